@@ -1,0 +1,67 @@
+# One place that gives every target the same compiler settings and output folders.
+set(ORVANTA_OUTPUT_DIR ${CMAKE_BINARY_DIR}/bin)
+
+if(ORVANTA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(orvanta_target target)
+  target_compile_features(${target} PUBLIC cxx_std_17)
+  target_compile_definitions(${target} PRIVATE QT_MESSAGELOGCONTEXT QT_NO_DEPRECATED_WARNINGS)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${ORVANTA_OUTPUT_DIR}
+    LIBRARY_OUTPUT_DIRECTORY ${ORVANTA_OUTPUT_DIR}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+    BUILD_RPATH ${ORVANTA_OUTPUT_DIR}
+    INSTALL_RPATH "$ORIGIN"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# Shared library with an export macro <NAME>_EXPORT from a generated header <name>_export.h.
+include(GenerateExportHeader)
+function(orvanta_library target)
+  cmake_parse_arguments(ARG "" "EXPORT_HEADER;EXPORT_MACRO" "SOURCES" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  orvanta_target(${target})
+  if(ARG_EXPORT_HEADER)
+    generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO}
+      EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${ARG_EXPORT_HEADER})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# Environment every test runs in (set on the test itself, not only in scripts).
+set(ORVANTA_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen"
+  "QT_QUICK_BACKEND=software"
+  "QTWEBENGINE_DISABLE_SANDBOX=1"
+  "QTWEBENGINE_CHROMIUM_FLAGS=--disable-background-networking --disable-gpu"
+  "ORVANTA_TEXT_IDS=1"
+  "ASAN_OPTIONS=detect_leaks=0"
+  "UBSAN_OPTIONS=print_stacktrace=1")
+
+# A QtTest executable registered with ctest.
+# orvanta_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT s] [LABELS ...] [ENV ...])
+function(orvanta_add_test)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  orvanta_target(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PRIVATE Qt5::Test ${ARG_LIBS})
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    ORVANTA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    ORVANTA_BIN_DIR="${ORVANTA_OUTPUT_DIR}")
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "${ORVANTA_TEST_ENV};${ARG_ENV}"
+    LABELS "${ARG_LABELS}")
+endfunction()
