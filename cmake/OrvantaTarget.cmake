@@ -65,3 +65,22 @@ function(orvanta_add_test)
     ENVIRONMENT "${ORVANTA_TEST_ENV};${ARG_ENV}"
     LABELS "${ARG_LABELS}")
 endfunction()
+
+# Adds every folder below dir that has a CMakeLists.txt (one folder per area, so areas never edit a shared list).
+function(orvanta_add_subfolders dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# The .h and .cpp files of a folder and its subfolders, for libraries that several areas add to.
+function(orvanta_glob_sources var)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()

@@ -4,6 +4,3 @@ function(orvanta_add_bench name)
   orvanta_target(${name})
   target_link_libraries(${name} PRIVATE benchmark::benchmark)
 endfunction()
-
-orvanta_add_bench(bench_json bench_json.cpp)
-target_link_libraries(bench_json PRIVATE KRJson)
