@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include "AppCache.h"
+#include "BoxAddress.h"
+#include "OpenGLCheck.h"
 #include "LogHandler.h"
 #include "NoFocusRectStyle.h"
 #include "PipeSupport.h"
@@ -62,6 +64,11 @@ private slots:
     void escapeForLog();
 
     void clearWebEngineCacheKeepsSharedConfig();
+    void openGLMajorVersion_data();
+    void openGLMajorVersion();
+    void openGLVersionOverride();
+    void boxFileUrlEncodesPath_data();
+    void boxFileUrlEncodesPath();
     void styleDrawsNoFocusFrame();
 
 private:
@@ -382,6 +389,45 @@ void TestAppServices::styleDrawsNoFocusFrame() {
         style.drawPrimitive(QStyle::PE_Frame, &frame, &painter);  // other elements still drawn
     }
     QVERIFY(image != blank);
+}
+
+void TestAppServices::openGLMajorVersion_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("major");
+    QTest::newRow("old driver") << "1.4.0" << 1;
+    QTest::newRow("2.1 passes") << "2.1 Mesa 22.3.6" << 2;
+    QTest::newRow("core profile") << "4.5 (Core Profile) Mesa 22.3.6" << 4;
+    QTest::newRow("not a number") << "OpenGL ES 3.2" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestAppServices::openGLMajorVersion() {
+    QFETCH(QString, text);
+    QFETCH(int, major);
+    QCOMPARE(OpenGLMajorVersion(text), major);
+}
+
+void TestAppServices::openGLVersionOverride() {
+    qputenv("ORVANTA_OPENGL_VERSION", "1.4.0");
+    QCOMPARE(ReadOpenGLVersionText(), QString("1.4.0"));
+    qunsetenv("ORVANTA_OPENGL_VERSION");
+}
+
+void TestAppServices::boxFileUrlEncodesPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "/data/photo.png" << "http://127.0.0.5:9072/file?path=%2Fdata%2Fphoto.png";
+    QTest::newRow("query characters") << "/a b&c=d+e#f?.png"
+                                      << "http://127.0.0.5:9072/file?path=%2Fa%20b%26c%3Dd%2Be%23f%3F.png";
+    QTest::newRow("non-ascii") << QString::fromUtf8("/Zoë.png") << "http://127.0.0.5:9072/file?path=%2FZo%C3%AB.png";
+}
+
+void TestAppServices::boxFileUrlEncodesPath() {
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    const QUrl url = BoxFileUrl("127.0.0.5", path);
+    QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
+    QCOMPARE(QUrlQuery(url).queryItemValue("path", QUrl::FullyDecoded), path);
 }
 
 QTEST_MAIN(TestAppServices)
