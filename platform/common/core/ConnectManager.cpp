@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QHostAddress>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -46,6 +47,13 @@ ConnectManager::ConnectManager() {
 void ConnectManager::SetHeartbeatInterval(int ms) {
     m_heartbeatInterval = ms;
     m_heartbeat.setInterval(ms);
+}
+
+QString ConnectManager::GetLocalAddress() const {
+    if (!m_socket) return QString();
+    bool ok = false;
+    const quint32 v4 = m_socket->localAddress().toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : m_socket->localAddress().toString();
 }
 
 bool ConnectManager::IsConnected() const {
@@ -351,6 +359,7 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
             answerData.value(QStringLiteral("ErrorCode")).toInt(-1) == 0) {
             const QJsonObject& data = answerData;
             m_loggedIn = true;
+            m_loginData = data;
             m_sessionId = data.value(QStringLiteral("SessionId")).toString();
             m_streamPort = static_cast<quint16>(data.value(QStringLiteral("StreamPort")).toInt());
             // Subscriptions that outlived a lost connection carry on over the new one.

@@ -42,6 +42,10 @@ public:
     quint16 GetPort() const { return m_port; }
     QString GetSessionId() const { return m_sessionId; }
     quint16 GetStreamPort() const { return m_streamPort; }
+    // The data of the last accepted login answer (LoginResponse fields).
+    QJsonObject GetLoginData() const { return m_loginData; }
+    // This computer's address on the control connection.
+    QString GetLocalAddress() const;
 
     // Closes both connections on purpose: pending requests fail, disconnected() is not emitted.
     void Disconnect();
@@ -110,6 +114,7 @@ private:
     quint16 m_port = 0;
     QString m_sessionId;
     quint16 m_streamPort = 0;
+    QJsonObject m_loginData;
     bool m_loggedIn = false;
     int m_connectType = 0;
     quint32 m_seq = 0;
