@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFont>
 #include <QStandardPaths>
 
 #include "CrashHandler.h"

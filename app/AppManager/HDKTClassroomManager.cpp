@@ -79,18 +79,18 @@ void HDKTClassroomManager::GetAccountLessons(QString userId) {
 }
 
 QStringList HDKTClassroomManager::GetUserIdList() {
-    const QString id = Data()->GetLoginAccount().GetId();
+    const QString id = Data()->GetLoginAccount().GetAccountId();
     return id.isEmpty() ? QStringList() : QStringList{id};
 }
 
 bool HDKTClassroomManager::IsCurrentUser(QString id) {
-    const QString current = Data()->GetLoginAccount().GetId();
+    const QString current = Data()->GetLoginAccount().GetAccountId();
     return !current.isEmpty() && current == id;
 }
 
 void HDKTClassroomManager::ProcessAfterLogin() {
     CloseAllWindows();
-    Data()->SetCloudLoginStatus(2);
+    Data()->UpdateCloudLoginStatus(2);
     emit loginBox();
 }
 
@@ -121,7 +121,7 @@ void HDKTClassroomManager::CloseCloudLogin() { qDebug() << "[HDKTClassroomManage
 
 void HDKTClassroomManager::ResetCloudLogin() {
     qDebug() << "[HDKTClassroomManager::ResetCloudLogin]";
-    Data()->SetCloudLoginStatus(0);
+    Data()->UpdateCloudLoginStatus(0);
     CloseAllWindows();
 }
 

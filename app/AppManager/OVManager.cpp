@@ -134,7 +134,7 @@ void OVManager::LoadCourseInClass() { ClassroomManager()->LoadCourseInClass(); }
 void OVManager::SetClassModelSyncData(QList<ClassModelSyncData> list) { ClassroomManager()->SetClassModelSyncData(list); }
 
 void OVManager::ShowKLLogin() {
-    const int status = GetDataCenter()->GetKLStatus();
+    const int status = GetDataCenter()->GetKLStatus().GetStatus();
     if (status == 1 || status == 5) {
         KLManager()->ShowLoginWidget(0);
     } else if (status == 2) {
@@ -143,7 +143,7 @@ void OVManager::ShowKLLogin() {
 }
 
 void OVManager::ResumeKLClassroom() {
-    const int status = GetDataCenter()->GetKLStatus();
+    const int status = GetDataCenter()->GetKLStatus().GetStatus();
     switch (status) {
     case 1:
     case 5:
@@ -533,7 +533,7 @@ void OVManager::OnStatusReady() {
     }
 }
 
-void OVManager::OnStatusSyncStarted() {}
+void OVManager::OnStatusSyncFailed() {}
 
 void OVManager::OnRecordResult(int result) {
     Drop(m_recordController);
@@ -543,7 +543,7 @@ void OVManager::OnRecordResult(int result) {
     QWidget* home = HomeWindow();
     switch (result) {
     case 0: {
-        const DiskInfo disk = GetDataCenter()->GetStorageDisk();
+        const StorageDisk disk = GetDataCenter()->GetStorageDisk();
         QString kind;
         if (disk.IsUsbDisk()) {
             kind = Text(386);
@@ -567,21 +567,21 @@ void OVManager::OnRecordResult(int result) {
     }
 }
 
-void OVManager::OnRecordFailed(int, QString message) {
+void OVManager::OnCastFailed(quint32, QString message) {
     if (m_homeController) ShowWarningToast(HomeWindow(), message);
 }
 
-void OVManager::OnCastResult(bool started) {
+void OVManager::OnShareResult(bool started) {
     if (m_homeController) ShowWarningToast(HomeWindow(), Text(started ? 382 : 381));
 }
 
-void OVManager::OnShareFailed(int, QString message) {
+void OVManager::OnShareFailed(quint32, QString message) {
     if (m_homeController) ShowWarningToast(HomeWindow(), message);
 }
 
-void OVManager::OnBoxCommandResult(int) {}
+void OVManager::OnCastStatusChanged(quint32) {}
 
-void OVManager::OnAnnotationFailed(int, QString message) {
+void OVManager::OnCommandFailed(quint32, QString message) {
     if (m_homeController) ShowWarningToast(HomeWindow(), message);
 }
 
@@ -706,10 +706,10 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
             return;
         }
         bool any = false;
-        const int status = data->GetShareStatus();
+        const int status = data->GetShareStatus().GetStatus();
         if (status == 1) {
             any = DropLater(m_settingsController);
-        } else if (status == 2 && data->GetShareSecond() == 1) {
+        } else if (status == 2 && data->GetShareStatus().GetSecond() == 1) {
             any = DropLater(m_settingsController);
             any = DropLater(m_photosController) || any;
             any = DropLater(m_remoteEditController) || any;
@@ -730,7 +730,7 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
             m_appRunController->ShowRunningApp();
         }
     } else if (name == "online classroom class state changed") {
-        if (data->GetHDKTLessonHeaderType() == 2) {
+        if (data->GetHDKTLessonHeaderData().GetType() == 2) {
             bool any = DropLater(m_settingsController);
             any = DropLater(m_photosController) || any;
             any = DropLater(m_remoteEditController) || any;
@@ -741,7 +741,7 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
         }
     } else if (name == "QR share status changed") {
         ReleaseFeatureControllers();
-        ShowQRShare(data->GetQRShareType(), true);
+        ShowQRShare(data->GetQRShareStatus().GetType(), true);
     } else if (name == "Campus live status changed") {
         if (m_homeController && data->IsMutexByLiveReceiver()) {
             DropLater(m_settingsController);

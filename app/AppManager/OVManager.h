@@ -69,7 +69,7 @@ public:
     SettingsMenuController* SettingsController() const { return m_settingsController; }
     PhotosWidgetController* PhotosController() const { return m_photosController; }
     RecordWidgetController* RecordIndicator() const { return m_recordController; }
-    AnnotationController* Annotation() const { return m_annotationController; }
+    AnnotationController* AnnotationCtrl() const { return m_annotationController; }
     AppRunWidgetController* AppRunController() const { return m_appRunController; }
     AboutDlg* About() const { return m_aboutDlg; }
     SelectDiskPopupWidget* SelectDiskPopup() const { return m_selectDiskPopup; }
@@ -95,13 +95,13 @@ public:
     void OnApplyRemoteFailed(QString message) override;
     void OnReturnToLogin() override;
     void OnStatusReady() override;
-    void OnStatusSyncStarted() override;
+    void OnStatusSyncFailed() override;
     void OnRecordResult(int result) override;
-    void OnRecordFailed(int code, QString message) override;
-    void OnCastResult(bool started) override;
-    void OnShareFailed(int code, QString message) override;
-    void OnBoxCommandResult(int code) override;
-    void OnAnnotationFailed(int code, QString message) override;
+    void OnCastFailed(quint32 code, QString message) override;
+    void OnShareResult(bool started) override;
+    void OnShareFailed(quint32 code, QString message) override;
+    void OnCastStatusChanged(quint32 casting) override;
+    void OnCommandFailed(quint32 code, QString message) override;
 
     void OnReceiveNotification(const KRNotification& notification) override;
 
@@ -114,11 +114,7 @@ public slots:
     void OnLoginDevice();
     void OnSendGroupFile(QList<PhotoModel> list, bool bAll);
 
-protected:
-    OVManager();
-    ~OVManager() override;
-
-private:
+    // Windows and paths that other windows open.
     void ShowLoginWidget();
     void ShowHomeWidget();
     void ShowCastWidget();
@@ -132,6 +128,12 @@ private:
     void ReleaseFeatureControllers();
     void SyncAnnotation(bool running);
     void ShowRecordSpaceWarning();
+
+protected:
+    OVManager();
+    ~OVManager() override;
+
+private:
     void ShowHomeAgain();
     void ShowWarningToast(QWidget* widget, const QString& text);
     QWidget* HomeWindow();

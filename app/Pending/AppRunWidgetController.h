@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "AppManager.h"
+#include "DataCenter.h"
 #include "KRWidgetController.h"
 
 // The window of the app running on the box.
@@ -17,6 +19,6 @@ public:
         if (!KRWidgetController::Widget()) SetWidget(new QWidget());
         return KRWidgetController::Widget();
     }
-    static bool IsAppRunning() { return false; }
+    static bool IsAppRunning() { return AppManager::DefaultManager()->GetDataCenter()->IsThirdPartAppRunning(); }
     void ShowRunningApp() {}
 };

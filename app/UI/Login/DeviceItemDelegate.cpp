@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Device.h"
+#include "api_login.h"
 #include "KRLocalization.h"
 #include "LoginRoles.h"
 

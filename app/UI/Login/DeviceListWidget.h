@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Device.h"
+#include "api_login.h"
 #include "KRWidget.h"
 
 class QAbstractItemModel;

@@ -6,7 +6,7 @@
 #include "LoginMenus.h"
 #include "LoginWidgetCallback.h"
 
-class KRMessageBox;
+#include "KRMessageBox.h"
 class QButtonGroup;
 class QPushButton;
 

@@ -15,6 +15,7 @@
 
 #include "AppManager.h"
 #include "DataCenter.h"
+#include "HttpNetworkManager.h"
 #include "DeviceListWidget.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
@@ -159,10 +160,8 @@ void LoginWidget::SetLoginState(bool loggedIn) {
         m_personalArea->show();
         DataCenter* data = AppManager::DefaultManager()->GetDataCenter();
         const LoginAccount account = data->GetLoginAccount();
-        QString name = account.GetName();
-        if (account.GetType() == 1) {
-            name = QStringLiteral("%1 (%2)").arg(account.GetName(), data->GetUserDetail().GetUserName());
-        }
+        // The account's own name; the user detail that a school account adds comes with the cloud login.
+        const QString name = account.GetName();
         m_personalName->setText(QFontMetrics(m_personalName->font()).elidedText(name, Qt::ElideRight, 200));
         m_personalButton->setGeometry(QRect(QPoint(0, 0), m_personalArea->sizeHint()));
         m_personalButton->show();
@@ -178,10 +177,12 @@ void LoginWidget::OnPersonalCenterPressed() {
     qDebug() << "personal center pressed \n";
     delete m_personalMenu;
     KRProgressHUD::showHUDInWidget(this, 500);
+    // The server check runs from the start; its last answer says whether the cloud is reachable.
     HttpNetworkManager* network = AppManager::DefaultManager()->GetHttpNetworkManager();
-    connect(network, &HttpNetworkManager::webCheckResult, this, &LoginWidget::onWebCheckResult,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    network->CheckWebNetStatus();
+    QPointer<LoginWidget> self(this);
+    QTimer::singleShot(0, this, [self, network] {
+        if (self) self->onWebCheckResult(network && network->IsServerReachable());
+    });
 }
 
 void LoginWidget::onWebCheckResult(bool reachable) {

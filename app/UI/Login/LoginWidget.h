@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "Device.h"
+#include "api_login.h"
 #include "LoginBaseWidget.h"
 
 class DeviceListWidget;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Device.h"
+#include "api_login.h"
 
 // What the login window and the sender screen report to their controllers.
 class LoginBaseWidgetCallback {

@@ -101,6 +101,25 @@ void LoginWidgetController::ShowCentered() {
 
 // --- the box list ---
 
+void LoginWidgetController::GroupBoxes(QList<Device> boxes, QList<Device>* recent, QList<Device>* others) {
+    std::stable_sort(boxes.begin(), boxes.end(), [](const Device& a, const Device& b) {
+        if (a.GetConnectTime() != b.GetConnectTime()) {
+            return a.GetConnectTime() > b.GetConnectTime();
+        }
+        return NameLess(a, b);
+    });
+    recent->clear();
+    others->clear();
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (i < 3 && boxes[i].GetConnectTime() > 0) {
+            *recent << boxes[i];
+        } else {
+            *others << boxes[i];
+        }
+    }
+    std::stable_sort(others->begin(), others->end(), NameLess);
+}
+
 void LoginWidgetController::RebuildList() {
     QList<Device> boxes = DeviceFinder::ShareInstance()->GetDevices();
     SQLManager* sql = App()->GetSQLManager();
@@ -111,22 +130,9 @@ void LoginWidgetController::RebuildList() {
             box.OnConnectTimeChanged();
         }
     }
-    std::stable_sort(boxes.begin(), boxes.end(), [](const Device& a, const Device& b) {
-        if (a.GetConnectTime() != b.GetConnectTime()) {
-            return a.GetConnectTime() > b.GetConnectTime();
-        }
-        return NameLess(a, b);
-    });
     QList<Device> recent;
     QList<Device> others;
-    for (int i = 0; i < boxes.size(); ++i) {
-        if (i < 3 && boxes[i].GetConnectTime() > 0) {
-            recent << boxes[i];
-        } else {
-            others << boxes[i];
-        }
-    }
-    std::stable_sort(others.begin(), others.end(), NameLess);
+    GroupBoxes(boxes, &recent, &others);
 
     auto header = [](int textId) {
         auto* item = new QStandardItem();
@@ -167,10 +173,17 @@ void LoginWidgetController::StartAvatarDownload(const QString& teacherId, const 
     }
     if (!m_downloader) {
         m_downloader = new HttpDownloadCacheManager(this);
-        connect(m_downloader, &HttpDownloadCacheManager::finishedOne, this, &LoginWidgetController::OnAvatarDownloaded);
+        connect(m_downloader, &HttpDownloadCacheManager::finishedOne, this, [this](HttpDownloadPair pair) {
+            OnAvatarDownloaded(pair.GetDownloadId(), m_downloader->GetData());
+        });
+        connect(m_downloader, &HttpDownloadCacheManager::failedOne, this,
+                [this](HttpDownloadPair pair) { OnAvatarDownloaded(pair.GetDownloadId(), QByteArray()); });
     }
     m_pendingAvatars.insert(teacherId);
-    m_downloader->AddDownloadPair(HttpDownloadPair(teacherId, url));
+    HttpDownloadPair pair;
+    pair.SetDownloadId(teacherId);
+    pair.SetDownloadUrl(url);
+    m_downloader->AddDownloadPair(pair);
     m_downloader->LoadData();
 }
 

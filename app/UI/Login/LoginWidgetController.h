@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "ApiManagerCallback.h"
-#include "Device.h"
+#include "api_login.h"
 #include "KRNotificationCenter.h"
 #include "KRWidgetController.h"
 #include "LoginWidgetCallback.h"
@@ -39,6 +39,9 @@ public:
     void SetUserIdList(QStringList ids) { m_userIds = ids; }
     void ControlLogin();
     void ShowNewClassPrompt();
+
+    // Recent boxes (up to three, latest connection first) and the others (by name).
+    static void GroupBoxes(QList<Device> boxes, QList<Device>* recent, QList<Device>* others);
 
     // The list as shown (after the search filter) and as built.
     QSortFilterProxyModel* ProxyModel() const { return m_proxy; }
