@@ -90,6 +90,8 @@ OVManager* OVManager::ShareInstance() {
 OVManager::OVManager() : AppManager(), m_pipeName(QStringLiteral("App_Pipe_Orvanta")) {
     qRegisterMetaType<Device>("Device");
     qRegisterMetaType<LoginInfo>("LoginInfo");
+    // loginSucceed(LoginInfo&) is queued: the receiver gets a copy.
+    qRegisterMetaType<LoginInfo>("LoginInfo&");
     qRegisterMetaType<QList<PhotoModel>>("QList<PhotoModel>");
     for (const char* name : kObservedNames) {
         KRNotificationCenter::DefaultCenter()->AddObserver(this, name);
