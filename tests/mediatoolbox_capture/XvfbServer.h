@@ -37,7 +37,9 @@ public:
 
     QString Display() const { return m_display; }
 
-    ~XvfbServer()
+    ~XvfbServer() { Stop(); }
+
+    void Stop()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();

@@ -106,6 +106,7 @@ private slots:
     void captureSinkMonitor_data();
     void captureSinkMonitor();
     void lavfiSource();
+    void recoverOnEncodeFailure();
     void noDevice_data();
     void noDevice();
     void unsupportedType_data();
@@ -259,6 +260,22 @@ void TestAudioCapture::lavfiSource()
     QCOMPARE(decoded.frames, frames.size());
     QCOMPARE(decoded.sampleRate, 44100);
     QVERIFY(decoded.lastEnergy > 0.001);
+}
+
+void TestAudioCapture::recoverOnEncodeFailure()
+{
+    // 22000 Hz has no AAC sampling-frequency index: every frame fails to encode, capturing goes on.
+    qputenv("ORVANTA_AUDIO_CAPTURE_INPUT", "lavfi:sine=frequency=440:sample_rate=22000,arealtime");
+    FrameSink sink;
+    KRAudioCapture capture;
+    QSignalSpy recovered(&capture, &KRAudioCapture::recover);
+    capture.SetType(2);
+    capture.SetCallback(&sink);
+    capture.start();
+    QTRY_VERIFY_WITH_TIMEOUT(recovered.count() >= 5, 60000);
+    QVERIFY(capture.isRunning());
+    StopCapture(capture);
+    QCOMPARE(sink.Count(), 0);
 }
 
 void TestAudioCapture::noDevice_data()

@@ -1,8 +1,11 @@
+#include "KRAudioDecoder.h"
+#include "KRVideoDecoder.h"
 #include "TestAccess.h"
 
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 extern "C" {
@@ -144,6 +147,8 @@ private slots:
     void audioAdtsHeaders_data();
     void audioAdtsHeaders();
     void audioUnsupportedRate();
+
+    void roundTripWithLibraryDecoders();
 };
 
 void TestMediaEncoders::videoEncoderChoice_data()
@@ -356,10 +361,102 @@ void TestMediaEncoders::audioUnsupportedRate()
     encoder.SetCallback(&sink);
     for (int i = 0; i < 10; ++i) {
         AVFrame* frame = MakeSineFrame(AV_SAMPLE_FMT_S16, 2, 22000, 1024, i * 1024);
-        encoder.Encode(frame);
+        // FFmpeg 5.1 refuses to open AAC at a rate outside its table, so the call fails too.
+        QVERIFY(!encoder.Encode(frame));
         av_frame_free(&frame);
     }
     QVERIFY(sink.frames.isEmpty());
+}
+
+namespace {
+
+struct PictureCollector : KRVideoDecoderCallback {
+    QList<QByteArray> pictures;
+    int width = 0;
+    int height = 0;
+    void OnDecodeFinished(unsigned char* data, int size, int w, int h) override
+    {
+        pictures.append(QByteArray(reinterpret_cast<const char*>(data), size));
+        width = w;
+        height = h;
+    }
+};
+
+struct PcmCollector : KRAudioDecoderCallback {
+    QByteArray pcm;
+    void OnDecodeFinished(unsigned char* data, int size) override
+    {
+        pcm.append(reinterpret_cast<const char*>(data), size);
+    }
+};
+
+bool FeedPacket(const QByteArray& bytes, const std::function<bool(AVPacket*)>& decode)
+{
+    AVPacket* packet = av_packet_alloc();
+    av_new_packet(packet, bytes.size());
+    memcpy(packet->data, bytes.constData(), size_t(bytes.size()));
+    const bool ok = decode(packet);
+    av_packet_free(&packet);
+    return ok;
+}
+
+} // namespace
+
+void TestMediaEncoders::roundTripWithLibraryDecoders()
+{
+    // Video: a 2560x1440 red screen comes back as 1920x1080 packed YUV 4:2:0.
+    KRVideoEncoder videoEncoder;
+    VideoSink videoSink;
+    videoSink.encoder = &videoEncoder;
+    videoEncoder.SetCallback(&videoSink);
+    QVERIFY(videoEncoder.Init(2560, 1440, 1920, 1080, 30, AV_PIX_FMT_BGRA, true));
+    AVFrame* red = MakeBgraFrame(2560, 1440, 0, 0, 255);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(videoEncoder.Encode(red));
+    av_frame_free(&red);
+
+    KRVideoDecoder videoDecoder;
+    PictureCollector pictures;
+    videoDecoder.SetCallback(&pictures);
+    for (const QByteArray& packet : videoSink.packets)
+        QVERIFY(FeedPacket(packet, [&](AVPacket* p) { return videoDecoder.Decode(p); }));
+    QCOMPARE(pictures.pictures.size(), 5);
+    QCOMPARE(pictures.width, 1920);
+    QCOMPARE(pictures.height, 1080);
+    const QByteArray& picture = pictures.pictures.last();
+    QCOMPARE(picture.size(), 1920 * 1080 * 3 / 2);
+    // Studio-range red: Y near 81, V (last plane) near 240.
+    QVERIFY(qAbs(int(uint8_t(picture.at(540 * 1920 + 960))) - 81) < 10);
+    QVERIFY(int(uint8_t(picture.at(picture.size() - 1))) > 220);
+
+    // Sound: 48 kHz stereo AAC comes back as 44.1 kHz 16-bit stereo with the tone in it.
+    KRAudioEncoder audioEncoder;
+    AudioSink audioSink;
+    audioEncoder.SetChannels(2);
+    audioEncoder.SetSampleRate(48000);
+    audioEncoder.SetSampleFormat(AV_SAMPLE_FMT_S16);
+    audioEncoder.SetCallback(&audioSink);
+    for (int i = 0; i < 50; ++i) {
+        AVFrame* frame = MakeSineFrame(AV_SAMPLE_FMT_S16, 2, 48000, 960, int64_t(i) * 960);
+        QVERIFY(audioEncoder.Encode(frame));
+        av_frame_free(&frame);
+    }
+    QVERIFY(audioSink.frames.size() >= 40);
+
+    KRAudioDecoder audioDecoder;
+    PcmCollector pcm;
+    audioDecoder.SetCallback(&pcm);
+    for (const QByteArray& frame : audioSink.frames)
+        QVERIFY(FeedPacket(frame, [&](AVPacket* p) { return audioDecoder.Decode(p); }));
+    const qint64 expectedBytes = qint64(audioSink.frames.size()) * 1024 * 44100 / 48000 * 4;
+    QVERIFY2(qAbs(pcm.pcm.size() - expectedBytes) < 4 * 1024,
+             qPrintable(QString("%1 bytes, about %2 expected").arg(pcm.pcm.size()).arg(expectedBytes)));
+    const auto* samples = reinterpret_cast<const int16_t*>(pcm.pcm.constData());
+    const int count = int(pcm.pcm.size() / 2);
+    double energy = 0;
+    for (int i = count / 2; i < count; ++i)
+        energy += double(samples[i]) * samples[i];
+    QVERIFY(energy / (count - count / 2) > 1000.0 * 1000.0);
 }
 
 QTEST_GUILESS_MAIN(TestMediaEncoders)

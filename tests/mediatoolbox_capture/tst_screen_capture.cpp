@@ -137,6 +137,8 @@ private slots:
     void changeOnly();
     void automaticFallback_data();
     void automaticFallback();
+    void displayGoesAway_data();
+    void displayGoesAway();
     void unknownType();
 };
 
@@ -317,6 +319,46 @@ void TestScreenCapture::automaticFallback()
             seen << line.section(' ', -1);
     }
     QCOMPARE(seen, tried);
+}
+
+void TestScreenCapture::displayGoesAway_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("lostLine");
+    QTest::newRow("x11grab") << 1 << "av_read_frame failed";
+    QTest::newRow("change-only") << 3 << "XDamage: connection lost";
+}
+
+void TestScreenCapture::displayGoesAway()
+{
+    QFETCH(int, type);
+    QFETCH(QString, lostLine);
+
+    XvfbServer xvfb;
+    QVERIFY(xvfb.Start(640, 480));
+    qputenv("DISPLAY", xvfb.Display().toLatin1());
+
+    LogCapture log;
+    PacketSink sink;
+    KRScreenCapture capture;
+    QSignalSpy recovered(&capture, &KRScreenCapture::recover);
+    capture.SetType(type);
+    capture.SetHardEncode(false);
+    capture.SetCallback(&sink);
+    capture.start();
+    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 1, 30000);
+
+    xvfb.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::Contains(lostLine), 30000);
+    const int linesBefore = LogCapture::Lines().size();
+    QTest::qWait(1000);
+    // Still running, without spinning on the dead display.
+    QVERIFY(capture.isRunning());
+    QVERIFY2(LogCapture::Lines().size() - linesBefore < 400,
+             qPrintable(QString::number(LogCapture::Lines().size() - linesBefore)));
+    StopCapture(capture);
+    QCOMPARE(recovered.count(), 0);
+    QVERIFY(LogCapture::Contains("Uninitalize success"));
 }
 
 void TestScreenCapture::unknownType()
