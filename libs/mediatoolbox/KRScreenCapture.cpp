@@ -14,7 +14,6 @@ extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/hwcontext.h>
-#include <libavutil/opt.h>
 }
 
 #include <xcb/damage.h>
@@ -193,15 +192,8 @@ bool KRScreenCapture::OpenInput(const char* formatName, const QByteArray& device
     }
 
     m_sourceFormat = m_codecContext->pix_fmt;
-    if (m_sourceFormat == AV_PIX_FMT_DRM_PRIME) {
-        // KMS frames are downloaded before scaling; they arrive in the grabber's pixel format.
-        AVPixelFormat software = AV_PIX_FMT_NONE;
-        if (av_opt_get_pixel_fmt(m_formatContext->priv_data, "format", 0, &software) < 0
-            || software == AV_PIX_FMT_NONE) {
-            software = AV_PIX_FMT_BGR0;
-        }
-        m_sourceFormat = software;
-    }
+    if (m_sourceFormat == AV_PIX_FMT_DRM_PRIME && !ProbeDownloadFormat())
+        return false;
     m_captureWidth = m_codecContext->width;
     m_captureHeight = m_codecContext->height;
     CalcSize(m_captureWidth, m_captureHeight);
@@ -213,6 +205,38 @@ bool KRScreenCapture::OpenInput(const char* formatName, const QByteArray& device
         return false;
     }
     return true;
+}
+
+bool KRScreenCapture::ProbeDownloadFormat()
+{
+    // KMS frames live in video memory: the grabber counts as usable only when a frame can be
+    // read and downloaded, and the downloaded format is what the encoder scales from.
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    AVFrame* software = av_frame_alloc();
+    bool ok = false;
+    for (int attempt = 0; packet && frame && software && !ok && attempt < 10; ++attempt) {
+        if (av_read_frame(m_formatContext, packet) < 0)
+            break;
+        const bool sent = packet->stream_index == 0 && avcodec_send_packet(m_codecContext, packet) == 0;
+        av_packet_unref(packet);
+        if (!sent || avcodec_receive_frame(m_codecContext, frame) != 0)
+            continue;
+        if (av_hwframe_transfer_data(software, frame, 0) == 0) {
+            m_sourceFormat = software->format;
+            ok = true;
+        }
+        av_frame_unref(frame);
+        av_frame_unref(software);
+        if (!ok)
+            break;
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    av_frame_free(&software);
+    if (!ok)
+        QMessageLogger().debug("av_hwframe_transfer_data failed");
+    return ok;
 }
 
 bool KRScreenCapture::FFmpegInitalize()

@@ -60,6 +60,7 @@ private:
     void DXGIUninitalize();
     void CalcSize(int width, int height);
     bool OpenInput(const char* formatName, const QByteArray& device, bool drawMouse);
+    bool ProbeDownloadFormat();
     bool EncodeDecodedFrames();
     void OnEncoderFinished(unsigned char* data, int size) override;
     static bool IsX11Session();
