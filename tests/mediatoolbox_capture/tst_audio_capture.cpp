@@ -106,6 +106,7 @@ private slots:
     void captureSinkMonitor_data();
     void captureSinkMonitor();
     void lavfiSource();
+    void alsaWhenNoPulse();
     void recoverOnEncodeFailure();
     void noDevice_data();
     void noDevice();
@@ -260,6 +261,32 @@ void TestAudioCapture::lavfiSource()
     QCOMPARE(decoded.frames, frames.size());
     QCOMPARE(decoded.sampleRate, 44100);
     QVERIFY(decoded.lastEnergy > 0.001);
+}
+
+void TestAudioCapture::alsaWhenNoPulse()
+{
+    // No PulseAudio server: type 2 takes ALSA's default device, here ALSA's null device.
+    qputenv("PULSE_SERVER", "unix:" + m_dir.filePath("none").toUtf8());
+    QFile nullConf(m_dir.filePath("asound-null.conf"));
+    QVERIFY(nullConf.open(QIODevice::WriteOnly));
+    nullConf.write("pcm.!default {\n  type null\n}\n");
+    nullConf.close();
+    const QByteArray hermetic = qgetenv("ALSA_CONFIG_PATH");
+    qputenv("ALSA_CONFIG_PATH", nullConf.fileName().toUtf8());
+
+    LogCapture log;
+    FrameSink sink;
+    KRAudioCapture capture;
+    capture.SetType(2);
+    capture.SetCallback(&sink);
+    capture.start();
+    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 10, 60000);
+    StopCapture(capture);
+    qputenv("ALSA_CONFIG_PATH", hermetic);
+
+    QVERIFY(LogCapture::Contains("avformat_open_input failed"));
+    CheckHeaders(sink.Frames(), 0x4C);
+    QCOMPARE(DecodeAdts(sink.Frames()).frames, sink.Count());
 }
 
 void TestAudioCapture::recoverOnEncodeFailure()
