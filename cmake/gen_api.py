@@ -1,0 +1,321 @@
+#!/usr/bin/env python3
+"""Generates the request managers, responses and records of Common from the tables in
+platform/common/api/*.json.
+
+Usage: gen_api.py OUTPUT_DIR TABLE.json...
+
+Table layout (one file per area; member order is kept):
+  {
+    "records":   { "Name": { "fields": { "Field": "type", ... } } },
+    "responses": { "NameResponse": { "fields": { ... } } },
+    "managers":  { "NameManager": {
+        "fields":   { "Field": "type", ... },
+        "flags":    "all" | ["Field", ...],     # fields that carry <Field>Flag (change requests)
+        "response": "NameResponse",             # default ApiResponse
+        "kind":     "action" | "get" | "set" | "notify",   # how the simulated box answers
+        "state":    "key",                      # state the simulated box keeps for it
+        "push":     ["ApiName", ...],           # (box) pushes that a set request sends
+        "answer":   { ... }                     # (box) initial state
+    } }
+  Records and responses may carry "code": ["inline C++ member", ...] for small behaviour.
+  }
+Types: int uint bool QString qlonglong double QStringList, a record name, or a list "[type]".
+Records not defined in any table are hand-written and live in "<Name>.h".
+
+This script is the only place that knows how a generated class looks.
+"""
+import json
+import os
+import sys
+from collections import OrderedDict
+
+SCALARS = {
+    "int": ("int", "0", "Int"),
+    "uint": ("uint", "0", "UInt"),
+    "bool": ("bool", "false", "Bool"),
+    "QString": ("QString", None, "String"),
+    "qlonglong": ("qlonglong", "0", "LongLong"),
+    "double": ("double", "0", "Double"),
+    "QStringList": ("QStringList", None, None),
+}
+
+
+def fail(msg):
+    sys.stderr.write("gen_api: " + msg + "\n")
+    sys.exit(1)
+
+
+class Field:
+    def __init__(self, name, typ, flag):
+        self.name = name
+        self.typ = typ
+        self.flag = flag
+        self.is_list = typ.startswith("[") and typ.endswith("]")
+        self.elem = typ[1:-1] if self.is_list else typ
+        self.elem_is_scalar = self.elem in SCALARS
+
+    def cpp_elem(self):
+        return SCALARS[self.elem][0] if self.elem_is_scalar else self.elem
+
+    def cpp(self):
+        return "QList<%s>" % self.cpp_elem() if self.is_list else self.cpp_elem()
+
+    def default(self):
+        if self.is_list or not self.elem_is_scalar:
+            return None
+        return SCALARS[self.elem][1]
+
+    def param(self):
+        t = self.cpp()
+        return t if t in ("int", "uint", "bool", "qlonglong", "double") else "const %s&" % t
+
+
+def fields_of(entry, flags_spec=None):
+    result = []
+    flags = set()
+    if flags_spec == "all":
+        flags = set(entry.get("fields", {}).keys())
+    elif isinstance(flags_spec, list):
+        flags = set(flags_spec)
+    for name, typ in entry.get("fields", {}).items():
+        if not isinstance(typ, str):
+            fail("field %s has no type" % name)
+        result.append(Field(name, typ, name in flags))
+    unknown = flags - set(f.name for f in result)
+    if unknown:
+        fail("flags for unknown fields: %s" % ", ".join(sorted(unknown)))
+    return result
+
+
+def class_body(cls, base, fields, export, is_manager, response=None, api=None, code=(), stream=False):
+    """Declaration and definition of one class."""
+    h = []
+    c = []
+    h.append("class %s %s : public %s {" % (export, cls, base))
+    h.append("    Q_OBJECT")
+    for f in fields:
+        h.append("    Q_PROPERTY(%s %s READ Get%s WRITE Set%s)" % (f.cpp(), f.name, f.name, f.name))
+        if f.flag:
+            h.append("    Q_PROPERTY(int %sFlag READ Get%sFlag WRITE Set%sFlag)" % (f.name, f.name, f.name))
+    h.append("public:")
+    h.append("    Q_INVOKABLE explicit %s(QObject* parent = nullptr);" % cls)
+    if not is_manager:
+        h.append("    %s(const %s& other);" % (cls, cls))
+        h.append("    %s& operator=(const %s& other);" % (cls, cls))
+    for f in fields:
+        h.append("    Q_INVOKABLE %s Get%s() const { return m_%s; }" % (f.cpp(), f.name, f.name))
+        h.append("    Q_INVOKABLE void Set%s(%s value) { m_%s = value; }" % (f.name, f.param(), f.name))
+        if f.flag:
+            h.append("    Q_INVOKABLE int Get%sFlag() const { return m_%sFlag; }" % (f.name, f.name))
+            h.append("    Q_INVOKABLE void Set%sFlag(int value) { m_%sFlag = value; }" % (f.name, f.name))
+            h.append("    // A change request sends the field only when its flag is set.")
+            h.append("    void On%sChanged() { m_%sFlag = 1; }" % (f.name, f.name))
+        else:
+            h.append("    void On%sChanged() {}" % f.name)
+        if f.is_list and not f.elem_is_scalar:
+            h.append("    Q_INVOKABLE QJsonArray Get%sJsonArray();" % f.name)
+            h.append("    Q_INVOKABLE void Set%sWithJsonArray(QJsonArray array);" % f.name)
+    for line in code:
+        h.append("    " + line)
+    h.append("    void RegisterMetaType() override;")
+    h.append("    QMap<QString, QVariant::Type> ObjectTypeInArray() override;")
+    if is_manager:
+        h.append("    void Clear() override;")
+        h.append("    QString ApiName() const override { return QStringLiteral(\"%s\"); }" % api)
+        if stream:
+            h.append("    bool IsStream() const override { return true; }")
+        h.append("protected:")
+        h.append("    ApiResponse* CreateResponse() const override;")
+    h.append("private:")
+    for f in fields:
+        d = f.default()
+        h.append("    %s m_%s%s;" % (f.cpp(), f.name, (" = " + d) if d else ""))
+        if f.flag:
+            h.append("    int m_%sFlag = 0;" % f.name)
+    h.append("};")
+
+    c.append("%s::%s(QObject* parent) : %s(parent) {}" % (cls, cls, base))
+    if not is_manager:
+        init = "nullptr" if base == "KRJsonObjectProtocol" else "other"
+        c.append("%s::%s(const %s& other) : %s(%s) { *this = other; }" % (cls, cls, cls, base, init))
+        c.append("%s& %s::operator=(const %s& other) {" % (cls, cls, cls))
+        c.append("    if (this == &other) return *this;")
+        if base != "KRJsonObjectProtocol":
+            c.append("    %s::operator=(other);" % base)
+        for f in fields:
+            c.append("    m_%s = other.m_%s;" % (f.name, f.name))
+            if f.flag:
+                c.append("    m_%sFlag = other.m_%sFlag;" % (f.name, f.name))
+        c.append("    return *this;")
+        c.append("}")
+    for f in fields:
+        if f.is_list and not f.elem_is_scalar:
+            c.append("QJsonArray %s::Get%sJsonArray() {" % (cls, f.name))
+            c.append("    QJsonArray array;")
+            c.append("    for (%s& item : m_%s) array.append(item.JsonObject());" % (f.elem, f.name))
+            c.append("    return array;")
+            c.append("}")
+            c.append("void %s::Set%sWithJsonArray(QJsonArray array) {" % (cls, f.name))
+            c.append("    m_%s.clear();" % f.name)
+            c.append("    for (const QJsonValue& v : array) {")
+            c.append("        %s item;" % f.elem)
+            c.append("        item.SetPropertyWithJsonObject(v.toObject());")
+            c.append("        m_%s.append(item);" % f.name)
+            c.append("    }")
+            c.append("}")
+    c.append("void %s::RegisterMetaType() {" % cls)
+    c.append("    %s::RegisterMetaType();" % base)
+    for f in fields:
+        if not f.elem_is_scalar:
+            c.append("    qRegisterMetaType<%s>(\"%s\");" % (f.elem, f.elem))
+            c.append("    qRegisterMetaType<QList<%s>>(\"QList<%s>\");" % (f.elem, f.elem))
+    c.append("}")
+    c.append("QMap<QString, QVariant::Type> %s::ObjectTypeInArray() {" % cls)
+    c.append("    QMap<QString, QVariant::Type> types = %s::ObjectTypeInArray();" % base)
+    for f in fields:
+        if f.is_list:
+            vt = "QVariant::%s" % SCALARS[f.elem][2] if f.elem_is_scalar else "QVariant::UserType"
+            c.append("    types.insert(QStringLiteral(\"%s\"), %s);" % (f.name, vt))
+    c.append("    return types;")
+    c.append("}")
+    if is_manager:
+        c.append("void %s::Clear() {" % cls)
+        for f in fields:
+            d = f.default()
+            c.append("    m_%s = %s;" % (f.name, d if d else "%s()" % f.cpp()))
+            if f.flag:
+                c.append("    m_%sFlag = 0;" % f.name)
+        c.append("}")
+        c.append("ApiResponse* %s::CreateResponse() const { return new %s; }" % (cls, response))
+    return h, c
+
+
+def main():
+    if len(sys.argv) < 3:
+        fail("usage: gen_api.py OUTPUT_DIR TABLE.json...")
+    out = sys.argv[1]
+    tables = sys.argv[2:]
+    os.makedirs(out, exist_ok=True)
+
+    areas = []
+    defined = {}  # class name -> area
+    for path in sorted(tables):
+        area = os.path.splitext(os.path.basename(path))[0]
+        with open(path, encoding="utf-8") as fh:
+            try:
+                t = json.load(fh, object_pairs_hook=OrderedDict)
+            except ValueError as e:
+                fail("%s: %s" % (path, e))
+        for section in ("records", "responses", "managers"):
+            for name in t.get(section, {}):
+                if name in defined:
+                    fail("%s defined in %s and %s" % (name, defined[name], area))
+                defined[name] = area
+        for name in t.get("managers", {}):
+            if not name.endswith("Manager"):
+                fail("manager %s must end in Manager" % name)
+        areas.append((area, t, path))
+
+    def header_of(typename):
+        if typename in defined:
+            return "api_%s.h" % defined[typename]
+        return "%s.h" % typename
+
+    all_headers = []
+    for area, t, path in areas:
+        hname = "api_%s.h" % area
+        all_headers.append(hname)
+        h = ["// Generated by cmake/gen_api.py from %s. Do not edit." % os.path.basename(path),
+             "#pragma once", "", "#include <QJsonArray>", "#include <QList>", "#include <QMetaType>",
+             "#include <QStringList>", "", "#include \"ApiManager.h\"", "#include \"ApiResponse.h\"",
+             "#include \"KRJsonObjectProtocol.h\"", "#include \"common_export.h\""]
+        c = ["// Generated by cmake/gen_api.py from %s. Do not edit." % os.path.basename(path),
+             "#include \"%s\"" % hname, ""]
+        # Includes of types from other areas or hand-written records.
+        used = set()
+        for section in ("records", "responses", "managers"):
+            for name, entry in t.get(section, {}).items():
+                for typ in entry.get("fields", {}).values():
+                    e = typ[1:-1] if typ.startswith("[") else typ
+                    if e not in SCALARS:
+                        used.add(e)
+                resp = entry.get("response")
+                if resp and resp != "ApiResponse":
+                    used.add(resp)
+        for u in sorted(used):
+            inc = header_of(u)
+            if inc != hname:
+                h.append("#include \"%s\"" % inc)
+        h.append("")
+
+        # Records first, in an order where a record follows the records it holds.
+        records = list(t.get("records", {}).items())
+        ordered = []
+        placed = set()
+        while records:
+            progressed = False
+            for name, entry in list(records):
+                deps = set()
+                for typ in entry.get("fields", {}).values():
+                    e = typ[1:-1] if typ.startswith("[") else typ
+                    if e not in SCALARS and defined.get(e) == area and e in t.get("records", {}):
+                        deps.add(e)
+                if deps <= placed:
+                    ordered.append((name, entry))
+                    placed.add(name)
+                    records.remove((name, entry))
+                    progressed = True
+            if not progressed:
+                fail("records hold each other: %s" % ", ".join(n for n, _ in records))
+        for name, entry in ordered:
+            hh, cc = class_body(name, "KRJsonObjectProtocol", fields_of(entry), "COMMON_EXPORT", False,
+                                code=entry.get("code", []))
+            h += hh + ["Q_DECLARE_METATYPE(%s)" % name, "Q_DECLARE_METATYPE(QList<%s>)" % name, ""]
+            c += cc + [""]
+        for name, entry in t.get("responses", {}).items():
+            hh, cc = class_body(name, entry.get("base", "ApiResponse"), fields_of(entry), "COMMON_EXPORT", False,
+                                code=entry.get("code", []))
+            h += hh + [""]
+            c += cc + [""]
+        for name, entry in t.get("managers", {}).items():
+            response = entry.get("response", "ApiResponse")
+            if response != "ApiResponse" and response not in defined:
+                # Hand-written responses are allowed too.
+                pass
+            api = name[: -len("Manager")]
+            hh, cc = class_body(name, "ApiManager", fields_of(entry, entry.get("flags")), "COMMON_EXPORT", True,
+                                response=response, api=api, code=entry.get("code", []),
+                                stream=entry.get("kind") == "stream")
+            h += hh + [""]
+            c += cc + [""]
+        write(os.path.join(out, hname), "\n".join(h) + "\n")
+        write(os.path.join(out, "api_%s.cpp" % area), "\n".join(c) + "\n")
+
+    # One header for everything, and the tables themselves for the simulated box.
+    write(os.path.join(out, "CommonApi.h"),
+          "// Generated by cmake/gen_api.py. Do not edit.\n#pragma once\n\n" +
+          "".join("#include \"%s\"\n" % x for x in all_headers))
+    lines = ["// Generated by cmake/gen_api.py. Do not edit.", "#include \"ApiTables.h\"", "",
+             "QList<QByteArray> ApiTables::Sources() {", "    QList<QByteArray> tables;"]
+    for area, t, path in areas:
+        with open(path, "rb") as fh:
+            data = fh.read()
+        lines.append("    tables.append(QByteArray::fromHex(\"%s\"));" % data.hex())
+    lines += ["    return tables;", "}"]
+    write(os.path.join(out, "ApiTablesData.cpp"), "\n".join(lines) + "\n")
+
+
+def write(path, text):
+    # Keep the old file (and its time stamp) when nothing changed, so that nothing rebuilds.
+    try:
+        with open(path, encoding="utf-8") as fh:
+            if fh.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(text)
+
+
+if __name__ == "__main__":
+    main()

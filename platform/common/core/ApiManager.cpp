@@ -1,0 +1,121 @@
+#include "ApiManager.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <memory>
+
+#include "ConnectManager.h"
+
+ApiManager::ApiManager(QObject* parent) : KRJsonObjectProtocol(parent) {}
+
+ApiManager::~ApiManager() {
+    // Deleting a manager stops it without calling back.
+    ConnectManager* connection = ConnectManager::ShareInstance();
+    for (quint32 seq : m_pending) {
+        connection->ForgetRequest(seq);
+    }
+    connection->RemoveManager(this);
+}
+
+QString ApiManager::ApiName() const {
+    QString name = QString::fromLatin1(metaObject()->className());
+    if (name.endsWith(QLatin1String("Manager"))) {
+        name.chop(7);
+    }
+    return name;
+}
+
+bool ApiManager::IsNotify() const {
+    return QByteArray(metaObject()->className()).endsWith("NotifyManager") || m_requestType == kRequestTypeSubscribe;
+}
+
+QJsonObject ApiManager::RequestData() { return JsonObject(); }
+
+void ApiManager::LoadRawData(const QString& text) { AddPending(ConnectManager::ShareInstance()->SendRawText(this, text)); }
+
+void ApiManager::LoadData() {
+    ConnectManager* connection = ConnectManager::ShareInstance();
+    if (IsStream()) {
+        connection->OpenStream(this);
+    }
+    const quint32 seq = IsNotify() ? connection->Subscribe(this) : connection->SendRequest(this);
+    AddPending(seq);
+}
+
+void ApiManager::AddPending(quint32 seq) {
+    if (seq != 0) {
+        m_pending.append(seq);
+    }
+}
+
+void ApiManager::Cancel() {
+    ConnectManager* connection = ConnectManager::ShareInstance();
+    const QList<quint32> pending = m_pending;
+    for (quint32 seq : pending) {
+        connection->ForgetRequest(seq);
+        connection->PostFailure(this, seq, ApiResponse::ReasonCanceled, QString());
+    }
+    if (m_subscribed) {
+        connection->Unsubscribe(this);
+    }
+    if (m_streaming) {
+        connection->CloseStream(this);
+    }
+}
+
+void ApiManager::CallFailed(int reason, const QString& message, int result) {
+    std::unique_ptr<ApiResponse> response(CreateResponse());
+    response->SetResult(result);
+    response->SetMessage(message);
+    response->SetReasonCode(reason);
+    if (m_callback) {
+        m_callback->OnCallApiDidFailed(this, response.get());
+    }
+}
+
+void ApiManager::DeliverAnswer(quint32 seq, const QJsonObject& frame, bool raw) {
+    if (!m_pending.removeOne(seq)) {
+        return;  // cancelled meanwhile
+    }
+    std::unique_ptr<ApiResponse> response(CreateResponse());
+    const int result = frame.value(QStringLiteral("result")).toInt(-1);
+    const QString message = frame.value(QStringLiteral("message")).toString();
+    response->SetPropertyWithJsonObject(frame.value(QStringLiteral("data")).toObject());
+    response->SetResult(result);
+    response->SetMessage(message);
+    if (raw) {
+        response->SetRawText(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    }
+    if (!m_callback) {
+        return;
+    }
+    if (raw || result == 0) {
+        m_callback->OnCallApiDidSuccess(this, response.get());
+    } else {
+        response->SetReasonCode(ApiResponse::ReasonBox);
+        m_callback->OnCallApiDidFailed(this, response.get());
+    }
+}
+
+void ApiManager::DeliverFailure(quint32 seq, int reason, const QString& message) {
+    if (seq != 0 && !m_pending.removeOne(seq)) {
+        return;  // answered or cancelled meanwhile
+    }
+    CallFailed(reason, message);
+}
+
+void ApiManager::DeliverPush(const QJsonObject& data) {
+    if (!m_subscribed || !m_callback) {
+        return;
+    }
+    std::unique_ptr<ApiResponse> response(CreateResponse());
+    response->SetPropertyWithJsonObject(data);
+    response->SetResult(0);
+    m_callback->OnCallApiDidSuccess(this, response.get());
+}
+
+void ApiManager::DeliverRaw(const char* data, unsigned length) {
+    if (m_callback) {
+        m_callback->OnCallApiDidSuccess(this, data, length);
+    }
+}

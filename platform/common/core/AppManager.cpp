@@ -1,0 +1,408 @@
+#include "AppManager.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QLocale>
+#include <QSysInfo>
+
+#include "ConnectManager.h"
+#include "DataCenter.h"
+#include "DeviceFinder.h"
+#include "HttpNetworkManager.h"
+#include "KRNotificationCenter.h"
+#include "LocalSettings.h"
+#include "LoginManager.h"
+#include "SQLManager.h"
+
+namespace {
+AppManager* g_defaultManager = nullptr;
+}
+
+AppManager::AppManager(QObject* parent) : KRAppManager(parent) {
+    if (QCoreApplication::applicationName().isEmpty() ||
+        (QCoreApplication::instance() == nullptr && QCoreApplication::applicationName() != QLatin1String("Orvanta"))) {
+        QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
+    }
+    g_defaultManager = this;
+    m_dataCenter = new DataCenter(this);
+    m_settings = new LocalSettings;
+    m_settings->LoadDefault();
+    m_sqlManager = new SQLManager;
+    m_httpNetworkManager = new HttpNetworkManager(this);
+    m_reloginTimer.setSingleShot(true);
+    connect(&m_reloginTimer, &QTimer::timeout, this, &AppManager::TryReLogin);
+    ConnectManager* connection = ConnectManager::ShareInstance();
+    connect(connection, &ConnectManager::disconnected, this, &AppManager::OnConnectionLost);
+    ApplySettingsToServices();
+}
+
+AppManager::~AppManager() {
+    for (ApiManager* m : std::initializer_list<ApiManager*>{m_reloginManager, m_featureManager, m_statusGetManager,
+                                                             m_statusNotifyManager, m_castManager, m_recordManager,
+                                                             m_shareManager, m_annotationManager, m_applyRemoteManager,
+                                                             m_logoutManager}) {
+        delete m;
+    }
+    delete m_sqlManager;
+    delete m_settings;
+    if (g_defaultManager == this) g_defaultManager = nullptr;
+}
+
+AppManager* AppManager::DefaultManager() { return g_defaultManager; }
+
+void AppManager::ApplySettingsToServices() {
+    ConnectManager* connection = ConnectManager::ShareInstance();
+    connection->SetHeartbeatInterval(qMax(50, m_settings->GetHeartbeatInterval()));
+    connection->SetSilenceTimeout(qMax(100, m_settings->GetSilenceTimeout()));
+    connection->SetRequestTimeout(qMax(100, m_settings->GetRequestTimeout()));
+    DeviceFinder* finder = DeviceFinder::ShareInstance();
+    finder->SetPort(static_cast<quint16>(m_settings->GetDiscoveryPort()));
+    finder->SetVanishTime(m_settings->GetDeviceVanishTime());
+}
+
+template <typename T>
+T* AppManager::Manager(T*& member) {
+    if (!member) {
+        member = new T;
+        member->SetCallback(this);
+    }
+    return member;
+}
+
+bool AppManager::CanRun() {
+    if (!m_databaseOpen) {
+        m_databaseOpen = m_sqlManager->Open(m_settings->GetDirectiory(LocalSettings::DataDirectory));
+        if (!m_databaseOpen) qWarning() << "the local database is not available";
+    }
+    return KRAppManager::CanRun();
+}
+
+QString AppManager::AppVersionFilePath() {
+    const QString env = qEnvironmentVariable("ORVANTA_VERSION_FILE");
+    if (!env.isEmpty()) return env;
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/version.json");
+    return QFile::exists(beside) ? beside : QStringLiteral(":/version.json");
+}
+
+QStringList AppManager::TranslatorDirectories() {
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/translations/")};
+}
+
+QString AppManager::Language() {
+    const QString language = m_settings->GetLanguage();
+    return language.isEmpty() ? QLocale::system().name() : language;
+}
+
+QString AppManager::DefaultLanguage() { return QStringLiteral("en"); }
+
+TokenMap AppManager::GetDeviceToken(const QString& hwid) const { return m_sqlManager->GetDeviceToken(hwid); }
+
+QString AppManager::GetDeiviceName() const { return QHostInfo::localHostName(); }
+QString AppManager::GetDeviceId() const { return QString::fromLatin1(QSysInfo::machineUniqueId()); }
+QString AppManager::GetSystemVersion() const { return QSysInfo::prettyProductName(); }
+
+// ---- start ----
+
+bool AppManager::Run() {
+    ApplySettingsToServices();
+    if (!DeviceFinder::ShareInstance()->Start()) {
+        qWarning() << "box discovery is not available";
+    }
+    OnShowLogin();  // hook 1
+    return true;
+}
+
+// ---- hooks (base behaviour) ----
+
+void AppManager::OnShowLogin() {}
+
+void AppManager::OnDisconnected() { StartReLogin(); }
+
+void AppManager::OnLoginSucceed(LoginInfo& info) {
+    ConnectManager* connection = ConnectManager::ShareInstance();
+    Device device;
+    device.SetPropertyWithJsonObject(connection->GetLoginData().value(QStringLiteral("Device")).toObject());
+    if (device.GetIpv4().isEmpty()) device.SetIpv4(connection->GetHost());
+    if (device.GetControlPort() == 0) device.SetControlPort(connection->GetPort());
+    device.SetLocalIpv4(connection->GetLocalAddress());
+    if (info.GetSessionId().isEmpty()) info.SetSessionId(connection->GetSessionId());
+    m_dataCenter->UpdateDevice(device);
+    m_dataCenter->UpdateLoginInfo(info);
+    if (!device.GetHWId().isEmpty()) {
+        TokenMap token;
+        token.SetHWId(device.GetHWId());
+        token.SetToken(info.GetSessionId());
+        token.SetPassword(info.GetPassword());
+        m_sqlManager->SaveDeviceToken(token);
+    }
+}
+
+void AppManager::OnReLoginSucceed() {}
+void AppManager::OnResetToLogin() {
+    Reset();
+    OnShowLogin();
+}
+void AppManager::OnApplyRemoteSucceed() {}
+void AppManager::OnApplyRemoteFailed(QString) {}
+void AppManager::OnReturnToLogin() {
+    Reset();
+    OnShowLogin();
+}
+void AppManager::OnStatusReady() {}
+void AppManager::OnStatusSyncFailed() {}
+void AppManager::OnRecordResult(int) {}
+void AppManager::OnCastFailed(quint32, QString) {}
+void AppManager::OnShareResult(bool) {}
+void AppManager::OnShareFailed(quint32, QString) {}
+void AppManager::OnCastStatusChanged(quint32) {}
+void AppManager::OnCommandFailed(quint32, QString) {}
+
+// ---- connection loss and relogin ----
+
+void AppManager::OnConnectionLost() {
+    if (m_reloginActive || m_loggingOut) {
+        return;  // the relogin carries on; a logout finishes anyway
+    }
+    KRNotificationCenter::DefaultCenter()->SendNotification("box disconnected", nullptr);
+    OnDisconnected();  // hook 2
+}
+
+void AppManager::StartReLogin() {
+    if (m_reloginActive) return;
+    const LoginInfo info = m_dataCenter->GetLoginInfo();
+    const Device device = m_dataCenter->GetDevice();
+    if (device.GetIpv4().isEmpty()) {
+        qWarning() << "relogin without a box";
+        QMetaObject::invokeMethod(this, [this]() { OnResetToLogin(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_reloginActive = true;
+    m_reloginDeadline = QDateTime::currentMSecsSinceEpoch() + m_settings->GetReLoginTimeout();
+    TryReLogin();
+}
+
+void AppManager::TryReLogin() {
+    if (!m_reloginActive) return;
+    const LoginInfo info = m_dataCenter->GetLoginInfo();
+    LoginManager* login = Manager(m_reloginManager);
+    login->SetConnectType(ConnectManager::ShareInstance()->GetConnectType());
+    login->SetDevice(m_dataCenter->GetDevice());
+    login->SetSessionId(info.GetSessionId());
+    login->SetPassword(info.GetPassword());
+    login->SetStartNewLessonFlag(false);
+    login->SetUserIdList(info.GetEduUserIdList());
+    login->LoadData();
+}
+
+void AppManager::StopReLogin() {
+    m_reloginActive = false;
+    m_reloginTimer.stop();
+    if (m_reloginManager) m_reloginManager->Cancel();
+}
+
+// ---- status sync ----
+
+void AppManager::StartStatusSync() {
+    m_syncing = true;
+    m_featureReady = false;
+    m_statusReady = false;
+    Manager(m_featureManager)->LoadData();
+    Manager(m_statusGetManager)->LoadData();
+    BoxStatusNotifyManager* notify = Manager(m_statusNotifyManager);
+    if (!notify->IsSubscribed()) notify->LoadData();
+}
+
+void AppManager::CheckStatusReady() {
+    if (m_syncing && m_featureReady && m_statusReady) {
+        m_syncing = false;
+        OnStatusReady();  // hook 9
+    }
+}
+
+// ---- commands ----
+
+bool AppManager::StartOrvanta() {
+    if (!ConnectManager::ShareInstance()->IsLoggedIn()) return false;
+    CastControlManager* m = Manager(m_castManager);
+    m->SetStart(true);
+    m->OnStartChanged();
+    m->LoadData();
+    return true;
+}
+
+void AppManager::StopOrvanta() {
+    if (!ConnectManager::ShareInstance()->IsLoggedIn()) {
+        m_dataCenter->UpdateCasting(false);
+        return;
+    }
+    CastControlManager* m = Manager(m_castManager);
+    m->SetStart(false);
+    m->OnStartChanged();
+    m->LoadData();
+}
+
+void AppManager::Record(int operate) {
+    RecordControlManager* m = Manager(m_recordManager);
+    m->SetOperate(operate);
+    m->OnOperateChanged();
+    m->LoadData();
+}
+
+void AppManager::Share(bool start, QStringList files) {
+    ShareControlManager* m = Manager(m_shareManager);
+    m->SetStart(start);
+    m->OnStartChanged();
+    m->SetFileList(files);
+    m->OnFileListChanged();
+    m->LoadData();
+}
+
+void AppManager::Annotation(bool start, int boardType) {
+    AnnotationControlManager* m = Manager(m_annotationManager);
+    m->SetStart(start);
+    m->OnStartChanged();
+    m->SetBoardType(boardType);
+    m->OnBoardTypeChanged();
+    m->LoadData();
+}
+
+void AppManager::ApplyRemote() { Manager(m_applyRemoteManager)->LoadData(); }
+
+void AppManager::Logout(bool endLesson) {
+    StopReLogin();
+    if (!ConnectManager::ShareInstance()->IsLoggedIn()) {
+        QMetaObject::invokeMethod(this, [this]() { OnReturnToLogin(); }, Qt::QueuedConnection);  // hook 8
+        return;
+    }
+    m_loggingOut = true;
+    LogoutManager* m = Manager(m_logoutManager);
+    m->SetEndLesson(endLesson);
+    m->OnEndLessonChanged();
+    m->LoadData();
+}
+
+void AppManager::FinishLogout() {
+    m_loggingOut = false;
+    ConnectManager::ShareInstance()->Disconnect();
+    OnReturnToLogin();  // hook 8
+}
+
+void AppManager::Reset() {
+    StopReLogin();
+    m_syncing = false;
+    for (ApiManager* m : std::initializer_list<ApiManager*>{m_featureManager, m_statusGetManager, m_statusNotifyManager,
+                                                             m_castManager, m_recordManager, m_shareManager,
+                                                             m_annotationManager, m_applyRemoteManager}) {
+        if (m) {
+            m->SetCallback(nullptr);
+            m->Cancel();
+            m->SetCallback(this);
+        }
+    }
+    m_loggingOut = false;
+    ConnectManager::ShareInstance()->Disconnect();
+    m_dataCenter->ClearBoxState();
+    m_recoverCast = false;
+}
+
+// ---- answers ----
+
+void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
+    if (manager == m_reloginManager) {
+        auto* login = static_cast<LoginResponse*>(response);
+        if (!m_reloginActive) return;
+        if (login->GetErrorCode() != 0) {
+            qWarning() << "relogin refused, code" << login->GetErrorCode();
+            StopReLogin();
+            OnResetToLogin();  // hook 5
+            return;
+        }
+        m_reloginActive = false;
+        LoginInfo info = m_dataCenter->GetLoginInfo();
+        info.SetSessionId(login->GetSessionId());
+        m_dataCenter->UpdateLoginInfo(info);
+        KRNotificationCenter::DefaultCenter()->SendNotification("reconnect and logged in", nullptr);
+        OnReLoginSucceed();  // hook 4
+        return;
+    }
+    if (manager == m_featureManager) {
+        m_dataCenter->UpdateFeatureSupport(static_cast<FeatureSupportResponse*>(response)->GetFeature());
+        m_featureReady = true;
+        CheckStatusReady();
+        return;
+    }
+    if (manager == m_statusGetManager || manager == m_statusNotifyManager || manager == m_castManager ||
+        manager == m_shareManager || manager == m_annotationManager || manager == m_recordManager) {
+        const bool wasCasting = m_dataCenter->IsCasting();
+        m_dataCenter->ApplyBoxStatus(static_cast<BoxStatusResponse*>(response)->GetStatus());
+        if (wasCasting != m_dataCenter->IsCasting()) OnCastStatusChanged(m_dataCenter->IsCasting() ? 1 : 0);  // hook 15
+        if (manager == m_statusGetManager) {
+            m_statusReady = true;
+            CheckStatusReady();
+        } else if (manager == m_shareManager) {
+            OnShareResult(m_shareManager->GetStart());  // hook 13
+        } else if (manager == m_recordManager) {
+            OnRecordResult(m_recordManager->GetOperate());  // hook 11
+        }
+        return;
+    }
+    if (manager == m_applyRemoteManager) {
+        ConnectManager::ShareInstance()->SetConnectType(0);
+        LoginInfo info = m_dataCenter->GetLoginInfo();
+        info.SetOnlyCast(false);
+        m_dataCenter->UpdateLoginInfo(info);
+        OnApplyRemoteSucceed();  // hook 6
+        return;
+    }
+    if (manager == m_logoutManager) {
+        FinishLogout();
+    }
+}
+
+void AppManager::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
+    if (response->isCanceled()) return;
+    const QString text = response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage();
+    const quint32 code = static_cast<quint32>(response->GetResult());
+    if (manager == m_reloginManager) {
+        if (!m_reloginActive) return;
+        if (QDateTime::currentMSecsSinceEpoch() >= m_reloginDeadline) {
+            qWarning() << "relogin gave up:" << text;
+            StopReLogin();
+            OnResetToLogin();  // hook 5
+            return;
+        }
+        m_reloginTimer.start(qMax(50, m_settings->GetReLoginInterval()));
+        return;
+    }
+    if (manager == m_featureManager || manager == m_statusGetManager || manager == m_statusNotifyManager) {
+        if (m_syncing) {
+            m_syncing = false;
+            OnStatusSyncFailed();  // hook 10
+        }
+        return;
+    }
+    if (manager == m_castManager) {
+        if (m_castManager->GetStart()) OnCastFailed(code, text);  // hook 12
+        else OnCommandFailed(code, text);                          // hook 16
+        return;
+    }
+    if (manager == m_shareManager) {
+        OnShareFailed(code, text);  // hook 14
+        return;
+    }
+    if (manager == m_recordManager || manager == m_annotationManager) {
+        OnCommandFailed(code, text);  // hook 16
+        return;
+    }
+    if (manager == m_applyRemoteManager) {
+        OnApplyRemoteFailed(text);  // hook 7
+        return;
+    }
+    if (manager == m_logoutManager) {
+        FinishLogout();
+    }
+}

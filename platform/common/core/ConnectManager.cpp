@@ -1,0 +1,493 @@
+#include "ConnectManager.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QHostAddress>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include "ApiManager.h"
+#include "ApiResponse.h"
+#include "ControlFraming.h"
+
+namespace {
+constexpr int kMaxStreamMessage = 1600;
+const QString kType = QStringLiteral("type");
+const QString kSeq = QStringLiteral("seq");
+const QString kApi = QStringLiteral("api");
+const QString kData = QStringLiteral("data");
+}  // namespace
+
+ConnectManager* ConnectManager::ShareInstance() {
+    static ConnectManager* instance = [] {
+        auto* c = new ConnectManager;
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            c->moveToThread(app->thread());
+        }
+        return c;
+    }();
+    return instance;
+}
+
+ConnectManager::ConnectManager() {
+    m_clock.start();
+    m_heartbeat.setInterval(m_heartbeatInterval);
+    connect(&m_heartbeat, &QTimer::timeout, this, [this]() { WriteFrame({{kType, QStringLiteral("heartbeat")}}); });
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, [this]() { Lost(QStringLiteral("the box was silent too long")); });
+    m_timeouts.setInterval(200);
+    connect(&m_timeouts, &QTimer::timeout, this, &ConnectManager::CheckTimeouts);
+}
+
+void ConnectManager::SetHeartbeatInterval(int ms) {
+    m_heartbeatInterval = ms;
+    m_heartbeat.setInterval(ms);
+}
+
+QString ConnectManager::GetLocalAddress() const {
+    if (!m_socket) return QString();
+    bool ok = false;
+    const quint32 v4 = m_socket->localAddress().toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : m_socket->localAddress().toString();
+}
+
+bool ConnectManager::IsConnected() const {
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+quint32 ConnectManager::NextSeq() {
+    ++m_seq;
+    if (m_seq == 0) {
+        m_seq = 1;
+    }
+    return m_seq;
+}
+
+void ConnectManager::CloseSockets() {
+    m_heartbeat.stop();
+    m_silence.stop();
+    for (QTcpSocket** s : {&m_socket, &m_stream}) {
+        if (*s) {
+            (*s)->disconnect(this);
+            (*s)->abort();
+            (*s)->deleteLater();
+            *s = nullptr;
+        }
+    }
+    m_buffer.clear();
+    m_streamBuffer.clear();
+    m_outbox.clear();
+    m_loggedIn = false;
+}
+
+void ConnectManager::FailAll(int reason, const QString& message) {
+    const auto pending = m_pending;
+    m_pending.clear();
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (it->manager) {
+            PostFailure(it->manager, it.key(), reason, message);
+        }
+    }
+}
+
+void ConnectManager::Disconnect() {
+    CloseSockets();
+    FailAll(ApiResponse::ReasonDisconnected, QString());
+    for (auto& list : m_subscribers) {
+        for (auto& m : list) {
+            if (m) m->m_subscribed = false;
+        }
+    }
+    m_subscribers.clear();
+    m_sessionId.clear();
+    m_streamPort = 0;
+}
+
+void ConnectManager::Lost(const QString& why) {
+    const bool wasLoggedIn = m_loggedIn;
+    qWarning().noquote() << "box connection lost:" << why;
+    CloseSockets();
+    FailAll(ApiResponse::ReasonDisconnected, why);
+    if (wasLoggedIn) {
+        QMetaObject::invokeMethod(this, [this]() { emit disconnected(); }, Qt::QueuedConnection);
+    }
+}
+
+quint32 ConnectManager::Login(ApiManager* manager, const QString& host, quint16 port, const QJsonObject& data) {
+    CloseSockets();
+    FailAll(ApiResponse::ReasonDisconnected, QString());
+    m_host = host;
+    m_port = port;
+    m_sessionId.clear();
+    m_streamPort = 0;
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, [this]() {
+        m_silence.start(m_silenceTimeout);
+        m_heartbeat.start();
+        const auto outbox = m_outbox;
+        m_outbox.clear();
+        for (const QJsonObject& f : outbox) WriteFrame(f);
+        emit connected();
+    });
+    connect(m_socket, &QTcpSocket::readyRead, this, &ConnectManager::OnReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this]() { Lost(QStringLiteral("closed by the box")); });
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (m_socket) Lost(m_socket->errorString());
+    });
+    QJsonObject frame{{kType, QStringLiteral("request")}, {kApi, QStringLiteral("Login")}, {kData, data}};
+    const quint32 seq = NextSeq();
+    frame.insert(kSeq, static_cast<qint64>(seq));
+    Pending p;
+    p.manager = manager;
+    p.kind = Kind::Login;
+    p.api = QStringLiteral("Login");
+    p.deadline = m_clock.elapsed() + m_connectTimeout + m_requestTimeout;
+    m_pending.insert(seq, p);
+    m_timeouts.start();
+    m_outbox.append(frame);
+    m_socket->connectToHost(host, port);
+    return seq;
+}
+
+quint32 ConnectManager::Send(ApiManager* manager, Kind kind, QJsonObject frame) {
+    const quint32 seq = NextSeq();
+    if (!m_loggedIn || !IsConnected()) {
+        PostFailure(manager, seq, ApiResponse::ReasonNotConnected, QString());
+        return seq;
+    }
+    frame.insert(kSeq, static_cast<qint64>(seq));
+    Pending p;
+    p.manager = manager;
+    p.kind = kind;
+    p.api = frame.value(kApi).toString();
+    p.deadline = m_clock.elapsed() + m_requestTimeout;
+    m_pending.insert(seq, p);
+    m_timeouts.start();
+    WriteFrame(frame);
+    return seq;
+}
+
+quint32 ConnectManager::SendRequest(ApiManager* manager) {
+    QJsonObject frame{{kType, QStringLiteral("request")}, {kApi, manager->ApiName()}, {kData, manager->RequestData()}};
+    if (manager->GetRequestType() != 0) {
+        frame.insert(QStringLiteral("requestType"), manager->GetRequestType());
+    }
+    return Send(manager, Kind::Request, frame);
+}
+
+quint32 ConnectManager::Subscribe(ApiManager* manager) {
+    const QString api = manager->ApiName();
+    auto& list = m_subscribers[api];
+    list.removeAll(nullptr);
+    if (!list.contains(manager)) {
+        list.append(manager);
+    }
+    manager->m_subscribed = true;
+    QJsonObject frame{{kType, QStringLiteral("subscribe")}, {kApi, api}};
+    if (manager->GetRequestType() != 0) {
+        // A request that also subscribes: the answer carries the present state.
+        frame = {{kType, QStringLiteral("request")}, {kApi, api}, {kData, manager->RequestData()},
+                 {QStringLiteral("requestType"), manager->GetRequestType()}};
+        return Send(manager, Kind::Request, frame);
+    }
+    return Send(manager, Kind::Subscribe, frame);
+}
+
+void ConnectManager::Unsubscribe(ApiManager* manager) {
+    manager->m_subscribed = false;
+    const QString api = manager->ApiName();
+    auto it = m_subscribers.find(api);
+    if (it == m_subscribers.end()) {
+        return;
+    }
+    it->removeAll(manager);
+    it->removeAll(nullptr);
+    if (it->isEmpty()) {
+        m_subscribers.erase(it);
+        if (m_loggedIn && IsConnected()) {
+            const quint32 seq = NextSeq();
+            Pending p;  // answered quietly
+            p.kind = Kind::Subscribe;
+            p.api = api;
+            p.deadline = m_clock.elapsed() + m_requestTimeout;
+            m_pending.insert(seq, p);
+            WriteFrame({{kType, QStringLiteral("unsubscribe")}, {kSeq, static_cast<qint64>(seq)}, {kApi, api}});
+        }
+    }
+}
+
+quint32 ConnectManager::SendRawText(ApiManager* manager, const QString& text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.trimmed().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(kApi).isString()) {
+        const quint32 seq = NextSeq();
+        PostFailure(manager, seq, ApiResponse::ReasonBadRequest, QStringLiteral("not a request object"));
+        return seq;
+    }
+    QJsonObject frame = doc.object();
+    if (!frame.contains(kType)) {
+        frame.insert(kType, QStringLiteral("request"));
+    }
+    return Send(manager, Kind::Raw, frame);
+}
+
+bool ConnectManager::OpenStream(ApiManager* manager) {
+    m_streamSubscribers.removeAll(nullptr);
+    if (!m_streamSubscribers.contains(manager)) {
+        m_streamSubscribers.append(manager);
+    }
+    manager->m_streaming = true;
+    if (m_loggedIn && !m_stream) {
+        ConnectStream();
+    }
+    return m_loggedIn;
+}
+
+void ConnectManager::CloseStream(ApiManager* manager) {
+    manager->m_streaming = false;
+    m_streamSubscribers.removeAll(manager);
+    m_streamSubscribers.removeAll(nullptr);
+    if (m_streamSubscribers.isEmpty() && m_stream) {
+        m_stream->disconnect(this);
+        m_stream->abort();
+        m_stream->deleteLater();
+        m_stream = nullptr;
+        m_streamBuffer.clear();
+    }
+}
+
+void ConnectManager::ConnectStream() {
+    if (m_streamPort == 0) {
+        qWarning() << "box named no stream port";
+        return;
+    }
+    m_stream = new QTcpSocket(this);
+    connect(m_stream, &QTcpSocket::connected, this, [this]() {
+        m_stream->write(ControlFraming::Encode({{kType, QStringLiteral("stream")}, {QStringLiteral("session"), m_sessionId}}));
+    });
+    connect(m_stream, &QTcpSocket::readyRead, this, &ConnectManager::OnStreamReadyRead);
+    auto dropStream = [this]() {
+        if (!m_stream) return;
+        qWarning() << "box stream connection closed";
+        m_stream->disconnect(this);
+        m_stream->deleteLater();
+        m_stream = nullptr;
+        m_streamBuffer.clear();
+    };
+    connect(m_stream, &QTcpSocket::disconnected, this, dropStream);
+    connect(m_stream, &QAbstractSocket::errorOccurred, this, dropStream);
+    m_stream->connectToHost(m_host, m_streamPort);
+}
+
+void ConnectManager::OnStreamReadyRead() {
+    if (!m_stream) return;
+    m_streamBuffer.append(m_stream->readAll());
+    int offset = 0;
+    while (m_streamBuffer.size() - offset >= 2) {
+        const quint16 length = qFromBigEndian<quint16>(m_streamBuffer.constData() + offset);
+        if (length == 0 || length > kMaxStreamMessage) {
+            qWarning() << "box stream message of" << length << "bytes refused; stream closed";
+            QTcpSocket* s = m_stream;
+            m_stream = nullptr;
+            s->disconnect(this);
+            s->abort();
+            s->deleteLater();
+            m_streamBuffer.clear();
+            return;
+        }
+        if (m_streamBuffer.size() - offset - 2 < length) break;
+        const char* data = m_streamBuffer.constData() + offset + 2;
+        const auto subscribers = m_streamSubscribers;
+        for (const QPointer<ApiManager>& m : subscribers) {
+            if (m && m->m_streaming) m->DeliverRaw(data, length);
+        }
+        offset += 2 + length;
+        if (!m_stream) return;  // closed from a callback
+    }
+    m_streamBuffer.remove(0, offset);
+}
+
+void ConnectManager::WriteFrame(const QJsonObject& frame) {
+    if (!m_socket) return;
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        m_outbox.append(frame);
+        return;
+    }
+    if (frame.value(kType).toString() != QLatin1String("heartbeat")) Save("send", frame);
+    m_socket->write(ControlFraming::Encode(frame));
+}
+
+void ConnectManager::OnReadyRead() {
+    if (!m_socket) return;
+    m_buffer.append(m_socket->readAll());
+    m_silence.start(m_silenceTimeout);
+    while (m_socket) {
+        QJsonObject frame;
+        QString error;
+        const ControlFraming::Status status = ControlFraming::Decode(m_buffer, &frame, &error);
+        if (status == ControlFraming::Status::NeedMore) break;
+        if (status != ControlFraming::Status::Frame) {
+            Lost(QStringLiteral("bad frame from the box: ") + error);
+            return;
+        }
+        HandleFrame(frame);
+    }
+}
+
+void ConnectManager::HandleFrame(const QJsonObject& frame) {
+    const QString type = frame.value(kType).toString();
+    if (type == QLatin1String("heartbeat")) {
+        return;
+    }
+    Save("recv", frame);
+    if (type == QLatin1String("answer")) {
+        const quint32 seq = static_cast<quint32>(frame.value(kSeq).toDouble(0));
+        const auto it = m_pending.find(seq);
+        if (it == m_pending.end()) {
+            qWarning() << "answer with unknown seq" << seq << "dropped";
+            return;
+        }
+        const Pending p = it.value();
+        m_pending.erase(it);
+        const QJsonObject answerData = frame.value(kData).toObject();
+        if (p.kind == Kind::Login && frame.value(QStringLiteral("result")).toInt(-1) == 0 &&
+            answerData.value(QStringLiteral("ErrorCode")).toInt(-1) == 0) {
+            const QJsonObject& data = answerData;
+            m_loggedIn = true;
+            m_loginData = data;
+            m_sessionId = data.value(QStringLiteral("SessionId")).toString();
+            m_streamPort = static_cast<quint16>(data.value(QStringLiteral("StreamPort")).toInt());
+            // Subscriptions that outlived a lost connection carry on over the new one.
+            for (auto sit = m_subscribers.begin(); sit != m_subscribers.end(); ++sit) {
+                sit->removeAll(nullptr);
+                if (!sit->isEmpty()) {
+                    const quint32 s = NextSeq();
+                    Pending q;
+                    q.kind = Kind::Subscribe;
+                    q.api = sit.key();
+                    q.deadline = m_clock.elapsed() + m_requestTimeout;
+                    m_pending.insert(s, q);
+                    WriteFrame({{kType, QStringLiteral("subscribe")}, {kSeq, static_cast<qint64>(s)}, {kApi, sit.key()}});
+                }
+            }
+            m_streamSubscribers.removeAll(nullptr);
+            if (!m_streamSubscribers.isEmpty() && !m_stream) ConnectStream();
+            emit loggedIn();
+        }
+        if (p.kind == Kind::Subscribe) {
+            // The subscription's own acknowledgement: only a refusal reaches the owner.
+            if (frame.value(QStringLiteral("result")).toInt(-1) != 0 && p.manager) {
+                QPointer<ApiManager> m = p.manager;
+                Unsubscribe(m);
+                const QJsonObject f = frame;
+                QMetaObject::invokeMethod(m, [m, seq, f]() { if (m) m->DeliverAnswer(seq, f, false); }, Qt::QueuedConnection);
+            } else if (p.manager) {
+                QPointer<ApiManager> m = p.manager;
+                QMetaObject::invokeMethod(m, [m, seq]() { if (m) m->m_pending.removeOne(seq); }, Qt::QueuedConnection);
+            }
+            return;
+        }
+        if (p.manager) {
+            QPointer<ApiManager> m = p.manager;
+            const bool raw = p.kind == Kind::Raw;
+            QMetaObject::invokeMethod(m, [m, seq, frame, raw]() { if (m) m->DeliverAnswer(seq, frame, raw); },
+                                      Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (type == QLatin1String("push")) {
+        const QString api = frame.value(kApi).toString();
+        const auto it = m_subscribers.constFind(api);
+        if (it == m_subscribers.constEnd() || it->isEmpty()) {
+            qWarning() << "push for unknown name" << api << "dropped";
+            return;
+        }
+        const QJsonObject data = frame.value(kData).toObject();
+        for (const QPointer<ApiManager>& m : *it) {
+            if (!m) continue;
+            QPointer<ApiManager> g = m;
+            QMetaObject::invokeMethod(g, [g, data]() { if (g) g->DeliverPush(data); }, Qt::QueuedConnection);
+        }
+        emit pushReceived(api, data);
+        return;
+    }
+    qWarning() << "box frame of unknown type" << type << "dropped";
+}
+
+void ConnectManager::ForgetRequest(quint32 seq) { m_pending.remove(seq); }
+
+void ConnectManager::RemoveManager(ApiManager* manager) {
+    for (auto it = m_subscribers.begin(); it != m_subscribers.end();) {
+        it->removeAll(manager);
+        it->removeAll(nullptr);
+        if (it->isEmpty()) {
+            const QString api = it.key();
+            it = m_subscribers.erase(it);
+            if (m_loggedIn && IsConnected()) {
+                const quint32 seq = NextSeq();
+                Pending p;
+                p.kind = Kind::Subscribe;
+                p.api = api;
+                p.deadline = m_clock.elapsed() + m_requestTimeout;
+                m_pending.insert(seq, p);
+                WriteFrame({{kType, QStringLiteral("unsubscribe")}, {kSeq, static_cast<qint64>(seq)}, {kApi, api}});
+            }
+        } else {
+            ++it;
+        }
+    }
+    m_streamSubscribers.removeAll(manager);
+}
+
+void ConnectManager::PostFailure(ApiManager* manager, quint32 seq, int reason, const QString& message) {
+    QPointer<ApiManager> m = manager;
+    QMetaObject::invokeMethod(manager, [m, seq, reason, message]() { if (m) m->DeliverFailure(seq, reason, message); },
+                              Qt::QueuedConnection);
+}
+
+void ConnectManager::CheckTimeouts() {
+    const qint64 now = m_clock.elapsed();
+    QList<quint32> expired;
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->deadline <= now) expired.append(it.key());
+    }
+    for (quint32 seq : expired) {
+        const Pending p = m_pending.take(seq);
+        if (p.manager) {
+            qWarning() << "request" << p.api << "timed out";
+            PostFailure(p.manager, seq, ApiResponse::ReasonTimeout, QString());
+        }
+    }
+    if (m_pending.isEmpty()) m_timeouts.stop();
+}
+
+QString ConnectManager::GetSaveReqJsonPath() const {
+    if (!m_savePath.isEmpty()) return m_savePath;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/log/RequestJson.txt");
+}
+
+void ConnectManager::startSaveReqJson() {
+    const QString dir = QFileInfo(GetSaveReqJsonPath()).absolutePath();
+    QDir().mkpath(dir);
+    m_saveReqJson = true;
+}
+
+void ConnectManager::stopSaveReqJson() { m_saveReqJson = false; }
+
+void ConnectManager::Save(const char* direction, const QJsonObject& frame) {
+    if (!m_saveReqJson) return;
+    QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8();
+    line += ' ';
+    line += direction;
+    line += ' ';
+    line += QJsonDocument(ControlFraming::Redacted(frame)).toJson(QJsonDocument::Compact);
+    line += '\n';
+    if (!ControlFraming::AppendPrivate(GetSaveReqJsonPath(), line)) {
+        qWarning() << "cannot write the request log";
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "common_export.h"
+
+class ApiManager;
+class QTcpSocket;
+
+// The control connection to one box (one TCP connection per session) and its stream connection.
+// Frames: 4-byte big-endian length + JSON object (at most 8 MiB). A malformed or oversize frame
+// closes the connection with one log line. Heartbeats keep the connection alive; a connection silent
+// for longer than the silence time-out is lost. Losing a logged-in connection (not a Disconnect())
+// emits disconnected(). Every pending request is answered, as failed when the connection goes.
+class COMMON_EXPORT ConnectManager : public QObject {
+    Q_OBJECT
+public:
+    static ConnectManager* ShareInstance();
+
+    // Settings (milliseconds).
+    void SetHeartbeatInterval(int ms);
+    int GetHeartbeatInterval() const { return m_heartbeatInterval; }
+    void SetSilenceTimeout(int ms) { m_silenceTimeout = ms; }
+    int GetSilenceTimeout() const { return m_silenceTimeout; }
+    void SetRequestTimeout(int ms) { m_requestTimeout = ms; }
+    int GetRequestTimeout() const { return m_requestTimeout; }
+    void SetConnectTimeout(int ms) { m_connectTimeout = ms; }
+
+    // 0 control, 1 cast only; set by the login.
+    void SetConnectType(int type) { m_connectType = type; }
+    int GetConnectType() const { return m_connectType; }
+
+    bool IsConnected() const;
+    bool IsLoggedIn() const { return m_loggedIn; }
+    QString GetHost() const { return m_host; }
+    quint16 GetPort() const { return m_port; }
+    QString GetSessionId() const { return m_sessionId; }
+    quint16 GetStreamPort() const { return m_streamPort; }
+    // The data of the last accepted login answer (LoginResponse fields).
+    QJsonObject GetLoginData() const { return m_loginData; }
+    // This computer's address on the control connection.
+    QString GetLocalAddress() const;
+
+    // Closes both connections on purpose: pending requests fail, disconnected() is not emitted.
+    void Disconnect();
+
+    // Opens a fresh connection to host:port and sends data as the login request. Returns its seq.
+    quint32 Login(ApiManager* manager, const QString& host, quint16 port, const QJsonObject& data);
+    quint32 SendRequest(ApiManager* manager);
+    quint32 Subscribe(ApiManager* manager);
+    void Unsubscribe(ApiManager* manager);
+    // The raw request path: text is a JSON object, either a whole request frame or {"api":..,"data":..}.
+    // The answer frame reaches the manager as the response's JsonString().
+    quint32 SendRawText(ApiManager* manager, const QString& text);
+    // Stream subscription: the first one opens the stream connection with the session id.
+    bool OpenStream(ApiManager* manager);
+    void CloseStream(ApiManager* manager);
+
+    // Saving of the exchanged request texts (secrets redacted, file mode 0600).
+    bool isSaveReqJson() const { return m_saveReqJson; }
+    void startSaveReqJson();
+    void stopSaveReqJson();
+    void SetSaveReqJsonPath(const QString& path) { m_savePath = path; }
+    QString GetSaveReqJsonPath() const;
+
+    // Used by ApiManager.
+    void ForgetRequest(quint32 seq);
+    void RemoveManager(ApiManager* manager);
+    void PostFailure(ApiManager* manager, quint32 seq, int reason, const QString& message);
+
+signals:
+    void connected();
+    void loggedIn();
+    // A logged-in connection was lost (closed by the box, broken, silent or bad data).
+    void disconnected();
+    // Every push, after the subscribers got it (DataCenter keeps shared state from these).
+    void pushReceived(const QString& api, const QJsonObject& data);
+
+private:
+    enum class Kind { Request, Subscribe, Login, Raw };
+    struct Pending {
+        QPointer<ApiManager> manager;
+        Kind kind = Kind::Request;
+        QString api;
+        qint64 deadline = 0;
+    };
+
+    ConnectManager();
+    quint32 NextSeq();
+    quint32 Send(ApiManager* manager, Kind kind, QJsonObject frame);
+    void WriteFrame(const QJsonObject& frame);
+    void OnReadyRead();
+    void HandleFrame(const QJsonObject& frame);
+    void OnStreamReadyRead();
+    void ConnectStream();
+    void Lost(const QString& why);
+    void CloseSockets();
+    void FailAll(int reason, const QString& message);
+    void CheckTimeouts();
+    void Save(const char* direction, const QJsonObject& frame);
+
+    QTcpSocket* m_socket = nullptr;
+    QTcpSocket* m_stream = nullptr;
+    QByteArray m_buffer;
+    QByteArray m_streamBuffer;
+    QList<QJsonObject> m_outbox;  // frames written once the socket is connected
+    QString m_host;
+    quint16 m_port = 0;
+    QString m_sessionId;
+    quint16 m_streamPort = 0;
+    QJsonObject m_loginData;
+    bool m_loggedIn = false;
+    int m_connectType = 0;
+    quint32 m_seq = 0;
+    QHash<quint32, Pending> m_pending;
+    QHash<QString, QList<QPointer<ApiManager>>> m_subscribers;
+    QList<QPointer<ApiManager>> m_streamSubscribers;
+    QTimer m_heartbeat;
+    QTimer m_silence;
+    QTimer m_timeouts;
+    QElapsedTimer m_clock;
+    int m_heartbeatInterval = 3000;
+    int m_silenceTimeout = 10000;
+    int m_requestTimeout = 15000;
+    int m_connectTimeout = 5000;
+    bool m_saveReqJson = false;
+    QString m_savePath;
+};

@@ -1,0 +1,124 @@
+#include "DataCenter.h"
+
+#include "KRNotificationCenter.h"
+
+DataCenter::DataCenter(QObject* parent) : QObject(parent) {}
+
+void DataCenter::Post(const char* name) { KRNotificationCenter::DefaultCenter()->SendNotification(name, nullptr); }
+
+void DataCenter::UpdateFeatureSupport(const FeatureSupport& feature) {
+    m_featureSupport = feature;
+    Post("feature support changed");
+}
+
+void DataCenter::UpdateCloudLoginStatus(int status) {
+    m_cloudLoginStatus = status;
+    Post("cloud login status changed");
+}
+
+void DataCenter::UpdateCasting(bool casting) {
+    if (m_casting == casting) return;
+    m_casting = casting;
+    Post("cast status changed");
+}
+
+void DataCenter::UpdateShareStatus(bool sharing, const ShareStatus& status) {
+    if (m_sharing == sharing && m_shareStatus.GetValue() == status.GetValue() && m_shareStatus.GetSecond() == status.GetSecond())
+        return;
+    m_sharing = sharing;
+    m_shareStatus = status;
+    Post("share status changed");
+}
+
+void DataCenter::UpdateRecordStatus(const RecordStatus& status) {
+    const bool stateChanged = status.GetRecording() != m_recordStatus.GetRecording() || status.GetPaused() != m_recordStatus.GetPaused();
+    const bool leftChanged = status.GetLeftTime() != m_recordStatus.GetLeftTime();
+    m_recordStatus = status;
+    if (stateChanged) Post("record status changed");
+    if (leftChanged) Post("record space left time changed");
+}
+
+void DataCenter::UpdateAnnotation(bool running, int boardType) {
+    if (m_annotationRunning == running && m_boardType == boardType) return;
+    m_annotationRunning = running;
+    m_boardType = boardType;
+    Post("annotation status changed");
+}
+
+void DataCenter::UpdateQRShareStatus(const QRShareStatus& status) {
+    if (m_qrShareStatus.GetType() == status.GetType() && m_qrShareStatus.GetSharing() == status.GetSharing()) return;
+    m_qrShareStatus = status;
+    Post("QR share status changed");
+}
+
+void DataCenter::UpdateThirdPartAppRunning(bool running) {
+    if (m_thirdPartAppRunning == running) return;
+    m_thirdPartAppRunning = running;
+    Post("third part app status changed");
+}
+
+void DataCenter::UpdateMutexByLiveReceiver(bool mutex) {
+    if (m_mutexByLiveReceiver == mutex) return;
+    m_mutexByLiveReceiver = mutex;
+    Post("Campus live status changed");
+}
+
+void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
+    UpdateCasting(s.GetCasting());
+    ShareStatus share;
+    share.SetValue(s.GetShareStatus());
+    share.SetSecond(s.GetShareSecond());
+    UpdateShareStatus(s.GetSharing(), share);
+    RecordStatus record;
+    record.SetRecording(s.GetRecording() || s.GetRecordOperate() == 1 || s.GetRecordOperate() == 2);
+    record.SetPaused(s.GetRecordOperate() == 2);
+    record.SetLeftTime(s.GetRecordLeftTime());
+    UpdateRecordStatus(record);
+    UpdateAnnotation(s.GetAnnotationRunning(), s.GetBoardType());
+    QRShareStatus qr;
+    qr.SetType(s.GetQRShareType());
+    qr.SetSharing(s.GetQRSharing());
+    UpdateQRShareStatus(qr);
+    UpdateThirdPartAppRunning(s.GetThirdPartAppRunning());
+    UpdateMutexByLiveReceiver(s.GetMutexByLiveReceiver());
+    m_layoutMode = s.GetLayoutMode();
+}
+
+void DataCenter::UpdateSurfaceItemData(const SurfaceItemData& data) {
+    m_surfaceItemData = data;
+    Post("surface item data changed");
+}
+
+QMap<int, SurfaceItem> DataCenter::GetSurfaceItemMap() const {
+    QMap<int, SurfaceItem> map;
+    const SurfaceItemData& d = m_surfaceItemData;
+    for (const auto& list : {d.GetTopList(), d.GetFixedList(), d.GetNormalTopList(), d.GetNormalList(), d.GetGroupList(),
+                             d.GetExtendScreenList(), d.GetWQLBTeacherList(), d.GetWQLBStudentList()}) {
+        for (const SurfaceItem& item : list) {
+            if (item.GetId() > 0) map.insert(item.GetId(), item);
+        }
+    }
+    return map;
+}
+
+void DataCenter::UpdateHDKTStatus(int status) {
+    m_hdktStatus = status;
+    Post("HDKT classroom status changed");
+}
+
+void DataCenter::ClearBoxState() {
+    m_loginInfo = LoginInfo();
+    m_device = Device();
+    m_featureSupport = FeatureSupport();
+    m_casting = false;
+    m_sharing = false;
+    m_shareStatus = ShareStatus();
+    m_recordStatus = RecordStatus();
+    m_annotationRunning = false;
+    m_boardType = 0;
+    m_qrShareStatus = QRShareStatus();
+    m_thirdPartAppRunning = false;
+    m_mutexByLiveReceiver = false;
+    m_surfaceItemData = SurfaceItemData();
+    m_thumbnails.clear();
+}

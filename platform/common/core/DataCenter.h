@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPixmap>
+
+#include "CommonApi.h"
+#include "common_export.h"
+
+// Shared box and cloud state. Getters copy out, queries return bool. Each change is announced on
+// KRNotificationCenter::DefaultCenter() by the name given beside its Update call (null user info).
+class COMMON_EXPORT DataCenter : public QObject {
+    Q_OBJECT
+public:
+    explicit DataCenter(QObject* parent = nullptr);
+
+    LoginInfo GetLoginInfo() const { return m_loginInfo; }
+    void UpdateLoginInfo(const LoginInfo& info) { m_loginInfo = info; }
+    Device GetDevice() const { return m_device; }
+    void UpdateDevice(const Device& device) { m_device = device; }
+    FeatureSupport GetFeatureSupport() const { return m_featureSupport; }
+    void UpdateFeatureSupport(const FeatureSupport& feature);  // "feature support changed"
+
+    // Cloud account.
+    LoginAccount GetLoginAccount() const { return m_loginAccount; }
+    void UpdateLoginAccount(const LoginAccount& account) { m_loginAccount = account; }
+    int GetCloudLoginStatus() const { return m_cloudLoginStatus; }
+    void UpdateCloudLoginStatus(int status);  // "cloud login status changed"
+    int GetEduCloudServerStatus() const { return m_eduCloudServerStatus; }
+    void UpdateEduCloudServerStatus(int status) { m_eduCloudServerStatus = status; }
+    QString GetLoginToken() const { return m_loginToken; }
+    void UpdateLoginToken(const QString& token) { m_loginToken = token; }
+    int GetLoginType() const { return m_loginType; }
+    void UpdateLoginType(int type) { m_loginType = type; }
+    CampusTokenItem GetCampusTokenItem() const { return m_campusToken; }
+    void UpdateCampusTokenItem(const CampusTokenItem& item) { m_campusToken = item; }
+
+    // Pictures of class teachers and students, by account id.
+    QPixmap GetHDKTAvatar(const QString& id) const { return m_avatars.value(id); }
+    void UpdateHDKTAvatar(const QString& id, const QPixmap& picture) { m_avatars.insert(id, picture); }
+
+    // Box status.
+    bool IsCasting() const { return m_casting; }
+    void UpdateCasting(bool casting);  // "cast status changed"
+    bool IsSharing() const { return m_sharing; }
+    ShareStatus GetShareStatus() const { return m_shareStatus; }
+    void UpdateShareStatus(bool sharing, const ShareStatus& status);  // "share status changed"
+    bool IsRecording() const { return m_recordStatus.GetRecording(); }
+    RecordStatus GetRecordStatus() const { return m_recordStatus; }
+    // "record status changed"; a new left time also "record space left time changed".
+    void UpdateRecordStatus(const RecordStatus& status);
+    bool IsAnnotationRunning() const { return m_annotationRunning; }
+    int GetBoardType() const { return m_boardType; }
+    void UpdateAnnotation(bool running, int boardType);  // "annotation status changed"
+    StorageDisk GetStorageDisk() const { return m_storageDisk; }
+    void UpdateStorageDisk(const StorageDisk& disk) { m_storageDisk = disk; }
+    QRShareStatus GetQRShareStatus() const { return m_qrShareStatus; }
+    void UpdateQRShareStatus(const QRShareStatus& status);  // "QR share status changed"
+    bool IsThirdPartAppRunning() const { return m_thirdPartAppRunning; }
+    void UpdateThirdPartAppRunning(bool running);  // "third part app status changed"
+    bool IsMutexByLiveReceiver() const { return m_mutexByLiveReceiver; }
+    void UpdateMutexByLiveReceiver(bool mutex);  // "Campus live status changed"
+    int GetLayoutMode() const { return m_layoutMode; }
+    void UpdateLayoutMode(int mode) { m_layoutMode = mode; }
+    // Applies a status record from the box, announcing only what changed.
+    void ApplyBoxStatus(const BoxStatus& status);
+
+    // Sources on the box's display.
+    SurfaceItemData GetSurfaceItemData() const { return m_surfaceItemData; }
+    void UpdateSurfaceItemData(const SurfaceItemData& data);  // "surface item data changed"
+    QMap<int, SurfaceItem> GetSurfaceItemMap() const;
+    QMap<int, QPixmap> GetSurfaceThumbnailMap() const { return m_thumbnails; }
+    void UpdateSurfaceThumbnail(int id, const QPixmap& picture) { m_thumbnails.insert(id, picture); }
+
+    // Classroom state (extended by the classroom features).
+    KLStatus GetKLStatus() const { return m_klStatus; }
+    void UpdateKLStatus(const KLStatus& status) { m_klStatus = status; }
+    int GetHDKTStatus() const { return m_hdktStatus; }
+    void UpdateHDKTStatus(int status);  // "HDKT classroom status changed"
+    HDKTLessonHeaderData GetHDKTLessonHeaderData() const { return m_lessonHeader; }
+    void UpdateHDKTLessonHeaderData(const HDKTLessonHeaderData& data) { m_lessonHeader = data; }
+
+    // Forgets the box session's state (login info, device, status, sources); cloud state stays.
+    void ClearBoxState();
+
+private:
+    static void Post(const char* name);
+
+    LoginInfo m_loginInfo;
+    Device m_device;
+    FeatureSupport m_featureSupport;
+    LoginAccount m_loginAccount;
+    int m_cloudLoginStatus = 0;
+    int m_eduCloudServerStatus = 0;
+    QString m_loginToken;
+    int m_loginType = 0;
+    CampusTokenItem m_campusToken;
+    QHash<QString, QPixmap> m_avatars;
+    bool m_casting = false;
+    bool m_sharing = false;
+    ShareStatus m_shareStatus;
+    RecordStatus m_recordStatus;
+    bool m_annotationRunning = false;
+    int m_boardType = 0;
+    StorageDisk m_storageDisk;
+    QRShareStatus m_qrShareStatus;
+    bool m_thirdPartAppRunning = false;
+    bool m_mutexByLiveReceiver = false;
+    int m_layoutMode = 0;
+    SurfaceItemData m_surfaceItemData;
+    QMap<int, QPixmap> m_thumbnails;
+    KLStatus m_klStatus;
+    int m_hdktStatus = 0;
+    HDKTLessonHeaderData m_lessonHeader;
+};

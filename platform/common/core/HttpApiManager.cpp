@@ -1,0 +1,83 @@
+#include "HttpApiManager.h"
+
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QUrl>
+#include <memory>
+
+#include "AppManager.h"
+#include "HttpNetworkManager.h"
+#include "LocalSettings.h"
+
+namespace {
+QString g_baseUrl;
+}
+
+void HttpApiResponse::SetAnswer(const QJsonObject& answer) {
+    m_code = answer.value(QStringLiteral("code")).toInt(-1);
+    m_message = answer.value(QStringLiteral("message")).toString();
+    m_data = answer.value(QStringLiteral("data")).toObject();
+    SetPropertyWithJsonObject(m_data);
+}
+
+HttpApiManager::HttpApiManager(QObject* parent) : QObject(parent) {}
+
+HttpApiManager::~HttpApiManager() { Cancel(); }
+
+void HttpApiManager::SetBaseUrl(const QString& url) { g_baseUrl = url; }
+
+QString HttpApiManager::BaseUrl() {
+    if (AppManager* app = AppManager::DefaultManager()) {
+        const QString url = app->GetSettings()->GetCloudServerUrl();
+        if (!url.isEmpty()) return url;
+    }
+    return g_baseUrl;
+}
+
+void HttpApiManager::Cancel() {
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+}
+
+void HttpApiManager::LoadData() {
+    Cancel();
+    const QUrl url(BaseUrl() + Path());
+    if (BaseUrl().isEmpty() || !url.isValid() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        QMetaObject::invokeMethod(this, [this]() { emit callApiFailed(-1, QStringLiteral("the cloud is not reachable")); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(30000);
+    m_reply = HttpNetworkManager::Network()->post(request, QJsonDocument(RequestData()).toJson(QJsonDocument::Compact));
+    connect(m_reply, &QNetworkReply::finished, this, &HttpApiManager::OnFinished);
+}
+
+void HttpApiManager::OnFinished() {
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    if (!reply) return;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        emit callApiFailed(-1, reply->errorString());
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    if (!doc.isObject()) {
+        emit callApiFailed(-1, QStringLiteral("the cloud's answer is not JSON"));
+        return;
+    }
+    std::unique_ptr<HttpApiResponse> response(CreateResponse());
+    response->SetAnswer(doc.object());
+    if (response->GetCode() != 0) {
+        emit callApiFailed(response->GetCode(), response->GetMessage());
+        return;
+    }
+    emit callApiSucceed(response.get());
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+#include "HttpApiResponse.h"
+#include "common_export.h"
+
+#include <QNetworkReply>
+
+// Base of the cloud requests. The owner is the QObject parent; LoadData() posts the request's JSON to
+// the cloud base address of LocalSettings plus Path(). The answer arrives as callApiSucceed (code 0)
+// or callApiFailed(code, message); an unset base address fails with "the cloud is not reachable".
+class COMMON_EXPORT HttpApiManager : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpApiManager(QObject* parent = nullptr);
+    ~HttpApiManager() override;
+
+    virtual void LoadData();
+    void Cancel();
+    bool IsLoading() const { return m_reply != nullptr; }
+
+    // The base address used when none is set in the settings (tests).
+    static void SetBaseUrl(const QString& url);
+    static QString BaseUrl();
+
+protected:
+    virtual QString Path() const = 0;
+    virtual QJsonObject RequestData() const { return {}; }
+    virtual HttpApiResponse* CreateResponse() const { return new HttpApiResponse; }
+
+signals:
+    void callApiSucceed(HttpApiResponse* response);
+    void callApiFailed(int code, const QString& message);
+
+private:
+    void OnFinished();
+    QPointer<QNetworkReply> m_reply;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonObject>
+
+#include "KRJsonObjectProtocol.h"
+#include "common_export.h"
+
+// Answer of a cloud request: {"code":int,"message":"...","data":{...}}; subclasses add the fields of data.
+class COMMON_EXPORT HttpApiResponse : public KRJsonObjectProtocol {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit HttpApiResponse(QObject* parent = nullptr) : KRJsonObjectProtocol(parent) {}
+
+    int GetCode() const { return m_code; }
+    void SetCode(int code) { m_code = code; }
+    QString GetMessage() const { return m_message; }
+    void SetMessage(const QString& message) { m_message = message; }
+    QJsonObject GetData() const { return m_data; }
+    // Fills the response from a whole answer.
+    void SetAnswer(const QJsonObject& answer);
+
+private:
+    int m_code = 0;
+    QString m_message;
+    QJsonObject m_data;
+};

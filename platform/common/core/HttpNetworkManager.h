@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "common_export.h"
+
+class QNetworkAccessManager;
+#include <QNetworkReply>
+
+// The program's one network access manager and the cloud reachability check.
+class COMMON_EXPORT HttpNetworkManager : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpNetworkManager(QObject* parent = nullptr);
+
+    static QNetworkAccessManager* Network();
+    // Asks the cloud base address; the result goes to DataCenter's cloud server status (1 reachable).
+    void StartCheckServer();
+    bool IsServerReachable() const { return m_reachable; }
+
+signals:
+    void serverStatusChanged(bool reachable);
+
+private:
+    void SetReachable(bool reachable);
+    QPointer<QNetworkReply> m_check;
+    bool m_reachable = false;
+};

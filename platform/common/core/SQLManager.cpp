@@ -1,0 +1,204 @@
+#include "SQLManager.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include "KRFileManager.h"
+
+namespace {
+constexpr int kKeySize = 32;
+constexpr int kNonceSize = 16;
+constexpr int kTagSize = 16;
+
+QByteArray RandomBytes(int n) {
+    QByteArray bytes(n, Qt::Uninitialized);
+    auto* gen = QRandomGenerator::system();
+    for (int i = 0; i < n; ++i) bytes[i] = static_cast<char>(gen->generate() & 0xFF);
+    return bytes;
+}
+
+// Keystream: HMAC-SHA256(key, "enc" | nonce | counter) blocks.
+QByteArray KeyStream(const QByteArray& key, const QByteArray& nonce, int length) {
+    QByteArray out;
+    for (quint32 counter = 0; out.size() < length; ++counter) {
+        QByteArray block = "enc" + nonce;
+        block.append(reinterpret_cast<const char*>(&counter), sizeof(counter));
+        out += QMessageAuthenticationCode::hash(block, key, QCryptographicHash::Sha256);
+    }
+    out.truncate(length);
+    return out;
+}
+
+QByteArray Tag(const QByteArray& key, const QByteArray& nonce, const QByteArray& cipher) {
+    return QMessageAuthenticationCode::hash("tag" + nonce + cipher, key, QCryptographicHash::Sha256).left(kTagSize);
+}
+
+void MakePrivate(const QString& path) {
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+}  // namespace
+
+SQLManager::SQLManager() : m_connection(QStringLiteral("orvanta-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+SQLManager::~SQLManager() { Close(); }
+
+bool SQLManager::IsOpen() const {
+    return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
+}
+
+void SQLManager::Close() {
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool SQLManager::Open(const QString& folder) {
+    Close();
+    QDir().mkpath(folder);
+    const QString dbPath = QDir(folder).filePath(QStringLiteral("Orvanta.db"));
+    const QString keyPath = QDir(folder).filePath(QStringLiteral("Orvanta.key"));
+
+    QFile keyFile(keyPath);
+    if (keyFile.exists() && keyFile.open(QIODevice::ReadOnly)) {
+        m_key = QByteArray::fromHex(keyFile.readAll().trimmed());
+        keyFile.close();
+    }
+    if (m_key.size() != kKeySize) {
+        m_key = RandomBytes(kKeySize);
+        if (!KRFileManager().WriteToFile(m_key.toHex().constData(), keyPath.toStdString(),
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            qWarning() << "cannot write the database key";
+            return false;
+        }
+    }
+    MakePrivate(keyPath);
+
+    // Create the file with owner-only access before SQLite opens it.
+    if (!QFile::exists(dbPath)) {
+        QFile create(dbPath);
+        if (create.open(QIODevice::WriteOnly)) create.close();
+    }
+    MakePrivate(dbPath);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(dbPath);
+    if (!db.open()) {
+        qWarning() << "cannot open the database:" << db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    // No journal files beside the database: they would not get its access mode.
+    q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    const bool ok =
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS boxes (hwid TEXT PRIMARY KEY, record TEXT NOT NULL, "
+                              "connect_time INTEGER NOT NULL)")) &&
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tokens (hwid TEXT PRIMARY KEY, token BLOB, password BLOB)"));
+    if (!ok) qWarning() << "cannot create the tables:" << q.lastError().text();
+    return ok;
+}
+
+bool SQLManager::SaveConnectedBox(const Device& device) {
+    if (!IsOpen() || device.GetHWId().isEmpty()) return false;
+    Device copy(device);
+    copy.SetConnectTime(QDateTime::currentMSecsSinceEpoch());
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO boxes (hwid, record, connect_time) VALUES (?, ?, ?)"));
+    q.addBindValue(copy.GetHWId());
+    q.addBindValue(copy.JsonString());
+    q.addBindValue(copy.GetConnectTime());
+    return q.exec();
+}
+
+Device SQLManager::GetConnectedBoxByHWID(const QString& hwid) const {
+    Device device;
+    if (!IsOpen()) return device;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("SELECT record, connect_time FROM boxes WHERE hwid = ?"));
+    q.addBindValue(hwid);
+    if (q.exec() && q.next()) {
+        device.SetPropertyWithString(q.value(0).toString());
+        device.SetConnectTime(q.value(1).toLongLong());
+    }
+    return device;
+}
+
+QList<Device> SQLManager::GetConnectedBoxes() const {
+    QList<Device> list;
+    if (!IsOpen()) return list;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (q.exec(QStringLiteral("SELECT record, connect_time FROM boxes ORDER BY connect_time DESC"))) {
+        while (q.next()) {
+            Device d;
+            d.SetPropertyWithString(q.value(0).toString());
+            d.SetConnectTime(q.value(1).toLongLong());
+            list.append(d);
+        }
+    }
+    return list;
+}
+
+bool SQLManager::SaveDeviceToken(const TokenMap& token) {
+    if (!IsOpen() || token.GetHWId().isEmpty()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO tokens (hwid, token, password) VALUES (?, ?, ?)"));
+    q.addBindValue(token.GetHWId());
+    q.addBindValue(Seal(token.GetToken()));
+    q.addBindValue(Seal(token.GetPassword()));
+    return q.exec();
+}
+
+TokenMap SQLManager::GetDeviceToken(const QString& hwid) const {
+    TokenMap token;
+    token.SetHWId(hwid);
+    if (!IsOpen()) return token;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("SELECT token, password FROM tokens WHERE hwid = ?"));
+    q.addBindValue(hwid);
+    if (q.exec() && q.next()) {
+        QString value;
+        if (Unseal(q.value(0).toByteArray(), &value)) token.SetToken(value);
+        if (Unseal(q.value(1).toByteArray(), &value)) token.SetPassword(value);
+    }
+    return token;
+}
+
+bool SQLManager::RemoveDeviceToken(const QString& hwid) {
+    if (!IsOpen()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("DELETE FROM tokens WHERE hwid = ?"));
+    q.addBindValue(hwid);
+    return q.exec();
+}
+
+QByteArray SQLManager::Seal(const QString& secret) const {
+    const QByteArray plain = secret.toUtf8();
+    const QByteArray nonce = RandomBytes(kNonceSize);
+    const QByteArray stream = KeyStream(m_key, nonce, plain.size());
+    QByteArray cipher(plain.size(), Qt::Uninitialized);
+    for (int i = 0; i < plain.size(); ++i) cipher[i] = static_cast<char>(plain[i] ^ stream[i]);
+    return nonce + cipher + Tag(m_key, nonce, cipher);
+}
+
+bool SQLManager::Unseal(const QByteArray& sealed, QString* secret) const {
+    if (sealed.size() < kNonceSize + kTagSize) return false;
+    const QByteArray nonce = sealed.left(kNonceSize);
+    const QByteArray cipher = sealed.mid(kNonceSize, sealed.size() - kNonceSize - kTagSize);
+    if (Tag(m_key, nonce, cipher) != sealed.right(kTagSize)) return false;
+    const QByteArray stream = KeyStream(m_key, nonce, cipher.size());
+    QByteArray plain(cipher.size(), Qt::Uninitialized);
+    for (int i = 0; i < cipher.size(); ++i) plain[i] = static_cast<char>(cipher[i] ^ stream[i]);
+    *secret = QString::fromUtf8(plain);
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "api_login.h"
+#include "common_export.h"
+
+// The local database (SQLite through Qt Sql, file mode 0600): the boxes logged in to and the session
+// ids and passwords saved for them. Secrets are stored encrypted with a per-install key kept in a
+// separate file of mode 0600; they never appear in clear text in the database.
+class COMMON_EXPORT SQLManager {
+public:
+    SQLManager();
+    ~SQLManager();
+    SQLManager(const SQLManager&) = delete;
+    SQLManager& operator=(const SQLManager&) = delete;
+
+    // Opens (or creates) the database in folder; the key file sits beside it.
+    bool Open(const QString& folder);
+    bool IsOpen() const;
+    void Close();
+
+    // Saves the box with the present time as its connect time.
+    bool SaveConnectedBox(const Device& device);
+    // The stored box, or an empty record (empty hardware id) when there is none.
+    Device GetConnectedBoxByHWID(const QString& hwid) const;
+    QList<Device> GetConnectedBoxes() const;
+
+    bool SaveDeviceToken(const TokenMap& token);
+    TokenMap GetDeviceToken(const QString& hwid) const;
+    bool RemoveDeviceToken(const QString& hwid);
+
+    // Encryption of one secret with the install key (random nonce, keyed stream, tag).
+    QByteArray Seal(const QString& secret) const;
+    bool Unseal(const QByteArray& sealed, QString* secret) const;
+
+private:
+    QString m_connection;
+    QByteArray m_key;
+};

@@ -1,0 +1,554 @@
+#include "BoxSimulator.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QtEndian>
+
+#include "ApiTables.h"
+#include "ControlFraming.h"
+
+namespace {
+constexpr int kMaxStreamMessage = 1600;
+constexpr int kStreamHeader = 16;
+constexpr int kResultNotLoggedIn = 401;
+constexpr int kResultBadRequest = 400;
+constexpr int kResultUnknownApi = 404;
+
+bool TypeMatches(const QString& type, const QJsonValue& v) {
+    if (type.startsWith('[') || type == QLatin1String("QStringList")) return v.isArray();
+    if (type == QLatin1String("bool")) return v.isBool();
+    if (type == QLatin1String("QString")) return v.isString();
+    if (type == QLatin1String("int") || type == QLatin1String("uint") || type == QLatin1String("qlonglong") ||
+        type == QLatin1String("double"))
+        return v.isDouble();
+    return v.isObject();
+}
+
+QString NewSessionId() {
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(bytes.data()),
+                                         reinterpret_cast<quint32*>(bytes.data() + bytes.size()));
+    return QString::fromLatin1(bytes.toHex());
+}
+
+void SetPath(QJsonObject& root, const QStringList& path, const QJsonValue& value) {
+    if (path.isEmpty()) return;
+    if (path.size() == 1) {
+        root.insert(path.first(), value);
+        return;
+    }
+    QJsonObject child = root.value(path.first()).toObject();
+    SetPath(child, path.mid(1), value);
+    root.insert(path.first(), child);
+}
+}  // namespace
+
+BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(parent), m_options(options) {
+    if (m_options.hwid.isEmpty()) {
+        m_options.hwid = QStringLiteral("SIM-") +
+                         QString::fromLatin1(QCryptographicHash::hash(m_options.address.toUtf8(), QCryptographicHash::Sha1)
+                                                 .toHex()
+                                                 .left(12))
+                             .toUpper();
+    }
+    LoadTables();
+    connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
+    connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
+        if (!m_streamSource || m_streamClients.isEmpty()) return;
+        for (const QByteArray& m : m_streamSource()) SendStreamMessage(m);
+    });
+}
+
+BoxSimulator::~BoxSimulator() { Stop(); }
+
+void BoxSimulator::LoadTables() {
+    for (const QByteArray& source : ApiTables::Sources()) {
+        const QJsonObject table = QJsonDocument::fromJson(source).object();
+        const QJsonObject managers = table.value(QStringLiteral("managers")).toObject();
+        for (auto it = managers.begin(); it != managers.end(); ++it) {
+            const QJsonObject m = it.value().toObject();
+            Api api;
+            api.kind = m.value(QStringLiteral("kind")).toString(QStringLiteral("action"));
+            api.state = m.value(QStringLiteral("state")).toString();
+            api.fields = m.value(QStringLiteral("fields")).toObject();
+            api.map = m.value(QStringLiteral("map")).toObject();
+            const QJsonValue flags = m.value(QStringLiteral("flags"));
+            if (flags.isString() && flags.toString() == QLatin1String("all")) {
+                for (auto f = api.fields.begin(); f != api.fields.end(); ++f) api.flags.insert(f.key());
+            } else {
+                for (const QJsonValue& f : flags.toArray()) api.flags.insert(f.toString());
+            }
+            QString name = it.key();
+            name.chop(7);  // "Manager"
+            m_apis.insert(name, api);
+            if (!api.state.isEmpty() && m.contains(QStringLiteral("answer")) && !m_state.contains(api.state)) {
+                m_state.insert(api.state, m.value(QStringLiteral("answer")).toObject());
+            }
+        }
+    }
+}
+
+bool BoxSimulator::IsRunning() const { return m_control && m_control->isListening(); }
+
+bool BoxSimulator::Start(QString* error) {
+    const QHostAddress address(m_options.address);
+    auto fail = [&](const QString& what) {
+        if (error) *error = what;
+        Stop();
+        return false;
+    };
+    m_control = new QTcpServer(this);
+    if (!m_control->listen(address, m_options.controlPort)) return fail(QStringLiteral("control port: ") + m_control->errorString());
+    connect(m_control, &QTcpServer::newConnection, this, &BoxSimulator::OnNewControl);
+    m_streamServer = new QTcpServer(this);
+    if (!m_streamServer->listen(address, m_options.streamPort)) return fail(QStringLiteral("stream port: ") + m_streamServer->errorString());
+    connect(m_streamServer, &QTcpServer::newConnection, this, &BoxSimulator::OnNewStream);
+    if (m_options.httpPort != 0) {
+        m_http = new QTcpServer(this);
+        if (!m_http->listen(address, m_options.httpPort)) return fail(QStringLiteral("file port: ") + m_http->errorString());
+        connect(m_http, &QTcpServer::newConnection, this, &BoxSimulator::OnNewHttp);
+    }
+    if (m_options.announcePort != 0) {
+        m_udp = new QUdpSocket(this);
+        if (!m_udp->bind(address, 0)) return fail(QStringLiteral("announcements: ") + m_udp->errorString());
+        m_announceTimer.start(m_options.announceInterval);
+        Announce();
+    }
+    return true;
+}
+
+void BoxSimulator::Stop() {
+    m_announceTimer.stop();
+    m_streamTimer.stop();
+    CloseConnections();
+    for (QTcpServer** s : {&m_control, &m_streamServer, &m_http}) {
+        if (*s) {
+            (*s)->close();
+            delete *s;
+            *s = nullptr;
+        }
+    }
+    delete m_udp;
+    m_udp = nullptr;
+}
+
+void BoxSimulator::CloseConnections() {
+    const auto clients = m_clients.keys();
+    m_clients.clear();
+    for (QTcpSocket* s : clients) {
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
+    const auto streams = m_streamClients;
+    m_streamClients.clear();
+    for (QTcpSocket* s : streams) {
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
+}
+
+QJsonObject BoxSimulator::DeviceJson() const {
+    return {{QStringLiteral("HWId"), m_options.hwid},
+            {QStringLiteral("FriendName"), m_options.name},
+            {QStringLiteral("Ipv4"), m_options.address},
+            {QStringLiteral("ControlPort"), m_options.controlPort},
+            {QStringLiteral("ClassTeacherId"), m_options.classTeacherId},
+            {QStringLiteral("ClassTeacherPhoto"), m_options.classTeacherPhoto},
+            {QStringLiteral("Status"), m_options.status}};
+}
+
+void BoxSimulator::Announce() {
+    if (!m_udp) return;
+    const QByteArray datagram = QJsonDocument(DeviceJson()).toJson(QJsonDocument::Compact);
+    m_udp->writeDatagram(datagram, QHostAddress(m_options.announceHost), m_options.announcePort);
+}
+
+// ---- control server ----
+
+void BoxSimulator::OnNewControl() {
+    while (QTcpSocket* s = m_control->nextPendingConnection()) {
+        s->setParent(this);
+        m_clients.insert(s, Client());
+        connect(s, &QTcpSocket::readyRead, this, [this, s]() { OnControlData(s); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s]() {
+            m_clients.remove(s);
+            s->deleteLater();
+        });
+        emit clientConnected();
+    }
+}
+
+void BoxSimulator::OnControlData(QTcpSocket* socket) {
+    auto it = m_clients.find(socket);
+    if (it == m_clients.end()) return;
+    it->buffer.append(socket->readAll());
+    while (m_clients.contains(socket)) {
+        QJsonObject frame;
+        QString error;
+        const auto status = ControlFraming::Decode(m_clients[socket].buffer, &frame, &error);
+        if (status == ControlFraming::Status::NeedMore) break;
+        if (status != ControlFraming::Status::Frame) {
+            qWarning().noquote() << "boxsim: bad frame, connection closed:" << error;
+            m_clients.remove(socket);
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        if (!m_silent) HandleFrame(socket, frame);
+    }
+}
+
+void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
+    const QString type = frame.value(QStringLiteral("type")).toString();
+    const quint32 seq = static_cast<quint32>(frame.value(QStringLiteral("seq")).toDouble());
+    const QString api = frame.value(QStringLiteral("api")).toString();
+    Client& client = m_clients[socket];
+    if (type == QLatin1String("heartbeat")) {
+        Write(socket, ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("heartbeat")}}));
+        return;
+    }
+    if (type == QLatin1String("request") && api == QLatin1String("Login")) {
+        HandleLogin(socket, seq, frame.value(QStringLiteral("data")).toObject());
+        return;
+    }
+    if (!client.loggedIn) {
+        Log(api, frame.value(QStringLiteral("data")).toObject());
+        Answer(socket, seq, kResultNotLoggedIn, QStringLiteral("log in first"), {});
+        return;
+    }
+    if (type == QLatin1String("subscribe") || type == QLatin1String("unsubscribe")) {
+        const bool known = m_apis.contains(api);
+        if (type == QLatin1String("subscribe") && known) client.subscriptions.insert(api);
+        else client.subscriptions.remove(api);
+        Log(QStringLiteral("%1:%2").arg(type, api), {});
+        Answer(socket, seq, known ? 0 : kResultUnknownApi, known ? QString() : QStringLiteral("unknown name"), {});
+        return;
+    }
+    if (type == QLatin1String("request")) {
+        HandleRequest(socket, seq, api, frame.value(QStringLiteral("data")).toObject(),
+                      frame.value(QStringLiteral("requestType")).toInt());
+        return;
+    }
+    Answer(socket, seq, kResultBadRequest, QStringLiteral("unknown frame type"), {});
+}
+
+void BoxSimulator::HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObject& data) {
+    Log(QStringLiteral("Login"), data);
+    const QString session = data.value(QStringLiteral("SessionId")).toString();
+    const QString password = data.value(QStringLiteral("Password")).toString();
+    int code = 0;
+    if (!m_loginCodes.isEmpty()) {
+        code = m_loginCodes.takeFirst();
+    } else if (!session.isEmpty() && m_sessions.contains(session)) {
+        code = 0;
+    } else if (m_options.pin.isEmpty() || password == m_options.pin) {
+        code = 0;
+    } else {
+        code = password.isEmpty() ? 2 : 3;
+    }
+    QJsonObject answer{{QStringLiteral("ErrorCode"), code},
+                       {QStringLiteral("PinLength"), m_options.pinLength},
+                       {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}};
+    if (code == 0) {
+        const QString id = (!session.isEmpty() && m_sessions.contains(session)) ? session : NewSessionId();
+        m_sessions.insert(id);
+        m_clients[socket].loggedIn = true;
+        answer.insert(QStringLiteral("SessionId"), id);
+        answer.insert(QStringLiteral("StreamPort"), m_options.streamPort);
+        answer.insert(QStringLiteral("StreamWidth"), m_options.streamWidth);
+        answer.insert(QStringLiteral("StreamHeight"), m_options.streamHeight);
+        answer.insert(QStringLiteral("Device"), DeviceJson());
+    }
+    Answer(socket, seq, 0, QString(), answer);
+}
+
+void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data,
+                                 int requestType) {
+    Log(api, data);
+    emit requestReceived(api, data);
+    const auto it = m_apis.constFind(api);
+    if (it == m_apis.constEnd()) {
+        Answer(socket, seq, kResultUnknownApi, QStringLiteral("unknown request"), {});
+        return;
+    }
+    const Api& spec = it.value();
+    if (spec.kind == QLatin1String("raw")) {
+        Answer(socket, seq, 0, QString(), data);
+        return;
+    }
+    for (auto f = data.begin(); f != data.end(); ++f) {
+        const QString type = spec.fields.value(f.key()).toString();
+        if (!type.isEmpty() && !TypeMatches(type, f.value())) {
+            Answer(socket, seq, kResultBadRequest, QStringLiteral("field %1 has the wrong type").arg(f.key()), {});
+            return;
+        }
+    }
+    if (requestType == 3) {
+        m_clients[socket].subscriptions.insert(api);
+    }
+    if (spec.kind == QLatin1String("set") && !spec.state.isEmpty()) {
+        QJsonObject state = m_state.value(spec.state);
+        for (auto f = spec.fields.begin(); f != spec.fields.end(); ++f) {
+            const QString name = f.key();
+            if (!data.contains(name)) continue;
+            if (spec.flags.contains(name) && data.value(name + QStringLiteral("Flag")).toInt() != 1) continue;
+            const QString target = spec.map.value(name).toString(name);
+            SetPath(state, target.split('.'), data.value(name));
+        }
+        m_state.insert(spec.state, state);
+        Answer(socket, seq, 0, QString(), state);
+        PushState(spec.state);
+        return;
+    }
+    Answer(socket, seq, 0, QString(), spec.state.isEmpty() ? QJsonObject() : m_state.value(spec.state));
+}
+
+void BoxSimulator::SetState(const QString& key, const QJsonObject& value, bool push) {
+    m_state.insert(key, value);
+    if (push) PushState(key);
+}
+
+void BoxSimulator::PushState(const QString& key) {
+    const QJsonObject data = m_state.value(key);
+    for (auto it = m_apis.constBegin(); it != m_apis.constEnd(); ++it) {
+        if (it->state == key) Push(it.key(), data);
+    }
+}
+
+void BoxSimulator::Push(const QString& api, const QJsonObject& data, bool force) {
+    const QByteArray frame = ControlFraming::Encode(
+        {{QStringLiteral("type"), QStringLiteral("push")}, {QStringLiteral("api"), api}, {QStringLiteral("data"), data}});
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        if (it->loggedIn && (force || it->subscriptions.contains(api))) Write(it.key(), frame);
+    }
+}
+
+int BoxSimulator::SubscriberCount(const QString& api) const {
+    int n = 0;
+    for (const Client& c : m_clients) n += c.subscriptions.contains(api) ? 1 : 0;
+    return n;
+}
+
+void BoxSimulator::Answer(QTcpSocket* socket, quint32 seq, int result, const QString& message, const QJsonObject& data) {
+    if (m_dropAnswers != 0) {
+        if (m_dropAnswers > 0) --m_dropAnswers;
+        return;
+    }
+    QJsonObject frame{{QStringLiteral("type"), QStringLiteral("answer")},
+                      {QStringLiteral("seq"), static_cast<qint64>(seq)},
+                      {QStringLiteral("result"), result},
+                      {QStringLiteral("message"), message},
+                      {QStringLiteral("data"), data}};
+    const QByteArray bytes = ControlFraming::Encode(frame);
+    if (m_delayMs > 0) {
+        QPointer<QTcpSocket> s = socket;
+        QTimer::singleShot(m_delayMs, this, [this, s, bytes]() {
+            if (s && m_clients.contains(s)) Write(s, bytes);
+        });
+        return;
+    }
+    Write(socket, bytes);
+}
+
+void BoxSimulator::Write(QTcpSocket* socket, const QByteArray& bytes) {
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) socket->write(bytes);
+}
+
+void BoxSimulator::Log(const QString& api, const QJsonObject& data) {
+    const QJsonObject entry{{QStringLiteral("api"), api}, {QStringLiteral("data"), ControlFraming::Redacted(data)}};
+    m_log.append(entry);
+    if (!m_options.requestLogPath.isEmpty()) {
+        ControlFraming::AppendPrivate(m_options.requestLogPath, QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    }
+}
+
+QStringList BoxSimulator::LoggedApis() const {
+    QStringList apis;
+    for (const QJsonObject& e : m_log) apis.append(e.value(QStringLiteral("api")).toString());
+    return apis;
+}
+
+// ---- faults ----
+
+void BoxSimulator::SendMalformedFrame() {
+    QByteArray body("{not json");
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
+    for (QTcpSocket* s : m_clients.keys()) Write(s, frame + body);
+}
+
+void BoxSimulator::SendOversizeFrame() {
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(ControlFraming::kMaxFrameSize + 1, frame.data());
+    for (QTcpSocket* s : m_clients.keys()) Write(s, frame + QByteArray(64, 'x'));
+}
+
+void BoxSimulator::SendTruncatedFrame() {
+    // The header promises more than ever comes; then the connection ends.
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(1000u, frame.data());
+    const auto clients = m_clients.keys();
+    for (QTcpSocket* s : clients) {
+        Write(s, frame + QByteArray("{\"type\":\"answer\""));
+        s->flush();
+        s->disconnectFromHost();
+    }
+}
+
+void BoxSimulator::SendUnknownSeqAnswer() {
+    for (QTcpSocket* s : m_clients.keys()) {
+        Write(s, ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("answer")},
+                                         {QStringLiteral("seq"), 987654321},
+                                         {QStringLiteral("result"), 0},
+                                         {QStringLiteral("data"), QJsonObject()}}));
+    }
+}
+
+void BoxSimulator::SendBadStreamChunk() {
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToBigEndian<quint16>(60000, bytes.data());
+    bytes.append(QByteArray(32, '\xff'));
+    for (QTcpSocket* s : m_streamClients) Write(s, bytes);
+}
+
+// ---- stream ----
+
+void BoxSimulator::OnNewStream() {
+    while (QTcpSocket* s = m_streamServer->nextPendingConnection()) {
+        s->setParent(this);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(s, &QTcpSocket::readyRead, this, [this, s, buffer]() {
+            if (m_streamClients.contains(s)) {
+                s->readAll();
+                return;
+            }
+            buffer->append(s->readAll());
+            QJsonObject frame;
+            const auto status = ControlFraming::Decode(*buffer, &frame, nullptr);
+            if (status == ControlFraming::Status::NeedMore) return;
+            const QString session = frame.value(QStringLiteral("session")).toString();
+            if (status != ControlFraming::Status::Frame || !m_sessions.contains(session)) {
+                qWarning() << "boxsim: stream opened without a valid session";
+                s->abort();
+                s->deleteLater();
+                return;
+            }
+            m_streamClients.append(s);
+        });
+        connect(s, &QTcpSocket::disconnected, this, [this, s]() {
+            m_streamClients.removeAll(s);
+            s->deleteLater();
+        });
+    }
+}
+
+void BoxSimulator::SendStreamMessage(const QByteArray& message) {
+    if (message.isEmpty() || message.size() > kMaxStreamMessage) return;
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToBigEndian<quint16>(static_cast<quint16>(message.size()), bytes.data());
+    bytes.append(message);
+    for (QTcpSocket* s : m_streamClients) Write(s, bytes);
+}
+
+void BoxSimulator::SetStreamSource(std::function<QList<QByteArray>()> source, int intervalMs) {
+    m_streamSource = std::move(source);
+    if (m_streamSource) m_streamTimer.start(intervalMs);
+    else m_streamTimer.stop();
+}
+
+QList<QByteArray> BoxSimulator::ChunkFrame(int type, int frameId, const QByteArray& frame) {
+    QList<QByteArray> messages;
+    const int payload = kMaxStreamMessage - kStreamHeader;
+    for (int offset = 0; offset < frame.size() || (offset == 0 && frame.isEmpty()); offset += payload) {
+        const int n = qMin(payload, frame.size() - offset);
+        QByteArray m(kStreamHeader, Qt::Uninitialized);
+        qToLittleEndian<qint32>(type, m.data());
+        qToLittleEndian<qint32>(frameId, m.data() + 4);
+        qToLittleEndian<qint32>(offset, m.data() + 8);
+        qToLittleEndian<qint32>(frame.size(), m.data() + 12);
+        m.append(frame.constData() + offset, n);
+        messages.append(m);
+        if (frame.isEmpty()) break;
+    }
+    return messages;
+}
+
+// ---- HTTP file service ----
+
+void BoxSimulator::OnNewHttp() {
+    while (QTcpSocket* s = m_http->nextPendingConnection()) {
+        s->setParent(this);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(s, &QTcpSocket::readyRead, this, [this, s, buffer]() {
+            buffer->append(s->readAll());
+            if (buffer->size() > 16384) {
+                s->abort();
+                s->deleteLater();
+                return;
+            }
+            if (!buffer->contains("\r\n\r\n")) return;
+            s->setProperty("request", *buffer);
+            ServeHttp(s);
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    }
+}
+
+void BoxSimulator::ServeHttp(QTcpSocket* socket) {
+    const QByteArray request = socket->property("request").toByteArray();
+    const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+    auto reply = [socket](int code, const QByteArray& reason, const QByteArray& body, const QByteArray& type) {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(code) + ' ' + reason + "\r\nContent-Type: " + type +
+                          "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        socket->write(head + body);
+        socket->disconnectFromHost();
+    };
+    if (line.size() < 2 || line[0] != "GET") {
+        reply(405, "Method Not Allowed", {}, "text/plain");
+        return;
+    }
+    const QUrl url(QString::fromLatin1(line[1]));
+    if (url.path() != QLatin1String("/file")) {
+        reply(404, "Not Found", {}, "text/plain");
+        return;
+    }
+    const QString path = QUrlQuery(url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+    const QString sandbox = QFileInfo(m_options.sandbox).canonicalFilePath();
+    // Every path stays inside the sandbox: no ".." parts; absolute paths only inside it.
+    const QStringList parts = QString(path).replace('\\', '/').split('/');
+    if (sandbox.isEmpty() || path.isEmpty() || parts.contains(QStringLiteral(".."))) {
+        reply(403, "Forbidden", {}, "text/plain");
+        return;
+    }
+    QString full = QDir::isAbsolutePath(path) ? path : sandbox + '/' + path;
+    const QString canonical = QFileInfo(full).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical != sandbox && !canonical.startsWith(sandbox + '/')) {
+        reply(403, "Forbidden", {}, "text/plain");
+        return;
+    }
+    if (QDir::isAbsolutePath(path) && canonical.isEmpty() && !QDir::cleanPath(path).startsWith(sandbox + '/')) {
+        reply(403, "Forbidden", {}, "text/plain");
+        return;
+    }
+    QFile file(canonical);
+    if (canonical.isEmpty() || !QFileInfo(canonical).isFile() || !file.open(QIODevice::ReadOnly)) {
+        reply(404, "Not Found", {}, "text/plain");
+        return;
+    }
+    reply(200, "OK", file.readAll(), "application/octet-stream");
+}

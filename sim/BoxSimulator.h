@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+
+// A simulated classroom box on its own loopback address: discovery announcements, the control
+// server (login, the requests of the api tables with a state store, subscriptions and pushes),
+// the request log, a fault API, the HTTP file service and the stream port.
+class BoxSimulator : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString address = QStringLiteral("127.0.0.2");
+        QString name = QStringLiteral("Room 101");
+        QString hwid;                       // default: derived from the address
+        QString pin;                        // empty: no PIN asked
+        int pinLength = 4;
+        bool savePassword = false;          // password mode 1: the program may keep the PIN
+        quint16 controlPort = 9070;
+        quint16 streamPort = 9071;
+        quint16 httpPort = 9072;            // 0: no file service
+        QString announceHost = QStringLiteral("127.0.0.1");
+        quint16 announcePort = 0;           // 0: no announcements
+        int announceInterval = 1000;
+        QString sandbox;                    // folder of the file service and of file requests
+        QString requestLogPath;             // also write the request log there (one JSON line each)
+        int streamWidth = 1280;
+        int streamHeight = 720;
+        QString classTeacherId;
+        QString classTeacherPhoto;
+        int status = 0;
+    };
+
+    explicit BoxSimulator(const Options& options, QObject* parent = nullptr);
+    ~BoxSimulator() override;
+
+    bool Start(QString* error = nullptr);
+    // Closes every server and connection (the box is gone).
+    void Stop();
+    bool IsRunning() const;
+    const Options& GetOptions() const { return m_options; }
+    QJsonObject DeviceJson() const;
+
+    // Login behaviour: answer the next logins with these codes, one each (0, 1, 2, 3, 4, 11, 12, 13...).
+    void QueueLoginCodes(const QList<int>& codes) { m_loginCodes += codes; }
+    void SetPin(const QString& pin) { m_options.pin = pin; }
+    // Forget every session (a saved session id is no longer accepted).
+    void DropSessions() { m_sessions.clear(); }
+    QStringList Sessions() const { return m_sessions.values(); }
+
+    // State store and pushes.
+    QJsonObject State(const QString& key) const { return m_state.value(key); }
+    void SetState(const QString& key, const QJsonObject& value, bool push = true);
+    // Sends a push to every connection subscribed to api (or to all connections when force is set).
+    void Push(const QString& api, const QJsonObject& data, bool force = false);
+    int SubscriberCount(const QString& api) const;
+
+    // The request log: {"api":..., "data":{fields, secrets redacted}} per request.
+    QList<QJsonObject> RequestLog() const { return m_log; }
+    QStringList LoggedApis() const;
+    void ClearRequestLog() { m_log.clear(); }
+
+    // Faults.
+    void DropAnswers(int count) { m_dropAnswers = count; }      // -1: every answer
+    void DelayAnswers(int ms) { m_delayMs = ms; }
+    void SetSilent(bool silent) { m_silent = silent; }          // answer nothing, not even heartbeats
+    void CloseConnections();
+    void SendMalformedFrame();
+    void SendOversizeFrame();
+    void SendTruncatedFrame();
+    void SendUnknownSeqAnswer();
+    void SendBadStreamChunk();
+
+    // Stream: every connected stream client gets the message (at most 1600 bytes) behind its length.
+    void SendStreamMessage(const QByteArray& message);
+    int StreamClientCount() const { return m_streamClients.size(); }
+    // A source is asked for messages every interval ms while stream clients are connected.
+    void SetStreamSource(std::function<QList<QByteArray>()> source, int intervalMs);
+    // Cuts one frame into stream messages: 16-byte header (type, frame id, offset, frame size, all
+    // little-endian int32) and up to 1584 bytes of the frame each.
+    static QList<QByteArray> ChunkFrame(int type, int frameId, const QByteArray& frame);
+
+    int ControlClientCount() const { return m_clients.size(); }
+
+signals:
+    void requestReceived(const QString& api, const QJsonObject& data);
+    void clientConnected();
+
+private:
+    struct Client {
+        QByteArray buffer;
+        bool loggedIn = false;
+        QSet<QString> subscriptions;
+    };
+    struct Api {
+        QString kind;
+        QString state;
+        QJsonObject fields;
+        QSet<QString> flags;
+        QJsonObject map;
+    };
+
+    void LoadTables();
+    void OnNewControl();
+    void OnControlData(QTcpSocket* socket);
+    void HandleFrame(QTcpSocket* socket, const QJsonObject& frame);
+    void HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObject& data);
+    void HandleRequest(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data, int requestType);
+    void Answer(QTcpSocket* socket, quint32 seq, int result, const QString& message, const QJsonObject& data);
+    void Write(QTcpSocket* socket, const QByteArray& bytes);
+    void Log(const QString& api, const QJsonObject& data);
+    void PushState(const QString& key);
+    void Announce();
+    void OnNewStream();
+    void OnNewHttp();
+    void ServeHttp(QTcpSocket* socket);
+
+    Options m_options;
+    QTcpServer* m_control = nullptr;
+    QTcpServer* m_streamServer = nullptr;
+    QTcpServer* m_http = nullptr;
+    QUdpSocket* m_udp = nullptr;
+    QTimer m_announceTimer;
+    QTimer m_streamTimer;
+    std::function<QList<QByteArray>()> m_streamSource;
+    QHash<QTcpSocket*, Client> m_clients;
+    QList<QTcpSocket*> m_streamClients;
+    QHash<QString, Api> m_apis;
+    QHash<QString, QJsonObject> m_state;
+    QSet<QString> m_sessions;
+    QList<int> m_loginCodes;
+    QList<QJsonObject> m_log;
+    int m_dropAnswers = 0;
+    int m_delayMs = 0;
+    bool m_silent = false;
+};

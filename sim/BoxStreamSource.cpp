@@ -1,0 +1,173 @@
+#include "BoxStreamSource.h"
+
+#include <QDebug>
+#include <cmath>
+
+#include "BoxSimulator.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace {
+constexpr int kVideoType = 1;
+constexpr int kAudioType = 2;
+constexpr int kSampleRate = 44100;
+
+// Seven-segment digits: segments a..g as bits 0..6.
+constexpr unsigned char kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+void FillRect(AVFrame* f, int x, int y, int w, int h, int luma) {
+    for (int j = qMax(0, y); j < qMin(f->height, y + h); ++j) {
+        memset(f->data[0] + j * f->linesize[0] + qMax(0, x), luma, static_cast<size_t>(qMax(0, qMin(f->width, x + w) - qMax(0, x))));
+    }
+}
+
+void DrawDigit(AVFrame* f, int x, int y, int s, int digit) {
+    const unsigned char seg = kDigits[digit];
+    const int t = qMax(2, s / 5);
+    if (seg & 0x01) FillRect(f, x, y, s, t, 235);
+    if (seg & 0x02) FillRect(f, x + s - t, y, t, s, 235);
+    if (seg & 0x04) FillRect(f, x + s - t, y + s, t, s, 235);
+    if (seg & 0x08) FillRect(f, x, y + 2 * s - t, s, t, 235);
+    if (seg & 0x10) FillRect(f, x, y + s, t, s, 235);
+    if (seg & 0x20) FillRect(f, x, y, t, s, 235);
+    if (seg & 0x40) FillRect(f, x, y + s - t / 2, s, t, 235);
+}
+
+QByteArray Adts(int payload) {
+    const int length = payload + 7;
+    QByteArray h(7, 0);
+    const int profile = 1;  // AAC LC
+    const int freqIndex = 4;  // 44100
+    const int channels = 2;
+    h[0] = static_cast<char>(0xFF);
+    h[1] = static_cast<char>(0xF1);
+    h[2] = static_cast<char>((profile << 6) | (freqIndex << 2) | (channels >> 2));
+    h[3] = static_cast<char>(((channels & 3) << 6) | (length >> 11));
+    h[4] = static_cast<char>((length >> 3) & 0xFF);
+    h[5] = static_cast<char>(((length & 7) << 5) | 0x1F);
+    h[6] = static_cast<char>(0xFC);
+    return h;
+}
+}  // namespace
+
+struct BoxStreamSource::Codec {
+    AVCodecContext* ctx = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    ~Codec() {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&ctx);
+    }
+    QList<QByteArray> Encode(AVFrame* in) {
+        QList<QByteArray> out;
+        if (avcodec_send_frame(ctx, in) < 0) return out;
+        while (avcodec_receive_packet(ctx, packet) == 0) {
+            out.append(QByteArray(reinterpret_cast<const char*>(packet->data), packet->size));
+            av_packet_unref(packet);
+        }
+        return out;
+    }
+};
+
+BoxStreamSource::BoxStreamSource(int width, int height, int fps)
+    : m_width(width & ~1), m_height(height & ~1), m_fps(fps) {
+    const AVCodec* h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (h264 && m_width >= 16 && m_height >= 16) {
+        auto v = std::make_unique<Codec>();
+        v->ctx = avcodec_alloc_context3(h264);
+        v->ctx->width = m_width;
+        v->ctx->height = m_height;
+        v->ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+        v->ctx->time_base = AVRational{1, fps};
+        v->ctx->framerate = AVRational{fps, 1};
+        v->ctx->gop_size = fps * 2;
+        v->ctx->max_b_frames = 0;
+        v->ctx->bit_rate = 1000000;
+        av_opt_set(v->ctx->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(v->ctx->priv_data, "tune", "zerolatency", 0);
+        if (avcodec_open2(v->ctx, h264, nullptr) == 0) {
+            v->frame = av_frame_alloc();
+            v->frame->format = AV_PIX_FMT_YUV420P;
+            v->frame->width = m_width;
+            v->frame->height = m_height;
+            av_frame_get_buffer(v->frame, 0);
+            v->packet = av_packet_alloc();
+            m_video = std::move(v);
+        } else {
+            qWarning() << "boxsim: cannot open the H.264 encoder";
+        }
+    }
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (aac) {
+        auto a = std::make_unique<Codec>();
+        a->ctx = avcodec_alloc_context3(aac);
+        a->ctx->sample_rate = kSampleRate;
+        a->ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&a->ctx->ch_layout, 2);
+        a->ctx->bit_rate = 128000;
+        a->ctx->time_base = AVRational{1, kSampleRate};
+        if (avcodec_open2(a->ctx, aac, nullptr) == 0) {
+            a->frame = av_frame_alloc();
+            a->frame->format = AV_SAMPLE_FMT_FLTP;
+            a->frame->nb_samples = a->ctx->frame_size > 0 ? a->ctx->frame_size : 1024;
+            a->frame->sample_rate = kSampleRate;
+            av_channel_layout_copy(&a->frame->ch_layout, &a->ctx->ch_layout);
+            av_frame_get_buffer(a->frame, 0);
+            a->packet = av_packet_alloc();
+            m_audio = std::move(a);
+        }
+    }
+}
+
+BoxStreamSource::~BoxStreamSource() = default;
+
+bool BoxStreamSource::IsValid() const { return m_video != nullptr; }
+
+QList<QByteArray> BoxStreamSource::Next() {
+    QList<QByteArray> messages;
+    if (!m_video) return messages;
+    AVFrame* f = m_video->frame;
+    av_frame_make_writable(f);
+    // Background, a bar that moves one step per frame, and the frame counter.
+    FillRect(f, 0, 0, m_width, m_height, 40);
+    const int barWidth = qMax(8, m_width / 16);
+    FillRect(f, (m_frame * 8) % qMax(1, m_width - barWidth), 0, barWidth, m_height, 160);
+    for (int j = 0; j < m_height / 2; ++j) {
+        memset(f->data[1] + j * f->linesize[1], 128 + (m_frame % 64), static_cast<size_t>(m_width / 2));
+        memset(f->data[2] + j * f->linesize[2], 128, static_cast<size_t>(m_width / 2));
+    }
+    const int s = qMax(6, m_height / 12);
+    const QString counter = QString::number(m_frame).rightJustified(6, '0');
+    for (int i = 0; i < counter.size(); ++i) {
+        DrawDigit(f, s + i * (s + s / 2), s, s, counter[i].digitValue());
+    }
+    f->pts = m_frame;
+    for (const QByteArray& packet : m_video->Encode(f)) {
+        messages += BoxSimulator::ChunkFrame(kVideoType, m_frame, packet);
+    }
+    ++m_frame;
+    if (m_audio) {
+        AVFrame* a = m_audio->frame;
+        const qint64 needed = static_cast<qint64>(m_frame) * kSampleRate / m_fps;
+        while (m_audioClock < needed) {
+            av_frame_make_writable(a);
+            for (int i = 0; i < a->nb_samples; ++i) {
+                const float v = static_cast<float>(0.2 * std::sin(m_tonePhase));
+                m_tonePhase += 2 * M_PI * 440.0 / kSampleRate;
+                reinterpret_cast<float*>(a->data[0])[i] = v;
+                reinterpret_cast<float*>(a->data[1])[i] = v;
+            }
+            a->pts = static_cast<int64_t>(m_audioClock);
+            m_audioClock += a->nb_samples;
+            for (const QByteArray& packet : m_audio->Encode(a)) {
+                messages += BoxSimulator::ChunkFrame(kAudioType, m_audioFrame++, Adts(packet.size()) + packet);
+            }
+        }
+    }
+    return messages;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <memory>
+
+// Stream source of the simulated box: a moving test picture with a frame counter, encoded as
+// H.264 (stream type 1), and a tone encoded as AAC (stream type 2), cut into stream messages.
+class BoxStreamSource {
+public:
+    BoxStreamSource(int width, int height, int fps);
+    ~BoxStreamSource();
+
+    bool IsValid() const;
+    // Messages of the next video frame and of the audio that goes with it.
+    QList<QByteArray> Next();
+    int FramesSent() const { return m_frame; }
+
+private:
+    struct Codec;
+    std::unique_ptr<Codec> m_video;
+    std::unique_ptr<Codec> m_audio;
+    int m_width;
+    int m_height;
+    int m_fps;
+    int m_frame = 0;
+    int m_audioFrame = 0;
+    double m_audioClock = 0;
+    double m_tonePhase = 0;
+};

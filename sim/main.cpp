@@ -1,0 +1,113 @@
+// orvanta-boxsim: a simulated classroom box on a loopback address.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QHostAddress>
+
+#include "BoxSimulator.h"
+#include "BoxStreamSource.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvanta-boxsim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated classroom box for Orvanta. It announces itself by UDP unicast, serves login and requests on its "
+        "control port, the live stream on its stream port and files from a sandbox folder. Loopback addresses only."));
+    parser.addHelpOption();
+    QCommandLineOption address({QStringLiteral("a"), QStringLiteral("address")},
+                               QStringLiteral("Loopback address to bind (127.x.x.x). Default 127.0.0.2."),
+                               QStringLiteral("ip"), QStringLiteral("127.0.0.2"));
+    QCommandLineOption name({QStringLiteral("n"), QStringLiteral("name")}, QStringLiteral("Friendly name. Default \"Room 101\"."),
+                            QStringLiteral("text"), QStringLiteral("Room 101"));
+    QCommandLineOption pin(QStringLiteral("pin"), QStringLiteral("PIN the box asks for (digits). Default: none."),
+                           QStringLiteral("digits"));
+    QCommandLineOption savePassword(QStringLiteral("save-password"), QStringLiteral("Let the program keep the PIN (password mode 1)."));
+    QCommandLineOption hwid(QStringLiteral("hwid"), QStringLiteral("Hardware id. Default: derived from the address."),
+                            QStringLiteral("id"));
+    QCommandLineOption announce(QStringLiteral("announce"),
+                                QStringLiteral("Send discovery announcements to this loopback host:port every second. "
+                                               "Default 127.0.0.1:9075; \"none\" turns them off."),
+                                QStringLiteral("host:port"), QStringLiteral("127.0.0.1:9075"));
+    QCommandLineOption controlPort(QStringLiteral("control-port"), QStringLiteral("Control port. Default 9070."),
+                                   QStringLiteral("port"), QStringLiteral("9070"));
+    QCommandLineOption streamPort(QStringLiteral("stream-port"), QStringLiteral("Stream port. Default 9071."),
+                                  QStringLiteral("port"), QStringLiteral("9071"));
+    QCommandLineOption sandbox(QStringLiteral("sandbox"),
+                               QStringLiteral("Folder served by the file service on port 9072. Default: the current folder."),
+                               QStringLiteral("dir"));
+    QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Stream picture size. Default 1280x720."),
+                            QStringLiteral("WxH"), QStringLiteral("1280x720"));
+    QCommandLineOption fps(QStringLiteral("fps"), QStringLiteral("Stream frame rate. Default 25."), QStringLiteral("n"),
+                           QStringLiteral("25"));
+    QCommandLineOption noStream(QStringLiteral("no-stream"), QStringLiteral("Send no stream (the port still accepts)."));
+    QCommandLineOption log(QStringLiteral("request-log"),
+                           QStringLiteral("Append the request log (one JSON line per request, secrets redacted) to this file."),
+                           QStringLiteral("file"));
+    QCommandLineOption loginCodes(QStringLiteral("login-codes"),
+                                  QStringLiteral("Answer the first logins with these result codes, e.g. 2,3,0 "
+                                                 "(0 ok, 1, 2 PIN, 3 wrong PIN, 4, 11, 12, 13)."),
+                                  QStringLiteral("list"));
+    parser.addOptions({address, name, pin, savePassword, hwid, announce, controlPort, streamPort, sandbox, size, fps,
+                       noStream, log, loginCodes});
+    parser.process(app);
+
+    BoxSimulator::Options options;
+    options.address = parser.value(address);
+    const QHostAddress bindAddress(options.address);
+    if (bindAddress.protocol() != QAbstractSocket::IPv4Protocol || !bindAddress.isLoopback()) {
+        qCritical().noquote() << "--address must be a 127.x.x.x address";
+        return 2;
+    }
+    options.name = parser.value(name);
+    options.pin = parser.value(pin);
+    options.savePassword = parser.isSet(savePassword);
+    options.hwid = parser.value(hwid);
+    options.controlPort = static_cast<quint16>(parser.value(controlPort).toUInt());
+    options.streamPort = static_cast<quint16>(parser.value(streamPort).toUInt());
+    options.sandbox = parser.isSet(sandbox) ? parser.value(sandbox) : QDir::currentPath();
+    options.requestLogPath = parser.value(log);
+    const QString target = parser.value(announce);
+    if (target != QLatin1String("none")) {
+        const int colon = target.lastIndexOf(':');
+        const QHostAddress host(target.left(colon));
+        if (colon < 0 || !host.isLoopback()) {
+            qCritical().noquote() << "--announce must be a loopback host:port";
+            return 2;
+        }
+        options.announceHost = host.toString();
+        options.announcePort = static_cast<quint16>(target.mid(colon + 1).toUInt());
+    }
+    const QStringList wh = parser.value(size).split('x');
+    if (wh.size() == 2) {
+        options.streamWidth = wh[0].toInt();
+        options.streamHeight = wh[1].toInt();
+    }
+    BoxSimulator box(options);
+    QList<int> codes;
+    for (const QString& c : parser.value(loginCodes).split(',', Qt::SkipEmptyParts)) codes.append(c.toInt());
+    box.QueueLoginCodes(codes);
+    QString error;
+    if (!box.Start(&error)) {
+        qCritical().noquote() << "cannot start:" << error;
+        return 1;
+    }
+    std::unique_ptr<BoxStreamSource> source;
+    if (!parser.isSet(noStream)) {
+        const int rate = qBound(1, parser.value(fps).toInt(), 60);
+        source = std::make_unique<BoxStreamSource>(options.streamWidth, options.streamHeight, rate);
+        if (source->IsValid()) {
+            BoxStreamSource* s = source.get();
+            box.SetStreamSource([s]() { return s->Next(); }, 1000 / rate);
+        } else {
+            qWarning() << "no stream encoder available; stream disabled";
+        }
+    }
+    qInfo().noquote() << QStringLiteral("box \"%1\" (%2) on %3, control %4, stream %5, files %6")
+                             .arg(options.name, box.GetOptions().hwid, options.address)
+                             .arg(options.controlPort)
+                             .arg(options.streamPort)
+                             .arg(options.httpPort);
+    return app.exec();
+}

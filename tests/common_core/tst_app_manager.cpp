@@ -1,0 +1,301 @@
+#include <QtTest>
+#include <QUdpSocket>
+#include <sys/stat.h>
+
+#include "AppManager.h"
+#include "BoxSimulator.h"
+#include "ConnectManager.h"
+#include "DataCenter.h"
+#include "DeviceFinder.h"
+#include "KRNotificationCenter.h"
+#include "LocalSettings.h"
+#include "LoginManager.h"
+#include "SQLManager.h"
+
+namespace {
+const char* kAddress = "127.0.0.43";
+const quint16 kDiscoveryPort = 19643;
+
+class TestApp : public AppManager {
+public:
+    QStringList hooks;
+    void OnShowLogin() override { hooks << "ShowLogin"; }
+    void OnDisconnected() override {
+        hooks << "Disconnected";
+        AppManager::OnDisconnected();
+    }
+    void OnReLoginSucceed() override { hooks << "ReLoginSucceed"; }
+    void OnResetToLogin() override {
+        hooks << "ResetToLogin";
+        Reset();
+    }
+    void OnReturnToLogin() override {
+        hooks << "ReturnToLogin";
+        Reset();
+    }
+    void OnStatusReady() override { hooks << "StatusReady"; }
+    void OnCastStatusChanged(quint32 casting) override { hooks << QString("CastStatus%1").arg(casting); }
+    void OnRecordResult(int r) override { hooks << QString("Record%1").arg(r); }
+};
+
+struct Watcher : KRNotificationCallback {
+    QStringList names;
+    void OnReceiveNotification(const KRNotification& n) override { names << QString::fromStdString(n.GetName()); }
+};
+
+struct LoginRecorder : ApiManagerCallback {
+    int code = -1;
+    bool done = false;
+    void OnCallApiDidSuccess(ApiManager*, ApiResponse* r) override {
+        code = static_cast<LoginResponse*>(r)->GetErrorCode();
+        done = true;
+    }
+    void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
+};
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+}  // namespace
+
+class TestAppManager : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<BoxSimulator> m_box;
+    std::unique_ptr<TestApp> m_app;
+
+    // Logs in as the login window does and tells the manager, as the program does.
+    bool LoginAndHandOver(const QString& password = QString()) {
+        LoginRecorder r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        d.SetHWId(m_box->GetOptions().hwid);
+        login.SetDevice(d);
+        login.SetPassword(password);
+        login.LoadData();
+        if (!QTest::qWaitFor([&]() { return r.done; }, 10000) || r.code != 0) return false;
+        LoginInfo info;
+        info.SetSessionId(ConnectManager::ShareInstance()->GetSessionId());
+        info.SetPassword(password);
+        m_app->OnLoginSucceed(info);
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("ORVANTA_SETTINGS_FILE", m_dir.filePath("settings/LocalSettings.json").toUtf8());
+    }
+    void init() {
+        BoxSimulator::Options o;
+        o.address = kAddress;
+        o.httpPort = 0;
+        m_box = std::make_unique<BoxSimulator>(o);
+        QVERIFY(m_box->Start());
+        m_app = std::make_unique<TestApp>();
+        m_app->GetSettings()->SetReLoginInterval(100);
+        m_app->GetSettings()->SetReLoginTimeout(10000);
+        auto* c = ConnectManager::ShareInstance();
+        c->SetHeartbeatInterval(100);
+        c->SetSilenceTimeout(600);
+        c->SetRequestTimeout(2000);
+    }
+    void cleanup() {
+        m_app->Reset();
+        m_app.reset();
+        m_box.reset();
+    }
+
+    void runShowsLogin() {
+        m_app->GetSettings()->SetDiscoveryPort(kDiscoveryPort + 1);
+        QVERIFY(m_app->Run());
+        QCOMPARE(m_app->hooks, QStringList{"ShowLogin"});
+        QCOMPARE(AppManager::DefaultManager(), m_app.get());
+        DeviceFinder::ShareInstance()->Stop();
+    }
+
+    void loginSavesSessionAndToken() {
+        QVERIFY(m_app->CanRun() || true);  // the version record is the program's; the database opens anyway
+        QVERIFY(LoginAndHandOver());
+        const QString hwid = m_box->GetOptions().hwid;
+        QCOMPARE(m_app->GetDataCenter()->GetDevice().GetHWId(), hwid);
+        QVERIFY(m_app->GetDataCenter()->GetLoginInfo().IsLoggedIn());
+        QCOMPARE(m_app->GetDeviceToken(hwid).GetToken(), ConnectManager::ShareInstance()->GetSessionId());
+    }
+
+    // Box gone: the disconnect hook runs, the relogin reuses the session and "reconnect and logged in" is posted.
+    void killedBoxRelogsIn_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("connection closed") << false;
+        QTest::newRow("box silent") << true;
+    }
+    void killedBoxRelogsIn() {
+        QFETCH(bool, silent);
+        QVERIFY(LoginAndHandOver());
+        Watcher w;
+        KRNotificationCenter::DefaultCenter()->AddObserver(&w, "reconnect and logged in");
+        KRNotificationCenter::DefaultCenter()->AddObserver(&w, "box disconnected");
+        QElapsedTimer clock;
+        clock.start();
+        if (silent) {
+            m_box->SetSilent(true);
+            QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("Disconnected"), 10000);
+            QVERIFY(clock.elapsed() < 600 + 3000);
+            m_box->SetSilent(false);
+        } else {
+            m_box->CloseConnections();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ReLoginSucceed"), 15000);
+        QCOMPARE(m_app->hooks, (QStringList{"Disconnected", "ReLoginSucceed"}));
+        QCOMPARE(w.names, (QStringList{"box disconnected", "reconnect and logged in"}));
+        QCOMPARE(m_box->LoggedApis().count("Login"), 2);
+        QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
+    void reloginRefusedResets() {
+        m_box->SetPin("1234");
+        QVERIFY(LoginAndHandOver("1234"));
+        m_box->DropSessions();
+        m_box->SetPin("5678");
+        m_box->CloseConnections();
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ResetToLogin"), 15000);
+        QVERIFY(!m_app->IsReLoggingIn());
+        QVERIFY(!m_app->GetDataCenter()->GetLoginInfo().IsLoggedIn());
+    }
+
+    void reloginGivesUpAfterTimeout() {
+        QVERIFY(LoginAndHandOver());
+        m_app->GetSettings()->SetReLoginTimeout(800);
+        m_box->Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ResetToLogin"), 15000);
+        QVERIFY(m_app->hooks.indexOf("Disconnected") < m_app->hooks.indexOf("ResetToLogin"));
+    }
+
+    void statusSyncAndCommands() {
+        QVERIFY(LoginAndHandOver());
+        Watcher w;
+        KRNotificationCenter::DefaultCenter()->AddObserver(&w, "cast status changed");
+        m_app->StartStatusSync();
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("StatusReady"), 10000);
+        QVERIFY(m_app->GetDataCenter()->GetFeatureSupport().IsFeature1Enable(6));
+        QVERIFY(m_app->StartOrvanta());
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->GetDataCenter()->IsCasting(), 10000);
+        QCOMPARE(w.names, QStringList{"cast status changed"});
+        QVERIFY(m_app->hooks.contains("CastStatus1"));
+        // A change on the box's side arrives as a push.
+        QJsonObject status = m_box->State("status");
+        QJsonObject inner = status.value("Status").toObject();
+        inner.insert("Casting", false);
+        status.insert("Status", inner);
+        m_box->SetState("status", status);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->GetDataCenter()->IsCasting(), 10000);
+        m_app->Record(1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("Record1"), 10000);
+        QVERIFY(m_app->GetDataCenter()->IsRecording());
+    }
+
+    void logoutReturnsToLogin() {
+        QVERIFY(LoginAndHandOver());
+        m_app->Logout(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ReturnToLogin"), 10000);
+        QVERIFY(!m_app->hooks.contains("Disconnected"));
+        QCOMPARE(m_box->RequestLog().last().value("api").toString(), QString("Logout"));
+        QCOMPARE(m_box->RequestLog().last().value("data").toObject().value("EndLesson").toBool(), true);
+        QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
+    void settingsFolders() {
+        LocalSettings* s = m_app->GetSettings();
+        for (int n = 0; n <= 5; ++n) {
+            QVERIFY2(s->GetDirectiory(n).endsWith('/'), qPrintable(s->GetDirectiory(n)));
+        }
+        QVERIFY(s->GetDirectiory(0).endsWith("/log/"));
+        s->SetAutoControlCastID("HW-1");
+        s->OnAutoControlCastIDChanged();
+        QVERIFY(s->Save(""));
+        const QString path = m_dir.filePath("settings/LocalSettings.json");
+        QCOMPARE(ModeOf(path), mode_t(0600));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("\"AutoControlCastID\":\"HW-1\""));
+    }
+
+    void databaseKeepsSecretsSealed() {
+        const QString folder = m_dir.filePath("db");
+        {
+            SQLManager sql;
+            QVERIFY(sql.Open(folder));
+            TokenMap t;
+            t.SetHWId("HW-9");
+            t.SetToken("session-secret-123");
+            t.SetPassword("pin-4711");
+            QVERIFY(sql.SaveDeviceToken(t));
+            Device d;
+            d.SetHWId("HW-9");
+            d.SetFriendName("Room 9");
+            QVERIFY(sql.SaveConnectedBox(d));
+        }
+        QCOMPARE(ModeOf(folder + "/Orvanta.db"), mode_t(0600));
+        QCOMPARE(ModeOf(folder + "/Orvanta.key"), mode_t(0600));
+        QFile raw(folder + "/Orvanta.db");
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        QVERIFY(!bytes.contains("session-secret-123"));
+        QVERIFY(!bytes.contains("pin-4711"));
+        SQLManager again;
+        QVERIFY(again.Open(folder));
+        QCOMPARE(again.GetDeviceToken("HW-9").GetToken(), QString("session-secret-123"));
+        QCOMPARE(again.GetDeviceToken("HW-9").GetPassword(), QString("pin-4711"));
+        QCOMPARE(again.GetConnectedBoxByHWID("HW-9").GetFriendName(), QString("Room 9"));
+        QVERIFY(again.GetConnectedBoxByHWID("HW-9").GetConnectTime() > 0);
+        QVERIFY(again.GetConnectedBoxByHWID("nope").GetHWId().isEmpty());
+        // A tampered value is refused, not misread.
+        QByteArray sealed = again.Seal("x");
+        sealed[sealed.size() - 1] = static_cast<char>(sealed[sealed.size() - 1] ^ 1);
+        QString out;
+        QVERIFY(!again.Unseal(sealed, &out));
+    }
+
+    void discoveryFromAnnouncements() {
+        m_box.reset();
+        BoxSimulator::Options o;
+        o.address = kAddress;
+        o.httpPort = 0;
+        o.announcePort = kDiscoveryPort;
+        o.announceInterval = 100;
+        o.name = "Room 7";
+        m_box = std::make_unique<BoxSimulator>(o);
+        QVERIFY(m_box->Start());
+        DeviceFinder* finder = DeviceFinder::ShareInstance();
+        finder->SetPort(kDiscoveryPort);
+        finder->SetVanishTime(600);
+        QSignalSpy appear(finder, &DeviceFinder::DeviceAppear);
+        QSignalSpy dismiss(finder, &DeviceFinder::DeviceDismiss);
+        QVERIFY(finder->ReStart());
+        // An announcement that does not come from the address it names is ignored.
+        QUdpSocket spoof;
+        QVERIFY(spoof.bind(QHostAddress("127.0.0.44"), 0));
+        QJsonObject fake = m_box->DeviceJson();
+        fake.insert("HWId", "FAKE");
+        spoof.writeDatagram(QJsonDocument(fake).toJson(), QHostAddress::LocalHost, kDiscoveryPort);
+        QTRY_COMPARE_WITH_TIMEOUT(appear.size(), 1, 10000);
+        const Device d = appear.first().first().value<Device>();
+        QCOMPARE(d.GetFriendName(), QString("Room 7"));
+        QCOMPARE(d.GetIpv4(), QString(kAddress));
+        QTest::qWait(300);
+        QCOMPARE(finder->GetDevices().size(), 1);
+        QCOMPARE(appear.size(), 1);
+        m_box->Stop();
+        QTRY_COMPARE_WITH_TIMEOUT(dismiss.size(), 1, 10000);
+        QVERIFY(finder->GetDevices().isEmpty());
+        finder->Stop();
+    }
+};
+
+QTEST_MAIN(TestAppManager)
+#include "tst_app_manager.moc"

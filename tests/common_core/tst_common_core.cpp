@@ -1,0 +1,394 @@
+#include <QtTest>
+#include <functional>
+#include <sys/stat.h>
+
+#include "BoxSimulator.h"
+#include "CommonApi.h"
+#include "ConnectManager.h"
+#include "LoginManager.h"
+
+namespace {
+const char* kAddress = "127.0.0.41";
+
+// Records every callback; an optional hook runs inside the callback.
+struct Recorder : ApiManagerCallback {
+    struct Call {
+        ApiManager* manager;
+        bool success;
+        int result;
+        bool canceled;
+        QString json;
+    };
+    QList<Call> calls;
+    std::function<void(ApiManager*, ApiResponse*, bool)> hook;
+    void OnCallApiDidSuccess(ApiManager* m, ApiResponse* r) override { Add(m, r, true); }
+    void OnCallApiDidFailed(ApiManager* m, ApiResponse* r) override { Add(m, r, false); }
+    void Add(ApiManager* m, ApiResponse* r, bool ok) {
+        calls.append({m, ok, r->GetResult(), r->isCanceled(), r->JsonString()});
+        last.reset(nullptr);
+        if (auto* v = qobject_cast<RemoteVideoGetResponse*>(r)) lastVideo = *v;
+        if (hook) hook(m, r, ok);
+    }
+    RemoteVideoGetResponse lastVideo;
+    std::unique_ptr<ApiResponse> last;
+};
+}  // namespace
+
+class TestCommonCore : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<BoxSimulator> m_box;
+    BoxSimulator::Options Options() {
+        BoxSimulator::Options o;
+        o.address = kAddress;
+        o.httpPort = 0;
+        return o;
+    }
+    bool Login(const QString& password = QString(), int* code = nullptr) {
+        Recorder r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        d.SetControlPort(m_box->GetOptions().controlPort);
+        d.SetHWId(m_box->GetOptions().hwid);
+        login.SetDevice(d);
+        login.SetPassword(password);
+        login.LoadData();
+        if (!QTest::qWaitFor([&]() { return !r.calls.isEmpty(); }, 10000)) return false;
+        const QJsonObject data = QJsonDocument::fromJson(r.calls.first().json.toUtf8()).object();
+        if (code) *code = data.value("ErrorCode").toInt(-1);
+        return r.calls.first().success && data.value("ErrorCode").toInt(-1) == 0;
+    }
+
+private slots:
+    void init() {
+        m_box = std::make_unique<BoxSimulator>(Options());
+        QString error;
+        QVERIFY2(m_box->Start(&error), qPrintable(error));
+        auto* c = ConnectManager::ShareInstance();
+        c->SetHeartbeatInterval(3000);
+        c->SetSilenceTimeout(10000);
+        c->SetRequestTimeout(15000);
+    }
+    void cleanup() {
+        ConnectManager::ShareInstance()->Disconnect();
+        m_box.reset();
+    }
+
+    void loginCodes_data() {
+        QTest::addColumn<QList<int>>("queued");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("no pin") << QList<int>{} << QString() << QString() << 0 << true;
+        QTest::newRow("pin asked") << QList<int>{} << "1234" << QString() << 2 << false;
+        QTest::newRow("wrong pin") << QList<int>{} << "1234" << "9999" << 3 << false;
+        QTest::newRow("right pin") << QList<int>{} << "1234" << "1234" << 0 << true;
+        for (int code : {1, 4, 11, 12, 13}) {
+            QTest::newRow(qPrintable(QString("code %1").arg(code))) << QList<int>{code} << QString() << QString() << code
+                                                                    << false;
+        }
+    }
+    void loginCodes() {
+        QFETCH(QList<int>, queued);
+        QFETCH(QString, pin);
+        QFETCH(QString, password);
+        QFETCH(int, expected);
+        QFETCH(bool, loggedIn);
+        m_box->SetPin(pin);
+        m_box->QueueLoginCodes(queued);
+        int code = -1;
+        QCOMPARE(Login(password, &code), loggedIn);
+        QCOMPARE(code, expected);
+        QCOMPARE(ConnectManager::ShareInstance()->IsLoggedIn(), loggedIn);
+        // The PIN never reaches the request log in clear text.
+        const QJsonObject logged = m_box->RequestLog().last().value("data").toObject();
+        if (!password.isEmpty()) QCOMPARE(logged.value("Password").toString(), QString("***"));
+    }
+
+    void requestBeforeLoginFails() {
+        Recorder r;
+        RemoteRequestFullFrameManager m;
+        m.SetCallback(&r);
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(!r.calls[0].success);
+    }
+
+    // A change request sends its fields and flags; only flagged fields change the box's state.
+    void roundTripWithFieldsAndFlags() {
+        QVERIFY(Login());
+        Recorder r;
+        RemoteVideoSetManager set;
+        set.SetCallback(&r);
+        set.SetSurfaceId(5);
+        set.OnSurfaceIdChanged();
+        set.SetMute(true);
+        set.OnMuteChanged();
+        set.SetSecond(42);  // no notifier: no flag
+        set.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(r.calls[0].success);
+        QCOMPARE(r.lastVideo.GetMute(), true);
+        QCOMPARE(r.lastVideo.GetSurfaceId(), 5);
+        QCOMPARE(r.lastVideo.GetSecond(), 0);
+        const QJsonObject sent = m_box->RequestLog().last().value("data").toObject();
+        QCOMPARE(m_box->RequestLog().last().value("api").toString(), QString("RemoteVideoSet"));
+        QCOMPARE(sent.value("MuteFlag").toInt(), 1);
+        QCOMPARE(sent.value("SecondFlag").toInt(), 0);
+        QCOMPARE(sent.value("Second").toInt(), 42);
+
+        RemoteVideoGetManager get;
+        get.SetCallback(&r);
+        get.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 2, 10000);
+        QCOMPARE(r.calls[1].manager, &get);
+        QCOMPARE(r.lastVideo.GetMute(), true);
+
+        set.Clear();
+        QCOMPARE(set.GetMuteFlag(), 0);
+        QCOMPARE(set.GetSurfaceId(), 0);
+    }
+
+    void listOfRecordsTravels() {
+        QVERIFY(Login());
+        Recorder r;
+        RemoteSwitchPiPManager pip;
+        pip.SetCallback(&r);
+        PiPItem item;
+        item.SetSurfaceId(3);
+        item.SetWidth(640);
+        pip.SetPiPList({item});
+        pip.OnPiPListChanged();
+        pip.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        const QJsonArray list = m_box->RequestLog().last().value("data").toObject().value("PiPList").toArray();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].toObject().value("Width").toInt(), 640);
+    }
+
+    void subscriptionWithPushes() {
+        QVERIFY(Login());
+        Recorder pushes;
+        RemoteVideoNotifyManager notify;
+        notify.SetCallback(&pushes);
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("RemoteVideoNotify"), 1, 10000);
+        QVERIFY(pushes.calls.isEmpty());
+
+        Recorder r;
+        RemoteVideoSetManager set;
+        set.SetCallback(&r);
+        set.SetStatus(2);
+        set.OnStatusChanged();
+        set.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(pushes.calls.size(), 1, 10000);
+        QVERIFY(pushes.calls[0].success);
+        QCOMPARE(pushes.lastVideo.GetStatus(), 2);
+
+        m_box->Push("RemoteVideoNotify", {{"Status", 1}, {"Loop", true}});
+        QTRY_COMPARE_WITH_TIMEOUT(pushes.calls.size(), 2, 10000);
+        QCOMPARE(pushes.lastVideo.GetLoop(), true);
+
+        notify.Cancel();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("RemoteVideoNotify"), 0, 10000);
+        m_box->Push("RemoteVideoNotify", {{"Status", 0}}, true);  // the box pushes anyway
+        QTest::qWait(200);
+        QCOMPARE(pushes.calls.size(), 2);
+        QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());  // dropped, not fatal
+    }
+
+    void cancelGivesCanceled() {
+        QVERIFY(Login());
+        m_box->DelayAnswers(300);
+        Recorder r;
+        RemoteRequestFullFrameManager m;
+        m.SetCallback(&r);
+        m.LoadData();
+        m.Cancel();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(!r.calls[0].success);
+        QVERIFY(r.calls[0].canceled);
+        QTest::qWait(600);  // the late answer is not delivered
+        QCOMPARE(r.calls.size(), 1);
+    }
+
+    void deletedInsideOwnCallback() {
+        QVERIFY(Login());
+        Recorder r;
+        auto* m = new RemoteRequestFullFrameManager;
+        m->SetCallback(&r);
+        r.hook = [](ApiManager* mgr, ApiResponse*, bool) { delete mgr; };
+        m->LoadData();
+        m->LoadData();  // a second answer is owed to the deleted manager: it must not arrive
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(r.calls.size(), 1);
+    }
+
+    void reloadFromNestedLoop() {
+        QVERIFY(Login());
+        Recorder r;
+        RemoteRequestFullFrameManager m;
+        m.SetCallback(&r);
+        bool nestedDone = false;
+        r.hook = [&](ApiManager* mgr, ApiResponse*, bool) {
+            if (r.calls.size() != 1) return;
+            mgr->LoadData();
+            QEventLoop loop;  // a modal dialog's loop
+            QTimer guard;
+            QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+            guard.start(10000);
+            while (r.calls.size() < 2 && guard.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+            nestedDone = r.calls.size() == 2;
+        };
+        m.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(nestedDone, 15000);
+        QVERIFY(r.calls[0].success && r.calls[1].success);
+    }
+
+    void twoLoadsBothAnswered() {
+        QVERIFY(Login());
+        Recorder r;
+        RemoteVideoGetManager m;
+        m.SetCallback(&r);
+        m.LoadData();
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 2, 10000);
+        QVERIFY(r.calls[0].success && r.calls[1].success);
+        QCOMPARE(m_box->LoggedApis().count("RemoteVideoGet"), 2);
+    }
+
+    void droppedAnswerTimesOut() {
+        QVERIFY(Login());
+        ConnectManager::ShareInstance()->SetRequestTimeout(300);
+        m_box->DropAnswers(1);
+        Recorder r;
+        RemoteRequestFullFrameManager m;
+        m.SetCallback(&r);
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(!r.calls[0].success);
+        QVERIFY(!r.calls[0].canceled);
+    }
+
+    // A box that stops talking is lost within the silence time-out; pending requests fail.
+    void silentBoxIsLost() {
+        auto* c = ConnectManager::ShareInstance();
+        c->SetHeartbeatInterval(100);
+        c->SetSilenceTimeout(500);
+        QVERIFY(Login());
+        QSignalSpy lost(c, &ConnectManager::disconnected);
+        Recorder r;
+        RemoteRequestFullFrameManager m;
+        m.SetCallback(&r);
+        QElapsedTimer clock;
+        clock.start();
+        m_box->SetSilent(true);
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
+        QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 5000);
+        QVERIFY(!r.calls[0].success);
+        QVERIFY(!c->IsLoggedIn());
+    }
+
+    void killedBoxIsLostAndSessionReused() {
+        QVERIFY(Login());
+        auto* c = ConnectManager::ShareInstance();
+        const QString session = c->GetSessionId();
+        QSignalSpy lost(c, &ConnectManager::disconnected);
+        m_box->CloseConnections();
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
+        // The saved session id logs in again without a PIN.
+        m_box->SetPin("1234");
+        Recorder r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.SetSessionId(session);
+        login.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(c->IsLoggedIn());
+        QCOMPARE(c->GetSessionId(), session);
+    }
+
+    void badFramesCloseConnection_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("malformed") << 0;
+        QTest::newRow("oversize") << 1;
+        QTest::newRow("truncated") << 2;
+    }
+    void badFramesCloseConnection() {
+        QFETCH(int, fault);
+        QVERIFY(Login());
+        auto* c = ConnectManager::ShareInstance();
+        QSignalSpy lost(c, &ConnectManager::disconnected);
+        m_box->DelayAnswers(2000);
+        Recorder r;
+        RemoteRequestFullFrameManager m;
+        m.SetCallback(&r);
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->RequestLog().size(), 2, 10000);
+        if (fault == 0) m_box->SendMalformedFrame();
+        if (fault == 1) m_box->SendOversizeFrame();
+        if (fault == 2) m_box->SendTruncatedFrame();
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(!r.calls[0].success);
+        QCOMPARE(r.calls[0].canceled, false);
+    }
+
+    void unknownSeqAndUnknownPushAreDropped() {
+        QVERIFY(Login());
+        auto* c = ConnectManager::ShareInstance();
+        QSignalSpy lost(c, &ConnectManager::disconnected);
+        m_box->SendUnknownSeqAnswer();
+        m_box->Push("NoSuchNotify", {{"x", 1}}, true);
+        Recorder r;
+        RemoteRequestFullFrameManager m;
+        m.SetCallback(&r);
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(r.calls[0].success);
+        QCOMPARE(lost.size(), 0);
+    }
+
+    void rawRequestAndSavedTexts() {
+        QVERIFY(Login());
+        QTemporaryDir dir;
+        auto* c = ConnectManager::ShareInstance();
+        c->SetSaveReqJsonPath(dir.filePath("requests.txt"));
+        c->startSaveReqJson();
+        QVERIFY(c->isSaveReqJson());
+        Recorder r;
+        RawTestApiManager raw;
+        raw.SetCallback(&r);
+        raw.LoadRawData(R"({"api":"RemoteVideoGet","data":{}})");
+        raw.LoadRawData("not json");
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 2, 10000);
+        const Recorder::Call ok = r.calls[0].success ? r.calls[0] : r.calls[1];
+        QVERIFY(ok.json.contains("\"type\":\"answer\""));
+        // A login while saving: the password and session never reach the file.
+        m_box->SetPin("4321");
+        QVERIFY(Login("4321"));
+        c->stopSaveReqJson();
+        QFile file(dir.filePath("requests.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("RemoteVideoGet"));
+        QVERIFY(text.contains("\"Password\":\"***\""));
+        QVERIFY(!text.contains("4321"));
+        QVERIFY(!text.contains(c->GetSessionId().toUtf8()));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file.fileName()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+};
+
+QTEST_MAIN(TestCommonCore)
+#include "tst_common_core.moc"
