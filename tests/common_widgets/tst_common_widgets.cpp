@@ -23,6 +23,7 @@
 #include "ModalBaseWidget.h"
 #include "PinCodeKeyboard.h"
 #include "PopupWidget.h"
+#include "YUVRenderWidget.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ private slots:
     void popupPlacement();
     void baseWidgetHeadFollowsFlags();
     void modalBaseLoadingAndToast();
+    void yuvColours_data();
+    void yuvColours();
+    void yuvRenderFrames();
 };
 
 void TestCommonWidgets::messageBoxIntercept_data()
@@ -633,6 +637,86 @@ void TestCommonWidgets::modalBaseLoadingAndToast()
     const auto toasts = window.findChildren<KRToast*>();
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first()->Text(), QStringLiteral("hello"));
+}
+
+namespace {
+QByteArray SolidYUV(int w, int h, uchar y, uchar u, uchar v)
+{
+    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+    QByteArray data(w * h, char(y));
+    data.append(QByteArray(cw * ch, char(u)));
+    data.append(QByteArray(cw * ch, char(v)));
+    return data;
+}
+}
+
+void TestCommonWidgets::yuvColours_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("u");
+    QTest::addColumn<int>("v");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("white") << 235 << 128 << 128 << QColor(255, 255, 255);
+    QTest::newRow("black") << 16 << 128 << 128 << QColor(0, 0, 0);
+    QTest::newRow("red") << 81 << 90 << 240 << QColor(255, 0, 0);
+    QTest::newRow("green") << 145 << 54 << 34 << QColor(0, 255, 0);
+    QTest::newRow("blue") << 41 << 240 << 110 << QColor(0, 0, 255);
+}
+
+void TestCommonWidgets::yuvColours()
+{
+    QFETCH(int, y);
+    QFETCH(int, u);
+    QFETCH(int, v);
+    QFETCH(QColor, expected);
+    // Odd sizes round the chroma planes up.
+    const QImage image = YUVRenderWidget::ConvertYUV420P(SolidYUV(5, 3, uchar(y), uchar(u), uchar(v)), 5, 3);
+    QCOMPARE(image.size(), QSize(5, 3));
+    const QColor got = image.pixelColor(4, 2);
+    QVERIFY2(qAbs(got.red() - expected.red()) <= 3 && qAbs(got.green() - expected.green()) <= 3
+                 && qAbs(got.blue() - expected.blue()) <= 3,
+             qPrintable(got.name()));
+}
+
+void TestCommonWidgets::yuvRenderFrames()
+{
+    YUVRenderWidget render;
+    render.resize(320, 180);
+    render.show();
+    QSignalSpy first(&render, &YUVRenderWidget::firstFrameShown);
+    render.SetFrameSize(QSize(16, 8));
+    render.OnFrameSizeChanged();
+    QVERIFY(!render.HasPicture());
+    // Data shorter than the size says is dropped, and so are nonsense sizes.
+    QByteArray frame = SolidYUV(16, 8, 235, 128, 128);
+    render.OnRecvYUVFrame(frame.left(frame.size() - 1), 16, 8);
+    render.OnRecvYUVFrame(frame, 0, 8);
+    render.OnRecvYUVFrame(frame, -16, -8);
+    QVERIFY(!render.HasPicture());
+    render.OnRecvYUVFrame(frame, 16, 8);
+    QVERIFY(render.HasPicture());
+    QCOMPARE(render.FramesShown(), 1);
+    QCOMPARE(first.count(), 1);
+    render.OnRecvYUVFrame(frame, 16, 8);
+    QCOMPARE(first.count(), 1);
+    // The picture fills the widget.
+    const QImage shot = render.grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(255, 255, 255));
+
+    // Rendering off drops the picture and ignores frames.
+    render.SetIsRender(false);
+    render.OnIsRenderChanged();
+    QVERIFY(!render.HasPicture());
+    render.OnRecvYUVFrame(frame, 16, 8);
+    QVERIFY(!render.HasPicture());
+    render.SetIsRender(true);
+    render.OnIsRenderChanged();
+    render.OnRecvYUVFrame(frame, 16, 8);
+    QVERIFY(render.HasPicture());
+    // A new stream size drops a picture of the old size.
+    render.SetFrameSize(QSize(32, 16));
+    render.OnFrameSizeChanged();
+    QVERIFY(!render.HasPicture());
 }
 
 QTEST_MAIN(TestCommonWidgets)
