@@ -93,13 +93,19 @@ void KRMediaFileDecode::RunProcess()
     AVPacket* packet = av_packet_alloc();
     if (!packet)
         return;
+    bool endOfFile = false;
     while (!isInterruptionRequested()) {
-        if (av_read_frame(m_formatContext, packet) < 0)
+        if (av_read_frame(m_formatContext, packet) < 0) {
+            endOfFile = true;
             break;
+        }
         if (packet->stream_index == m_videoStreamIndex)
             m_videoDecoder->Decode(packet);
         av_packet_unref(packet);
     }
+    // The pictures the decoder still holds (reordering) belong to the file too.
+    if (endOfFile)
+        m_videoDecoder->Decode(nullptr);
     av_packet_free(&packet);
     avformat_close_input(&m_formatContext);
 }
