@@ -666,6 +666,9 @@ void TestCommonWidgets::yuvColours_data()
     QTest::newRow("red") << 81 << 90 << 240 << QColor(255, 0, 0);
     QTest::newRow("green") << 145 << 54 << 34 << QColor(0, 255, 0);
     QTest::newRow("blue") << 41 << 240 << 110 << QColor(0, 0, 255);
+    // Out-of-range sums are clamped.
+    QTest::newRow("all high") << 255 << 255 << 255 << QColor(255, 125, 255);
+    QTest::newRow("all low") << 0 << 0 << 0 << QColor(0, 135, 0);
 }
 
 void TestCommonWidgets::yuvColours()
