@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
+#include <QDirIterator>
+#include <QImageReader>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -106,6 +109,7 @@ private slots:
     void logoutDialogAnswers_data();
     void logoutDialogAnswers();
     void lineEditFocus();
+    void resourceImages();
 };
 
 void TestCommonWidgets::messageBoxIntercept_data()
@@ -777,6 +781,55 @@ void TestCommonWidgets::lineEditFocus()
     // The input rows use it.
     KRInput input(QStringLiteral("t"));
     QVERIFY(qobject_cast<KRLineEdit*>(input.lineEdit()));
+}
+
+void TestCommonWidgets::resourceImages()
+{
+    // The pictures the login, the sender screen, the home window and the source lists ask for.
+    const char* const names[] = {
+        ":/icon_warning.png", ":/bg_device.png", ":/icon_more_20px_normal.png", ":/icon_more_20px_pressed.png",
+        ":/device_using.png", ":/icon_visitor.png", ":/wqlb_student_checkbox_0", ":/wqlb_student_checkbox_2",
+        ":/bottom_menu_olcr_begin_checked.png", ":/pip_move_rect.png", ":/player_no_source.png",
+        ":/icon_delete_white_normal.png", ":/icon_live_willend.png", ":/surface_hover.png", ":/surface_pressed.png",
+        ":/surface_selected.png", ":/surface_offline.png", ":/surfacelist_surface_none.png",
+        ":/boardcast_normal.png", ":/boardcast_hover.png", ":/boardcast_pressed.png",
+        ":/boardcast_checked_normal.png", ":/boardcast_checked_hover.png", ":/boardcast_checked_pressed.png",
+        ":/third_app_hover.png", ":/third_app_pressed.png", ":/disk_file_ppt.png", ":/disk_folder.png",
+        ":/disk_next_normal.png", ":/icon_bookmark_normal.png", ":/icon_normal_top.png",
+        ":/photos_video_play_small.png"};
+    for (const char* name : names)
+        QVERIFY2(!QPixmap(QString::fromLatin1(name)).isNull(), name);
+    QCOMPARE(QPixmap(QStringLiteral(":/bg_device.png")).size(), QSize(264, 154));
+
+    QMovie movie(QStringLiteral(":/login_cast_icon.gif"));
+    QVERIFY(movie.isValid());
+    QCOMPARE(movie.frameCount(), 4);
+    QCOMPARE(QImageReader(QStringLiteral(":/login_cast_icon.gif")).size(), QSize(204, 181));
+
+    // Every picture in the bundle decodes, and every url() of a style sheet names one.
+    QDirIterator it(QStringLiteral(":/"));
+    int pictures = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".png"))) {
+            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+            ++pictures;
+        }
+    }
+    QVERIFY(pictures > 50);
+    QDirIterator sheets(QStringLiteral(":/qss"));
+    const QRegularExpression url(QStringLiteral("url\\((:/[^)]+)\\)"));
+    while (sheets.hasNext()) {
+        const QString path = sheets.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        auto matches = url.globalMatch(text);
+        while (matches.hasNext()) {
+            const QString target = matches.next().captured(1);
+            QVERIFY2(QFile::exists(target), qPrintable(path + QLatin1String(": ") + target));
+        }
+    }
 }
 
 QTEST_MAIN(TestCommonWidgets)
