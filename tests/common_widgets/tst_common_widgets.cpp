@@ -110,6 +110,8 @@ private slots:
     void logoutDialogAnswers();
     void lineEditFocus();
     void resourceImages();
+    void messageBoxDeletedInHandler_data();
+    void messageBoxDeletedInHandler();
 };
 
 void TestCommonWidgets::messageBoxIntercept_data()
@@ -830,6 +832,31 @@ void TestCommonWidgets::resourceImages()
             QVERIFY2(QFile::exists(target), qPrintable(path + QLatin1String(": ") + target));
         }
     }
+}
+
+void TestCommonWidgets::messageBoxDeletedInHandler_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("accepted") << "accepted";
+    QTest::newRow("finished") << "finished";
+    QTest::newRow("closed") << "closed";
+}
+
+void TestCommonWidgets::messageBoxDeletedInHandler()
+{
+    // Owners should delete through a queued connection; a direct delete must not crash either.
+    QFETCH(QString, signal);
+    QPointer<KRMessageBox> box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok);
+    auto drop = [box]() { delete box.data(); };
+    if (signal == QLatin1String("accepted"))
+        connect(box, &KRMessageBox::accepted, drop);
+    else if (signal == QLatin1String("finished"))
+        connect(box, &KRMessageBox::finished, drop);
+    else
+        connect(box, &KRMessageBox::closed, drop);
+    box->open();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QVERIFY(box.isNull());
 }
 
 QTEST_MAIN(TestCommonWidgets)
