@@ -37,6 +37,23 @@ for name in icon_warning bg_device device_using icon_visitor checkbox_0 checkbox
   render "$name" "$name.png"
 done
 
+# Thumbnail overlays of the source lists and the app list.
+render surface_frame surface_hover.png "#C8CDD6"
+render surface_frame surface_pressed.png "#0078FF" "rgba(0,120,255,0.25)"
+render third_app_frame third_app_hover.png "#C8CDD6"
+render third_app_frame third_app_pressed.png "#0078FF" "rgba(0,120,255,0.20)"
+# Broadcast button of the group list: off (grey) and on (blue), each normal, hovered and pressed.
+render boardcast boardcast_normal.png "#C8CDD6" "#2C3342"
+render boardcast boardcast_hover.png "#FFFFFF" "#3A4356"
+render boardcast boardcast_pressed.png "#FFFFFF" "#4A5263"
+render boardcast boardcast_checked_normal.png "#FFFFFF" "#0078FF"
+render boardcast boardcast_checked_hover.png "#FFFFFF" "#1A86FF"
+render boardcast boardcast_checked_pressed.png "#FFFFFF" "#005FCC"
+for name in surface_selected surface_offline surfacelist_surface_none disk_file_ppt disk_folder disk_next_normal \
+            icon_bookmark_normal icon_normal_top photos_video_play_small welcome_icon; do
+  render "$name" "$name.png"
+done
+
 # The sender screen's animation: four frames, the last held longer.
 for i in 0 1 2 3; do
   cp "svg/cast_frame_$i.svg" "$tmp/cast_frame_$i.svg"

@@ -30,6 +30,7 @@ void KRWidgetController::SetWidget(QWidget* widget)
         m_widget->removeEventFilter(this);
     m_widget = widget;
     m_closing = false;
+    m_reported = false;
     if (widget)
         widget->installEventFilter(this);
 }
@@ -72,17 +73,23 @@ bool KRWidgetController::eventFilter(QObject* watched, QEvent* event)
                 if (!m_closing || widget != m_widget)
                     return;
                 m_closing = false;
-                if (widget && widget->isHidden() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                    return;
-                if (widget && widget->isHidden())
+                // A hidden window that was shown and not yet reported closed: closing it counts.
+                if (widget && widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)
+                    && !m_reported) {
+                    m_reported = true;
                     emit widgetClosed();
+                }
             });
             break;
         case QEvent::Hide:
             if (m_closing && !event->spontaneous()) {
                 m_closing = false;
+                m_reported = true;
                 emit widgetClosed();
             }
+            break;
+        case QEvent::Show:
+            m_reported = false;
             break;
         default:
             break;

@@ -32,4 +32,5 @@ signals:
 private:
     QPointer<QWidget> m_widget;
     bool m_closing = false;
+    bool m_reported = false;
 };

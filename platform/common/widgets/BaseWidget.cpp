@@ -1,6 +1,7 @@
 #include "BaseWidget.h"
 
 #include <QEvent>
+#include <QStyle>
 
 BaseWidget::BaseWidget(QWidget* parent, Qt::WindowFlags flags)
     : KRFrameLessWidget(parent, flags)
@@ -49,4 +50,20 @@ void BaseWidget::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowTitleChange && m_head)
         m_head->SetTitle(windowTitle());
     KRFrameLessWidget::changeEvent(event);
+}
+
+void BaseWidget::showEvent(QShowEvent* event)
+{
+    if (!m_headPolished) {
+        // The title bar was made while this window was still only a BaseWidget: style rules that
+        // name the subclass (a dialog's light title bar) are applied now that it is complete.
+        m_headPolished = true;
+        QList<QWidget*> widgets = m_head->findChildren<QWidget*>();
+        widgets.prepend(m_head);
+        for (QWidget* w : widgets) {
+            w->style()->unpolish(w);
+            w->style()->polish(w);
+        }
+    }
+    KRFrameLessWidget::showEvent(event);
 }

@@ -20,7 +20,9 @@ public:
 protected:
     void OnWindowFlagsChanged() override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     KRHeadView* m_head = nullptr;
+    bool m_headPolished = false;
 };
