@@ -202,6 +202,37 @@ private slots:
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());  // dropped, not fatal
     }
 
+    // Request type 3: answers the present state and then gets the pushes of later changes.
+    void requestTypeSubscribes() {
+        QVERIFY(Login());
+        int answers = 0, lastScale = 0;
+        struct : ApiManagerCallback {
+            std::function<void(ApiResponse*)> f;
+            void OnCallApiDidSuccess(ApiManager*, ApiResponse* r) override { f(r); }
+        } watch;
+        watch.f = [&](ApiResponse* r) {
+            ++answers;
+            lastScale = static_cast<RemoteScreenTransformResponse*>(r)->GetScale();
+        };
+        RemoteScreenTransformManager state;
+        state.SetCallback(&watch);
+        state.SetRequestType(3);
+        state.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 10000);
+        QCOMPARE(lastScale, 1000000);
+        Recorder r;
+        RemoteScreenTransformManager zoom;
+        zoom.SetCallback(&r);
+        zoom.SetRequestType(1);
+        zoom.SetScale(2000000);
+        zoom.OnScaleChanged();
+        zoom.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 2, 10000);
+        QCOMPARE(lastScale, 2000000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QCOMPARE(m_box->RequestLog().last().value("api").toString(), QString("RemoteScreenTransform"));
+    }
+
     void cancelGivesCanceled() {
         QVERIFY(Login());
         m_box->DelayAnswers(300);

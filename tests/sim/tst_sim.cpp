@@ -241,6 +241,22 @@ private slots:
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
     }
 
+    // The first request of a connection must be the login.
+    void requestBeforeLoginIsRefused() {
+        QTcpSocket s;
+        s.connectToHost(kAddress, 9070);
+        QVERIFY(s.waitForConnected(5000));
+        QByteArray body = R"({"type":"request","seq":5,"api":"RemoteVideoGet","data":{}})";
+        QByteArray frame(4, 0);
+        qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
+        s.write(frame + body);
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += s.readAll()).size() > 4, 10000);
+        const QJsonObject answer = QJsonDocument::fromJson(got.mid(4)).object();
+        QCOMPARE(answer.value("seq").toInt(), 5);
+        QVERIFY(answer.value("result").toInt() != 0);
+    }
+
     void streamWithoutSessionIsRefused() {
         QTcpSocket s;
         s.connectToHost(kAddress, 9071);
