@@ -68,7 +68,7 @@ endfunction()
 
 # Adds every folder below dir that has a CMakeLists.txt (one folder per area, so areas never edit a shared list).
 function(orvanta_add_subfolders dir)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
   list(SORT children)
   foreach(child ${children})

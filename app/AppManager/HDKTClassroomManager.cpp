@@ -1,0 +1,152 @@
+#include "HDKTClassroomManager.h"
+
+#include <QDebug>
+#include <QPixmap>
+#include <QTimer>
+
+#include "AppManager.h"
+#include "DataCenter.h"
+#include "KRLocalization.h"
+#include "KRToast.h"
+
+namespace {
+DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
+}  // namespace
+
+HDKTClassroomManager::HDKTClassroomManager(QObject* parent) : QObject(parent) {}
+
+HDKTClassroomManager::~HDKTClassroomManager() {
+    KRNotificationCenter::DefaultCenter()->RemoveObserver(this, "");
+}
+
+OLCRClass HDKTClassroomManager::FindClassById(QString classId, OLCRAttendClass attendClass) {
+    for (const OLCRClass& c : attendClass.ClassList) {
+        if (c.Id == classId) {
+            return c;
+        }
+    }
+    return OLCRClass();
+}
+
+QList<ClassModelSyncData> HDKTClassroomManager::GetClassModelSyncData() { return m_syncData; }
+
+int HDKTClassroomManager::SlaveClassNumber(OLCRAttendClass attendClass) {
+    for (int i = 0; i < m_room.SlaveClassList.size(); ++i) {
+        if (m_room.SlaveClassList[i].Id.compare(attendClass.Id, Qt::CaseInsensitive) == 0) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+OLCRAttendClass HDKTClassroomManager::FindMemberByClassId(QString classId) {
+    for (const OLCRAttendClass& member : m_room.SlaveClassList) {
+        for (const OLCRClass& c : member.ClassList) {
+            if (c.Id == classId) {
+                return member;
+            }
+        }
+    }
+    return OLCRAttendClass();
+}
+
+OLCRAttendClass HDKTClassroomManager::GetMyClassroom() { return OLCRAttendClass(); }
+OLCRGetClassStatusData HDKTClassroomManager::GetClassStatusData() { return m_classStatus; }
+OLCRRoom HDKTClassroomManager::GetRoom() { return m_room; }
+
+void HDKTClassroomManager::LoadCourseInClass() { qDebug() << "[HDKTClassroomManager::LoadCourseInClass]"; }
+
+void HDKTClassroomManager::SetClassModelSyncData(QList<ClassModelSyncData> list) {
+    if (list != m_syncData) {
+        m_syncData = list;
+    }
+}
+
+void HDKTClassroomManager::SetParentWidget(QWidget* widget) {
+    if (m_parent != widget) {
+        m_parent = widget;
+    }
+}
+
+void HDKTClassroomManager::RestoreAutoLogin() { qDebug() << "[HDKTClassroomManager::RestoreAutoLogin]"; }
+
+void HDKTClassroomManager::SetDeviceLoginFlag(bool flag) { m_deviceLoginFlag = flag; }
+
+void HDKTClassroomManager::GetAccountLessons(QString userId) {
+    qDebug() << "[HDKTClassroomManager::GetAccountLessons]";
+    // Without a cloud the lesson list is complete at once (empty).
+    QTimer::singleShot(0, this, [this] { emit checkLessonComplete(); });
+}
+
+QStringList HDKTClassroomManager::GetUserIdList() {
+    const QString id = Data()->GetLoginAccount().GetAccountId();
+    return id.isEmpty() ? QStringList() : QStringList{id};
+}
+
+bool HDKTClassroomManager::IsCurrentUser(QString id) {
+    const QString current = Data()->GetLoginAccount().GetAccountId();
+    return !current.isEmpty() && current == id;
+}
+
+void HDKTClassroomManager::ProcessAfterLogin() {
+    CloseAllWindows();
+    Data()->UpdateCloudLoginStatus(2);
+    emit loginBox();
+}
+
+void HDKTClassroomManager::BeginClassroom(bool startNew) {
+    m_beginClassroom = startNew;
+    const int status = Data()->GetHDKTStatus();
+    const int cloudStatus = Data()->GetCloudLoginStatus();
+    qDebug() << "BeginOnlineClassroom HDKTStatus: " << status << " CloudLoginStatus: " << cloudStatus;
+    if (status != 0) {
+        return;
+    }
+    if (cloudStatus == 1 || cloudStatus == 2) {
+        ProcessAfterLogin();
+    } else {
+        qDebug() << "[HDKTClassroomManager::BeginClassroom] cloud login needed";
+    }
+}
+
+void HDKTClassroomManager::HavingClassroom() {
+    if (Data()->GetHDKTStatus() > 0) {
+        qDebug() << "[HDKTClassroomManager::HavingClassroom]";
+    }
+}
+
+void HDKTClassroomManager::CloseAllWindows() { qDebug() << "[HDKTClassroomManager::CloseAllWindows]"; }
+
+void HDKTClassroomManager::CloseCloudLogin() { qDebug() << "[HDKTClassroomManager::CloseCloudLogin]"; }
+
+void HDKTClassroomManager::ResetCloudLogin() {
+    qDebug() << "[HDKTClassroomManager::ResetCloudLogin]";
+    Data()->UpdateCloudLoginStatus(0);
+    CloseAllWindows();
+}
+
+void HDKTClassroomManager::RenewSubscriptions() { qDebug() << "[HDKTClassroomManager::RenewSubscriptions]"; }
+
+void HDKTClassroomManager::ClearLoginAccount() { qDebug() << "[HDKTClassroomManager::ClearLoginAccount]"; }
+
+void HDKTClassroomManager::LoginWithSavedAccount() {
+    qDebug() << "[HDKTClassroomManager::LoginWithSavedAccount]";
+}
+
+void HDKTClassroomManager::ShowLessonStatistics() { qDebug() << "[HDKTClassroomManager::ShowLessonStatistics]"; }
+
+void HDKTClassroomManager::ShowPersonalCenter() { qDebug() << "[HDKTClassroomManager::ShowPersonalCenter]"; }
+
+void HDKTClassroomManager::ShowQuestion(int type, const OLCRAttendClass&) {
+    qDebug() << "[HDKTClassroomManager::ShowQuestion]" << type;
+}
+
+void HDKTClassroomManager::ShowActivityMenu(bool show) {
+    if (Data()->GetHDKTStatus() > 1 && show) {
+        emit showQuestionMenu();
+    }
+}
+
+bool HDKTClassroomManager::WarnIfClassRunning(QWidget* widget) { return false; }
+
+void HDKTClassroomManager::OnReceiveNotification(const KRNotification&) {}

@@ -1,0 +1,827 @@
+#include "OVManager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPixmap>
+
+#include "AboutDlg.h"
+#include "AnnotationController.h"
+#include "AppCache.h"
+#include "AppRunWidgetController.h"
+#include "CampusLiveWidgetController.h"
+#include "CastWidgetController.h"
+#include "CloudSpaceMainWidgetController.h"
+#include "ConfigWidgetController.h"
+#include "ConnectManager.h"
+#include "DataCenter.h"
+#include "HDKTClassroomManager.h"
+#include "HomeWidgetController.h"
+#include "HttpNetworkManager.h"
+#include "KLClassroomManager.h"
+#include "KRLocalization.h"
+#include "KRProgressHUD.h"
+#include "KRToast.h"
+#include "LoginWidgetController.h"
+#include "PhotosWidgetController.h"
+#include "PipeSupport.h"
+#include "QRShareWidgetController.h"
+#include "RecordWidgetController.h"
+#include "RemoteCCMSUpdateWidgetController.h"
+#include "RemoteEditWidgetController.h"
+#include "SelectDiskPopupWidget.h"
+#include "SendGroupFileWidgetController.h"
+#include "SettingsMenuController.h"
+#include "TcpTestWidgetController.h"
+
+namespace {
+
+QMutex g_instanceMutex;
+OVManager* g_instance = nullptr;
+
+const char* const kObservedNames[] = {
+    "wallpaper set successed",
+    "box will install upgrade",
+    "box will restart",
+    "annotation status changed",
+    "third part app status changed",
+    "share status changed",
+    "record space left time changed",
+    "online classroom class state changed",
+    "QR share status changed",
+    "Campus live status changed",
+    "Campus live web need close",
+    "HDKT classroom status changed",
+};
+
+QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+
+// Deletes now and clears.
+template <typename T>
+bool Drop(T*& member) {
+    if (!member) return false;
+    T* old = member;
+    member = nullptr;
+    delete old;
+    return true;
+}
+
+// Deletes on the next turn of the event loop and clears.
+template <typename T>
+bool DropLater(T*& member) {
+    if (!member) return false;
+    T* old = member;
+    member = nullptr;
+    old->deleteLater();
+    return true;
+}
+
+}  // namespace
+
+OVManager* OVManager::ShareInstance() {
+    QMutexLocker lock(&g_instanceMutex);
+    if (!g_instance) {
+        g_instance = new OVManager();
+    }
+    return g_instance;
+}
+
+OVManager::OVManager() : AppManager(), m_pipeName(QStringLiteral("App_Pipe_Orvanta")) {
+    qRegisterMetaType<Device>("Device");
+    qRegisterMetaType<LoginInfo>("LoginInfo");
+    qRegisterMetaType<QList<PhotoModel>>("QList<PhotoModel>");
+    for (const char* name : kObservedNames) {
+        KRNotificationCenter::DefaultCenter()->AddObserver(this, name);
+    }
+}
+
+OVManager::~OVManager() {
+    KRNotificationCenter::DefaultCenter()->RemoveObserver(this, "");
+    StopLocalServer();
+    Drop(m_loginController);
+    Drop(m_castController);
+    Drop(m_homeController);
+    Drop(m_settingsController);
+    Drop(m_photosController);
+    Drop(m_recordController);
+    Drop(m_annotationController);
+    Drop(m_appRunController);
+    Drop(m_aboutDlg);
+    Drop(m_selectDiskPopup);
+    Drop(m_remoteUpdateController);
+    Drop(m_configController);
+    Drop(m_qrShareController);
+    Drop(m_sendGroupFileController);
+    Drop(m_tcpTestController);
+    Drop(m_remoteEditController);
+    Drop(m_cloudSpaceController);
+    Drop(m_classroomManager);
+}
+
+// --- forwarders ---
+
+OLCRClass OVManager::FindClassById(QString classId, OLCRAttendClass attendClass) {
+    return ClassroomManager()->FindClassById(classId, attendClass);
+}
+QList<ClassModelSyncData> OVManager::GetClassModelSyncData() { return ClassroomManager()->GetClassModelSyncData(); }
+int OVManager::SlaveClassNumber(OLCRAttendClass attendClass) { return ClassroomManager()->SlaveClassNumber(attendClass); }
+OLCRAttendClass OVManager::FindMemberByClassId(QString classId) { return ClassroomManager()->FindMemberByClassId(classId); }
+OLCRAttendClass OVManager::GetMyClassroom() { return ClassroomManager()->GetMyClassroom(); }
+OLCRGetClassStatusData OVManager::GetClassStatusData() { return ClassroomManager()->GetClassStatusData(); }
+OLCRRoom OVManager::GetOLCRRoom() { return ClassroomManager()->GetRoom(); }
+void OVManager::LoadCourseInClass() { ClassroomManager()->LoadCourseInClass(); }
+void OVManager::SetClassModelSyncData(QList<ClassModelSyncData> list) { ClassroomManager()->SetClassModelSyncData(list); }
+
+void OVManager::ShowKLLogin() {
+    const int status = GetDataCenter()->GetKLStatus().GetStatus();
+    if (status == 1 || status == 5) {
+        KLManager()->ShowLoginWidget(0);
+    } else if (status == 2) {
+        KLManager()->LoadDepartments();
+    }
+}
+
+void OVManager::ResumeKLClassroom() {
+    const int status = GetDataCenter()->GetKLStatus().GetStatus();
+    switch (status) {
+    case 1:
+    case 5:
+        KLManager()->ShowLoginWidget(0);
+        break;
+    case 2:
+        KLManager()->LoadDepartments();
+        break;
+    case 3:
+        KLManager()->LoadLessonList();
+        break;
+    case 4:
+        KLManager()->LoadLessonDetail();
+        break;
+    default:
+        break;
+    }
+}
+
+void OVManager::ShowRemoteEdit() {
+    if (!m_remoteEditController) {
+        m_remoteEditController = new RemoteEditWidgetController();
+        connect(m_remoteEditController, &KRWidgetController::widgetClosed, this, [this] {
+            Drop(m_remoteEditController);
+            ShowHomeWidget();
+        }, Qt::QueuedConnection);
+    }
+    m_remoteEditController->ShowEditor();
+    if (m_homeController) {
+        m_homeController->HideHome();
+    }
+}
+
+void OVManager::ClearAppCache() { ClearWebEngineCache(); }
+
+HDKTClassroomManager* OVManager::ClassroomManager() {
+    if (!m_classroomManager) {
+        m_classroomManager = new HDKTClassroomManager();
+        connect(m_classroomManager, &HDKTClassroomManager::loginBox, this, &OVManager::OnLoginDevice);
+        connect(m_classroomManager, &HDKTClassroomManager::showQuestionMenu, this, [] {});
+        connect(m_classroomManager, &HDKTClassroomManager::finishClass, this, [this] { Logout(false); },
+                Qt::QueuedConnection);
+        connect(m_classroomManager, &HDKTClassroomManager::checkLessonComplete, this, &OVManager::OnCheckLessonComplete,
+                Qt::QueuedConnection);
+        connect(m_classroomManager, &HDKTClassroomManager::remotePicture, this, &OVManager::ShowRemoteEdit);
+        connect(m_classroomManager, &HDKTClassroomManager::memberList, this, [this] {
+            if (m_homeController) m_homeController->ShowMemberList();
+        });
+        connect(m_classroomManager, &HDKTClassroomManager::cloudSpace, this, [this] {
+            if (!m_cloudSpaceController) {
+                m_cloudSpaceController = new CloudSpaceMainWidgetController();
+                connect(m_cloudSpaceController, &KRWidgetController::widgetClosed, this, [this] {
+                    Drop(m_cloudSpaceController);
+                    ShowHomeWidget();
+                }, Qt::QueuedConnection);
+                connect(m_cloudSpaceController, &CloudSpaceMainWidgetController::sendGroupFile, this,
+                        &OVManager::OnSendGroupFile);
+            }
+            m_cloudSpaceController->ShowMain();
+            if (m_homeController) m_homeController->HideHome();
+        });
+    }
+    return m_classroomManager;
+}
+
+KLClassroomManager* OVManager::KLManager() {
+    if (!m_klManager) {
+        m_klManager = new KLClassroomManager();
+    }
+    return m_klManager;
+}
+
+// --- windows ---
+
+void OVManager::ShowLoginWidget() {
+    if (!m_loginController) {
+        m_loginController = new LoginWidgetController();
+        LoginWidgetController* login = m_loginController;
+        const auto queued = Qt::QueuedConnection;
+        connect(login, &LoginWidgetController::showAbout, this, &OVManager::ShowAbout, queued);
+        connect(login, &LoginWidgetController::loginSucceed, this,
+                [this](LoginInfo& info) { OnBoxLoginSucceed(info); }, queued);
+        connect(login, &LoginWidgetController::showPhotos, this, [this] { ShowPhotos(0); }, queued);
+        connect(login, &LoginWidgetController::loginEduCloud, this,
+                [this] { ClassroomManager()->BeginClassroom(false); }, queued);
+        connect(login, &LoginWidgetController::showPersonalCenter, this,
+                [this] { ClassroomManager()->ShowPersonalCenter(); }, queued);
+        connect(login, &LoginWidgetController::showLessonStatistics, this,
+                [this] { ClassroomManager()->ShowLessonStatistics(); }, queued);
+        connect(login, &LoginWidgetController::connectDevice, this, &OVManager::OnConnectDevice, queued);
+        connect(login, &LoginWidgetController::startNewClassroom, this,
+                [this] { ClassroomManager()->BeginClassroom(true); }, queued);
+        connect(login, &LoginWidgetController::showConfig, this, [this] {
+            if (!m_configController) {
+                m_configController = new ConfigWidgetController();
+                connect(m_configController, &KRWidgetController::widgetClosed, this,
+                        [this] { Drop(m_configController); }, Qt::QueuedConnection);
+            }
+            m_configController->Show();
+        }, queued);
+        // Closing the login window is the one way the program ends.
+        connect(login, &KRWidgetController::widgetClosed, this, [] { QCoreApplication::exit(0); }, queued);
+        connect(login, &LoginWidgetController::accountLogout, this,
+                [this] { ClassroomManager()->ClearLoginAccount(); }, queued);
+        connect(login, &LoginWidgetController::showSwitchUser, this,
+                [this] { ClassroomManager()->LoginWithSavedAccount(); }, queued);
+    }
+    m_loginController->ShowCentered();
+    GetHttpNetworkManager()->StartCheckServer();
+    ClassroomManager()->SetParentWidget(m_loginController->Widget());
+    ClassroomManager()->RestoreAutoLogin();
+}
+
+void OVManager::ShowHomeWidget() {
+    if (!m_homeController) {
+        m_homeController = new HomeWidgetController();
+        connect(m_homeController, &HomeWidgetController::showAbout, this, &OVManager::ShowAbout, Qt::QueuedConnection);
+        connect(m_homeController, &HomeWidgetController::logout, this, [this](bool standBy) { Logout(standBy); },
+                Qt::QueuedConnection);
+    }
+    m_homeController->ShowHome();
+    ClassroomManager()->SetParentWidget(m_homeController->Widget());
+    KLManager()->SetParentWidget(m_homeController->Widget());
+    KLManager()->SetFromSettings(false);
+}
+
+void OVManager::ShowCastWidget() {
+    if (!m_castController) {
+        m_castController = new CastWidgetController();
+        const auto queued = Qt::QueuedConnection;
+        connect(m_castController, &CastWidgetController::showAbout, this, &OVManager::ShowAbout, queued);
+        connect(m_castController, &CastWidgetController::castToCtrl, this, [this] {
+            if (m_castController) KRProgressHUD::showHUDInWidget(m_castController->Widget(), 500);
+            ApplyRemote();
+        });
+        connect(m_castController, &CastWidgetController::showPhotos, this, [this] { ShowPhotos(0); }, queued);
+        connect(m_castController, &CastWidgetController::castStart, this, [this] { StartOrvanta(); }, queued);
+        connect(m_castController, &CastWidgetController::castStop, this, &OVManager::OnCastStop, queued);
+        connect(m_castController, &KRWidgetController::widgetClosed, this, &OVManager::OnCastStop, queued);
+    }
+    m_castController->ShowSender();
+}
+
+void OVManager::ShowSettings(QString page) {
+    if (!m_settingsController) {
+        m_settingsController = new SettingsMenuController();
+        const auto queued = Qt::QueuedConnection;
+        auto closed = [this] {
+            Drop(m_settingsController);
+            ShowHomeWidget();
+        };
+        connect(m_settingsController, &KRWidgetController::widgetClosed, this, closed, queued);
+        connect(m_settingsController, &SettingsMenuController::canceled, this, closed, queued);
+        connect(m_settingsController, &SettingsMenuController::succeed, this, [this] {
+            if (m_homeController) m_homeController->HideHome();
+        }, queued);
+        connect(m_settingsController, &SettingsMenuController::logout, this, [this](bool standBy) { Logout(standBy); },
+                queued);
+    }
+    m_settingsController->LoadAdminPasswordConfig(page);
+    KLManager()->SetParentWidget(m_settingsController->Widget());
+    KLManager()->SetFromSettings(true);
+}
+
+void OVManager::ShowPhotos(int mode) {
+    if (!m_photosController) {
+        m_photosController = new PhotosWidgetController(mode);
+        connect(m_photosController, &KRWidgetController::widgetClosed, this, &OVManager::OnPhotosClosed,
+                Qt::QueuedConnection);
+        connect(m_photosController, &PhotosWidgetController::sendGroupFile, this, &OVManager::OnSendGroupFile);
+    }
+    m_photosController->ShowPhotos();
+    if (m_homeController) m_homeController->HideHome();
+    if (m_loginController) m_loginController->Hide();
+    if (m_castController) m_castController->Hide();
+}
+
+void OVManager::OnPhotosClosed() {
+    Drop(m_photosController);
+    const LoginInfo info = GetDataCenter()->GetLoginInfo();
+    if (info.IsOnlyCast()) {
+        ShowCastWidget();
+    } else if (!info.IsLoggedIn()) {
+        ShowLoginWidget();
+    } else {
+        ShowHomeWidget();
+        KRNotificationCenter::DefaultCenter()->SendNotification("source photos update", nullptr);
+    }
+}
+
+void OVManager::ShowAbout() {
+    if (!m_aboutDlg) {
+        m_aboutDlg = new AboutDlg();
+        connect(m_aboutDlg, &KRFrame::closed, this, [this] { Drop(m_aboutDlg); }, Qt::QueuedConnection);
+    }
+    m_aboutDlg->show();
+}
+
+void OVManager::ShowQRShare(int type, bool statusOnly) {
+    if (!m_qrShareController) {
+        m_qrShareController = new QRShareWidgetController(0, nullptr);
+        connect(m_qrShareController, &KRWidgetController::widgetClosed, this, [this] { Drop(m_qrShareController); },
+                Qt::QueuedConnection);
+    }
+    m_qrShareController->UpdateStatus();
+    if (!statusOnly) {
+        m_qrShareController->StartShare(type);
+    }
+}
+
+RecordWidgetController* OVManager::RecordController(QWidget* parent) {
+    if (!m_recordController) {
+        m_recordController = new RecordWidgetController();
+        const auto queued = Qt::QueuedConnection;
+        connect(m_recordController, &RecordWidgetController::pause, this, [this] { Record(2); }, queued);
+        connect(m_recordController, &RecordWidgetController::resume, this, [this] { Record(1); }, queued);
+        connect(m_recordController, &RecordWidgetController::stop, this, [this] { Record(0); }, queued);
+    }
+    m_recordController->SetParentWindow(parent);
+    return m_recordController;
+}
+
+QWidget* OVManager::HomeWindow() { return m_homeController ? m_homeController->Widget() : nullptr; }
+
+void OVManager::ShowWarningToast(QWidget* widget, const QString& text) {
+    showOVToastInWidget(widget, text, QPixmap(QStringLiteral(":/icon_warning.png")), 3);
+}
+
+void OVManager::ShowHomeAgain() {
+    if (m_homeController) {
+        m_homeController->ShowHome();
+    }
+}
+
+// --- login ---
+
+void OVManager::OnBoxLoginSucceed(LoginInfo info) {
+    if (m_classroomManager) {
+        m_classroomManager->CloseAllWindows();
+        m_classroomManager->SetParentWidget(nullptr);
+    }
+    Drop(m_loginController);
+    ClassroomManager()->CloseCloudLogin();
+    info.SetOnlyCast(ConnectManager::ShareInstance()->GetConnectType() == 1);
+    info.OnOnlyCastChanged();
+    OnLoginSucceed(info);
+}
+
+void OVManager::OnConnectDevice(Device device) {
+    DataCenter* data = GetDataCenter();
+    if (data->GetCloudLoginStatus() != 0 && (device.GetStatus() & 0x2)) {
+        if (device.GetTeacherKind() == 2 || device.GetTeacherKind() == 3) {
+            ClassroomManager()->ProcessAfterLogin();
+        } else if (ClassroomManager()->IsCurrentUser(device.GetClassTeacherId())) {
+            OnLoginDevice();
+        } else if (m_loginController) {
+            m_loginController->ShowNewClassPrompt();
+        }
+        return;
+    }
+    OnLoginDevice();
+}
+
+void OVManager::OnLoginDevice() {
+    if (!m_loginController) {
+        return;
+    }
+    const Device device = m_loginController->GetDevice();
+    const bool startNewLesson = m_loginController->GetStartNewLessonFlag();
+    ClassroomManager()->SetDeviceLoginFlag(m_loginController->GetDeviceLoginFlag());
+    DataCenter* data = GetDataCenter();
+    const LoginAccount account = data->GetLoginAccount();
+    bool lessonsFirst = false;
+    if (data->GetEduCloudServerStatus() == 1 && !account.GetName().isEmpty() && startNewLesson) {
+        lessonsFirst = !(account.GetAccountId() == device.GetClassTeacherId() && device.GetStatus() == 2);
+    }
+    if (lessonsFirst) {
+        m_loginAfterLessonCheck = true;
+        ClassroomManager()->GetAccountLessons(account.GetAccountId());
+    } else {
+        StartControlLogin();
+    }
+}
+
+void OVManager::OnCheckLessonComplete() {
+    if (m_loginAfterLessonCheck) {
+        StartControlLogin();
+    } else {
+        ClassroomManager()->BeginClassroom(true);
+    }
+}
+
+void OVManager::StartControlLogin() {
+    if (!m_loginController) {
+        return;
+    }
+    if (GetDataCenter()->GetCloudLoginStatus() != 0) {
+        m_loginController->SetUserIdList(ClassroomManager()->GetUserIdList());
+    }
+    m_loginController->ControlLogin();
+}
+
+void OVManager::OnCastStop() {
+    StopOrvanta();
+    Drop(m_castController);
+    if (GetDataCenter()->GetLoginInfo().IsOnlyCast()) {
+        Logout(false);
+    }
+}
+
+// --- hooks ---
+
+void OVManager::OnShowLogin() { ShowLoginWidget(); }
+
+void OVManager::OnDisconnected() {
+    const LoginInfo info = GetDataCenter()->GetLoginInfo();
+    if (GetDataCenter()->IsCasting()) {
+        SetRecoverCast(true);
+        OnRecoverCastChanged();
+    }
+    StopOrvanta();
+    if (!info.IsOnlyCast()) {
+        qDebug() << "disconnect and re login";
+        StartReLogin();
+    } else if (GetRecoverCast()) {
+        StartReLogin();
+    } else {
+        ResetToLogin();
+    }
+}
+
+void OVManager::OnLoginSucceed(LoginInfo& info) {
+    AppManager::OnLoginSucceed(info);
+    GetDataCenter()->UpdateCampusTokenItem(CampusTokenItem());
+    if (info.IsOnlyCast()) {
+        qDebug() << "[OVManager::OnLoginSucceed] cast only: start casting, sender screen";
+        StartOrvanta();
+        ShowCastWidget();
+    } else {
+        qDebug() << "[OVManager::OnLoginSucceed] control: main window, status sync";
+        ShowHomeWidget();
+        StartStatusSync();
+        ClassroomManager()->RenewSubscriptions();
+    }
+}
+
+void OVManager::OnReLoginSucceed() {
+    if (!GetDataCenter()->GetLoginInfo().IsOnlyCast()) {
+        StartStatusSync();
+    }
+    if (GetRecoverCast()) {
+        StartOrvanta();
+    }
+}
+
+void OVManager::OnResetToLogin() {
+    Reset();
+    ResetToLogin();
+}
+
+void OVManager::OnApplyRemoteSucceed() {
+    Drop(m_castController);
+    ShowHomeWidget();
+    StartStatusSync();
+}
+
+void OVManager::OnApplyRemoteFailed(QString message) {
+    if (m_castController) {
+        KRProgressHUD::hideHUDForWidget(m_castController->Widget());
+        ShowWarningToast(m_castController->Widget(), message);
+    }
+}
+
+void OVManager::OnReturnToLogin() { ResetToLogin(); }
+
+void OVManager::OnStatusReady() {
+    SyncAnnotation(GetDataCenter()->IsAnnotationRunning());
+    if (GetDataCenter()->GetFeatureSupport().GetRemoteCMSUpdate()) {
+        if (!m_remoteUpdateController) {
+            m_remoteUpdateController = new RemoteCCMSUpdateWidgetController();
+        }
+        m_remoteUpdateController->StartListen();
+    }
+    if (AppRunWidgetController::IsAppRunning() && m_homeController && !m_appRunController) {
+        m_appRunController = new AppRunWidgetController();
+        m_appRunController->ShowRunningApp();
+    }
+}
+
+void OVManager::OnStatusSyncFailed() {}
+
+void OVManager::OnRecordResult(int result) {
+    Drop(m_recordController);
+    if (!m_homeController) {
+        return;
+    }
+    QWidget* home = HomeWindow();
+    switch (result) {
+    case 0: {
+        const StorageDisk disk = GetDataCenter()->GetStorageDisk();
+        QString kind;
+        if (disk.IsUsbDisk()) {
+            kind = Text(386);
+        } else if (disk.IsCloudDisk()) {
+            kind = Text(387);
+        } else if (disk.IsHardDisk()) {
+            kind = Text(388);
+        }
+        ShowWarningToast(home, Text(372).arg(kind));
+        break;
+    }
+    case 1:
+        ShowWarningToast(home, Text(370));
+        RecordController(home)->Hide();
+        break;
+    case 2:
+        ShowWarningToast(home, Text(371));
+        break;
+    default:
+        break;
+    }
+}
+
+void OVManager::OnCastFailed(quint32, QString message) {
+    if (m_homeController) ShowWarningToast(HomeWindow(), message);
+}
+
+void OVManager::OnShareResult(bool started) {
+    if (m_homeController) ShowWarningToast(HomeWindow(), Text(started ? 382 : 381));
+}
+
+void OVManager::OnShareFailed(quint32, QString message) {
+    if (m_homeController) ShowWarningToast(HomeWindow(), message);
+}
+
+void OVManager::OnCastStatusChanged(quint32) {}
+
+void OVManager::OnCommandFailed(quint32, QString message) {
+    if (m_homeController) ShowWarningToast(HomeWindow(), message);
+}
+
+// --- reset ---
+
+void OVManager::ResetToLogin() {
+    Reset();
+    if (m_classroomManager) {
+        m_classroomManager->ResetCloudLogin();
+    }
+    Drop(m_recordController);
+    Drop(m_annotationController);
+    Drop(m_settingsController);
+    Drop(m_photosController);
+    Drop(m_castController);
+    Drop(m_appRunController);
+    Drop(m_selectDiskPopup);
+    Drop(m_homeController);
+    Drop(m_qrShareController);
+    Drop(m_remoteEditController);
+    Drop(m_cloudSpaceController);
+    ShowLoginWidget();
+}
+
+void OVManager::ReleaseFeatureControllers() {
+    bool any = DropLater(m_settingsController);
+    any = DropLater(m_photosController) || any;
+    any = DropLater(m_remoteEditController) || any;
+    any = DropLater(m_selectDiskPopup) || any;
+    if (DropLater(m_appRunController) || any) {
+        ShowHomeAgain();
+    }
+    if (m_classroomManager) {
+        m_classroomManager->CloseAllWindows();
+    }
+}
+
+void OVManager::SyncAnnotation(bool running) {
+    if (!m_homeController) {
+        return;
+    }
+    const int boardType = GetDataCenter()->GetBoardType();
+    if (running) {
+        ReleaseFeatureControllers();
+        if (m_annotationController) {
+            return;
+        }
+        m_annotationController = new AnnotationController();
+        m_annotationController->StartOrStop(true, boardType);
+        const auto queued = Qt::QueuedConnection;
+        connect(m_annotationController, &AnnotationController::stop, this,
+                [this] { Annotation(true, GetDataCenter()->GetBoardType()); }, queued);
+        connect(m_annotationController, &AnnotationController::startRecord, this, [this](bool flag) {
+            if (flag) {
+                if (m_homeController) RecordController(HomeWindow())->ShowCentered();
+            } else {
+                Record(1);
+            }
+        }, queued);
+        connect(m_annotationController, &AnnotationController::startShare, this,
+                [this](bool flag) { Share(!flag, QStringList()); }, queued);
+        connect(m_annotationController, &AnnotationController::startScreenShot, this, [this] {
+            if (m_homeController) m_homeController->OnCallCapture(true);
+        }, queued);
+        connect(m_annotationController, &AnnotationController::sendGroupFile, this, &OVManager::OnSendGroupFile, queued);
+        connect(m_annotationController, &AnnotationController::startQRShare, this, [this] { ShowQRShare(0, false); },
+                queued);
+    } else if (m_annotationController) {
+        m_annotationController->StartOrStop(false, boardType);
+        Drop(m_annotationController);
+    }
+}
+
+void OVManager::ShowRecordSpaceWarning() {
+    const RecordStatus status = GetDataCenter()->GetRecordStatus();
+    if (status.GetRecording() && status.GetLeftTime() > 0 && m_homeController) {
+        ShowWarningToast(HomeWindow(), Text(378).arg(status.GetLeftTime() / 60));
+    }
+}
+
+void OVManager::OnSendGroupFile(QList<PhotoModel> list, bool bAll) {
+    QWidget* parent = m_photosController ? m_photosController->Widget() : HomeWindow();
+    QList<SurfaceItem> groups;
+    for (const SurfaceItem& item : GetDataCenter()->GetSurfaceItemData().GetGroupList()) {
+        if (item.GetType() == 8) groups << item;
+    }
+    QWidget* toastParent = parent ? parent->nativeParentWidget() : nullptr;
+    if (groups.isEmpty()) {
+        ShowWarningToast(toastParent, Text(1213));
+        return;
+    }
+    bool allOffline = true;
+    for (const SurfaceItem& group : groups) {
+        allOffline = allOffline && group.GetState() == 1;
+    }
+    if (allOffline) {
+        ShowWarningToast(toastParent, Text(1214));
+        return;
+    }
+    if (!m_sendGroupFileController) {
+        m_sendGroupFileController = new SendGroupFileWidgetController(parent);
+        connect(m_sendGroupFileController, &KRWidgetController::widgetClosed, this,
+                [this] { Drop(m_sendGroupFileController); }, Qt::QueuedConnection);
+    }
+    m_sendGroupFileController->SendGroupFile(list, bAll);
+}
+
+// --- notifications ---
+
+void OVManager::OnReceiveNotification(const KRNotification& notification) {
+    const std::string name = notification.GetName();
+    DataCenter* data = GetDataCenter();
+    if (name == "wallpaper set successed") {
+        DropLater(m_settingsController);
+        ShowHomeWidget();
+    } else if (name == "box will install upgrade" || name == "box will restart") {
+        Logout(false);
+    } else if (name == "annotation status changed") {
+        SyncAnnotation(data->IsAnnotationRunning());
+    } else if (name == "share status changed") {
+        if (!m_homeController || !data->IsSharing()) {
+            return;
+        }
+        bool any = false;
+        const int status = data->GetShareStatus().GetStatus();
+        if (status == 1) {
+            any = DropLater(m_settingsController);
+        } else if (status == 2 && data->GetShareStatus().GetSecond() == 1) {
+            any = DropLater(m_settingsController);
+            any = DropLater(m_photosController) || any;
+            any = DropLater(m_remoteEditController) || any;
+            any = DropLater(m_aboutDlg) || any;
+            any = DropLater(m_selectDiskPopup) || any;
+        }
+        any = DropLater(m_appRunController) || any;
+        if (any) {
+            ShowHomeAgain();
+        }
+    } else if (name == "record space left time changed") {
+        ShowRecordSpaceWarning();
+    } else if (name == "third part app status changed") {
+        if (!AppRunWidgetController::IsAppRunning()) {
+            DropLater(m_appRunController);
+        } else if (m_homeController && !m_appRunController) {
+            m_appRunController = new AppRunWidgetController();
+            m_appRunController->ShowRunningApp();
+        }
+    } else if (name == "online classroom class state changed") {
+        if (data->GetHDKTLessonHeaderData().GetType() == 2) {
+            bool any = DropLater(m_settingsController);
+            any = DropLater(m_photosController) || any;
+            any = DropLater(m_remoteEditController) || any;
+            any = DropLater(m_aboutDlg) || any;
+            any = DropLater(m_selectDiskPopup) || any;
+            any = DropLater(m_appRunController) || any;
+            if (any) ShowHomeAgain();
+        }
+    } else if (name == "QR share status changed") {
+        ReleaseFeatureControllers();
+        ShowQRShare(data->GetQRShareStatus().GetType(), true);
+    } else if (name == "Campus live status changed") {
+        if (m_homeController && data->IsMutexByLiveReceiver()) {
+            DropLater(m_settingsController);
+            DropLater(m_photosController);
+            DropLater(m_remoteEditController);
+            DropLater(m_aboutDlg);
+            DropLater(m_selectDiskPopup);
+            DropLater(m_appRunController);
+            ShowHomeAgain();
+        }
+    } else if (name == "Campus live web need close") {
+        if (m_campusLiveController) {
+            m_campusLiveController->Close();
+            Drop(m_campusLiveController);
+        }
+    } else if (name == "HDKT classroom status changed") {
+        if (data->GetHDKTStatus() >= 3) {
+            bool any = DropLater(m_settingsController);
+            any = DropLater(m_photosController) || any;
+            any = DropLater(m_aboutDlg) || any;
+            any = DropLater(m_selectDiskPopup) || any;
+            any = DropLater(m_appRunController) || any;
+            if (any) ShowHomeAgain();
+        }
+    }
+}
+
+// --- local pipe ---
+
+bool OVManager::StartLocalServer() {
+    qDebug() << "Start local server";
+    if (!m_localServer) {
+        m_localServer = new QLocalServer(this);
+    }
+    if (m_localServer->isListening()) {
+        qDebug() << "Server is started";
+        return true;
+    }
+    if (ListenUserOnly(m_localServer, m_pipeName)) {
+        connect(m_localServer, &QLocalServer::newConnection, this, &OVManager::OnNewConnect, Qt::UniqueConnection);
+        return true;
+    }
+    qDebug() << QStringLiteral("Unable to start the server: %1").arg(m_localServer->errorString());
+    return false;
+}
+
+void OVManager::StopLocalServer() {
+    qDebug() << "Stop local server";
+    if (m_localServer && m_localServer->isListening()) {
+        m_localServer->close();
+    }
+}
+
+void OVManager::OnNewConnect() {
+    qDebug() << "new local socket connect";
+    QLocalSocket* socket = m_localServer ? m_localServer->nextPendingConnection() : nullptr;
+    if (!socket) {
+        return;
+    }
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!IsSameUserPeer(socket)) {
+        qDebug() << "local socket of another user refused";
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, &OVManager::OnReceiveData);
+}
+
+void OVManager::OnReceiveData() {
+    auto* socket = qobject_cast<QLocalSocket*>(sender());
+    if (!socket || socket->bytesAvailable() <= 0) {
+        return;
+    }
+    const QByteArray bytes = socket->read(kPipeMessageLimit);
+    const qint64 dropped = socket->bytesAvailable();
+    if (dropped > 0) {
+        socket->skip(dropped);
+        qDebug() << "receive data: message over" << kPipeMessageLimit << "bytes, dropped" << dropped;
+    }
+    qDebug().noquote() << "receive data: " + EscapeForLog(bytes);
+    emit ReceiveMessageFromPipe(QString::fromUtf8(bytes));
+}

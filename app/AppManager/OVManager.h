@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+
+#include "AppManager.h"
+#include "ClassroomRecords.h"
+#include "KRNotificationCenter.h"
+#include "PhotoModel.h"
+#include "api_login.h"
+
+class AboutDlg;
+class AnnotationController;
+class AppRunWidgetController;
+class CampusLiveWidgetController;
+class CastWidgetController;
+class CloudSpaceMainWidgetController;
+class ConfigWidgetController;
+class HDKTClassroomManager;
+class HomeWidgetController;
+class KLClassroomManager;
+class LoginWidgetController;
+class PhotosWidgetController;
+class QLocalServer;
+class QRShareWidgetController;
+class RecordWidgetController;
+class RemoteCCMSUpdateWidgetController;
+class RemoteEditWidgetController;
+class SelectDiskPopupWidget;
+class SendGroupFileWidgetController;
+class SettingsMenuController;
+class TcpTestWidgetController;
+
+// The program's application manager: answers the hooks of Common's AppManager by opening and
+// closing the top-level windows, owns the feature controllers, reacts to the box's notifications
+// and runs the local pipe.
+class OVManager : public AppManager, public KRNotificationCallback {
+    Q_OBJECT
+public:
+    static OVManager* ShareInstance();
+
+    // Forwarders to the classroom manager.
+    OLCRClass FindClassById(QString classId, OLCRAttendClass attendClass);
+    QList<ClassModelSyncData> GetClassModelSyncData();
+    int SlaveClassNumber(OLCRAttendClass attendClass);
+    OLCRAttendClass FindMemberByClassId(QString classId);
+    OLCRAttendClass GetMyClassroom();
+    OLCRGetClassStatusData GetClassStatusData();
+    OLCRRoom GetOLCRRoom();
+    void LoadCourseInClass();
+    void SetClassModelSyncData(QList<ClassModelSyncData> list);
+
+    void ShowKLLogin();
+    void ResumeKLClassroom();
+    void ShowRemoteEdit();
+    void ClearAppCache();
+    bool StartLocalServer();
+    void StopLocalServer();
+    QString PipeName() const { return m_pipeName; }
+    // The pipe's name on this machine; set before StartLocalServer (tests use their own).
+    void SetPipeName(const QString& name) { m_pipeName = name; }
+
+    // The windows held now (null when none).
+    LoginWidgetController* LoginController() const { return m_loginController; }
+    CastWidgetController* CastController() const { return m_castController; }
+    HomeWidgetController* HomeController() const { return m_homeController; }
+    SettingsMenuController* SettingsController() const { return m_settingsController; }
+    PhotosWidgetController* PhotosController() const { return m_photosController; }
+    RecordWidgetController* RecordIndicator() const { return m_recordController; }
+    AnnotationController* AnnotationCtrl() const { return m_annotationController; }
+    AppRunWidgetController* AppRunController() const { return m_appRunController; }
+    AboutDlg* About() const { return m_aboutDlg; }
+    SelectDiskPopupWidget* SelectDiskPopup() const { return m_selectDiskPopup; }
+    RemoteCCMSUpdateWidgetController* RemoteUpdatePrompt() const { return m_remoteUpdateController; }
+    ConfigWidgetController* ConfigController() const { return m_configController; }
+    QRShareWidgetController* QRShareController() const { return m_qrShareController; }
+    SendGroupFileWidgetController* SendGroupFileController() const { return m_sendGroupFileController; }
+    CampusLiveWidgetController* CampusLiveController() const { return m_campusLiveController; }
+    TcpTestWidgetController* TcpTestController() const { return m_tcpTestController; }
+    RemoteEditWidgetController* RemoteEditController() const { return m_remoteEditController; }
+    CloudSpaceMainWidgetController* CloudSpaceController() const { return m_cloudSpaceController; }
+    QLocalServer* LocalServer() const { return m_localServer; }
+    HDKTClassroomManager* ClassroomManager();
+    KLClassroomManager* KLManager();
+
+    // Hooks of AppManager.
+    void OnShowLogin() override;
+    void OnDisconnected() override;
+    void OnLoginSucceed(LoginInfo& info) override;
+    void OnReLoginSucceed() override;
+    void OnResetToLogin() override;
+    void OnApplyRemoteSucceed() override;
+    void OnApplyRemoteFailed(QString message) override;
+    void OnReturnToLogin() override;
+    void OnStatusReady() override;
+    void OnStatusSyncFailed() override;
+    void OnRecordResult(int result) override;
+    void OnCastFailed(quint32 code, QString message) override;
+    void OnShareResult(bool started) override;
+    void OnShareFailed(quint32 code, QString message) override;
+    void OnCastStatusChanged(quint32 casting) override;
+    void OnCommandFailed(quint32 code, QString message) override;
+
+    void OnReceiveNotification(const KRNotification& notification) override;
+
+signals:
+    void ReceiveMessageFromPipe(QString msg);
+
+public slots:
+    void OnNewConnect();
+    void OnReceiveData();
+    void OnLoginDevice();
+    void OnSendGroupFile(QList<PhotoModel> list, bool bAll);
+
+    // Windows and paths that other windows open.
+    void ShowLoginWidget();
+    void ShowHomeWidget();
+    void ShowCastWidget();
+    void ShowSettings(QString page);
+    void ShowPhotos(int mode);
+    void ShowAbout();
+    void ShowQRShare(int type, bool statusOnly);
+    RecordWidgetController* RecordController(QWidget* parent);
+    void StartControlLogin();
+    void ResetToLogin();
+    void ReleaseFeatureControllers();
+    void SyncAnnotation(bool running);
+    void ShowRecordSpaceWarning();
+
+protected:
+    OVManager();
+    ~OVManager() override;
+
+private:
+    void ShowHomeAgain();
+    void ShowWarningToast(QWidget* widget, const QString& text);
+    QWidget* HomeWindow();
+
+    // Reactions of the windows' signals.
+    void OnBoxLoginSucceed(LoginInfo info);
+    void OnConnectDevice(Device device);
+    void OnCheckLessonComplete();
+    void OnCastStop();
+    void OnPhotosClosed();
+
+    LoginWidgetController* m_loginController = nullptr;
+    CastWidgetController* m_castController = nullptr;
+    HomeWidgetController* m_homeController = nullptr;
+    SettingsMenuController* m_settingsController = nullptr;
+    PhotosWidgetController* m_photosController = nullptr;
+    RecordWidgetController* m_recordController = nullptr;
+    AnnotationController* m_annotationController = nullptr;
+    AppRunWidgetController* m_appRunController = nullptr;
+    AboutDlg* m_aboutDlg = nullptr;
+    SelectDiskPopupWidget* m_selectDiskPopup = nullptr;
+    RemoteCCMSUpdateWidgetController* m_remoteUpdateController = nullptr;
+    ConfigWidgetController* m_configController = nullptr;
+    QRShareWidgetController* m_qrShareController = nullptr;
+    SendGroupFileWidgetController* m_sendGroupFileController = nullptr;
+    CampusLiveWidgetController* m_campusLiveController = nullptr;
+    TcpTestWidgetController* m_tcpTestController = nullptr;
+    RemoteEditWidgetController* m_remoteEditController = nullptr;
+    CloudSpaceMainWidgetController* m_cloudSpaceController = nullptr;
+    QLocalServer* m_localServer = nullptr;
+    QString m_pipeName;
+    HDKTClassroomManager* m_classroomManager = nullptr;
+    bool m_loginAfterLessonCheck = true;
+    KLClassroomManager* m_klManager = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+
+#include "ApiManagerCallback.h"
+#include "KRWidgetController.h"
+#include "PhotoModel.h"
+
+// The cloud space window. First form: an empty window; its pages come with the cloud space.
+class CloudSpaceMainWidgetController : public KRWidgetController, public ApiManagerCallback {
+    Q_OBJECT
+public:
+    explicit CloudSpaceMainWidgetController(QObject* parent = nullptr) : KRWidgetController(parent) {}
+    QWidget* Widget() override;
+    void ShowMain();
+
+signals:
+    void sendGroupFile(QList<PhotoModel> list, bool bAll);
+};

@@ -1,0 +1,7 @@
+#include "RemoteCCMSUpdateWidgetController.h"
+
+#include <QDebug>
+
+void RemoteCCMSUpdateWidgetController::StartListen() {
+    qDebug() << "[RemoteCCMSUpdateWidgetController::StartListen]";
+}

@@ -1,0 +1,471 @@
+#include "LoginWidgetController.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QPixmap>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+#include "AppManager.h"
+#include "BoxAddress.h"
+#include "CommonTool.h"
+#include "ConnectManager.h"
+#include "DataCenter.h"
+#include "DeviceFinder.h"
+#include "HttpDownloadCacheManager.h"
+#include "KRLocalization.h"
+#include "KRMessageBox.h"
+#include "KRProgressHUD.h"
+#include "KRToast.h"
+#include "LocalSettings.h"
+#include "LoginManager.h"
+#include "LoginRoles.h"
+#include "LoginWidget.h"
+#include "OpenGLCheck.h"
+#include "PinCodeKeyboard.h"
+#include "SQLManager.h"
+
+namespace {
+
+const char kCloudLoginStatusChanged[] = "cloud login status changed";
+
+QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+
+AppManager* App() { return AppManager::DefaultManager(); }
+
+QPixmap WarningIcon() { return QPixmap(QStringLiteral(":/icon_warning.png")); }
+
+bool NameLess(const Device& a, const Device& b) {
+    return a.GetFriendName().compare(b.GetFriendName(), Qt::CaseInsensitive) < 0;
+}
+
+}  // namespace
+
+LoginWidgetController::LoginWidgetController(QObject* parent) : KRWidgetController(parent) {
+    m_model = new QStandardItemModel();
+    m_model->clear();
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setFilterRole(LoginRole::SearchKey);
+    m_proxy->setDynamicSortFilter(true);
+    RebuildList();
+    DeviceFinder* finder = DeviceFinder::ShareInstance();
+    connect(finder, &DeviceFinder::DeviceAppear, this, &LoginWidgetController::OnDeviceAppear);
+    connect(finder, &DeviceFinder::DeviceUpdate, this, &LoginWidgetController::OnDeviceUpdate);
+    connect(finder, &DeviceFinder::DeviceDismiss, this, &LoginWidgetController::OnDeviceDismiss);
+    KRNotificationCenter::DefaultCenter()->AddObserver(this, kCloudLoginStatusChanged);
+}
+
+LoginWidgetController::~LoginWidgetController() {
+    KRNotificationCenter::DefaultCenter()->RemoveObserver(this, kCloudLoginStatusChanged);
+    KRNotificationCenter::DefaultCenter()->RemoveObserver(this, "");
+    delete m_loginManager;
+    m_loginManager = nullptr;
+    delete m_widget;
+    m_widget = nullptr;
+    m_proxy->setSourceModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
+    delete m_downloader;
+    m_downloader = nullptr;
+}
+
+QWidget* LoginWidgetController::Widget() {
+    if (!m_widget) {
+        m_widget = new LoginWidget(nullptr, Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                                Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        m_widget->SetCallback(this);
+        m_widget->setMinimumSize(912, 600);
+        m_widget->SetModel(m_proxy);
+        m_widget->setResizeEnable(true);
+        m_widget->SetLoginState(App()->GetDataCenter()->GetCloudLoginStatus() != 0);
+        connect(m_widget, &LoginWidget::searchTextChanged, this, &LoginWidgetController::OnSearchTextChanged);
+        SetWidget(m_widget);
+    }
+    return m_widget;
+}
+
+void LoginWidgetController::ShowCentered() {
+    QWidget* window = Widget();
+    const QSize size = window->sizeHint();
+    Show();
+    const QRect desktop = QApplication::desktop()->geometry();
+    window->setGeometry((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2, size.width(),
+                        size.height());
+}
+
+// --- the box list ---
+
+void LoginWidgetController::GroupBoxes(QList<Device> boxes, QList<Device>* recent, QList<Device>* others) {
+    std::stable_sort(boxes.begin(), boxes.end(), [](const Device& a, const Device& b) {
+        if (a.GetConnectTime() != b.GetConnectTime()) {
+            return a.GetConnectTime() > b.GetConnectTime();
+        }
+        return NameLess(a, b);
+    });
+    recent->clear();
+    others->clear();
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (i < 3 && boxes[i].GetConnectTime() > 0) {
+            *recent << boxes[i];
+        } else {
+            *others << boxes[i];
+        }
+    }
+    std::stable_sort(others->begin(), others->end(), NameLess);
+}
+
+void LoginWidgetController::RebuildList() {
+    QList<Device> boxes = DeviceFinder::ShareInstance()->GetDevices();
+    SQLManager* sql = App()->GetSQLManager();
+    for (Device& box : boxes) {
+        const Device stored = sql->GetConnectedBoxByHWID(box.GetHWId());
+        if (!stored.GetHWId().isEmpty()) {
+            box.SetConnectTime(stored.GetConnectTime());
+            box.OnConnectTimeChanged();
+        }
+    }
+    QList<Device> recent;
+    QList<Device> others;
+    GroupBoxes(boxes, &recent, &others);
+
+    auto header = [](int textId) {
+        auto* item = new QStandardItem();
+        item->setData(Text(textId), LoginRole::Data);
+        item->setData(0, LoginRole::Kind);
+        return item;
+    };
+    m_model->clear();
+    if (!recent.isEmpty()) {
+        m_model->appendRow(header(1472));
+        for (const Device& box : recent) m_model->appendRow(MakeBoxRow(box));
+    }
+    m_model->appendRow(header(1473));
+    for (const Device& box : others) m_model->appendRow(MakeBoxRow(box));
+}
+
+QStandardItem* LoginWidgetController::MakeBoxRow(const Device& device) {
+    auto* item = new QStandardItem();
+    item->setData(device.GetHWId(), Qt::DisplayRole);
+    item->setData(QVariant::fromValue(device), LoginRole::Data);
+    item->setData(0, LoginRole::MenuState);
+    item->setData(device.GetClassTeacherId(), LoginRole::TeacherId);
+    item->setData(1, LoginRole::Kind);
+    item->setData(device.GetFriendName().toUpper(), LoginRole::SearchKey);
+    const QString teacherId = device.GetClassTeacherId();
+    const QPixmap avatar = App()->GetDataCenter()->GetHDKTAvatar(teacherId);
+    if (!avatar.isNull()) {
+        item->setData(CommonTool::roundAvatar(avatar, 0), LoginRole::Picture);
+    } else if (!device.GetClassTeacherPhoto().isEmpty()) {
+        StartAvatarDownload(teacherId, BoxFileUrl(device.GetIpv4(), device.GetClassTeacherPhoto()).toString(QUrl::FullyEncoded));
+    }
+    return item;
+}
+
+void LoginWidgetController::StartAvatarDownload(const QString& teacherId, const QString& url) {
+    if (teacherId.isEmpty() || m_pendingAvatars.contains(teacherId) || m_failedAvatars.contains(teacherId)) {
+        return;
+    }
+    if (!m_downloader) {
+        m_downloader = new HttpDownloadCacheManager(this);
+        connect(m_downloader, &HttpDownloadCacheManager::finishedOne, this, [this](HttpDownloadPair pair) {
+            OnAvatarDownloaded(pair.GetDownloadId(), m_downloader->GetData());
+        });
+        connect(m_downloader, &HttpDownloadCacheManager::failedOne, this,
+                [this](HttpDownloadPair pair) { OnAvatarDownloaded(pair.GetDownloadId(), QByteArray()); });
+    }
+    m_pendingAvatars.insert(teacherId);
+    HttpDownloadPair pair;
+    pair.SetDownloadId(teacherId);
+    pair.SetDownloadUrl(url);
+    m_downloader->AddDownloadPair(pair);
+    m_downloader->LoadData();
+}
+
+void LoginWidgetController::OnAvatarDownloaded(const QString& id, const QByteArray& data) {
+    m_pendingAvatars.remove(id);
+    QPixmap picture;
+    if (data.isEmpty() || !picture.loadFromData(data)) {
+        m_failedAvatars.insert(id);
+        return;
+    }
+    App()->GetDataCenter()->UpdateHDKTAvatar(id, picture);
+    const QModelIndexList hits = m_model->match(m_model->index(0, 0), LoginRole::TeacherId, id, 1,
+                                                Qt::MatchStartsWith | Qt::MatchWrap);
+    if (!hits.isEmpty()) {
+        m_model->setData(hits.first(), CommonTool::roundAvatar(picture, 0), LoginRole::Picture);
+    }
+}
+
+void LoginWidgetController::OnSearchTextChanged(const QString& text) {
+    qDebug() << "searchTextChanged:" << text;
+    // Typed text is matched literally.
+    m_proxy->setFilterRegExp(QRegExp(text.toUpper(), Qt::CaseSensitive, QRegExp::FixedString));
+}
+
+void LoginWidgetController::OnDeviceAppear(Device device) {
+    RebuildList();
+    LocalSettings* settings = App()->GetSettings();
+    const QString saved = settings->GetAutoControlCastID();
+    const bool tried = App()->GetAutoControlHasTried();
+    qDebug("lastconnect sn:%s, hasAutoTried:%d\n", saved.toUtf8().constData(), int(tried));
+    if (!device.GetHWId().isEmpty() && device.GetHWId() == saved && !tried) {
+        if (settings->GetAutoControl()) {
+            Widget();
+            m_widget->SelectForControl(device);
+        } else if (settings->GetAutoCast()) {
+            Widget();
+            m_widget->SelectForCast(device);
+        }
+        App()->SetAutoControlHasTried(true);
+        App()->OnAutoControlHasTriedChanged();
+    }
+}
+
+void LoginWidgetController::OnDeviceUpdate(Device) { RebuildList(); }
+
+void LoginWidgetController::OnDeviceDismiss(Device) { RebuildList(); }
+
+// --- the window's reports ---
+
+void LoginWidgetController::OnShowPhotos() { emit showPhotos(); }
+void LoginWidgetController::OnShowAbout() { emit showAbout(); }
+
+void LoginWidgetController::OnLocalIpChanged() {
+    ConnectManager::ShareInstance()->Disconnect();
+    DeviceFinder::ShareInstance()->ReStart();
+    RebuildList();
+}
+
+void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
+    m_device = device;
+    m_startNewLesson = false;
+    const LoginAccount account = App()->GetDataCenter()->GetLoginAccount();
+    m_deviceLoginFlag = !device.GetHWId().isEmpty() && device.GetStatus() == 2 && !account.GetAccountId().isEmpty() &&
+                        (device.GetTeacherKind() == 2 || device.GetTeacherKind() == 3);
+    if (cast) {
+        CastLogin();
+    } else if (device.GetStatus() & 0x1) {
+        ShowMessage(346);
+    } else {
+        emit connectDevice(device);
+    }
+}
+
+void LoginWidgetController::OnLoginEduCloud() { emit loginEduCloud(); }
+
+void LoginWidgetController::OnStartNewClassroom(Device device) {
+    m_device = device;
+    m_startNewLesson = true;
+    if (device.GetStatus() & 0x1) {
+        ShowMessage(346);
+    } else {
+        emit startNewClassroom();
+    }
+}
+
+void LoginWidgetController::OnShowPersonalCenter() { emit showPersonalCenter(); }
+void LoginWidgetController::OnShowLessonStatistics() { emit showLessonStatistics(); }
+void LoginWidgetController::OnShowConfig() { emit showConfig(); }
+void LoginWidgetController::OnAccountLogout() { emit accountLogout(); }
+void LoginWidgetController::OnShowSwitchUser() { emit showSwitchUser(); }
+
+void LoginWidgetController::ShowNewClassPrompt() {
+    Widget();
+    m_widget->ShowNewClassPrompt();
+}
+
+void LoginWidgetController::OnReceiveNotification(const KRNotification& notification) {
+    if (notification.GetName() == kCloudLoginStatusChanged && m_widget) {
+        m_widget->SetLoginState(App()->GetDataCenter()->GetCloudLoginStatus() != 0);
+    }
+}
+
+// --- login ---
+
+LoginManager* LoginWidgetController::Manager() {
+    if (!m_loginManager) {
+        m_loginManager = new LoginManager();
+        m_loginManager->SetCallback(this);
+    }
+    return m_loginManager;
+}
+
+QWidget* LoginWidgetController::Body() {
+    Widget();
+    return m_widget->body();
+}
+
+void LoginWidgetController::ShowBusy() { KRProgressHUD::showHUDInWidget(Body(), 500); }
+void LoginWidgetController::HideBusy() { KRProgressHUD::hideHUDForWidget(Body()); }
+
+bool LoginWidgetController::OpenGLVersionSupport() {
+    const QString version = ReadOpenGLVersionText();
+    qDebug() << "Graphics card opengl version : " << version;
+    if (OpenGLMajorVersion(version) < 2) {
+        showOVToastInWidget(Widget(), Text(345).arg(version), WarningIcon(), 3);
+        return false;
+    }
+    return true;
+}
+
+void LoginWidgetController::ControlLogin() {
+    if (!OpenGLVersionSupport()) {
+        return;
+    }
+    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId());
+    LoginManager* manager = Manager();
+    manager->SetConnectType(0);
+    manager->SetDevice(m_device);
+    manager->OnDeviceChanged();
+    manager->SetSessionId(token.GetToken());
+    manager->OnSessionIdChanged();
+    manager->SetPassword(QString());
+    manager->OnPasswordChanged();
+    manager->SetStartNewLessonFlag(m_startNewLesson);
+    manager->OnStartNewLessonFlagChanged();
+    manager->SetUserIdList(m_userIds);
+    manager->LoadData();
+    ShowBusy();
+}
+
+void LoginWidgetController::CastLogin() {
+    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId());
+    LoginManager* manager = Manager();
+    manager->SetConnectType(1);
+    manager->SetDevice(m_device);
+    manager->OnDeviceChanged();
+    manager->SetSessionId(token.GetToken());
+    manager->OnSessionIdChanged();
+    manager->SetPassword(token.GetPassword());
+    manager->OnPasswordChanged();
+    manager->SetStartNewLessonFlag(false);
+    manager->OnStartNewLessonFlagChanged();
+    manager->SetUserIdList(QStringList());
+    manager->LoadData();
+    ShowBusy();
+}
+
+void LoginWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
+    if (!m_loginManager || manager != m_loginManager) {
+        return;
+    }
+    HideBusy();
+    auto* login = dynamic_cast<LoginResponse*>(response);
+    if (!login) {
+        return;
+    }
+    if (login->GetErrorCode() != 0) {
+        m_loginManager->SetSavedPassword(login->GetPasswordMode() == 1);
+        m_loginManager->OnSavedPasswordChanged();
+        DealLoginFailed(login);
+        return;
+    }
+    const QString password = m_loginManager->GetSavedPassword() ? m_loginManager->GetPassword() : QString();
+    const Device box = m_loginManager->GetDevice();
+    LocalSettings* settings = App()->GetSettings();
+    settings->SetAutoControlCastID(box.GetHWId());
+    settings->OnAutoControlCastIDChanged();
+    settings->Save(QString());
+    App()->GetSQLManager()->SaveConnectedBox(box);
+    m_pinEntered = false;
+
+    LoginInfo info;
+    info.SetSessionId(login->GetSessionId());
+    info.OnSessionIdChanged();
+    info.SetStreamHeight(login->GetStreamHeight());
+    info.OnStreamHeightChanged();
+    info.SetStreamWidth(login->GetStreamWidth());
+    info.OnStreamWidthChanged();
+    info.SetPassword(password);
+    info.OnPasswordChanged();
+    info.SetEduUserIdList(m_userIds);
+    info.OnEduUserIdListChanged();
+    emit loginSucceed(info);
+}
+
+void LoginWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
+    if (!m_loginManager || manager != m_loginManager) {
+        return;
+    }
+    HideBusy();
+    if (response && response->isCanceled()) {
+        return;
+    }
+    const QString message = response ? (response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage())
+                                     : QString();
+    showOVToastInWidget(Widget(), message, WarningIcon(), 3);
+}
+
+bool LoginWidgetController::ShowMessage(int textId) {
+    Widget();
+    QPointer<LoginWidgetController> self(this);
+    QPointer<KRMessageBox> box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok, m_widget);
+    box->setMessage(Text(textId));
+    box->exec();
+    delete box;
+    return !self.isNull();
+}
+
+void LoginWidgetController::DealLoginFailed(LoginResponse* response) {
+    const int code = response->GetErrorCode();
+    switch (code) {
+    case 2:
+    case 11:
+    case 3:
+    case 12: {
+        Widget();
+        const int title = response->GetPasswordMode() == 2 ? 344 : 343;
+        QPointer<LoginWidgetController> self(this);
+        QPointer<PinCodeKeyboard> keypad = new PinCodeKeyboard(response->GetPinLength(), Text(title), QMessageBox::NoButton, m_widget);
+        if ((code == 3 || code == 12) && m_pinEntered) {
+            showOVToastInWidget(keypad, Text(347), WarningIcon(), 3);
+        }
+        const int result = keypad->exec();
+        if (!self) {
+            return;  // the window went away while the keypad ran
+        }
+        const QString pin = keypad ? keypad->GetPinCode() : QString();
+        delete keypad;
+        if (result == 1 && m_loginManager) {
+            m_pinEntered = true;
+            m_loginManager->SetSessionId(QString());
+            m_loginManager->OnSessionIdChanged();
+            m_loginManager->SetPassword(pin);
+            m_loginManager->OnPasswordChanged();
+            m_loginManager->LoadData();
+        } else {
+            CancelLogin(code);
+        }
+        break;
+    }
+    case 1:
+        if (ShowMessage(m_loginManager->GetCastMode() ? 349 : 346)) {
+            CancelLogin(code);
+        }
+        break;
+    case 4:
+        if (ShowMessage(348)) {
+            CancelLogin(code);
+        }
+        break;
+    case 13:
+        ShowNewClassPrompt();
+        break;
+    default:
+        CancelLogin(code);
+        break;
+    }
+}
+
+void LoginWidgetController::CancelLogin(int errorCode) {
+    qDebug("Login failed, error code: %d", errorCode);
+    if (m_loginManager) {
+        m_loginManager->CancelLogin();
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include "ApiManagerCallback.h"
+#include "api_login.h"
+#include "KRNotificationCenter.h"
+#include "KRWidgetController.h"
+#include "LoginWidgetCallback.h"
+#include "api_login.h"
+
+class HttpDownloadCacheManager;
+class LoginManager;
+class LoginResponse;
+class LoginWidget;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QStandardItem;
+
+// The start window's controller: the box list, the automatic connection, the control and
+// cast-only logins with the PIN keypad, and the hand-over of a successful login.
+class LoginWidgetController : public KRWidgetController,
+                              public LoginWidgetCallback,
+                              public ApiManagerCallback,
+                              public KRNotificationCallback {
+    Q_OBJECT
+public:
+    explicit LoginWidgetController(QObject* parent = nullptr);
+    ~LoginWidgetController() override;
+
+    QWidget* Widget() override;
+    virtual void ShowCentered();
+
+    Device GetDevice() const { return m_device; }
+    bool GetStartNewLessonFlag() const { return m_startNewLesson; }
+    bool GetDeviceLoginFlag() const { return m_deviceLoginFlag; }
+    void SetUserIdList(QStringList ids) { m_userIds = ids; }
+    void ControlLogin();
+    void ShowNewClassPrompt();
+
+    // Recent boxes (up to three, latest connection first) and the others (by name).
+    static void GroupBoxes(QList<Device> boxes, QList<Device>* recent, QList<Device>* others);
+
+    // The list as shown (after the search filter) and as built.
+    QSortFilterProxyModel* ProxyModel() const { return m_proxy; }
+    QStandardItemModel* SourceModel() const { return m_model; }
+    LoginWidget* Window() const { return m_widget; }
+
+    // LoginWidgetCallback
+    void OnShowPhotos() override;
+    void OnShowAbout() override;
+    void OnLocalIpChanged() override;
+    void OnDeviceSelected(Device device, bool cast) override;
+    void OnLoginEduCloud() override;
+    void OnStartNewClassroom(Device device) override;
+    void OnShowPersonalCenter() override;
+    void OnShowLessonStatistics() override;
+    void OnShowConfig() override;
+    void OnAccountLogout() override;
+    void OnShowSwitchUser() override;
+
+    // ApiManagerCallback
+    void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
+    void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
+
+    void OnReceiveNotification(const KRNotification& notification) override;
+
+signals:
+    void loginSucceed(LoginInfo& info);
+    void showPhotos();
+    void showAbout();
+    void loginEduCloud();
+    void showPersonalCenter();
+    void connectDevice(Device device);
+    void startNewClassroom();
+    void showLessonStatistics();
+    void showConfig();
+    void accountLogout();
+    void showSwitchUser();
+
+public slots:
+    void OnDeviceAppear(Device device);
+    void OnDeviceUpdate(Device device);
+    void OnDeviceDismiss(Device device);
+
+private:
+    void RebuildList();
+    QStandardItem* MakeBoxRow(const Device& device);
+    void StartAvatarDownload(const QString& teacherId, const QString& url);
+    void OnAvatarDownloaded(const QString& id, const QByteArray& data);
+    void OnSearchTextChanged(const QString& text);
+    void CastLogin();
+    bool OpenGLVersionSupport();
+    LoginManager* Manager();
+    void DealLoginFailed(LoginResponse* response);
+    void CancelLogin(int errorCode);
+    // Modal message; false when the controller was deleted while it ran.
+    bool ShowMessage(int textId);
+    void ShowBusy();
+    void HideBusy();
+    QWidget* Body();
+
+    Device m_device;
+    bool m_startNewLesson = false;
+    bool m_pinEntered = false;
+    bool m_deviceLoginFlag = false;
+    QStringList m_userIds;
+    LoginWidget* m_widget = nullptr;
+    QStandardItemModel* m_model = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    LoginManager* m_loginManager = nullptr;
+    HttpDownloadCacheManager* m_downloader = nullptr;
+    // Avatar downloads asked for and not finished, and those that gave no picture: not asked again.
+    QSet<QString> m_pendingAvatars;
+    QSet<QString> m_failedAvatars;
+};

@@ -1,0 +1,47 @@
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFont>
+#include <QStandardPaths>
+
+#include "CrashHandler.h"
+#include "KRAppVersion.h"
+#include "LocalSettings.h"
+#include "LogHandler.h"
+#include "NoFocusRectStyle.h"
+#include "OVManager.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+
+    OVManager* manager = OVManager::ShareInstance();
+    const bool singleInstance = manager->GetSettings()->GetSingleInstance();
+    QApplication* app = manager->CreatApplication(argc, argv, singleInstance);
+    if (!app) {
+        return 0;
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!manager->CanRun() || !manager->Run()) {
+        return 0;
+    }
+
+    const QString logFolder = manager->GetSettings()->GetDirectiory(0);
+    SetLogDirectory(logFolder);
+    RemoveOldLogFiles();
+    qInstallMessageHandler(LogMessageHandler);
+    qDebug() << "Software: Orvanta Pro, Version: " + manager->GetAppVersion()->GetShortVersion() + "." +
+                    manager->GetAppVersion()->GetBuildVersion();
+    manager->ClearAppCache();
+    manager->StartLocalServer();
+    QApplication::setStyle(new NoFocusRectStyle(QApplication::style()));
+    QApplication::setFont(QApplication::font("QMenu"));
+    const QString dumpFolder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("dumps"));
+    InstallApplicationCrashHandler(dumpFolder, logFolder);
+
+    const int result = QApplication::exec();
+    delete app;
+    return result;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "krmediatoolbox_export.h"
+
+// Registers FFmpeg's input devices and starts its network layer. Call once before using
+// network sources or the capture classes. Always true.
+KRMEDIATOOLBOX_EXPORT bool KRMediaToolbox_init();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QThread>
+
+#include "AsyncQueue.h"
+#include "KRAudioDecoder.h"
+#include "KRStreamChunk.h"
+#include "KRVideoDecoder.h"
+#include "krmediatoolbox_export.h"
+
+struct AVCodecParserContext;
+class KRFrameAssembler;
+
+// What the raw stream decoder hands out, always on its own thread. Pointers are owned by the
+// decoder and valid during the call only.
+class KRMEDIATOOLBOX_EXPORT KRRawStreamDecodeCallback {
+public:
+    virtual void OnReceivePCMData(unsigned char* data, int size) = 0;
+    virtual void OnReceiveYUVData(unsigned char* data, int size, int width, int height) = 0;
+    virtual void OnReceiveAudioPacket(AVPacket* packet) = 0;
+    virtual void OnReceiveVideoPacket(AVPacket* packet) = 0;
+    virtual ~KRRawStreamDecodeCallback() = default;
+};
+
+// Worker thread that turns the box's chunked stream into pictures and sound: takes chunks from
+// the work queue, joins the pieces of each frame, cuts complete frames into H.264 (type 0 and odd
+// types) or AAC (even types) packets and decodes them. Every chunk taken goes back to the free
+// queue (or is freed when that queue is full).
+class KRMEDIATOOLBOX_EXPORT KRRawStreamDecode : public QThread,
+                                                public KRAudioDecoderCallback,
+                                                public KRVideoDecoderCallback {
+    Q_OBJECT
+public:
+    explicit KRRawStreamDecode(QObject* parent = nullptr);
+    ~KRRawStreamDecode() override;
+
+    void SetCallback(KRRawStreamDecodeCallback* callback);
+    void SetAsyncQueue(AsyncQueue<_PDU*>* workQueue, AsyncQueue<_PDU*>* freeQueue);
+
+    void OnDecodeFinished(unsigned char* data, int size) override;
+    void OnDecodeFinished(unsigned char* data, int size, int width, int height) override;
+
+protected:
+    void run() override;
+    bool Initalize();
+    void RunProcess();
+    void Uninitalize();
+
+private:
+    void DecodeFrame(uint32_t type, const uint8_t* data, int size, AVPacket* packet);
+    void DecodeVideo(const uint8_t* data, int size, AVPacket* packet);
+    void DecodeAudio(const uint8_t* data, int size, AVPacket* packet);
+    void GiveBack(_PDU* chunk);
+    void NotifyReceiveAudioPacket(AVPacket* packet);
+    void NotifyReceiveVideoPacket(AVPacket* packet);
+
+    KRRawStreamDecodeCallback* m_callback = nullptr;
+    AVCodecParserContext* m_videoParser = nullptr;
+    AVCodecParserContext* m_audioParser = nullptr;
+    KRAudioDecoder* m_audioDecoder = nullptr;
+    KRVideoDecoder* m_videoDecoder = nullptr;
+    AsyncQueue<_PDU*>* m_workQueue = nullptr;
+    AsyncQueue<_PDU*>* m_freeQueue = nullptr;
+    bool m_keyFrameDecoded = false;
+};

@@ -1,0 +1,176 @@
+#include "KRRtspStreamDecode.h"
+
+#include <QMessageLogger>
+#include <QUrl>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+KRRtspStreamDecode::KRRtspStreamDecode(QObject* parent) : QThread(parent) {}
+
+KRRtspStreamDecode::~KRRtspStreamDecode()
+{
+    Uninitalize();
+}
+
+void KRRtspStreamDecode::SetUrl(const QString& url, const QString& user, const QString& password)
+{
+    m_url = url;
+    if (user.isEmpty() || password.isEmpty())
+        return;
+    QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if (!parsed.isValid() || (scheme != QLatin1String("rtsp") && scheme != QLatin1String("rtsps"))) {
+        QMessageLogger().debug("[KRRtspStreamDecode::SetUrl] credentials ignored for a non-RTSP address");
+        return;
+    }
+    parsed.setUserName(user, QUrl::DecodedMode);
+    parsed.setPassword(password, QUrl::DecodedMode);
+    m_url = QString::fromLatin1(parsed.toEncoded());
+}
+
+void KRRtspStreamDecode::SetCallback(KRRtspStreamDecodeCallback* callback)
+{
+    m_callback = callback;
+}
+
+QString KRRtspStreamDecode::SafeUrl() const
+{
+    QUrl parsed(m_url);
+    if (!parsed.isValid())
+        return QStringLiteral("<invalid address>");
+    return parsed.toString(QUrl::RemovePassword);
+}
+
+int KRRtspStreamDecode::InterruptCallback(void* opaque)
+{
+    return static_cast<KRRtspStreamDecode*>(opaque)->isInterruptionRequested() ? 1 : 0;
+}
+
+void KRRtspStreamDecode::run()
+{
+    if (!Initalize()) {
+        QMessageLogger().debug("[KRRtspStreamDecode::run] Initalize failed");
+        Uninitalize();
+        return;
+    }
+    RunProcess();
+    Uninitalize();
+}
+
+void KRRtspStreamDecode::InitFailed()
+{
+    if (m_callback && !isInterruptionRequested())
+        m_callback->OnInitFailed();
+}
+
+bool KRRtspStreamDecode::Initalize()
+{
+    m_formatContext = avformat_alloc_context();
+    if (!m_formatContext) {
+        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] avformat_alloc_context failed");
+        InitFailed();
+        return false;
+    }
+    m_formatContext->interrupt_callback.callback = &KRRtspStreamDecode::InterruptCallback;
+    m_formatContext->interrupt_callback.opaque = this;
+
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "buffer_size", "1024000", 0);
+    av_dict_set(&options, "max_delay", "500000", 0);
+    av_dict_set(&options, "timeout", QByteArray::number(kSocketTimeoutUs).constData(), 0);
+    av_dict_set(&options, "rtsp_transport", "tcp", 0);
+
+    QMessageLogger().debug("[KRRtspStreamDecode::Initalize] open %s", qUtf8Printable(SafeUrl()));
+    const QByteArray url = m_url.toUtf8();
+    const int opened = avformat_open_input(&m_formatContext, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        char text[64] = {};
+        av_strerror(opened, text, sizeof(text));
+        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] open stream failed: %s", text);
+        InitFailed();
+        return false;  // avformat_open_input freed the context
+    }
+    if (avformat_find_stream_info(m_formatContext, nullptr) < 0) {
+        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] : get video stream information falied");
+        InitFailed();
+        return false;
+    }
+    m_videoStreamIndex = -1;
+    for (unsigned i = 0; i < m_formatContext->nb_streams; ++i) {
+        if (m_formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            m_videoStreamIndex = int(i);
+            break;
+        }
+    }
+    if (m_videoStreamIndex == -1) {
+        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] : videoStreamIndex index is -1");
+        InitFailed();
+        return false;
+    }
+    m_videoDecoder = new KRVideoDecoder();
+    m_videoDecoder->SetCallback(this);
+    if (!m_videoDecoder->GetCodecContext(m_formatContext->streams[m_videoStreamIndex]->codecpar)) {
+        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] : CodecContext is 0x0");
+        InitFailed();
+        return false;
+    }
+    return true;
+}
+
+void KRRtspStreamDecode::SleepInterruptibly(int ms)
+{
+    for (int slept = 0; slept < ms && !isInterruptionRequested(); slept += 10)
+        msleep(10);
+}
+
+void KRRtspStreamDecode::RunProcess()
+{
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        return;
+    int failures = 0;
+    while (!isInterruptionRequested()) {
+        const int read = av_read_frame(m_formatContext, packet);
+        if (read < 0) {
+            if (isInterruptionRequested())
+                break;
+            if (m_callback)
+                m_callback->OnReadFailed();
+            ++failures;
+            if (read == AVERROR_EOF || failures >= kMaxReadFailures) {
+                char text[64] = {};
+                av_strerror(read, text, sizeof(text));
+                QMessageLogger().debug("[KRRtspStreamDecode::RunProcess] stream lost after %d failed reads: %s",
+                                       failures, text);
+                break;
+            }
+            SleepInterruptibly(kReadRetryDelayMs);
+            continue;
+        }
+        failures = 0;
+        if (packet->stream_index == m_videoStreamIndex)
+            m_videoDecoder->Decode(packet);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&m_formatContext);
+}
+
+void KRRtspStreamDecode::Uninitalize()
+{
+    if (m_formatContext)
+        avformat_close_input(&m_formatContext);
+    delete m_videoDecoder;
+    m_videoDecoder = nullptr;
+    m_videoStreamIndex = -1;
+}
+
+void KRRtspStreamDecode::OnDecodeFinished(unsigned char* data, int size, int width, int height)
+{
+    if (m_callback)
+        m_callback->OnReceiveYUVData(data, size, width, height);
+}

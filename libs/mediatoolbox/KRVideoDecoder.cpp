@@ -1,0 +1,161 @@
+#include "KRVideoDecoder.h"
+
+#include <QMessageLogger>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+KRVideoDecoder::KRVideoDecoder() = default;
+
+KRVideoDecoder::~KRVideoDecoder()
+{
+    free(m_buffer);
+    avcodec_free_context(&m_codecContext);
+    av_frame_free(&m_frame);
+    sws_freeContext(m_swsContext);
+}
+
+void KRVideoDecoder::SetCallback(KRVideoDecoderCallback* callback)
+{
+    m_callback = callback;
+}
+
+const AVCodec* KRVideoDecoder::CodecInit(AVCodecID id)
+{
+    const AVCodec* codec = avcodec_find_decoder(id == AV_CODEC_ID_NONE ? AV_CODEC_ID_H264 : id);
+    if (codec) {
+        QMessageLogger().debug("[KRVideoDecoder::CodecInit] codecId: %d", int(codec->id));
+        m_pixelFormat = AV_PIX_FMT_YUV420P;
+    }
+    return codec;
+}
+
+AVCodecContext* KRVideoDecoder::GetCodecContext(AVCodecParameters* parameters)
+{
+    if (m_codecContext)
+        return m_codecContext;
+
+    const AVCodec* codec = CodecInit(parameters ? parameters->codec_id : AV_CODEC_ID_H264);
+    if (!codec) {
+        QMessageLogger().debug("[KRVideoDecoder::GetCodecContext] no decoder found");
+        return nullptr;
+    }
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    if (!context) {
+        QMessageLogger().debug("[KRVideoDecoder::GetCodecContext] avcodec_alloc_context3 failed");
+        return nullptr;
+    }
+    if (parameters && avcodec_parameters_to_context(context, parameters) < 0) {
+        QMessageLogger().debug("[KRVideoDecoder::GetCodecContext] avcodec_parameters_to_context failed");
+        avcodec_free_context(&context);
+        return nullptr;
+    }
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(context, codec, nullptr) < 0) {
+        QMessageLogger().debug("[KRVideoDecoder::GetCodecContext] avcodec_open2 failed");
+        avcodec_free_context(&context);
+        return nullptr;
+    }
+    m_codecContext = context;
+    return m_codecContext;
+}
+
+AVFrame* KRVideoDecoder::GetFrame()
+{
+    if (!m_frame)
+        m_frame = av_frame_alloc();
+    return m_frame;
+}
+
+bool KRVideoDecoder::Decode(AVPacket* packet)
+{
+    AVCodecContext* context = GetCodecContext(nullptr);
+    if (!context)
+        return false;
+    AVFrame* frame = GetFrame();
+    if (!frame) {
+        QMessageLogger().debug("[KRVideoDecoder::Decode] av_frame_alloc failed");
+        return false;
+    }
+    const int sent = avcodec_send_packet(context, packet);
+    if (sent != 0) {
+        QMessageLogger().debug("[KRVideoDecoder::Decode] avcodec_send_packet failed: %d", sent);
+        return false;
+    }
+    for (;;) {
+        const int received = avcodec_receive_frame(context, frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            break;
+        if (received < 0) {
+            QMessageLogger().debug("[KRVideoDecoder::Decode] avcodec_receive_frame failed: %d", received);
+            break;
+        }
+        const int size = av_image_get_buffer_size(AVPixelFormat(m_pixelFormat), frame->width, frame->height, 1);
+        if (size > 0 && size != m_bufferSize) {
+            auto* grown = static_cast<unsigned char*>(realloc(m_buffer, size_t(size)));
+            if (!grown) {
+                QMessageLogger().debug("[KRVideoDecoder::Decode] out of memory for %d bytes", size);
+                av_frame_unref(frame);
+                continue;
+            }
+            m_buffer = grown;
+            m_bufferSize = size;
+        }
+        if (size > 0) {
+            if (m_pixelFormat == AV_PIX_FMT_NV12)
+                DecodeNV12(frame);
+            else
+                DecodeYUV420P(frame);
+        }
+        av_frame_unref(frame);
+    }
+    return true;
+}
+
+void KRVideoDecoder::DecodeYUV420P(AVFrame* frame)
+{
+    if (!m_callback || !m_buffer)
+        return;
+    const int w = frame->width;
+    const int h = frame->height;
+    const auto format = AVPixelFormat(frame->format);
+    if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
+        if (av_image_copy_to_buffer(m_buffer, m_bufferSize, frame->data, frame->linesize, AV_PIX_FMT_YUV420P,
+                                    w, h, 1) < 0) {
+            QMessageLogger().debug("[KRVideoDecoder::DecodeYUV420P] av_image_copy_to_buffer failed");
+            return;
+        }
+    } else {
+        // Any other layout (NV12, 4:2:2, 4:4:4, high bit depth ...) is converted, never read as 4:2:0.
+        m_swsContext = sws_getCachedContext(m_swsContext, w, h, format, w, h, AV_PIX_FMT_YUV420P,
+                                            SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_swsContext) {
+            const char* name = av_get_pix_fmt_name(format);
+            QMessageLogger().debug("[KRVideoDecoder::DecodeYUV420P] cannot convert %s", name ? name : "unknown");
+            return;
+        }
+        uint8_t* planes[4] = {};
+        int strides[4] = {};
+        if (av_image_fill_arrays(planes, strides, m_buffer, AV_PIX_FMT_YUV420P, w, h, 1) < 0)
+            return;
+        sws_scale(m_swsContext, frame->data, frame->linesize, 0, h, planes, strides);
+    }
+    m_callback->OnDecodeFinished(m_buffer, m_bufferSize, w, h);
+}
+
+void KRVideoDecoder::DecodeNV12(AVFrame* frame)
+{
+    // Y rows, then interleaved UV rows; only meaningful when the decoder puts out NV12.
+    if (!m_callback || !m_buffer || frame->format != AV_PIX_FMT_NV12)
+        return;
+    if (av_image_copy_to_buffer(m_buffer, m_bufferSize, frame->data, frame->linesize, AV_PIX_FMT_NV12,
+                                frame->width, frame->height, 1) < 0)
+        return;
+    m_callback->OnDecodeFinished(m_buffer, m_bufferSize, frame->width, frame->height);
+}

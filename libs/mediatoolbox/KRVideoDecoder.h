@@ -1,0 +1,45 @@
+#pragma once
+
+#include "krmediatoolbox_export.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+struct SwsContext;
+
+class KRMEDIATOOLBOX_EXPORT KRVideoDecoderCallback {
+public:
+    // One picture, packed YUV 4:2:0 (Y, then U, then V, no row padding). The data stays
+    // owned by the decoder and is valid during the call only.
+    virtual void OnDecodeFinished(unsigned char* data, int size, int width, int height) = 0;
+    virtual ~KRVideoDecoderCallback() = default;
+};
+
+// Decodes compressed video packets (H.264 unless stream parameters name another codec)
+// into packed YUV 4:2:0 pictures handed to the callback.
+class KRMEDIATOOLBOX_EXPORT KRVideoDecoder {
+public:
+    KRVideoDecoder();
+    ~KRVideoDecoder();
+    KRVideoDecoder(const KRVideoDecoder&) = delete;
+    KRVideoDecoder& operator=(const KRVideoDecoder&) = delete;
+
+    void SetCallback(KRVideoDecoderCallback* callback);
+    AVCodecContext* GetCodecContext(AVCodecParameters* parameters);
+    bool Decode(AVPacket* packet);
+
+private:
+    const AVCodec* CodecInit(AVCodecID id);
+    AVFrame* GetFrame();
+    void DecodeYUV420P(AVFrame* frame);
+    void DecodeNV12(AVFrame* frame);
+
+    unsigned char* m_buffer = nullptr;
+    int m_bufferSize = 0;
+    AVCodecContext* m_codecContext = nullptr;
+    AVFrame* m_frame = nullptr;
+    int m_pixelFormat = -1;
+    KRVideoDecoderCallback* m_callback = nullptr;
+    SwsContext* m_swsContext = nullptr;  // for decoders that put out other formats than 4:2:0
+};

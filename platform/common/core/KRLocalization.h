@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include "common_export.h"
+
+// The texts the user sees, by numeric text id, from the table ":/texts/en.json".
+// With the environment variable ORVANTA_TEXT_IDS=1 every text is "#<id>", so that tests can
+// assert on ids instead of wording. An id missing from the table also gives "#<id>".
+class COMMON_EXPORT KRLocalization {
+public:
+    static KRLocalization* ShareInstance();
+
+    QString krString(int id);
+    // True when the table has a text for the id.
+    bool HasString(int id);
+    int Count();
+
+private:
+    KRLocalization() = default;
+    void LoadIfNeeded();
+
+    QMutex m_mutex;
+    bool m_loaded = false;
+    QHash<int, QString> m_texts;
+};

@@ -1,0 +1,148 @@
+#include "KRInput.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+KRInput::KRInput(const QString& title, const QString& placeholder, QLineEdit::EchoMode echo, QWidget* parent)
+    : KRWidget(parent)
+{
+    Build(KIND_LINEEDIT, title, placeholder, echo);
+}
+
+KRInput::KRInput(int kind, const QString& title, const QString& placeholder, QLineEdit::EchoMode echo,
+                 QWidget* parent)
+    : KRWidget(parent)
+{
+    Build(kind, title, placeholder, echo);
+}
+
+KRInput::~KRInput() = default;
+
+void KRInput::Build(int kind, const QString& title, const QString& placeholder, QLineEdit::EchoMode echo)
+{
+    m_kind = kind == KIND_COMBOBOX ? KIND_COMBOBOX : KIND_LINEEDIT;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("input-title"));
+    m_title->setVisible(!title.isEmpty());
+    layout->addWidget(m_title);
+    if (m_kind == KIND_COMBOBOX) {
+        m_combo = new QComboBox(this);
+        m_combo->setObjectName(QStringLiteral("input-combo"));
+        m_combo->setMinimumHeight(32);
+        layout->addWidget(m_combo);
+        connect(m_combo, &QComboBox::currentTextChanged, this, &KRInput::textChanged);
+    }
+    // A combo-box row keeps a hidden line edit so that lineEdit() is never null.
+    m_edit = new KRLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("input-edit"));
+    m_edit->setMinimumHeight(32);
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setEchoMode(echo);
+    layout->addWidget(m_edit);
+    if (m_kind == KIND_COMBOBOX)
+        m_edit->hide();
+    connect(m_edit, &QLineEdit::textChanged, this, &KRInput::textChanged);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("input-tip"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    layout->addWidget(m_note);
+}
+
+QString KRInput::text() const
+{
+    return m_combo ? m_combo->currentText() : m_edit->text();
+}
+
+void KRInput::setText(const QString& text)
+{
+    if (m_combo) {
+        const int index = m_combo->findText(text);
+        if (index >= 0)
+            m_combo->setCurrentIndex(index);
+        return;
+    }
+    m_edit->setText(text);
+}
+
+QString KRInput::title() const
+{
+    return m_title->text();
+}
+
+void KRInput::setTitle(const QString& title)
+{
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+}
+
+void KRInput::setPlaceholderText(const QString& text)
+{
+    m_edit->setPlaceholderText(text);
+}
+
+void KRInput::setEchoMode(QLineEdit::EchoMode mode)
+{
+    m_edit->setEchoMode(mode);
+}
+
+void KRInput::setError(const QString& error)
+{
+    m_errorText = error;
+    UpdateNote();
+}
+
+void KRInput::setTip(const QString& tip)
+{
+    m_tipText = tip;
+    UpdateNote();
+}
+
+void KRInput::UpdateNote()
+{
+    const bool error = !m_errorText.isEmpty();
+    m_note->setObjectName(error ? QStringLiteral("input-error") : QStringLiteral("input-tip"));
+    m_note->setText(error ? m_errorText : m_tipText);
+    m_note->setVisible(!m_note->text().isEmpty());
+    m_edit->setProperty("error", error);
+    for (QWidget* w : {static_cast<QWidget*>(m_note), static_cast<QWidget*>(m_edit)}) {
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+    }
+}
+
+KRInputGroup::KRInputGroup(QWidget* parent)
+    : KRWidget(parent)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(12);
+}
+
+KRInputGroup::~KRInputGroup() = default;
+
+void KRInputGroup::addInput(KRInput* input)
+{
+    if (!input || m_inputs.contains(input))
+        return;
+    m_inputs.append(input);
+    m_layout->addWidget(input);
+}
+
+void KRInputGroup::removeInput(KRInput* input)
+{
+    if (!m_inputs.removeOne(input))
+        return;
+    m_layout->removeWidget(input);
+    input->hide();
+}
+
+void KRInputGroup::setSpacing(int spacing)
+{
+    m_layout->setSpacing(spacing);
+}

@@ -1,0 +1,393 @@
+#include "KRMessageBox.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "KRInput.h"
+#include "KRLocalization.h"
+
+namespace {
+const char* const kRoleProperty = "kr-button-role";
+const char* const kStandardProperty = "kr-standard-button";
+
+// Common's own texts for the standard buttons.
+const int kTextOk = 2;
+const int kTextCancel = 3;
+
+QMessageBox::ButtonRole RoleOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+    case QMessageBox::Save:
+    case QMessageBox::Open:
+    case QMessageBox::SaveAll:
+    case QMessageBox::Retry:
+    case QMessageBox::Ignore:
+        return QMessageBox::AcceptRole;
+    case QMessageBox::Yes:
+    case QMessageBox::YesToAll:
+        return QMessageBox::YesRole;
+    case QMessageBox::No:
+    case QMessageBox::NoToAll:
+        return QMessageBox::NoRole;
+    case QMessageBox::Apply:
+        return QMessageBox::ApplyRole;
+    case QMessageBox::Reset:
+    case QMessageBox::RestoreDefaults:
+        return QMessageBox::ResetRole;
+    case QMessageBox::Help:
+        return QMessageBox::HelpRole;
+    case QMessageBox::Discard:
+        return QMessageBox::DestructiveRole;
+    default:
+        return QMessageBox::RejectRole;
+    }
+}
+
+bool IsAcceptRole(int role)
+{
+    return role == QMessageBox::AcceptRole || role == QMessageBox::YesRole || role == QMessageBox::ApplyRole;
+}
+
+bool IsRejectRole(int role)
+{
+    return role == QMessageBox::RejectRole || role == QMessageBox::NoRole;
+}
+}
+
+KRMessageBox::KRMessageBox(int type, QMessageBox::StandardButtons buttons, QWidget* parent)
+    : BaseWidget(parent, Qt::Dialog | Qt::WindowCloseButtonHint)
+    , m_type(type)
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setMinimumWidth(360);
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(24, 8, 24, 20);
+    layout->setSpacing(20);
+    m_content = new QVBoxLayout;
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(10);
+    layout->addLayout(m_content, 1);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setContentsMargins(0, 0, 0, 0);
+    m_buttonRow->setSpacing(12);
+    m_buttonRow->addStretch(1);
+    layout->addLayout(m_buttonRow);
+    setLayout(layout);
+
+    if (type == TYPE_MESSAGE) {
+        m_message = new QLabel(body());
+        m_message->setObjectName(QStringLiteral("message-label"));
+        m_message->setWordWrap(true);
+        m_message->setAlignment(Qt::AlignCenter);
+        m_message->setMinimumHeight(48);
+        m_content->addWidget(m_message);
+    } else if (type == TYPE_INPUT) {
+        m_input = new KRInput(QString(), QString(), QLineEdit::Normal, body());
+        m_content->addWidget(m_input);
+        connect(m_input, &KRInput::textChanged, this, [this]() { UpdateTextCheck(); });
+    }
+
+    // Reject-like buttons first, so that the accepting one ends up on the right.
+    static const QMessageBox::StandardButton order[] = {
+        QMessageBox::Cancel, QMessageBox::No, QMessageBox::NoToAll, QMessageBox::Close, QMessageBox::Abort,
+        QMessageBox::Discard, QMessageBox::Help, QMessageBox::Reset, QMessageBox::RestoreDefaults,
+        QMessageBox::Ignore, QMessageBox::Retry, QMessageBox::Apply, QMessageBox::Open, QMessageBox::Save,
+        QMessageBox::SaveAll, QMessageBox::YesToAll, QMessageBox::Yes, QMessageBox::Ok};
+    for (QMessageBox::StandardButton b : order) {
+        if (buttons.testFlag(b))
+            addButton(b);
+    }
+}
+
+KRMessageBox::~KRMessageBox()
+{
+    if (m_loop)
+        m_loop->exit(Rejected);
+}
+
+void KRMessageBox::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+QString KRMessageBox::title() const
+{
+    return windowTitle();
+}
+
+void KRMessageBox::setMessage(const QString& message)
+{
+    if (!m_message) {
+        m_message = new QLabel(body());
+        m_message->setObjectName(QStringLiteral("message-label"));
+        m_message->setWordWrap(true);
+        m_message->setAlignment(Qt::AlignCenter);
+        m_content->insertWidget(0, m_message);
+    }
+    m_message->setText(message);
+}
+
+QString KRMessageBox::message() const
+{
+    return m_message ? m_message->text() : QString();
+}
+
+QString KRMessageBox::text() const
+{
+    return m_input ? m_input->text() : QString();
+}
+
+void KRMessageBox::setTextCheckEnable(bool enable)
+{
+    m_textCheck = enable;
+    UpdateTextCheck();
+}
+
+void KRMessageBox::setWidget(QWidget* widget)
+{
+    if (m_widget == widget)
+        return;
+    if (m_widget) {
+        m_content->removeWidget(m_widget);
+        m_widget->hide();
+    }
+    m_widget = widget;
+    if (widget) {
+        widget->setParent(body());
+        m_content->addWidget(widget, 1);
+        widget->show();
+    }
+}
+
+QPushButton* KRMessageBox::addButton(const QString& text, QMessageBox::ButtonRole role)
+{
+    auto* b = new QPushButton(text, body());
+    b->setProperty(kRoleProperty, int(role));
+    b->setMinimumSize(96, 34);
+    b->setFocusPolicy(Qt::StrongFocus);
+    if (IsAcceptRole(role))
+        b->setObjectName(QStringLiteral("accept-btn"));
+    else if (IsRejectRole(role))
+        b->setObjectName(QStringLiteral("reject-btn"));
+    else
+        b->setObjectName(QStringLiteral("action-btn"));
+    m_buttons.append(b);
+    m_buttonRow->addWidget(b);
+    connect(b, &QPushButton::clicked, this, &KRMessageBox::OnButtonClicked);
+    UpdateTextCheck();
+    return b;
+}
+
+QPushButton* KRMessageBox::addButton(QMessageBox::StandardButton which)
+{
+    if (QPushButton* existing = button(which))
+        return existing;
+    const QMessageBox::ButtonRole role = RoleOf(which);
+    const int textId = (IsAcceptRole(role) || role == QMessageBox::ApplyRole) ? kTextOk : kTextCancel;
+    QPushButton* b = addButton(KRLocalization::ShareInstance()->krString(textId), role);
+    b->setProperty(kStandardProperty, int(which));
+    if (IsAcceptRole(role))
+        b->setDefault(true);
+    return b;
+}
+
+QPushButton* KRMessageBox::button(QMessageBox::StandardButton which) const
+{
+    for (QPushButton* b : m_buttons) {
+        if (b->property(kStandardProperty).toInt() == int(which))
+            return b;
+    }
+    return nullptr;
+}
+
+QMessageBox::ButtonRole KRMessageBox::buttonRole(QAbstractButton* b) const
+{
+    if (!b || !m_buttons.contains(static_cast<QPushButton*>(b)))
+        return QMessageBox::InvalidRole;
+    return QMessageBox::ButtonRole(b->property(kRoleProperty).toInt());
+}
+
+QList<QAbstractButton*> KRMessageBox::buttons() const
+{
+    QList<QAbstractButton*> list;
+    for (QPushButton* b : m_buttons)
+        list.append(b);
+    return list;
+}
+
+void KRMessageBox::setButtonEnable(QMessageBox::StandardButton which, bool enable)
+{
+    if (QPushButton* b = button(which))
+        b->setEnabled(enable);
+}
+
+void KRMessageBox::disableAcceptButtons(bool disable)
+{
+    m_acceptDisabled = disable;
+    UpdateTextCheck();
+}
+
+void KRMessageBox::UpdateTextCheck()
+{
+    const bool blockedByText = m_textCheck && m_input && m_input->text().trimmed().isEmpty();
+    for (QPushButton* b : m_buttons) {
+        if (IsAcceptRole(b->property(kRoleProperty).toInt()))
+            b->setEnabled(!m_acceptDisabled && !blockedByText);
+    }
+}
+
+bool KRMessageBox::acceptIntercept()
+{
+    return true;
+}
+
+void KRMessageBox::OnButtonClicked()
+{
+    auto* b = qobject_cast<QPushButton*>(sender());
+    if (!b)
+        return;
+    QPointer<KRMessageBox> self(this);
+    emit buttonClicked(b);
+    if (!self)
+        return;
+    const int role = b->property(kRoleProperty).toInt();
+    if (IsAcceptRole(role))
+        accept();
+    else if (IsRejectRole(role))
+        reject();
+    else if (role == QMessageBox::ActionRole)
+        emit actioned();
+}
+
+void KRMessageBox::accept()
+{
+    QPointer<KRMessageBox> self(this);
+    if (!acceptIntercept() || !self)
+        return;
+    done(Accepted);
+}
+
+void KRMessageBox::reject()
+{
+    done(Rejected);
+}
+
+void KRMessageBox::done(int result)
+{
+    if (m_finished)
+        return;
+    Finish(result);
+}
+
+void KRMessageBox::Finish(int result)
+{
+    m_finished = true;
+    m_result = result;
+    QPointer<KRMessageBox> self(this);
+    emit finished(result);
+    if (!self)
+        return;
+    if (result == Accepted)
+        emit accepted();
+    else if (result == Rejected)
+        emit rejected();
+    if (!self)
+        return;
+    if (m_loop)
+        m_loop->exit(result);
+    // Closes the window (closed() follows from the close event).
+    close();
+}
+
+void KRMessageBox::open()
+{
+    setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+int KRMessageBox::exec()
+{
+    if (m_loop) {
+        qWarning("KRMessageBox::exec: already running");
+        return -1;
+    }
+    const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    QPointer<KRMessageBox> self(this);
+    QEventLoop loop;
+    m_loop = &loop;
+    const int result = loop.exec(QEventLoop::DialogExec);
+    if (!self)
+        return result;
+    m_loop = nullptr;
+    if (deleteOnClose)
+        deleteLater();
+    return m_result;
+}
+
+void KRMessageBox::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        m_finished = false;
+        m_result = Rejected;
+        adjustSize();
+        QRect area;
+        if (parentWidget() && parentWidget()->window()->isVisible())
+            area = parentWidget()->window()->frameGeometry();
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+        if (area.isValid())
+            move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    BaseWidget::showEvent(event);
+}
+
+void KRMessageBox::closeEvent(QCloseEvent* event)
+{
+    if (!m_finished) {
+        // Closed from the title bar or by the window system: that is a rejection.
+        QPointer<KRMessageBox> self(this);
+        m_finished = true;
+        m_result = Rejected;
+        emit finished(Rejected);
+        if (!self)
+            return;
+        emit rejected();
+        if (!self)
+            return;
+        if (m_loop)
+            m_loop->exit(Rejected);
+    }
+    BaseWidget::closeEvent(event);
+}
+
+void KRMessageBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* b : m_buttons) {
+            if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+                b->click();
+                return;
+            }
+        }
+    }
+    BaseWidget::keyPressEvent(event);
+}

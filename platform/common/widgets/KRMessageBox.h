@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "BaseWidget.h"
+
+class QAbstractButton;
+class QEventLoop;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class KRInput;
+
+// The dialog box of the program: type 0 shows a message, type 1 a text input, type 2 a widget of
+// the caller. Buttons by role: accept buttons ask acceptIntercept() and, when it agrees, end the
+// box with accepted(); reject buttons end it with rejected(); action buttons emit actioned(); other
+// roles only report buttonClicked(). Closing the window or Esc rejects. Every end emits finished()
+// and then closed().
+class COMMON_EXPORT KRMessageBox : public BaseWidget {
+    Q_OBJECT
+public:
+    enum TYPE { TYPE_MESSAGE = 0, TYPE_INPUT = 1, TYPE_WIDGET = 2 };
+    enum DialogCode { Rejected = 0, Accepted = 1 };
+
+    explicit KRMessageBox(int type = TYPE_MESSAGE, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                          QWidget* parent = nullptr);
+    ~KRMessageBox() override;
+
+    int type() const { return m_type; }
+
+    void setTitle(const QString& title);
+    QString title() const;
+    void setMessage(const QString& message);
+    QString message() const;
+
+    // Type 1: the input row and its text.
+    KRInput* textInput() const { return m_input; }
+    QString text() const;
+    // Type 1: with the check on, the accept buttons stay disabled while the trimmed text is empty.
+    void setTextCheckEnable(bool enable);
+
+    // Type 2 (any type in fact): the content widget; the box becomes its parent.
+    void setWidget(QWidget* widget);
+    QWidget* widget() const { return m_widget; }
+
+    QPushButton* addButton(const QString& text, QMessageBox::ButtonRole role);
+    QPushButton* addButton(QMessageBox::StandardButton button);
+    QPushButton* button(QMessageBox::StandardButton which) const;
+    QMessageBox::ButtonRole buttonRole(QAbstractButton* button) const;
+    QList<QAbstractButton*> buttons() const;
+    void setButtonEnable(QMessageBox::StandardButton which, bool enable);
+    // Disables (true) or enables (false) every accept button.
+    void disableAcceptButtons(bool disable);
+
+    // Consulted before the box accepts; false keeps it open.
+    virtual bool acceptIntercept();
+
+    // Non-blocking: shown modal to its parent window; answered through the signals.
+    void open();
+    // Blocking: modal to the application; returns the result (Accepted, Rejected or done's code).
+    int exec();
+    int result() const { return m_result; }
+
+public slots:
+    void accept();
+    void reject();
+    void done(int result);
+
+signals:
+    void accepted();
+    void rejected();
+    void finished(int result);
+    void actioned();
+    void buttonClicked(QAbstractButton* button);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnButtonClicked();
+    void UpdateTextCheck();
+    void Finish(int result);
+
+    int m_type = TYPE_MESSAGE;
+    QVBoxLayout* m_content = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
+    QLabel* m_message = nullptr;
+    KRInput* m_input = nullptr;
+    QWidget* m_widget = nullptr;
+    QList<QPushButton*> m_buttons;
+    bool m_textCheck = false;
+    bool m_acceptDisabled = false;
+    bool m_finished = false;
+    int m_result = Rejected;
+    QPointer<QEventLoop> m_loop;
+};

@@ -1,0 +1,81 @@
+#include "KRToast.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
+    : KRWidget(target, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    , m_target(target)
+{
+    setObjectName(QStringLiteral("kr-toast"));
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setStyleSheet(QStringLiteral(
+        "KRWidget#kr-toast{background-color:rgba(23,27,36,230); border-radius:6px;}"
+        "QLabel{background-color:transparent; color:#FFFFFF; font-size:13px;}"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(8);
+    if (!icon.isNull()) {
+        auto* iconLabel = new QLabel(this);
+        iconLabel->setObjectName(QStringLiteral("toast-icon"));
+        iconLabel->setPixmap(icon.height() > 24 ? icon.scaledToHeight(24, Qt::SmoothTransformation) : icon);
+        layout->addWidget(iconLabel, 0, Qt::AlignTop);
+    }
+    m_text = new QLabel(text, this);
+    m_text->setObjectName(QStringLiteral("toast-text"));
+    m_text->setWordWrap(true);
+    m_text->setMaximumWidth(420);
+    layout->addWidget(m_text, 1);
+}
+
+QString KRToast::Text() const
+{
+    return m_text->text();
+}
+
+void KRToast::Place()
+{
+    adjustSize();
+    QRect area;
+    if (m_target && m_target->isVisible())
+        area = QRect(m_target->mapToGlobal(QPoint(0, 0)), m_target->size());
+    else if (QWidget* active = QApplication::activeWindow())
+        area = active->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    else
+        area = QRect(0, 0, 800, 600);
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+KRToast* KRToast::showToastInWidget(QWidget* widget, const QString& text, const QPixmap& icon, unsigned seconds)
+{
+    if (widget) {
+        const auto old = widget->findChildren<KRToast*>(QString(), Qt::FindDirectChildrenOnly);
+        for (KRToast* toast : old)
+            toast->close();
+    }
+    auto* toast = new KRToast(widget, text, icon);
+    toast->Place();
+    toast->show();
+    toast->raise();
+    const int ms = int(seconds == 0 ? 2 : qMin(seconds, 60u)) * 1000;
+    QPointer<KRToast> guard(toast);
+    QTimer::singleShot(ms, toast, [guard]() {
+        if (guard)
+            guard->close();
+    });
+    return toast;
+}
+
+void showOVToastInWidget(QWidget* widget, QString text, QPixmap icon, unsigned seconds)
+{
+    KRToast::showToastInWidget(widget, text, icon, seconds);
+}

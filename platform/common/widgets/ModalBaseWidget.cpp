@@ -1,0 +1,48 @@
+#include "ModalBaseWidget.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "KRProgressHUD.h"
+#include "KRToast.h"
+
+ModalBaseWidget::ModalBaseWidget(QWidget* parent, Qt::WindowFlags flags)
+    : BaseWidget(parent, flags)
+{
+    setWindowModality(Qt::ApplicationModal);
+}
+
+ModalBaseWidget::~ModalBaseWidget() = default;
+
+void ModalBaseWidget::show()
+{
+    if (!m_placed) {
+        m_placed = true;
+        resize(size().expandedTo(sizeHint()));
+        QRect area;
+        if (parentWidget())
+            area = parentWidget()->window()->frameGeometry();
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+        if (area.isValid())
+            move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void ModalBaseWidget::ShowLoading()
+{
+    KRProgressHUD::showHUDInWidget(body(), 500);
+}
+
+void ModalBaseWidget::DismissLoading()
+{
+    KRProgressHUD::hideHUDForWidget(body());
+}
+
+void ModalBaseWidget::ShowToast(const QString& text)
+{
+    showOVToastInWidget(this, text, QPixmap(), 3);
+}

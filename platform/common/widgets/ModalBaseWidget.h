@@ -1,0 +1,24 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+// A window with a title bar that is modal to the whole application unless the subclass chooses
+// another modality, with its own busy indicator and toasts.
+class COMMON_EXPORT ModalBaseWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit ModalBaseWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~ModalBaseWidget() override;
+
+    // Shows the window centred on its parent (or the screen) the first time, raised and active.
+    void show();
+
+    // The busy indicator over the body (grace time 500 ms).
+    void ShowLoading();
+    void DismissLoading();
+    // A toast over the window.
+    void ShowToast(const QString& text);
+
+private:
+    bool m_placed = false;
+};

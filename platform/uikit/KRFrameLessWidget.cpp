@@ -1,0 +1,177 @@
+#include "KRFrameLessWidget.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "KRQssReader.h"
+
+namespace {
+const int kBorder = 5;
+
+Qt::WindowFlags WindowFlagsFor(Qt::WindowFlags flags)
+{
+    Qt::WindowFlags result = flags;
+    if ((result & Qt::WindowType_Mask) == Qt::Widget)
+        result |= Qt::Window;
+    return result | Qt::FramelessWindowHint;
+}
+}
+
+KRFrameLessWidget::KRFrameLessWidget(QWidget* parent, Qt::WindowFlags flags)
+    : KRFrame(parent, WindowFlagsFor(flags))
+    , m_requestedFlags(flags)
+{
+    // The first window brings the base theme, unless the program has chosen a style sheet.
+    if (qApp && qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+    setAttribute(Qt::WA_StyledBackground, true);
+    m_outer = new QVBoxLayout;
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->setSpacing(0);
+    m_body = new QFrame(this);
+    m_body->setObjectName(QStringLiteral("frameless-body"));
+    m_outer->addWidget(m_body, 1);
+    QWidget::setLayout(m_outer);
+    setMouseTracking(true);
+}
+
+KRFrameLessWidget::~KRFrameLessWidget() = default;
+
+void KRFrameLessWidget::setLayout(QLayout* layout)
+{
+    if (layout == m_body->layout())
+        return;
+    delete m_body->layout();
+    m_body->setLayout(layout);
+}
+
+QLayout* KRFrameLessWidget::layout() const
+{
+    return m_body->layout();
+}
+
+void KRFrameLessWidget::setResizeEnable(bool enable)
+{
+    m_resizeEnable = enable;
+    UpdateBorder();
+}
+
+void KRFrameLessWidget::setWindowFlags(Qt::WindowFlags flags)
+{
+    m_requestedFlags = flags;
+    const bool visible = isVisible();
+    QWidget::setWindowFlags(WindowFlagsFor(flags));
+    if (visible)
+        show();
+    OnWindowFlagsChanged();
+}
+
+void KRFrameLessWidget::SetHeadWidget(QWidget* head)
+{
+    if (m_head == head)
+        return;
+    if (m_head) {
+        m_outer->removeWidget(m_head);
+        m_head->hide();
+    }
+    m_head = head;
+    if (head) {
+        head->setParent(this);
+        m_outer->insertWidget(0, head);
+        head->show();
+    }
+}
+
+void KRFrameLessWidget::UpdateBorder()
+{
+    const int border = (m_resizeEnable && !isMaximized() && !isFullScreen()) ? kBorder : 0;
+    m_outer->setContentsMargins(border, border, border, border);
+    if (!m_resizeEnable)
+        unsetCursor();
+}
+
+Qt::Edges KRFrameLessWidget::EdgesAt(const QPoint& pos) const
+{
+    Qt::Edges edges;
+    if (!m_resizeEnable || !isWindow() || isMaximized() || isFullScreen())
+        return edges;
+    if (pos.x() < kBorder)
+        edges |= Qt::LeftEdge;
+    if (pos.x() >= width() - kBorder)
+        edges |= Qt::RightEdge;
+    if (pos.y() < kBorder)
+        edges |= Qt::TopEdge;
+    if (pos.y() >= height() - kBorder)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void KRFrameLessWidget::resizeEvent(QResizeEvent* event)
+{
+    KRFrame::resizeEvent(event);
+}
+
+void KRFrameLessWidget::mousePressEvent(QMouseEvent* event)
+{
+    const Qt::Edges edges = EdgesAt(event->pos());
+    if (event->button() == Qt::LeftButton && edges) {
+        if (windowHandle() && windowHandle()->startSystemResize(edges)) {
+            event->accept();
+            return;
+        }
+        m_dragEdges = edges;
+        m_dragStartGeometry = geometry();
+        m_dragStartPos = event->globalPos();
+        event->accept();
+        return;
+    }
+    KRFrame::mousePressEvent(event);
+}
+
+void KRFrameLessWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragEdges && (event->buttons() & Qt::LeftButton)) {
+        const QPoint delta = event->globalPos() - m_dragStartPos;
+        QRect g = m_dragStartGeometry;
+        const QSize minimum = minimumSize().expandedTo(minimumSizeHint());
+        if (m_dragEdges & Qt::LeftEdge)
+            g.setLeft(qMin(g.left() + delta.x(), g.right() - minimum.width()));
+        if (m_dragEdges & Qt::RightEdge)
+            g.setRight(g.right() + delta.x());
+        if (m_dragEdges & Qt::TopEdge)
+            g.setTop(qMin(g.top() + delta.y(), g.bottom() - minimum.height()));
+        if (m_dragEdges & Qt::BottomEdge)
+            g.setBottom(g.bottom() + delta.y());
+        setGeometry(g);
+        event->accept();
+        return;
+    }
+    const Qt::Edges edges = EdgesAt(event->pos());
+    if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+        setCursor(Qt::SizeFDiagCursor);
+    else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+        setCursor(Qt::SizeBDiagCursor);
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        setCursor(Qt::SizeHorCursor);
+    else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
+    KRFrame::mouseMoveEvent(event);
+}
+
+void KRFrameLessWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragEdges = Qt::Edges();
+    KRFrame::mouseReleaseEvent(event);
+}
+
+void KRFrameLessWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        UpdateBorder();
+    KRFrame::changeEvent(event);
+}

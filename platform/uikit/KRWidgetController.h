@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "kruikit_export.h"
+
+// Owns one window or page. Subclasses override Widget() to build it on the first call and return
+// the same one afterwards. widgetClosed() reports that the window was closed (a close that the
+// window accepted); hiding it never counts.
+class KRUIKIT_EXPORT KRWidgetController : public QObject {
+    Q_OBJECT
+public:
+    explicit KRWidgetController(QObject* parent = nullptr);
+    // Deletes the widget when it has no Qt parent of its own.
+    ~KRWidgetController() override;
+
+    virtual QWidget* Widget();
+    virtual void SetWidget(QWidget* widget);
+
+    // Builds (through Widget()) and shows the window, raised and active.
+    void Show();
+    void Hide();
+    void Close();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void widgetClosed();
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_closing = false;
+    bool m_reported = false;
+};

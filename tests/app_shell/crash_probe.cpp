@@ -1,0 +1,36 @@
+// Installs the crash handler and crashes: crash_probe <dump folder> <log folder> segv|abort|fpe
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "CrashHandler.h"
+#include "LogHandler.h"
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const QString logFolder = QString::fromLocal8Bit(argv[2]);
+    SetLogDirectory(logFolder);
+    // The day's file exists once a line has been logged.
+    qInstallMessageHandler(LogMessageHandler);
+    qDebug() << "probe started";
+    if (!InstallApplicationCrashHandler(QString::fromLocal8Bit(argv[1]), logFolder)) {
+        return 3;
+    }
+    if (std::strcmp(argv[3], "abort") == 0) {
+        std::abort();
+    }
+    if (std::strcmp(argv[3], "fpe") == 0) {
+        std::raise(SIGFPE);
+    }
+    volatile int* null = nullptr;
+    *null = 42;
+    return 0;
+}

@@ -1,0 +1,863 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "BaseWidget.h"
+#include "CommonTool.h"
+#include "KRInput.h"
+#include "KRLineEdit.h"
+#include "KRLocalization.h"
+#include "LogoutDlg.h"
+#include "KRMessageBox.h"
+#include "KRProgressHUD.h"
+#include "KRQssReader.h"
+#include "KRToast.h"
+#include "ModalBaseWidget.h"
+#include "PinCodeKeyboard.h"
+#include "PopupWidget.h"
+#include "YUVRenderWidget.h"
+
+namespace {
+
+// A dialog that keeps itself open after OK until told otherwise.
+class InterceptingBox : public KRMessageBox {
+public:
+    InterceptingBox(bool allow)
+        : KRMessageBox(TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel)
+        , allow(allow)
+    {
+    }
+    bool acceptIntercept() override
+    {
+        ++asked;
+        return allow;
+    }
+    bool allow;
+    int asked = 0;
+};
+
+QPushButton* PinKey(PinCodeKeyboard& keypad, int digit)
+{
+    const auto keys = keypad.findChildren<QPushButton*>(QStringLiteral("pin-key"));
+    for (QPushButton* key : keys) {
+        if (key->property("digit").toInt() == digit)
+            return key;
+    }
+    return nullptr;
+}
+
+QList<KRToast*> Toasts()
+{
+    QList<KRToast*> list;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* toast = qobject_cast<KRToast*>(w)) {
+            if (toast->isVisible())
+                list.append(toast);
+        }
+    }
+    return list;
+}
+
+}
+
+class TestCommonWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void messageBoxIntercept_data();
+    void messageBoxIntercept();
+    void messageBoxRejectPaths_data();
+    void messageBoxRejectPaths();
+    void messageBoxActionAndCustomRoles();
+    void messageBoxTextInput();
+    void messageBoxExec();
+    void toastWithoutWidget();
+    void toastOnWidgetReplacesOld();
+    void hudShowHide();
+    void hudGraceTime();
+    void pinKeypadAutoAccept();
+    void pinKeypadManualAcceptAndDelete();
+    void pinKeypadKeyboardAndCancel();
+    void pinKeypadModalLogin();
+    void pinKeypadPrefillAndLength_data();
+    void pinKeypadPrefillAndLength();
+    void qssReader_data();
+    void qssReader();
+    void localizationIdsMode();
+    void localizationTable();
+    void roundAvatar();
+    void inputRows();
+    void popupPlacement_data();
+    void popupPlacement();
+    void baseWidgetHeadFollowsFlags();
+    void modalBaseLoadingAndToast();
+    void yuvColours_data();
+    void yuvColours();
+    void yuvRenderFrames();
+    void logoutDialogAnswers_data();
+    void logoutDialogAnswers();
+    void lineEditFocus();
+    void resourceImages();
+    void messageBoxDeletedInHandler_data();
+    void messageBoxDeletedInHandler();
+};
+
+void TestCommonWidgets::messageBoxIntercept_data()
+{
+    QTest::addColumn<bool>("allow");
+    QTest::newRow("intercept keeps the box open") << false;
+    QTest::newRow("intercept lets it close") << true;
+}
+
+void TestCommonWidgets::messageBoxIntercept()
+{
+    QFETCH(bool, allow);
+    InterceptingBox box(allow);
+    box.setMessage(QStringLiteral("message"));
+    QSignalSpy accepted(&box, &KRMessageBox::accepted);
+    QSignalSpy rejected(&box, &KRMessageBox::rejected);
+    QSignalSpy closed(&box, &KRMessageBox::closed);
+    QSignalSpy finished(&box, &KRMessageBox::finished);
+    box.open();
+    QVERIFY(box.isVisible());
+    QPushButton* ok = box.button(QMessageBox::Ok);
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(box.asked, 1);
+    QCOMPARE(box.isVisible(), !allow);
+    QCOMPARE(accepted.count(), allow ? 1 : 0);
+    QCOMPARE(closed.count(), allow ? 1 : 0);
+    QCOMPARE(finished.count(), allow ? 1 : 0);
+    QCOMPARE(rejected.count(), 0);
+    if (allow) {
+        QCOMPARE(box.result(), int(KRMessageBox::Accepted));
+        return;
+    }
+    // Still usable: a second OK asks again, and once allowed the box closes with accepted.
+    box.allow = true;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(box.asked, 2);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestCommonWidgets::messageBoxRejectPaths_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancel button") << "cancel";
+    QTest::newRow("title bar close") << "close";
+    QTest::newRow("escape") << "escape";
+    QTest::newRow("reject slot") << "reject";
+}
+
+void TestCommonWidgets::messageBoxRejectPaths()
+{
+    QFETCH(QString, how);
+    KRMessageBox box(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel);
+    QSignalSpy accepted(&box, &KRMessageBox::accepted);
+    QSignalSpy rejected(&box, &KRMessageBox::rejected);
+    QSignalSpy closed(&box, &KRMessageBox::closed);
+    box.open();
+    if (how == QLatin1String("cancel"))
+        QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton);
+    else if (how == QLatin1String("close"))
+        QTest::mouseClick(box.HeadView()->ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(&box, Qt::Key_Escape);
+    else
+        box.reject();
+    QVERIFY(!box.isVisible());
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(box.result(), int(KRMessageBox::Rejected));
+}
+
+void TestCommonWidgets::messageBoxActionAndCustomRoles()
+{
+    KRMessageBox box(KRMessageBox::TYPE_WIDGET, QMessageBox::NoButton);
+    auto* content = new QLabel(QStringLiteral("page"));
+    box.setWidget(content);
+    QCOMPARE(box.widget(), content);
+    QPushButton* apply = box.addButton(QStringLiteral("apply"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("cancel"), QMessageBox::RejectRole);
+    QPushButton* custom = box.addButton(QStringLiteral("forget"), QMessageBox::NRoles);
+    QCOMPARE(box.buttonRole(apply), QMessageBox::ActionRole);
+    QSignalSpy actioned(&box, &KRMessageBox::actioned);
+    QSignalSpy finished(&box, &KRMessageBox::finished);
+    QSignalSpy accepted(&box, &KRMessageBox::accepted);
+    QSignalSpy rejected(&box, &KRMessageBox::rejected);
+    connect(custom, &QPushButton::clicked, &box, [&box]() { box.done(16); });
+    box.open();
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(actioned.count(), 1);
+    QVERIFY(box.isVisible());
+    QTest::mouseClick(custom, Qt::LeftButton);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 16);
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(rejected.count(), 0);
+    // Opened again, the box works again.
+    box.open();
+    QVERIFY(box.isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(rejected.count(), 1);
+}
+
+void TestCommonWidgets::messageBoxTextInput()
+{
+    KRMessageBox box(KRMessageBox::TYPE_INPUT, QMessageBox::Ok | QMessageBox::Cancel);
+    QVERIFY(box.textInput());
+    QPushButton* ok = box.button(QMessageBox::Ok);
+    box.setTextCheckEnable(true);
+    QVERIFY(!ok->isEnabled());
+    box.textInput()->lineEdit()->setText(QStringLiteral("   "));
+    QVERIFY(!ok->isEnabled());
+    box.textInput()->lineEdit()->setText(QStringLiteral(" name "));
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(box.text(), QStringLiteral(" name "));
+    box.disableAcceptButtons(true);
+    QVERIFY(!ok->isEnabled());
+    box.disableAcceptButtons(false);
+    QVERIFY(ok->isEnabled());
+    box.setButtonEnable(QMessageBox::Ok, false);
+    QVERIFY(!ok->isEnabled());
+    // A disabled OK cannot accept through Enter either.
+    QSignalSpy accepted(&box, &KRMessageBox::accepted);
+    box.open();
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(box.isVisible());
+}
+
+void TestCommonWidgets::messageBoxExec()
+{
+    QWidget parent;
+    parent.show();
+    KRMessageBox box(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok, &parent);
+    QTimer::singleShot(0, &box, [&box]() { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); });
+    QCOMPARE(box.exec(), int(KRMessageBox::Accepted));
+    QVERIFY(!box.isVisible());
+
+    // A box deleted while its loop runs ends the loop.
+    QPointer<KRMessageBox> doomed = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok);
+    QTimer::singleShot(0, [doomed]() { delete doomed.data(); });
+    QCOMPARE(doomed->exec(), int(KRMessageBox::Rejected));
+    QVERIFY(doomed.isNull());
+}
+
+void TestCommonWidgets::toastWithoutWidget()
+{
+    showOVToastInWidget(nullptr, QStringLiteral("no widget"), QPixmap(QStringLiteral(":/icon_warning.png")), 1);
+    auto toasts = Toasts();
+    QCOMPARE(toasts.size(), 1);
+    QPointer<KRToast> toast = toasts.first();
+    QCOMPARE(toast->Text(), QStringLiteral("no widget"));
+    QVERIFY(!toast->Target());
+    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 10000);
+}
+
+void TestCommonWidgets::toastOnWidgetReplacesOld()
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QPointer<KRToast> first = KRToast::showToastInWidget(&window, QStringLiteral("first"), QPixmap(), 3);
+    QPointer<KRToast> second = KRToast::showToastInWidget(&window, QStringLiteral("second"), QPixmap(), 3);
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(second);
+    QCOMPARE(second->Target(), &window);
+    // Centred over the widget.
+    const QPoint centre = second->geometry().center();
+    const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+    QVERIFY(area.contains(centre));
+}
+
+void TestCommonWidgets::hudShowHide()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(!KRProgressHUD::HUDForWidget(&window));
+    KRProgressHUD* hud = KRProgressHUD::showHUDInWidget(&window, 0);
+    QVERIFY(hud);
+    QCOMPARE(KRProgressHUD::HUDForWidget(&window), hud);
+    QVERIFY(hud->isVisible());
+    QCOMPARE(hud->geometry(), window.rect());
+    QVERIFY(hud->IsIndicatorShown());
+    // One indicator per widget.
+    QCOMPARE(KRProgressHUD::showHUDInWidget(&window, 500), hud);
+    QCOMPARE(window.findChildren<KRProgressHUD*>().size(), 1);
+    // It follows the widget's size.
+    window.resize(500, 400);
+    QTRY_COMPARE(hud->geometry(), window.rect());
+
+    QPointer<KRProgressHUD> guard(hud);
+    KRProgressHUD::hideHUDForWidget(&window);
+    QVERIFY(!KRProgressHUD::HUDForWidget(&window));
+    QTRY_VERIFY(guard.isNull());
+    // Hiding twice, or hiding with a null widget, is harmless.
+    KRProgressHUD::hideHUDForWidget(&window);
+    KRProgressHUD::hideHUDForWidget(nullptr);
+    QVERIFY(!KRProgressHUD::showHUDInWidget(nullptr, 500));
+}
+
+void TestCommonWidgets::hudGraceTime()
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    KRProgressHUD* hud = KRProgressHUD::showHUDInWidget(&window, 200);
+    QVERIFY(hud->isVisible());
+    QVERIFY(!hud->IsIndicatorShown());
+    QTRY_VERIFY(hud->IsIndicatorShown());
+    // A click under the indicator does not reach the widget's children.
+    QPushButton* button = new QPushButton(QStringLiteral("under"), &window);
+    button->setGeometry(10, 10, 80, 30);
+    button->show();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(window.childAt(20, 20), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicked.count(), 0);
+    KRProgressHUD::hideHUDForWidget(&window);
+}
+
+void TestCommonWidgets::pinKeypadAutoAccept()
+{
+    PinCodeKeyboard keypad(4, QStringLiteral("title"), QMessageBox::NoButton);
+    QCOMPARE(keypad.title(), QStringLiteral("title"));
+    QSignalSpy accepted(&keypad, &KRMessageBox::accepted);
+    QSignalSpy closed(&keypad, &KRMessageBox::closed);
+    keypad.open();
+    for (int digit : {1, 2, 3}) {
+        QTest::mouseClick(PinKey(keypad, digit), Qt::LeftButton);
+        QCOMPARE(accepted.count(), 0);
+    }
+    QCOMPARE(keypad.GetPinCode(), QStringLiteral("123"));
+    QTest::mouseClick(PinKey(keypad, 0), Qt::LeftButton);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(keypad.GetPinCode(), QStringLiteral("1230"));
+    QCOMPARE(keypad.result(), int(KRMessageBox::Accepted));
+}
+
+void TestCommonWidgets::pinKeypadManualAcceptAndDelete()
+{
+    PinCodeKeyboard keypad(4, QStringLiteral("title"), QMessageBox::NoButton);
+    keypad.SetAutoAccept(false);
+    QSignalSpy accepted(&keypad, &KRMessageBox::accepted);
+    keypad.open();
+    auto* ok = keypad.findChild<QPushButton*>(QStringLiteral("pin-ok-key"));
+    auto* del = keypad.findChild<QPushButton*>(QStringLiteral("pin-delete-key"));
+    QVERIFY(ok && del);
+    QVERIFY(!ok->isEnabled());
+    for (int digit : {9, 8, 7, 6, 5})
+        QTest::mouseClick(PinKey(keypad, digit), Qt::LeftButton);
+    // A fifth digit does not fit.
+    QCOMPARE(keypad.GetPinCode(), QStringLiteral("9876"));
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(del, Qt::LeftButton);
+    QCOMPARE(keypad.GetPinCode(), QStringLiteral("987"));
+    QVERIFY(!ok->isEnabled());
+    // An incomplete PIN cannot be accepted, even by calling accept().
+    keypad.accept();
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(keypad.isVisible());
+    QTest::mouseClick(PinKey(keypad, 1), Qt::LeftButton);
+    QCOMPARE(accepted.count(), 0);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(keypad.GetPinCode(), QStringLiteral("9871"));
+}
+
+void TestCommonWidgets::pinKeypadKeyboardAndCancel()
+{
+    PinCodeKeyboard keypad(6, QStringLiteral("title"), QMessageBox::NoButton);
+    keypad.SetAutoAccept(false);
+    QSignalSpy accepted(&keypad, &KRMessageBox::accepted);
+    QSignalSpy rejected(&keypad, &KRMessageBox::rejected);
+    QSignalSpy changed(&keypad, &PinCodeKeyboard::pinChanged);
+    keypad.open();
+    QTest::keyClicks(&keypad, QStringLiteral("12a34"));
+    QCOMPARE(keypad.GetPinCode(), QStringLiteral("1234"));
+    QTest::keyClick(&keypad, Qt::Key_Backspace);
+    QCOMPARE(keypad.GetPinCode(), QStringLiteral("123"));
+    QCOMPARE(changed.count(), 5);
+    QTest::keyClick(&keypad, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 0);
+    QTest::keyClick(&keypad, Qt::Key_Escape);
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(!keypad.isVisible());
+}
+
+void TestCommonWidgets::pinKeypadModalLogin()
+{
+    // The login runs the keypad modally and reads the PIN after it returns 1.
+    QWidget window;
+    window.show();
+    PinCodeKeyboard keypad(4, QStringLiteral("title"), QMessageBox::NoButton, &window);
+    QTimer::singleShot(0, &keypad, [&keypad]() { QTest::keyClicks(&keypad, QStringLiteral("4321")); });
+    QCOMPARE(keypad.exec(), 1);
+    QCOMPARE(keypad.GetPinCode(), QStringLiteral("4321"));
+
+    PinCodeKeyboard cancelled(4, QStringLiteral("title"), QMessageBox::NoButton, &window);
+    QTimer::singleShot(0, &cancelled, [&cancelled]() {
+        QTest::mouseClick(cancelled.HeadView()->ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
+    });
+    QCOMPARE(cancelled.exec(), 0);
+}
+
+void TestCommonWidgets::pinKeypadPrefillAndLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("prefill");
+    QTest::addColumn<int>("expectedLength");
+    QTest::addColumn<QString>("expectedPin");
+    QTest::newRow("prefill fits") << 4 << "1234" << 4 << "1234";
+    QTest::newRow("prefill too long") << 4 << "123456" << 4 << "1234";
+    QTest::newRow("non-digits dropped") << 6 << "1a2-3" << 6 << "123";
+    QTest::newRow("zero length") << 0 << "" << 4 << "";
+    QTest::newRow("negative length") << -3 << "99" << 4 << "99";
+    QTest::newRow("huge length") << 1000 << "" << 4 << "";
+}
+
+void TestCommonWidgets::pinKeypadPrefillAndLength()
+{
+    QFETCH(int, length);
+    QFETCH(QString, prefill);
+    QFETCH(int, expectedLength);
+    QFETCH(QString, expectedPin);
+    PinCodeKeyboard keypad(length, QString(), QMessageBox::NoButton);
+    keypad.SetPinMode(true);
+    keypad.SetText(prefill);
+    QCOMPARE(keypad.PinLength(), expectedLength);
+    QCOMPARE(keypad.GetPinCode(), expectedPin);
+    const auto cells = keypad.findChildren<QLabel*>(QStringLiteral("pin-digit"));
+    QCOMPARE(cells.size(), expectedLength);
+    // In pin mode the digits themselves show.
+    QString shown;
+    for (QLabel* cell : cells)
+        shown += cell->text();
+    QCOMPARE(shown, expectedPin);
+}
+
+void TestCommonWidgets::qssReader_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("login window") << "login_select_device_widget.qss" << true;
+    QTest::newRow("sender screen") << "login_sender_widget.qss" << true;
+    QTest::newRow("home window") << "home_widget.qss" << true;
+    QTest::newRow("theme") << "theme.qss" << true;
+    QTest::newRow("unknown") << "no_such_widget.qss" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("path outside") << "../qss/home_widget.qss" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+}
+
+void TestCommonWidgets::qssReader()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, known);
+    const QString text = KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(name);
+    QCOMPARE(!text.isEmpty(), known);
+    // Asked twice, the same text.
+    QCOMPARE(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(name), text);
+}
+
+void TestCommonWidgets::localizationIdsMode()
+{
+    // The test environment sets ORVANTA_TEXT_IDS=1.
+    QCOMPARE(qgetenv("ORVANTA_TEXT_IDS"), QByteArray("1"));
+    QCOMPARE(KRLocalization::ShareInstance()->krString(346), QStringLiteral("#346"));
+    QCOMPARE(KRLocalization::ShareInstance()->krString(0), QStringLiteral("#0"));
+
+    qunsetenv("ORVANTA_TEXT_IDS");
+    const QString text = KRLocalization::ShareInstance()->krString(346);
+    QVERIFY(!text.isEmpty());
+    QVERIFY(!text.startsWith(QLatin1Char('#')));
+    // An id without a text shows its number rather than nothing.
+    QCOMPARE(KRLocalization::ShareInstance()->krString(987654), QStringLiteral("#987654"));
+    QVERIFY(KRLocalization::ShareInstance()->krString(345).contains(QLatin1String("%1")));
+    qputenv("ORVANTA_TEXT_IDS", "1");
+    QCOMPARE(KRLocalization::ShareInstance()->krString(346), QStringLiteral("#346"));
+}
+
+void TestCommonWidgets::localizationTable()
+{
+    QFile file(QStringLiteral(":/texts/en.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    QVERIFY2(doc.isObject(), qPrintable(error.errorString()));
+    const QJsonObject table = doc.object();
+    QVERIFY(table.size() > 100);
+    QCOMPARE(KRLocalization::ShareInstance()->Count(), table.size());
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        bool ok = false;
+        const int id = it.key().toInt(&ok);
+        QVERIFY2(ok && id >= 0, qPrintable(it.key()));
+        QVERIFY2(it.value().isString() && !it.value().toString().trimmed().isEmpty(), qPrintable(it.key()));
+        QVERIFY(KRLocalization::ShareInstance()->HasString(id));
+    }
+    // The texts the login, the sender screen and the home bottom menu show.
+    for (int id : {2, 3, 343, 344, 345, 346, 347, 348, 349, 350, 356, 357, 360, 361, 362, 363, 365, 366, 491,
+                   498, 499, 500, 501, 504, 505, 506, 507, 508, 509, 635, 637, 638, 872, 902, 918, 1032, 1049,
+                   1472, 1473})
+        QVERIFY2(table.contains(QString::number(id)), qPrintable(QString::number(id)));
+    // Texts that take an argument have it.
+    for (int id : {345, 372, 378, 634, 741, 1132, 1235, 1238, 1246, 1247, 1248, 1420})
+        QVERIFY2(table.value(QString::number(id)).toString().contains(QLatin1String("%1")), qPrintable(QString::number(id)));
+}
+
+void TestCommonWidgets::roundAvatar()
+{
+    QPixmap square(40, 60);
+    square.fill(Qt::red);
+    const QPixmap round = CommonTool::roundAvatar(square, 0);
+    QCOMPARE(round.size(), QSize(40, 40));
+    const QImage image = round.toImage();
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(39, 39)), 0);
+    QCOMPARE(image.pixelColor(20, 20), QColor(Qt::red));
+    QCOMPARE(CommonTool::roundAvatar(square, 24).size(), QSize(24, 24));
+    QVERIFY(CommonTool::roundAvatar(QPixmap(), 0).isNull());
+}
+
+void TestCommonWidgets::inputRows()
+{
+    KRInputGroup group;
+    auto* account = new KRInput(QStringLiteral("Account"), QStringLiteral("name"));
+    auto* password = new KRInput(QStringLiteral("Password"), QString(), QLineEdit::Password);
+    auto* kind = new KRInput(KRInput::KIND_COMBOBOX, QStringLiteral("Security"));
+    account->setUserData(0);
+    password->setUserData(1);
+    group.addInput(account);
+    group.addInput(password);
+    group.addInput(kind);
+    group.addInput(account);
+    QCOMPARE(group.inputs().size(), 3);
+    QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(account->lineEdit()->placeholderText(), QStringLiteral("name"));
+    QVERIFY(kind->comboBox());
+    QVERIFY(!account->comboBox());
+    kind->comboBox()->addItems({QStringLiteral("WPA2"), QStringLiteral("None")});
+    kind->setText(QStringLiteral("None"));
+    QCOMPARE(kind->text(), QStringLiteral("None"));
+
+    QSignalSpy changed(account, &KRInput::textChanged);
+    account->setText(QStringLiteral("teacher"));
+    QCOMPARE(account->text(), QStringLiteral("teacher"));
+    QCOMPARE(changed.count(), 1);
+
+    group.show();
+    account->setTip(QStringLiteral("tip"));
+    auto* note = account->findChild<QLabel*>(QStringLiteral("input-tip"));
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("tip"));
+    account->setError(QStringLiteral("wrong"));
+    QCOMPARE(account->error(), QStringLiteral("wrong"));
+    QVERIFY(account->lineEdit()->property("error").toBool());
+    auto* errorLabel = account->findChild<QLabel*>(QStringLiteral("input-error"));
+    QVERIFY(errorLabel && errorLabel->isVisible());
+    QCOMPARE(errorLabel->text(), QStringLiteral("wrong"));
+    account->setError(QString());
+    QVERIFY(!account->lineEdit()->property("error").toBool());
+    QCOMPARE(note->text(), QStringLiteral("tip"));
+
+    group.removeInput(password);
+    QCOMPARE(group.inputs().size(), 2);
+    QVERIFY(!group.inputs().contains(password));
+    delete password;
+}
+
+void TestCommonWidgets::popupPlacement_data()
+{
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QRect>("expected");
+    // Area (0, 0, 1000, 800), popup 200 x 100, 4 pixels from the anchor.
+    QTest::newRow("below fits") << QRect(100, 100, 40, 20) << 2 << QRect(19, 123, 200, 100);
+    QTest::newRow("below flips above") << QRect(100, 750, 40, 20) << 2 << QRect(19, 647, 200, 100);
+    QTest::newRow("above fits") << QRect(500, 700, 60, 50) << 0 << QRect(429, 597, 200, 100);
+    QTest::newRow("above flips below") << QRect(500, 20, 60, 20) << 0 << QRect(429, 43, 200, 100);
+    QTest::newRow("clamped to the right edge") << QRect(980, 300, 10, 10) << 2 << QRect(800, 313, 200, 100);
+    QTest::newRow("right side") << QRect(100, 300, 20, 20) << 1 << QRect(123, 259, 200, 100);
+    QTest::newRow("right flips left") << QRect(900, 300, 20, 20) << 1 << QRect(697, 259, 200, 100);
+}
+
+void TestCommonWidgets::popupPlacement()
+{
+    QFETCH(QRect, anchor);
+    QFETCH(int, direction);
+    QFETCH(QRect, expected);
+    const QRect area(0, 0, 1000, 800);
+    const QRect placed = PopupWidget::PlaceRect(QSize(200, 100), anchor, area, direction);
+    QCOMPARE(placed, expected);
+    QVERIFY(area.contains(placed));
+}
+
+void TestCommonWidgets::baseWidgetHeadFollowsFlags()
+{
+    BaseWidget window(nullptr, Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    KRHeadView* head = window.HeadView();
+    QVERIFY(head);
+    QVERIFY(head->IsButtonEnabled(KRHeadView::MinimizeButton));
+    QVERIFY(!head->IsButtonEnabled(KRHeadView::MaximizeButton));
+    QVERIFY(head->IsButtonEnabled(KRHeadView::CloseButton));
+    window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    QVERIFY(head->IsButtonEnabled(KRHeadView::MaximizeButton));
+    window.setWindowTitle(QStringLiteral("Boxes"));
+    QCOMPARE(head->Title(), QStringLiteral("Boxes"));
+    // The theme came with the first window.
+    QVERIFY(!qApp->styleSheet().isEmpty());
+
+    QSignalSpy closed(&window, &BaseWidget::closed);
+    window.show();
+    QTest::mouseClick(head->ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!window.isVisible());
+}
+
+void TestCommonWidgets::modalBaseLoadingAndToast()
+{
+    ModalBaseWidget window;
+    QCOMPARE(window.windowModality(), Qt::ApplicationModal);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(window.isVisible());
+    window.ShowLoading();
+    QVERIFY(KRProgressHUD::HUDForWidget(window.body()));
+    window.DismissLoading();
+    QVERIFY(!KRProgressHUD::HUDForWidget(window.body()));
+    window.ShowToast(QStringLiteral("hello"));
+    const auto toasts = window.findChildren<KRToast*>();
+    QCOMPARE(toasts.size(), 1);
+    QCOMPARE(toasts.first()->Text(), QStringLiteral("hello"));
+}
+
+namespace {
+QByteArray SolidYUV(int w, int h, uchar y, uchar u, uchar v)
+{
+    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+    QByteArray data(w * h, char(y));
+    data.append(QByteArray(cw * ch, char(u)));
+    data.append(QByteArray(cw * ch, char(v)));
+    return data;
+}
+}
+
+void TestCommonWidgets::yuvColours_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("u");
+    QTest::addColumn<int>("v");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("white") << 235 << 128 << 128 << QColor(255, 255, 255);
+    QTest::newRow("black") << 16 << 128 << 128 << QColor(0, 0, 0);
+    QTest::newRow("red") << 81 << 90 << 240 << QColor(255, 0, 0);
+    QTest::newRow("green") << 145 << 54 << 34 << QColor(0, 255, 0);
+    QTest::newRow("blue") << 41 << 240 << 110 << QColor(0, 0, 255);
+    // Out-of-range sums are clamped.
+    QTest::newRow("all high") << 255 << 255 << 255 << QColor(255, 125, 255);
+    QTest::newRow("all low") << 0 << 0 << 0 << QColor(0, 135, 0);
+}
+
+void TestCommonWidgets::yuvColours()
+{
+    QFETCH(int, y);
+    QFETCH(int, u);
+    QFETCH(int, v);
+    QFETCH(QColor, expected);
+    // Odd sizes round the chroma planes up.
+    const QImage image = YUVRenderWidget::ConvertYUV420P(SolidYUV(5, 3, uchar(y), uchar(u), uchar(v)), 5, 3);
+    QCOMPARE(image.size(), QSize(5, 3));
+    const QColor got = image.pixelColor(4, 2);
+    QVERIFY2(qAbs(got.red() - expected.red()) <= 3 && qAbs(got.green() - expected.green()) <= 3
+                 && qAbs(got.blue() - expected.blue()) <= 3,
+             qPrintable(got.name()));
+}
+
+void TestCommonWidgets::yuvRenderFrames()
+{
+    YUVRenderWidget render;
+    render.resize(320, 180);
+    render.show();
+    QSignalSpy first(&render, &YUVRenderWidget::firstFrameShown);
+    render.SetFrameSize(QSize(16, 8));
+    render.OnFrameSizeChanged();
+    QVERIFY(!render.HasPicture());
+    // Data shorter than the size says is dropped, and so are nonsense sizes.
+    QByteArray frame = SolidYUV(16, 8, 235, 128, 128);
+    render.OnRecvYUVFrame(frame.left(frame.size() - 1), 16, 8);
+    render.OnRecvYUVFrame(frame, 0, 8);
+    render.OnRecvYUVFrame(frame, -16, -8);
+    QVERIFY(!render.HasPicture());
+    render.OnRecvYUVFrame(frame, 16, 8);
+    QVERIFY(render.HasPicture());
+    QCOMPARE(render.FramesShown(), 1);
+    QCOMPARE(first.count(), 1);
+    render.OnRecvYUVFrame(frame, 16, 8);
+    QCOMPARE(first.count(), 1);
+    // The picture fills the widget.
+    const QImage shot = render.grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(255, 255, 255));
+
+    // Rendering off drops the picture and ignores frames.
+    render.SetIsRender(false);
+    render.OnIsRenderChanged();
+    QVERIFY(!render.HasPicture());
+    render.OnRecvYUVFrame(frame, 16, 8);
+    QVERIFY(!render.HasPicture());
+    render.SetIsRender(true);
+    render.OnIsRenderChanged();
+    render.OnRecvYUVFrame(frame, 16, 8);
+    QVERIFY(render.HasPicture());
+    // A new stream size drops a picture of the old size.
+    render.SetFrameSize(QSize(32, 16));
+    render.OnFrameSizeChanged();
+    QVERIFY(!render.HasPicture());
+}
+
+void TestCommonWidgets::logoutDialogAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("log out") << "logout" << 1;
+    QTest::newRow("stand by") << "standby" << 2;
+    QTest::newRow("closed") << "close" << 0;
+    QTest::newRow("escape") << "escape" << 0;
+}
+
+void TestCommonWidgets::logoutDialogAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QWidget window;
+    window.show();
+    LogoutDlg dialog(&window);
+    QSignalSpy accepted(&dialog, &KRMessageBox::accepted);
+    QTimer::singleShot(0, &dialog, [&dialog, how]() {
+        if (how == QLatin1String("logout"))
+            QTest::mouseClick(dialog.LogoutButton(), Qt::LeftButton);
+        else if (how == QLatin1String("standby"))
+            QTest::mouseClick(dialog.StandByButton(), Qt::LeftButton);
+        else if (how == QLatin1String("close"))
+            QTest::mouseClick(dialog.HeadView()->ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
+        else
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.exec(), answer);
+    QCOMPARE(accepted.count(), answer == 1 ? 1 : 0);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestCommonWidgets::lineEditFocus()
+{
+    // Focus events are sent directly: window activation depends on the platform.
+    KRLineEdit edit;
+    QSignalSpy changed(&edit, &KRLineEdit::focusChanged);
+    QSignalSpy out(&edit, &KRLineEdit::focusOut);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusIn);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusOut);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+    QCOMPARE(changed.at(1).at(0).toBool(), false);
+    QCOMPARE(out.count(), 1);
+    // The input rows use it.
+    KRInput input(QStringLiteral("t"));
+    QVERIFY(qobject_cast<KRLineEdit*>(input.lineEdit()));
+}
+
+void TestCommonWidgets::resourceImages()
+{
+    // The pictures the login, the sender screen, the home window and the source lists ask for.
+    const char* const names[] = {
+        ":/icon_warning.png", ":/bg_device.png", ":/icon_more_20px_normal.png", ":/icon_more_20px_pressed.png",
+        ":/device_using.png", ":/icon_visitor.png", ":/wqlb_student_checkbox_0", ":/wqlb_student_checkbox_2",
+        ":/bottom_menu_olcr_begin_checked.png", ":/pip_move_rect.png", ":/player_no_source.png",
+        ":/icon_delete_white_normal.png", ":/icon_live_willend.png", ":/surface_hover.png", ":/surface_pressed.png",
+        ":/surface_selected.png", ":/surface_offline.png", ":/surfacelist_surface_none.png",
+        ":/boardcast_normal.png", ":/boardcast_hover.png", ":/boardcast_pressed.png",
+        ":/boardcast_checked_normal.png", ":/boardcast_checked_hover.png", ":/boardcast_checked_pressed.png",
+        ":/third_app_hover.png", ":/third_app_pressed.png", ":/disk_file_ppt.png", ":/disk_folder.png",
+        ":/disk_next_normal.png", ":/icon_bookmark_normal.png", ":/icon_normal_top.png",
+        ":/photos_video_play_small.png"};
+    for (const char* name : names)
+        QVERIFY2(!QPixmap(QString::fromLatin1(name)).isNull(), name);
+    QCOMPARE(QPixmap(QStringLiteral(":/bg_device.png")).size(), QSize(264, 154));
+
+    QMovie movie(QStringLiteral(":/login_cast_icon.gif"));
+    QVERIFY(movie.isValid());
+    QCOMPARE(movie.frameCount(), 4);
+    QCOMPARE(QImageReader(QStringLiteral(":/login_cast_icon.gif")).size(), QSize(204, 181));
+
+    // Every picture in the bundle decodes, and every url() of a style sheet names one.
+    QDirIterator it(QStringLiteral(":/"));
+    int pictures = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".png"))) {
+            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+            ++pictures;
+        }
+    }
+    QVERIFY(pictures > 50);
+    QDirIterator sheets(QStringLiteral(":/qss"));
+    const QRegularExpression url(QStringLiteral("url\\((:/[^)]+)\\)"));
+    while (sheets.hasNext()) {
+        const QString path = sheets.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        auto matches = url.globalMatch(text);
+        while (matches.hasNext()) {
+            const QString target = matches.next().captured(1);
+            QVERIFY2(QFile::exists(target), qPrintable(path + QLatin1String(": ") + target));
+        }
+    }
+}
+
+void TestCommonWidgets::messageBoxDeletedInHandler_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("accepted") << "accepted";
+    QTest::newRow("finished") << "finished";
+    QTest::newRow("closed") << "closed";
+}
+
+void TestCommonWidgets::messageBoxDeletedInHandler()
+{
+    // Owners should delete through a queued connection; a direct delete must not crash either.
+    QFETCH(QString, signal);
+    QPointer<KRMessageBox> box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok);
+    auto drop = [box]() { delete box.data(); };
+    if (signal == QLatin1String("accepted"))
+        connect(box, &KRMessageBox::accepted, drop);
+    else if (signal == QLatin1String("finished"))
+        connect(box, &KRMessageBox::finished, drop);
+    else
+        connect(box, &KRMessageBox::closed, drop);
+    box->open();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QVERIFY(box.isNull());
+}
+
+QTEST_MAIN(TestCommonWidgets)
+#include "tst_common_widgets.moc"

@@ -1,0 +1,745 @@
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+#include "AsyncQueue.h"
+#include "DecodeTestSupport.h"
+#include "KRAudioDecoder.h"
+#include "KRFrameAssembler.h"
+#include "KRRawStreamDecode.h"
+#include "KRVideoDecoder.h"
+
+using namespace DecodeTest;
+
+namespace {
+
+struct Picture {
+    QByteArray data;
+    int width = 0;
+    int height = 0;
+};
+
+class VideoSink : public KRVideoDecoderCallback {
+public:
+    void OnDecodeFinished(unsigned char* data, int size, int width, int height) override
+    {
+        pictures.append({QByteArray(reinterpret_cast<const char*>(data), size), width, height});
+    }
+    QList<Picture> pictures;
+};
+
+class AudioSink : public KRAudioDecoderCallback {
+public:
+    void OnDecodeFinished(unsigned char* data, int size) override
+    {
+        pcm.append(reinterpret_cast<const char*>(data), size);
+        ++calls;
+    }
+    QByteArray pcm;
+    int calls = 0;
+};
+
+// Collects what the raw decoder reports on its thread.
+class RawSink : public KRRawStreamDecodeCallback {
+public:
+    void OnReceivePCMData(unsigned char*, int size) override
+    {
+        QMutexLocker locker(&mutex);
+        pcmBytes += size;
+    }
+    void OnReceiveYUVData(unsigned char* data, int size, int width, int height) override
+    {
+        QMutexLocker locker(&mutex);
+        sizes.append(QSize(width, height));
+        lastSize = size;
+        if (keepPictures)
+            pictures.append(QByteArray(reinterpret_cast<const char*>(data), size));
+    }
+    void OnReceiveAudioPacket(AVPacket*) override
+    {
+        QMutexLocker locker(&mutex);
+        ++audioPackets;
+    }
+    void OnReceiveVideoPacket(AVPacket* packet) override
+    {
+        QMutexLocker locker(&mutex);
+        videoPacketKeys.append((packet->flags & AV_PKT_FLAG_KEY) != 0);
+    }
+    int Pictures()
+    {
+        QMutexLocker locker(&mutex);
+        return sizes.size();
+    }
+    int PcmBytes()
+    {
+        QMutexLocker locker(&mutex);
+        return pcmBytes;
+    }
+    int VideoPackets()
+    {
+        QMutexLocker locker(&mutex);
+        return videoPacketKeys.size();
+    }
+    int AudioPackets()
+    {
+        QMutexLocker locker(&mutex);
+        return audioPackets;
+    }
+
+    QMutex mutex;
+    QList<QSize> sizes;
+    QList<QByteArray> pictures;
+    QList<bool> videoPacketKeys;
+    int pcmBytes = 0;
+    int lastSize = 0;
+    int audioPackets = 0;
+    bool keepPictures = false;
+};
+
+// The owner's side of a running raw decoder: queues, thread, shut-down and chunk accounting.
+class RawDecodeRig {
+public:
+    explicit RawDecodeRig(int freeCapacity = 4096) : work(4096), freeQueue(freeCapacity)
+    {
+        decoder.SetCallback(&sink);
+        decoder.SetAsyncQueue(&work, &freeQueue);
+        decoder.start(QThread::InheritPriority);
+    }
+    ~RawDecodeRig()
+    {
+        Stop();
+        while (_PDU* c = work.TryPop())
+            free(c);
+        while (_PDU* c = freeQueue.TryPop())
+            free(c);
+    }
+    void Stop()
+    {
+        decoder.requestInterruption();
+        decoder.quit();
+        decoder.wait();
+    }
+    void Push(const QVector<_PDU*>& chunks)
+    {
+        for (_PDU* c : chunks) {
+            QVERIFY(work.Push(c));
+            ++pushed;
+        }
+    }
+    // Chunks that came back to the free queue so far (taken out and counted).
+    int DrainFree()
+    {
+        while (_PDU* c = freeQueue.TryPop()) {
+            free(c);
+            ++returned;
+        }
+        return returned;
+    }
+    bool WorkEmpty()
+    {
+        _PDU* c = work.TryPop();
+        if (!c)
+            return true;
+        work.Push(c);
+        return false;
+    }
+
+    AsyncQueue<_PDU*> work;
+    AsyncQueue<_PDU*> freeQueue;
+    RawSink sink;
+    KRRawStreamDecode decoder;
+    int pushed = 0;
+    int returned = 0;
+};
+
+struct Step {
+    uint32_t type;
+    uint32_t id;
+    uint32_t offset;
+    uint32_t total;
+    int pieceSize;  // -1: a chunk whose length field is 15; -2: length 1601
+    KRFrameAssembler::Result expected;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestMediaDecode : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void queuePushAndPop();
+    void queueWaitPop();
+
+    void reassembly_data();
+    void reassembly();
+    void reassemblyJoinsPiecesInOrder();
+    void reassemblyLargestFrame();
+
+    void videoPictureLayout_data();
+    void videoPictureLayout();
+    void videoOtherPixelFormats_data();
+    void videoOtherPixelFormats();
+    void videoSizeChange();
+    void audioResampled_data();
+    void audioResampled();
+
+    void rawStreamTypes_data();
+    void rawStreamTypes();
+    void rawStreamThreeChunkFrame();
+    void rawStreamKeyFrameGate();
+    void rawStreamDelayedDecoderKeepsFrames();
+    void rawStreamReturnsEveryChunk();
+    void rawStreamEndsPromptly();
+
+private:
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString MakeVideo(const QString& name, const QString& size, int frames, const QStringList& extra);
+    void FeedFrames(RawDecodeRig& rig, uint32_t type, const QList<QByteArray>& frames, uint32_t firstId = 1);
+
+    QTemporaryDir m_dir;
+    QString m_small;      // 320x240, 12 frames, IDR every 6, parameter sets before each IDR
+    QString m_bframes;    // 320x240 with B-frames
+    QString m_monoAac;    // mono 48 kHz ADTS
+    QString m_stereoAac;  // stereo 44.1 kHz ADTS
+};
+
+QString TestMediaDecode::MakeVideo(const QString& name, const QString& size, int frames, const QStringList& extra)
+{
+    const QString out = Path(name);
+    const QString error = RunFfmpeg(QStringList{"-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=25").arg(size),
+                                                "-frames:v", QString::number(frames), "-c:v", "libx264",
+                                                "-preset", "ultrafast"}
+                                    + extra + QStringList{"-f", "h264", out});
+    if (!error.isEmpty())
+        qWarning("ffmpeg: %s", qPrintable(error));
+    return error.isEmpty() ? out : QString();
+}
+
+void TestMediaDecode::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    av_log_set_level(AV_LOG_FATAL);  // the streams below are garbage on purpose now and then
+    QVERIFY2(!FfmpegPath().isEmpty(), "the ffmpeg command is needed to make test streams");
+    m_small = MakeVideo("small.h264", "320x240", 12,
+                        {"-bf", "0", "-g", "6", "-x264-params", "repeat-headers=1:scenecut=0", "-pix_fmt", "yuv420p"});
+    QVERIFY(!m_small.isEmpty());
+    m_bframes = MakeVideo("bframes.h264", "320x240", 12,
+                          {"-preset", "medium", "-bf", "3", "-g", "50", "-pix_fmt", "yuv420p"});
+    QVERIFY(!m_bframes.isEmpty());
+    m_monoAac = Path("mono48k.aac");
+    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "1",
+                        "-c:a", "aac", "-b:a", "64k", "-f", "adts", m_monoAac}),
+             QString());
+    m_stereoAac = Path("stereo44k.aac");
+    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2",
+                        "-c:a", "aac", "-b:a", "96k", "-f", "adts", m_stereoAac}),
+             QString());
+}
+
+// ---- queue ----
+
+void TestMediaDecode::queuePushAndPop()
+{
+    AsyncQueue<_PDU*> queue(4096);
+    QVector<_PDU*> chunks;
+    for (int i = 0; i < 4096; ++i) {
+        chunks.append(static_cast<_PDU*>(malloc(sizeof(_PDU))));
+        QVERIFY(queue.Push(chunks.last()));
+    }
+    QVERIFY(queue.IsFull());
+    _PDU* extra = static_cast<_PDU*>(malloc(sizeof(_PDU)));
+    QVERIFY(!queue.Push(extra));  // refused: stays with the caller
+    QVERIFY(!queue.Push(nullptr));
+    for (int i = 0; i < 4096; ++i)
+        QCOMPARE(queue.TryPop(), chunks[i]);  // arrival order, nothing lost or added
+    QCOMPARE(queue.TryPop(), static_cast<_PDU*>(nullptr));
+    QVERIFY(!queue.IsFull());
+    QVERIFY(queue.Push(extra));
+    QCOMPARE(queue.WaitPop(0), extra);
+    for (_PDU* c : chunks)
+        free(c);
+    free(extra);
+
+    // A queue deleted while holding chunks leaves them to their owner.
+    _PDU* kept = static_cast<_PDU*>(malloc(sizeof(_PDU)));
+    kept->length = 1234;
+    {
+        AsyncQueue<_PDU*> doomed(4);
+        QVERIFY(doomed.Push(kept));
+    }
+    QCOMPARE(kept->length, int16_t(1234));
+    free(kept);
+}
+
+void TestMediaDecode::queueWaitPop()
+{
+    AsyncQueue<_PDU*> queue(4096);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(queue.WaitPop(40), static_cast<_PDU*>(nullptr));
+    QVERIFY2(timer.elapsed() >= 35, qPrintable(QString::number(timer.elapsed())));
+
+    timer.restart();
+    QCOMPARE(queue.TryPop(), static_cast<_PDU*>(nullptr));
+    QVERIFY(timer.elapsed() < 30);
+
+    // A push from another thread ends the wait at once.
+    _PDU* chunk = static_cast<_PDU*>(malloc(sizeof(_PDU)));
+    QThread* producer = QThread::create([&queue, chunk] {
+        QThread::msleep(100);
+        queue.Push(chunk);
+    });
+    producer->start();
+    timer.restart();
+    _PDU* got = queue.WaitPop(20000);
+    const qint64 waited = timer.elapsed();
+    producer->wait();
+    delete producer;
+    QCOMPARE(got, chunk);
+    QVERIFY2(waited < 10000, qPrintable(QString::number(waited)));
+    free(chunk);
+}
+
+// ---- reassembly ----
+
+void TestMediaDecode::reassembly_data()
+{
+    using R = KRFrameAssembler;
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<int>("collectedAfter");
+
+    QTest::newRow("three pieces, total 3500") << QList<Step>{
+        {1, 7, 0, 3500, 1584, R::Collected}, {1, 7, 1584, 3500, 1584, R::Collected}, {1, 7, 3168, 3500, 332, R::Complete}}
+                                               << 3500;
+    QTest::newRow("new frame id discards unfinished frame") << QList<Step>{
+        {1, 7, 0, 3500, 1584, R::Collected}, {1, 8, 0, 2000, 1584, R::Collected}, {1, 8, 1584, 2000, 416, R::Complete},
+        {1, 9, 0, 3500, 1584, R::Collected}, {1, 7, 1584, 3500, 1584, R::Dropped}} << 0;
+    QTest::newRow("offset beyond the largest frame leaves the frame") << QList<Step>{
+        {1, 7, 0, 3500, 1584, R::Collected}, {1, 7, 2365441, 3500, 10, R::Ignored}, {1, 9, 2365441, 3500, 10, R::Ignored}}
+                                                                      << 1584;
+    QTest::newRow("piece ending beyond the largest frame") << QList<Step>{
+        {1, 7, 0, 3500, 1584, R::Collected}, {1, 7, 0x241800 - 100, 0x241800, 101, R::Ignored}} << 1584;
+    QTest::newRow("announced total above the largest frame") << QList<Step>{
+        {1, 7, 0, 0x241801, 1584, R::Dropped}, {1, 7, 1584, 0x241801, 1584, R::Ignored}, {1, 7, 0, 3000, 1584, R::Ignored},
+        {1, 8, 0, 100, 100, R::Complete}} << 100;
+    QTest::newRow("piece out of order is not glued on") << QList<Step>{
+        {1, 7, 1584, 3500, 1584, R::Ignored}, {1, 7, 0, 3500, 1584, R::Collected}, {1, 7, 3168, 3500, 332, R::Ignored},
+        {1, 7, 1584, 3500, 1584, R::Collected}, {1, 7, 3168, 3500, 332, R::Complete}} << 3500;
+    QTest::newRow("repeated piece is ignored") << QList<Step>{
+        {2, 7, 0, 3000, 1584, R::Collected}, {2, 7, 0, 3000, 1584, R::Ignored}, {2, 7, 1584, 3000, 1416, R::Complete}}
+                                                << 3000;
+    QTest::newRow("same frame id growing past its total") << QList<Step>{
+        {1, 7, 0, 2000, 1584, R::Collected}, {1, 7, 1584, 2000, 1584, R::Dropped}, {1, 7, 3168, 2000, 1584, R::Ignored},
+        {1, 7, 0, 2000, 1584, R::Ignored}} << 0;
+    QTest::newRow("total changing inside a frame") << QList<Step>{
+        {1, 7, 0, 5000, 1584, R::Collected}, {1, 7, 1584, 3168, 1584, R::Dropped}} << 0;
+    QTest::newRow("chunk shorter than its header") << QList<Step>{
+        {1, 7, 0, 3500, 1584, R::Collected}, {1, 7, 1584, 3500, -1, R::Ignored}} << 1584;
+    QTest::newRow("chunk longer than a message") << QList<Step>{
+        {1, 7, 0, 3500, 1584, R::Collected}, {1, 7, 1584, 3500, -2, R::Ignored}} << 1584;
+    QTest::newRow("empty frame is dropped") << QList<Step>{{1, 7, 0, 0, 0, R::Dropped}} << 0;
+    QTest::newRow("frame id 0 at the start") << QList<Step>{{0, 0, 0, 10, 10, R::Complete}} << 10;
+    QTest::newRow("same id again after a complete frame") << QList<Step>{
+        {2, 5, 0, 10, 10, R::Complete}, {2, 5, 0, 20, 10, R::Collected}, {2, 5, 10, 20, 10, R::Complete}} << 20;
+}
+
+void TestMediaDecode::reassembly()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(int, collectedAfter);
+    KRFrameAssembler assembler;
+    QByteArray piece(KRStreamChunk::kPieceMax, 'x');
+    int index = 0;
+    for (const Step& step : steps) {
+        _PDU* chunk = MakeChunk(step.type, step.id, step.offset, step.total, piece.constData(), qMax(0, step.pieceSize));
+        if (step.pieceSize == -1)
+            chunk->length = 15;
+        if (step.pieceSize == -2)
+            chunk->length = 1601;
+        const auto result = assembler.Feed(chunk);
+        free(chunk);
+        QVERIFY2(result == step.expected,
+                 qPrintable(QString("step %1: got %2, expected %3").arg(index).arg(result).arg(step.expected)));
+        if (result == KRFrameAssembler::Complete)
+            QCOMPARE(uint32_t(assembler.FrameSize()), step.total);
+        QVERIFY(assembler.CollectedSize() <= KRStreamChunk::kFrameMax);
+        ++index;
+    }
+    QCOMPARE(int(assembler.CollectedSize()), collectedAfter);
+}
+
+void TestMediaDecode::reassemblyJoinsPiecesInOrder()
+{
+    QByteArray frame(10000, Qt::Uninitialized);
+    for (int i = 0; i < frame.size(); ++i)
+        frame[i] = char((i * 7 + i / 1584) & 0xFF);
+    KRFrameAssembler assembler;
+    const QVector<_PDU*> chunks = MakeChunks(3, 42, frame);
+    for (int i = 0; i < chunks.size(); ++i) {
+        const auto result = assembler.Feed(chunks[i]);
+        QCOMPARE(result, i + 1 == chunks.size() ? KRFrameAssembler::Complete : KRFrameAssembler::Collected);
+    }
+    QCOMPARE(assembler.FrameType(), 3u);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(assembler.Frame()), assembler.FrameSize()), frame);
+    for (int i = 0; i < KRFrameAssembler::kPadding; ++i)
+        QCOMPARE(int(assembler.Frame()[assembler.FrameSize() + i]), 0);
+    for (_PDU* c : chunks)
+        free(c);
+}
+
+void TestMediaDecode::reassemblyLargestFrame()
+{
+    QByteArray frame(int(KRStreamChunk::kFrameMax), 'a');
+    KRFrameAssembler assembler;
+    const QVector<_PDU*> chunks = MakeChunks(1, 1, frame);
+    KRFrameAssembler::Result last = KRFrameAssembler::Ignored;
+    for (_PDU* c : chunks) {
+        last = assembler.Feed(c);
+        free(c);
+    }
+    QCOMPARE(last, KRFrameAssembler::Complete);
+    QCOMPARE(uint32_t(assembler.FrameSize()), KRStreamChunk::kFrameMax);
+}
+
+// ---- video and audio decoders ----
+
+void TestMediaDecode::videoPictureLayout_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("1920x1080") << "1920x1080" << 1920 << 1080 << 3110400;
+    QTest::newRow("330x190 (line size above width)") << "330x190" << 330 << 190 << 94050;
+}
+
+void TestMediaDecode::videoPictureLayout()
+{
+    QFETCH(QString, size);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bytes);
+    const QString stream = MakeVideo("layout.h264", size, 3, {"-bf", "0", "-pix_fmt", "yuv420p"});
+    QVERIFY(!stream.isEmpty());
+    // The packed planes must equal ffmpeg's own raw 4:2:0 output, byte for byte.
+    const QString raw = Path("layout.yuv");
+    QCOMPARE(RunFfmpeg({"-i", stream, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw}), QString());
+    const QByteArray expected = ReadAll(raw);
+    QCOMPARE(expected.size(), 3 * bytes);
+
+    VideoSink sink;
+    KRVideoDecoder decoder;  // never given stream parameters: H.264
+    decoder.SetCallback(&sink);
+    AVPacket* packet = av_packet_alloc();
+    for (const QByteArray& unit : SplitAccessUnits(ReadAll(stream))) {
+        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(unit.constData()));
+        packet->size = unit.size();
+        QVERIFY(decoder.Decode(packet));
+    }
+    av_packet_free(&packet);
+    QCOMPARE(sink.pictures.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sink.pictures[i].width, width);
+        QCOMPARE(sink.pictures[i].height, height);
+        QCOMPARE(sink.pictures[i].data.size(), bytes);
+        QVERIFY2(sink.pictures[i].data == expected.mid(i * bytes, bytes), "picture differs from ffmpeg's");
+    }
+}
+
+void TestMediaDecode::videoOtherPixelFormats_data()
+{
+    QTest::addColumn<QString>("pixelFormat");
+    QTest::addColumn<QString>("referenceFormat");  // same packed layout, as ffmpeg writes it
+    QTest::newRow("4:2:2") << "yuv422p" << "yuv420p";
+    QTest::newRow("4:4:4") << "yuv444p" << "yuv420p";
+    QTest::newRow("4:2:0 10 bit") << "yuv420p10le" << "yuv420p";
+    QTest::newRow("full range 4:2:0, copied") << "yuvj420p" << "yuvj420p";
+}
+
+void TestMediaDecode::videoOtherPixelFormats()
+{
+    QFETCH(QString, pixelFormat);
+    QFETCH(QString, referenceFormat);
+    const QString stream = Path("fmt.h264");
+    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", "2", "-c:v", "libx264",
+                        "-preset", "ultrafast", "-bf", "0", "-pix_fmt", pixelFormat, "-f", "h264", stream}),
+             QString());
+    const QString raw = Path("fmt.yuv");
+    QCOMPARE(RunFfmpeg({"-i", stream, "-f", "rawvideo", "-pix_fmt", referenceFormat, raw}), QString());
+    const QByteArray expected = ReadAll(raw);
+    const int bytes = 320 * 240 * 3 / 2;
+    QCOMPARE(expected.size(), 2 * bytes);
+
+    VideoSink sink;
+    KRVideoDecoder decoder;
+    decoder.SetCallback(&sink);
+    AVPacket* packet = av_packet_alloc();
+    for (const QByteArray& unit : SplitAccessUnits(ReadAll(stream))) {
+        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(unit.constData()));
+        packet->size = unit.size();
+        QVERIFY(decoder.Decode(packet));
+    }
+    av_packet_free(&packet);
+    QCOMPARE(sink.pictures.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray& got = sink.pictures[i].data;
+        QCOMPARE(got.size(), bytes);
+        // Converted, not reinterpreted: close to ffmpeg's conversion in every plane.
+        const QByteArray want = expected.mid(i * bytes, bytes);
+        const int planeStart[3] = {0, 320 * 240, 320 * 240 * 5 / 4};
+        const int planeSize[3] = {320 * 240, 320 * 240 / 4, 320 * 240 / 4};
+        for (int p = 0; p < 3; ++p) {
+            qint64 diff = 0;
+            for (int k = 0; k < planeSize[p]; ++k)
+                diff += qAbs(int(uchar(got[planeStart[p] + k])) - int(uchar(want[planeStart[p] + k])));
+            const double mean = double(diff) / planeSize[p];
+            QVERIFY2(mean < 3.0, qPrintable(QString("plane %1 mean difference %2").arg(p).arg(mean)));
+        }
+    }
+}
+
+void TestMediaDecode::videoSizeChange()
+{
+    const QString a = MakeVideo("a.h264", "320x240", 2, {"-bf", "0"});
+    const QString b = MakeVideo("b.h264", "176x144", 2, {"-bf", "0"});
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    VideoSink sink;
+    KRVideoDecoder decoder;
+    decoder.SetCallback(&sink);
+    AVPacket* packet = av_packet_alloc();
+    for (const QByteArray& unit : SplitAccessUnits(ReadAll(a) + ReadAll(b))) {
+        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(unit.constData()));
+        packet->size = unit.size();
+        decoder.Decode(packet);
+    }
+    av_packet_free(&packet);
+    QCOMPARE(sink.pictures.size(), 4);
+    QCOMPARE(sink.pictures[0].data.size(), 115200);
+    QCOMPARE(sink.pictures[1].data.size(), 115200);
+    QCOMPARE(sink.pictures[2].width, 176);
+    QCOMPARE(sink.pictures[2].data.size(), 38016);
+    QCOMPARE(sink.pictures[3].data.size(), 38016);
+}
+
+void TestMediaDecode::audioResampled_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("inputRate");
+    QTest::addColumn<bool>("mono");
+    QTest::newRow("mono 48 kHz") << "mono48k.aac" << 48000 << true;
+    QTest::newRow("stereo 44.1 kHz") << "stereo44k.aac" << 44100 << false;
+}
+
+void TestMediaDecode::audioResampled()
+{
+    QFETCH(QString, file);
+    QFETCH(int, inputRate);
+    QFETCH(bool, mono);
+    const QList<QByteArray> frames = SplitAdts(ReadAll(Path(file)));
+    QVERIFY(frames.size() > 50);
+
+    AudioSink sink;
+    KRAudioDecoder decoder;
+    decoder.SetCallback(&sink);
+    QVERIFY(decoder.GetCodecContext());
+    AVPacket* packet = av_packet_alloc();
+    for (const QByteArray& frame : frames) {
+        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(frame.constData()));
+        packet->size = frame.size();
+        QVERIFY(decoder.Decode(packet));
+    }
+    av_packet_free(&packet);
+
+    // S16 stereo: 4 bytes a sample frame; every input sample accounted for at 44.1 kHz
+    // (a resampler that forgets its state between frames loses about 1.5 %).
+    QCOMPARE(sink.pcm.size() % 4, 0);
+    const double outSamples = sink.pcm.size() / 4.0;
+    const double expected = frames.size() * 1024.0 * 44100.0 / inputRate;
+    QVERIFY2(qAbs(outSamples - expected) <= expected * 0.002 + 64,
+             qPrintable(QString("%1 samples, expected %2").arg(outSamples).arg(expected)));
+
+    const auto* s = reinterpret_cast<const int16_t*>(sink.pcm.constData());
+    const int count = sink.pcm.size() / 4;
+    int loud = 0;
+    for (int i = 0; i < count; ++i) {
+        if (mono)
+            QCOMPARE(s[2 * i], s[2 * i + 1]);
+        if (qAbs(int(s[2 * i])) > 1000)
+            ++loud;
+    }
+    QVERIFY(loud > count / 4);  // the sine is there, not silence
+}
+
+// ---- raw stream decoder ----
+
+void TestMediaDecode::FeedFrames(RawDecodeRig& rig, uint32_t type, const QList<QByteArray>& frames,
+                                 uint32_t firstId)
+{
+    uint32_t id = firstId;
+    for (const QByteArray& frame : frames)
+        rig.Push(MakeChunks(type, id++, frame));
+}
+
+void TestMediaDecode::rawStreamTypes_data()
+{
+    QTest::addColumn<uint32_t>("type");
+    QTest::addColumn<bool>("video");
+    QTest::newRow("type 0") << 0u << true;
+    QTest::newRow("type 1") << 1u << true;
+    QTest::newRow("type 3") << 3u << true;
+    QTest::newRow("type 5") << 5u << true;
+    QTest::newRow("type 2") << 2u << false;
+    QTest::newRow("type 4") << 4u << false;
+    QTest::newRow("type 6") << 6u << false;
+}
+
+void TestMediaDecode::rawStreamTypes()
+{
+    QFETCH(uint32_t, type);
+    QFETCH(bool, video);
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_small));
+    const QList<QByteArray> adts = SplitAdts(ReadAll(Path("stereo44k.aac")));
+    // Each kind of data under the type: only the matching decoder makes something of it.
+    QList<QByteArray> audioFrames;
+    for (int i = 0; i + 4 <= 40; i += 4)
+        audioFrames.append(adts[i] + adts[i + 1] + adts[i + 2] + adts[i + 3]);
+
+    RawDecodeRig rig;
+    FeedFrames(rig, type, video ? units : audioFrames, 1);
+    FeedFrames(rig, type, video ? audioFrames : units, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
+    if (video) {
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), units.size() - 1, 10000);
+        QCOMPARE(rig.sink.PcmBytes(), 0);
+        QCOMPARE(rig.sink.AudioPackets(), 0);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sink.PcmBytes() >= 36 * 1024 * 4, 10000);
+        QCOMPARE(rig.sink.Pictures(), 0);
+        QCOMPARE(rig.sink.VideoPackets(), 0);
+    }
+}
+
+void TestMediaDecode::rawStreamThreeChunkFrame()
+{
+    // One access unit of 3500 bytes arrives as pieces at 0, 1584 and 3168.
+    const QString tiny = Path("tiny.h264");
+    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "color=c=blue:size=64x48:rate=25", "-frames:v", "2", "-c:v", "libx264",
+                        "-preset", "ultrafast", "-bf", "0", "-f", "h264", tiny}),
+             QString());
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(tiny));
+    QCOMPARE(units.size(), 2);
+    QByteArray first = units[0];
+    QVERIFY(first.size() < 3400);
+    // Pad with a filler NAL unit (type 12) so that the frame is exactly 3500 bytes.
+    QByteArray filler("\x00\x00\x00\x01\x0c", 5);
+    filler.append(QByteArray(3500 - first.size() - filler.size() - 1, char(0xFF)));
+    filler.append(char(0x80));
+    first.append(filler);
+    QCOMPARE(first.size(), 3500);
+    const QVector<_PDU*> chunks = MakeChunks(1, 1, first);
+    QCOMPARE(chunks.size(), 3);
+
+    RawDecodeRig rig;
+    rig.sink.keepPictures = true;
+    rig.Push(chunks.mid(0, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), 2, 10000);
+    QCOMPARE(rig.sink.VideoPackets(), 0);
+    rig.Push(chunks.mid(2));
+    // The parser hands out an access unit when the next one begins.
+    rig.Push(MakeChunks(1, 2, units[1]));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 1, 10000);
+    QCOMPARE(rig.sink.sizes[0], QSize(64, 48));
+    QCOMPARE(rig.sink.lastSize, 64 * 48 * 3 / 2);
+}
+
+void TestMediaDecode::rawStreamKeyFrameGate()
+{
+    QList<bool> keys;
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_small), &keys);
+    QCOMPARE(units.size(), 12);
+    QVERIFY(keys[0] && keys[6] && !keys[1]);
+
+    RawDecodeRig rig;
+    // Join in the middle of the first group of pictures: units 2..5 cannot be decoded.
+    FeedFrames(rig, 1, units.mid(2), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
+    // Units 6..10 leave the parser (the last one stays in it until the next frame begins).
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 5, 10000);
+    QMutexLocker locker(&rig.sink.mutex);
+    QCOMPARE(rig.sink.videoPacketKeys.size(), 5);
+    QVERIFY(rig.sink.videoPacketKeys[0]);
+    QVERIFY(!rig.sink.videoPacketKeys[1]);
+}
+
+void TestMediaDecode::rawStreamDelayedDecoderKeepsFrames()
+{
+    // With B-frames the decoder hands out its first picture only after several packets; the
+    // packets after the key frame must not be thrown away meanwhile.
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_bframes));
+    QCOMPARE(units.size(), 12);
+    RawDecodeRig rig;
+    FeedFrames(rig, 1, units, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.VideoPackets(), 11, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sink.Pictures() >= 8, 10000);
+}
+
+void TestMediaDecode::rawStreamReturnsEveryChunk()
+{
+    // Whatever arrives, good or bad, every chunk comes back; with a full free queue it is freed.
+    RawDecodeRig rig(8);
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_small));
+    QVector<_PDU*> chunks;
+    QByteArray junk(1584, char(0x5A));
+    chunks.append(MakeChunk(1, 1, 0, 100000, junk.constData(), 1584));
+    chunks.append(MakeChunk(1, 1, 5000, 100000, junk.constData(), 1584));       // out of order
+    chunks.append(MakeChunk(1, 2, 2365441, 100000, junk.constData(), 16));      // out of bounds
+    chunks.append(MakeChunk(1, 3, 0, 0x241801, junk.constData(), 1584));        // frame too large
+    chunks.append(MakeChunk(2, 4, 0, 1584, junk.constData(), 1584));            // complete garbage AAC
+    chunks.append(MakeChunk(1, 5, 0, 1584, junk.constData(), 1584));            // complete garbage H.264
+    _PDU* shortChunk = MakeChunk(1, 6, 0, 10, junk.constData(), 0);
+    shortChunk->length = 3;
+    chunks.append(shortChunk);
+    rig.Push(chunks);
+    FeedFrames(rig, 1, units, 10);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.WorkEmpty(), 30000);
+    rig.Stop();
+    // The free queue holds 8 at most and was not drained while decoding: the rest were freed.
+    int back = 0;
+    while (_PDU* c = rig.freeQueue.TryPop()) {
+        free(c);
+        ++back;
+    }
+    QCOMPARE(back, 8);
+    QVERIFY(rig.sink.Pictures() >= units.size() - 2);
+}
+
+void TestMediaDecode::rawStreamEndsPromptly()
+{
+    for (int round = 0; round < 5; ++round) {
+        AsyncQueue<_PDU*> work(4096);
+        AsyncQueue<_PDU*> freeQueue(4096);
+        RawSink sink;
+        KRRawStreamDecode decoder;
+        decoder.SetCallback(&sink);
+        decoder.SetAsyncQueue(&work, &freeQueue);
+        decoder.start(QThread::InheritPriority);
+        QTest::qWait(30 * round);
+        QElapsedTimer timer;
+        timer.start();
+        decoder.requestInterruption();
+        decoder.quit();
+        QVERIFY(decoder.wait(5000));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMediaDecode)
+#include "tst_mediadecode.moc"

@@ -1,0 +1,266 @@
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "KRContainer.h"
+#include "KRFrameLessWidget.h"
+#include "KRHeadView.h"
+#include "KRSegmentControl.h"
+#include "KRWidget.h"
+#include "KRWidgetController.h"
+
+namespace {
+
+// A window that may refuse to close.
+class RefusingWidget : public KRWidget {
+public:
+    bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuse) {
+            event->ignore();
+            return;
+        }
+        KRWidget::closeEvent(event);
+    }
+};
+
+class CountingController : public KRWidgetController {
+public:
+    int builds = 0;
+    QWidget* Widget() override
+    {
+        if (!KRWidgetController::Widget()) {
+            ++builds;
+            SetWidget(new RefusingWidget);
+        }
+        return KRWidgetController::Widget();
+    }
+    RefusingWidget* Window() { return static_cast<RefusingWidget*>(Widget()); }
+};
+
+}
+
+class TestUIKit : public QObject {
+    Q_OBJECT
+private slots:
+    void controllerBuildsWidgetOnce();
+    void widgetClosedOnlyOnClose_data();
+    void widgetClosedOnlyOnClose();
+    void controllerDeletesOwnWindow();
+    void containerShowsOnePage();
+    void segmentControlSignals();
+    void frameLessBodyAndFlags();
+    void headViewButtons();
+    void widgetClosedSignal();
+};
+
+void TestUIKit::controllerBuildsWidgetOnce()
+{
+    CountingController controller;
+    QWidget* first = controller.Widget();
+    controller.Show();
+    controller.Hide();
+    controller.Show();
+    QCOMPARE(controller.Widget(), first);
+    QCOMPARE(controller.builds, 1);
+    QVERIFY(first->isVisible());
+}
+
+void TestUIKit::widgetClosedOnlyOnClose_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("expected");
+    // s show, h hide through the controller, H hide() on the widget, c Close(), C close() on the
+    // widget, r refuse closes from now on, m minimise
+    QTest::newRow("close") << "sc" << 1;
+    QTest::newRow("close on the widget") << "sC" << 1;
+    QTest::newRow("hide") << "sh" << 0;
+    QTest::newRow("widget hidden") << "sH" << 0;
+    QTest::newRow("minimised") << "sm" << 0;
+    QTest::newRow("refused close") << "src" << 0;
+    QTest::newRow("refused close then hide") << "srcH" << 0;
+    QTest::newRow("closed twice") << "scc" << 1;
+    QTest::newRow("hide then show then close") << "shsc" << 1;
+    QTest::newRow("never shown") << "c" << 0;
+}
+
+void TestUIKit::widgetClosedOnlyOnClose()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, expected);
+    CountingController controller;
+    QSignalSpy closed(&controller, &KRWidgetController::widgetClosed);
+    for (QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 's': controller.Show(); break;
+        case 'h': controller.Hide(); break;
+        case 'H': controller.Window()->hide(); break;
+        case 'c': controller.Close(); break;
+        case 'C': controller.Window()->close(); break;
+        case 'r': controller.Window()->refuse = true; break;
+        case 'm': controller.Window()->showMinimized(); break;
+        }
+        QCoreApplication::processEvents();
+    }
+    // Let any late report arrive before counting.
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QCOMPARE(closed.count(), expected);
+}
+
+void TestUIKit::controllerDeletesOwnWindow()
+{
+    QPointer<QWidget> window;
+    QPointer<QWidget> page;
+    QWidget parent;
+    {
+        CountingController controller;
+        window = controller.Widget();
+        KRWidgetController pageController;
+        page = new QWidget(&parent);
+        pageController.SetWidget(page);
+    }
+    QVERIFY(window.isNull());
+    // A page that belongs to a parent stays with it.
+    QVERIFY(!page.isNull());
+}
+
+void TestUIKit::containerShowsOnePage()
+{
+    KRContainer container;
+    auto* a = new QLabel(QStringLiteral("a"));
+    auto* b = new QLabel(QStringLiteral("b"));
+    QCOMPARE(container.AddWidget(a), 0);
+    QCOMPARE(container.AddWidget(b), 1);
+    QCOMPARE(container.AddWidget(a), 0);
+    QCOMPARE(container.Count(), 2);
+    QCOMPARE(container.CurrentWidget(), a);
+    container.show();
+    container.ShowWidget(b);
+    QCOMPARE(container.CurrentWidget(), b);
+    QVERIFY(b->isVisible());
+    QVERIFY(!a->isVisible());
+    container.RemoveWidget(b);
+    QCOMPARE(container.Count(), 1);
+    QCOMPARE(container.CurrentWidget(), a);
+    QCOMPARE(b->parent(), &container);
+    // Showing a page that is not held adds it.
+    container.ShowWidget(b);
+    QCOMPARE(container.Count(), 2);
+    QCOMPARE(container.CurrentWidget(), b);
+    container.ShowWidget(5);
+    QCOMPARE(container.CurrentWidget(), b);
+}
+
+void TestUIKit::segmentControlSignals()
+{
+    KRSegmentControl segments;
+    QSignalSpy changed(&segments, &KRSegmentControl::currentIndexChanged);
+    QCOMPARE(segments.getCurrentIndex(), -1);
+    QStringList items{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    segments.addItems(items);
+    QCOMPARE(segments.count(), 3);
+    QCOMPARE(segments.getCurrentIndex(), 0);
+    QCOMPARE(changed.count(), 0);
+
+    segments.setCurrentIndex(2);
+    QCOMPARE(segments.getCurrentIndex(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.takeFirst().at(0).toInt(), 2);
+
+    segments.setCurrentIndex(2);
+    segments.setCurrentIndex(3);
+    segments.setCurrentIndex(-1);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(segments.getCurrentIndex(), 2);
+
+    segments.show();
+    const auto buttons = segments.findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 3);
+    QPushButton* second = nullptr;
+    for (QPushButton* b : buttons) {
+        if (b->text() == QLatin1String("two"))
+            second = b;
+    }
+    QVERIFY(second);
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.takeFirst().at(0).toInt(), 1);
+    QVERIFY(second->isChecked());
+    // Clicking the current segment again reports nothing.
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestUIKit::frameLessBodyAndFlags()
+{
+    KRFrameLessWidget window(nullptr, Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QVERIFY(window.isWindow());
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(window.body());
+    QCOMPARE(window.body()->objectName(), QStringLiteral("frameless-body"));
+    auto* layout = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("content"));
+    layout->addWidget(label);
+    window.setLayout(layout);
+    QCOMPARE(window.body()->layout(), layout);
+    QCOMPARE(label->parentWidget(), window.body());
+
+    window.setWindowFlags(Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(window.isWindow());
+    QVERIFY(window.requestedWindowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+
+    window.setResizeEnable(true);
+    QVERIFY(window.resizeEnable());
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The body leaves a border for resizing.
+    QVERIFY(window.body()->geometry().left() > 0);
+    window.setResizeEnable(false);
+    QTRY_COMPARE(window.body()->geometry().left(), 0);
+}
+
+void TestUIKit::headViewButtons()
+{
+    KRHeadView head;
+    head.SetTitle(QStringLiteral("Title"));
+    QCOMPARE(head.Title(), QStringLiteral("Title"));
+    QSignalSpy closeSpy(&head, &KRHeadView::closeClicked);
+    head.SetButtonEnabled(KRHeadView::MinimizeButton, false);
+    QVERIFY(!head.IsButtonEnabled(KRHeadView::MinimizeButton));
+    QVERIFY(head.IsButtonEnabled(KRHeadView::CloseButton));
+    head.SetButtonEnabled(7, false);
+    head.show();
+    QTest::mouseClick(head.ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
+    QCOMPARE(closeSpy.count(), 1);
+    auto* extra = new QPushButton(QStringLiteral("menu"));
+    head.SetWidget(extra);
+    QCOMPARE(extra->parentWidget(), &head);
+    QCOMPARE(head.Widget(), extra);
+}
+
+void TestUIKit::widgetClosedSignal()
+{
+    KRWidget widget;
+    widget.setUserData(42);
+    QCOMPARE(widget.userData().toInt(), 42);
+    QSignalSpy closed(&widget, &KRWidget::closed);
+    widget.show();
+    widget.hide();
+    QCOMPARE(closed.count(), 0);
+    widget.show();
+    widget.close();
+    QCOMPARE(closed.count(), 1);
+}
+
+QTEST_MAIN(TestUIKit)
+#include "tst_uikit.moc"
