@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QSortFilterProxyModel>
@@ -104,6 +105,7 @@ private slots:
     void searchMatchesLiterally_data();
     void searchMatchesLiterally();
     void automaticConnectionOncePerRun();
+    void teacherPhotoDownloadedWithEncodedPath();
 
     void refusedLogin_data();
     void refusedLogin();
@@ -305,6 +307,37 @@ void TestLogin::automaticConnectionOncePerRun() {
     m_autoBox->Stop();
     settings->SetAutoControl(false);
     settings->SetAutoCast(false);
+}
+
+void TestLogin::teacherPhotoDownloadedWithEncodedPath() {
+    QTemporaryDir sandbox;
+    QVERIFY(QDir(sandbox.path()).mkpath("photos"));
+    QImage picture(40, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(sandbox.filePath("photos/a b&c+d#e.png"), "PNG"));
+    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.55"), kDiscoveryPort);
+    o.name = QStringLiteral("Photo Room");
+    o.httpPort = 9072;
+    o.sandbox = sandbox.path();
+    o.classTeacherId = QStringLiteral("teacher-7");
+    o.classTeacherPhoto = QStringLiteral("photos/a b&c+d#e.png");
+    o.status = 2;
+    BoxSimulator box(o);
+    QVERIFY(box.Start());
+    QVERIFY(WaitForBox(o.hwid));
+    QStandardItemModel* model = Login()->SourceModel();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_manager->GetDataCenter()->GetHDKTAvatar("teacher-7").isNull(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (int i = 0; i < model->rowCount(); ++i) {
+                QStandardItem* item = model->item(i);
+                if (item->data(LoginRole::TeacherId).toString() == "teacher-7")
+                    return !item->data(LoginRole::Picture).value<QPixmap>().isNull();
+            }
+            return false;
+        }(),
+        10000);
+    box.Stop();
 }
 
 // --- refusals ---
