@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -106,6 +108,7 @@ private slots:
     void searchMatchesLiterally();
     void automaticConnectionOncePerRun();
     void teacherPhotoDownloadedWithEncodedPath();
+    void failedPhotoIsNotFetchedAtEveryRebuild();
 
     void refusedLogin_data();
     void refusedLogin();
@@ -337,6 +340,36 @@ void TestLogin::teacherPhotoDownloadedWithEncodedPath() {
             return false;
         }(),
         10000);
+    box.Stop();
+}
+
+void TestLogin::failedPhotoIsNotFetchedAtEveryRebuild() {
+    // The box's file service answers every request with 404 and counts them.
+    QTcpServer files;
+    QVERIFY(files.listen(QHostAddress("127.0.0.56"), 9072));
+    int requests = 0;
+    connect(&files, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* socket = files.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+            if (!socket->readAll().contains("\r\n\r\n")) return;
+            ++requests;
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.56"), kDiscoveryPort);
+    o.name = QStringLiteral("No Photo Room");
+    o.classTeacherId = QStringLiteral("teacher-404");
+    o.classTeacherPhoto = QStringLiteral("photos/missing.png");
+    BoxSimulator box(o);
+    QVERIFY(box.Start());
+    QVERIFY(WaitForBox(o.hwid));
+    QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 15000);
+    for (int i = 0; i < 5; ++i) Login()->OnDeviceUpdate(Device());  // list rebuilds
+    QTest::qWait(500);
+    QCOMPARE(requests, 1);
+    QVERIFY(m_manager->GetDataCenter()->GetHDKTAvatar("teacher-404").isNull());
     box.Stop();
 }
 
