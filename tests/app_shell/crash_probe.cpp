@@ -11,6 +11,9 @@
 #include "CrashHandler.h"
 #include "LogHandler.h"
 
+// A real invalid write, not caught earlier by a sanitizer's own checks.
+__attribute__((no_sanitize("undefined", "address"), noinline)) static void WriteThrough(volatile int* p) { *p = 42; }
+
 int main(int argc, char** argv) {
     if (argc < 4) {
         return 2;
@@ -30,7 +33,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[3], "fpe") == 0) {
         std::raise(SIGFPE);
     }
-    volatile int* null = nullptr;
-    *null = 42;
+    WriteThrough(nullptr);
     return 0;
 }
