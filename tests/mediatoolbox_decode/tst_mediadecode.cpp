@@ -237,6 +237,9 @@ void TestMediaDecode::initTestCase()
     QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "1",
                         "-c:a", "aac", "-b:a", "64k", "-f", "adts", m_monoAac}),
              QString());
+    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2",
+                        "-c:a", "aac", "-b:a", "96k", "-f", "adts", Path("stereo48k.aac")}),
+             QString());
     m_stereoAac = Path("stereo44k.aac");
     QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2",
                         "-c:a", "aac", "-b:a", "96k", "-f", "adts", m_stereoAac}),
@@ -535,6 +538,7 @@ void TestMediaDecode::audioResampled_data()
     QTest::addColumn<bool>("mono");
     QTest::newRow("mono 48 kHz") << "mono48k.aac" << 48000 << true;
     QTest::newRow("stereo 44.1 kHz") << "stereo44k.aac" << 44100 << false;
+    QTest::newRow("stereo 48 kHz") << "stereo48k.aac" << 48000 << false;
 }
 
 void TestMediaDecode::audioResampled()
