@@ -138,15 +138,6 @@ public:
         }
         return returned;
     }
-    bool WorkEmpty()
-    {
-        _PDU* c = work.TryPop();
-        if (!c)
-            return true;
-        work.Push(c);
-        return false;
-    }
-
     AsyncQueue<_PDU*> work;
     AsyncQueue<_PDU*> freeQueue;
     RawSink sink;
@@ -713,7 +704,8 @@ void TestMediaDecode::rawStreamReturnsEveryChunk()
     chunks.append(shortChunk);
     rig.Push(chunks);
     FeedFrames(rig, 1, units, 10);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.WorkEmpty(), 30000);
+    // The bad chunks changed nothing for the good frames behind them.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sink.Pictures() >= units.size() - 1, 30000);
     rig.Stop();
     // The free queue holds 8 at most and was not drained while decoding: the rest were freed.
     int back = 0;
@@ -722,7 +714,6 @@ void TestMediaDecode::rawStreamReturnsEveryChunk()
         ++back;
     }
     QCOMPARE(back, 8);
-    QVERIFY(rig.sink.Pictures() >= units.size() - 2);
 }
 
 void TestMediaDecode::rawStreamEndsPromptly()
