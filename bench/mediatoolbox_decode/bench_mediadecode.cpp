@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
+#include <cstdlib>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -65,6 +68,20 @@ void SplitStream(const QByteArray& stream)
     avcodec_free_context(&context);
 }
 
+// Optional: with --pin=N both decoding threads run on processor N, so that they meet the same
+// neighbours on a shared machine.
+int g_pinCpu = -1;
+
+void PinCurrentThread()
+{
+    if (g_pinCpu < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(g_pinCpu, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+}
+
 double ThreadCpuSeconds()
 {
     timespec ts{};
@@ -84,6 +101,10 @@ public:
     void OnReceiveYUVData(unsigned char* data, int size, int, int) override
     {
         benchmark::DoNotOptimize(data[size - 1]);
+        if (!pinned) {
+            PinCurrentThread();
+            pinned = true;
+        }
         cpuSeconds.store(ThreadCpuSeconds(), std::memory_order_relaxed);
         pictures.fetch_add(1, std::memory_order_release);
     }
@@ -91,6 +112,7 @@ public:
     void OnReceiveVideoPacket(AVPacket*) override {}
     std::atomic<int> pictures{0};
     std::atomic<double> cpuSeconds{0};
+    bool pinned = false;
 };
 
 // The owner's side of a live display: chunk pool, queues and the decoder thread.
@@ -193,7 +215,10 @@ public:
     double PassOnThread(double* cpuSeconds = nullptr)
     {
         double seconds = 0;
-        std::unique_ptr<QThread> thread(QThread::create([&] { seconds = Pass(cpuSeconds); }));
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            PinCurrentThread();
+            seconds = Pass(cpuSeconds);
+        }));
         thread->start();
         thread->wait();
         return seconds;
@@ -319,6 +344,15 @@ int main(int argc, char** argv)
     SplitStream(file.readAll());
     std::printf("stream: %d access units, 1920x1080\n", g_units.size());
 
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--pin=", 6) == 0) {
+            g_pinCpu = std::atoi(argv[i] + 6);
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
