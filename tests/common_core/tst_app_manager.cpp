@@ -137,6 +137,9 @@ private slots:
     void killedBoxRelogsIn() {
         QFETCH(bool, silent);
         QVERIFY(LoginAndHandOver());
+        BoxStatusNotifyManager notify;  // a subscription carries over to the new connection
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify"), 1, 10000);
         Watcher w;
         KRNotificationCenter::DefaultCenter()->AddObserver(&w, "reconnect and logged in");
         KRNotificationCenter::DefaultCenter()->AddObserver(&w, "box disconnected");
@@ -155,6 +158,7 @@ private slots:
         QCOMPARE(w.names, (QStringList{"box disconnected", "reconnect and logged in"}));
         QCOMPARE(m_box->LoggedApis().count("Login"), 2);
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify"), 1, 10000);
     }
 
     void reloginRefusedResets() {
