@@ -110,6 +110,26 @@ private slots:
         if (!password.isEmpty()) QCOMPARE(logged.value("Password").toString(), QString("***"));
     }
 
+    void loginToNoBoxFails() {
+        m_box->Stop();
+        Recorder r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(!r.calls[0].success);
+        QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
+        // A subscription asked for without a session fails and does not linger.
+        RemoteVideoNotifyManager notify;
+        notify.SetCallback(&r);
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 2, 10000);
+        QVERIFY(!notify.IsSubscribed());
+    }
+
     void requestBeforeLoginFails() {
         Recorder r;
         RemoteRequestFullFrameManager m;

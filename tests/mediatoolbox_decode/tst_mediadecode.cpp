@@ -138,15 +138,6 @@ public:
         }
         return returned;
     }
-    bool WorkEmpty()
-    {
-        _PDU* c = work.TryPop();
-        if (!c)
-            return true;
-        work.Push(c);
-        return false;
-    }
-
     AsyncQueue<_PDU*> work;
     AsyncQueue<_PDU*> freeQueue;
     RawSink sink;
@@ -236,6 +227,9 @@ void TestMediaDecode::initTestCase()
     m_monoAac = Path("mono48k.aac");
     QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "1",
                         "-c:a", "aac", "-b:a", "64k", "-f", "adts", m_monoAac}),
+             QString());
+    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2",
+                        "-c:a", "aac", "-b:a", "96k", "-f", "adts", Path("stereo48k.aac")}),
              QString());
     m_stereoAac = Path("stereo44k.aac");
     QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2",
@@ -535,6 +529,7 @@ void TestMediaDecode::audioResampled_data()
     QTest::addColumn<bool>("mono");
     QTest::newRow("mono 48 kHz") << "mono48k.aac" << 48000 << true;
     QTest::newRow("stereo 44.1 kHz") << "stereo44k.aac" << 44100 << false;
+    QTest::newRow("stereo 48 kHz") << "stereo48k.aac" << 48000 << false;
 }
 
 void TestMediaDecode::audioResampled()
@@ -709,7 +704,8 @@ void TestMediaDecode::rawStreamReturnsEveryChunk()
     chunks.append(shortChunk);
     rig.Push(chunks);
     FeedFrames(rig, 1, units, 10);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.WorkEmpty(), 30000);
+    // The bad chunks changed nothing for the good frames behind them.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sink.Pictures() >= units.size() - 1, 30000);
     rig.Stop();
     // The free queue holds 8 at most and was not drained while decoding: the rest were freed.
     int back = 0;
@@ -718,7 +714,6 @@ void TestMediaDecode::rawStreamReturnsEveryChunk()
         ++back;
     }
     QCOMPARE(back, 8);
-    QVERIFY(rig.sink.Pictures() >= units.size() - 2);
 }
 
 void TestMediaDecode::rawStreamEndsPromptly()

@@ -183,6 +183,11 @@ quint32 ConnectManager::SendRequest(ApiManager* manager) {
 
 quint32 ConnectManager::Subscribe(ApiManager* manager) {
     const QString api = manager->ApiName();
+    if (!m_loggedIn || !IsConnected()) {
+        const quint32 seq = NextSeq();
+        PostFailure(manager, seq, ApiResponse::ReasonNotConnected, QString());
+        return seq;
+    }
     auto& list = m_subscribers[api];
     list.removeAll(nullptr);
     if (!list.contains(manager)) {
