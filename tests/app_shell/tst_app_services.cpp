@@ -237,6 +237,7 @@ void TestAppServices::crashWritesDump_data() {
     QTest::newRow("segv") << "segv" << SIGSEGV;
     QTest::newRow("abort") << "abort" << SIGABRT;
     QTest::newRow("fpe") << "fpe" << SIGFPE;
+    QTest::newRow("inside the log handler") << "inlog" << SIGSEGV;
 }
 
 void TestAppServices::crashWritesDump() {
