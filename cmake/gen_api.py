@@ -23,7 +23,7 @@ Table layout (one file per area; member order is kept):
   Records and responses may carry "code": ["inline C++ member", ...] for small behaviour.
   }
 Types: int uint bool QString qlonglong double QStringList, a record name, or a list "[type]".
-Records not defined in any table are hand-written and live in "<Name>.h".
+Hand-written records (in "<Name>.h") that fields use are listed in a table's "external": ["Name", ...].
 
 This script is the only place that knows how a generated class looks.
 """
@@ -228,6 +228,21 @@ def main():
             if not name.endswith("Manager"):
                 fail("manager %s must end in Manager" % name)
         areas.append((area, t, path))
+
+    # Every type a field names is a scalar, a table record, or a hand-written record listed in "external".
+    external = set()
+    for area, t, path in areas:
+        external.update(t.get("external", []))
+    for area, t, path in areas:
+        for section in SECTIONS:
+            for name, entry in t.get(section, {}).items():
+                for field, typ in entry.get("fields", {}).items():
+                    e = typ[1:-1] if typ.startswith("[") and typ.endswith("]") else typ
+                    if e not in SCALARS and e not in defined and e not in external:
+                        fail("%s: %s.%s has the unknown type %s" % (os.path.basename(path), name, field, typ))
+                resp = entry.get("response")
+                if resp and resp not in ("ApiResponse", "HttpApiResponse") and resp not in defined and resp not in external:
+                    fail("%s: %s answers with the unknown type %s" % (os.path.basename(path), name, resp))
 
     def header_of(typename):
         if typename in defined:

@@ -13,8 +13,8 @@
 #include "SQLManager.h"
 
 namespace {
-const char* kAddress = "127.0.0.43";
-const quint16 kDiscoveryPort = 19643;
+const QString kAddress = BoxSimulator::ProcessLoopbackAddress(43);
+const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(0);
 
 class TestApp : public AppManager {
 public:
@@ -283,7 +283,7 @@ private slots:
         QVERIFY(finder->ReStart());
         // An announcement that does not come from the address it names is ignored.
         QUdpSocket spoof;
-        QVERIFY(spoof.bind(QHostAddress("127.0.0.44"), 0));
+        QVERIFY(spoof.bind(QHostAddress(BoxSimulator::ProcessLoopbackAddress(44)), 0));
         QJsonObject fake = m_box->DeviceJson();
         fake.insert("HWId", "FAKE");
         spoof.writeDatagram(QJsonDocument(fake).toJson(), QHostAddress::LocalHost, kDiscoveryPort);

@@ -10,7 +10,7 @@
 #include <QTcpSocket>
 
 namespace {
-const char* kAddress = "127.0.0.41";
+const QString kAddress = BoxSimulator::ProcessLoopbackAddress(41);
 
 // Records every callback; an optional hook runs inside the callback.
 struct Recorder : ApiManagerCallback {
