@@ -140,6 +140,14 @@ void KRVideoDecoder::DecodeYUV420P(AVFrame* frame)
             QMessageLogger().debug("[KRVideoDecoder::DecodeYUV420P] cannot convert %s", name ? name : "unknown");
             return;
         }
+        // Only the layout changes, not the colours: the range stays as decoded, as it does for the
+        // 4:2:0 pictures copied above (full-range YUVJ420P included).
+        const int range = frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ422P
+                || format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P
+            ? 1
+            : 0;
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(m_swsContext, coefficients, range, coefficients, range, 0, 1 << 16, 1 << 16);
         uint8_t* planes[4] = {};
         int strides[4] = {};
         if (av_image_fill_arrays(planes, strides, m_buffer, AV_PIX_FMT_YUV420P, w, h, 1) < 0)
