@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -76,6 +77,7 @@ struct BoxStreamSource::Codec {
 
 BoxStreamSource::BoxStreamSource(int width, int height, int fps)
     : m_width(width & ~1), m_height(height & ~1), m_fps(fps) {
+    av_log_set_level(AV_LOG_ERROR);
     const AVCodec* h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (h264 && m_width >= 16 && m_height >= 16) {
         auto v = std::make_unique<Codec>();
@@ -158,7 +160,7 @@ QList<QByteArray> BoxStreamSource::Next() {
             av_frame_make_writable(a);
             for (int i = 0; i < a->nb_samples; ++i) {
                 const float v = static_cast<float>(0.2 * std::sin(m_tonePhase));
-                m_tonePhase += 2 * M_PI * 440.0 / kSampleRate;
+                m_tonePhase = std::fmod(m_tonePhase + 2 * M_PI * 440.0 / kSampleRate, 2 * M_PI);
                 reinterpret_cast<float*>(a->data[0])[i] = v;
                 reinterpret_cast<float*>(a->data[1])[i] = v;
             }

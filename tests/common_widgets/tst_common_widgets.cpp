@@ -15,7 +15,9 @@
 #include "BaseWidget.h"
 #include "CommonTool.h"
 #include "KRInput.h"
+#include "KRLineEdit.h"
 #include "KRLocalization.h"
+#include "LogoutDlg.h"
 #include "KRMessageBox.h"
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
@@ -101,6 +103,9 @@ private slots:
     void yuvColours_data();
     void yuvColours();
     void yuvRenderFrames();
+    void logoutDialogAnswers_data();
+    void logoutDialogAnswers();
+    void lineEditFocus();
 };
 
 void TestCommonWidgets::messageBoxIntercept_data()
@@ -717,6 +722,58 @@ void TestCommonWidgets::yuvRenderFrames()
     render.SetFrameSize(QSize(32, 16));
     render.OnFrameSizeChanged();
     QVERIFY(!render.HasPicture());
+}
+
+void TestCommonWidgets::logoutDialogAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("log out") << "logout" << 1;
+    QTest::newRow("stand by") << "standby" << 2;
+    QTest::newRow("closed") << "close" << 0;
+    QTest::newRow("escape") << "escape" << 0;
+}
+
+void TestCommonWidgets::logoutDialogAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QWidget window;
+    window.show();
+    LogoutDlg dialog(&window);
+    QSignalSpy accepted(&dialog, &KRMessageBox::accepted);
+    QTimer::singleShot(0, &dialog, [&dialog, how]() {
+        if (how == QLatin1String("logout"))
+            QTest::mouseClick(dialog.LogoutButton(), Qt::LeftButton);
+        else if (how == QLatin1String("standby"))
+            QTest::mouseClick(dialog.StandByButton(), Qt::LeftButton);
+        else if (how == QLatin1String("close"))
+            QTest::mouseClick(dialog.HeadView()->ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
+        else
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.exec(), answer);
+    QCOMPARE(accepted.count(), answer == 1 ? 1 : 0);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestCommonWidgets::lineEditFocus()
+{
+    // Focus events are sent directly: window activation depends on the platform.
+    KRLineEdit edit;
+    QSignalSpy changed(&edit, &KRLineEdit::focusChanged);
+    QSignalSpy out(&edit, &KRLineEdit::focusOut);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusIn);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusOut);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+    QCOMPARE(changed.at(1).at(0).toBool(), false);
+    QCOMPARE(out.count(), 1);
+    // The input rows use it.
+    KRInput input(QStringLiteral("t"));
+    QVERIFY(qobject_cast<KRLineEdit*>(input.lineEdit()));
 }
 
 QTEST_MAIN(TestCommonWidgets)

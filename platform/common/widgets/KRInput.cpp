@@ -38,7 +38,7 @@ void KRInput::Build(int kind, const QString& title, const QString& placeholder, 
         connect(m_combo, &QComboBox::currentTextChanged, this, &KRInput::textChanged);
     }
     // A combo-box row keeps a hidden line edit so that lineEdit() is never null.
-    m_edit = new QLineEdit(this);
+    m_edit = new KRLineEdit(this);
     m_edit->setObjectName(QStringLiteral("input-edit"));
     m_edit->setMinimumHeight(32);
     m_edit->setPlaceholderText(placeholder);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QList>
 
+#include "KRLineEdit.h"
 #include "KRWidget.h"
 #include "common_export.h"
 
@@ -26,7 +27,7 @@ public:
     ~KRInput() override;
 
     int kind() const { return m_kind; }
-    QLineEdit* lineEdit() const { return m_edit; }
+    KRLineEdit* lineEdit() const { return m_edit; }
     // Null for a line-edit row.
     QComboBox* comboBox() const { return m_combo; }
 
@@ -54,7 +55,7 @@ private:
 
     int m_kind = KIND_LINEEDIT;
     QLabel* m_title = nullptr;
-    QLineEdit* m_edit = nullptr;
+    KRLineEdit* m_edit = nullptr;
     QComboBox* m_combo = nullptr;
     QLabel* m_note = nullptr;
     QString m_errorText;

@@ -1,0 +1,304 @@
+#include <QtTest>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUdpSocket>
+#include <QTcpSocket>
+#include <QtEndian>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "BoxSimulator.h"
+#include "BoxStreamSource.h"
+#include "CommonApi.h"
+#include "ConnectManager.h"
+#include "HttpDownloadCacheManager.h"
+#include "LoginManager.h"
+
+namespace {
+const char* kAddress = "127.0.0.45";
+
+struct Raw : ApiManagerCallback {
+    QList<QByteArray> messages;
+    bool loginDone = false;
+    void OnCallApiDidSuccess(ApiManager*, const char* data, unsigned length) override {
+        messages.append(QByteArray(data, static_cast<int>(length)));
+    }
+    void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { loginDone = true; }
+    void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { loginDone = true; }
+};
+
+struct Header {
+    qint32 type, frameId, offset, frameSize;
+};
+Header HeaderOf(const QByteArray& m) {
+    return {qFromLittleEndian<qint32>(m.constData()), qFromLittleEndian<qint32>(m.constData() + 4),
+            qFromLittleEndian<qint32>(m.constData() + 8), qFromLittleEndian<qint32>(m.constData() + 12)};
+}
+}  // namespace
+
+class TestSim : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_sandbox;
+    std::unique_ptr<BoxSimulator> m_box;
+
+    int Get(const QString& path, QByteArray* body = nullptr) {
+        QNetworkAccessManager network;
+        QUrl url(QString("http://%1:9072/file").arg(kAddress));
+        QUrlQuery q;
+        q.addQueryItem("path", QString(path).replace('%', "%25").replace('&', "%26").replace('+', "%2B"));
+        url.setQuery(q);
+        QNetworkReply* reply = network.get(QNetworkRequest(url));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        if (!done.wait(10000)) return -1;
+        if (body) *body = reply->readAll();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status;
+    }
+
+private slots:
+    void initTestCase() {
+        QDir(m_sandbox.path()).mkpath("pics");
+        QFile f(m_sandbox.filePath("pics/a.png"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("picture-a");
+        f.close();
+        QFile g(m_sandbox.filePath("b.txt"));
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("file-b");
+    }
+    void init() {
+        BoxSimulator::Options o;
+        o.address = kAddress;
+        o.sandbox = m_sandbox.path();
+        m_box = std::make_unique<BoxSimulator>(o);
+        QString error;
+        QVERIFY2(m_box->Start(&error), qPrintable(error));
+    }
+    void cleanup() {
+        ConnectManager::ShareInstance()->Disconnect();
+        m_box.reset();
+    }
+
+    void fileServiceStaysInSandbox_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("relative") << "pics/a.png" << 200;
+        QTest::newRow("absolute inside") << m_sandbox.filePath("b.txt") << 200;
+        QTest::newRow("traversal") << "../../etc/passwd" << 403;
+        QTest::newRow("traversal inside") << "pics/../b.txt" << 403;
+        QTest::newRow("absolute outside") << "/etc/passwd" << 403;
+        QTest::newRow("absolute prefix trick") << m_sandbox.path() + "x/b.txt" << 403;
+        QTest::newRow("missing") << "nothing.png" << 404;
+        QTest::newRow("folder") << "pics" << 404;
+    }
+    void fileServiceStaysInSandbox() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QByteArray body;
+        QCOMPARE(Get(path, &body), status);
+        if (status == 200) QVERIFY(body == "picture-a" || body == "file-b");
+    }
+
+    void symlinkOutIsRefused() {
+        QFile::link("/etc/hostname", m_sandbox.filePath("link"));
+        QCOMPARE(Get("link"), 403);
+    }
+
+    // Several downloads at once; each hands over its own bytes; a failed id is not fetched again.
+    void downloadCache() {
+        HttpDownloadCacheManager downloads;
+        QMap<QString, QByteArray> got;
+        connect(&downloads, &HttpDownloadCacheManager::finishedOne, this,
+                [&](HttpDownloadPair pair) { got.insert(pair.GetDownloadId(), downloads.GetData()); });
+        QSignalSpy failed(&downloads, &HttpDownloadCacheManager::failedOne);
+        auto pair = [](const QString& id, const QString& path) {
+            HttpDownloadPair p;
+            p.SetDownloadId(id);
+            p.SetDownloadUrl(QString("http://%1:9072/file?path=%2").arg(kAddress, path));
+            return p;
+        };
+        downloads.AddDownloadPair(pair("a", "pics/a.png"));
+        downloads.AddDownloadPair(pair("b", "b.txt"));
+        downloads.AddDownloadPair(pair("x", "../secret"));
+        downloads.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(got.value("a"), QByteArray("picture-a"));
+        QCOMPARE(got.value("b"), QByteArray("file-b"));
+        QVERIFY(downloads.GetData().isEmpty());
+        QVERIFY(downloads.HasFailed("x"));
+        // A refresh asks again: the failed one is skipped, the finished one comes from the cache.
+        got.clear();
+        downloads.AddDownloadPair(pair("x", "../secret"));
+        downloads.AddDownloadPair(pair("a", "pics/a.png"));
+        m_box->Stop();  // nothing may need the network now
+        downloads.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 10000);
+        QCOMPARE(got.value("a"), QByteArray("picture-a"));
+        QTest::qWait(200);
+        QCOMPARE(failed.size(), 1);
+    }
+
+    void chunkingFollowsStreamRules() {
+        QByteArray frame(4000, 'z');
+        const auto messages = BoxSimulator::ChunkFrame(1, 7, frame);
+        QCOMPARE(messages.size(), 3);
+        int offset = 0;
+        for (const QByteArray& m : messages) {
+            QVERIFY(m.size() <= 1600);
+            const Header h = HeaderOf(m);
+            QCOMPARE(h.type, 1);
+            QCOMPARE(h.frameId, 7);
+            QCOMPARE(h.offset, offset);
+            QCOMPARE(h.frameSize, 4000);
+            offset += m.size() - 16;
+        }
+        QCOMPARE(offset, 4000);
+    }
+
+    // The stream port: opened with the session id; the source's messages arrive through the raw callback.
+    void streamReachesShowManager() {
+        Raw r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+
+        BoxStreamSource source(320, 240, 25);
+        QVERIFY(source.IsValid());
+        m_box->SetStreamSource([&]() { return source.Next(); }, 20);
+        ShowManager show;
+        show.SetCallback(&r);
+        show.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.messages.size() > 30, 15000);
+        m_box->SetStreamSource(nullptr, 0);
+
+        // Reassemble the video frames and decode them.
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        QVERIFY(codec);
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        QCOMPARE(avcodec_open2(ctx, codec, nullptr), 0);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* picture = av_frame_alloc();
+        QByteArray current;
+        int currentId = -1, decoded = 0, audio = 0;
+        for (const QByteArray& m : r.messages) {
+            QVERIFY(m.size() >= 16 && m.size() <= 1600);
+            const Header h = HeaderOf(m);
+            if (h.type == 2) {
+                ++audio;
+                continue;
+            }
+            QCOMPARE(h.type, 1);
+            if (h.frameId != currentId) {
+                current.clear();
+                currentId = h.frameId;
+            }
+            if (h.offset != current.size()) continue;
+            current.append(m.mid(16));
+            if (current.size() != h.frameSize) continue;
+            av_new_packet(packet, current.size());
+            memcpy(packet->data, current.constData(), static_cast<size_t>(current.size()));
+            if (avcodec_send_packet(ctx, packet) == 0) {
+                while (avcodec_receive_frame(ctx, picture) == 0) {
+                    QCOMPARE(picture->width, 320);
+                    ++decoded;
+                }
+            }
+            av_packet_unref(packet);
+        }
+        av_frame_free(&picture);
+        av_packet_free(&packet);
+        avcodec_free_context(&ctx);
+        QVERIFY2(decoded > 3, qPrintable(QString::number(decoded)));
+        QVERIFY(audio > 0);
+    }
+
+    void badStreamChunkClosesOnlyTheStream() {
+        Raw r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        ShowManager show;
+        show.SetCallback(&r);
+        show.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->StreamClientCount(), 1, 10000);
+        m_box->SendBadStreamChunk();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->StreamClientCount(), 0, 10000);
+        QVERIFY(r.messages.isEmpty());
+        QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
+    void streamWithoutSessionIsRefused() {
+        QTcpSocket s;
+        s.connectToHost(kAddress, 9071);
+        QVERIFY(s.waitForConnected(5000));
+        QByteArray body = R"({"type":"stream","session":"made-up"})";
+        QByteArray frame(4, 0);
+        qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
+        s.write(frame + body);
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(m_box->StreamClientCount(), 0);
+    }
+
+    void programDocumentsItsOptions() {
+        QProcess p;
+        p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim", {"--help"});
+        QVERIFY(p.waitForFinished(10000));
+        const QString help = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* option : {"--address", "--name", "--pin", "--announce", "--sandbox", "--size", "--fps",
+                                   "--request-log", "--login-codes"}) {
+            QVERIFY2(help.contains(option), option);
+        }
+    }
+
+    // Started by hand: announces itself to a loopback port and serves login.
+    void programAnnouncesAndServes() {
+        QUdpSocket listen;
+        QVERIFY(listen.bind(QHostAddress::LocalHost, 19645));
+        QProcess p;
+        p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",
+                {"--address", "127.0.0.46", "--name", "Room 101", "--pin", "1234", "--announce", "127.0.0.1:19645",
+                 "--size", "160x120", "--sandbox", m_sandbox.path()});
+        QVERIFY(p.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(listen.hasPendingDatagrams(), 15000);
+        QByteArray datagram(listen.pendingDatagramSize(), 0);
+        listen.readDatagram(datagram.data(), datagram.size());
+        const QJsonObject device = QJsonDocument::fromJson(datagram).object();
+        QCOMPARE(device.value("FriendName").toString(), QString("Room 101"));
+        QCOMPARE(device.value("Ipv4").toString(), QString("127.0.0.46"));
+
+        Raw r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4("127.0.0.46");
+        login.SetDevice(d);
+        login.SetPassword("1234");
+        login.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+        ShowManager show;
+        show.SetCallback(&r);
+        show.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.messages.size() > 5, 15000);
+        ConnectManager::ShareInstance()->Disconnect();
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+    }
+};
+
+QTEST_MAIN(TestSim)
+#include "tst_sim.moc"
