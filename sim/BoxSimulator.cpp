@@ -299,7 +299,10 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
         }
     }
     if (requestType == 3) {
+        // A state request that also subscribes: answered with the present state, which it leaves as it is.
         m_clients[socket].subscriptions.insert(api);
+        Answer(socket, seq, 0, QString(), spec.state.isEmpty() ? QJsonObject() : m_state.value(spec.state));
+        return;
     }
     if (spec.kind == QLatin1String("set") && !spec.state.isEmpty()) {
         QJsonObject state = m_state.value(spec.state);
