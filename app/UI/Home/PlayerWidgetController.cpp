@@ -241,7 +241,7 @@ void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, const char
 }
 
 void PlayerWidgetController::OnReceiveYUVData(unsigned char* data, int size, int width, int height) {
-    ++m_picturesDecoded;
+    const qint64 serial = ++m_picturesDecoded;
     if (!m_visible || !data || size <= 0) {
         ++m_picturesHidden;
         return;
@@ -253,6 +253,7 @@ void PlayerWidgetController::OnReceiveYUVData(unsigned char* data, int size, int
         m_picture = std::move(copy);
         m_pictureWidth = width;
         m_pictureHeight = height;
+        m_pictureSerial = serial;
     }
     if (!m_pictureQueued.exchange(true)) {
         QMetaObject::invokeMethod(this, [this]() { DeliverPicture(); }, Qt::QueuedConnection);
@@ -268,6 +269,7 @@ void PlayerWidgetController::DeliverPicture() {
         picture.swap(m_picture);
         w = m_pictureWidth;
         h = m_pictureHeight;
+        m_deliveredSerial = m_pictureSerial;
     }
     if (picture.isNull() || !m_visible) return;
     ++m_picturesDelivered;

@@ -100,6 +100,8 @@ public:
         qint64 pcmBytesPlayed = 0;    // handed to the audio sink
     };
     Stats GetStats() const;
+    // The decode number (from 1) of the picture being delivered by recvYUVData.
+    qint64 GetDeliveredPictureSerial() const { return m_deliveredSerial; }
 
     // Android key codes of a key press (empty for keys without one).
     static QList<int> KeyEventToKeyCodes(QKeyEvent* event);
@@ -208,6 +210,8 @@ private:
     QByteArray m_picture;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
+    qint64 m_pictureSerial = 0;
+    qint64 m_deliveredSerial = 0;
     std::atomic<bool> m_pictureQueued{false};
 
     std::atomic<qint64> m_chunksQueued{0}, m_chunksRecycled{0}, m_chunksDropped{0};
