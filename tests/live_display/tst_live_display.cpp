@@ -25,6 +25,7 @@
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "YUVRenderWidget.h"
+#include "../mediatoolbox_capture/XvfbServer.h"
 
 Q_DECLARE_METATYPE(QMargins)
 
@@ -556,6 +557,17 @@ private slots:
         QVERIFY(container.GetContentWidget()->isVisible());
     }
 
+    // The home window's container may delete the player widget before the controller goes.
+    void widgetOwnedByContainer() {
+        auto c = std::make_unique<PlayerWidgetController>();
+        auto container = std::make_unique<PlayerContainer>();
+        container->AddPlayerWidget(c->Widget());
+        container->show();
+        QVERIFY(c->StartHomeDecode());
+        container.reset();
+        c.reset();
+    }
+
     // The zoom button resets to the full view; a zoom shows it.
     void zoomButton() {
         PlayerWidgetController c;
@@ -596,6 +608,24 @@ private slots:
         QCOMPARE(QColor(render.grab().toImage().pixel(10, 10)), QColor(255, 255, 255));
         render.SetTransRect(QRectF(0, 0, 32768, 32768));
         QCOMPARE(render.GetTransRect(), QRectF(0, 0, 32768, 32768));
+    }
+
+    // In a real window under Xvfb (OpenGL through Mesa when it is there) the test card shows.
+    void liveWindowUnderX11() {
+        XvfbServer x;
+        if (!x.Start(1280, 800, {"+extension", "GLX"})) QSKIP("no Xvfb");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.Display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        p.setProcessEnvironment(env);
+        p.start(LIVE_DISPLAY_WINDOW, {"--address", "127.0.0.62", "--frames", "30"});
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.exitCode() == 0, qPrintable(out + p.readAllStandardError()));
+        const QStringList words = out.split(' ', Qt::SkipEmptyParts);
+        QVERIFY2(words.size() >= 6, qPrintable(out));
+        QVERIFY2(words[5].trimmed().toInt() > 30, qPrintable(out));  // not black: the card's bar and digits
     }
 
 private:

@@ -59,8 +59,7 @@ PlayerWidgetController::~PlayerWidgetController() {
     if (m_playerWidget) {
         m_playerWidget->removeEventFilter(this);
         SetWidget(nullptr);
-        delete m_playerWidget;
-        m_playerWidget = nullptr;
+        delete m_playerWidget.data();
     }
     delete m_clearBox.data();
     for (ApiManager* m : std::initializer_list<ApiManager*>{
@@ -97,6 +96,7 @@ QWidget* PlayerWidgetController::Widget() {
     if (!m_playerWidget) {
         m_playerWidget = new PlayerWidget();
         SetWidget(m_playerWidget);  // installs the controller as the widget's event filter
+        connect(m_playerWidget, &QObject::destroyed, this, [this]() { m_visible = false; });
         m_playerWidget->SetCallback(this);
         YUVRenderWidget* render = m_playerWidget->GetRenderWidget();
         if (DataCenter* data = Data()) {

@@ -194,7 +194,8 @@ private:
     AsyncQueue<_PDU*>* m_workQueue = nullptr;
     AsyncQueue<_PDU*>* m_freeQueue = nullptr;
     HomeDataCallback* m_homeData = nullptr;
-    PlayerWidget* m_playerWidget = nullptr;
+    // Built here; a parent that takes it (the home window) may delete it first.
+    QPointer<PlayerWidget> m_playerWidget;
     QPointer<KRMessageBox> m_clearBox;
     SurfaceItem m_toolBarItem;
     LiveAudioSink* m_audio = nullptr;
