@@ -14,6 +14,7 @@
 #include "AppManager.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
+#include "BoxStreamSource.h"
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
@@ -557,13 +558,42 @@ private slots:
         QVERIFY(container.GetContentWidget()->isVisible());
     }
 
+    // The simulated box answers a full-picture request with a key frame next.
+    void fullPictureRequestGivesKeyFrame() {
+        auto hasIdr = [](const QList<QByteArray>& messages) {
+            QByteArray frame;
+            for (const QByteArray& m : messages)
+                if (qFromLittleEndian<qint32>(m.constData()) == 1) frame.append(m.mid(16));
+            for (int i = 0; i + 3 < frame.size(); ++i)
+                if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 1 && (frame[i + 3] & 0x1F) == 5) return true;
+            return false;
+        };
+        BoxStreamSource source(64, 48, 25);
+        QVERIFY(hasIdr(source.Next()));
+        QVERIFY(!hasIdr(source.Next()));
+        source.RequestKeyFrame();
+        QVERIFY(hasIdr(source.Next()));
+        QVERIFY(!hasIdr(source.Next()));
+        const int before = m_stream->FullFrameRequests();
+        RemoteRequestFullFrameManager request;
+        request.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_stream->FullFrameRequests(), before + 1, 10000);
+    }
+
     // The home window's container may delete the player widget before the controller goes.
     void widgetOwnedByContainer() {
         auto c = std::make_unique<PlayerWidgetController>();
         auto container = std::make_unique<PlayerContainer>();
         container->AddPlayerWidget(c->Widget());
+        container->resize(320, 180);
         container->show();
         QVERIFY(c->StartHomeDecode());
+        YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
+        QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > 0, 20000);
+        // Hiding the window that holds it hides the display too: pictures stop there.
+        container->hide();
+        const qint64 hidden = c->GetStats().picturesHidden;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesHidden > hidden + 3, 20000);
         container.reset();
         c.reset();
     }
