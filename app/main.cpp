@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     SetLogDirectory(logFolder);
     RemoveOldLogFiles();
     qInstallMessageHandler(LogMessageHandler);
-    qDebug() << "Software: Orvanta Pro, Version: " + manager->GetAppVersion()->GetShortVersion() + "." +
-                    manager->GetAppVersion()->GetBuildVersion();
+    qDebug().noquote() << "Software: Orvanta Pro, Version: " + manager->GetAppVersion()->GetShortVersion() + "." +
+                              manager->GetAppVersion()->GetBuildVersion();
     manager->ClearAppCache();
     manager->StartLocalServer();
     QApplication::setStyle(new NoFocusRectStyle(QApplication::style()));

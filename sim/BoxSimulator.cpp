@@ -1,5 +1,6 @@
 #include "BoxSimulator.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -299,7 +300,7 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
         }
     }
     if (requestType == 3) {
-        // A state request that also subscribes: answered with the present state, which it leaves as it is.
+        // Subscribes to the request's pushes and answers the present state without changing it.
         m_clients[socket].subscriptions.insert(api);
         Answer(socket, seq, 0, QString(), spec.state.isEmpty() ? QJsonObject() : m_state.value(spec.state));
         return;
@@ -384,6 +385,16 @@ QStringList BoxSimulator::LoggedApis() const {
     QStringList apis;
     for (const QJsonObject& e : m_log) apis.append(e.value(QStringLiteral("api")).toString());
     return apis;
+}
+
+QString BoxSimulator::ProcessLoopbackAddress(int n) {
+    const qint64 pid = QCoreApplication::applicationPid();
+    return QStringLiteral("127.%1.%2.%3").arg(100 + pid % 100).arg((pid / 100) % 250).arg(qBound(2, n, 254));
+}
+
+quint16 BoxSimulator::ProcessPort(int n) {
+    const qint64 pid = QCoreApplication::applicationPid();
+    return static_cast<quint16>(20000 + (pid * 7 + n) % 12000);
 }
 
 // ---- faults ----

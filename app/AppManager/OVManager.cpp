@@ -90,6 +90,8 @@ OVManager* OVManager::ShareInstance() {
 OVManager::OVManager() : AppManager(), m_pipeName(QStringLiteral("App_Pipe_Orvanta")) {
     qRegisterMetaType<Device>("Device");
     qRegisterMetaType<LoginInfo>("LoginInfo");
+    // loginSucceed(LoginInfo&) is queued: the receiver gets a copy.
+    qRegisterMetaType<LoginInfo>("LoginInfo&");
     qRegisterMetaType<QList<PhotoModel>>("QList<PhotoModel>");
     for (const char* name : kObservedNames) {
         KRNotificationCenter::DefaultCenter()->AddObserver(this, name);
@@ -252,6 +254,7 @@ void OVManager::ShowLoginWidget() {
                 [this] { ClassroomManager()->LoginWithSavedAccount(); }, queued);
     }
     m_loginController->ShowCentered();
+    SetActivationWidget(m_loginController->Widget());
     GetHttpNetworkManager()->StartCheckServer();
     ClassroomManager()->SetParentWidget(m_loginController->Widget());
     ClassroomManager()->RestoreAutoLogin();
@@ -265,6 +268,7 @@ void OVManager::ShowHomeWidget() {
                 Qt::QueuedConnection);
     }
     m_homeController->ShowHome();
+    SetActivationWidget(m_homeController->Widget());
     ClassroomManager()->SetParentWidget(m_homeController->Widget());
     KLManager()->SetParentWidget(m_homeController->Widget());
     KLManager()->SetFromSettings(false);
@@ -285,6 +289,7 @@ void OVManager::ShowCastWidget() {
         connect(m_castController, &KRWidgetController::widgetClosed, this, &OVManager::OnCastStop, queued);
     }
     m_castController->ShowSender();
+    SetActivationWidget(m_castController->Widget());
 }
 
 void OVManager::ShowSettings(QString page) {
@@ -338,6 +343,19 @@ void OVManager::ShowAbout() {
     if (!m_aboutDlg) {
         m_aboutDlg = new AboutDlg();
         connect(m_aboutDlg, &KRFrame::closed, this, [this] { Drop(m_aboutDlg); }, Qt::QueuedConnection);
+        connect(m_aboutDlg, &AboutDlg::showApiTest, this, [this] {
+            // The TCP test tool is for a control session only.
+            const LoginInfo info = GetDataCenter()->GetLoginInfo();
+            if (!info.IsLoggedIn() || info.IsOnlyCast()) {
+                return;
+            }
+            if (!m_tcpTestController) {
+                m_tcpTestController = new TcpTestWidgetController();
+                connect(m_tcpTestController, &KRWidgetController::widgetClosed, this,
+                        [this] { Drop(m_tcpTestController); }, Qt::QueuedConnection);
+            }
+            m_tcpTestController->Show();
+        }, Qt::QueuedConnection);
     }
     m_aboutDlg->show();
 }
@@ -456,7 +474,14 @@ void OVManager::OnCastStop() {
 
 // --- hooks ---
 
-void OVManager::OnShowLogin() { ShowLoginWidget(); }
+void OVManager::OnShowLogin() {
+    // Run() opens the first window here, once the application object exists.
+    if (!m_translatorInstalled) {
+        m_translatorInstalled = true;
+        InstallTranslator();
+    }
+    ShowLoginWidget();
+}
 
 void OVManager::OnDisconnected() {
     const LoginInfo info = GetDataCenter()->GetLoginInfo();

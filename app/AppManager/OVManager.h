@@ -167,5 +167,6 @@ private:
     QString m_pipeName;
     HDKTClassroomManager* m_classroomManager = nullptr;
     bool m_loginAfterLessonCheck = true;
+    bool m_translatorInstalled = false;
     KLClassroomManager* m_klManager = nullptr;
 };

@@ -32,7 +32,7 @@ bool WaitFor(Waiter& w) {
 template <typename Manager>
 void RoundTrip(benchmark::State& state, void (*fill)(Manager&)) {
     BoxSimulator::Options options;
-    options.address = QStringLiteral("127.0.0.47");
+    options.address = BoxSimulator::ProcessLoopbackAddress(47);
     options.httpPort = 0;
     BoxSimulator box(options);
     if (!box.Start()) {

@@ -1,6 +1,6 @@
 #include "KRAppVersion.h"
 
-#include "KRFileManager.h"
+#include "KRRecordFile.h"
 
 KRAppVersion::KRAppVersion() : KRJsonObjectProtocol(nullptr) {}
 
@@ -31,15 +31,9 @@ QMap<QString, QString> KRAppVersion::ReplacedKeyFromPropertyName() {
 }
 
 bool KRAppVersion::Load(QString path) {
-    if (!m_path.isEmpty()) {
+    if (!LoadRecordOnce(*this, m_path, path)) {
         return false;
     }
-    m_path = path;
-    if (!KRFileManager().IsFileExist(path.toStdString())) {
-        m_path.clear();
-        return false;
-    }
-    SetPropertyWithFile(path);
     if (m_company.isEmpty()) {
         m_company = QStringLiteral("tallimer");
     }

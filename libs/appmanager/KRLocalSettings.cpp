@@ -4,16 +4,12 @@
 #include <QJsonDocument>
 
 #include "KRFileManager.h"
+#include "KRRecordFile.h"
 
 KRLocalSettings::KRLocalSettings() : KRJsonObjectProtocol(nullptr) {}
 
 bool KRLocalSettings::Load(QString path) {
-    if (!m_path.isEmpty()) {
-        return false;
-    }
-    m_path = path;
-    if (!KRFileManager().IsFileExist(path.toStdString())) {
-        m_path.clear();
+    if (!LoadRecordOnce(*this, m_path, path)) {
         return false;
     }
     QFile file(path);
@@ -24,7 +20,6 @@ bool KRLocalSettings::Load(QString path) {
         readable = error.error == QJsonParseError::NoError && doc.isObject();
     }
     m_keepBackup = !readable;
-    SetPropertyWithFile(path);
     return true;
 }
 

@@ -133,12 +133,32 @@ void KRVideoDecoder::DecodeYUV420P(AVFrame* frame)
         }
     } else {
         // Any other layout (NV12, 4:2:2, 4:4:4, high bit depth ...) is converted, never read as 4:2:0.
-        m_swsContext = sws_getCachedContext(m_swsContext, w, h, format, w, h, AV_PIX_FMT_YUV420P,
-                                            SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_swsContext) {
-            const char* name = av_get_pix_fmt_name(format);
-            QMessageLogger().debug("[KRVideoDecoder::DecodeYUV420P] cannot convert %s", name ? name : "unknown");
-            return;
+        // Only the layout changes, not the colours: the range stays as decoded, as it does for the
+        // 4:2:0 pictures copied above (full-range YUVJ420P included).
+        AVPixelFormat source = format;
+        int range = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        switch (format) {
+        case AV_PIX_FMT_YUVJ422P: source = AV_PIX_FMT_YUV422P; range = 1; break;
+        case AV_PIX_FMT_YUVJ444P: source = AV_PIX_FMT_YUV444P; range = 1; break;
+        case AV_PIX_FMT_YUVJ440P: source = AV_PIX_FMT_YUV440P; range = 1; break;
+        case AV_PIX_FMT_YUVJ411P: source = AV_PIX_FMT_YUV411P; range = 1; break;
+        default: break;
+        }
+        if (!m_swsContext || w != m_swsWidth || h != m_swsHeight || source != m_swsFormat || range != m_swsRange) {
+            sws_freeContext(m_swsContext);
+            m_swsContext = sws_getContext(w, h, source, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
+                                          nullptr);
+            if (!m_swsContext) {
+                const char* name = av_get_pix_fmt_name(format);
+                QMessageLogger().debug("[KRVideoDecoder::DecodeYUV420P] cannot convert %s", name ? name : "unknown");
+                return;
+            }
+            const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+            sws_setColorspaceDetails(m_swsContext, coefficients, range, coefficients, range, 0, 1 << 16, 1 << 16);
+            m_swsWidth = w;
+            m_swsHeight = h;
+            m_swsFormat = source;
+            m_swsRange = range;
         }
         uint8_t* planes[4] = {};
         int strides[4] = {};

@@ -41,5 +41,10 @@ private:
     AVFrame* m_frame = nullptr;
     int m_pixelFormat = -1;
     KRVideoDecoderCallback* m_callback = nullptr;
-    SwsContext* m_swsContext = nullptr;  // for decoders that put out other formats than 4:2:0
+    // Converter for decoders that put out other formats than 4:2:0, kept while its input stays.
+    SwsContext* m_swsContext = nullptr;
+    int m_swsWidth = 0;
+    int m_swsHeight = 0;
+    int m_swsFormat = -1;
+    int m_swsRange = -1;
 };

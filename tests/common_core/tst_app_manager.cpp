@@ -13,8 +13,8 @@
 #include "SQLManager.h"
 
 namespace {
-const char* kAddress = "127.0.0.43";
-const quint16 kDiscoveryPort = 19643;
+const QString kAddress = BoxSimulator::ProcessLoopbackAddress(43);
+const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(0);
 
 class TestApp : public AppManager {
 public:
@@ -137,6 +137,9 @@ private slots:
     void killedBoxRelogsIn() {
         QFETCH(bool, silent);
         QVERIFY(LoginAndHandOver());
+        BoxStatusNotifyManager notify;  // a subscription carries over to the new connection
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify"), 1, 10000);
         Watcher w;
         KRNotificationCenter::DefaultCenter()->AddObserver(&w, "reconnect and logged in");
         KRNotificationCenter::DefaultCenter()->AddObserver(&w, "box disconnected");
@@ -155,6 +158,7 @@ private slots:
         QCOMPARE(w.names, (QStringList{"box disconnected", "reconnect and logged in"}));
         QCOMPARE(m_box->LoggedApis().count("Login"), 2);
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify"), 1, 10000);
     }
 
     void reloginRefusedResets() {
@@ -279,7 +283,7 @@ private slots:
         QVERIFY(finder->ReStart());
         // An announcement that does not come from the address it names is ignored.
         QUdpSocket spoof;
-        QVERIFY(spoof.bind(QHostAddress("127.0.0.44"), 0));
+        QVERIFY(spoof.bind(QHostAddress(BoxSimulator::ProcessLoopbackAddress(44)), 0));
         QJsonObject fake = m_box->DeviceJson();
         fake.insert("HWId", "FAKE");
         spoof.writeDatagram(QJsonDocument(fake).toJson(), QHostAddress::LocalHost, kDiscoveryPort);

@@ -6,9 +6,11 @@
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "LoginManager.h"
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
-const char* kAddress = "127.0.0.41";
+const QString kAddress = BoxSimulator::ProcessLoopbackAddress(41);
 
 // Records every callback; an optional hook runs inside the callback.
 struct Recorder : ApiManagerCallback {
@@ -108,6 +110,26 @@ private slots:
         if (!password.isEmpty()) QCOMPARE(logged.value("Password").toString(), QString("***"));
     }
 
+    void loginToNoBoxFails() {
+        m_box->Stop();
+        Recorder r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(!r.calls[0].success);
+        QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
+        // A subscription asked for without a session fails and does not linger.
+        RemoteVideoNotifyManager notify;
+        notify.SetCallback(&r);
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 2, 10000);
+        QVERIFY(!notify.IsSubscribed());
+    }
+
     void requestBeforeLoginFails() {
         Recorder r;
         RemoteRequestFullFrameManager m;
@@ -198,6 +220,37 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(pushes.calls.size(), 2);
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());  // dropped, not fatal
+    }
+
+    // Request type 3: answers the present state and then gets the pushes of later changes.
+    void requestTypeSubscribes() {
+        QVERIFY(Login());
+        int answers = 0, lastScale = 0;
+        struct : ApiManagerCallback {
+            std::function<void(ApiResponse*)> f;
+            void OnCallApiDidSuccess(ApiManager*, ApiResponse* r) override { f(r); }
+        } watch;
+        watch.f = [&](ApiResponse* r) {
+            ++answers;
+            lastScale = static_cast<RemoteScreenTransformResponse*>(r)->GetScale();
+        };
+        RemoteScreenTransformManager state;
+        state.SetCallback(&watch);
+        state.SetRequestType(3);
+        state.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 10000);
+        QCOMPARE(lastScale, 1000000);
+        Recorder r;
+        RemoteScreenTransformManager zoom;
+        zoom.SetCallback(&r);
+        zoom.SetRequestType(1);
+        zoom.SetScale(2000000);
+        zoom.OnScaleChanged();
+        zoom.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 2, 10000);
+        QCOMPARE(lastScale, 2000000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QCOMPARE(m_box->RequestLog().last().value("api").toString(), QString("RemoteScreenTransform"));
     }
 
     void cancelGivesCanceled() {
@@ -387,6 +440,67 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(file.fileName()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+
+    // Cloud requests: the generated manager posts its fields; code 0 succeeds, others fail with the cloud's text.
+    void cloudRequest_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("code");
+        QTest::newRow("ok") << QByteArray(R"({"code":0,"message":"","data":{"Token":"t-1"}})") << true << 0;
+        QTest::newRow("refused") << QByteArray(R"({"code":17,"message":"expired","data":{}})") << false << 17;
+        QTest::newRow("not json") << QByteArray("<html>") << false << -1;
+    }
+    void cloudRequest() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, success);
+        QFETCH(int, code);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress(kAddress), 0));
+        QByteArray received;
+        connect(&server, &QTcpServer::newConnection, this, [&]() {
+            QTcpSocket* s = server.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [&, s]() {
+                received += s->readAll();
+                const int end = received.indexOf("\r\n\r\n");
+                const int length = received.mid(received.toLower().indexOf("content-length:") + 15, 8).trimmed().split('\r').first().toInt();
+                if (end < 0 || received.size() < end + 4 + length) return;
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                         QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
+                s->disconnectFromHost();
+            });
+        });
+        HttpApiManager::SetBaseUrl(QString("http://%1:%2").arg(kAddress).arg(server.serverPort()));
+        MessengerVisitorTokenApiManager m;
+        m.SetDeviceId("dev-1");
+        m.OnDeviceIdChanged();
+        QString token;
+        int failedCode = 0;
+        int calls = 0;
+        connect(&m, &HttpApiManager::callApiSucceed, this, [&](HttpApiResponse* r) {
+            token = static_cast<MessengerVisitorTokenApiResponse*>(r)->GetToken();
+            ++calls;
+        });
+        connect(&m, &HttpApiManager::callApiFailed, this, [&](int c, const QString&) {
+            failedCode = c;
+            ++calls;
+        });
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
+        HttpApiManager::SetBaseUrl(QString());
+        QVERIFY(received.startsWith("POST /api/messenger/visitor/token "));
+        QVERIFY(received.contains(R"("DeviceId":"dev-1")"));
+        if (success) QCOMPARE(token, QString("t-1"));
+        else QCOMPARE(failedCode, code);
+    }
+
+    void cloudUnsetIsNotReachable() {
+        HttpApiManager::SetBaseUrl(QString());
+        MessengerVisitorTokenApiManager m;
+        QSignalSpy failed(&m, &HttpApiManager::callApiFailed);
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(failed.first().at(1).toString(), QString("the cloud is not reachable"));
     }
 };
 

@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
+#include <QDirIterator>
+#include <QImageReader>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -106,6 +109,9 @@ private slots:
     void logoutDialogAnswers_data();
     void logoutDialogAnswers();
     void lineEditFocus();
+    void resourceImages();
+    void messageBoxDeletedInHandler_data();
+    void messageBoxDeletedInHandler();
 };
 
 void TestCommonWidgets::messageBoxIntercept_data()
@@ -666,6 +672,9 @@ void TestCommonWidgets::yuvColours_data()
     QTest::newRow("red") << 81 << 90 << 240 << QColor(255, 0, 0);
     QTest::newRow("green") << 145 << 54 << 34 << QColor(0, 255, 0);
     QTest::newRow("blue") << 41 << 240 << 110 << QColor(0, 0, 255);
+    // Out-of-range sums are clamped.
+    QTest::newRow("all high") << 255 << 255 << 255 << QColor(255, 125, 255);
+    QTest::newRow("all low") << 0 << 0 << 0 << QColor(0, 135, 0);
 }
 
 void TestCommonWidgets::yuvColours()
@@ -774,6 +783,80 @@ void TestCommonWidgets::lineEditFocus()
     // The input rows use it.
     KRInput input(QStringLiteral("t"));
     QVERIFY(qobject_cast<KRLineEdit*>(input.lineEdit()));
+}
+
+void TestCommonWidgets::resourceImages()
+{
+    // The pictures the login, the sender screen, the home window and the source lists ask for.
+    const char* const names[] = {
+        ":/icon_warning.png", ":/bg_device.png", ":/icon_more_20px_normal.png", ":/icon_more_20px_pressed.png",
+        ":/device_using.png", ":/icon_visitor.png", ":/wqlb_student_checkbox_0", ":/wqlb_student_checkbox_2",
+        ":/bottom_menu_olcr_begin_checked.png", ":/pip_move_rect.png", ":/player_no_source.png",
+        ":/icon_delete_white_normal.png", ":/icon_live_willend.png", ":/surface_hover.png", ":/surface_pressed.png",
+        ":/surface_selected.png", ":/surface_offline.png", ":/surfacelist_surface_none.png",
+        ":/boardcast_normal.png", ":/boardcast_hover.png", ":/boardcast_pressed.png",
+        ":/boardcast_checked_normal.png", ":/boardcast_checked_hover.png", ":/boardcast_checked_pressed.png",
+        ":/third_app_hover.png", ":/third_app_pressed.png", ":/disk_file_ppt.png", ":/disk_folder.png",
+        ":/disk_next_normal.png", ":/icon_bookmark_normal.png", ":/icon_normal_top.png",
+        ":/photos_video_play_small.png"};
+    for (const char* name : names)
+        QVERIFY2(!QPixmap(QString::fromLatin1(name)).isNull(), name);
+    QCOMPARE(QPixmap(QStringLiteral(":/bg_device.png")).size(), QSize(264, 154));
+
+    QMovie movie(QStringLiteral(":/login_cast_icon.gif"));
+    QVERIFY(movie.isValid());
+    QCOMPARE(movie.frameCount(), 4);
+    QCOMPARE(QImageReader(QStringLiteral(":/login_cast_icon.gif")).size(), QSize(204, 181));
+
+    // Every picture in the bundle decodes, and every url() of a style sheet names one.
+    QDirIterator it(QStringLiteral(":/"));
+    int pictures = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".png"))) {
+            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+            ++pictures;
+        }
+    }
+    QVERIFY(pictures > 50);
+    QDirIterator sheets(QStringLiteral(":/qss"));
+    const QRegularExpression url(QStringLiteral("url\\((:/[^)]+)\\)"));
+    while (sheets.hasNext()) {
+        const QString path = sheets.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        auto matches = url.globalMatch(text);
+        while (matches.hasNext()) {
+            const QString target = matches.next().captured(1);
+            QVERIFY2(QFile::exists(target), qPrintable(path + QLatin1String(": ") + target));
+        }
+    }
+}
+
+void TestCommonWidgets::messageBoxDeletedInHandler_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("accepted") << "accepted";
+    QTest::newRow("finished") << "finished";
+    QTest::newRow("closed") << "closed";
+}
+
+void TestCommonWidgets::messageBoxDeletedInHandler()
+{
+    // Owners should delete through a queued connection; a direct delete must not crash either.
+    QFETCH(QString, signal);
+    QPointer<KRMessageBox> box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok);
+    auto drop = [box]() { delete box.data(); };
+    if (signal == QLatin1String("accepted"))
+        connect(box, &KRMessageBox::accepted, drop);
+    else if (signal == QLatin1String("finished"))
+        connect(box, &KRMessageBox::finished, drop);
+    else
+        connect(box, &KRMessageBox::closed, drop);
+    box->open();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QVERIFY(box.isNull());
 }
 
 QTEST_MAIN(TestCommonWidgets)

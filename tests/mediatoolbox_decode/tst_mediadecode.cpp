@@ -138,15 +138,6 @@ public:
         }
         return returned;
     }
-    bool WorkEmpty()
-    {
-        _PDU* c = work.TryPop();
-        if (!c)
-            return true;
-        work.Push(c);
-        return false;
-    }
-
     AsyncQueue<_PDU*> work;
     AsyncQueue<_PDU*> freeQueue;
     RawSink sink;
@@ -236,6 +227,9 @@ void TestMediaDecode::initTestCase()
     m_monoAac = Path("mono48k.aac");
     QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "1",
                         "-c:a", "aac", "-b:a", "64k", "-f", "adts", m_monoAac}),
+             QString());
+    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2",
+                        "-c:a", "aac", "-b:a", "96k", "-f", "adts", Path("stereo48k.aac")}),
              QString());
     m_stereoAac = Path("stereo44k.aac");
     QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2",
@@ -457,24 +451,34 @@ void TestMediaDecode::videoOtherPixelFormats_data()
 {
     QTest::addColumn<QString>("pixelFormat");
     QTest::addColumn<QString>("referenceFormat");  // same packed layout, as ffmpeg writes it
-    QTest::newRow("4:2:2") << "yuv422p" << "yuv420p";
-    QTest::newRow("4:4:4") << "yuv444p" << "yuv420p";
-    QTest::newRow("4:2:0 10 bit") << "yuv420p10le" << "yuv420p";
-    QTest::newRow("full range 4:2:0, copied") << "yuvj420p" << "yuvj420p";
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("4:2:2") << "yuv422p" << "yuv420p" << 320 << 240;
+    QTest::newRow("4:4:4") << "yuv444p" << "yuv420p" << 320 << 240;
+    QTest::newRow("4:2:0 10 bit") << "yuv420p10le" << "yuv420p" << 320 << 240;
+    QTest::newRow("grey (decoded as full-range 4:2:0), copied") << "gray" << "yuvj420p" << 320 << 240;
+    QTest::newRow("full range 4:2:2, range kept") << "yuvj422p" << "yuvj420p" << 320 << 240;
+    QTest::newRow("full range 4:2:0, copied") << "yuvj420p" << "yuvj420p" << 320 << 240;
 }
 
 void TestMediaDecode::videoOtherPixelFormats()
 {
     QFETCH(QString, pixelFormat);
     QFETCH(QString, referenceFormat);
+    QFETCH(int, width);
+    QFETCH(int, height);
     const QString stream = Path("fmt.h264");
-    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", "2", "-c:v", "libx264",
-                        "-preset", "ultrafast", "-bf", "0", "-pix_fmt", pixelFormat, "-f", "h264", stream}),
+    QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", QString("testsrc2=size=%1x%2:rate=25").arg(width).arg(height),
+                        "-frames:v", "2", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-pix_fmt",
+                        pixelFormat, "-f", "h264", stream}),
              QString());
     const QString raw = Path("fmt.yuv");
     QCOMPARE(RunFfmpeg({"-i", stream, "-f", "rawvideo", "-pix_fmt", referenceFormat, raw}), QString());
     const QByteArray expected = ReadAll(raw);
-    const int bytes = 320 * 240 * 3 / 2;
+    // Chroma planes round up for odd sizes, as av_image_get_buffer_size counts them.
+    const int lumaSize = width * height;
+    const int chromaSize = ((width + 1) / 2) * ((height + 1) / 2);
+    const int bytes = lumaSize + 2 * chromaSize;
     QCOMPARE(expected.size(), 2 * bytes);
 
     VideoSink sink;
@@ -490,11 +494,13 @@ void TestMediaDecode::videoOtherPixelFormats()
     QCOMPARE(sink.pictures.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const QByteArray& got = sink.pictures[i].data;
+        QCOMPARE(sink.pictures[i].width, width);
+        QCOMPARE(sink.pictures[i].height, height);
         QCOMPARE(got.size(), bytes);
         // Converted, not reinterpreted: close to ffmpeg's conversion in every plane.
         const QByteArray want = expected.mid(i * bytes, bytes);
-        const int planeStart[3] = {0, 320 * 240, 320 * 240 * 5 / 4};
-        const int planeSize[3] = {320 * 240, 320 * 240 / 4, 320 * 240 / 4};
+        const int planeStart[3] = {0, lumaSize, lumaSize + chromaSize};
+        const int planeSize[3] = {lumaSize, chromaSize, chromaSize};
         for (int p = 0; p < 3; ++p) {
             qint64 diff = 0;
             for (int k = 0; k < planeSize[p]; ++k)
@@ -535,6 +541,7 @@ void TestMediaDecode::audioResampled_data()
     QTest::addColumn<bool>("mono");
     QTest::newRow("mono 48 kHz") << "mono48k.aac" << 48000 << true;
     QTest::newRow("stereo 44.1 kHz") << "stereo44k.aac" << 44100 << false;
+    QTest::newRow("stereo 48 kHz") << "stereo48k.aac" << 48000 << false;
 }
 
 void TestMediaDecode::audioResampled()
@@ -710,7 +717,8 @@ void TestMediaDecode::rawStreamReturnsEveryChunk()
     chunks.append(shortChunk);
     rig.Push(chunks);
     FeedFrames(rig, 1, units, 10);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.WorkEmpty(), 30000);
+    // The bad chunks changed nothing for the good frames behind them.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sink.Pictures() >= units.size() - 1, 30000);
     rig.Stop();
     // The free queue holds 8 at most and was not drained while decoding: the rest were freed.
     int back = 0;
@@ -719,7 +727,6 @@ void TestMediaDecode::rawStreamReturnsEveryChunk()
         ++back;
     }
     QCOMPARE(back, 8);
-    QVERIFY(rig.sink.Pictures() >= units.size() - 2);
 }
 
 void TestMediaDecode::rawStreamEndsPromptly()

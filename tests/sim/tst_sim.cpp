@@ -17,7 +17,8 @@ extern "C" {
 #include "LoginManager.h"
 
 namespace {
-const char* kAddress = "127.0.0.45";
+const QString kAddress = BoxSimulator::ProcessLoopbackAddress(45);
+const QString kProgramAddress = BoxSimulator::ProcessLoopbackAddress(46);
 
 struct Raw : ApiManagerCallback {
     QList<QByteArray> messages;
@@ -241,6 +242,22 @@ private slots:
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
     }
 
+    // The first request of a connection must be the login.
+    void requestBeforeLoginIsRefused() {
+        QTcpSocket s;
+        s.connectToHost(kAddress, 9070);
+        QVERIFY(s.waitForConnected(5000));
+        QByteArray body = R"({"type":"request","seq":5,"api":"RemoteVideoGet","data":{}})";
+        QByteArray frame(4, 0);
+        qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
+        s.write(frame + body);
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += s.readAll()).size() > 4, 10000);
+        const QJsonObject answer = QJsonDocument::fromJson(got.mid(4)).object();
+        QCOMPARE(answer.value("seq").toInt(), 5);
+        QVERIFY(answer.value("result").toInt() != 0);
+    }
+
     void streamWithoutSessionIsRefused() {
         QTcpSocket s;
         s.connectToHost(kAddress, 9071);
@@ -267,10 +284,11 @@ private slots:
     // Started by hand: announces itself to a loopback port and serves login.
     void programAnnouncesAndServes() {
         QUdpSocket listen;
-        QVERIFY(listen.bind(QHostAddress::LocalHost, 19645));
+        const quint16 port = BoxSimulator::ProcessPort(1);
+        QVERIFY(listen.bind(QHostAddress::LocalHost, port));
         QProcess p;
         p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",
-                {"--address", "127.0.0.46", "--name", "Room 101", "--pin", "1234", "--announce", "127.0.0.1:19645",
+                {"--address", kProgramAddress, "--name", "Room 101", "--pin", "1234", "--announce", QString("127.0.0.1:%1").arg(port),
                  "--size", "160x120", "--sandbox", m_sandbox.path()});
         QVERIFY(p.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(listen.hasPendingDatagrams(), 15000);
@@ -278,13 +296,13 @@ private slots:
         listen.readDatagram(datagram.data(), datagram.size());
         const QJsonObject device = QJsonDocument::fromJson(datagram).object();
         QCOMPARE(device.value("FriendName").toString(), QString("Room 101"));
-        QCOMPARE(device.value("Ipv4").toString(), QString("127.0.0.46"));
+        QCOMPARE(device.value("Ipv4").toString(), kProgramAddress);
 
         Raw r;
         LoginManager login;
         login.SetCallback(&r);
         Device d;
-        d.SetIpv4("127.0.0.46");
+        d.SetIpv4(kProgramAddress);
         login.SetDevice(d);
         login.SetPassword("1234");
         login.LoadData();

@@ -783,7 +783,7 @@ void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRespons
         if (response->GetResult() != 0) ShowWarning(response->GetMessage());
         else if (m_playerWidget) m_playerWidget->GetOperateWidget()->ShowToolBar();
     } else if (manager == m_volumeManager || manager == m_volumeStateManager) {
-        auto* volume = static_cast<RemoteSurfaceItemOperateResponse*>(response);
+        auto* volume = static_cast<RemoteSurfaceItemVolumeOperateResponse*>(response);
         if (response->GetResult() == 0 && volume->GetSurfaceId() == m_toolBarItem.GetId() && m_playerWidget) {
             m_playerWidget->GetOperateWidget()->ShowToolBar();
         }

@@ -306,7 +306,7 @@ void LoginWidgetController::HideBusy() { KRProgressHUD::hideHUDForWidget(Body())
 
 bool LoginWidgetController::OpenGLVersionSupport() {
     const QString version = ReadOpenGLVersionText();
-    qDebug() << "Graphics card opengl version : " << version;
+    qDebug().noquote() << "Graphics card opengl version : " + version;
     if (OpenGLMajorVersion(version) < 2) {
         showOVToastInWidget(Widget(), Text(345).arg(version), WarningIcon(), 3);
         return false;

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QHostAddress>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -182,6 +183,11 @@ quint32 ConnectManager::SendRequest(ApiManager* manager) {
 
 quint32 ConnectManager::Subscribe(ApiManager* manager) {
     const QString api = manager->ApiName();
+    if (!m_loggedIn || !IsConnected()) {
+        const quint32 seq = NextSeq();
+        PostFailure(manager, seq, ApiResponse::ReasonNotConnected, QString());
+        return seq;
+    }
     auto& list = m_subscribers[api];
     list.removeAll(nullptr);
     if (!list.contains(manager)) {
@@ -441,7 +447,9 @@ void ConnectManager::RemoveManager(ApiManager* manager) {
             ++it;
         }
     }
-    m_streamSubscribers.removeAll(manager);
+    if (m_streamSubscribers.contains(manager)) {
+        CloseStream(manager);
+    }
 }
 
 void ConnectManager::PostFailure(ApiManager* manager, quint32 seq, int reason, const QString& message) {
@@ -468,12 +476,16 @@ void ConnectManager::CheckTimeouts() {
 
 QString ConnectManager::GetSaveReqJsonPath() const {
     if (!m_savePath.isEmpty()) return m_savePath;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/log/RequestJson.txt");
+    // Not in the log folder: its "*.txt" files are pruned by count.
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/requests/RequestJson.log");
 }
 
 void ConnectManager::startSaveReqJson() {
     const QString dir = QFileInfo(GetSaveReqJsonPath()).absolutePath();
     QDir().mkpath(dir);
+    if (m_savePath.isEmpty()) {
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     m_saveReqJson = true;
 }
 

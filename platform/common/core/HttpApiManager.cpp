@@ -20,7 +20,7 @@ void HttpApiResponse::SetAnswer(const QJsonObject& answer) {
     SetPropertyWithJsonObject(m_data);
 }
 
-HttpApiManager::HttpApiManager(QObject* parent) : QObject(parent) {}
+HttpApiManager::HttpApiManager(QObject* parent) : KRJsonObjectProtocol(parent) {}
 
 HttpApiManager::~HttpApiManager() { Cancel(); }
 

@@ -5,14 +5,15 @@
 #include <QPointer>
 
 #include "HttpApiResponse.h"
+#include "KRJsonObjectProtocol.h"
 #include "common_export.h"
 
 #include <QNetworkReply>
 
-// Base of the cloud requests. The owner is the QObject parent; LoadData() posts the request's JSON to
-// the cloud base address of LocalSettings plus Path(). The answer arrives as callApiSucceed (code 0)
+// Base of the cloud requests. The owner is the QObject parent; LoadData() posts the request's fields
+// (its Qt properties) as JSON to the cloud base address of LocalSettings plus Path(). The answer arrives as callApiSucceed (code 0)
 // or callApiFailed(code, message); an unset base address fails with "the cloud is not reachable".
-class COMMON_EXPORT HttpApiManager : public QObject {
+class COMMON_EXPORT HttpApiManager : public KRJsonObjectProtocol {
     Q_OBJECT
 public:
     explicit HttpApiManager(QObject* parent = nullptr);
@@ -20,6 +21,8 @@ public:
 
     virtual void LoadData();
     void Cancel();
+    // Resets the request's fields to their defaults.
+    virtual void Clear() {}
     bool IsLoading() const { return m_reply != nullptr; }
 
     // The base address used when none is set in the settings (tests).
@@ -28,7 +31,7 @@ public:
 
 protected:
     virtual QString Path() const = 0;
-    virtual QJsonObject RequestData() const { return {}; }
+    virtual QJsonObject RequestData() { return JsonObject(); }
     virtual HttpApiResponse* CreateResponse() const { return new HttpApiResponse; }
 
 signals:

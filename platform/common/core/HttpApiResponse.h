@@ -10,6 +10,13 @@ class COMMON_EXPORT HttpApiResponse : public KRJsonObjectProtocol {
     Q_OBJECT
 public:
     Q_INVOKABLE explicit HttpApiResponse(QObject* parent = nullptr) : KRJsonObjectProtocol(parent) {}
+    HttpApiResponse(const HttpApiResponse& other) : KRJsonObjectProtocol(nullptr) { *this = other; }
+    HttpApiResponse& operator=(const HttpApiResponse& other) {
+        m_code = other.m_code;
+        m_message = other.m_message;
+        m_data = other.m_data;
+        return *this;
+    }
 
     int GetCode() const { return m_code; }
     void SetCode(int code) { m_code = code; }

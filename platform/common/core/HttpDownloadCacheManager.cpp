@@ -73,6 +73,7 @@ void HttpDownloadCacheManager::OnFinished(QNetworkReply* reply) {
     } else {
         const QByteArray data = reply->readAll();
         m_failed.remove(pair.GetDownloadId());
+        if (m_cache.size() >= kMaxCached) m_cache.erase(m_cache.begin());
         m_cache.insert(pair.GetDownloadId(), Cached{pair.GetDownloadUrl(), data});
         QPointer<HttpDownloadCacheManager> self = this;
         Report(pair, data);

@@ -33,6 +33,7 @@ public:
 
     static constexpr int kParallel = 4;
     static constexpr qint64 kMaxSize = 32 * 1024 * 1024;
+    static constexpr int kMaxCached = 256;
 
 signals:
     void finishedOne(HttpDownloadPair pair);

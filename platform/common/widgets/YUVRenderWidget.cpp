@@ -10,11 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-inline uchar Clamp(int v)
-{
-    return uchar(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
 bool SizeOk(const QByteArray& data, int width, int height)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
@@ -24,13 +19,44 @@ bool SizeOk(const QByteArray& data, int width, int height)
     return data.size() >= qint64(width) * height + 2 * cw * ch;
 }
 
-// BT.601 limited range, fixed point.
-inline QRgb YuvToRgb(int y, int u, int v)
+// BT.601 limited range in fixed point; the luma term comes from a table, and each chroma
+// sample is worked out once for the pixels that share it.
+struct Tables {
+    int luma[256];
+    uchar clamp[1024];
+    Tables()
+    {
+        for (int i = 0; i < 256; ++i)
+            luma[i] = 298 * (i - 16) + 128;
+        for (int i = 0; i < 1024; ++i) {
+            const int v = i - 384;
+            clamp[i] = uchar(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+    }
+};
+const Tables& TheTables()
 {
-    const int c = 298 * (y - 16);
-    const int d = u - 128;
-    const int e = v - 128;
-    return qRgb(Clamp((c + 409 * e + 128) >> 8), Clamp((c - 100 * d - 208 * e + 128) >> 8), Clamp((c + 516 * d + 128) >> 8));
+    static const Tables tables;
+    return tables;
+}
+// For any Y, U and V the sums below shifted by 8 lie in -277..534, inside the table.
+struct Chroma {
+    int r, g, b;
+    Chroma(int u, int v)
+    {
+        const int d = u - 128;
+        const int e = v - 128;
+        r = 409 * e;
+        g = -100 * d - 208 * e;
+        b = 516 * d;
+    }
+};
+inline QRgb Pixel(const Tables& t, int y, const Chroma& c)
+{
+    const uchar* clamp = t.clamp + 384;
+    const int l = t.luma[y];
+    return 0xff000000u | (uint(clamp[(l + c.r) >> 8]) << 16) | (uint(clamp[(l + c.g) >> 8]) << 8) |
+           uint(clamp[(l + c.b) >> 8]);
 }
 
 const char* const kVertex =
@@ -246,14 +272,20 @@ QImage YUVRenderWidget::ConvertYUV420P(const QByteArray& data, int width, int he
     const auto* y = reinterpret_cast<const uchar*>(data.constData());
     const uchar* u = y + qint64(width) * height;
     const uchar* v = u + qint64(cw) * ch;
+    const Tables& t = TheTables();
     QImage image(width, height, QImage::Format_RGB32);
     for (int row = 0; row < height; ++row) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(row));
         const uchar* yRow = y + qint64(row) * width;
         const uchar* uRow = u + qint64(row / 2) * cw;
         const uchar* vRow = v + qint64(row / 2) * cw;
-        for (int col = 0; col < width; ++col)
-            out[col] = YuvToRgb(yRow[col], uRow[col / 2], vRow[col / 2]);
+        for (int cx = 0; cx < cw; ++cx) {
+            const Chroma c(uRow[cx], vRow[cx]);
+            const int col = cx * 2;
+            out[col] = Pixel(t, yRow[col], c);
+            if (col + 1 < width)
+                out[col + 1] = Pixel(t, yRow[col + 1], c);
+        }
     }
     return image;
 }
@@ -271,6 +303,7 @@ QImage YUVRenderWidget::ConvertYUV420PScaled(const QByteArray& data, int width, 
     const auto* y = reinterpret_cast<const uchar*>(data.constData());
     const uchar* u = y + qint64(width) * height;
     const uchar* v = u + qint64(cw) * ch;
+    const Tables& t = TheTables();
     QImage image(out, QImage::Format_RGB32);
     // Source column of every output column, computed once.
     QVector<int> cols(out.width());
@@ -284,7 +317,7 @@ QImage YUVRenderWidget::ConvertYUV420PScaled(const QByteArray& data, int width, 
         const uchar* vRow = v + qint64(sy / 2) * cw;
         for (int x = 0; x < out.width(); ++x) {
             const int sx = cols[x];
-            line[x] = YuvToRgb(yRow[sx], uRow[sx / 2], vRow[sx / 2]);
+            line[x] = Pixel(t, yRow[sx], Chroma(uRow[sx / 2], vRow[sx / 2]));
         }
     }
     return image;

@@ -1,0 +1,634 @@
+// The box list and the login against a simulated box: list rules, search, automatic connection,
+// the error-code table with the PIN keypad, the OpenGL check, what a success saves and carries,
+// and that no secret reaches the log, the settings file or the database in clear text.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QImage>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "ConnectManager.h"
+#include "DataCenter.h"
+#include "DeviceListWidget.h"
+#include "KRMessageBox.h"
+#include "KRToast.h"
+#include "LogHandler.h"
+#include "LoginRoles.h"
+#include "LoginWidget.h"
+#include "LoginWidgetController.h"
+#include "OVManager.h"
+#include "PinCodeKeyboard.h"
+#include "SQLManager.h"
+#include "ShellFixture.h"
+
+namespace {
+
+constexpr quint16 kDiscoveryPort = 19151;
+const QString kPin = QStringLiteral("4321");
+
+Device MakeDevice(const QString& name, qlonglong connectTime) {
+    Device d;
+    d.SetHWId(QStringLiteral("HW-") + name);
+    d.SetFriendName(name);
+    d.SetConnectTime(connectTime);
+    return d;
+}
+
+QStringList Names(const QList<Device>& list) {
+    QStringList names;
+    for (const Device& d : list) names << d.GetFriendName();
+    return names;
+}
+
+template <typename T>
+T* VisibleTopLevel(std::function<bool(T*)> match = nullptr) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* t = qobject_cast<T*>(w);
+        if (t && t->isVisible() && (!match || match(t))) return t;
+    }
+    return nullptr;
+}
+
+bool ToastShown(const QString& prefix, QWidget* on = nullptr) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* toast = qobject_cast<KRToast*>(w);
+        if (toast && toast->Text().startsWith(prefix) && (!on || toast->Target() == on)) return true;
+    }
+    return false;
+}
+
+// Runs action on the first visible T (a modal box or keypad) from inside its nested event loop.
+template <typename T>
+class ModalActor : public QObject {
+public:
+    explicit ModalActor(std::function<void(T*)> action) : m_action(std::move(action)) {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (T* t = VisibleTopLevel<T>()) {
+                m_timer.stop();
+                m_seen = true;
+                m_action(t);
+            }
+        });
+        m_timer.start();
+    }
+    bool Acted() const { return m_seen; }
+
+private:
+    std::function<void(T*)> m_action;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+void TypePin(PinCodeKeyboard* keypad, const QString& pin) {
+    for (const QChar c : pin) keypad->PressKey(c.digitValue());
+}
+
+}  // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void groupBoxes_data();
+    void groupBoxes();
+    void listShowsHeadersAndBox();
+    void searchMatchesLiterally_data();
+    void searchMatchesLiterally();
+    void automaticConnectionOncePerRun();
+    void teacherPhotoDownloadedWithEncodedPath();
+    void failedPhotoIsNotFetchedAtEveryRebuild();
+
+    void refusedLogin_data();
+    void refusedLogin();
+    void keypadCancelCancels();
+    void wrongPinWarnsOnlyAfterAcceptedPin();
+    void openGLCheck_data();
+    void openGLCheck();
+    void successSavesBoxAndCarriesInfo();
+    void castOnlyLoginSendsSavedPassword();
+    void noSecretInLogSettingsOrDatabase();
+
+private:
+    LoginWidgetController* Login() { return m_manager->LoginController(); }
+    void BackToLogin();
+    bool WaitForBox(const QString& hwid);
+    void ChooseBox(bool cast = false);
+    Device BoxDevice();
+
+    OVManager* m_manager = nullptr;
+    BoxSimulator* m_box = nullptr;
+    BoxSimulator* m_autoBox = nullptr;
+};
+
+void TestLogin::initTestCase() {
+    shell::PrepareEnvironment(QStringLiteral("tst_login"), kDiscoveryPort);
+    m_manager = OVManager::ShareInstance();
+    QVERIFY(m_manager->CanRun());
+    QVERIFY(m_manager->Run());
+    QVERIFY(Login());
+    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.51"), kDiscoveryPort);
+    o.pin = kPin;
+    m_box = new BoxSimulator(o, this);
+    QString error;
+    QVERIFY2(m_box->Start(&error), qPrintable(error));
+    QVERIFY(WaitForBox(o.hwid));
+}
+
+void TestLogin::cleanupTestCase() {
+    delete m_box;
+    delete m_autoBox;
+}
+
+void TestLogin::init() {
+    BackToLogin();
+    qputenv("ORVANTA_OPENGL_VERSION", "4.5 (Core Profile) test");
+    m_box->ClearRequestLog();
+    m_box->DropSessions();
+    shell::ClearLog();
+}
+
+void TestLogin::BackToLogin() {
+    if (!Login() || m_manager->GetDataCenter()->GetLoginInfo().IsLoggedIn() ||
+        ConnectManager::ShareInstance()->IsConnected()) {
+        m_manager->ResetToLogin();
+    }
+    QVERIFY(Login());
+}
+
+bool TestLogin::WaitForBox(const QString& hwid) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        for (const Device& d : DeviceFinder::ShareInstance()->GetDevices()) {
+            if (d.GetHWId() == hwid) return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+Device TestLogin::BoxDevice() {
+    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices()) {
+        if (d.GetHWId() == m_box->GetOptions().hwid) return d;
+    }
+    return Device();
+}
+
+void TestLogin::ChooseBox(bool cast) {
+    Login()->Widget();
+    auto* window = static_cast<LoginWidget*>(Login()->Widget());
+    if (cast) {
+        window->SelectForCast(BoxDevice());
+    } else {
+        window->SelectForControl(BoxDevice());
+    }
+}
+
+// --- list rules ---
+
+void TestLogin::groupBoxes_data() {
+    QTest::addColumn<QList<Device>>("boxes");
+    QTest::addColumn<QStringList>("recent");
+    QTest::addColumn<QStringList>("others");
+    QTest::newRow("equal times by name, case ignored")
+        << QList<Device>{MakeDevice("beta", 5), MakeDevice("Alpha", 5), MakeDevice("gamma", 0)}
+        << QStringList{"Alpha", "beta"} << QStringList{"gamma"};
+    QTest::newRow("never connected is never recent")
+        << QList<Device>{MakeDevice("b", 0), MakeDevice("a", 0)} << QStringList{} << QStringList{"a", "b"};
+    QTest::newRow("fourth goes to others, sorted by name")
+        << QList<Device>{MakeDevice("d", 4), MakeDevice("c", 3), MakeDevice("b", 2), MakeDevice("a", 1),
+                         MakeDevice("z", 0)}
+        << QStringList{"d", "c", "b"} << QStringList{"a", "z"};
+    QTest::newRow("none") << QList<Device>{} << QStringList{} << QStringList{};
+}
+
+void TestLogin::groupBoxes() {
+    QFETCH(QList<Device>, boxes);
+    QFETCH(QStringList, recent);
+    QFETCH(QStringList, others);
+    QList<Device> r, o;
+    LoginWidgetController::GroupBoxes(boxes, &r, &o);
+    QCOMPARE(Names(r), recent);
+    QCOMPARE(Names(o), others);
+}
+
+void TestLogin::listShowsHeadersAndBox() {
+    QStandardItemModel* model = Login()->SourceModel();
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() >= 2, 10000);
+    // The box was never logged in to: the others' header, then the box.
+    int boxRow = -1;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (model->item(i)->data(LoginRole::Kind).toInt() == 1 &&
+            model->item(i)->data(Qt::DisplayRole).toString() == m_box->GetOptions().hwid) {
+            boxRow = i;
+        }
+    }
+    QVERIFY(boxRow > 0);
+    QStandardItem* header = model->item(0);
+    QCOMPARE(header->data(LoginRole::Kind).toInt(), 0);
+    const QString firstHeader = header->data(LoginRole::Data).toString();
+    QVERIFY(firstHeader == "#1473" || firstHeader == "#1472");
+    QStandardItem* row = model->item(boxRow);
+    QCOMPARE(row->data(LoginRole::SearchKey).toString(), QString("ROOM 51"));
+    QCOMPARE(row->data(LoginRole::Data).value<Device>().GetHWId(), m_box->GetOptions().hwid);
+}
+
+void TestLogin::searchMatchesLiterally_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("boxRows");
+    QTest::addColumn<int>("headerRows");
+    QTest::newRow("cleared shows all") << "" << 1 << 1;
+    QTest::newRow("case ignored") << "  room 5 " << 1 << 0;
+    QTest::newRow("bracket is a character") << "(" << 0 << 0;
+    QTest::newRow("dot is not a wildcard") << "ROOM.51" << 0 << 0;
+    QTest::newRow("no match") << "Hall" << 0 << 0;
+    QTest::newRow("nested quantifiers") << "(a+)+$" << 0 << 0;
+}
+
+void TestLogin::searchMatchesLiterally() {
+    QFETCH(QString, text);
+    QFETCH(int, boxRows);
+    QFETCH(int, headerRows);
+    auto* window = static_cast<LoginWidget*>(Login()->Widget());
+    QTRY_VERIFY_WITH_TIMEOUT(Login()->SourceModel()->rowCount() >= 2, 10000);
+    window->SearchEdit()->setText(QStringLiteral("x"));
+    window->SearchEdit()->setText(text);
+    QSortFilterProxyModel* proxy = Login()->ProxyModel();
+    int boxes = 0, headers = 0;
+    for (int i = 0; i < proxy->rowCount(); ++i) {
+        (proxy->index(i, 0).data(LoginRole::Kind).toInt() == 1 ? boxes : headers)++;
+    }
+    QCOMPARE(boxes, boxRows);
+    QVERIFY(headerRows == 0 ? headers == 0 : headers >= 1);
+    QVERIFY(shell::LogContains("searchTextChanged:"));
+    window->SearchEdit()->clear();
+}
+
+void TestLogin::automaticConnectionOncePerRun() {
+    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.54"), kDiscoveryPort);
+    o.name = QStringLiteral("Auto Room");
+    LocalSettings* settings = m_manager->GetSettings();
+    settings->SetAutoControlCastID(o.hwid);
+    settings->SetAutoControl(true);
+    settings->SetAutoCast(true);  // control wins
+    QVERIFY(!m_manager->GetAutoControlHasTried());
+    m_autoBox = new BoxSimulator(o, this);
+    QVERIFY(m_autoBox->Start());
+    QTRY_VERIFY_WITH_TIMEOUT(shell::Logins(m_autoBox).size() == 1, 15000);
+    QCOMPARE(shell::Logins(m_autoBox).first().value("data").toObject().value("ConnectType").toInt(), 0);
+    QVERIFY(m_manager->GetAutoControlHasTried());
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+
+    // A new login window, and the box going and coming back: no second automatic login.
+    m_manager->ResetToLogin();
+    m_autoBox->Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!WaitForBox(o.hwid) || true, 100);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
+                if (d.GetHWId() == o.hwid) return false;
+            return true;
+        }(),
+        15000);
+    m_autoBox->ClearRequestLog();
+    QVERIFY(m_autoBox->Start());
+    QVERIFY(WaitForBox(o.hwid));
+    QTest::qWait(1500);
+    QCOMPARE(shell::Logins(m_autoBox).size(), 0);
+    m_autoBox->Stop();
+    settings->SetAutoControl(false);
+    settings->SetAutoCast(false);
+}
+
+void TestLogin::teacherPhotoDownloadedWithEncodedPath() {
+    QTemporaryDir sandbox;
+    QVERIFY(QDir(sandbox.path()).mkpath("photos"));
+    QImage picture(40, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(sandbox.filePath("photos/a b&c+d#e.png"), "PNG"));
+    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.55"), kDiscoveryPort);
+    o.name = QStringLiteral("Photo Room");
+    o.httpPort = 9072;
+    o.sandbox = sandbox.path();
+    o.classTeacherId = QStringLiteral("teacher-7");
+    o.classTeacherPhoto = QStringLiteral("photos/a b&c+d#e.png");
+    o.status = 2;
+    BoxSimulator box(o);
+    QVERIFY(box.Start());
+    QVERIFY(WaitForBox(o.hwid));
+    QStandardItemModel* model = Login()->SourceModel();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_manager->GetDataCenter()->GetHDKTAvatar("teacher-7").isNull(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (int i = 0; i < model->rowCount(); ++i) {
+                QStandardItem* item = model->item(i);
+                if (item->data(LoginRole::TeacherId).toString() == "teacher-7")
+                    return !item->data(LoginRole::Picture).value<QPixmap>().isNull();
+            }
+            return false;
+        }(),
+        10000);
+    box.Stop();
+}
+
+void TestLogin::failedPhotoIsNotFetchedAtEveryRebuild() {
+    // The box's file service answers every request with 404 and counts them.
+    QTcpServer files;
+    QVERIFY(files.listen(QHostAddress("127.0.0.56"), 9072));
+    int requests = 0;
+    connect(&files, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* socket = files.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+            if (!socket->readAll().contains("\r\n\r\n")) return;
+            ++requests;
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.56"), kDiscoveryPort);
+    o.name = QStringLiteral("No Photo Room");
+    o.classTeacherId = QStringLiteral("teacher-404");
+    o.classTeacherPhoto = QStringLiteral("photos/missing.png");
+    BoxSimulator box(o);
+    QVERIFY(box.Start());
+    QVERIFY(WaitForBox(o.hwid));
+    QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 15000);
+    for (int i = 0; i < 5; ++i) Login()->OnDeviceUpdate(Device());  // list rebuilds
+    QTest::qWait(500);
+    QCOMPARE(requests, 1);
+    QVERIFY(m_manager->GetDataCenter()->GetHDKTAvatar("teacher-404").isNull());
+    box.Stop();
+}
+
+// --- refusals ---
+
+void TestLogin::refusedLogin_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("cast");
+    QTest::addColumn<QString>("message");   // a modal message box with this text, else none
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("1 control") << 1 << false << "#346" << false << true;
+    QTest::newRow("1 cast only") << 1 << true << "#349" << false << true;
+    QTest::newRow("4") << 4 << false << "#348" << false << true;
+    QTest::newRow("2") << 2 << false << "" << true << false;
+    QTest::newRow("11") << 11 << false << "" << true << false;
+    QTest::newRow("3") << 3 << false << "" << true << false;
+    QTest::newRow("12") << 12 << false << "" << true << false;
+    QTest::newRow("13 asks for a new class") << 13 << false << "#1032" << false << false;
+    QTest::newRow("other") << 99 << false << "" << false << true;
+}
+
+void TestLogin::refusedLogin() {
+    QFETCH(int, code);
+    QFETCH(bool, cast);
+    QFETCH(QString, message);
+    QFETCH(bool, keypad);
+    QFETCH(bool, cancelled);
+    m_box->QueueLoginCodes({code});
+    QString keypadTitle;
+    bool keypadToast = true;
+    ModalActor<PinCodeKeyboard> pinActor([&](PinCodeKeyboard* k) {
+        keypadTitle = k->title();
+        keypadToast = ToastShown("#347", k);
+        TypePin(k, kPin);  // the last digit accepts
+    });
+    QString shownMessage;
+    ModalActor<KRMessageBox> boxActor([&](KRMessageBox* b) {
+        if (qobject_cast<PinCodeKeyboard*>(b)) return;
+        shownMessage = b->message();
+        b->accept();
+    });
+    ChooseBox(cast);
+    QTRY_VERIFY_WITH_TIMEOUT(shell::Logins(m_box).size() >= 1, 10000);
+    const QJsonObject first = shell::Logins(m_box).first().value("data").toObject();
+    QCOMPARE(first.value("ConnectType").toInt(), cast ? 1 : 0);
+    QCOMPARE(first.value("HWId").toString(), m_box->GetOptions().hwid);
+
+    if (keypad) {
+        QTRY_VERIFY_WITH_TIMEOUT(pinActor.Acted(), 10000);
+        QCOMPARE(keypadTitle, QString("#343"));
+        QVERIFY(!keypadToast);  // no PIN was accepted before on this window
+        // The retry carries the PIN and no session id, and succeeds.
+        QTRY_VERIFY_WITH_TIMEOUT(shell::Logins(m_box).size() == 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 10000);
+        QVERIFY(!shell::LogContains("Login failed"));
+    } else if (!message.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(boxActor.Acted(), 10000);
+        QCOMPARE(shownMessage, message);
+    }
+    if (code == 13) {
+        // The question is not modal; its Ok starts a new class on the box.
+        QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("BeginOnlineClassroom"), 10000);
+        QVERIFY(Login()->GetStartNewLessonFlag());
+    }
+    if (cancelled) {
+        QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains(QStringLiteral("Login failed, error code: %1").arg(code)), 10000);
+        QTest::qWait(200);
+        QCOMPARE(shell::Logins(m_box).size(), 1);
+        QVERIFY(Login());
+        QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
+    } else if (!keypad) {
+        QTest::qWait(200);
+        QVERIFY(!shell::LogContains("Login failed"));
+        QCOMPARE(shell::Logins(m_box).size(), 1);
+    }
+}
+
+void TestLogin::keypadCancelCancels() {
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { k->reject(); });
+    ChooseBox();
+    QTRY_VERIFY_WITH_TIMEOUT(pinActor.Acted(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("Login failed, error code: 2"), 10000);
+    QCOMPARE(shell::Logins(m_box).size(), 1);
+    QVERIFY(Login());
+}
+
+void TestLogin::wrongPinWarnsOnlyAfterAcceptedPin() {
+    int round = 0;
+    bool toastFirst = true;
+    bool toastSecond = false;
+    std::unique_ptr<ModalActor<PinCodeKeyboard>> second;
+    ModalActor<PinCodeKeyboard> first([&](PinCodeKeyboard* k) {
+        toastFirst = ToastShown("#347", k);
+        ++round;
+        second.reset(new ModalActor<PinCodeKeyboard>([&](PinCodeKeyboard* k2) {
+            if (k2 == nullptr) return;
+            toastSecond = ToastShown("#347", k2);
+            ++round;
+            TypePin(k2, kPin);
+        }));
+        TypePin(k, "1111");  // wrong: the box answers 3
+    });
+    ChooseBox();
+    QTRY_VERIFY_WITH_TIMEOUT(round == 2, 15000);
+    QVERIFY(!toastFirst);
+    QVERIFY(toastSecond);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 10000);
+    QCOMPARE(shell::Logins(m_box).size(), 3);
+}
+
+void TestLogin::openGLCheck_data() {
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("1.4.0 stops") << "1.4.0" << false;
+    QTest::newRow("2.1 passes") << "2.1 Mesa" << true;
+    QTest::newRow("no number stops") << "unknown" << false;
+    QTest::newRow("empty stops") << "" << false;
+}
+
+void TestLogin::openGLCheck() {
+    QFETCH(QString, version);
+    QFETCH(bool, passes);
+    qputenv("ORVANTA_OPENGL_VERSION", version.toUtf8());
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { k->reject(); });
+    ChooseBox();
+    if (passes) {
+        QTRY_VERIFY_WITH_TIMEOUT(shell::Logins(m_box).size() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(pinActor.Acted(), 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(ToastShown("#345", Login()->Widget()), 10000);
+        QTest::qWait(300);
+        QCOMPARE(shell::Logins(m_box).size(), 0);
+    }
+    QVERIFY(shell::LogContains("Graphics card opengl version : "));
+}
+
+void TestLogin::successSavesBoxAndCarriesInfo() {
+    // A cloud user is logged in: its id goes to the box and into the login info.
+    DataCenter* data = m_manager->GetDataCenter();
+    LoginAccount account;
+    account.SetAccountId(QStringLiteral("T-100"));
+    account.SetName(QStringLiteral("Teacher"));
+    data->UpdateLoginAccount(account);
+    data->UpdateCloudLoginStatus(1);
+
+    LoginInfo captured;
+    bool got = false;
+    connect(Login(), &LoginWidgetController::loginSucceed, this, [&](LoginInfo& info) {
+        captured = info;
+        got = true;
+    });
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
+    ChooseBox();
+    QTRY_VERIFY_WITH_TIMEOUT(got, 15000);
+    data->UpdateCloudLoginStatus(0);
+    data->UpdateLoginAccount(LoginAccount());
+
+    QVERIFY(!captured.GetSessionId().isEmpty());
+    QVERIFY(m_box->Sessions().contains(captured.GetSessionId()));
+    QCOMPARE(captured.GetStreamWidth(), 1280);
+    QCOMPARE(captured.GetStreamHeight(), 720);
+    QVERIFY(captured.GetPassword().isEmpty());  // the box did not ask to keep it
+    QCOMPARE(captured.GetEduUserIdList(), QStringList{"T-100"});
+    const QJsonObject sent = shell::Logins(m_box).last().value("data").toObject();
+    QCOMPARE(sent.value("UserIdList").toArray().first().toString(), QString("T-100"));
+    QCOMPARE(sent.value("StartNewLessonFlag").toBool(), false);
+
+    QCOMPARE(m_manager->GetSettings()->GetAutoControlCastID(), m_box->GetOptions().hwid);
+    QCOMPARE(m_manager->GetSQLManager()->GetConnectedBoxByHWID(m_box->GetOptions().hwid).GetHWId(),
+             m_box->GetOptions().hwid);
+    // The manager takes over: login window gone, main window branch run.
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 10000);
+    QVERIFY(!Login());
+    QVERIFY(shell::LogContains("[OVManager::OnLoginSucceed] control"));
+    QVERIFY(!m_manager->GetDataCenter()->GetLoginInfo().IsOnlyCast());
+
+    // Next time the box is in the recent group.
+    m_manager->ResetToLogin();
+    QStandardItemModel* model = Login()->SourceModel();
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() >= 3, 10000);
+    QCOMPARE(model->item(0)->data(LoginRole::Data).toString(), QString("#1472"));
+    QCOMPARE(model->item(1)->data(Qt::DisplayRole).toString(), m_box->GetOptions().hwid);
+    QCOMPARE(model->item(2)->data(LoginRole::Data).toString(), QString("#1473"));
+}
+
+void TestLogin::castOnlyLoginSendsSavedPassword() {
+    // Log in once for control to get a saved session, then cast only with it.
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
+    ChooseBox();
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    m_manager->ResetToLogin();
+    m_box->ClearRequestLog();
+    ChooseBox(true);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->CastController() != nullptr, 15000);
+    QCOMPARE(shell::Logins(m_box).size(), 1);  // the saved session was enough
+    const QJsonObject sent = shell::Logins(m_box).first().value("data").toObject();
+    QCOMPARE(sent.value("ConnectType").toInt(), 1);
+    QVERIFY(sent.value("UserIdList").toArray().isEmpty());
+    QVERIFY(m_manager->GetDataCenter()->GetLoginInfo().IsOnlyCast());
+    QVERIFY(shell::LogContains("[OVManager::OnLoginSucceed] cast only"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_box->LoggedApis().contains("CastControl"), 10000);
+}
+
+void TestLogin::noSecretInLogSettingsOrDatabase() {
+    // A box that asks to keep its six-digit PIN; every line of this run also goes to the daily log.
+    QTemporaryDir logDir;
+    SetLogDirectory(logDir.path());
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        LogMessageHandler(type, context, message);
+        shell::CaptureHandler(type, context, message);
+    });
+    const QString pin = QStringLiteral("918273");
+    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.53"), kDiscoveryPort);
+    o.name = QStringLiteral("Secret Room");
+    o.pin = pin;
+    o.pinLength = 6;
+    o.savePassword = true;
+    BoxSimulator box(o);
+    QVERIFY(box.Start());
+    QVERIFY(WaitForBox(o.hwid));
+    Device device;
+    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
+        if (d.GetHWId() == o.hwid) device = d;
+
+    LoginInfo captured;
+    bool got = false;
+    connect(Login(), &LoginWidgetController::loginSucceed, this, [&](LoginInfo& info) {
+        captured = info;
+        got = true;
+    });
+    ModalActor<PinCodeKeyboard> pinActor([&](PinCodeKeyboard* k) { TypePin(k, pin); });
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(device);
+    QTRY_VERIFY_WITH_TIMEOUT(got, 15000);
+    QCOMPARE(captured.GetPassword(), pin);  // kept: the box asked for it
+    const QString session = captured.GetSessionId();
+    QVERIFY(!session.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 10000);
+    m_manager->GetSettings()->Save(QString());
+    qInstallMessageHandler(shell::CaptureHandler);
+    SetLogDirectory(QString());
+
+    QStringList files{m_manager->GetSettings()->FilePath()};
+    QDirIterator data(LocalSettings::DataRoot(), QDir::Files, QDirIterator::Subdirectories);
+    while (data.hasNext()) files << data.next();
+    QDirIterator logs(logDir.path(), QDir::Files);
+    while (logs.hasNext()) files << logs.next();
+    bool sawLog = false;
+    for (const QString& path : files) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        sawLog = sawLog || path.contains("OrvantaLog");
+        QVERIFY2(!bytes.contains(pin.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(session.toUtf8()), qPrintable(path));
+    }
+    QVERIFY(sawLog);
+    m_manager->ResetToLogin();
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

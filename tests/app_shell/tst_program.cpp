@@ -1,0 +1,88 @@
+// The program as a process: start-up order (nothing logged before the handler, the version line
+// first), and an early end with 0 when the start checks fail.
+#include <QtTest>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QProcessEnvironment Environment(const QTemporaryDir& dir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+    env.insert("TMPDIR", dir.path());  // the local pipe's socket lives here
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ORVANTA_SETTINGS_FILE", dir.filePath("LocalSettings.json"));
+    return env;
+}
+
+void WriteSettings(const QTemporaryDir& dir) {
+    QFile f(dir.filePath("LocalSettings.json"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\"SingleInstance\": false, \"DiscoveryPort\": 19154}");
+}
+
+QString LogFolder(const QTemporaryDir& dir) {
+    QDir data(dir.filePath("data"));
+    QDirIterator it(data.path(), {"log"}, QDir::Dirs, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+}  // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void failedStartCheckEndsWithZero() {
+        QTemporaryDir dir;
+        WriteSettings(dir);
+        QProcessEnvironment env = Environment(dir);
+        env.insert("ORVANTA_VERSION_FILE", dir.filePath("missing-version.json"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(ORVANTA_BIN_DIR "/Orvanta", QStringList());
+        QVERIFY(program.waitForFinished(60000));  // no window keeps it running
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString logs = LogFolder(dir);
+        QVERIFY(logs.isEmpty() || QDir(logs).entryList({"OrvantaLog*.txt"}, QDir::Files).isEmpty());
+    }
+
+    void startWritesVersionLineFirst() {
+        QTemporaryDir dir;
+        WriteSettings(dir);
+        QProcess program;
+        program.setProcessEnvironment(Environment(dir));
+        program.start(ORVANTA_BIN_DIR "/Orvanta", QStringList());
+        QVERIFY(program.waitForStarted(30000));
+        QString logFile;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QString logs = LogFolder(dir);
+                if (logs.isEmpty()) return false;
+                const QStringList files = QDir(logs).entryList({"OrvantaLog*.txt"}, QDir::Files);
+                if (files.isEmpty()) return false;
+                logFile = QDir(logs).filePath(files.first());
+                QFile f(logFile);
+                return f.open(QIODevice::ReadOnly) && f.readAll().contains("Start local server");
+            }(),
+            30000);
+        // The pipe listens for this user only.
+        const QFileInfo pipe(QDir(dir.path()).filePath("App_Pipe_Orvanta"));
+        QVERIFY(pipe.exists());
+        QCOMPARE(pipe.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QFile f(logFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QVERIFY2(lines.first().contains("] Software: Orvanta Pro, Version: 1.0.0\r"), lines.first().constData());
+        QVERIFY(QFileInfo(logFile).fileName().startsWith("OrvantaLog" + QDate::currentDate().toString("yyyy-MM-dd")));
+    }
+};
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"
