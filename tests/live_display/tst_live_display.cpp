@@ -19,6 +19,7 @@
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "LiveAudioSink.h"
+#include "KRMessageBox.h"
 #include "LoginManager.h"
 #include "OperateWidget.h"
 #include "PlayerContainer.h"
@@ -357,6 +358,30 @@ private slots:
             QCOMPARE(item.value("Top").toInt(), 200);
             QCOMPARE(item.value("Right").toInt(), -1);
         }
+    }
+
+    // Clearing the writing of a board asks first; only an accepted question sends the request.
+    void clearWritingAsksFirst() {
+        SurfaceItem board, camera;
+        board.SetId(9);
+        board.SetType(10);
+        camera.SetId(10);
+        camera.SetType(6);
+        PlayerWidgetController c;
+        c.Widget()->show();
+        c.OnWQLBClearClicked(camera);  // not a board: no question
+        QVERIFY(c.Widget()->findChildren<KRMessageBox*>().isEmpty());
+        c.OnWQLBClearClicked(board);
+        QCOMPARE(c.Widget()->findChildren<KRMessageBox*>().size(), 1);
+        c.Widget()->findChildren<KRMessageBox*>().first()->reject();
+        QTRY_VERIFY(c.Widget()->findChildren<KRMessageBox*>().isEmpty());
+        c.OnWQLBClearClicked(board);
+        c.OnWQLBClearClicked(board);  // a new question replaces the open one
+        QCOMPARE(c.Widget()->findChildren<KRMessageBox*>().size(), 1);
+        c.Widget()->findChildren<KRMessageBox*>().first()->accept();
+        QTRY_COMPARE_WITH_TIMEOUT(Logged("WQLBSrcClean").size(), 1, 10000);
+        QCOMPARE(Logged("WQLBSrcClean").first().value("SurfaceId").toInt(), 9);
+        QTRY_VERIFY(c.Widget()->findChildren<KRMessageBox*>().isEmpty());
     }
 
     // The extended display refuses a source beyond the box's limit.

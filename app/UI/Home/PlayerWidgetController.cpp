@@ -704,9 +704,10 @@ void PlayerWidgetController::OnWQLBClearClicked(SurfaceItem item) {
         HideToolBar();
         ShowBusy();
     });
-    connect(box, &KRMessageBox::finished, this, [this, box]() {
-        if (m_clearBox == box) m_clearBox = nullptr;
-        box->deleteLater();
+    connect(box, &KRMessageBox::closed, this, [this, guard = QPointer<KRMessageBox>(box)]() {
+        if (!guard) return;
+        if (m_clearBox == guard) m_clearBox = nullptr;
+        guard->deleteLater();
     }, Qt::QueuedConnection);
     box->open();
 }
