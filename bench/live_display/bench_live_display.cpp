@@ -39,7 +39,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFps = 60;
 constexpr int kSteps = 240;  // two key-frame intervals, replayed in a loop
-const char* kAddress = "127.0.0.71";
+const QString kAddress = BoxSimulator::ProcessLoopbackAddress(71);
 
 QList<QList<QByteArray>> g_steps;  // the messages of each frame (video, then its audio)
 int g_audioPerLoop = 0;
@@ -189,7 +189,7 @@ int LiveRun(int seconds) {
         replayer = new Replayer(box);
     }, Qt::BlockingQueuedConnection);
     if (!started) {
-        fprintf(stderr, "cannot start the simulated box on %s\n", kAddress);
+        fprintf(stderr, "cannot start the simulated box on %s\n", qPrintable(kAddress));
         return 1;
     }
     AppManager app;

@@ -32,7 +32,7 @@
 Q_DECLARE_METATYPE(QMargins)
 
 namespace {
-const char* kAddress = "127.0.0.61";
+const QString kAddress = BoxSimulator::ProcessLoopbackAddress(61);
 
 struct LoginRecorder : ApiManagerCallback {
     bool done = false;
@@ -674,7 +674,7 @@ private slots:
         env.insert("DISPLAY", x.Display());
         env.insert("QT_QPA_PLATFORM", "xcb");
         p.setProcessEnvironment(env);
-        p.start(LIVE_DISPLAY_WINDOW, {"--address", "127.0.0.62", "--frames", "30"});
+        p.start(LIVE_DISPLAY_WINDOW, {"--address", BoxSimulator::ProcessLoopbackAddress(62), "--frames", "30"});
         QVERIFY(p.waitForFinished(120000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(p.exitCode() == 0, qPrintable(out + p.readAllStandardError()));
