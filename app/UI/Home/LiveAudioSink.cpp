@@ -96,7 +96,10 @@ LiveAudioSink::LiveAudioSink(QIODevice* target) : m_target(target) {}
 
 LiveAudioSink::~LiveAudioSink() {
     if (m_thread) {
-        QMetaObject::invokeMethod(m_worker, [this]() { delete m_worker; }, Qt::BlockingQueuedConnection);
+        // The output is stopped and deleted on its own thread; the worker goes when the thread ends.
+        Worker* worker = m_worker;
+        QMetaObject::invokeMethod(worker, [worker]() { worker->Close(); }, Qt::BlockingQueuedConnection);
+        worker->deleteLater();
         m_worker = nullptr;
         m_thread->quit();
         m_thread->wait();
