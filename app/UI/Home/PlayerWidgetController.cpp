@@ -59,7 +59,10 @@ PlayerWidgetController::~PlayerWidgetController() {
     if (m_playerWidget) {
         m_playerWidget->removeEventFilter(this);
         SetWidget(nullptr);
-        delete m_playerWidget.data();
+        PlayerWidget* widget = m_playerWidget;
+        m_playerWidget = nullptr;
+        widget->disconnect(this);
+        delete widget;
     }
     delete m_clearBox.data();
     for (ApiManager* m : std::initializer_list<ApiManager*>{
@@ -96,7 +99,10 @@ QWidget* PlayerWidgetController::Widget() {
     if (!m_playerWidget) {
         m_playerWidget = new PlayerWidget();
         SetWidget(m_playerWidget);  // installs the controller as the widget's event filter
-        connect(m_playerWidget, &QObject::destroyed, this, [this]() { m_visible = false; });
+        connect(m_playerWidget, &QObject::destroyed, this, [this]() {
+            m_visible = false;
+            m_playerWidget = nullptr;
+        });
         m_playerWidget->SetCallback(this);
         YUVRenderWidget* render = m_playerWidget->GetRenderWidget();
         if (DataCenter* data = Data()) {

@@ -194,8 +194,8 @@ private:
     AsyncQueue<_PDU*>* m_workQueue = nullptr;
     AsyncQueue<_PDU*>* m_freeQueue = nullptr;
     HomeDataCallback* m_homeData = nullptr;
-    // Built here; a parent that takes it (the home window) may delete it first.
-    QPointer<PlayerWidget> m_playerWidget;
+    // Built here; a parent that takes it (the home window) may delete it first (then cleared).
+    PlayerWidget* m_playerWidget = nullptr;
     QPointer<KRMessageBox> m_clearBox;
     SurfaceItem m_toolBarItem;
     LiveAudioSink* m_audio = nullptr;
