@@ -248,6 +248,27 @@ private slots:
         delete buffer;
     }
 
+    // A device that takes nothing: the sink keeps at most a quarter second, dropping the oldest sound.
+    void audioSinkStaysBounded() {
+        struct FullDevice : QIODevice {
+            FullDevice() { open(QIODevice::WriteOnly); }
+            qint64 readData(char*, qint64) override { return -1; }
+            qint64 writeData(const char*, qint64) override { return 0; }
+        };
+        auto* device = new FullDevice;
+        {
+            LiveAudioSink sink(device);
+            QVERIFY(sink.Start());
+            const QByteArray pcm(4096, '\x01');
+            for (int i = 0; i < 44; ++i) sink.Write(pcm.constData(), pcm.size());  // about one second
+            QCOMPARE(sink.BytesAccepted(), 44 * 4096);
+            QTRY_VERIFY_WITH_TIMEOUT(sink.BytesDropped() >= 44 * 4096 - LiveAudioSink::kMaxPendingBytes, 10000);
+            QCOMPARE(sink.BytesWritten(), 0);
+            QCOMPARE(sink.BytesDropped() % 4, 0);  // whole sample frames only
+        }
+        delete device;
+    }
+
     // Without an audio device the controller runs without sound and pictures still show.
     void noAudioDevice() {
         auto c = Running();
