@@ -2,7 +2,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFont>
-#include <QStandardPaths>
 
 #include "CrashHandler.h"
 #include "KRAppVersion.h"
@@ -27,7 +26,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const QString logFolder = manager->GetSettings()->GetDirectiory(0);
+    const QString logFolder = manager->GetSettings()->GetDirectiory(LocalSettings::LogDirectory);
     SetLogDirectory(logFolder);
     RemoveOldLogFiles();
     qInstallMessageHandler(LogMessageHandler);
@@ -37,9 +36,7 @@ int main(int argc, char** argv) {
     manager->StartLocalServer();
     QApplication::setStyle(new NoFocusRectStyle(QApplication::style()));
     QApplication::setFont(QApplication::font("QMenu"));
-    const QString dumpFolder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("dumps"));
-    InstallApplicationCrashHandler(dumpFolder, logFolder);
+    InstallApplicationCrashHandler(manager->GetSettings()->GetDirectiory(LocalSettings::DumpDirectory), logFolder);
 
     const int result = QApplication::exec();
     delete app;

@@ -396,6 +396,66 @@ void OVManager::ShowHomeAgain() {
     }
 }
 
+void OVManager::OnRecordClicked(bool checked) {
+    if (GetDataCenter()->GetKLStatus().GetStatus() == 4) {
+        KLManager()->LoadLessonDetail();
+    } else if (checked) {
+        RecordController(HomeWindow())->ShowCentered();
+    } else {
+        Record(1);
+    }
+}
+
+void OVManager::OnShowStoreageSet() {
+    if (!m_selectDiskPopup) {
+        m_selectDiskPopup = new SelectDiskPopupWidget(HomeWindow());
+        connect(m_selectDiskPopup, &KRFrame::closed, this, [this] { Drop(m_selectDiskPopup); }, Qt::QueuedConnection);
+    }
+    m_selectDiskPopup->open();
+}
+
+void OVManager::OnShowThirdPartApps() {
+    if (m_homeController && !m_appRunController) {
+        m_appRunController = new AppRunWidgetController();
+        m_appRunController->ShowRunningApp();
+    }
+}
+
+void OVManager::OnShowQRShare() {
+    const LoginInfo info = GetDataCenter()->GetLoginInfo();
+    if (info.IsLoggedIn() && info.IsOnlyCast()) {
+        ShowWarningToast(HomeWindow(), Text(52));
+    } else {
+        ShowQRShare(1, false);
+    }
+}
+
+void OVManager::OnShowCampusLive() {
+    ClearAppCache();
+    GetDataCenter()->UpdateCampusTokenItem(CampusTokenItem());
+    if (!m_campusLiveController) {
+        m_campusLiveController = new CampusLiveWidgetController(nullptr, nullptr);
+        connect(m_campusLiveController, &KRWidgetController::widgetClosed, this, [this] { Drop(m_campusLiveController); },
+                Qt::QueuedConnection);
+    }
+    m_campusLiveController->ShowModal();
+}
+
+void OVManager::OnOnlineClassroomChangeState(bool checked) {
+    if (checked) {
+        ClassroomManager()->HavingClassroom();
+        return;
+    }
+    DataCenter* data = GetDataCenter();
+    const LoginAccount account = data->GetLoginAccount();
+    if (data->GetHDKTStatus() == 0 && data->GetEduCloudServerStatus() == 1 && !account.GetName().isEmpty()) {
+        m_loginAfterLessonCheck = false;
+        ClassroomManager()->GetAccountLessons(account.GetAccountId());
+    } else {
+        ClassroomManager()->BeginClassroom(true);
+    }
+}
+
 // --- login ---
 
 void OVManager::OnBoxLoginSucceed(LoginInfo info) {

@@ -129,6 +129,14 @@ public slots:
     void SyncAnnotation(bool running);
     void ShowRecordSpaceWarning();
 
+    // Reactions to the main window's requests (its signals connect here).
+    void OnRecordClicked(bool checked);
+    void OnShowStoreageSet();
+    void OnShowThirdPartApps();
+    void OnShowQRShare();
+    void OnShowCampusLive();
+    void OnOnlineClassroomChangeState(bool checked);
+
 protected:
     OVManager();
     ~OVManager() override;

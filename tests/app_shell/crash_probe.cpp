@@ -1,4 +1,4 @@
-// Installs the crash handler and crashes: crash_probe <dump folder> <log folder> segv|abort|fpe
+// Installs the crash handler and crashes: crash_probe <dump folder> <log folder> segv|abort|fpe|inlog
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -10,6 +10,15 @@
 
 #include "CrashHandler.h"
 #include "LogHandler.h"
+
+// A real invalid write, not caught earlier by a sanitizer's own checks.
+__attribute__((no_sanitize("undefined", "address"), noinline)) static void WriteThrough(volatile int* p) { *p = 42; }
+
+// A clock that faults: the log handler calls it while it holds its lock.
+static QDateTime FaultingClock() {
+    WriteThrough(nullptr);
+    return QDateTime();
+}
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -27,10 +36,13 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[3], "abort") == 0) {
         std::abort();
     }
+    if (std::strcmp(argv[3], "inlog") == 0) {
+        SetLogClock(FaultingClock);
+        qDebug() << "never written";
+    }
     if (std::strcmp(argv[3], "fpe") == 0) {
         std::raise(SIGFPE);
     }
-    volatile int* null = nullptr;
-    *null = 42;
+    WriteThrough(nullptr);
     return 0;
 }

@@ -216,6 +216,13 @@ void TestAppServices::pruneKeepsTenNewestLogsOnly() {
     QCOMPARE(newest.first(), dir.filePath("OrvantaLog2026-01-01.txt"));
 }
 
+// The probe's own handler must see the signal, also in sanitizer builds.
+static void PrepareProbe(QProcess& probe) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:handle_sigbus=0");
+    probe.setProcessEnvironment(env);
+}
+
 static QStringList DumpNamesAround(const QDateTime& start, const QDateTime& end) {
     QStringList names;
     for (QDateTime t = start.addSecs(-60); t <= end.addSecs(60); t = t.addSecs(60)) {
@@ -230,6 +237,7 @@ void TestAppServices::crashWritesDump_data() {
     QTest::newRow("segv") << "segv" << SIGSEGV;
     QTest::newRow("abort") << "abort" << SIGABRT;
     QTest::newRow("fpe") << "fpe" << SIGFPE;
+    QTest::newRow("inside the log handler") << "inlog" << SIGSEGV;
 }
 
 void TestAppServices::crashWritesDump() {
@@ -240,6 +248,7 @@ void TestAppServices::crashWritesDump() {
     QVERIFY(dir.mkdir("log"));
     const QDateTime start = QDateTime::currentDateTime();
     QProcess probe;
+    PrepareProbe(probe);
     probe.start(CRASH_PROBE, {dir.filePath("dumps"), dir.filePath("log"), mode});
     QVERIFY(probe.waitForFinished(60000));
     const QDateTime end = QDateTime::currentDateTime();
@@ -271,6 +280,7 @@ void TestAppServices::crashWithoutDumpFolderLogsTwoLines() {
     const QDir dir(m_dir->path());
     QVERIFY(dir.mkdir("log"));
     QProcess probe;
+    PrepareProbe(probe);
     probe.start(CRASH_PROBE, {dir.filePath("no-dumps"), dir.filePath("log"), "segv"});
     QVERIFY(probe.waitForFinished(60000));
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit);

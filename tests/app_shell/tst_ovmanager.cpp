@@ -68,6 +68,7 @@ private slots:
     void castOnlyCastingLogsInAgainThenCasts();
     void castOnlyNotCastingResetsToLogin();
 
+    void recordClickedStartsOrShowsIndicator();
     void recordResultWithoutHomeOnlyDropsIndicator();
     void recordResultWithHome_data();
     void recordResultWithHome();
@@ -209,6 +210,23 @@ void TestOVManager::castOnlyNotCastingResetsToLogin() {
 }
 
 // --- record results ---
+
+void TestOVManager::recordClickedStartsOrShowsIndicator() {
+    LoginTo(false);
+    m_box->ClearRequestLog();
+    m_manager->OnRecordClicked(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_box->LoggedApis().contains("RecordControl"), 10000);
+    for (const QJsonObject& entry : m_box->RequestLog()) {
+        if (entry.value("api").toString() == "RecordControl") {
+            QCOMPARE(entry.value("data").toObject().value("Operate").toInt(), 1);
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(ToastShown("#370", m_manager->HomeController()->Widget()), 10000);  // hook 11
+    m_manager->OnRecordClicked(true);
+    QVERIFY(m_manager->RecordIndicator());
+    QCOMPARE(m_manager->RecordIndicator()->ParentWindow(), m_manager->HomeController()->Widget());
+    QVERIFY(m_manager->RecordIndicator()->Widget()->isVisible());
+}
 
 void TestOVManager::recordResultWithoutHomeOnlyDropsIndicator() {
     QVERIFY(!m_manager->HomeController());

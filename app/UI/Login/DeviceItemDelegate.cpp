@@ -51,7 +51,6 @@ void DeviceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::HighQualityAntialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect r = option.rect.adjusted(1, 1, -1, -1);
 
