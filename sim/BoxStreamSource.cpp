@@ -149,6 +149,8 @@ QList<QByteArray> BoxStreamSource::Next() {
         DrawDigit(f, s + i * (s + s / 2), s, s, counter[i].digitValue());
     }
     f->pts = m_frame;
+    f->pict_type = m_keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    m_keyFrame = false;
     for (const QByteArray& packet : m_video->Encode(f)) {
         messages += BoxSimulator::ChunkFrame(kVideoType, m_frame, packet);
     }

@@ -15,6 +15,8 @@ public:
     // Messages of the next video frame and of the audio that goes with it.
     QList<QByteArray> Next();
     int FramesSent() const { return m_frame; }
+    // The next video frame is encoded as a key frame (a full picture).
+    void RequestKeyFrame() { m_keyFrame = true; }
 
 private:
     struct Codec;
@@ -24,6 +26,7 @@ private:
     int m_height;
     int m_fps;
     int m_frame = 0;
+    bool m_keyFrame = false;
     int m_audioFrame = 0;
     double m_audioClock = 0;
     double m_tonePhase = 0;

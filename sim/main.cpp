@@ -6,7 +6,7 @@
 #include <QHostAddress>
 
 #include "BoxSimulator.h"
-#include "BoxStreamSource.h"
+#include "BoxLiveStream.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -93,13 +93,12 @@ int main(int argc, char** argv) {
         qCritical().noquote() << "cannot start:" << error;
         return 1;
     }
-    std::unique_ptr<BoxStreamSource> source;
+    std::unique_ptr<BoxLiveStream> stream;
     if (!parser.isSet(noStream)) {
         const int rate = qBound(1, parser.value(fps).toInt(), 60);
-        source = std::make_unique<BoxStreamSource>(options.streamWidth, options.streamHeight, rate);
-        if (source->IsValid()) {
-            BoxStreamSource* s = source.get();
-            box.SetStreamSource([s]() { return s->Next(); }, 1000 / rate);
+        stream = std::make_unique<BoxLiveStream>(&box, options.streamWidth, options.streamHeight, rate);
+        if (stream->IsValid()) {
+            stream->Start();
         } else {
             qWarning() << "no stream encoder available; stream disabled";
         }

@@ -43,6 +43,9 @@ bool KRRawStreamDecode::Initalize()
         QMessageLogger().debug("[KRRawStreamDecode::Initalize()] av_parser_init failed");
         return false;
     }
+    // Every stream frame is one whole access unit: hand it on at once instead of waiting for
+    // the start of the next frame (which would hold each picture back by one frame interval).
+    m_videoParser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
     m_audioDecoder = new KRAudioDecoder();
     m_audioDecoder->SetCallback(this);
     m_videoDecoder = new KRVideoDecoder();

@@ -623,7 +623,7 @@ void TestMediaDecode::rawStreamTypes()
     FeedFrames(rig, type, video ? audioFrames : units, 100);
     QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
     if (video) {
-        QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), units.size() - 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), units.size(), 10000);
         QCOMPARE(rig.sink.PcmBytes(), 0);
         QCOMPARE(rig.sink.AudioPackets(), 0);
     } else {
@@ -659,11 +659,12 @@ void TestMediaDecode::rawStreamThreeChunkFrame()
     QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), 2, 10000);
     QCOMPARE(rig.sink.VideoPackets(), 0);
     rig.Push(chunks.mid(2));
-    // The parser hands out an access unit when the next one begins.
-    rig.Push(MakeChunks(1, 2, units[1]));
+    // A complete frame is decoded at once, without waiting for the next one.
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 1, 10000);
     QCOMPARE(rig.sink.sizes[0], QSize(64, 48));
     QCOMPARE(rig.sink.lastSize, 64 * 48 * 3 / 2);
+    rig.Push(MakeChunks(1, 2, units[1]));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 2, 10000);
 }
 
 void TestMediaDecode::rawStreamKeyFrameGate()
@@ -677,10 +678,10 @@ void TestMediaDecode::rawStreamKeyFrameGate()
     // Join in the middle of the first group of pictures: units 2..5 cannot be decoded.
     FeedFrames(rig, 1, units.mid(2), 1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
-    // Units 6..10 leave the parser (the last one stays in it until the next frame begins).
-    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 5, 10000);
+    // Units 6..11 are decoded (each complete frame leaves the parser at once).
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 6, 10000);
     QMutexLocker locker(&rig.sink.mutex);
-    QCOMPARE(rig.sink.videoPacketKeys.size(), 5);
+    QCOMPARE(rig.sink.videoPacketKeys.size(), 6);
     QVERIFY(rig.sink.videoPacketKeys[0]);
     QVERIFY(!rig.sink.videoPacketKeys[1]);
 }
@@ -694,7 +695,7 @@ void TestMediaDecode::rawStreamDelayedDecoderKeepsFrames()
     RawDecodeRig rig;
     FeedFrames(rig, 1, units, 1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.VideoPackets(), 11, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.VideoPackets(), 12, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(rig.sink.Pictures() >= 8, 10000);
 }
 

@@ -1,0 +1,41 @@
+#include "BoxLiveStream.h"
+
+#include "BoxSimulator.h"
+#include "BoxStreamSource.h"
+
+BoxLiveStream::BoxLiveStream(BoxSimulator* box, int width, int height, int fps, QObject* parent)
+    : QObject(parent), m_box(box), m_source(std::make_unique<BoxStreamSource>(width, height, fps)), m_fps(qMax(1, fps)) {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(qMax(1, 1000 / m_fps / 2));
+    connect(&m_timer, &QTimer::timeout, this, &BoxLiveStream::Tick);
+    connect(box, &BoxSimulator::requestReceived, this, [this](const QString& api, const QJsonObject&) {
+        if (api == QLatin1String("RemoteRequestFullFrame")) {
+            ++m_fullFrameRequests;
+            m_source->RequestKeyFrame();
+        }
+    });
+}
+
+BoxLiveStream::~BoxLiveStream() = default;
+
+bool BoxLiveStream::IsValid() const { return m_source->IsValid(); }
+
+int BoxLiveStream::FramesSent() const { return m_source->FramesSent(); }
+
+void BoxLiveStream::Start() {
+    m_clock.start();
+    m_sent = 0;
+    m_timer.start();
+}
+
+void BoxLiveStream::Stop() { m_timer.stop(); }
+
+void BoxLiveStream::Tick() {
+    // Frames follow the clock, not the timer: a late tick sends what is due (at most two frames).
+    const qint64 due = m_clock.elapsed() * m_fps / 1000 + 1;
+    for (int n = 0; m_sent < due && n < 2; ++n, ++m_sent) {
+        if (m_box->StreamClientCount() == 0) continue;
+        for (const QByteArray& m : m_source->Next()) m_box->SendStreamMessage(m);
+    }
+    m_sent = qMax(m_sent, due - 1);
+}

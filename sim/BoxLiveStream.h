@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+class BoxSimulator;
+class BoxStreamSource;
+
+// The simulated box's live stream: the test card of BoxStreamSource sent to the stream clients
+// at the frame rate; a full-picture request (RemoteRequestFullFrame) makes the next frame a key frame.
+class BoxLiveStream : public QObject {
+    Q_OBJECT
+public:
+    BoxLiveStream(BoxSimulator* box, int width, int height, int fps, QObject* parent = nullptr);
+    ~BoxLiveStream() override;
+
+    bool IsValid() const;
+    void Start();
+    void Stop();
+    int FramesSent() const;
+    int FullFrameRequests() const { return m_fullFrameRequests; }
+
+private:
+    void Tick();
+
+    BoxSimulator* m_box;
+    std::unique_ptr<BoxStreamSource> m_source;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_sent = 0;
+    int m_fps;
+    int m_fullFrameRequests = 0;
+};

@@ -1,0 +1,93 @@
+// The live display in a real window: a simulated box streams its test card, the controller shows it.
+// Prints "renderer <OpenGL|CPU> frames <n> luma <mean>" once pictures show, and saves a picture of
+// the screen when --out is given.
+//   live_display_window --address 127.0.0.62 [--out file.png] [--frames 90]
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+#include "AppManager.h"
+#include "BoxLiveStream.h"
+#include "BoxSimulator.h"
+#include "CommonApi.h"
+#include "ConnectManager.h"
+#include "DataCenter.h"
+#include "LoginManager.h"
+#include "PlayerContainer.h"
+#include "PlayerWidget.h"
+#include "PlayerWidgetController.h"
+#include "YUVRenderWidget.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.62");
+    QCommandLineOption out("out", "Save a picture of the screen here.", "file");
+    QCommandLineOption frames("frames", "Pictures to show first.", "n", "90");
+    parser.addOptions({address, out, frames});
+    parser.process(app);
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = 0;
+    o.streamWidth = 1280;
+    o.streamHeight = 720;
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    BoxLiveStream stream(&box, 1280, 720, 30);
+    stream.Start();
+    AppManager manager;
+    struct Login : ApiManagerCallback {
+        bool done = false;
+        void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { done = true; }
+        void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
+    } r;
+    LoginManager login;
+    login.SetCallback(&r);
+    Device d;
+    d.SetIpv4(o.address);
+    login.SetDevice(d);
+    login.LoadData();
+    QElapsedTimer clock;
+    clock.start();
+    while (!r.done && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!ConnectManager::ShareInstance()->IsLoggedIn()) return 3;
+    LoginInfo info;
+    info.SetStreamWidth(1280);
+    info.SetStreamHeight(720);
+    manager.GetDataCenter()->UpdateLoginInfo(info);
+
+    PlayerWidgetController controller;
+    PlayerContainer container;
+    container.setWindowTitle("Orvanta live display");
+    container.setStyleSheet("PlayerContainer{background-color:#202020;}");
+    container.AddPlayerWidget(controller.Widget());
+    container.setGeometry(40, 40, 1000, 562);
+    container.show();
+    controller.StartHomeDecode();
+    YUVRenderWidget* render = controller.GetPlayerWidget()->GetRenderWidget();
+    const int wanted = parser.value(frames).toInt();
+    clock.restart();
+    while (render->FramesShown() < wanted && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Let the last picture reach the screen.
+    clock.restart();
+    while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage picture = render->grab().toImage();
+    qint64 sum = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4) sum += qGray(picture.pixel(x, y));
+    const qint64 samples = qMax(1, ((picture.height() + 3) / 4) * ((picture.width() + 3) / 4));
+    printf("renderer %s frames %d luma %lld\n", render->IsOpenGL() ? "OpenGL" : "CPU", render->FramesShown(),
+           (long long)(sum / samples));
+    fflush(stdout);
+    if (parser.isSet(out)) {
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1080, 642);
+        if (!screen.save(parser.value(out))) return 4;
+    }
+    controller.StopHomeDecode();
+    return render->FramesShown() >= wanted ? 0 : 1;
+}
