@@ -1,32 +1,31 @@
 #pragma once
 
-#include <QDebug>
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include "KRWidgetController.h"
 
-// The main window (the live picture and its menus).
-// It stands here, as an empty window, until its area builds it.
+class PlayerContainer;
+class PlayerWidgetController;
+
+// The main window. Until its menus and panels are built it holds the live picture of the box alone.
 class HomeWidgetController : public KRWidgetController {
     Q_OBJECT
 public:
-    explicit HomeWidgetController(QObject* parent = nullptr) : KRWidgetController(parent) {}
-    QWidget* Widget() override {
-        if (!KRWidgetController::Widget()) SetWidget(new QWidget());
-        return KRWidgetController::Widget();
-    }
-    void ShowHome() {
-        qDebug() << "[HomeWidgetController::ShowHome]";
-        Show();
-    }
-    void HideHome() { Hide(); }
+    explicit HomeWidgetController(QObject* parent = nullptr);
+    ~HomeWidgetController() override;
+
+    QWidget* Widget() override;
+    void ShowHome();
+    void HideHome();
     void ShowMemberList() {}
     void OnCallCapture(bool) {}
-    QObject* PlayerController() { return nullptr; }
+    PlayerWidgetController* PlayerController() { return m_player; }
 
 signals:
     void showAbout();
     void logout(bool standBy);
+
+private:
+    PlayerWidgetController* m_player = nullptr;
 };
