@@ -22,12 +22,25 @@ function(orvanta_target target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# With Ninja, moc's step depends only on the files it saw last time, so a Q_OBJECT header added
+# to a globbed folder would not be moc'd in an existing build folder. When the source list of a
+# target changes, drop its moc time stamp so that moc runs again.
+function(orvanta_rescan_moc target sources)
+  string(SHA1 signature "${sources}")
+  set(key ORVANTA_SOURCES_${target})
+  if(DEFINED ${key} AND NOT "${${key}}" STREQUAL "${signature}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+  set(${key} ${signature} CACHE INTERNAL "")
+endfunction()
+
 # Shared library with an export macro <NAME>_EXPORT from a generated header <name>_export.h.
 include(GenerateExportHeader)
 function(orvanta_library target)
   cmake_parse_arguments(ARG "" "EXPORT_HEADER;EXPORT_MACRO" "SOURCES" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   orvanta_target(${target})
+  orvanta_rescan_moc(${target} "${ARG_SOURCES}")
   if(ARG_EXPORT_HEADER)
     generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO}
       EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${ARG_EXPORT_HEADER})
