@@ -1,3 +1,4 @@
+#include "CaptureTestSupport.h"
 #include "KRAudioCapture.h"
 #include "TestAccess.h"
 
@@ -11,28 +12,11 @@ extern "C" {
 
 namespace {
 
-class FrameSink : public KRAudioaptureCallback
+class FrameSink : public KRAudioaptureCallback, public ByteCollector
 {
 public:
-    void OnReceiveAudioData(unsigned char* data, int size) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_frames.append(QByteArray(reinterpret_cast<const char*>(data), size));
-    }
-    int Count()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_frames.size();
-    }
-    QList<QByteArray> Frames()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_frames;
-    }
-
-private:
-    QMutex m_mutex;
-    QList<QByteArray> m_frames;
+    void OnReceiveAudioData(unsigned char* data, int size) override { Append(data, size); }
+    QList<QByteArray> Frames() { return Items(); }
 };
 
 struct AacResult {
@@ -45,31 +29,16 @@ struct AacResult {
 AacResult DecodeAdts(const QList<QByteArray>& frames)
 {
     AacResult result;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_open2(context, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    for (const QByteArray& bytes : frames) {
-        av_new_packet(packet, bytes.size());
-        memcpy(packet->data, bytes.constData(), size_t(bytes.size()));
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(context, frame) == 0) {
-            ++result.frames;
-            result.sampleRate = frame->sample_rate;
-            result.channels = frame->ch_layout.nb_channels;
-            double energy = 0;
-            const float* left = reinterpret_cast<const float*>(frame->extended_data[0]);
-            for (int i = 0; i < frame->nb_samples; ++i)
-                energy += double(left[i]) * left[i];
-            result.lastEnergy = frame->nb_samples ? energy / frame->nb_samples : 0;
-            av_frame_unref(frame);
-        }
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+    DecodeEach(AV_CODEC_ID_AAC, frames, [&](AVFrame* frame) {
+        ++result.frames;
+        result.sampleRate = frame->sample_rate;
+        result.channels = frame->ch_layout.nb_channels;
+        double energy = 0;
+        const float* left = reinterpret_cast<const float*>(frame->extended_data[0]);
+        for (int i = 0; i < frame->nb_samples; ++i)
+            energy += double(left[i]) * left[i];
+        result.lastEnergy = frame->nb_samples ? energy / frame->nb_samples : 0;
+    });
     return result;
 }
 
@@ -84,13 +53,6 @@ void CheckHeaders(const QList<QByteArray>& frames, int byte2)
         QCOMPARE(int(h[3] & 0xC0), 0x80);
         QCOMPARE(((h[3] & 0x03) << 11) | (h[4] << 3) | (h[5] >> 5), frame.size());
     }
-}
-
-void StopCapture(KRAudioCapture& capture)
-{
-    capture.requestInterruption();
-    capture.quit();
-    QVERIFY(capture.wait(30000));
 }
 
 } // namespace
