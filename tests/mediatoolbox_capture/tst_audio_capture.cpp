@@ -23,7 +23,9 @@ struct AacResult {
     int frames = 0;
     int sampleRate = 0;
     int channels = 0;
-    double lastEnergy = 0; // mean square of the left channel in the last decoded frame
+    // Mean square of the left channel in the loudest decoded frame: on a busy machine the player
+    // can fall behind the sink, whose monitor then carries a few frames of silence.
+    double peakEnergy = 0;
 };
 
 AacResult DecodeAdts(const QList<QByteArray>& frames)
@@ -37,7 +39,8 @@ AacResult DecodeAdts(const QList<QByteArray>& frames)
         const float* left = reinterpret_cast<const float*>(frame->extended_data[0]);
         for (int i = 0; i < frame->nb_samples; ++i)
             energy += double(left[i]) * left[i];
-        result.lastEnergy = frame->nb_samples ? energy / frame->nb_samples : 0;
+        if (frame->nb_samples)
+            result.peakEnergy = qMax(result.peakEnergy, energy / frame->nb_samples);
     });
     return result;
 }
@@ -154,6 +157,19 @@ void TestAudioCapture::initTestCase()
                             "sine=frequency=1000:sample_rate=48000", "-ac", "2", "-t", "300", "-f", "pulse",
                             "-server", QString::fromUtf8(m_server), "-device", "capture_sink", "tone"});
     QVERIFY(m_tone.waitForStarted(10000));
+    // Capture only once the tone reaches the sink (the player starts slowly on a busy machine).
+    QElapsedTimer timer;
+    timer.start();
+    bool playing = false;
+    while (!playing && timer.elapsed() < 60000 && m_tone.state() == QProcess::Running) {
+        QProcess inputs;
+        inputs.start("pactl", {"--server", QString::fromUtf8(m_server), "list", "short", "sink-inputs"});
+        playing = inputs.waitForFinished(10000) && inputs.exitStatus() == QProcess::NormalExit
+            && inputs.exitCode() == 0 && !inputs.readAllStandardOutput().trimmed().isEmpty();
+        if (!playing)
+            QTest::qWait(200);
+    }
+    QVERIFY2(playing, "the tone never reached the null sink");
 }
 
 void TestAudioCapture::cleanupTestCase()
@@ -201,7 +217,7 @@ void TestAudioCapture::captureSinkMonitor()
     QCOMPARE(decoded.sampleRate, 48000);
     QCOMPARE(decoded.channels, 2);
     // The tone, not silence (a sine of amplitude 1/8 has a mean square near 0.008).
-    QVERIFY2(decoded.lastEnergy > 0.001, qPrintable(QString::number(decoded.lastEnergy)));
+    QVERIFY2(decoded.peakEnergy > 0.001, qPrintable(QString::number(decoded.peakEnergy)));
     QCOMPARE(recovered.count(), 0);
 }
 
@@ -222,7 +238,7 @@ void TestAudioCapture::lavfiSource()
     const AacResult decoded = DecodeAdts(frames);
     QCOMPARE(decoded.frames, frames.size());
     QCOMPARE(decoded.sampleRate, 44100);
-    QVERIFY(decoded.lastEnergy > 0.001);
+    QVERIFY2(decoded.peakEnergy > 0.001, qPrintable(QString::number(decoded.peakEnergy)));
 }
 
 void TestAudioCapture::alsaWhenNoPulse()

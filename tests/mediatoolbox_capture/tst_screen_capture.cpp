@@ -41,6 +41,16 @@ DecodeResult DecodeH264(const QList<QByteArray>& packets)
     return result;
 }
 
+// A display number that no X server on this machine serves now.
+QString UnusedDisplay()
+{
+    for (int number = 4999;; ++number) {
+        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number))
+            && !QFile::exists(QString("/tmp/.X%1-lock").arg(number)))
+            return QString(":%1").arg(number);
+    }
+}
+
 // A client of the test's own X server that changes the screen and moves the pointer.
 class XClient
 {
@@ -247,7 +257,7 @@ void TestScreenCapture::automaticFallback()
 
     XvfbServer xvfb;
     if (noServer) {
-        qputenv("DISPLAY", ":4999");
+        qputenv("DISPLAY", UnusedDisplay().toLatin1());
     } else {
         QVERIFY(xvfb.Start(640, 480, xvfbArgs));
         qputenv("DISPLAY", xvfb.Display().toLatin1());

@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
 #include <atomic>
+#include <limits>
 
 #include "AsyncQueue.h"
 #include "DecodeTestSupport.h"
@@ -297,9 +299,15 @@ void TestMediaDecode::queueWaitPop()
     QCOMPARE(queue.WaitPop(40), static_cast<_PDU*>(nullptr));
     QVERIFY2(timer.elapsed() >= 35, qPrintable(QString::number(timer.elapsed())));
 
-    timer.restart();
-    QCOMPARE(queue.TryPop(), static_cast<_PDU*>(nullptr));
-    QVERIFY(timer.elapsed() < 30);
+    // TryPop never waits: the quickest of a few tries stays far below WaitPop's 40 ms, even when
+    // the machine is busy enough to preempt one of them.
+    qint64 quickest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 5; ++i) {
+        timer.restart();
+        QCOMPARE(queue.TryPop(), static_cast<_PDU*>(nullptr));
+        quickest = qMin(quickest, timer.elapsed());
+    }
+    QVERIFY2(quickest < 30, qPrintable(QString::number(quickest)));
 
     // A push from another thread ends the wait at once.
     _PDU* chunk = static_cast<_PDU*>(malloc(sizeof(_PDU)));
