@@ -206,6 +206,18 @@ void TestAudioCapture::captureSinkMonitor()
     capture.SetType(type);
     capture.SetCallback(&sink);
     capture.start();
+    // The player pre-fills its buffer before the sink plays it, slowly on a busy machine: wait for
+    // the tone itself, looking only at the frames that came since the last look.
+    int looked = 0;
+    bool heard = false;
+    auto toneHeard = [&] {
+        const QList<QByteArray> frames = sink.Frames();
+        if (!heard && frames.size() > looked)
+            heard = DecodeAdts(frames.mid(qMax(0, looked - 2))).peakEnergy > 0.001;
+        looked = frames.size();
+        return heard;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(toneHeard(), 60000);
     // 48 frames are about one second of sound.
     QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 60, 60000);
     StopCapture(capture);
