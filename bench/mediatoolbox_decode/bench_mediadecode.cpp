@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "AsyncQueue.h"
+#include "DecodeTestSupport.h"
 #include "KRRawStreamDecode.h"
 
 extern "C" {
@@ -44,28 +45,6 @@ bool MakeStream(const QString& path)
                             "libx264", "-preset", "veryfast", "-bf", "0", "-g", "60", "-b:v", "6M", "-pix_fmt",
                             "yuv420p", "-f", "h264", path});
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
-}
-
-void SplitStream(const QByteArray& stream)
-{
-    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
-    AVCodecContext* context = avcodec_alloc_context3(nullptr);
-    const auto* data = reinterpret_cast<const uint8_t*>(stream.constData());
-    int size = stream.size();
-    for (;;) {
-        uint8_t* out = nullptr;
-        int outSize = 0;
-        const int used = av_parser_parse2(parser, context, &out, &outSize, data, size, AV_NOPTS_VALUE,
-                                          AV_NOPTS_VALUE, 0);
-        if (outSize > 0)
-            g_units.append(QByteArray(reinterpret_cast<const char*>(out), outSize));
-        if (size == 0)
-            break;
-        data += used;
-        size -= used;
-    }
-    av_parser_close(parser);
-    avcodec_free_context(&context);
 }
 
 // Optional: with --pin=N both decoding threads run on processor N, so that they meet the same
@@ -341,7 +320,7 @@ int main(int argc, char** argv)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
-    SplitStream(file.readAll());
+    g_units = DecodeTest::SplitAccessUnits(file.readAll());
     std::printf("stream: %d access units, 1920x1080\n", g_units.size());
 
     for (int i = 1; i < argc; ++i) {

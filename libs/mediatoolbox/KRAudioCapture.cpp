@@ -2,7 +2,7 @@
 
 #include <QMessageLogger>
 
-#include <mutex>
+#include "MediaInternal.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,12 +11,6 @@ extern "C" {
 }
 
 namespace {
-
-void RegisterInputDevices()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { avdevice_register_all(); });
-}
 
 const char kInputOverride[] = "ORVANTA_AUDIO_CAPTURE_INPUT";
 
@@ -73,31 +67,9 @@ bool KRAudioCapture::Initalize()
 
 bool KRAudioCapture::OpenInput(const char* formatName, const QByteArray& device)
 {
-    RegisterInputDevices();
     CloseInput();
-
-    m_formatContext = avformat_alloc_context();
-    if (!m_formatContext) {
-        QMessageLogger().debug("avformat_alloc_context failed");
+    if (!KRMediaInternal::OpenDevice(&m_formatContext, formatName, device, nullptr))
         return false;
-    }
-    const AVInputFormat* format = av_find_input_format(formatName);
-    if (!format) {
-        QMessageLogger().debug("av_find_input_format failed");
-        CloseInput();
-        return false;
-    }
-    if (avformat_open_input(&m_formatContext, device.constData(), format, nullptr) != 0) {
-        // avformat_open_input frees the context on failure.
-        m_formatContext = nullptr;
-        QMessageLogger().debug("avformat_open_input failed");
-        return false;
-    }
-    if (avformat_find_stream_info(m_formatContext, nullptr) < 0) {
-        QMessageLogger().debug("avformat_find_stream_info failed");
-        CloseInput();
-        return false;
-    }
     if (m_formatContext->nb_streams == 0) {
         QMessageLogger().debug("audio format context nb_streans == 0");
         CloseInput();
@@ -115,26 +87,8 @@ bool KRAudioCapture::OpenInput(const char* formatName, const QByteArray& device)
         CloseInput();
         return false;
     }
-    AVCodecParameters* parameters = m_formatContext->streams[m_streamIndex]->codecpar;
-    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-    if (!decoder) {
-        QMessageLogger().debug("avcodec_find_decoder failed");
-        CloseInput();
-        return false;
-    }
-    m_codecContext = avcodec_alloc_context3(decoder);
+    m_codecContext = KRMediaInternal::OpenStreamDecoder(m_formatContext->streams[m_streamIndex]->codecpar);
     if (!m_codecContext) {
-        QMessageLogger().debug("avcodec_alloc_context3 failed");
-        CloseInput();
-        return false;
-    }
-    if (avcodec_parameters_to_context(m_codecContext, parameters) < 0) {
-        QMessageLogger().debug("avcodec_parameters_to_context failed");
-        CloseInput();
-        return false;
-    }
-    if (avcodec_open2(m_codecContext, decoder, nullptr) != 0) {
-        QMessageLogger().debug("avcodec_open2 failed");
         CloseInput();
         return false;
     }

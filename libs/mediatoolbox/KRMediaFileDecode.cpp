@@ -2,9 +2,10 @@
 
 #include <QMessageLogger>
 
+#include "MediaInternal.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/error.h>
 }
 
 KRMediaFileDecode::KRMediaFileDecode(QObject* parent) : QThread(parent) {}
@@ -42,50 +43,21 @@ void KRMediaFileDecode::run()
 
 bool KRMediaFileDecode::Initalize()
 {
-    m_formatContext = avformat_alloc_context();
-    if (!m_formatContext) {
-        QMessageLogger().debug("[KRMediaFileDecode::Initalize] avformat_alloc_context failed");
+    static const char kOwner[] = "KRMediaFileDecode";
+    if (!KRMediaInternal::OpenSource(&m_formatContext, kOwner, m_filePath.toUtf8(), nullptr,
+                                     &KRMediaFileDecode::InterruptCallback, this))
         return false;
-    }
-    m_formatContext->interrupt_callback.callback = &KRMediaFileDecode::InterruptCallback;
-    m_formatContext->interrupt_callback.opaque = this;
-
-    const QByteArray path = m_filePath.toUtf8();
-    const int opened = avformat_open_input(&m_formatContext, path.constData(), nullptr, nullptr);
-    if (opened < 0) {
-        char text[64] = {};
-        av_strerror(opened, text, sizeof(text));
-        QMessageLogger().debug("[KRMediaFileDecode::Initalize] open stream failed: %s", text);
+    m_videoStreamIndex = KRMediaInternal::FindFirstVideoStream(m_formatContext, kOwner);
+    if (m_videoStreamIndex == -1)
         return false;
-    }
-    if (avformat_find_stream_info(m_formatContext, nullptr) < 0) {
-        QMessageLogger().debug("[KRMediaFileDecode::Initalize] : get video stream information falied");
-        return false;
-    }
-    m_videoStreamIndex = -1;
-    for (unsigned i = 0; i < m_formatContext->nb_streams; ++i) {
-        if (m_formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            m_videoStreamIndex = int(i);
-            break;
-        }
-    }
-    if (m_videoStreamIndex == -1) {
-        QMessageLogger().debug("[KRMediaFileDecode::Initalize] : videoStreamIndex index is -1");
-        return false;
-    }
     const AVRational rate = m_formatContext->streams[m_videoStreamIndex]->avg_frame_rate;
     m_frameRate = rate.den != 0 ? rate.num / rate.den : 0;
     if (m_frameRate < 1)
         m_frameRate = 25;
     QMessageLogger().debug("frame rate: %d", m_frameRate);
 
-    m_videoDecoder = new KRVideoDecoder();
-    m_videoDecoder->SetCallback(this);
-    if (!m_videoDecoder->GetCodecContext(m_formatContext->streams[m_videoStreamIndex]->codecpar)) {
-        QMessageLogger().debug("[KRMediaFileDecode::Initalize] : CodecContext is 0x0");
-        return false;
-    }
-    return true;
+    m_videoDecoder = KRMediaInternal::OpenVideoDecoder(m_formatContext, m_videoStreamIndex, this, kOwner);
+    return m_videoDecoder != nullptr;
 }
 
 void KRMediaFileDecode::RunProcess()

@@ -3,9 +3,10 @@
 #include <QMessageLogger>
 #include <QUrl>
 
+#include "MediaInternal.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/error.h>
 }
 
 KRRtspStreamDecode::KRRtspStreamDecode(QObject* parent) : QThread(parent) {}
@@ -68,15 +69,7 @@ void KRRtspStreamDecode::InitFailed()
 
 bool KRRtspStreamDecode::Initalize()
 {
-    m_formatContext = avformat_alloc_context();
-    if (!m_formatContext) {
-        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] avformat_alloc_context failed");
-        InitFailed();
-        return false;
-    }
-    m_formatContext->interrupt_callback.callback = &KRRtspStreamDecode::InterruptCallback;
-    m_formatContext->interrupt_callback.opaque = this;
-
+    static const char kOwner[] = "KRRtspStreamDecode";
     AVDictionary* options = nullptr;
     av_dict_set(&options, "buffer_size", "1024000", 0);
     av_dict_set(&options, "max_delay", "500000", 0);
@@ -84,37 +77,20 @@ bool KRRtspStreamDecode::Initalize()
     av_dict_set(&options, "rtsp_transport", "tcp", 0);
 
     QMessageLogger().debug("[KRRtspStreamDecode::Initalize] open %s", qUtf8Printable(SafeUrl()));
-    const QByteArray url = m_url.toUtf8();
-    const int opened = avformat_open_input(&m_formatContext, url.constData(), nullptr, &options);
+    const bool opened = KRMediaInternal::OpenSource(&m_formatContext, kOwner, m_url.toUtf8(), &options,
+                                                    &KRRtspStreamDecode::InterruptCallback, this);
     av_dict_free(&options);
-    if (opened < 0) {
-        char text[64] = {};
-        av_strerror(opened, text, sizeof(text));
-        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] open stream failed: %s", text);
-        InitFailed();
-        return false;  // avformat_open_input freed the context
-    }
-    if (avformat_find_stream_info(m_formatContext, nullptr) < 0) {
-        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] : get video stream information falied");
+    if (!opened) {
         InitFailed();
         return false;
     }
-    m_videoStreamIndex = -1;
-    for (unsigned i = 0; i < m_formatContext->nb_streams; ++i) {
-        if (m_formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            m_videoStreamIndex = int(i);
-            break;
-        }
-    }
+    m_videoStreamIndex = KRMediaInternal::FindFirstVideoStream(m_formatContext, kOwner);
     if (m_videoStreamIndex == -1) {
-        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] : videoStreamIndex index is -1");
         InitFailed();
         return false;
     }
-    m_videoDecoder = new KRVideoDecoder();
-    m_videoDecoder->SetCallback(this);
-    if (!m_videoDecoder->GetCodecContext(m_formatContext->streams[m_videoStreamIndex]->codecpar)) {
-        QMessageLogger().debug("[KRRtspStreamDecode::Initalize] : CodecContext is 0x0");
+    m_videoDecoder = KRMediaInternal::OpenVideoDecoder(m_formatContext, m_videoStreamIndex, this, kOwner);
+    if (!m_videoDecoder) {
         InitFailed();
         return false;
     }
@@ -142,10 +118,8 @@ void KRRtspStreamDecode::RunProcess()
                 m_callback->OnReadFailed();
             ++failures;
             if (read == AVERROR_EOF || failures >= kMaxReadFailures) {
-                char text[64] = {};
-                av_strerror(read, text, sizeof(text));
                 QMessageLogger().debug("[KRRtspStreamDecode::RunProcess] stream lost after %d failed reads: %s",
-                                       failures, text);
+                                       failures, KRMediaInternal::ErrorText(read).constData());
                 break;
             }
             SleepInterruptibly(kReadRetryDelayMs);

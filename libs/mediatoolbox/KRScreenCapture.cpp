@@ -5,9 +5,10 @@
 #include <QElapsedTimer>
 #include <QMessageLogger>
 
+#include "MediaInternal.h"
+
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,12 +21,6 @@ extern "C" {
 #include <xcb/xcb.h>
 
 namespace {
-
-void RegisterInputDevices()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { avdevice_register_all(); });
-}
 
 int MakeEven(int value)
 {
@@ -130,39 +125,16 @@ void KRScreenCapture::CalcSize(int width, int height)
 
 bool KRScreenCapture::OpenInput(const char* formatName, const QByteArray& device, bool drawMouse)
 {
-    RegisterInputDevices();
-
-    m_formatContext = avformat_alloc_context();
-    if (!m_formatContext) {
-        QMessageLogger().debug("avformat_alloc_context failed");
-        return false;
-    }
-    const AVInputFormat* format = av_find_input_format(formatName);
-    if (!format) {
-        QMessageLogger().debug("av_find_input_format failed");
-        avformat_free_context(m_formatContext);
-        m_formatContext = nullptr;
-        return false;
-    }
-
     // The grabber itself is paced at the capture rate, so it never grabs pictures that are dropped.
     AVDictionary* options = nullptr;
     if (m_frameRate >= 1)
         av_dict_set_int(&options, "framerate", m_frameRate, 0);
     if (!drawMouse)
         av_dict_set(&options, "draw_mouse", "0", 0);
-    const int opened = avformat_open_input(&m_formatContext, device.constData(), format, &options);
+    const bool opened = KRMediaInternal::OpenDevice(&m_formatContext, formatName, device, &options);
     av_dict_free(&options);
-    if (opened != 0) {
-        // avformat_open_input frees the context on failure.
-        QMessageLogger().debug("avformat_open_input failed");
-        m_formatContext = nullptr;
+    if (!opened)
         return false;
-    }
-    if (avformat_find_stream_info(m_formatContext, nullptr) < 0) {
-        QMessageLogger().debug("avformat_find_stream_info failed");
-        return false;
-    }
     if (m_formatContext->nb_streams == 0) {
         QMessageLogger().debug("AVFormatContext nb_streams <= 0");
         return false;
@@ -172,24 +144,9 @@ bool KRScreenCapture::OpenInput(const char* formatName, const QByteArray& device
         QMessageLogger().debug("AVStream is not video");
         return false;
     }
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!decoder) {
-        QMessageLogger().debug("avcodec_find_decoder failed");
+    m_codecContext = KRMediaInternal::OpenStreamDecoder(stream->codecpar);
+    if (!m_codecContext)
         return false;
-    }
-    m_codecContext = avcodec_alloc_context3(decoder);
-    if (!m_codecContext) {
-        QMessageLogger().debug("avcodec_alloc_context3 failed");
-        return false;
-    }
-    if (avcodec_parameters_to_context(m_codecContext, stream->codecpar) < 0) {
-        QMessageLogger().debug("avcodec_parameters_to_context failed");
-        return false;
-    }
-    if (avcodec_open2(m_codecContext, decoder, nullptr) != 0) {
-        QMessageLogger().debug("avcodec_open2 failed");
-        return false;
-    }
 
     m_sourceFormat = m_codecContext->pix_fmt;
     if (m_sourceFormat == AV_PIX_FMT_DRM_PRIME && !ProbeDownloadFormat())

@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QMessageLogger>
 
+#include "MediaInternal.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -27,12 +28,41 @@ const char* HardEncoderName(KRVideoEncoder::ENCODE_TYPE type)
     }
 }
 
-QByteArray ErrorText(int code)
+// An encoder context with the settings both encoder kinds share; null (logged) on failure.
+AVCodecContext* NewEncoderContext(const AVCodec* codec, AVPixelFormat format, int width, int height, int frameRate,
+                                  int gopSize)
 {
-    char text[64] = {0};
-    if (av_strerror(code, text, sizeof(text)) < 0)
-        text[0] = '\0';
-    return QByteArray(text);
+    if (!codec) {
+        QMessageLogger().debug("avcodec_find_encoder failed!");
+        return nullptr;
+    }
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    if (!context) {
+        QMessageLogger().debug("avcodec_alloc_context3 failed");
+        return nullptr;
+    }
+    context->codec_id = codec->id;
+    context->codec_type = codec->type;
+    context->pix_fmt = format;
+    context->width = width;
+    context->height = height;
+    context->gop_size = gopSize;
+    context->max_b_frames = 0;
+    context->time_base = AVRational{1, frameRate};
+    context->framerate = AVRational{frameRate, 1};
+    return context;
+}
+
+// Opens the encoder with the options, which are consumed.
+bool OpenEncoder(AVCodecContext* context, const AVCodec* codec, AVDictionary** options)
+{
+    const int ret = avcodec_open2(context, codec, options);
+    av_dict_free(options);
+    if (ret < 0) {
+        QMessageLogger().debug("avcodec_open2 failed: %s", KRMediaInternal::ErrorText(ret).constData());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -108,61 +138,23 @@ bool KRVideoEncoder::HardEncoderInit()
 {
     m_dstFormat = AV_PIX_FMT_NV12;
     const AVCodec* codec = avcodec_find_encoder_by_name(HardEncoderName(m_encodeType));
-    if (!codec) {
-        QMessageLogger().debug("avcodec_find_encoder failed!");
+    m_codecContext = NewEncoderContext(codec, AV_PIX_FMT_NV12, m_dstWidth, m_dstHeight, m_frameRate, 250);
+    if (!m_codecContext)
         return false;
-    }
-
-    m_codecContext = avcodec_alloc_context3(codec);
-    if (!m_codecContext) {
-        QMessageLogger().debug("avcodec_alloc_context3 failed");
-        return false;
-    }
-    m_codecContext->codec_id = codec->id;
-    m_codecContext->codec_type = codec->type;
-    m_codecContext->pix_fmt = AV_PIX_FMT_NV12;
-    m_codecContext->width = m_dstWidth;
-    m_codecContext->height = m_dstHeight;
-    m_codecContext->gop_size = 250;
-    m_codecContext->max_b_frames = 0;
-    m_codecContext->time_base = AVRational{1, m_frameRate};
-    m_codecContext->framerate = AVRational{m_frameRate, 1};
     m_codecContext->global_quality = 28;
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "look_ahead", "0", 0);
-    const int ret = avcodec_open2(m_codecContext, codec, &options);
-    av_dict_free(&options);
-    if (ret < 0) {
-        QMessageLogger().debug("avcodec_open2 failed: %s", ErrorText(ret).constData());
-        return false;
-    }
-    return true;
+    return OpenEncoder(m_codecContext, codec, &options);
 }
 
 bool KRVideoEncoder::SoftEncoderInit()
 {
     m_dstFormat = AV_PIX_FMT_YUV420P;
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!codec) {
-        QMessageLogger().debug("avcodec_find_encoder failed!");
+    m_codecContext = NewEncoderContext(codec, AV_PIX_FMT_YUV420P, m_dstWidth, m_dstHeight, m_frameRate, 200);
+    if (!m_codecContext)
         return false;
-    }
-
-    m_codecContext = avcodec_alloc_context3(codec);
-    if (!m_codecContext) {
-        QMessageLogger().debug("avcodec_alloc_context3 failed");
-        return false;
-    }
-    m_codecContext->codec_id = codec->id;
-    m_codecContext->codec_type = codec->type;
-    m_codecContext->pix_fmt = AV_PIX_FMT_YUV420P;
-    m_codecContext->width = m_dstWidth;
-    m_codecContext->height = m_dstHeight;
-    m_codecContext->gop_size = 200;
-    m_codecContext->max_b_frames = 0;
-    m_codecContext->time_base = AVRational{1, m_frameRate};
-    m_codecContext->framerate = AVRational{m_frameRate, 1};
     m_codecContext->bit_rate = 2000000;
 
     AVDictionary* options = nullptr;
@@ -170,13 +162,7 @@ bool KRVideoEncoder::SoftEncoderInit()
     av_dict_set(&options, "tune", "zerolatency", 0);
     if (m_codecContext->priv_data)
         av_opt_set(m_codecContext->priv_data, "profile", "baseline", 0);
-    const int ret = avcodec_open2(m_codecContext, codec, &options);
-    av_dict_free(&options);
-    if (ret < 0) {
-        QMessageLogger().debug("avcodec_open2 failed: %s", ErrorText(ret).constData());
-        return false;
-    }
-    return true;
+    return OpenEncoder(m_codecContext, codec, &options);
 }
 
 bool KRVideoEncoder::SwsInit()

@@ -1,3 +1,4 @@
+#include "CaptureTestSupport.h"
 #include "KRAudioCapture.h"
 #include "TestAccess.h"
 
@@ -11,65 +12,36 @@ extern "C" {
 
 namespace {
 
-class FrameSink : public KRAudioaptureCallback
+class FrameSink : public KRAudioaptureCallback, public ByteCollector
 {
 public:
-    void OnReceiveAudioData(unsigned char* data, int size) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_frames.append(QByteArray(reinterpret_cast<const char*>(data), size));
-    }
-    int Count()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_frames.size();
-    }
-    QList<QByteArray> Frames()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_frames;
-    }
-
-private:
-    QMutex m_mutex;
-    QList<QByteArray> m_frames;
+    void OnReceiveAudioData(unsigned char* data, int size) override { Append(data, size); }
+    QList<QByteArray> Frames() { return Items(); }
 };
 
 struct AacResult {
     int frames = 0;
     int sampleRate = 0;
     int channels = 0;
-    double lastEnergy = 0; // mean square of the left channel in the last decoded frame
+    // Mean square of the left channel in the loudest decoded frame: on a busy machine the player
+    // can fall behind the sink, whose monitor then carries a few frames of silence.
+    double peakEnergy = 0;
 };
 
 AacResult DecodeAdts(const QList<QByteArray>& frames)
 {
     AacResult result;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_open2(context, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    for (const QByteArray& bytes : frames) {
-        av_new_packet(packet, bytes.size());
-        memcpy(packet->data, bytes.constData(), size_t(bytes.size()));
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(context, frame) == 0) {
-            ++result.frames;
-            result.sampleRate = frame->sample_rate;
-            result.channels = frame->ch_layout.nb_channels;
-            double energy = 0;
-            const float* left = reinterpret_cast<const float*>(frame->extended_data[0]);
-            for (int i = 0; i < frame->nb_samples; ++i)
-                energy += double(left[i]) * left[i];
-            result.lastEnergy = frame->nb_samples ? energy / frame->nb_samples : 0;
-            av_frame_unref(frame);
-        }
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+    DecodeEach(AV_CODEC_ID_AAC, frames, [&](AVFrame* frame) {
+        ++result.frames;
+        result.sampleRate = frame->sample_rate;
+        result.channels = frame->ch_layout.nb_channels;
+        double energy = 0;
+        const float* left = reinterpret_cast<const float*>(frame->extended_data[0]);
+        for (int i = 0; i < frame->nb_samples; ++i)
+            energy += double(left[i]) * left[i];
+        if (frame->nb_samples)
+            result.peakEnergy = qMax(result.peakEnergy, energy / frame->nb_samples);
+    });
     return result;
 }
 
@@ -84,13 +56,6 @@ void CheckHeaders(const QList<QByteArray>& frames, int byte2)
         QCOMPARE(int(h[3] & 0xC0), 0x80);
         QCOMPARE(((h[3] & 0x03) << 11) | (h[4] << 3) | (h[5] >> 5), frame.size());
     }
-}
-
-void StopCapture(KRAudioCapture& capture)
-{
-    capture.requestInterruption();
-    capture.quit();
-    QVERIFY(capture.wait(30000));
 }
 
 } // namespace
@@ -192,6 +157,19 @@ void TestAudioCapture::initTestCase()
                             "sine=frequency=1000:sample_rate=48000", "-ac", "2", "-t", "300", "-f", "pulse",
                             "-server", QString::fromUtf8(m_server), "-device", "capture_sink", "tone"});
     QVERIFY(m_tone.waitForStarted(10000));
+    // Capture only once the tone reaches the sink (the player starts slowly on a busy machine).
+    QElapsedTimer timer;
+    timer.start();
+    bool playing = false;
+    while (!playing && timer.elapsed() < 60000 && m_tone.state() == QProcess::Running) {
+        QProcess inputs;
+        inputs.start("pactl", {"--server", QString::fromUtf8(m_server), "list", "short", "sink-inputs"});
+        playing = inputs.waitForFinished(10000) && inputs.exitStatus() == QProcess::NormalExit
+            && inputs.exitCode() == 0 && !inputs.readAllStandardOutput().trimmed().isEmpty();
+        if (!playing)
+            QTest::qWait(200);
+    }
+    QVERIFY2(playing, "the tone never reached the null sink");
 }
 
 void TestAudioCapture::cleanupTestCase()
@@ -228,6 +206,18 @@ void TestAudioCapture::captureSinkMonitor()
     capture.SetType(type);
     capture.SetCallback(&sink);
     capture.start();
+    // The player pre-fills its buffer before the sink plays it, slowly on a busy machine: wait for
+    // the tone itself, looking only at the frames that came since the last look.
+    int looked = 0;
+    bool heard = false;
+    auto toneHeard = [&] {
+        const QList<QByteArray> frames = sink.Frames();
+        if (!heard && frames.size() > looked)
+            heard = DecodeAdts(frames.mid(qMax(0, looked - 2))).peakEnergy > 0.001;
+        looked = frames.size();
+        return heard;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(toneHeard(), 60000);
     // 48 frames are about one second of sound.
     QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 60, 60000);
     StopCapture(capture);
@@ -239,7 +229,7 @@ void TestAudioCapture::captureSinkMonitor()
     QCOMPARE(decoded.sampleRate, 48000);
     QCOMPARE(decoded.channels, 2);
     // The tone, not silence (a sine of amplitude 1/8 has a mean square near 0.008).
-    QVERIFY2(decoded.lastEnergy > 0.001, qPrintable(QString::number(decoded.lastEnergy)));
+    QVERIFY2(decoded.peakEnergy > 0.001, qPrintable(QString::number(decoded.peakEnergy)));
     QCOMPARE(recovered.count(), 0);
 }
 
@@ -260,7 +250,7 @@ void TestAudioCapture::lavfiSource()
     const AacResult decoded = DecodeAdts(frames);
     QCOMPARE(decoded.frames, frames.size());
     QCOMPARE(decoded.sampleRate, 44100);
-    QVERIFY(decoded.lastEnergy > 0.001);
+    QVERIFY2(decoded.peakEnergy > 0.001, qPrintable(QString::number(decoded.peakEnergy)));
 }
 
 void TestAudioCapture::alsaWhenNoPulse()

@@ -1,3 +1,4 @@
+#include "CaptureTestSupport.h"
 #include "KRAudioDecoder.h"
 #include "KRVideoDecoder.h"
 #include "TestAccess.h"
@@ -62,32 +63,7 @@ AVFrame* MakeBgraFrame(int width, int height, uint8_t b, uint8_t g, uint8_t r)
 QList<AVFrame*> DecodeAll(AVCodecID id, const QList<QByteArray>& packets)
 {
     QList<AVFrame*> out;
-    const AVCodec* codec = avcodec_find_decoder(id);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    if (avcodec_open2(context, codec, nullptr) < 0) {
-        avcodec_free_context(&context);
-        return out;
-    }
-    AVPacket* packet = av_packet_alloc();
-    auto drain = [&] {
-        AVFrame* frame = av_frame_alloc();
-        while (avcodec_receive_frame(context, frame) == 0) {
-            out.append(av_frame_clone(frame));
-            av_frame_unref(frame);
-        }
-        av_frame_free(&frame);
-    };
-    for (const QByteArray& bytes : packets) {
-        av_new_packet(packet, bytes.size());
-        memcpy(packet->data, bytes.constData(), size_t(bytes.size()));
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        drain();
-    }
-    avcodec_send_packet(context, nullptr);
-    drain();
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+    DecodeEach(id, packets, [&](AVFrame* frame) { out.append(av_frame_clone(frame)); });
     return out;
 }
 

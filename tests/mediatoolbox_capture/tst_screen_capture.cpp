@@ -1,3 +1,4 @@
+#include "CaptureTestSupport.h"
 #include "KRScreenCapture.h"
 #include "TestAccess.h"
 #include "XvfbServer.h"
@@ -15,28 +16,11 @@ extern "C" {
 namespace {
 
 // Collects packets from the capture thread.
-class PacketSink : public KRScreenCaptureCallback
+class PacketSink : public KRScreenCaptureCallback, public ByteCollector
 {
 public:
-    void OnReceiveVideoData(unsigned char* data, int size) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_packets.append(QByteArray(reinterpret_cast<const char*>(data), size));
-    }
-    int Count()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_packets.size();
-    }
-    QList<QByteArray> Packets()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_packets;
-    }
-
-private:
-    QMutex m_mutex;
-    QList<QByteArray> m_packets;
+    void OnReceiveVideoData(unsigned char* data, int size) override { Append(data, size); }
+    QList<QByteArray> Packets() { return Items(); }
 };
 
 // Decodes H.264 packets and returns the size of the pictures and how many came out.
@@ -49,39 +33,22 @@ struct DecodeResult {
 DecodeResult DecodeH264(const QList<QByteArray>& packets)
 {
     DecodeResult result;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_open2(context, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drain = [&] {
-        while (avcodec_receive_frame(context, frame) == 0) {
-            ++result.pictures;
-            result.width = frame->width;
-            result.height = frame->height;
-            av_frame_unref(frame);
-        }
-    };
-    for (const QByteArray& bytes : packets) {
-        av_new_packet(packet, bytes.size());
-        memcpy(packet->data, bytes.constData(), size_t(bytes.size()));
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        drain();
-    }
-    avcodec_send_packet(context, nullptr);
-    drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+    DecodeEach(AV_CODEC_ID_H264, packets, [&](AVFrame* frame) {
+        ++result.pictures;
+        result.width = frame->width;
+        result.height = frame->height;
+    });
     return result;
 }
 
-void StopCapture(KRScreenCapture& capture)
+// A display number that no X server on this machine serves now.
+QString UnusedDisplay()
 {
-    capture.requestInterruption();
-    capture.quit();
-    QVERIFY(capture.wait(30000));
+    for (int number = 4999;; ++number) {
+        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number))
+            && !QFile::exists(QString("/tmp/.X%1-lock").arg(number)))
+            return QString(":%1").arg(number);
+    }
 }
 
 // A client of the test's own X server that changes the screen and moves the pointer.
@@ -290,7 +257,7 @@ void TestScreenCapture::automaticFallback()
 
     XvfbServer xvfb;
     if (noServer) {
-        qputenv("DISPLAY", ":4999");
+        qputenv("DISPLAY", UnusedDisplay().toLatin1());
     } else {
         QVERIFY(xvfb.Start(640, 480, xvfbArgs));
         qputenv("DISPLAY", xvfb.Display().toLatin1());

@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
 #include <atomic>
+#include <limits>
 
 #include "AsyncQueue.h"
 #include "DecodeTestSupport.h"
@@ -146,6 +148,23 @@ public:
     int returned = 0;
 };
 
+// Feeds each packet to a video or audio decoder; true when every one was accepted.
+template <typename Decoder>
+bool DecodePackets(Decoder& decoder, const QList<QByteArray>& packets)
+{
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        return false;
+    bool accepted = true;
+    for (const QByteArray& bytes : packets) {
+        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.constData()));
+        packet->size = bytes.size();
+        accepted = decoder.Decode(packet) && accepted;
+    }
+    av_packet_free(&packet);
+    return accepted;
+}
+
 struct Step {
     uint32_t type;
     uint32_t id;
@@ -280,9 +299,15 @@ void TestMediaDecode::queueWaitPop()
     QCOMPARE(queue.WaitPop(40), static_cast<_PDU*>(nullptr));
     QVERIFY2(timer.elapsed() >= 35, qPrintable(QString::number(timer.elapsed())));
 
-    timer.restart();
-    QCOMPARE(queue.TryPop(), static_cast<_PDU*>(nullptr));
-    QVERIFY(timer.elapsed() < 30);
+    // TryPop never waits: the quickest of a few tries stays far below WaitPop's 40 ms, even when
+    // the machine is busy enough to preempt one of them.
+    qint64 quickest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 5; ++i) {
+        timer.restart();
+        QCOMPARE(queue.TryPop(), static_cast<_PDU*>(nullptr));
+        quickest = qMin(quickest, timer.elapsed());
+    }
+    QVERIFY2(quickest < 30, qPrintable(QString::number(quickest)));
 
     // A push from another thread ends the wait at once.
     _PDU* chunk = static_cast<_PDU*>(malloc(sizeof(_PDU)));
@@ -431,13 +456,7 @@ void TestMediaDecode::videoPictureLayout()
     VideoSink sink;
     KRVideoDecoder decoder;  // never given stream parameters: H.264
     decoder.SetCallback(&sink);
-    AVPacket* packet = av_packet_alloc();
-    for (const QByteArray& unit : SplitAccessUnits(ReadAll(stream))) {
-        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(unit.constData()));
-        packet->size = unit.size();
-        QVERIFY(decoder.Decode(packet));
-    }
-    av_packet_free(&packet);
+    QVERIFY(DecodePackets(decoder, SplitAccessUnits(ReadAll(stream))));
     QCOMPARE(sink.pictures.size(), 3);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(sink.pictures[i].width, width);
@@ -484,13 +503,7 @@ void TestMediaDecode::videoOtherPixelFormats()
     VideoSink sink;
     KRVideoDecoder decoder;
     decoder.SetCallback(&sink);
-    AVPacket* packet = av_packet_alloc();
-    for (const QByteArray& unit : SplitAccessUnits(ReadAll(stream))) {
-        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(unit.constData()));
-        packet->size = unit.size();
-        QVERIFY(decoder.Decode(packet));
-    }
-    av_packet_free(&packet);
+    QVERIFY(DecodePackets(decoder, SplitAccessUnits(ReadAll(stream))));
     QCOMPARE(sink.pictures.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const QByteArray& got = sink.pictures[i].data;
@@ -519,13 +532,7 @@ void TestMediaDecode::videoSizeChange()
     VideoSink sink;
     KRVideoDecoder decoder;
     decoder.SetCallback(&sink);
-    AVPacket* packet = av_packet_alloc();
-    for (const QByteArray& unit : SplitAccessUnits(ReadAll(a) + ReadAll(b))) {
-        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(unit.constData()));
-        packet->size = unit.size();
-        decoder.Decode(packet);
-    }
-    av_packet_free(&packet);
+    DecodePackets(decoder, SplitAccessUnits(ReadAll(a) + ReadAll(b)));
     QCOMPARE(sink.pictures.size(), 4);
     QCOMPARE(sink.pictures[0].data.size(), 115200);
     QCOMPARE(sink.pictures[1].data.size(), 115200);
@@ -556,13 +563,7 @@ void TestMediaDecode::audioResampled()
     KRAudioDecoder decoder;
     decoder.SetCallback(&sink);
     QVERIFY(decoder.GetCodecContext());
-    AVPacket* packet = av_packet_alloc();
-    for (const QByteArray& frame : frames) {
-        packet->data = reinterpret_cast<uint8_t*>(const_cast<char*>(frame.constData()));
-        packet->size = frame.size();
-        QVERIFY(decoder.Decode(packet));
-    }
-    av_packet_free(&packet);
+    QVERIFY(DecodePackets(decoder, frames));
 
     // S16 stereo: 4 bytes a sample frame; every input sample accounted for at 44.1 kHz
     // (a resampler that forgets its state between frames loses about 1.5 %).

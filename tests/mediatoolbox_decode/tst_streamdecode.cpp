@@ -32,39 +32,34 @@ QString LogText()
     return g_log.join('\n');
 }
 
-class RtspSink : public KRRtspStreamDecodeCallback {
-public:
-    void OnReceiveYUVData(unsigned char*, int size, int width, int height) override
+// Pictures counted on the decoder's thread, with the last one's size.
+struct PictureStats {
+    void Note(int size, int width, int height)
     {
         lastSize = size;
         lastWidth = width;
         lastHeight = height;
         ++pictures;
     }
-    void OnInitFailed() override { ++initFailed; }
-    void OnReadFailed() override { ++readFailed; }
-
     std::atomic<int> pictures{0};
-    std::atomic<int> initFailed{0};
-    std::atomic<int> readFailed{0};
     std::atomic<int> lastSize{0};
     std::atomic<int> lastWidth{0};
     std::atomic<int> lastHeight{0};
 };
 
-class FileSink : public KRMediaFileDecodeCallback {
+class RtspSink : public KRRtspStreamDecodeCallback, public PictureStats {
 public:
-    void OnReceiveYUVData(unsigned char*, int size, int width, int height) override
-    {
-        lastSize = size;
-        lastWidth = width;
-        lastHeight = height;
-        ++pictures;
-    }
-    std::atomic<int> pictures{0};
-    std::atomic<int> lastSize{0};
-    std::atomic<int> lastWidth{0};
-    std::atomic<int> lastHeight{0};
+    void OnReceiveYUVData(unsigned char*, int size, int width, int height) override { Note(size, width, height); }
+    void OnInitFailed() override { ++initFailed; }
+    void OnReadFailed() override { ++readFailed; }
+
+    std::atomic<int> initFailed{0};
+    std::atomic<int> readFailed{0};
+};
+
+class FileSink : public KRMediaFileDecodeCallback, public PictureStats {
+public:
+    void OnReceiveYUVData(unsigned char*, int size, int width, int height) override { Note(size, width, height); }
 };
 
 // The gst-rtsp-server test program on 127.0.0.1.
@@ -127,6 +122,14 @@ qint64 StopWorker(QThread& thread)
 
 const char* const kUser = "cam-user";
 const char* const kPassword = "p@ss:w/rd%?#";
+
+// Starts an RTSP decoder on url as the test user, as its owner does.
+void StartDecoder(KRRtspStreamDecode& decoder, RtspSink& sink, const QString& url, const QString& password)
+{
+    decoder.SetCallback(&sink);
+    decoder.SetUrl(url, kUser, password);
+    decoder.start(QThread::InheritPriority);
+}
 
 }  // namespace
 
@@ -211,9 +214,7 @@ void TestStreamDecode::picturesWithCredentials()
     QVERIFY(server.Start(kUser, kPassword));
     RtspSink sink;
     KRRtspStreamDecode decoder;
-    decoder.SetCallback(&sink);
-    decoder.SetUrl(server.Url(), kUser, kPassword);
-    decoder.start(QThread::InheritPriority);
+    StartDecoder(decoder, sink, server.Url(), kPassword);
     QTRY_VERIFY_WITH_TIMEOUT(sink.pictures >= 5, 30000);
     QCOMPARE(sink.lastWidth.load(), 320);
     QCOMPARE(sink.lastHeight.load(), 240);
@@ -253,9 +254,7 @@ void TestStreamDecode::initFailures()
     }
     RtspSink sink;
     KRRtspStreamDecode decoder;
-    decoder.SetCallback(&sink);
-    decoder.SetUrl(url, kUser, password);
-    decoder.start(QThread::InheritPriority);
+    StartDecoder(decoder, sink, url, password);
     QVERIFY(decoder.wait(30000));  // ends by itself
     QCOMPARE(sink.initFailed.load(), 1);
     QCOMPARE(sink.readFailed.load(), 0);
@@ -271,9 +270,7 @@ void TestStreamDecode::serverStops()
     QVERIFY(server.Start(kUser, kPassword));
     RtspSink sink;
     KRRtspStreamDecode decoder;
-    decoder.SetCallback(&sink);
-    decoder.SetUrl(server.Url(), kUser, kPassword);
-    decoder.start(QThread::InheritPriority);
+    StartDecoder(decoder, sink, server.Url(), kPassword);
     QTRY_VERIFY_WITH_TIMEOUT(sink.pictures >= 3, 30000);
     server.Stop();
     // Noticed, reported a bounded number of times (no busy loop), and the thread ends.
