@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,8 +56,28 @@ QByteArray Chunk(int type, int size) {
     return m;
 }
 
-// Collects the log lines of the controller.
-QStringList g_log;
+// Collects the log lines of the controller. The decoder and audio threads log too, so every
+// access is locked.
+class CapturedLog {
+public:
+    void append(const QString& line) {
+        QMutexLocker lock(&m_mutex);
+        m_lines.append(line);
+    }
+    void clear() {
+        QMutexLocker lock(&m_mutex);
+        m_lines.clear();
+    }
+    bool contains(const QString& line) {
+        QMutexLocker lock(&m_mutex);
+        return m_lines.contains(line);
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_lines;
+};
+CapturedLog g_log;
 QtMessageHandler g_previous = nullptr;
 void Capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     g_log.append(message);
