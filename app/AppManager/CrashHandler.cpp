@@ -119,7 +119,8 @@ void LogLine(const LocalTime& t, int line, const char* message) {
     path.AddChar('-');
     path.AddNumber(t.day, 10, 2);
     path.Add(".txt");
-    const int fd = open(path.data, O_WRONLY | O_APPEND | O_CLOEXEC);
+    // The day's file may not exist yet (a crash before the first line after midnight).
+    const int fd = open(path.data, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return;
     Text text;
     text.AddNumber(static_cast<unsigned long long>(t.year), 10, 4);
