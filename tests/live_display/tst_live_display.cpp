@@ -341,6 +341,10 @@ private slots:
             "RemoteSurfaceItemOfficeOperate", {{"SurfaceId", 7}, {"OperateType", 0}});
         row("board previous", [board](PlayerWidgetController& c) { c.OnPreviousClicked(board); }, "WQLBSrcSwitch",
             {{"SurfaceId", 9}, {"Type", 0}});
+        row("office previous", [office](PlayerWidgetController& c) { c.OnPreviousClicked(office); },
+            "RemoteSurfaceItemOfficeOperate", {{"SurfaceId", 7}, {"OperateType", 1}});
+        row("board next", [board](PlayerWidgetController& c) { c.OnNextClicked(board); }, "WQLBSrcSwitch",
+            {{"SurfaceId", 9}, {"Type", 1}});
         row("play", [video](PlayerWidgetController& c) { c.OnPlayClicked(video, 1); }, "RemoteVideoSet",
             {{"SurfaceId", 6}, {"Status", 1}, {"StatusFlag", 1}, {"SecondFlag", 0}, {"LoopFlag", 0}, {"MuteFlag", 0}});
         row("seek", [video](PlayerWidgetController& c) { c.OnSeek(video, 42); }, "RemoteVideoSet",
