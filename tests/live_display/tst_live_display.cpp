@@ -196,6 +196,19 @@ private slots:
         QCOMPARE(c.GetStats().chunksQueued + c.GetStats().chunksRecycled + c.GetStats().chunksDropped, 1);
     }
 
+    // Data that is not the stream's neither counts nor opens a stream connection.
+    void foreignDataOpensNoStream() {
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->StreamClientCount(), 0, 10000);
+        PlayerWidgetController c;
+        RemoteRequestFullFrameManager other;
+        const QByteArray m = Chunk(1, 400);
+        c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
+        const auto s = c.GetStats();
+        QCOMPARE(s.chunksQueued + s.chunksRecycled + s.chunksDropped, 0);
+        QTest::qWait(500);
+        QCOMPARE(m_box->StreamClientCount(), 0);
+    }
+
     // Start asks for a full picture every time; stop frees the queues and every buffer.
     void startAndStop() {
         auto c = Running();

@@ -209,7 +209,8 @@ ShowManager* PlayerWidgetController::GetShowManager() {
 }
 
 void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) {
-    if (manager != GetShowManager()) return;
+    // Only the stream subscription's data; asking must not open one.
+    if (!m_showManager || manager != m_showManager) return;
     if (!data || length > static_cast<unsigned>(KRStreamChunk::kMessageMax) || !m_workQueue || !m_freeQueue) {
         ++m_chunksDropped;
         return;
