@@ -105,6 +105,15 @@ const char* FileName(const char* path) {
     return name ? name + 1 : path;
 }
 
+// yyyy-MM-dd
+void AddDate(Text& text, const LocalTime& t) {
+    text.AddNumber(static_cast<unsigned long long>(t.year), 10, 4);
+    text.AddChar('-');
+    text.AddNumber(t.month, 10, 2);
+    text.AddChar('-');
+    text.AddNumber(t.day, 10, 2);
+}
+
 // Appends one line in the log's format to the day's file; no lock is taken.
 void LogLine(const LocalTime& t, int line, const char* message) {
     const char* folder = g_logFolder[g_logFolderIndex.load()];
@@ -113,20 +122,13 @@ void LogLine(const LocalTime& t, int line, const char* message) {
     path.Add(folder);
     if (path.size && path.data[path.size - 1] != '/') path.AddChar('/');
     path.Add("OrvantaLog");
-    path.AddNumber(static_cast<unsigned long long>(t.year), 10, 4);
-    path.AddChar('-');
-    path.AddNumber(t.month, 10, 2);
-    path.AddChar('-');
-    path.AddNumber(t.day, 10, 2);
+    AddDate(path, t);
     path.Add(".txt");
-    const int fd = open(path.data, O_WRONLY | O_APPEND | O_CLOEXEC);
+    // The day's file may not exist yet (a crash before the first line after midnight).
+    const int fd = open(path.data, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return;
     Text text;
-    text.AddNumber(static_cast<unsigned long long>(t.year), 10, 4);
-    text.AddChar('-');
-    text.AddNumber(t.month, 10, 2);
-    text.AddChar('-');
-    text.AddNumber(t.day, 10, 2);
+    AddDate(text, t);
     text.AddChar(' ');
     text.AddNumber(t.hour, 10, 2);
     text.AddChar(':');

@@ -1,4 +1,5 @@
-// Installs the crash handler and crashes: crash_probe <dump folder> <log folder> segv|abort|fpe|inlog
+// Installs the crash handler and crashes: crash_probe <dump folder> <log folder> segv|abort|fpe|inlog|nolog
+// (nolog: no line is logged before the crash, so the day's file does not exist yet)
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     SetLogDirectory(logFolder);
     // The day's file exists once a line has been logged.
     qInstallMessageHandler(LogMessageHandler);
-    qDebug() << "probe started";
+    const bool logFirst = std::strcmp(argv[3], "nolog") != 0;
+    if (logFirst) qDebug() << "probe started";
     if (!InstallApplicationCrashHandler(QString::fromLocal8Bit(argv[1]), logFolder)) {
         return 3;
     }

@@ -56,6 +56,7 @@ private slots:
     void crashWritesDump_data();
     void crashWritesDump();
     void crashWithoutDumpFolderLogsTwoLines();
+    void crashBeforeFirstLineCreatesDayFile();
 
     void pipeStaleNameIsReplaced();
     void pipeLiveNameIsLeftAlone();
@@ -293,6 +294,23 @@ void TestAppServices::crashWithoutDumpFolderLogsTwoLines() {
     QVERIFY(lines[2].contains("ApplicationCrashHandler-----------errorCode: b errorAdr: 0\r"));
     QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3} \\[Debug\\] ")
                 .match(QString::fromUtf8(lines[1])).hasMatch());
+}
+
+// A crash before anything was logged that day still leaves its two lines in the day's file.
+void TestAppServices::crashBeforeFirstLineCreatesDayFile() {
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkdir("log"));
+    QProcess probe;
+    PrepareProbe(probe);
+    probe.start(CRASH_PROBE, {dir.filePath("no-dumps"), dir.filePath("log"), "nolog"});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    const QStringList logs = QDir(dir.filePath("log")).entryList({"OrvantaLog*.txt"}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    const QList<QByteArray> lines = ReadAll(dir.filePath("log/" + logs.first())).split('\n');
+    QCOMPARE(lines.size(), 3);  // the two crash lines, the empty rest
+    QVERIFY(lines[0].endsWith("hDumpFile == null\r"));
+    QVERIFY(lines[1].contains("ApplicationCrashHandler-----------errorCode: b errorAdr: 0\r"));
 }
 
 void TestAppServices::pipeStaleNameIsReplaced() {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
 #include <QLineEdit>
@@ -109,6 +110,7 @@ private slots:
     void automaticConnectionOncePerRun();
     void teacherPhotoDownloadedWithEncodedPath();
     void failedPhotoIsNotFetchedAtEveryRebuild();
+    void photoReachesEveryBoxOfItsTeacherOnly();
 
     void refusedLogin_data();
     void refusedLogin();
@@ -371,6 +373,65 @@ void TestLogin::failedPhotoIsNotFetchedAtEveryRebuild() {
     QCOMPARE(requests, 1);
     QVERIFY(m_manager->GetDataCenter()->GetHDKTAvatar("teacher-404").isNull());
     box.Stop();
+}
+
+// One download for a teacher fills the rows of all that teacher's boxes, and no other teacher's
+// row whose id merely starts the same.
+void TestLogin::photoReachesEveryBoxOfItsTeacherOnly() {
+    QImage picture(40, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(picture.save(&buffer, "PNG"));
+    // The first photo box's file service holds its answer until every row is listed.
+    QTcpServer files;
+    QVERIFY(files.listen(QHostAddress("127.0.0.58"), 9072));
+    QPointer<QTcpSocket> pending;
+    connect(&files, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* socket = files.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [&pending, socket] {
+            if (socket->readAll().contains("\r\n\r\n")) pending = socket;
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    auto options = [](const QString& address, const QString& name, const QString& teacher, bool photo) {
+        BoxSimulator::Options o = shell::BoxOptions(address, kDiscoveryPort);
+        o.name = name;
+        o.classTeacherId = teacher;
+        if (photo) o.classTeacherPhoto = QStringLiteral("photos/t8.png");
+        return o;
+    };
+    BoxSimulator other(options("127.0.0.57", "Aa Other Teacher", "teacher-80", false));
+    BoxSimulator first(options("127.0.0.58", "Photo Room One", "teacher-8", true));
+    QVERIFY(other.Start());
+    QVERIFY(first.Start());
+    QVERIFY(WaitForBox(other.GetOptions().hwid));
+    QVERIFY(WaitForBox(first.GetOptions().hwid));
+    QTRY_VERIFY_WITH_TIMEOUT(pending, 15000);
+    BoxSimulator second(options("127.0.0.59", "Photo Room Two", "teacher-8", true));
+    QVERIFY(second.Start());
+    QVERIFY(WaitForBox(second.GetOptions().hwid));
+    QVERIFY(m_manager->GetDataCenter()->GetHDKTAvatar("teacher-8").isNull());
+
+    pending->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) +
+                   "\r\nConnection: close\r\n\r\n" + png);
+    pending->disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_manager->GetDataCenter()->GetHDKTAvatar("teacher-8").isNull(), 15000);
+    // The rows as the download's answer left them.
+    QStandardItemModel* model = Login()->SourceModel();
+    QMap<QString, bool> hasPicture;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        QStandardItem* item = model->item(i);
+        if (item->data(LoginRole::Kind).toInt() != 1) continue;
+        hasPicture[item->data(Qt::DisplayRole).toString()] = !item->data(LoginRole::Picture).value<QPixmap>().isNull();
+    }
+    QCOMPARE(hasPicture.value(first.GetOptions().hwid), true);
+    QCOMPARE(hasPicture.value(second.GetOptions().hwid), true);
+    QCOMPARE(hasPicture.value(other.GetOptions().hwid, true), false);
+    other.Stop();
+    first.Stop();
+    second.Stop();
 }
 
 // --- refusals ---

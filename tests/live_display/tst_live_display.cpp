@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,8 +56,28 @@ QByteArray Chunk(int type, int size) {
     return m;
 }
 
-// Collects the log lines of the controller.
-QStringList g_log;
+// Collects the log lines of the controller. The decoder and audio threads log too, so every
+// access is locked.
+class CapturedLog {
+public:
+    void append(const QString& line) {
+        QMutexLocker lock(&m_mutex);
+        m_lines.append(line);
+    }
+    void clear() {
+        QMutexLocker lock(&m_mutex);
+        m_lines.clear();
+    }
+    bool contains(const QString& line) {
+        QMutexLocker lock(&m_mutex);
+        return m_lines.contains(line);
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_lines;
+};
+CapturedLog g_log;
 QtMessageHandler g_previous = nullptr;
 void Capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     g_log.append(message);
@@ -173,6 +194,19 @@ private slots:
         RemoteRequestFullFrameManager other;
         c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
         QCOMPARE(c.GetStats().chunksQueued + c.GetStats().chunksRecycled + c.GetStats().chunksDropped, 1);
+    }
+
+    // Data that is not the stream's neither counts nor opens a stream connection.
+    void foreignDataOpensNoStream() {
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->StreamClientCount(), 0, 10000);
+        PlayerWidgetController c;
+        RemoteRequestFullFrameManager other;
+        const QByteArray m = Chunk(1, 400);
+        c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
+        const auto s = c.GetStats();
+        QCOMPARE(s.chunksQueued + s.chunksRecycled + s.chunksDropped, 0);
+        QTest::qWait(500);
+        QCOMPARE(m_box->StreamClientCount(), 0);
     }
 
     // Start asks for a full picture every time; stop frees the queues and every buffer.
@@ -320,6 +354,10 @@ private slots:
             "RemoteSurfaceItemOfficeOperate", {{"SurfaceId", 7}, {"OperateType", 0}});
         row("board previous", [board](PlayerWidgetController& c) { c.OnPreviousClicked(board); }, "WQLBSrcSwitch",
             {{"SurfaceId", 9}, {"Type", 0}});
+        row("office previous", [office](PlayerWidgetController& c) { c.OnPreviousClicked(office); },
+            "RemoteSurfaceItemOfficeOperate", {{"SurfaceId", 7}, {"OperateType", 1}});
+        row("board next", [board](PlayerWidgetController& c) { c.OnNextClicked(board); }, "WQLBSrcSwitch",
+            {{"SurfaceId", 9}, {"Type", 1}});
         row("play", [video](PlayerWidgetController& c) { c.OnPlayClicked(video, 1); }, "RemoteVideoSet",
             {{"SurfaceId", 6}, {"Status", 1}, {"StatusFlag", 1}, {"SecondFlag", 0}, {"LoopFlag", 0}, {"MuteFlag", 0}});
         row("seek", [video](PlayerWidgetController& c) { c.OnSeek(video, 42); }, "RemoteVideoSet",

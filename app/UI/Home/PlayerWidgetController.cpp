@@ -209,7 +209,8 @@ ShowManager* PlayerWidgetController::GetShowManager() {
 }
 
 void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) {
-    if (manager != GetShowManager()) return;
+    // Only the stream subscription's data; asking must not open one.
+    if (!m_showManager || manager != m_showManager) return;
     if (!data || length > static_cast<unsigned>(KRStreamChunk::kMessageMax) || !m_workQueue || !m_freeQueue) {
         ++m_chunksDropped;
         return;
@@ -588,33 +589,20 @@ void PlayerWidgetController::OnSurfaceSelected(SurfaceItem item) {
     }
 }
 
-void PlayerWidgetController::OnPreviousClicked(SurfaceItem item) {
-    if (IsPicture(item)) {
-        SendOperate(Manager(m_pictureManager), item.GetId(), 2);
-    } else if (IsOfficeDocument(item)) {
-        SendOperate(Manager(m_officeManager), item.GetId(), 1);
-    } else if (IsPagedSource(item)) {
-        WQLBSrcSwitchManager* m = Manager(m_wqlbSwitchManager);
-        m->SetSurfaceId(item.GetId());
-        m->OnSurfaceIdChanged();
-        m->SetType(0);
-        m->OnTypeChanged();
-        m->LoadData();
-        if (m_playerWidget) m_playerWidget->GetOperateWidget()->SetToolBarReopen();
-    }
-    ShowBusy();
-}
+void PlayerWidgetController::OnPreviousClicked(SurfaceItem item) { Step(item, false); }
 
-void PlayerWidgetController::OnNextClicked(SurfaceItem item) {
+void PlayerWidgetController::OnNextClicked(SurfaceItem item) { Step(item, true); }
+
+void PlayerWidgetController::Step(const SurfaceItem& item, bool next) {
     if (IsPicture(item)) {
-        SendOperate(Manager(m_pictureManager), item.GetId(), 1);
+        SendOperate(Manager(m_pictureManager), item.GetId(), next ? 1 : 2);
     } else if (IsOfficeDocument(item)) {
-        SendOperate(Manager(m_officeManager), item.GetId(), 0);
+        SendOperate(Manager(m_officeManager), item.GetId(), next ? 0 : 1);
     } else if (IsPagedSource(item)) {
         WQLBSrcSwitchManager* m = Manager(m_wqlbSwitchManager);
         m->SetSurfaceId(item.GetId());
         m->OnSurfaceIdChanged();
-        m->SetType(1);
+        m->SetType(next ? 1 : 0);
         m->OnTypeChanged();
         m->LoadData();
         if (m_playerWidget) m_playerWidget->GetOperateWidget()->SetToolBarReopen();

@@ -179,6 +179,8 @@ private:
     void ApplyTransRect(QRect rect, int scale);
     void HandleZoomAnswer(RemoteScreenTransformResponse* response);
     void SendTransform(int scale, int x0, int y0, int x1, int y1);
+    // Previous or next page / picture of a surface.
+    void Step(const SurfaceItem& item, bool next);
     void DeliverPicture();
     void UpdateVisible();
     void ShowBusy();

@@ -195,11 +195,11 @@ void LoginWidgetController::OnAvatarDownloaded(const QString& id, const QByteArr
         return;
     }
     App()->GetDataCenter()->UpdateHDKTAvatar(id, picture);
-    const QModelIndexList hits = m_model->match(m_model->index(0, 0), LoginRole::TeacherId, id, 1,
-                                                Qt::MatchStartsWith | Qt::MatchWrap);
-    if (!hits.isEmpty()) {
-        m_model->setData(hits.first(), CommonTool::roundAvatar(picture, 0), LoginRole::Picture);
-    }
+    // Every box of this teacher, and only this teacher ("12" is not "123").
+    const QModelIndexList hits = m_model->match(m_model->index(0, 0), LoginRole::TeacherId, id, -1, Qt::MatchExactly);
+    if (hits.isEmpty()) return;
+    const QPixmap avatar = CommonTool::roundAvatar(picture, 0);
+    for (const QModelIndex& hit : hits) m_model->setData(hit, avatar, LoginRole::Picture);
 }
 
 void LoginWidgetController::OnSearchTextChanged(const QString& text) {
