@@ -242,6 +242,40 @@ private slots:
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
     }
 
+    // A stream callback that drops the connection: the other subscriber gets nothing more from the freed buffer.
+    void streamClosedInsideCallback() {
+        Raw r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        struct Closer : Raw {
+            void OnCallApiDidSuccess(ApiManager* m, const char* data, unsigned length) override {
+                Raw::OnCallApiDidSuccess(m, data, length);
+                ConnectManager::ShareInstance()->Disconnect();
+            }
+        } closer;
+        Raw other;
+        ShowManager first, second;
+        first.SetCallback(&closer);
+        second.SetCallback(&other);
+        first.LoadData();
+        second.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->StreamClientCount(), 1, 10000);
+        BoxStreamSource source(320, 240, 25);
+        QVERIFY(source.IsValid());
+        m_box->SetStreamSource([&]() { return source.Next(); }, 20);
+        QTRY_COMPARE_WITH_TIMEOUT(closer.messages.size(), 1, 15000);
+        QTest::qWait(200);
+        m_box->SetStreamSource(nullptr, 0);
+        QCOMPARE(closer.messages.size(), 1);
+        QVERIFY(other.messages.isEmpty());
+        QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
     // The first request of a connection must be the login.
     void requestBeforeLoginIsRefused() {
         QTcpSocket s;

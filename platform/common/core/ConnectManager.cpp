@@ -307,13 +307,15 @@ void ConnectManager::OnStreamReadyRead() {
             return;
         }
         if (m_streamBuffer.size() - offset - 2 < length) break;
-        const char* data = m_streamBuffer.constData() + offset + 2;
+        // A shared copy keeps the bytes alive while a callback closes the stream (which clears the buffer).
+        const QByteArray held = m_streamBuffer;
+        const char* data = held.constData() + offset + 2;
         const auto subscribers = m_streamSubscribers;
         for (const QPointer<ApiManager>& m : subscribers) {
             if (m && m->m_streaming) m->DeliverRaw(data, length);
+            if (!m_stream) return;  // closed from a callback
         }
         offset += 2 + length;
-        if (!m_stream) return;  // closed from a callback
     }
     m_streamBuffer.remove(0, offset);
 }
