@@ -276,6 +276,54 @@ private slots:
         QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
     }
 
+    // After a logout the old session id neither skips the PIN nor opens the stream.
+    void logoutEndsTheSession() {
+        Raw r;
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        const QString session = ConnectManager::ShareInstance()->GetSessionId();
+        QVERIFY(!session.isEmpty());
+        QVERIFY(m_box->Sessions().contains(session));
+        LogoutManager logout;
+        logout.SetCallback(&r);
+        r.loginDone = false;
+        logout.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(!m_box->Sessions().contains(session));
+        ConnectManager::ShareInstance()->Disconnect();
+
+        struct Code : ApiManagerCallback {
+            int code = -1;
+            void OnCallApiDidSuccess(ApiManager*, ApiResponse* a) override {
+                code = static_cast<LoginResponse*>(a)->GetErrorCode();
+            }
+            void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { code = -2; }
+        } again;
+        m_box->SetPin("4321");
+        LoginManager relogin;
+        relogin.SetCallback(&again);
+        relogin.SetDevice(d);
+        relogin.SetSessionId(session);
+        relogin.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(again.code != -1, 10000);
+        QCOMPARE(again.code, 2);  // the PIN is asked again
+
+        QTcpSocket s;
+        s.connectToHost(kAddress, m_box->GetOptions().streamPort);
+        QVERIFY(s.waitForConnected(5000));
+        const QByteArray body = QString(R"({"type":"stream","session":"%1"})").arg(session).toUtf8();
+        QByteArray frame(4, 0);
+        qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
+        s.write(frame + body);
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(m_box->StreamClientCount(), 0);
+    }
+
     // The first request of a connection must be the login.
     void requestBeforeLoginIsRefused() {
         QTcpSocket s;
