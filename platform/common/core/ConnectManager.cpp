@@ -215,16 +215,20 @@ void ConnectManager::Unsubscribe(ApiManager* manager) {
     it->removeAll(nullptr);
     if (it->isEmpty()) {
         m_subscribers.erase(it);
-        if (m_loggedIn && IsConnected()) {
-            const quint32 seq = NextSeq();
-            Pending p;  // answered quietly
-            p.kind = Kind::Subscribe;
-            p.api = api;
-            p.deadline = m_clock.elapsed() + m_requestTimeout;
-            m_pending.insert(seq, p);
-            WriteFrame({{kType, QStringLiteral("unsubscribe")}, {kSeq, static_cast<qint64>(seq)}, {kApi, api}});
-        }
+        SendUnsubscribe(api);
     }
+}
+
+void ConnectManager::SendUnsubscribe(const QString& api) {
+    if (!m_loggedIn || !IsConnected()) return;
+    const quint32 seq = NextSeq();
+    Pending p;  // answered quietly
+    p.kind = Kind::Subscribe;
+    p.api = api;
+    p.deadline = m_clock.elapsed() + m_requestTimeout;
+    m_pending.insert(seq, p);
+    m_timeouts.start();
+    WriteFrame({{kType, QStringLiteral("unsubscribe")}, {kSeq, static_cast<qint64>(seq)}, {kApi, api}});
 }
 
 quint32 ConnectManager::SendRawText(ApiManager* manager, const QString& text) {
@@ -436,15 +440,7 @@ void ConnectManager::RemoveManager(ApiManager* manager) {
         if (it->isEmpty()) {
             const QString api = it.key();
             it = m_subscribers.erase(it);
-            if (m_loggedIn && IsConnected()) {
-                const quint32 seq = NextSeq();
-                Pending p;
-                p.kind = Kind::Subscribe;
-                p.api = api;
-                p.deadline = m_clock.elapsed() + m_requestTimeout;
-                m_pending.insert(seq, p);
-                WriteFrame({{kType, QStringLiteral("unsubscribe")}, {kSeq, static_cast<qint64>(seq)}, {kApi, api}});
-            }
+            SendUnsubscribe(api);
         } else {
             ++it;
         }

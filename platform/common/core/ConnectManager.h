@@ -99,6 +99,8 @@ private:
     void HandleFrame(const QJsonObject& frame);
     void OnStreamReadyRead();
     void ConnectStream();
+    // Tells the box that nobody here follows api any more (its answer is dropped).
+    void SendUnsubscribe(const QString& api);
     void Lost(const QString& why);
     void CloseSockets();
     void FailAll(int reason, const QString& message);
