@@ -60,6 +60,17 @@ private:
         return status;
     }
 
+    // Logs in to the in-process box; r sees the login's answer.
+    bool LogIn(Raw& r) {
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.LoadData();
+        return QTest::qWaitFor([&]() { return r.loginDone; }, 10000) && ConnectManager::ShareInstance()->IsLoggedIn();
+    }
+
 private slots:
     void initTestCase() {
         QDir(m_sandbox.path()).mkpath("pics");
@@ -164,13 +175,7 @@ private slots:
     // The stream port: opened with the session id; the source's messages arrive through the raw callback.
     void streamReachesShowManager() {
         Raw r;
-        LoginManager login;
-        login.SetCallback(&r);
-        Device d;
-        d.SetIpv4(kAddress);
-        login.SetDevice(d);
-        login.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(LogIn(r));
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
 
         BoxStreamSource source(320, 240, 25);
@@ -225,13 +230,7 @@ private slots:
 
     void badStreamChunkClosesOnlyTheStream() {
         Raw r;
-        LoginManager login;
-        login.SetCallback(&r);
-        Device d;
-        d.SetIpv4(kAddress);
-        login.SetDevice(d);
-        login.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(LogIn(r));
         ShowManager show;
         show.SetCallback(&r);
         show.LoadData();
@@ -245,13 +244,7 @@ private slots:
     // A stream callback that drops the connection: the other subscriber gets nothing more from the freed buffer.
     void streamClosedInsideCallback() {
         Raw r;
-        LoginManager login;
-        login.SetCallback(&r);
-        Device d;
-        d.SetIpv4(kAddress);
-        login.SetDevice(d);
-        login.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(LogIn(r));
         struct Closer : Raw {
             void OnCallApiDidSuccess(ApiManager* m, const char* data, unsigned length) override {
                 Raw::OnCallApiDidSuccess(m, data, length);
@@ -279,13 +272,7 @@ private slots:
     // After a logout the old session id neither skips the PIN nor opens the stream.
     void logoutEndsTheSession() {
         Raw r;
-        LoginManager login;
-        login.SetCallback(&r);
-        Device d;
-        d.SetIpv4(kAddress);
-        login.SetDevice(d);
-        login.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(LogIn(r));
         const QString session = ConnectManager::ShareInstance()->GetSessionId();
         QVERIFY(!session.isEmpty());
         QVERIFY(m_box->Sessions().contains(session));
@@ -307,6 +294,8 @@ private slots:
         m_box->SetPin("4321");
         LoginManager relogin;
         relogin.SetCallback(&again);
+        Device d;
+        d.SetIpv4(kAddress);
         relogin.SetDevice(d);
         relogin.SetSessionId(session);
         relogin.LoadData();
