@@ -253,6 +253,21 @@ private slots:
         QCOMPARE(m_box->RequestLog().last().value("api").toString(), QString("RemoteScreenTransform"));
     }
 
+    // A request that also subscribes and is refused leaves no subscription behind, so it can be asked again.
+    void refusedSubscribingRequestIsNotSubscribed() {
+        QVERIFY(Login());
+        struct Unknown : ApiManager {
+            QString ApiName() const override { return QStringLiteral("NoSuchState"); }
+        } unknown;
+        Recorder r;
+        unknown.SetCallback(&r);
+        unknown.SetRequestType(ApiManager::kRequestTypeSubscribe);
+        unknown.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(!r.calls[0].success);
+        QVERIFY(!unknown.IsSubscribed());
+    }
+
     void cancelGivesCanceled() {
         QVERIFY(Login());
         m_box->DelayAnswers(300);

@@ -199,7 +199,7 @@ quint32 ConnectManager::Subscribe(ApiManager* manager) {
         // A request that also subscribes: the answer carries the present state.
         frame = {{kType, QStringLiteral("request")}, {kApi, api}, {kData, manager->RequestData()},
                  {QStringLiteral("requestType"), manager->GetRequestType()}};
-        return Send(manager, Kind::Request, frame);
+        return Send(manager, Kind::SubscribeRequest, frame);
     }
     return Send(manager, Kind::Subscribe, frame);
 }
@@ -403,6 +403,9 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
                 QMetaObject::invokeMethod(m, [m, seq]() { if (m) m->m_pending.removeOne(seq); }, Qt::QueuedConnection);
             }
             return;
+        }
+        if (p.kind == Kind::SubscribeRequest && p.manager && frame.value(QStringLiteral("result")).toInt(-1) != 0) {
+            Unsubscribe(p.manager);  // refused: the manager is not left marked as subscribed
         }
         if (p.manager) {
             QPointer<ApiManager> m = p.manager;

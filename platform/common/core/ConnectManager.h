@@ -83,7 +83,8 @@ signals:
     void pushReceived(const QString& api, const QJsonObject& data);
 
 private:
-    enum class Kind { Request, Subscribe, Login, Raw };
+    // SubscribeRequest: a request that also subscribes (its refusal ends the subscription).
+    enum class Kind { Request, Subscribe, SubscribeRequest, Login, Raw };
     struct Pending {
         QPointer<ApiManager> manager;
         Kind kind = Kind::Request;
