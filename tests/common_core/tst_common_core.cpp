@@ -340,6 +340,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
         QVERIFY(!r.calls[0].success);
         QVERIFY(!r.calls[0].canceled);
+        // An unconfirmed subscription is not kept either.
+        m_box->DropAnswers(1);
+        RemoteVideoNotifyManager notify;
+        notify.SetCallback(&r);
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 2, 10000);
+        QVERIFY(!r.calls[1].success);
+        QVERIFY(!notify.IsSubscribed());
     }
 
     // A box that stops talking is lost within the silence time-out; pending requests fail.

@@ -467,6 +467,9 @@ void ConnectManager::CheckTimeouts() {
     }
     for (quint32 seq : expired) {
         const Pending p = m_pending.take(seq);
+        if (p.manager && (p.kind == Kind::Subscribe || p.kind == Kind::SubscribeRequest)) {
+            Unsubscribe(p.manager);  // not confirmed: it may be asked for again
+        }
         if (p.manager) {
             qWarning() << "request" << p.api << "timed out";
             PostFailure(p.manager, seq, ApiResponse::ReasonTimeout, QString());
