@@ -269,6 +269,7 @@ void BoxSimulator::HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObjec
         const QString id = (!session.isEmpty() && m_sessions.contains(session)) ? session : NewSessionId();
         m_sessions.insert(id);
         m_clients[socket].loggedIn = true;
+        m_clients[socket].session = id;
         answer.insert(QStringLiteral("SessionId"), id);
         answer.insert(QStringLiteral("StreamPort"), m_options.streamPort);
         answer.insert(QStringLiteral("StreamWidth"), m_options.streamWidth);
@@ -288,6 +289,10 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
         return;
     }
     const Api& spec = it.value();
+    if (api == QLatin1String("Logout")) {
+        // The session ends with the logout: it no longer logs in without the PIN nor opens the stream.
+        m_sessions.remove(m_clients[socket].session);
+    }
     if (spec.kind == QLatin1String("raw")) {
         Answer(socket, seq, 0, QString(), data);
         return;

@@ -106,6 +106,7 @@ private:
     struct Client {
         QByteArray buffer;
         bool loggedIn = false;
+        QString session;
         QSet<QString> subscriptions;
     };
     struct Api {

@@ -213,6 +213,17 @@ private slots:
         QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
     }
 
+    // A reset while the logout is under way drops the logout: its failed answer does not return to the login again.
+    void resetDuringLogout() {
+        QVERIFY(LoginAndHandOver());
+        m_app->Logout(true);
+        m_app->Reset();
+        m_app->hooks.clear();
+        QTest::qWait(500);
+        QVERIFY2(m_app->hooks.isEmpty(), qPrintable(m_app->hooks.join(',')));
+        QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
     void settingsFolders() {
         LocalSettings* s = m_app->GetSettings();
         for (int n = 0; n <= 5; ++n) {

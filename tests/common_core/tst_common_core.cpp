@@ -253,6 +253,21 @@ private slots:
         QCOMPARE(m_box->RequestLog().last().value("api").toString(), QString("RemoteScreenTransform"));
     }
 
+    // A request that also subscribes and is refused leaves no subscription behind, so it can be asked again.
+    void refusedSubscribingRequestIsNotSubscribed() {
+        QVERIFY(Login());
+        struct Unknown : ApiManager {
+            QString ApiName() const override { return QStringLiteral("NoSuchState"); }
+        } unknown;
+        Recorder r;
+        unknown.SetCallback(&r);
+        unknown.SetRequestType(ApiManager::kRequestTypeSubscribe);
+        unknown.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QVERIFY(!r.calls[0].success);
+        QVERIFY(!unknown.IsSubscribed());
+    }
+
     void cancelGivesCanceled() {
         QVERIFY(Login());
         m_box->DelayAnswers(300);
@@ -325,6 +340,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
         QVERIFY(!r.calls[0].success);
         QVERIFY(!r.calls[0].canceled);
+        // An unconfirmed subscription is not kept either.
+        m_box->DropAnswers(1);
+        RemoteVideoNotifyManager notify;
+        notify.SetCallback(&r);
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 2, 10000);
+        QVERIFY(!r.calls[1].success);
+        QVERIFY(!notify.IsSubscribed());
     }
 
     // A box that stops talking is lost within the silence time-out; pending requests fail.

@@ -60,6 +60,17 @@ private:
         return status;
     }
 
+    // Logs in to the in-process box; r sees the login's answer.
+    bool LogIn(Raw& r) {
+        LoginManager login;
+        login.SetCallback(&r);
+        Device d;
+        d.SetIpv4(kAddress);
+        login.SetDevice(d);
+        login.LoadData();
+        return QTest::qWaitFor([&]() { return r.loginDone; }, 10000) && ConnectManager::ShareInstance()->IsLoggedIn();
+    }
+
 private slots:
     void initTestCase() {
         QDir(m_sandbox.path()).mkpath("pics");
@@ -164,13 +175,7 @@ private slots:
     // The stream port: opened with the session id; the source's messages arrive through the raw callback.
     void streamReachesShowManager() {
         Raw r;
-        LoginManager login;
-        login.SetCallback(&r);
-        Device d;
-        d.SetIpv4(kAddress);
-        login.SetDevice(d);
-        login.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(LogIn(r));
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
 
         BoxStreamSource source(320, 240, 25);
@@ -225,13 +230,7 @@ private slots:
 
     void badStreamChunkClosesOnlyTheStream() {
         Raw r;
-        LoginManager login;
-        login.SetCallback(&r);
-        Device d;
-        d.SetIpv4(kAddress);
-        login.SetDevice(d);
-        login.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(LogIn(r));
         ShowManager show;
         show.SetCallback(&r);
         show.LoadData();
@@ -240,6 +239,78 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_box->StreamClientCount(), 0, 10000);
         QVERIFY(r.messages.isEmpty());
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
+    // A stream callback that drops the connection: the other subscriber gets nothing more from the freed buffer.
+    void streamClosedInsideCallback() {
+        Raw r;
+        QVERIFY(LogIn(r));
+        struct Closer : Raw {
+            void OnCallApiDidSuccess(ApiManager* m, const char* data, unsigned length) override {
+                Raw::OnCallApiDidSuccess(m, data, length);
+                ConnectManager::ShareInstance()->Disconnect();
+            }
+        } closer;
+        Raw other;
+        ShowManager first, second;
+        first.SetCallback(&closer);
+        second.SetCallback(&other);
+        first.LoadData();
+        second.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->StreamClientCount(), 1, 10000);
+        BoxStreamSource source(320, 240, 25);
+        QVERIFY(source.IsValid());
+        m_box->SetStreamSource([&]() { return source.Next(); }, 20);
+        QTRY_COMPARE_WITH_TIMEOUT(closer.messages.size(), 1, 15000);
+        QTest::qWait(200);
+        m_box->SetStreamSource(nullptr, 0);
+        QCOMPARE(closer.messages.size(), 1);
+        QVERIFY(other.messages.isEmpty());
+        QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
+    // After a logout the old session id neither skips the PIN nor opens the stream.
+    void logoutEndsTheSession() {
+        Raw r;
+        QVERIFY(LogIn(r));
+        const QString session = ConnectManager::ShareInstance()->GetSessionId();
+        QVERIFY(!session.isEmpty());
+        QVERIFY(m_box->Sessions().contains(session));
+        LogoutManager logout;
+        logout.SetCallback(&r);
+        r.loginDone = false;
+        logout.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(!m_box->Sessions().contains(session));
+        ConnectManager::ShareInstance()->Disconnect();
+
+        struct Code : ApiManagerCallback {
+            int code = -1;
+            void OnCallApiDidSuccess(ApiManager*, ApiResponse* a) override {
+                code = static_cast<LoginResponse*>(a)->GetErrorCode();
+            }
+            void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { code = -2; }
+        } again;
+        m_box->SetPin("4321");
+        LoginManager relogin;
+        relogin.SetCallback(&again);
+        Device d;
+        d.SetIpv4(kAddress);
+        relogin.SetDevice(d);
+        relogin.SetSessionId(session);
+        relogin.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(again.code != -1, 10000);
+        QCOMPARE(again.code, 2);  // the PIN is asked again
+
+        QTcpSocket s;
+        s.connectToHost(kAddress, m_box->GetOptions().streamPort);
+        QVERIFY(s.waitForConnected(5000));
+        const QByteArray body = QString(R"({"type":"stream","session":"%1"})").arg(session).toUtf8();
+        QByteArray frame(4, 0);
+        qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
+        s.write(frame + body);
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(m_box->StreamClientCount(), 0);
     }
 
     // The first request of a connection must be the login.

@@ -296,7 +296,8 @@ void AppManager::Reset() {
     m_syncing = false;
     for (ApiManager* m : std::initializer_list<ApiManager*>{m_featureManager, m_statusGetManager, m_statusNotifyManager,
                                                              m_castManager, m_recordManager, m_shareManager,
-                                                             m_annotationManager, m_applyRemoteManager}) {
+                                                             m_annotationManager, m_applyRemoteManager,
+                                                             m_logoutManager}) {
         if (m) {
             m->SetCallback(nullptr);
             m->Cancel();

@@ -199,7 +199,7 @@ quint32 ConnectManager::Subscribe(ApiManager* manager) {
         // A request that also subscribes: the answer carries the present state.
         frame = {{kType, QStringLiteral("request")}, {kApi, api}, {kData, manager->RequestData()},
                  {QStringLiteral("requestType"), manager->GetRequestType()}};
-        return Send(manager, Kind::Request, frame);
+        return Send(manager, Kind::SubscribeRequest, frame);
     }
     return Send(manager, Kind::Subscribe, frame);
 }
@@ -215,16 +215,20 @@ void ConnectManager::Unsubscribe(ApiManager* manager) {
     it->removeAll(nullptr);
     if (it->isEmpty()) {
         m_subscribers.erase(it);
-        if (m_loggedIn && IsConnected()) {
-            const quint32 seq = NextSeq();
-            Pending p;  // answered quietly
-            p.kind = Kind::Subscribe;
-            p.api = api;
-            p.deadline = m_clock.elapsed() + m_requestTimeout;
-            m_pending.insert(seq, p);
-            WriteFrame({{kType, QStringLiteral("unsubscribe")}, {kSeq, static_cast<qint64>(seq)}, {kApi, api}});
-        }
+        SendUnsubscribe(api);
     }
+}
+
+void ConnectManager::SendUnsubscribe(const QString& api) {
+    if (!m_loggedIn || !IsConnected()) return;
+    const quint32 seq = NextSeq();
+    Pending p;  // answered quietly
+    p.kind = Kind::Subscribe;
+    p.api = api;
+    p.deadline = m_clock.elapsed() + m_requestTimeout;
+    m_pending.insert(seq, p);
+    m_timeouts.start();
+    WriteFrame({{kType, QStringLiteral("unsubscribe")}, {kSeq, static_cast<qint64>(seq)}, {kApi, api}});
 }
 
 quint32 ConnectManager::SendRawText(ApiManager* manager, const QString& text) {
@@ -307,13 +311,15 @@ void ConnectManager::OnStreamReadyRead() {
             return;
         }
         if (m_streamBuffer.size() - offset - 2 < length) break;
-        const char* data = m_streamBuffer.constData() + offset + 2;
+        // A shared copy keeps the bytes alive while a callback closes the stream (which clears the buffer).
+        const QByteArray held = m_streamBuffer;
+        const char* data = held.constData() + offset + 2;
         const auto subscribers = m_streamSubscribers;
         for (const QPointer<ApiManager>& m : subscribers) {
             if (m && m->m_streaming) m->DeliverRaw(data, length);
+            if (!m_stream) return;  // closed from a callback
         }
         offset += 2 + length;
-        if (!m_stream) return;  // closed from a callback
     }
     m_streamBuffer.remove(0, offset);
 }
@@ -398,6 +404,9 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
             }
             return;
         }
+        if (p.kind == Kind::SubscribeRequest && p.manager && frame.value(QStringLiteral("result")).toInt(-1) != 0) {
+            Unsubscribe(p.manager);  // refused: the manager is not left marked as subscribed
+        }
         if (p.manager) {
             QPointer<ApiManager> m = p.manager;
             const bool raw = p.kind == Kind::Raw;
@@ -434,15 +443,7 @@ void ConnectManager::RemoveManager(ApiManager* manager) {
         if (it->isEmpty()) {
             const QString api = it.key();
             it = m_subscribers.erase(it);
-            if (m_loggedIn && IsConnected()) {
-                const quint32 seq = NextSeq();
-                Pending p;
-                p.kind = Kind::Subscribe;
-                p.api = api;
-                p.deadline = m_clock.elapsed() + m_requestTimeout;
-                m_pending.insert(seq, p);
-                WriteFrame({{kType, QStringLiteral("unsubscribe")}, {kSeq, static_cast<qint64>(seq)}, {kApi, api}});
-            }
+            SendUnsubscribe(api);
         } else {
             ++it;
         }
@@ -466,6 +467,9 @@ void ConnectManager::CheckTimeouts() {
     }
     for (quint32 seq : expired) {
         const Pending p = m_pending.take(seq);
+        if (p.manager && (p.kind == Kind::Subscribe || p.kind == Kind::SubscribeRequest)) {
+            Unsubscribe(p.manager);  // not confirmed: it may be asked for again
+        }
         if (p.manager) {
             qWarning() << "request" << p.api << "timed out";
             PostFailure(p.manager, seq, ApiResponse::ReasonTimeout, QString());

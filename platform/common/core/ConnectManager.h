@@ -83,7 +83,8 @@ signals:
     void pushReceived(const QString& api, const QJsonObject& data);
 
 private:
-    enum class Kind { Request, Subscribe, Login, Raw };
+    // SubscribeRequest: a request that also subscribes (its refusal ends the subscription).
+    enum class Kind { Request, Subscribe, SubscribeRequest, Login, Raw };
     struct Pending {
         QPointer<ApiManager> manager;
         Kind kind = Kind::Request;
@@ -99,6 +100,8 @@ private:
     void HandleFrame(const QJsonObject& frame);
     void OnStreamReadyRead();
     void ConnectStream();
+    // Tells the box that nobody here follows api any more (its answer is dropped).
+    void SendUnsubscribe(const QString& api);
     void Lost(const QString& why);
     void CloseSockets();
     void FailAll(int reason, const QString& message);
