@@ -178,13 +178,13 @@ void TestStreamDecode::setUrl_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("expected");  // empty: check by parsing
 
-    QTest::newRow("plain") << "rtsp://192.168.1.20:554/stream1" << "admin" << "12345"
-                           << "rtsp://admin:12345@192.168.1.20:554/stream1";
-    QTest::newRow("empty user") << "rtsp://192.168.1.20/s" << "" << "12345" << "rtsp://192.168.1.20/s";
-    QTest::newRow("empty password") << "rtsp://192.168.1.20/s" << "admin" << "" << "rtsp://192.168.1.20/s";
+    QTest::newRow("plain") << "rtsp://127.0.0.9:554/stream1" << "admin" << "12345"
+                           << "rtsp://admin:12345@127.0.0.9:554/stream1";
+    QTest::newRow("empty user") << "rtsp://127.0.0.9/s" << "" << "12345" << "rtsp://127.0.0.9/s";
+    QTest::newRow("empty password") << "rtsp://127.0.0.9/s" << "admin" << "" << "rtsp://127.0.0.9/s";
     QTest::newRow("rtsps") << "rtsps://cam.local/live" << "a" << "b" << "rtsps://a:b@cam.local/live";
-    QTest::newRow("not rtsp") << "http://192.168.1.20/s" << "admin" << "12345" << "http://192.168.1.20/s";
-    QTest::newRow("special characters") << "rtsp://192.168.1.20:554/s?x=1" << "us@er:x" << kPassword << "";
+    QTest::newRow("not rtsp") << "http://127.0.0.9/s" << "admin" << "12345" << "http://127.0.0.9/s";
+    QTest::newRow("special characters") << "rtsp://127.0.0.9:554/s?x=1" << "us@er:x" << kPassword << "";
 }
 
 void TestStreamDecode::setUrl()
@@ -203,7 +203,7 @@ void TestStreamDecode::setUrl()
     QVERIFY(stored.isValid());
     QCOMPARE(stored.userName(), user);
     QCOMPARE(stored.password(), password);
-    QCOMPARE(stored.host(), QString("192.168.1.20"));
+    QCOMPARE(stored.host(), QString("127.0.0.9"));
     QCOMPARE(stored.port(), 554);
     QCOMPARE(stored.query(), QString("x=1"));
 }
