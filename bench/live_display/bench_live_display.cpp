@@ -29,7 +29,7 @@ extern "C" {
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
-#include "LoginManager.h"
+#include "LiveDisplayLogin.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "YUVRenderWidget.h"
@@ -193,28 +193,10 @@ int LiveRun(int seconds) {
         return 1;
     }
     AppManager app;
-    struct Login : ApiManagerCallback {
-        bool done = false;
-        void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { done = true; }
-        void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
-    } r;
-    LoginManager login;
-    login.SetCallback(&r);
-    Device d;
-    d.SetIpv4(kAddress);
-    login.SetDevice(d);
-    login.LoadData();
-    QElapsedTimer wait;
-    wait.start();
-    while (!r.done && wait.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!ConnectManager::ShareInstance()->IsLoggedIn()) {
+    if (!LogInToSimulatedBox(kAddress, kWidth, kHeight)) {
         fprintf(stderr, "login failed\n");
         return 1;
     }
-    LoginInfo info;
-    info.SetStreamWidth(kWidth);
-    info.SetStreamHeight(kHeight);
-    app.GetDataCenter()->UpdateLoginInfo(info);
 
     TimedController controller;
     QWidget* widget = controller.Widget();

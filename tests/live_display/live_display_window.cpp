@@ -15,7 +15,7 @@
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
-#include "LoginManager.h"
+#include "LiveDisplayLogin.h"
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
@@ -40,25 +40,7 @@ int main(int argc, char** argv) {
     BoxLiveStream stream(&box, 1280, 720, 30);
     stream.Start();
     AppManager manager;
-    struct Login : ApiManagerCallback {
-        bool done = false;
-        void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { done = true; }
-        void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
-    } r;
-    LoginManager login;
-    login.SetCallback(&r);
-    Device d;
-    d.SetIpv4(o.address);
-    login.SetDevice(d);
-    login.LoadData();
-    QElapsedTimer clock;
-    clock.start();
-    while (!r.done && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!ConnectManager::ShareInstance()->IsLoggedIn()) return 3;
-    LoginInfo info;
-    info.SetStreamWidth(1280);
-    info.SetStreamHeight(720);
-    manager.GetDataCenter()->UpdateLoginInfo(info);
+    if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
 
     PlayerWidgetController controller;
     PlayerContainer container;
@@ -70,7 +52,8 @@ int main(int argc, char** argv) {
     controller.StartHomeDecode();
     YUVRenderWidget* render = controller.GetPlayerWidget()->GetRenderWidget();
     const int wanted = parser.value(frames).toInt();
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     while (render->FramesShown() < wanted && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     // Let the last picture reach the screen.

@@ -21,7 +21,7 @@
 #include "DataCenter.h"
 #include "LiveAudioSink.h"
 #include "KRMessageBox.h"
-#include "LoginManager.h"
+#include "LiveDisplayLogin.h"
 #include "OperateWidget.h"
 #include "PlayerContainer.h"
 #include "PlayerOverlays.h"
@@ -34,16 +34,6 @@ Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 const QString kAddress = BoxSimulator::ProcessLoopbackAddress(61);
-
-struct LoginRecorder : ApiManagerCallback {
-    bool done = false;
-    int code = -1;
-    void OnCallApiDidSuccess(ApiManager*, ApiResponse* r) override {
-        done = true;
-        code = r->property("ErrorCode").toInt();
-    }
-    void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
-};
 
 QByteArray Chunk(int type, int size) {
     QByteArray m(size, '\x11');
@@ -132,19 +122,7 @@ private slots:
         QVERIFY(m_stream->IsValid());
         m_stream->Start();
         m_app = std::make_unique<AppManager>();
-        LoginRecorder r;
-        LoginManager login;
-        login.SetCallback(&r);
-        Device d;
-        d.SetIpv4(kAddress);
-        login.SetDevice(d);
-        login.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(r.done, 10000);
-        QCOMPARE(r.code, 0);
-        LoginInfo info;
-        info.SetStreamWidth(320);
-        info.SetStreamHeight(240);
-        Data()->UpdateLoginInfo(info);
+        QVERIFY(LogInToSimulatedBox(kAddress, 320, 240));
     }
     void cleanupTestCase() {
         m_stream.reset();
