@@ -115,12 +115,17 @@ void AddDate(Text& text, const LocalTime& t) {
 }
 
 // Appends one line in the log's format to the day's file; no lock is taken.
+// The folder with exactly one "/" after it.
+void AddFolder(Text& path, const char* folder) {
+    path.Add(folder);
+    if (path.size && path.data[path.size - 1] != '/') path.AddChar('/');
+}
+
 void LogLine(const LocalTime& t, int line, const char* message) {
     const char* folder = g_logFolder[g_logFolderIndex.load()];
     if (!folder[0]) return;
     Text path;
-    path.Add(folder);
-    if (path.size && path.data[path.size - 1] != '/') path.AddChar('/');
+    AddFolder(path, folder);
     path.Add("OrvantaLog");
     AddDate(path, t);
     path.Add(".txt");
@@ -167,8 +172,7 @@ void ApplicationCrashHandler(int sig, siginfo_t* info, void*) {
     const auto address = reinterpret_cast<unsigned long long>(info ? info->si_addr : nullptr);
 
     Text path;
-    path.Add(g_dumpFolder);
-    if (path.size && path.data[path.size - 1] != '/') path.AddChar('/');
+    AddFolder(path, g_dumpFolder);
     path.AddNumber(t.month, 10, 2);
     path.AddChar('-');
     path.AddNumber(t.day, 10, 2);
