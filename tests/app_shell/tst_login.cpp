@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr quint16 kDiscoveryPort = 19151;
+const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(1);
 const QString kPin = QStringLiteral("4321");
 
 Device MakeDevice(const QString& name, qlonglong connectTime) {
@@ -296,7 +296,6 @@ void TestLogin::automaticConnectionOncePerRun() {
     // A new login window, and the box going and coming back: no second automatic login.
     m_manager->ResetToLogin();
     m_autoBox->Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!WaitForBox(o.hwid) || true, 100);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
@@ -305,10 +304,14 @@ void TestLogin::automaticConnectionOncePerRun() {
         }(),
         15000);
     m_autoBox->ClearRequestLog();
+    QSignalSpy announced(m_autoBox, &BoxSimulator::announced);
     QVERIFY(m_autoBox->Start());
     QVERIFY(WaitForBox(o.hwid));
-    QTest::qWait(1500);
+    // The list took the box in; an automatic login would be under way by its next announcement.
+    const int seen = announced.count();
+    QTRY_VERIFY_WITH_TIMEOUT(announced.count() > seen + 1, 10000);
     QCOMPARE(shell::Logins(m_autoBox).size(), 0);
+    QVERIFY(!ConnectManager::ShareInstance()->IsConnected());
     m_autoBox->Stop();
     settings->SetAutoControl(false);
     settings->SetAutoCast(false);

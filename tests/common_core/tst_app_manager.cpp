@@ -36,6 +36,11 @@ public:
     void OnStatusReady() override { hooks << "StatusReady"; }
     void OnCastStatusChanged(quint32 casting) override { hooks << QString("CastStatus%1").arg(casting); }
     void OnRecordResult(int r) override { hooks << QString("Record%1").arg(r); }
+    void OnCastFailed(quint32 code, QString message) override { hooks << QString("CastFailed %1 %2").arg(code).arg(message); }
+    void OnShareFailed(quint32 code, QString message) override { hooks << QString("ShareFailed %1 %2").arg(code).arg(message); }
+    void OnCommandFailed(quint32 code, QString message) override {
+        hooks << QString("CommandFailed %1 %2").arg(code).arg(message);
+    }
 };
 
 struct Watcher : KRNotificationCallback {
@@ -201,6 +206,36 @@ private slots:
         m_app->Record(1);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("Record1"), 10000);
         QVERIFY(m_app->GetDataCenter()->IsRecording());
+    }
+
+    // A command that the box refuses reaches its failure hook with the box's result and text.
+    void refusedCommandsReachFailureHooks_data() {
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("hook");
+        QTest::newRow("start casting") << "CastControl" << 0 << "CastFailed";
+        QTest::newRow("stop casting") << "CastControl" << 1 << "CommandFailed";
+        QTest::newRow("share") << "ShareControl" << 2 << "ShareFailed";
+        QTest::newRow("record") << "RecordControl" << 3 << "CommandFailed";
+        QTest::newRow("annotation") << "AnnotationControl" << 4 << "CommandFailed";
+    }
+    void refusedCommandsReachFailureHooks() {
+        QFETCH(QString, api);
+        QFETCH(int, command);
+        QFETCH(QString, hook);
+        QVERIFY(LoginAndHandOver());
+        m_box->RefuseRequest(api, 17, QStringLiteral("not now"));
+        switch (command) {
+        case 0: QVERIFY(m_app->StartOrvanta()); break;
+        case 1: m_app->StopOrvanta(); break;
+        case 2: m_app->Share(true, {}); break;
+        case 3: m_app->Record(1); break;
+        default: m_app->Annotation(true, 0); break;
+        }
+        const QString expected = hook + QStringLiteral(" 17 not now");
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains(expected), 10000);
+        QVERIFY2(m_app->hooks.filter(QRegularExpression("Record|CastStatus")).isEmpty(), qPrintable(m_app->hooks.join(',')));
+        QCOMPARE(m_box->LoggedApis().count(api), 1);
     }
 
     void logoutReturnsToLogin() {

@@ -360,6 +360,13 @@ void LoginWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse
     if (!login) {
         return;
     }
+    if (login->GetResult() != 0) {
+        // The box refused the request itself: its text, and the half-open connection goes.
+        qDebug("Login refused, result: %d", login->GetResult());
+        showOVToastInWidget(Widget(), login->GetReason(), WarningIcon(), 3);
+        m_loginManager->CancelLogin();
+        return;
+    }
     if (login->GetErrorCode() != 0) {
         m_loginManager->SetSavedPassword(login->GetPasswordMode() == 1);
         m_loginManager->OnSavedPasswordChanged();

@@ -313,6 +313,10 @@ void AppManager::Reset() {
 // ---- answers ----
 
 void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
+    if (response->GetResult() != 0) {
+        NotAccepted(manager, response);  // the box refused: the same hooks as a request that failed
+        return;
+    }
     if (manager == m_reloginManager) {
         auto* login = static_cast<LoginResponse*>(response);
         if (!m_reloginActive) return;
@@ -366,6 +370,10 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
 
 void AppManager::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
     if (response->isCanceled()) return;
+    NotAccepted(manager, response);
+}
+
+void AppManager::NotAccepted(ApiManager* manager, ApiResponse* response) {
     const QString text = response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage();
     const quint32 code = static_cast<quint32>(response->GetResult());
     if (manager == m_reloginManager) {

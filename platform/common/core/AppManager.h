@@ -114,6 +114,8 @@ protected:
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
 
 private:
+    // A request that the box refused (non-zero result) or that got no answer (not a cancel).
+    void NotAccepted(ApiManager* manager, ApiResponse* response);
     void ApplySettingsToServices();
     void OnConnectionLost();
     void TryReLogin();
