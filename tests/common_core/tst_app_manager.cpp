@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUdpSocket>
 #include <sys/stat.h>
 
@@ -125,12 +127,15 @@ private slots:
     }
 
     void loginSavesSessionAndToken() {
-        QVERIFY(m_app->CanRun() || true);  // the version record is the program's; the database opens anyway
+        m_app->CanRun();  // the version record is the program's, not this test's: only the database counts here
+        QVERIFY(m_app->GetSQLManager()->IsOpen());
         QVERIFY(LoginAndHandOver());
         const QString hwid = m_box->GetOptions().hwid;
         QCOMPARE(m_app->GetDataCenter()->GetDevice().GetHWId(), hwid);
         QVERIFY(m_app->GetDataCenter()->GetLoginInfo().IsLoggedIn());
-        QCOMPARE(m_app->GetDeviceToken(hwid).GetToken(), ConnectManager::ShareInstance()->GetSessionId());
+        QCOMPARE(m_app->GetDeviceToken(hwid, kAddress).GetToken(), ConnectManager::ShareInstance()->GetSessionId());
+        // Only to the address it was obtained from.
+        QVERIFY(m_app->GetDeviceToken(hwid, BoxSimulator::ProcessLoopbackAddress(44)).GetToken().isEmpty());
     }
 
     // Box gone: the disconnect hook runs, the relogin reuses the session and "reconnect and logged in" is posted.
@@ -309,6 +314,44 @@ private slots:
         sealed[sealed.size() - 1] = static_cast<char>(sealed[sealed.size() - 1] ^ 1);
         QString out;
         QVERIFY(!again.Unseal(sealed, &out));
+    }
+
+    // A database of an earlier version (no address beside the secrets) opens and keeps its rows; their
+    // secrets count as obtained from the address the box was saved with.
+    void earlierDatabaseKeepsItsSecrets() {
+        const QString folder = m_dir.filePath("earlier");
+        {
+            SQLManager sql;
+            QVERIFY(sql.Open(folder));
+            TokenMap t;
+            t.SetHWId("HW-OLD");
+            t.SetToken("old-session");
+            QVERIFY(sql.SaveDeviceToken(t));
+            Device d;
+            d.SetHWId("HW-OLD");
+            d.SetIpv4("127.0.0.77");
+            QVERIFY(sql.SaveConnectedBox(d));
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "earlier");
+            db.setDatabaseName(folder + "/Orvanta.db");
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("ALTER TABLE tokens DROP COLUMN address"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("earlier");
+        SQLManager sql;
+        QVERIFY(sql.Open(folder));
+        const TokenMap old = sql.GetDeviceToken("HW-OLD");
+        QCOMPARE(old.GetToken(), QString("old-session"));
+        QCOMPARE(old.GetAddress(), QString("127.0.0.77"));
+        TokenMap fresh;
+        fresh.SetHWId("HW-NEW");
+        fresh.SetToken("new-session");
+        fresh.SetAddress("127.0.0.78");
+        QVERIFY(sql.SaveDeviceToken(fresh));
+        QCOMPARE(sql.GetDeviceToken("HW-NEW").GetAddress(), QString("127.0.0.78"));
     }
 
     void discoveryFromAnnouncements() {

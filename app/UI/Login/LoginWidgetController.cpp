@@ -318,7 +318,7 @@ void LoginWidgetController::ControlLogin() {
     if (!OpenGLVersionSupport()) {
         return;
     }
-    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId());
+    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId(), m_device.GetIpv4());
     LoginManager* manager = Manager();
     manager->SetConnectType(0);
     manager->SetDevice(m_device);
@@ -335,7 +335,7 @@ void LoginWidgetController::ControlLogin() {
 }
 
 void LoginWidgetController::CastLogin() {
-    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId());
+    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId(), m_device.GetIpv4());
     LoginManager* manager = Manager();
     manager->SetConnectType(1);
     manager->SetDevice(m_device);
