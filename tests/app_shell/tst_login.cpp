@@ -90,6 +90,15 @@ private:
     bool m_seen = false;
 };
 
+// A box on a loopback address of this process's own that asks for the PIN and lets the program keep it.
+BoxSimulator::Options PinBox(int n, const QString& name) {
+    BoxSimulator::Options o = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(n), kDiscoveryPort);
+    o.name = name;
+    o.pin = kPin;
+    o.savePassword = true;
+    return o;
+}
+
 void TypePin(PinCodeKeyboard* keypad, const QString& pin) {
     for (const QChar c : pin) keypad->PressKey(c.digitValue());
 }
@@ -133,6 +142,11 @@ private:
     bool WaitForBox(const QString& hwid);
     void ChooseBox(bool cast = false);
     Device BoxDevice();
+    // The box as the list knows it (at that address when one is given), or an empty record.
+    static Device Found(const QString& hwid, const QString& address = QString());
+    static bool Gone(const QString& hwid) { return Found(hwid).GetHWId().isEmpty(); }
+    // Chooses the box for control, types the PIN when the box asks, and waits for the main window.
+    void LogInWithPin(const Device& device);
 
     OVManager* m_manager = nullptr;
     BoxSimulator* m_box = nullptr;
@@ -191,6 +205,19 @@ Device TestLogin::BoxDevice() {
         if (d.GetHWId() == m_box->GetOptions().hwid) return d;
     }
     return Device();
+}
+
+Device TestLogin::Found(const QString& hwid, const QString& address) {
+    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices()) {
+        if (d.GetHWId() == hwid && (address.isEmpty() || d.GetIpv4() == address)) return d;
+    }
+    return Device();
+}
+
+void TestLogin::LogInWithPin(const Device& device) {
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(device);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
 }
 
 void TestLogin::ChooseBox(bool cast) {
@@ -301,13 +328,7 @@ void TestLogin::automaticConnectionOncePerRun() {
     // A new login window, and the box going and coming back: no second automatic login.
     m_manager->ResetToLogin();
     m_autoBox->Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
-                if (d.GetHWId() == o.hwid) return false;
-            return true;
-        }(),
-        15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(o.hwid), 15000);
     m_autoBox->ClearRequestLog();
     QSignalSpy announced(m_autoBox, &BoxSimulator::announced);
     QVERIFY(m_autoBox->Start());
@@ -720,10 +741,7 @@ void TestLogin::refusedLoginAnswerShowsItsText() {
 // the box that was logged in to, and the session id is saved under that box's hardware id. The
 // other box hears nothing, least of all the session id or the kept PIN.
 void TestLogin::reloginStaysWithTheBoxLoggedInTo() {
-    BoxSimulator::Options ao = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(70), kDiscoveryPort);
-    ao.name = QStringLiteral("Chosen Room");
-    ao.pin = kPin;
-    ao.savePassword = true;
+    const BoxSimulator::Options ao = PinBox(70, QStringLiteral("Chosen Room"));
     BoxSimulator chosen(ao);
     BoxSimulator::Options bo = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(71), kDiscoveryPort);
     bo.announcePort = 0;  // only the answer names it
@@ -732,12 +750,7 @@ void TestLogin::reloginStaysWithTheBoxLoggedInTo() {
     QVERIFY(other.Start());
     QVERIFY(chosen.NameInLoginAnswer(bo.address, bo.hwid));
     QVERIFY(WaitForBox(ao.hwid));
-    Device device;
-    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
-        if (d.GetHWId() == ao.hwid) device = d;
-    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
-    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(device);
-    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    LogInWithPin(Found(ao.hwid));
     const QString session = m_manager->GetDataCenter()->GetLoginInfo().GetSessionId();
     QVERIFY(!session.isEmpty());
 
@@ -764,32 +777,16 @@ void TestLogin::reloginStaysWithTheBoxLoggedInTo() {
 // A second box announces the hardware id of a box logged in to before, from its own address, while
 // automatic casting is on: it gets a login without the saved session id and PIN, and asks for the PIN.
 void TestLogin::knownHardwareIdElsewhereGetsNoSecrets() {
-    BoxSimulator::Options ro = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(72), kDiscoveryPort);
-    ro.name = QStringLiteral("Real Room");
-    ro.pin = kPin;
-    ro.savePassword = true;
+    const BoxSimulator::Options ro = PinBox(72, QStringLiteral("Real Room"));
     BoxSimulator real(ro);
     QVERIFY(real.Start());
     QVERIFY(WaitForBox(ro.hwid));
-    Device device;
-    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
-        if (d.GetHWId() == ro.hwid) device = d;
-    {
-        ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
-        static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(device);
-        QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
-    }
+    LogInWithPin(Found(ro.hwid));
     const QString session = m_manager->GetDataCenter()->GetLoginInfo().GetSessionId();
     QCOMPARE(m_manager->GetDeviceToken(ro.hwid, ro.address).GetToken(), session);
     m_manager->ResetToLogin();
     real.Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
-                if (d.GetHWId() == ro.hwid) return false;
-            return true;
-        }(),
-        15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(ro.hwid), 15000);
 
     LocalSettings* settings = m_manager->GetSettings();
     settings->SetAutoControlCastID(ro.hwid);
@@ -821,47 +818,28 @@ void TestLogin::knownHardwareIdElsewhereGetsNoSecrets() {
 // A box that got a new address (DHCP) is asked without the saved secrets; after one PIN entry the
 // session id is saved for the new address and the next login needs no PIN.
 void TestLogin::boxAtNewAddressAsksThePinOnce() {
-    auto deviceOf = [](const QString& hwid, const QString& address) {
-        for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
-            if (d.GetHWId() == hwid && d.GetIpv4() == address) return d;
-        return Device();
-    };
-    BoxSimulator::Options oo = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(74), kDiscoveryPort);
-    oo.pin = kPin;
+    const BoxSimulator::Options oo = PinBox(74, QStringLiteral("Moving Room"));
     BoxSimulator before(oo);
     QVERIFY(before.Start());
-    QTRY_VERIFY_WITH_TIMEOUT(!deviceOf(oo.hwid, oo.address).GetHWId().isEmpty(), 15000);
-    int pins = 0;
-    ModalActor<PinCodeKeyboard> firstPin([&](PinCodeKeyboard* k) {
-        ++pins;
-        TypePin(k, kPin);
-    });
-    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(deviceOf(oo.hwid, oo.address));
-    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Found(oo.hwid, oo.address).GetHWId().isEmpty(), 15000);
+    LogInWithPin(Found(oo.hwid, oo.address));
     m_manager->ResetToLogin();
     before.Stop();
 
-    BoxSimulator::Options no = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(75), kDiscoveryPort);
-    no.pin = kPin;
+    const BoxSimulator::Options no = PinBox(75, QStringLiteral("Moving Room"));
     BoxSimulator after(no);
     after.AnnounceAs(oo.hwid);
     QVERIFY(after.Start());
-    QTRY_VERIFY_WITH_TIMEOUT(!deviceOf(oo.hwid, no.address).GetHWId().isEmpty(), 15000);
-    ModalActor<PinCodeKeyboard> secondPin([&](PinCodeKeyboard* k) {
-        ++pins;
-        TypePin(k, kPin);
-    });
-    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(deviceOf(oo.hwid, no.address));
-    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
-    QCOMPARE(pins, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!Found(oo.hwid, no.address).GetHWId().isEmpty(), 15000);
+    LogInWithPin(Found(oo.hwid, no.address));
+    QCOMPARE(shell::Logins(&after).size(), 2);  // without the secrets, then with the PIN typed
     QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString());
     m_manager->ResetToLogin();
 
     after.ClearRequestLog();
-    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(deviceOf(oo.hwid, no.address));
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(Found(oo.hwid, no.address));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
-    QCOMPARE(pins, 2);  // the saved session id was enough
-    QCOMPARE(shell::Logins(&after).size(), 1);
+    QCOMPARE(shell::Logins(&after).size(), 1);  // the saved session id was enough
     QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString("***"));
     m_manager->ResetToLogin();
     after.Stop();
