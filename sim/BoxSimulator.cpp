@@ -259,6 +259,13 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
 }
 
 bool BoxSimulator::Refused(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data) {
+    if (m_malformed.remove(api)) {
+        Log(api, data);
+        Write(socket, ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("answer")},
+                                              {QStringLiteral("seq"), static_cast<qint64>(seq)},
+                                              {QStringLiteral("result"), QStringLiteral("fine")}}));
+        return true;
+    }
     const auto it = m_refusals.find(api);
     if (it == m_refusals.end()) return false;
     const Refusal refusal = it.value();

@@ -92,6 +92,8 @@ public:
     void RefuseRequest(const QString& api, int result, const QString& message, const QJsonObject& data = {},
                        bool once = true);
     void ClearRefusals() { m_refusals.clear(); }
+    // Answers the next request named api with an answer frame that has no result number.
+    void MalformNextAnswer(const QString& api) { m_malformed.insert(api); }
     // A successful login answer names this loopback address and hardware id as the box's own.
     bool NameInLoginAnswer(const QString& address, const QString& hwid);
     // Announces (and answers logins) as the box with this hardware id, from this box's own address.
@@ -172,6 +174,7 @@ private:
     QSet<QString> m_sessions;
     QList<int> m_loginCodes;
     QHash<QString, Refusal> m_refusals;
+    QSet<QString> m_malformed;
     QJsonObject m_loginAnswerDevice;  // fields that override DeviceJson() in a login answer
     QList<QJsonObject> m_log;
     int m_dropAnswers = 0;

@@ -282,7 +282,7 @@ private slots:
     }
 
     // Which callback each outcome of a request reaches: every answer of the box, a refusal included,
-    // is a success carrying its result and message; only what is not an answer fails.
+    // is a success carrying its result and message; only what is not a readable answer fails.
     void answerContract_data() {
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<bool>("success");
@@ -293,6 +293,7 @@ private slots:
         QTest::newRow("refusal") << "refuse" << true << 23 << "busy" << int(ApiResponse::ReasonNone);
         QTest::newRow("time-out") << "drop" << false << -1 << "" << int(ApiResponse::ReasonTimeout);
         QTest::newRow("cancel") << "cancel" << false << -1 << "" << int(ApiResponse::ReasonCanceled);
+        QTest::newRow("malformed answer") << "malform" << false << -1 << "" << int(ApiResponse::ReasonMalformed);
         QTest::newRow("lost connection") << "close" << false << -1 << "*" << int(ApiResponse::ReasonDisconnected);
     }
     void answerContract() {
@@ -306,6 +307,7 @@ private slots:
         if (outcome == "refuse") m_box->RefuseRequest(QStringLiteral("RemoteVideoGet"), 23, QStringLiteral("busy"));
         if (outcome == "drop" || outcome == "close") m_box->DropAnswers(1);
         if (outcome == "cancel") m_box->DelayAnswers(300);
+        if (outcome == "malform") m_box->MalformNextAnswer(QStringLiteral("RemoteVideoGet"));
         Recorder r;
         RemoteVideoGetManager m;
         m.SetCallback(&r);
