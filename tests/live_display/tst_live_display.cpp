@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include "DataCenter.h"
 #include "LiveAudioSink.h"
 #include "KRMessageBox.h"
+#include "KRToast.h"
 #include "LiveDisplayLogin.h"
 #include "OperateWidget.h"
 #include "PlayerContainer.h"
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<AppManager> m_app;
 
     DataCenter* Data() { return m_app->GetDataCenter(); }
+    QList<std::function<void(PlayerWidgetController&)>>* m_refusalCalls = nullptr;
 
     QList<QJsonObject> Logged(const QString& api) {
         QList<QJsonObject> out;
@@ -132,10 +135,13 @@ private slots:
     }
     void init() {
         // Requests of the test before are logged once a marker sent after them is (one ordered connection).
+        // Each marker is its own, so that a rotation of the test before is not taken for it.
+        static int markers = 0;
+        const int id = -1000 - ++markers;
         RemoteSrcRotationManager marker;
-        marker.SetSurfaceId(-999);
+        marker.SetSurfaceId(id);
         marker.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(!Logged("RemoteSrcRotation").isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Logged("RemoteSrcRotation").contains(QJsonObject{{"SurfaceId", id}}), 10000);
         m_box->ClearRequestLog();
         g_log.clear();
         Data()->UpdateCasting(false);
@@ -395,6 +401,68 @@ private slots:
             QCOMPARE(item.value("Top").toInt(), 200);
             QCOMPARE(item.value("Right").toInt(), -1);
         }
+    }
+
+    // What the box refuses: a command the user gave warns with the box's own text; a refused state
+    // request stays quiet and asks nothing more (a refused zoom state sends no reset).
+    void refusals_data() {
+        using Call = std::function<void(PlayerWidgetController&)>;
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<bool>("warns");
+        static QList<Call> calls;
+        calls.clear();
+        auto row = [&](const char* name, Call call, const QString& api, bool warns) {
+            calls.append(call);
+            QTest::newRow(name) << calls.size() - 1 << api << warns;
+        };
+        SurfaceItem picture, video, camera;
+        picture.SetId(5); picture.SetType(7); picture.SetSubType(2);
+        video.SetId(6); video.SetType(7); video.SetSubType(3);
+        camera.SetId(10); camera.SetType(6);
+        row("rotate", [camera](PlayerWidgetController& c) { c.OnRotateClicked(camera); }, "RemoteSrcRotation", true);
+        row("picture next", [picture](PlayerWidgetController& c) { c.OnNextClicked(picture); },
+            "RemoteSurfaceItemPictureOperate", true);
+        row("select video", [video](PlayerWidgetController& c) { c.OnSurfaceSelected(video); }, "RemoteVideoGet", true);
+        row("play", [video](PlayerWidgetController& c) { c.OnPlayClicked(video, 1); }, "RemoteVideoSet", true);
+        row("zoom state", [](PlayerWidgetController& c) { c.ReloadStreamRequests(); }, "RemoteScreenTransform", false);
+        row("pip", [](PlayerWidgetController& c) { c.SwitchPiP(PiPItem()); }, "RemoteSwitchPiP", false);
+        m_refusalCalls = &calls;
+    }
+    void refusals() {
+        QFETCH(int, index);
+        QFETCH(QString, api);
+        QFETCH(bool, warns);
+        const QString text = QStringLiteral("refused: ") + api;
+        auto toastShown = [&text] {
+            for (QWidget* w : QApplication::allWidgets()) {
+                auto* toast = qobject_cast<KRToast*>(w);
+                if (toast && toast->Text() == text) return true;
+            }
+            return false;
+        };
+        m_box->RefuseRequest(api, 31, text);
+        PlayerWidgetController c;
+        c.Widget()->show();
+        (*m_refusalCalls)[index](c);
+        QTRY_VERIFY_WITH_TIMEOUT(!Logged(api).isEmpty(), 10000);
+        if (warns) {
+            QTRY_VERIFY_WITH_TIMEOUT(toastShown(), 10000);
+        } else {
+            // Answers come in order: once a later request is answered, the refusal was handled.
+            struct : ApiManagerCallback {
+                bool done = false;
+                void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { done = true; }
+                void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
+            } marker;
+            UIBCSetFocusManager after;
+            after.SetCallback(&marker);
+            after.LoadData();
+            QTRY_VERIFY_WITH_TIMEOUT(marker.done, 10000);
+            QVERIFY(!toastShown());
+            QCOMPARE(Logged(api).size(), 1);
+        }
+        m_box->ClearRefusals();
     }
 
     // Clearing the writing of a board asks first; only an accepted question sends the request.

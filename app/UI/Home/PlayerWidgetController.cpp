@@ -763,6 +763,15 @@ void PlayerWidgetController::OnRefreshClicked(SurfaceItem item) { SendOperate(Ma
 void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
     HideBusy();
     if (!manager || !response) return;
+    if (response->GetResult() != 0) {
+        // The box refused: a command the user gave warns with the box's text; state requests stay quiet.
+        if (manager == m_videoGetManager || manager == m_videoSetManager || manager == m_pictureManager ||
+            manager == m_volumeManager || manager == m_rotationManager || manager == m_wqlbSwitchManager ||
+            manager == m_backManager || manager == m_officeManager || manager == m_bookmarkManager) {
+            ShowWarning(response->GetMessage());
+        }
+        return;
+    }
     if (manager == m_pipManager) {
         qDebug() << "Receive RemoteSwitchPiPResponse";
     } else if (manager == m_videoSetManager) {
@@ -775,16 +784,12 @@ void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRespons
             m_playerWidget->GetOperateWidget()->ShowToolBar();
         }
     } else if (manager == m_pictureManager) {
-        if (response->GetResult() != 0) ShowWarning(response->GetMessage());
-        else if (m_playerWidget) m_playerWidget->GetOperateWidget()->ShowToolBar();
+        if (m_playerWidget) m_playerWidget->GetOperateWidget()->ShowToolBar();
     } else if (manager == m_volumeManager || manager == m_volumeStateManager) {
         auto* volume = static_cast<RemoteSurfaceItemVolumeOperateResponse*>(response);
-        if (response->GetResult() == 0 && volume->GetSurfaceId() == m_toolBarItem.GetId() && m_playerWidget) {
+        if (volume->GetSurfaceId() == m_toolBarItem.GetId() && m_playerWidget) {
             m_playerWidget->GetOperateWidget()->ShowToolBar();
         }
-    } else if (manager == m_rotationManager || manager == m_wqlbSwitchManager || manager == m_backManager ||
-               manager == m_officeManager || manager == m_bookmarkManager) {
-        if (response->GetResult() != 0) ShowWarning(response->GetMessage());
     }
 }
 
@@ -793,11 +798,6 @@ void PlayerWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse
     if (!manager || !response || response->isCanceled()) return;
     if (manager == m_videoGetManager || manager == m_videoSetManager || manager == m_pictureManager ||
         manager == m_volumeManager) {
-        ShowWarning(response->GetMessage());
-    } else if ((manager == m_rotationManager || manager == m_wqlbSwitchManager || manager == m_backManager ||
-                manager == m_officeManager || manager == m_bookmarkManager) &&
-               response->GetReasonCode() == ApiResponse::ReasonBox) {
-        // An answer with a non-zero result code (delivered as a failure) warns like a success would.
         ShowWarning(response->GetMessage());
     }
 }
