@@ -524,6 +524,29 @@ private slots:
         QTest::newRow("release Shift") << int(Qt::Key_Shift) << 0 << false << QList<int>{59};
         QTest::newRow("release Control") << int(Qt::Key_Control) << 0 << false << QList<int>{113};
         QTest::newRow("release Alt") << int(Qt::Key_Alt) << 0 << false << QList<int>{57};
+        // Keypad keys as X11 delivers them: every one carries the keypad modifier.
+        const int pad = int(Qt::KeypadModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << pad << true << QList<int>{66};
+        QTest::newRow("keypad Left") << int(Qt::Key_Left) << pad << true << QList<int>{21};
+        QTest::newRow("keypad Right") << int(Qt::Key_Right) << pad << true << QList<int>{22};
+        QTest::newRow("keypad Up") << int(Qt::Key_Up) << pad << true << QList<int>{19};
+        QTest::newRow("keypad Down") << int(Qt::Key_Down) << pad << true << QList<int>{20};
+        QTest::newRow("keypad Home") << int(Qt::Key_Home) << pad << true << QList<int>{122};
+        QTest::newRow("keypad End") << int(Qt::Key_End) << pad << true << QList<int>{123};
+        QTest::newRow("keypad Page Up") << int(Qt::Key_PageUp) << pad << true << QList<int>{92};
+        QTest::newRow("keypad Page Down") << int(Qt::Key_PageDown) << pad << true << QList<int>{93};
+        QTest::newRow("keypad Insert") << int(Qt::Key_Insert) << pad << true << QList<int>{124};
+        QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << pad << true << QList<int>{112};
+        QTest::newRow("Ctrl+keypad Right") << int(Qt::Key_Right) << (pad | int(Qt::ControlModifier)) << true
+                                           << QList<int>{113, 22};
+        QTest::newRow("keypad 0") << int(Qt::Key_0) << pad << true << QList<int>{144};
+        QTest::newRow("keypad 9") << int(Qt::Key_9) << pad << true << QList<int>{153};
+        QTest::newRow("keypad .") << int(Qt::Key_Period) << pad << true << QList<int>{158};
+        QTest::newRow("keypad /") << int(Qt::Key_Slash) << pad << true << QList<int>{154};
+        QTest::newRow("keypad +") << int(Qt::Key_Plus) << pad << true << QList<int>{157};
+        QTest::newRow("keypad -") << int(Qt::Key_Minus) << pad << true << QList<int>{156};
+        QTest::newRow("keypad 5, Num Lock off") << int(Qt::Key_Clear) << pad << true << QList<int>{};
+        QTest::newRow("release keypad Enter") << int(Qt::Key_Enter) << pad << false << QList<int>{};
     }
     void keyCodes() {
         QFETCH(int, key);

@@ -471,17 +471,18 @@ QList<int> PlayerWidgetController::KeyEventToKeyCodes(QKeyEvent* event) {
     if (key == Qt::Key_Alt) mods |= Qt::AltModifier;
     if (mods & Qt::KeypadModifier) {
         switch (key) {
-        case Qt::Key_Asterisk: codes << 155; break;
-        case Qt::Key_Plus: codes << 157; break;
-        case Qt::Key_Minus: codes << 156; break;
-        case Qt::Key_Period: codes << 158; break;
-        case Qt::Key_Slash: codes << 154; break;
-        case Qt::Key_NumLock: codes << 143; break;
+        case Qt::Key_Asterisk: return {155};
+        case Qt::Key_Plus: return {157};
+        case Qt::Key_Minus: return {156};
+        case Qt::Key_Period: return {158};
+        case Qt::Key_Slash: return {154};
+        case Qt::Key_NumLock: return {143};
         default:
-            if (key >= Qt::Key_0 && key <= Qt::Key_9) codes << 144 + (key - Qt::Key_0);
+            if (key >= Qt::Key_0 && key <= Qt::Key_9) return {144 + (key - Qt::Key_0)};
             break;
         }
-        return codes;
+        // X11 marks every key of the keypad, also Enter and (Num Lock off) the arrows, Home,
+        // End, Page Up/Down, Insert and Delete: those give the codes of the main keys.
     }
     if (mods & Qt::ControlModifier) codes << 113;
     if (mods & Qt::ShiftModifier) codes << 59;
