@@ -22,6 +22,7 @@
 #include "LiveAudioSink.h"
 #include "KRMessageBox.h"
 #include "LiveDisplayLogin.h"
+#include "LiveStreamPipeline.h"
 #include "OperateWidget.h"
 #include "PlayerContainer.h"
 #include "PlayerOverlays.h"
@@ -164,14 +165,14 @@ private slots:
         if (started) QVERIFY(c.StartHomeDecode());
         const QByteArray m = Chunk(type, size);
         c.OnCallApiDidSuccess(c.GetShowManager(), m.constData(), static_cast<unsigned>(m.size()));
-        const auto s = c.GetStats();
+        const auto s = c.GetStreamPipeline()->GetStats();
         QCOMPARE(s.chunksQueued, fate == "queued" ? 1 : 0);
         QCOMPARE(s.chunksRecycled, fate == "recycled" ? 1 : 0);
         QCOMPARE(s.chunksDropped, fate == "dropped" ? 1 : 0);
         // Data of any other manager is not stream data.
         RemoteRequestFullFrameManager other;
         c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
-        QCOMPARE(c.GetStats().chunksQueued + c.GetStats().chunksRecycled + c.GetStats().chunksDropped, 1);
+        QCOMPARE(c.GetStreamPipeline()->GetStats().chunksQueued + c.GetStreamPipeline()->GetStats().chunksRecycled + c.GetStreamPipeline()->GetStats().chunksDropped, 1);
     }
 
     // Data that is not the stream's neither counts nor opens a stream connection.
@@ -181,7 +182,7 @@ private slots:
         RemoteRequestFullFrameManager other;
         const QByteArray m = Chunk(1, 400);
         c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
-        const auto s = c.GetStats();
+        const auto s = c.GetStreamPipeline()->GetStats();
         QCOMPARE(s.chunksQueued + s.chunksRecycled + s.chunksDropped, 0);
         QTest::qWait(500);
         QCOMPARE(m_box->StreamClientCount(), 0);
@@ -197,22 +198,22 @@ private slots:
         YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() >= 3, 20000);
         QCOMPARE(render->CurrentPictureSize(), QSize(320, 240));
-        QVERIFY(c->GetStats().buffersAllocated > 0);
+        QVERIFY(c->GetStreamPipeline()->GetStats().buffersAllocated > 0);
 
         c->StopHomeDecode();
         QVERIFY(!c->IsDecoding());
-        QVERIFY(!c->HasQueues());
+        QVERIFY(!c->GetStreamPipeline()->HasQueues());
         QVERIFY(g_log.contains("PlayerWidgetController::StopHomeDecode"));
-        auto s = c->GetStats();
+        auto s = c->GetStreamPipeline()->GetStats();
         QCOMPARE(s.buffersFreed, s.buffersAllocated);
         const qint64 dropped = s.chunksDropped;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().chunksDropped > dropped, 10000);  // stopped: chunks dropped
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().chunksDropped > dropped, 10000);  // stopped: chunks dropped
         g_log.clear();
         c->StopHomeDecode();  // nothing runs: nothing happens
         QVERIFY(!g_log.contains("PlayerWidgetController::StopHomeDecode"));
 
         QVERIFY(c->StartHomeDecode());
-        QVERIFY(c->HasQueues());
+        QVERIFY(c->GetStreamPipeline()->HasQueues());
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteRequestFullFrame").size(), 2, 10000);
         const int shown = render->FramesShown();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > shown, 20000);
@@ -227,8 +228,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > 0, 20000);
         c->Widget()->hide();
         QCoreApplication::processEvents();
-        const qint64 hidden = c->GetStats().picturesHidden;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesHidden > hidden + 5, 20000);
+        const qint64 hidden = c->GetStreamPipeline()->GetStats().picturesHidden;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesHidden > hidden + 5, 20000);
         const int shown = render->FramesShown();
         QTest::qWait(200);
         QCOMPARE(render->FramesShown(), shown);
@@ -245,17 +246,17 @@ private slots:
         QVERIFY(c->StartHomeDecode());
         QTRY_VERIFY_WITH_TIMEOUT(c->GetAudioSink()->BytesWritten() > 0, 20000);
         Data()->UpdateCasting(true);
-        const qint64 played = c->GetStats().pcmBytesPlayed;
-        const qint64 decoded = c->GetStats().pcmBytesDecoded;
-        const qint64 pictures = c->GetStats().picturesDelivered;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesDecoded > decoded + 4096, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesDelivered > pictures + 3, 20000);
-        QVERIFY(c->GetStats().pcmBytesPlayed - played <= 8192);  // at most what was under way
-        const qint64 afterSwitch = c->GetStats().pcmBytesPlayed;
+        const qint64 played = c->GetStreamPipeline()->GetStats().pcmBytesPlayed;
+        const qint64 decoded = c->GetStreamPipeline()->GetStats().pcmBytesDecoded;
+        const qint64 pictures = c->GetStreamPipeline()->GetStats().picturesDelivered;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesDecoded > decoded + 4096, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesDelivered > pictures + 3, 20000);
+        QVERIFY(c->GetStreamPipeline()->GetStats().pcmBytesPlayed - played <= 8192);  // at most what was under way
+        const qint64 afterSwitch = c->GetStreamPipeline()->GetStats().pcmBytesPlayed;
         QTest::qWait(300);
-        QCOMPARE(c->GetStats().pcmBytesPlayed, afterSwitch);
+        QCOMPARE(c->GetStreamPipeline()->GetStats().pcmBytesPlayed, afterSwitch);
         Data()->UpdateCasting(false);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesPlayed > afterSwitch, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesPlayed > afterSwitch, 20000);
         c.reset();
         delete buffer;
     }
@@ -289,8 +290,8 @@ private slots:
         QVERIFY(c->StartHomeDecode());
         YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() >= 3, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesDecoded > 0, 20000);
-        QCOMPARE(c->GetStats().pcmBytesPlayed, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesDecoded > 0, 20000);
+        QCOMPARE(c->GetStreamPipeline()->GetStats().pcmBytesPlayed, 0);
     }
 
     // The fields of each request the callbacks send, as the box logs them.
@@ -677,8 +678,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > 0, 20000);
         // Hiding the window that holds it hides the display too: pictures stop there.
         container->hide();
-        const qint64 hidden = c->GetStats().picturesHidden;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesHidden > hidden + 3, 20000);
+        const qint64 hidden = c->GetStreamPipeline()->GetStats().picturesHidden;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesHidden > hidden + 3, 20000);
         container.reset();
         c.reset();
     }
