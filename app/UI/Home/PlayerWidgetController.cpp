@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QEvent>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPixmap>
 #include <QSet>
 
