@@ -24,6 +24,7 @@
 #include "KRMessageBox.h"
 #include "KRToast.h"
 #include "LiveDisplayLogin.h"
+#include "LiveStreamPipeline.h"
 #include "OperateWidget.h"
 #include "PlayerContainer.h"
 #include "PlayerOverlays.h"
@@ -170,14 +171,14 @@ private slots:
         if (started) QVERIFY(c.StartHomeDecode());
         const QByteArray m = Chunk(type, size);
         c.OnCallApiDidSuccess(c.GetShowManager(), m.constData(), static_cast<unsigned>(m.size()));
-        const auto s = c.GetStats();
+        const auto s = c.GetStreamPipeline()->GetStats();
         QCOMPARE(s.chunksQueued, fate == "queued" ? 1 : 0);
         QCOMPARE(s.chunksRecycled, fate == "recycled" ? 1 : 0);
         QCOMPARE(s.chunksDropped, fate == "dropped" ? 1 : 0);
         // Data of any other manager is not stream data.
         RemoteRequestFullFrameManager other;
         c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
-        QCOMPARE(c.GetStats().chunksQueued + c.GetStats().chunksRecycled + c.GetStats().chunksDropped, 1);
+        QCOMPARE(c.GetStreamPipeline()->GetStats().chunksQueued + c.GetStreamPipeline()->GetStats().chunksRecycled + c.GetStreamPipeline()->GetStats().chunksDropped, 1);
     }
 
     // Data that is not the stream's neither counts nor opens a stream connection.
@@ -187,7 +188,7 @@ private slots:
         RemoteRequestFullFrameManager other;
         const QByteArray m = Chunk(1, 400);
         c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
-        const auto s = c.GetStats();
+        const auto s = c.GetStreamPipeline()->GetStats();
         QCOMPARE(s.chunksQueued + s.chunksRecycled + s.chunksDropped, 0);
         QTest::qWait(500);
         QCOMPARE(m_box->StreamClientCount(), 0);
@@ -203,22 +204,22 @@ private slots:
         YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() >= 3, 20000);
         QCOMPARE(render->CurrentPictureSize(), QSize(320, 240));
-        QVERIFY(c->GetStats().buffersAllocated > 0);
+        QVERIFY(c->GetStreamPipeline()->GetStats().buffersAllocated > 0);
 
         c->StopHomeDecode();
         QVERIFY(!c->IsDecoding());
-        QVERIFY(!c->HasQueues());
+        QVERIFY(!c->GetStreamPipeline()->HasQueues());
         QVERIFY(g_log.contains("PlayerWidgetController::StopHomeDecode"));
-        auto s = c->GetStats();
+        auto s = c->GetStreamPipeline()->GetStats();
         QCOMPARE(s.buffersFreed, s.buffersAllocated);
         const qint64 dropped = s.chunksDropped;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().chunksDropped > dropped, 10000);  // stopped: chunks dropped
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().chunksDropped > dropped, 10000);  // stopped: chunks dropped
         g_log.clear();
         c->StopHomeDecode();  // nothing runs: nothing happens
         QVERIFY(!g_log.contains("PlayerWidgetController::StopHomeDecode"));
 
         QVERIFY(c->StartHomeDecode());
-        QVERIFY(c->HasQueues());
+        QVERIFY(c->GetStreamPipeline()->HasQueues());
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteRequestFullFrame").size(), 2, 10000);
         const int shown = render->FramesShown();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > shown, 20000);
@@ -233,8 +234,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > 0, 20000);
         c->Widget()->hide();
         QCoreApplication::processEvents();
-        const qint64 hidden = c->GetStats().picturesHidden;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesHidden > hidden + 5, 20000);
+        const qint64 hidden = c->GetStreamPipeline()->GetStats().picturesHidden;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesHidden > hidden + 5, 20000);
         const int shown = render->FramesShown();
         QTest::qWait(200);
         QCOMPARE(render->FramesShown(), shown);
@@ -251,17 +252,17 @@ private slots:
         QVERIFY(c->StartHomeDecode());
         QTRY_VERIFY_WITH_TIMEOUT(c->GetAudioSink()->BytesWritten() > 0, 20000);
         Data()->UpdateCasting(true);
-        const qint64 played = c->GetStats().pcmBytesPlayed;
-        const qint64 decoded = c->GetStats().pcmBytesDecoded;
-        const qint64 pictures = c->GetStats().picturesDelivered;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesDecoded > decoded + 4096, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesDelivered > pictures + 3, 20000);
-        QVERIFY(c->GetStats().pcmBytesPlayed - played <= 8192);  // at most what was under way
-        const qint64 afterSwitch = c->GetStats().pcmBytesPlayed;
+        const qint64 played = c->GetStreamPipeline()->GetStats().pcmBytesPlayed;
+        const qint64 decoded = c->GetStreamPipeline()->GetStats().pcmBytesDecoded;
+        const qint64 pictures = c->GetStreamPipeline()->GetStats().picturesDelivered;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesDecoded > decoded + 4096, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesDelivered > pictures + 3, 20000);
+        QVERIFY(c->GetStreamPipeline()->GetStats().pcmBytesPlayed - played <= 8192);  // at most what was under way
+        const qint64 afterSwitch = c->GetStreamPipeline()->GetStats().pcmBytesPlayed;
         QTest::qWait(300);
-        QCOMPARE(c->GetStats().pcmBytesPlayed, afterSwitch);
+        QCOMPARE(c->GetStreamPipeline()->GetStats().pcmBytesPlayed, afterSwitch);
         Data()->UpdateCasting(false);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesPlayed > afterSwitch, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesPlayed > afterSwitch, 20000);
         c.reset();
         delete buffer;
     }
@@ -295,8 +296,8 @@ private slots:
         QVERIFY(c->StartHomeDecode());
         YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() >= 3, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesDecoded > 0, 20000);
-        QCOMPARE(c->GetStats().pcmBytesPlayed, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesDecoded > 0, 20000);
+        QCOMPARE(c->GetStreamPipeline()->GetStats().pcmBytesPlayed, 0);
     }
 
     // The fields of each request the callbacks send, as the box logs them.
@@ -592,6 +593,29 @@ private slots:
         QTest::newRow("release Shift") << int(Qt::Key_Shift) << 0 << false << QList<int>{59};
         QTest::newRow("release Control") << int(Qt::Key_Control) << 0 << false << QList<int>{113};
         QTest::newRow("release Alt") << int(Qt::Key_Alt) << 0 << false << QList<int>{57};
+        // Keypad keys as X11 delivers them: every one carries the keypad modifier.
+        const int pad = int(Qt::KeypadModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << pad << true << QList<int>{66};
+        QTest::newRow("keypad Left") << int(Qt::Key_Left) << pad << true << QList<int>{21};
+        QTest::newRow("keypad Right") << int(Qt::Key_Right) << pad << true << QList<int>{22};
+        QTest::newRow("keypad Up") << int(Qt::Key_Up) << pad << true << QList<int>{19};
+        QTest::newRow("keypad Down") << int(Qt::Key_Down) << pad << true << QList<int>{20};
+        QTest::newRow("keypad Home") << int(Qt::Key_Home) << pad << true << QList<int>{122};
+        QTest::newRow("keypad End") << int(Qt::Key_End) << pad << true << QList<int>{123};
+        QTest::newRow("keypad Page Up") << int(Qt::Key_PageUp) << pad << true << QList<int>{92};
+        QTest::newRow("keypad Page Down") << int(Qt::Key_PageDown) << pad << true << QList<int>{93};
+        QTest::newRow("keypad Insert") << int(Qt::Key_Insert) << pad << true << QList<int>{124};
+        QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << pad << true << QList<int>{112};
+        QTest::newRow("Ctrl+keypad Right") << int(Qt::Key_Right) << (pad | int(Qt::ControlModifier)) << true
+                                           << QList<int>{113, 22};
+        QTest::newRow("keypad 0") << int(Qt::Key_0) << pad << true << QList<int>{144};
+        QTest::newRow("keypad 9") << int(Qt::Key_9) << pad << true << QList<int>{153};
+        QTest::newRow("keypad .") << int(Qt::Key_Period) << pad << true << QList<int>{158};
+        QTest::newRow("keypad /") << int(Qt::Key_Slash) << pad << true << QList<int>{154};
+        QTest::newRow("keypad +") << int(Qt::Key_Plus) << pad << true << QList<int>{157};
+        QTest::newRow("keypad -") << int(Qt::Key_Minus) << pad << true << QList<int>{156};
+        QTest::newRow("keypad 5, Num Lock off") << int(Qt::Key_Clear) << pad << true << QList<int>{};
+        QTest::newRow("release keypad Enter") << int(Qt::Key_Enter) << pad << false << QList<int>{};
     }
     void keyCodes() {
         QFETCH(int, key);
@@ -722,8 +746,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > 0, 20000);
         // Hiding the window that holds it hides the display too: pictures stop there.
         container->hide();
-        const qint64 hidden = c->GetStats().picturesHidden;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesHidden > hidden + 3, 20000);
+        const qint64 hidden = c->GetStreamPipeline()->GetStats().picturesHidden;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesHidden > hidden + 3, 20000);
         container.reset();
         c.reset();
     }
