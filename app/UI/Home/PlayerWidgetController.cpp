@@ -4,9 +4,11 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSet>
 
 #include "AppManager.h"
+#include "ClickSlider.h"
 #include "CommonApi.h"
 #include "DataCenter.h"
 #include "KRLocalization.h"
@@ -18,6 +20,7 @@
 #include "LiveStreamPipeline.h"
 #include "OperateWidget.h"
 #include "PlayerWidget.h"
+#include "SurfaceToolBar.h"
 #include "YUVRenderWidget.h"
 
 namespace {
@@ -104,6 +107,7 @@ QWidget* PlayerWidgetController::Widget() {
             m_playerWidget = nullptr;
         });
         m_playerWidget->SetCallback(this);
+        m_playerWidget->GetOperateWidget()->GetToolBar()->SetCallback(this);
         YUVRenderWidget* render = m_playerWidget->GetRenderWidget();
         if (DataCenter* data = Data()) {
             const LoginInfo info = data->GetLoginInfo();
@@ -671,17 +675,36 @@ void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRespons
     } else if (manager == m_transformStateManager) {
         HandleZoomAnswer(static_cast<RemoteScreenTransformResponse*>(response));
     } else if (manager == m_videoGetManager || manager == m_videoNotifyManager) {
-        auto* video = static_cast<RemoteVideoGetResponse*>(response);
-        if (video->GetSurfaceId() == m_toolBarItem.GetId() && m_playerWidget) {
-            m_playerWidget->GetOperateWidget()->ShowToolBar();
-        }
+        FillVideoState(static_cast<RemoteVideoGetResponse*>(response));
     } else if (manager == m_pictureManager) {
         if (m_playerWidget) m_playerWidget->GetOperateWidget()->ShowToolBar();
     } else if (manager == m_volumeManager || manager == m_volumeStateManager) {
         auto* volume = static_cast<RemoteSurfaceItemVolumeOperateResponse*>(response);
-        if (volume->GetSurfaceId() == m_toolBarItem.GetId() && m_playerWidget) {
-            m_playerWidget->GetOperateWidget()->ShowToolBar();
-        }
+        if (!m_playerWidget) return;
+        OperateWidget* layer = m_playerWidget->GetOperateWidget();
+        SurfaceToolBar* bar = layer->GetToolBar();
+        if (bar->GetSurfaceId() == 0 || volume->GetSurfaceId() != bar->GetSurfaceId()) return;
+        bar->GetButton(SurfaceToolBar::BTN_VOLUME)->setChecked(volume->GetVolume() == 1);
+        layer->ShowToolBar();
+    }
+}
+
+// The media state of the toolbar's surface: its buttons, the progress and the bar itself.
+void PlayerWidgetController::FillVideoState(RemoteVideoGetResponse* video) {
+    if (!m_playerWidget) return;
+    for (const VideoItem& entry : video->GetVideoList()) {
+        if (entry.GetSurfaceId() != m_toolBarItem.GetId()) continue;
+        OperateWidget* layer = m_playerWidget->GetOperateWidget();
+        SurfaceToolBar* bar = layer->GetToolBar();
+        bar->GetButton(SurfaceToolBar::BTN_VOLUME)->setChecked(!entry.GetMute());
+        bar->GetButton(SurfaceToolBar::BTN_PLAY)->setChecked(entry.GetStatus() == 0);
+        bar->GetButton(SurfaceToolBar::BTN_LOOP)->setChecked(entry.GetLoop());
+        const int total = qMax(0, entry.GetTotalSecond());
+        bar->GetSlider()->setMaximum(total);
+        bar->GetSlider()->setValue(qBound(0, entry.GetSecond(), total));
+        bar->SetCanShow(true);
+        bar->Show();
+        return;
     }
 }
 

@@ -33,6 +33,7 @@ class RemoteSurfaceItemPictureOperateManager;
 class RemoteSurfaceItemVolumeOperateManager;
 class RemoteSwitchPiPManager;
 class RemoteVideoGetManager;
+class RemoteVideoGetResponse;
 class RemoteVideoNotifyManager;
 class RemoteVideoSetManager;
 class ShowManager;
@@ -151,6 +152,7 @@ private:
     void InitAudioDevice(QIODevice* target);
     void ApplyTransRect(QRect rect, int scale);
     void HandleZoomAnswer(RemoteScreenTransformResponse* response);
+    void FillVideoState(RemoteVideoGetResponse* video);
     void SendTransform(int scale, int x0, int y0, int x1, int y1);
     // Previous or next page / picture of a surface.
     void Step(const SurfaceItem& item, bool next);

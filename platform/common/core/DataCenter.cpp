@@ -82,6 +82,37 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     UpdateThirdPartAppRunning(s.GetThirdPartAppRunning());
     UpdateMutexByLiveReceiver(s.GetMutexByLiveReceiver());
     m_layoutMode = s.GetLayoutMode();
+    HDMIStatus hdmi2;
+    hdmi2.SetDisplayNotSame(s.GetHDMI2DisplayNotSame());
+    hdmi2.SetDisplayAloneMode(s.GetHDMI2DisplayAloneMode());
+    m_hdmi2Status = hdmi2;
+    m_uibcStatus = s.GetUIBCStatus();
+    m_linkageStatus = s.GetLinkageStatus();
+    m_subScreenEdit = s.GetSubScreenEdit();
+    UpdateHDKTQuestionStatus(s.GetHDKTQuestionStatus());
+    UpdateShowSourceName(s.GetShowFileName(), s.GetShowDeviceName());
+    WQLBInfo wqlb = m_wqlbInfo;
+    wqlb.SetShowNameFlag(s.GetWQLBShowName());
+    UpdateWQLBInfo(wqlb);
+}
+
+void DataCenter::UpdateHDKTQuestionStatus(int status) {
+    if (status == m_hdktQuestionStatus) return;
+    m_hdktQuestionStatus = status;
+    Post("HDKT question status changed");
+}
+
+void DataCenter::UpdateShowSourceName(bool fileName, bool deviceName) {
+    if (fileName == m_showFileName && deviceName == m_showDeviceName) return;
+    m_showFileName = fileName;
+    m_showDeviceName = deviceName;
+    Post("NOTIFY_SHOW_SOURCE_NAME_UPDATE");
+}
+
+void DataCenter::UpdateWQLBInfo(const WQLBInfo& info) {
+    if (info.GetShowNameFlag() == m_wqlbInfo.GetShowNameFlag()) return;
+    m_wqlbInfo = info;
+    Post("wqlb configure update");
 }
 
 void DataCenter::UpdateSurfaceItemData(const SurfaceItemData& data) {
@@ -121,4 +152,10 @@ void DataCenter::ClearBoxState() {
     m_mutexByLiveReceiver = false;
     m_surfaceItemData = SurfaceItemData();
     m_thumbnails.clear();
+    m_hdmi2Status = HDMIStatus();
+    m_uibcStatus = false;
+    m_linkageStatus = 0;
+    m_hdktQuestionStatus = 0;
+    m_subScreenEdit = false;
+    m_switchScreenModeData = ScreenModeData();
 }

@@ -66,6 +66,27 @@ public:
     // Applies a status record from the box, announcing only what changed.
     void ApplyBoxStatus(const BoxStatus& status);
 
+    // Display and input states of the box (from the status record).
+    HDMIStatus GetHDMI2Status() const { return m_hdmi2Status; }
+    void UpdateHDMI2Status(const HDMIStatus& status) { m_hdmi2Status = status; }
+    bool GetUIBCStatus() const { return m_uibcStatus; }
+    void UpdateUIBCStatus(bool on) { m_uibcStatus = on; }
+    int GetLinkageStatus() const { return m_linkageStatus; }
+    void UpdateLinkageStatus(int status) { m_linkageStatus = status; }
+    int GetHDKTQuestionStatus() const { return m_hdktQuestionStatus; }
+    void UpdateHDKTQuestionStatus(int status);  // "HDKT question status changed" when it changes
+    bool GetSubScreenEditStatus() const { return m_subScreenEdit; }
+    void UpdateSubScreenEditStatus(bool editing) { m_subScreenEdit = editing; }
+    // Surface names on the live picture; "NOTIFY_SHOW_SOURCE_NAME_UPDATE" when either changes.
+    bool IsShowFileName() const { return m_showFileName; }
+    bool IsShowDeviceName() const { return m_showDeviceName; }
+    void UpdateShowSourceName(bool fileName, bool deviceName);
+    WQLBInfo GetWQLBInfo() const { return m_wqlbInfo; }
+    void UpdateWQLBInfo(const WQLBInfo& info);  // "wqlb configure update" when it changes
+    // The box's screen mode as the home controller last applied it.
+    ScreenModeData GetSwitchScreenModeData() const { return m_switchScreenModeData; }
+    void UpdateSwitchScreenModeData(const ScreenModeData& data) { m_switchScreenModeData = data; }
+
     // Sources on the box's display.
     SurfaceItemData GetSurfaceItemData() const { return m_surfaceItemData; }
     void UpdateSurfaceItemData(const SurfaceItemData& data);  // "surface item data changed"
@@ -108,6 +129,15 @@ private:
     bool m_thirdPartAppRunning = false;
     bool m_mutexByLiveReceiver = false;
     int m_layoutMode = 0;
+    HDMIStatus m_hdmi2Status;
+    bool m_uibcStatus = false;
+    int m_linkageStatus = 0;
+    int m_hdktQuestionStatus = 0;
+    bool m_subScreenEdit = false;
+    bool m_showFileName = false;
+    bool m_showDeviceName = false;
+    WQLBInfo m_wqlbInfo;
+    ScreenModeData m_switchScreenModeData;
     SurfaceItemData m_surfaceItemData;
     QMap<int, QPixmap> m_thumbnails;
     KLStatus m_klStatus;
