@@ -373,6 +373,34 @@ void BoxSimulator::SetState(const QString& key, const QJsonObject& value, bool p
     if (push) PushState(key);
 }
 
+void BoxSimulator::SetStatusField(const QString& field, const QJsonValue& value) {
+    QJsonObject state = m_state.value(QStringLiteral("status"));
+    QJsonObject status = state.value(QStringLiteral("Status")).toObject();
+    status.insert(field, value);
+    state.insert(QStringLiteral("Status"), status);
+    SetState(QStringLiteral("status"), state);
+}
+
+void BoxSimulator::SetSurfaces(const QJsonArray& normal, const QJsonArray& extended) {
+    QJsonObject data = m_state.value(QStringLiteral("surfaces")).value(QStringLiteral("Data")).toObject();
+    data.insert(QStringLiteral("NormalList"), normal);
+    data.insert(QStringLiteral("ExtendScreenList"), extended);
+    SetState(QStringLiteral("surfaces"), QJsonObject{{QStringLiteral("Data"), data}});
+}
+
+void BoxSimulator::SetVideoState(int surfaceId, int second, int totalSecond, bool mute, int status, bool loop) {
+    QJsonObject state = m_state.value(QStringLiteral("video"));
+    QJsonArray list;
+    for (const QJsonValue& v : state.value(QStringLiteral("VideoList")).toArray()) {
+        if (v.toObject().value(QStringLiteral("SurfaceId")).toInt() != surfaceId) list.append(v);
+    }
+    list.append(QJsonObject{{QStringLiteral("SurfaceId"), surfaceId}, {QStringLiteral("Second"), second},
+                            {QStringLiteral("TotalSecond"), totalSecond}, {QStringLiteral("Mute"), mute},
+                            {QStringLiteral("Status"), status}, {QStringLiteral("Loop"), loop}});
+    state.insert(QStringLiteral("VideoList"), list);
+    SetState(QStringLiteral("video"), state);
+}
+
 void BoxSimulator::PushState(const QString& key) {
     const QJsonObject data = m_state.value(key);
     for (auto it = m_apis.constBegin(); it != m_apis.constEnd(); ++it) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -70,6 +71,12 @@ public:
     // Sends a push to every connection subscribed to api (or to all connections when force is set).
     void Push(const QString& api, const QJsonObject& data, bool force = false);
     int SubscriberCount(const QString& api) const;
+    // Live display states (each pushed to its subscribers): one field of the status record (the
+    // display, back-channel, linkage, name and question states among them), the surfaces shown
+    // and on the extended display, and the media state of one surface.
+    void SetStatusField(const QString& field, const QJsonValue& value);
+    void SetSurfaces(const QJsonArray& normal, const QJsonArray& extended = {});
+    void SetVideoState(int surfaceId, int second, int totalSecond, bool mute, int status, bool loop);
 
     // The request log: {"api":..., "data":{fields, secrets redacted}} per request. A secret that
     // was sent empty stays empty, so that tests see whether one was sent at all.

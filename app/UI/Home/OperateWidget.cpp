@@ -471,8 +471,10 @@ void OperateWidget::DealScale(int scale) {
     const int size = qRound(float(kBoxSpace) * c);
     const QPoint oldPoint = MapPointToRect(m_currentPoint, rect(), QRect(QPoint(0, 0), m_transRect.size()));
     const QPoint newPoint = MapPointToRect(m_currentPoint, rect(), QRect(0, 0, size, size));
-    const QRect view(m_transRect.topLeft() + oldPoint - newPoint, QSize(size, size));
-    m_callback->SetTransRect(ClampView(view), scale);
+    QRect view = ClampView(QRect(m_transRect.topLeft() + oldPoint - newPoint, QSize(size, size)));
+    // The clamp lets a view end at 65536; the full view has only one place.
+    if (size >= kBoxSpace) view.moveTo(0, 0);
+    m_callback->SetTransRect(view, scale);
 }
 
 void OperateWidget::DealMoveScreen() {
@@ -481,7 +483,7 @@ void OperateWidget::DealMoveScreen() {
     const QPoint last = MapPointToRect(m_lastPoint, rect(), zero);
     const QPoint current = MapPointToRect(m_currentPoint, rect(), zero);
     QRect view = ClampView(m_transRect.translated(last - current));
-    if (view.width() >= kBoxSpace && view.height() >= kBoxSpace) view.moveTo(0, 0);
+    if (view.width() >= kBoxSpace && view.height() >= kBoxSpace) view.moveTo(0, 0);  // no pan at 100 %
     if (view != m_transRect) m_callback->SetTransRect(view, m_transScale);
     m_lastPoint = m_currentPoint;
 }

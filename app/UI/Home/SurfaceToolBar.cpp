@@ -42,6 +42,7 @@ SurfaceToolBar::SurfaceToolBar(QWidget* parent) : KRWidget(parent), m_group(this
     connect(&m_group, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this, &SurfaceToolBar::OnButtonToggled);
     connect(m_slider, &ClickSlider::clicked, this, &SurfaceToolBar::OnSliderValueChanged);
     connect(&m_progressTimer, &QTimer::timeout, this, &SurfaceToolBar::OnVideoTimeout);
+    hide();
 }
 
 void SurfaceToolBar::AddButton(int id, const char* name) {
