@@ -54,6 +54,13 @@ for name in surface_selected surface_offline surfacelist_surface_none disk_file_
   render "$name" "$name.png"
 done
 
+# Buttons of the surface toolbar: normal (light grey) and checked (accent blue).
+for name in linkage back previous next backward forward refresh play pause camera_pos_ctrl camera_pos_list \
+            volume volume_off loop rotate wqlb_clear wqlb_list extend_screen; do
+  render "tb_$name" "toolbar_${name}_normal.png" "#C8CDD6"
+  render "tb_$name" "toolbar_${name}_checked.png" "#0078FF"
+done
+
 # The sender screen's animation: four frames, the last held longer.
 for i in 0 1 2 3; do
   cp "svg/cast_frame_$i.svg" "$tmp/cast_frame_$i.svg"

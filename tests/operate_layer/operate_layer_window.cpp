@@ -1,0 +1,115 @@
+// The live picture with its operation layer in a real window: a simulated box streams its test
+// card into a layout of four windows with their name labels, and a click on the video window
+// opens its toolbar. Saves a picture of the screen when --out is given.
+//   operate_layer_window --address 127.0.0.72 [--out file.png]
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QtTest>
+
+#include "AppManager.h"
+#include "BoxLiveStream.h"
+#include "BoxSimulator.h"
+#include "CommonApi.h"
+#include "DataCenter.h"
+#include "HomeDataCallback.h"
+#include "OperateWidget.h"
+#include "PlayerContainer.h"
+#include "PlayerWidget.h"
+#include "PlayerWidgetController.h"
+#include "SurfaceToolBar.h"
+#include "YUVRenderWidget.h"
+#include "../live_display/LiveDisplayLogin.h"
+
+namespace {
+struct FourWindows : HomeDataCallback {
+    QVariant GetData(int role) override {
+        switch (role) {
+        case RoleMode: return 1;
+        case RoleSwitchIdList: return QVariant::fromValue(QList<int>{1, 2, 3, 4});
+        case RoleSwitchRectList:
+            return QVariant::fromValue(QList<QRect>{QRect(0, 0, 32768, 32768), QRect(32768, 0, 32768, 32768),
+                                                    QRect(0, 32768, 32768, 32768), QRect(32768, 32768, 32768, 32768)});
+        default: return 0;
+        }
+    }
+};
+
+SurfaceItem Surface(int id, int type, int subType, const QString& name) {
+    SurfaceItem s;
+    s.SetId(id);
+    s.SetType(type);
+    s.SetSubType(subType);
+    s.SetName(name);
+    return s;
+}
+
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.72");
+    QCommandLineOption out("out", "Save a picture of the screen here.", "file");
+    parser.addOptions({address, out});
+    parser.process(app);
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = 0;
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    BoxLiveStream stream(&box, 1280, 720, 30);
+    stream.Start();
+    AppManager manager;
+    if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
+
+    DataCenter* data = manager.GetDataCenter();
+    SurfaceItemData surfaces;
+    surfaces.SetNormalList({Surface(1, 2, 0, "Teacher laptop"), Surface(2, 7, 3, "Volcanoes.mp4"),
+                            Surface(3, 6, 0, "Front camera"), Surface(4, 7, 2, "Field trip.jpg")});
+    data->UpdateSurfaceItemData(surfaces);
+    BoxStatus status;
+    status.SetShowDeviceName(true);
+    status.SetShowFileName(true);
+    data->ApplyBoxStatus(status);
+    box.SetVideoState(2, 75, 312, false, 0, false);
+
+    FourWindows layout;
+    PlayerWidgetController controller;
+    controller.SetHomeDataCallback(&layout);
+    PlayerContainer container;
+    container.setWindowTitle("Orvanta live display");
+    container.setStyleSheet("PlayerContainer{background-color:#202020;}");
+    container.AddPlayerWidget(controller.Widget());
+    container.setGeometry(40, 40, 1000, 562);
+    container.show();
+    controller.StartHomeDecode();
+    YUVRenderWidget* render = controller.GetPlayerWidget()->GetRenderWidget();
+    QElapsedTimer clock;
+    clock.start();
+    while (render->FramesShown() < 30 && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    OperateWidget* layer = controller.GetPlayerWidget()->GetOperateWidget();
+    layer->RefreshLayout();
+    const QRect video = OperateWidget::MapRectToRect(QRect(32768, 0, 32768, 32768), layer->GetTransRect(), layer->rect());
+    QTest::mouseClick(layer, Qt::LeftButton, Qt::NoModifier, video.center());
+    clock.restart();
+    while (!layer->GetToolBar()->isVisible() && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!layer->GetToolBar()->isVisible()) return 4;
+    Pump(400);
+    printf("toolbar flags %d labels %d\n", layer->GetToolBar()->GetFlags(), layer->GetNameLabels().size());
+    fflush(stdout);
+    if (parser.isSet(out)) {
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1080, 642);
+        if (!screen.save(parser.value(out))) return 5;
+    }
+    controller.StopHomeDecode();
+    return 0;
+}
