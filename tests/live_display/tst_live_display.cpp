@@ -17,6 +17,7 @@
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "BoxStreamSource.h"
+#include "CapturedLog.h"
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
@@ -49,33 +50,7 @@ QByteArray Chunk(int type, int size) {
     return m;
 }
 
-// Collects the log lines of the controller. The decoder and audio threads log too, so every
-// access is locked.
-class CapturedLog {
-public:
-    void append(const QString& line) {
-        QMutexLocker lock(&m_mutex);
-        m_lines.append(line);
-    }
-    void clear() {
-        QMutexLocker lock(&m_mutex);
-        m_lines.clear();
-    }
-    bool contains(const QString& line) {
-        QMutexLocker lock(&m_mutex);
-        return m_lines.contains(line);
-    }
-
-private:
-    QMutex m_mutex;
-    QStringList m_lines;
-};
 CapturedLog g_log;
-QtMessageHandler g_previous = nullptr;
-void Capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    g_log.append(message);
-    if (g_previous) g_previous(type, context, message);
-}
 
 struct HomeData : HomeDataCallback {
     QMap<int, QVariant> data;
@@ -114,7 +89,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("ORVANTA_SETTINGS_FILE", m_dir.filePath("settings/LocalSettings.json").toUtf8());
-        g_previous = qInstallMessageHandler(Capture);
+        CapturedLog::Install(&g_log);
         BoxSimulator::Options o;
         o.address = kAddress;
         o.httpPort = 0;
@@ -132,7 +107,7 @@ private slots:
         m_stream.reset();
         m_app.reset();
         m_box.reset();
-        qInstallMessageHandler(g_previous);
+        CapturedLog::Uninstall();
     }
     void init() {
         // Requests of the test before are logged once a marker sent after them is (one ordered connection).

@@ -4,7 +4,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
-#include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -28,6 +27,7 @@
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "SurfaceToolBar.h"
+#include "../live_display/CapturedLog.h"
 #include "../live_display/LiveDisplayLogin.h"
 
 namespace {
@@ -38,33 +38,7 @@ constexpr int kBox = 65536;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-class CapturedLog {
-public:
-    void append(const QString& line) {
-        QMutexLocker lock(&m_mutex);
-        m_lines.append(line);
-    }
-    void clear() {
-        QMutexLocker lock(&m_mutex);
-        m_lines.clear();
-    }
-    bool contains(const QString& text) {
-        QMutexLocker lock(&m_mutex);
-        for (const QString& l : m_lines)
-            if (l.contains(text)) return true;
-        return false;
-    }
-
-private:
-    QMutex m_mutex;
-    QStringList m_lines;
-};
 CapturedLog g_log;
-QtMessageHandler g_previous = nullptr;
-void Capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    g_log.append(message);
-    if (g_previous) g_previous(type, context, message);
-}
 
 // The home controller's layout, as the tests give it.
 struct HomeData : HomeDataCallback {
@@ -225,7 +199,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("ORVANTA_SETTINGS_FILE", m_dir.filePath("settings/LocalSettings.json").toUtf8());
-        g_previous = qInstallMessageHandler(Capture);
+        CapturedLog::Install(&g_log);
         BoxSimulator::Options o;
         o.address = kAddress;
         o.httpPort = 0;
@@ -240,7 +214,7 @@ private slots:
         m_c.reset();
         m_app.reset();
         m_box.reset();
-        qInstallMessageHandler(g_previous);
+        CapturedLog::Uninstall();
     }
     void init() {
         m_c = std::make_unique<PlayerWidgetController>();
@@ -307,12 +281,12 @@ private slots:
         bar->SetBottomCenter(QPoint(100, 200));
         g_log.clear();
         bar->Show();
-        QVERIFY(g_log.contains("ToolBar information not set"));
+        QVERIFY(g_log.containsText("ToolBar information not set"));
         QVERIFY(!bar->isVisible());
         bar->SetCanShow(true);
         bar->SetBottomCenter(QPoint(0, 0));
         bar->Show();
-        QVERIFY(g_log.contains("ToolBar pos is invalid"));
+        QVERIFY(g_log.containsText("ToolBar pos is invalid"));
         QVERIFY(!bar->isVisible());
         bar->SetBottomCenter(QPoint(0, 50));
         bar->Show();
@@ -326,7 +300,7 @@ private slots:
         // No callback: a click is only logged.
         g_log.clear();
         bar->GetButton(SurfaceToolBar::BTN_ROTATE)->click();
-        QVERIFY(g_log.contains("SurfaceToolBar::OnButtonClicked() Callback is Q_NULLPTR"));
+        QVERIFY(g_log.containsText("SurfaceToolBar::OnButtonClicked() Callback is Q_NULLPTR"));
     }
 
     // Every button reaches the box (or the home controller) through the live display.
@@ -815,7 +789,7 @@ private slots:
         Settle();
         QVERIFY(Logged("UIBCKeyEvent").isEmpty());
         QVERIFY(Logged("UIBCSetFocus").isEmpty());
-        QVERIFY(g_log.contains("[OperateWidget::IsOperateMotion]"));
+        QVERIFY(g_log.containsText("[OperateWidget::IsOperateMotion]"));
         // The other window takes no motion.
         ClearLog();
         QTest::mouseClick(Layer(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 100));
@@ -858,7 +832,7 @@ private slots:
         QTapAndHoldGesture gesture;
         gesture.setPosition(Layer()->mapToGlobal(QPoint(100, 100)));
         Layer()->DealTapAndHoldGesture(&gesture, Qt::GestureFinished);
-        QVERIFY(g_log.contains("OperateWidget::TapAndHoldTriggered"));
+        QVERIFY(g_log.containsText("OperateWidget::TapAndHoldTriggered"));
         QCOMPARE(Layer()->GetMouseState(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(MotionActions(), (QList<int>{0, 3}), kWait);
         QTest::mouseRelease(Layer(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
@@ -1004,7 +978,7 @@ private slots:
         QVERIFY(Layer()->GetDragLabels().isEmpty());
         gesture.setPosition(Layer()->mapToGlobal(QPoint(500, 100)));
         Layer()->TapAndHoldTriggered(&gesture);
-        QVERIFY(g_log.contains("[OperateWidget::OnDealLongPress] UIBC long press"));
+        QVERIFY(g_log.containsText("[OperateWidget::OnDealLongPress] UIBC long press"));
         QVERIFY(Layer()->GetDragLabels().isEmpty());
     }
 
