@@ -903,6 +903,8 @@ private slots:
         QTest::mousePress(Layer(), Qt::LeftButton, Qt::NoModifier, grab);
         QCOMPARE(Layer()->GetMouseState(), 4);
         QTest::qWait(150);
+        Settle();
+        QVERIFY(Logged("RemoteSwitchPiP").isEmpty());
         Move(grab + QPoint(-40, -20));
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteSwitchPiP").size(), 1, kWait);
         Move(grab + QPoint(-80, -40));
@@ -1105,6 +1107,37 @@ private slots:
         QCOMPARE(label->pos(), window.topLeft() + QPoint(2, 2));
         QVERIFY(label->width() <= window.width() - 4 || label->text() == shown[0].GetName());
         QVERIFY(label->text().startsWith("A"));
+    }
+
+    // A click in the groove jumps there and reports it; a dragged handle reports its release.
+    void clickSlider() {
+        ClickSlider slider;
+        slider.setRange(0, 100);
+        slider.resize(210, 20);
+        slider.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&slider));
+        QSignalSpy clicked(&slider, &ClickSlider::clicked);
+        QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(180, 10));
+        QCOMPARE(clicked.size(), 1);
+        QVERIFY2(slider.value() > 75 && slider.value() < 95, qPrintable(QString::number(slider.value())));
+        slider.setValue(0);
+        QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(3, 10));
+        QCOMPARE(clicked.size(), 1);  // the handle was pressed: nothing yet
+        QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(3, 10));
+        QCOMPARE(clicked.size(), 2);
+        QCOMPARE(slider.orientation(), Qt::Horizontal);
+    }
+
+    // A resize closes the bar and keeps its anchor on the window under the last click.
+    void resizeClosesBar() {
+        Show({Surface(152, 9), Surface(153, 6)}, {QRect(0, 0, 32768, kBox), QRect(32768, 0, 32768, kBox)});
+        QTest::mouseClick(Layer(), Qt::LeftButton, Qt::NoModifier, Centre(0));
+        QTRY_VERIFY_WITH_TIMEOUT(Bar()->isVisible(), kWait);
+        m_c->Widget()->resize(800, 450);
+        QTRY_COMPARE_WITH_TIMEOUT(Layer()->size(), QSize(800, 450), kWait);
+        QVERIFY(!Bar()->isVisible());
+        QCOMPARE(Bar()->GetSurfaceId(), 0);
+        QCOMPARE(Bar()->GetBottomCenter(), QPoint(199, 449));  // the centre of layer x 0..399
     }
 
     // ---- focus ----
