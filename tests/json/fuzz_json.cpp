@@ -1,8 +1,8 @@
-// libFuzzer harness: JSON text from the fuzzer input through SetPropertyWithJsonObject into a record
-// with a property of every kind, checked against invariants that hold for any input:
-// every property keeps its declared type, JsonObject() -> SetPropertyWithJsonObject() -> JsonObject()
-// and the same through JsonString() change nothing, a second fill with the same object changes
-// nothing, and text that is not one JSON object leaves the record as it was.
+// libFuzzer harness: JSON text from the fuzzer input through SetPropertyWithJsonObject into the
+// test record of TestRecords.h (a property of every kind), checked against invariants that hold
+// for any input: every property keeps its declared type, JsonObject() -> SetPropertyWithJsonObject()
+// -> JsonObject() and the same through JsonString() change nothing, a second fill with the same
+// object changes nothing, and text that is not one JSON object leaves the record as it was.
 // Built with clang++ -fsanitize=fuzzer,address,undefined by run_fuzz.sh.
 #include <QByteArray>
 #include <QJsonDocument>
@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "FuzzRecords.h"
 #include "KRJsonReader.h"
+#include "TestRecords.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ void CheckTypes(const QObject* record, const QJsonObject& input) {
         if (value.userType() != prop.userType()) {
             Fail(prop.name(), input);
         }
-        if (prop.userType() == qMetaTypeId<FuzzChild>()) {
-            CheckTypes(static_cast<const FuzzChild*>(value.constData()), input);
+        if (prop.userType() == qMetaTypeId<Child>()) {
+            CheckTypes(static_cast<const Child*>(value.constData()), input);
         }
     }
 }
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         // Only valid UTF-8 reaches the string reader unchanged.
         if (QString::fromUtf8(text).toUtf8() == text) {
-            FuzzRecord record;
+            Record record;
             const QJsonObject before = record.JsonObject();
             record.SetPropertyWithString(QString::fromUtf8(text));
             if (record.JsonObject() != before) {
@@ -66,19 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const QJsonObject input = doc.object();
 
-    FuzzRecord first;
+    Record first;
     first.SetPropertyWithJsonObject(input);
     CheckTypes(&first, input);
     const QJsonObject written = first.JsonObject();
 
-    FuzzRecord second;
+    Record second;
     second.SetPropertyWithJsonObject(written);
     CheckTypes(&second, input);
     if (second.JsonObject() != written) {
         Fail("JsonObject round trip changed the record", input, written, second.JsonObject());
     }
 
-    FuzzRecord third;
+    Record third;
     third.SetPropertyWithString(first.JsonString());
     if (third.JsonObject() != written) {
         Fail("JsonString round trip changed the record", input, written, third.JsonObject());

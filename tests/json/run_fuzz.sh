@@ -8,12 +8,12 @@ mkdir -p "$work/corpus" "$work/artifacts" "$work/gen"
 cp "$here"/fuzz_seed/* "$work/corpus/"
 qt="$(pkg-config --cflags Qt5Core)"
 "$moc" -I"$lib" -I"$exportdir" "$lib/KRJsonObjectProtocol.h" -o "$work/gen/moc_KRJsonObjectProtocol.cpp"
-"$moc" -I"$lib" -I"$exportdir" "$here/FuzzRecords.h" -o "$work/gen/moc_FuzzRecords.cpp"
+"$moc" -I"$lib" -I"$exportdir" "$here/TestRecords.h" -o "$work/gen/moc_TestRecords.cpp"
 # shellcheck disable=SC2086
 "$cxx" -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     $qt -I"$lib" -I"$exportdir" -I"$here" \
     "$here/fuzz_json.cpp" "$lib/KRJsonObjectProtocol.cpp" "$lib/KRJsonReader.cpp" \
-    "$work/gen/moc_KRJsonObjectProtocol.cpp" "$work/gen/moc_FuzzRecords.cpp" \
+    "$work/gen/moc_KRJsonObjectProtocol.cpp" "$work/gen/moc_TestRecords.cpp" \
     -o "$work/fuzz_json" $(pkg-config --libs Qt5Core)
 cd "$work"
 exec ./fuzz_json -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
