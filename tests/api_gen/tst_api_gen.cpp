@@ -3,7 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ClassModelSyncData.h"
+#include "Device.h"
 #include "GenLists.h"
+#include "OLCRRoom.h"
 
 // Records made by cmake/gen_api.py from gentest.json, and the tables the generator refuses.
 class TestApiGen : public QObject {
@@ -12,6 +15,8 @@ private slots:
     void listRoundTrip_data();
     void listRoundTrip();
     void scalarsAndNested();
+    void classroomRecordsNest();
+    void handWrittenComparisons();
     void refusedTables_data();
     void refusedTables();
 };
@@ -57,6 +62,39 @@ void TestApiGen::scalarsAndNested() {
     QCOMPARE(record.GetItem().GetName(), QStringLiteral("n"));
     QCOMPARE(record.GetItem().GetSize(), 3);
     QCOMPARE(record.GetLongs(), QList<long long>());
+}
+
+// Common's classroom records: a room holds classrooms that hold classes, two list levels deep.
+void TestApiGen::classroomRecordsNest() {
+    OLCRRoom room;
+    room.SetPropertyWithJsonObject(QJsonObject{
+        {"SlaveClasses", QJsonArray{QJsonObject{{"EduUuid", "u1"},
+                                                {"ClassList", QJsonArray{QJsonObject{{"ClassId", "c1"}}}}}}}});
+    QCOMPARE(room.GetSlaveClasses().size(), 1);
+    QCOMPARE(room.GetSlaveClasses()[0].GetEduUuid(), QStringLiteral("u1"));
+    QCOMPARE(room.GetSlaveClasses()[0].GetClassList().size(), 1);
+    QCOMPARE(room.GetSlaveClasses()[0].GetClassList()[0].GetClassId(), QStringLiteral("c1"));
+    OLCRRoom copy;
+    copy.SetPropertyWithJsonObject(room.JsonObject());
+    QCOMPARE(copy.JsonObject(), room.JsonObject());
+}
+
+// The operators that records/ adds to generated records.
+void TestApiGen::handWrittenComparisons() {
+    ClassModelSyncData a, b;
+    a.SetClassId("c");
+    QVERIFY(a != b);
+    b.SetClassId("c");
+    QVERIFY(a == b);
+    QVERIFY(QList<ClassModelSyncData>{a} == QList<ClassModelSyncData>{b});
+
+    Device one, two;
+    one.SetHWId("H");
+    two.SetHWId("H");
+    two.SetLocalIpv4("127.0.0.1");  // where it was heard does not count
+    QVERIFY(one == two);
+    two.SetFriendName("Room 2");
+    QVERIFY(one != two);
 }
 
 void TestApiGen::refusedTables_data() {
