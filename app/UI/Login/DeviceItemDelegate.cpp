@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 QFont Font(int px, bool bold) {
     QFont font;

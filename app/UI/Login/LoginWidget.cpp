@@ -24,7 +24,7 @@
 #include "LocalSettings.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 LocalSettings* Settings() { return AppManager::DefaultManager()->GetSettings(); }
 constexpr int kSizeSaveDelayMs = 500;
 }  // namespace

@@ -34,7 +34,7 @@ namespace {
 
 const char kCloudLoginStatusChanged[] = "cloud login status changed";
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 AppManager* App() { return AppManager::DefaultManager(); }
 

@@ -1,4 +1,5 @@
 #include "ControlFraming.h"
+#include "KRJsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +31,7 @@ Status Decode(QByteArray& buffer, QJsonObject* object, QString* error) {
         return Status::NeedMore;
     }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(buffer.mid(kHeaderSize, length), &parseError);
+    const QJsonDocument doc = KRJsonReader::Parse(buffer.mid(kHeaderSize, length), &parseError);
     buffer.remove(0, kHeaderSize + static_cast<int>(length));
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         if (error) *error = QStringLiteral("frame is not a JSON object: %1").arg(parseError.errorString());

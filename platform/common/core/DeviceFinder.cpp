@@ -1,4 +1,5 @@
 #include "DeviceFinder.h"
+#include "KRJsonReader.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -79,7 +80,7 @@ QStringList DeviceFinder::AvailableIps() const {
 void DeviceFinder::OnReadyRead() {
     while (m_socket && m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagram);
-        const QJsonDocument doc = QJsonDocument::fromJson(datagram.data());
+        const QJsonDocument doc = KRJsonReader::Parse(datagram.data());
         if (!doc.isObject()) continue;
         Device device;
         device.SetPropertyWithJsonObject(doc.object());
