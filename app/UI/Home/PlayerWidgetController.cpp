@@ -12,6 +12,7 @@
 
 #include "AppManager.h"
 #include "CommonApi.h"
+#include "ConnectManager.h"
 #include "DataCenter.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
@@ -49,6 +50,10 @@ PlayerWidgetController::PlayerWidgetController(QObject* parent, QIODevice* audio
     if (DataCenter* data = Data()) m_casting = data->IsCasting();
     KRNotificationCenter::DefaultCenter()->AddObserver(this, kCastStatusChanged);
     InitAudioDevice(audioTarget);
+    // A reopened stream resumes mid-picture: ask for a whole one.
+    connect(ConnectManager::ShareInstance(), &ConnectManager::streamReopened, this, [this]() {
+        if (m_decoder) Manager(m_fullFrameManager)->LoadData();
+    });
 }
 
 PlayerWidgetController::~PlayerWidgetController() {
