@@ -2,68 +2,37 @@
 // at once, then one push; the time runs from the burst to the push's callback on this side.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include "BoxSimulator.h"
-#include "CommonApi.h"
-#include "ConnectManager.h"
-#include "LoginManager.h"
+#include "BenchBox.h"
 
 namespace {
 constexpr int kWaitMs = 300000;  // the burst took minutes before decoding became linear
 
-struct Waiter : ApiManagerCallback {
+struct Counter : ApiManagerCallback {
     int calls = 0;
     void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { ++calls; }
     void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { ++calls; }
 };
 
-bool WaitFor(Waiter& w, int calls) {
-    QElapsedTimer clock;
-    clock.start();
-    while (w.calls < calls && clock.elapsed() < kWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return w.calls >= calls;
-}
-
 void BM_HeartbeatBurst(benchmark::State& state) {
     const qint64 bytes = state.range(0) * 1024 * 1024;
-    BoxSimulator::Options options;
-    options.address = BoxSimulator::ProcessLoopbackAddress(48);
-    options.httpPort = 0;
-    BoxSimulator box(options);
-    if (!box.Start()) {
-        state.SkipWithError("the simulated box did not start");
+    const char* error = nullptr;
+    const auto box = StartBoxAndLogIn(48, &error);
+    if (!box) {
+        state.SkipWithError(error);
         return;
     }
-    Waiter waiter;
-    LoginManager login;
-    login.SetCallback(&waiter);
-    Device device;
-    device.SetIpv4(options.address);
-    login.SetDevice(device);
-    login.LoadData();
+    Counter pushes;
     RemoteVideoNotifyManager notify;
-    notify.SetCallback(&waiter);
-    if (!WaitFor(waiter, 1) || !ConnectManager::ShareInstance()->IsLoggedIn()) {
-        state.SkipWithError("login failed");
-        return;
-    }
+    notify.SetCallback(&pushes);
     notify.LoadData();
-    QElapsedTimer settle;
-    settle.start();
-    while (box.SubscriberCount(QStringLiteral("RemoteVideoNotify")) == 0 && settle.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
+    RunUntil([&box]() { return box->SubscriberCount(QStringLiteral("RemoteVideoNotify")) > 0; }, 10000);
     for (auto _ : state) {
-        const int before = waiter.calls;
+        const int before = pushes.calls;
         QElapsedTimer t;
         t.start();
-        box.FloodHeartbeats(bytes);
-        box.Push(QStringLiteral("RemoteVideoNotify"), {});
-        if (!WaitFor(waiter, before + 1)) {
+        box->FloodHeartbeats(bytes);
+        box->Push(QStringLiteral("RemoteVideoNotify"), {});
+        if (!RunUntil([&pushes, before]() { return pushes.calls > before; }, kWaitMs)) {
             state.SkipWithError("the push after the burst never came");
             break;
         }

@@ -64,10 +64,16 @@ class TestControlWire : public QObject {
 private:
     std::unique_ptr<BoxSimulator> m_box;
 
-    // Video messages of a small frame every 20 ms to every stream client.
-    void StreamSource() {
+    // Logs in, has the box send video messages of a small frame every 20 ms to every stream client,
+    // and subscribes to the stream with r as callback.
+    std::unique_ptr<ShowManager> LoginAndWatchStream(Recorder* r) {
+        if (!Login()) return nullptr;
         auto frameId = std::make_shared<int>(0);
         m_box->SetStreamSource([frameId]() { return BoxSimulator::ChunkFrame(1, ++*frameId, QByteArray(100, 'v')); }, 20);
+        auto show = std::make_unique<ShowManager>();
+        show->SetCallback(r);
+        show->LoadData();
+        return show;
     }
 
     bool Login() {
@@ -255,14 +261,11 @@ private slots:
     // One bad stream message closes the stream connection; it opens again by itself, the stream's
     // data flow again and the reopening is announced once.
     void streamReopensAfterBadMessage() {
-        QVERIFY(Login());
-        StreamSource();
         auto* c = ConnectManager::ShareInstance();
         QSignalSpy reopened(c, &ConnectManager::streamReopened);
         Recorder r;
-        ShowManager show;
-        show.SetCallback(&r);
-        show.LoadData();
+        const auto show = LoginAndWatchStream(&r);
+        QVERIFY(show);
         QTRY_VERIFY_WITH_TIMEOUT(r.rawMessages > 3, 10000);
         QCOMPARE(reopened.size(), 0);
         m_box->SendBadStreamChunk();
@@ -278,15 +281,12 @@ private slots:
     // A box that refuses the stream is asked again after pauses that grow; once it accepts, the
     // stream is back.
     void refusedStreamBacksOff() {
-        QVERIFY(Login());
-        StreamSource();
         m_box->SetRefuseStreams(true);
         auto* c = ConnectManager::ShareInstance();
         QSignalSpy reopened(c, &ConnectManager::streamReopened);
         Recorder r;
-        ShowManager show;
-        show.SetCallback(&r);
-        show.LoadData();
+        const auto show = LoginAndWatchStream(&r);
+        QVERIFY(show);
         QTRY_VERIFY_WITH_TIMEOUT(m_box->StreamOpenTimes().size() >= 4, 15000);
         const QList<qint64> t = m_box->StreamOpenTimes();
         // 250, 500, 1000 ms; a timer may fire a little early, never much.
