@@ -33,7 +33,7 @@ for source in "$here/fuzz_control.cpp" "$src/libs/json/KRJsonObjectProtocol.cpp"
 done
 export cxx flags
 # At most four compilers at once, as every build on this machine.
-xargs -P 4 -L 1 sh -c '$cxx $flags -c "$0" -o "$1"' < "$work/obj/todo"
+xargs -r -P 4 -L 1 sh -c '$cxx $flags -c "$0" -o "$1"' < "$work/obj/todo"
 # shellcheck disable=SC2086
 "$cxx" -fsanitize=fuzzer,address,undefined $objects $(pkg-config --libs Qt5Core Qt5Network) -o "$work/fuzz_control"
 cd "$work"
