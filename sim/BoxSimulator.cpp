@@ -27,6 +27,8 @@ constexpr int kStreamHeader = 16;
 constexpr int kResultNotLoggedIn = 401;
 constexpr int kResultBadRequest = 400;
 constexpr int kResultUnknownApi = 404;
+constexpr qint64 kMaxFloodBytes = 64ll * 1024 * 1024;
+constexpr int kMaxTrickleBytes = 64 * 1024;
 
 bool TypeMatches(const QString& type, const QJsonValue& v) {
     if (type.startsWith('[') || type == QLatin1String("QStringList")) return v.isArray();
@@ -65,7 +67,21 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
                                                  .left(12))
                              .toUpper();
     }
+    m_clock.start();
     LoadTables();
+    connect(&m_trickleTimer, &QTimer::timeout, this, [this]() {
+        bool anyone = false;
+        for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+            if (!it->loggedIn) continue;
+            Write(it.key(), m_trickle.left(1));
+            anyone = true;
+        }
+        m_trickle.remove(0, 1);
+        if (!anyone || m_trickle.isEmpty()) {
+            m_trickleTimer.stop();
+            m_trickle.clear();
+        }
+    });
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
@@ -138,6 +154,7 @@ bool BoxSimulator::Start(QString* error) {
 void BoxSimulator::Stop() {
     m_announceTimer.stop();
     m_streamTimer.stop();
+    m_trickleTimer.stop();
     CloseConnections();
     for (QTcpServer** s : {&m_control, &m_streamServer, &m_http}) {
         if (*s) {
@@ -224,6 +241,7 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
     const QString type = frame.value(QStringLiteral("type")).toString();
     const quint32 seq = static_cast<quint32>(frame.value(QStringLiteral("seq")).toDouble());
     const QString api = frame.value(QStringLiteral("api")).toString();
+    if (type != QLatin1String("heartbeat")) m_lastSeq = seq;
     Client& client = m_clients[socket];
     if (type == QLatin1String("heartbeat")) {
         Write(socket, ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("heartbeat")}}));
@@ -490,11 +508,41 @@ void BoxSimulator::SendBadStreamChunk() {
     for (QTcpSocket* s : m_streamClients) Write(s, bytes);
 }
 
+void BoxSimulator::SendFrame(const QJsonObject& frame) {
+    const QByteArray bytes = ControlFraming::Encode(frame);
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        if (it->loggedIn) Write(it.key(), bytes);
+    }
+}
+
+void BoxSimulator::FloodHeartbeats(qint64 bytes) {
+    const QByteArray one = ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("heartbeat")}});
+    const qint64 count = qMin(bytes, kMaxFloodBytes) / one.size();
+    QByteArray flood;
+    flood.reserve(static_cast<int>(count * one.size()));
+    for (qint64 i = 0; i < count; ++i) flood.append(one);
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        if (it->loggedIn) Write(it.key(), flood);
+    }
+}
+
+void BoxSimulator::TrickleBytes(const QByteArray& bytes, int intervalMs) {
+    m_trickle = bytes.left(kMaxTrickleBytes);
+    if (m_trickle.isEmpty()) return;
+    m_trickleTimer.start(qMax(1, intervalMs));
+}
+
 // ---- stream ----
 
 void BoxSimulator::OnNewStream() {
     while (QTcpSocket* s = m_streamServer->nextPendingConnection()) {
         s->setParent(this);
+        if (m_streamOpenTimes.size() < 1000) m_streamOpenTimes.append(m_clock.elapsed());
+        if (m_refuseStreams) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
         auto buffer = std::make_shared<QByteArray>();
         connect(s, &QTcpSocket::readyRead, this, [this, s, buffer]() {
             if (m_streamClients.contains(s)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -98,6 +99,18 @@ public:
     bool NameInLoginAnswer(const QString& address, const QString& hwid);
     // Announces (and answers logins) as the box with this hardware id, from this box's own address.
     void AnnounceAs(const QString& hwid) { m_options.hwid = hwid; }
+    // Sends frame as it stands to every logged-in control connection (oversize texts, odd seq values...).
+    void SendFrame(const QJsonObject& frame);
+    // Writes about bytes of heartbeat frames at once to every logged-in control connection (at most 64 MiB).
+    void FloodHeartbeats(qint64 bytes);
+    // Sends bytes one at a time, one every intervalMs, to every logged-in control connection (at most 64 KiB).
+    void TrickleBytes(const QByteArray& bytes, int intervalMs);
+    // Stream connections are closed as soon as they open.
+    void SetRefuseStreams(bool refuse) { m_refuseStreams = refuse; }
+    // Times (ms since the box was made) at which stream connections were opened, refused ones too.
+    QList<qint64> StreamOpenTimes() const { return m_streamOpenTimes; }
+    // The seq of the last control frame received.
+    quint32 LastSeq() const { return m_lastSeq; }
 
     // Stream: every connected stream client gets the message (at most 1600 bytes) behind its length.
     void SendStreamMessage(const QByteArray& message);
@@ -166,6 +179,12 @@ private:
     QUdpSocket* m_udp = nullptr;
     QTimer m_announceTimer;
     QTimer m_streamTimer;
+    QTimer m_trickleTimer;
+    QByteArray m_trickle;
+    QElapsedTimer m_clock;
+    QList<qint64> m_streamOpenTimes;
+    bool m_refuseStreams = false;
+    quint32 m_lastSeq = 0;
     std::function<QList<QByteArray>()> m_streamSource;
     QHash<QTcpSocket*, Client> m_clients;
     QList<QTcpSocket*> m_streamClients;
