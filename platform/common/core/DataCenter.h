@@ -26,6 +26,9 @@ public:
     // Cloud account.
     LoginAccount GetLoginAccount() const { return m_loginAccount; }
     void UpdateLoginAccount(const LoginAccount& account) { m_loginAccount = account; }
+    // The cloud user's details (a school account's user name among them).
+    EduUserModel GetUserDetail() const { return m_userDetail; }
+    void UpdateUserDetail(const EduUserModel& user) { m_userDetail = user; }
     int GetCloudLoginStatus() const { return m_cloudLoginStatus; }
     void UpdateCloudLoginStatus(int status);  // "cloud login status changed"
     int GetEduCloudServerStatus() const { return m_eduCloudServerStatus; }
@@ -96,6 +99,7 @@ private:
     Device m_device;
     FeatureSupport m_featureSupport;
     LoginAccount m_loginAccount;
+    EduUserModel m_userDetail;
     int m_cloudLoginStatus = 0;
     int m_eduCloudServerStatus = 0;
     QString m_loginToken;
