@@ -233,10 +233,19 @@ void TestBoxList::announcementsPerAddressAreBounded() {
 }
 
 // 3000 announcements, each a new box, from thirty addresses within about a second: the finder and
-// the list keep at most the bound, and the window goes on answering while they come.
+// the list never hold more than the bound, and the window keeps up (the flood is sent from this
+// thread's own event loop, so it runs late when the loop is kept busy).
 void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
-    constexpr int kAnswerBoundMs = 2000;  // generous: an idle loop answers within milliseconds
-    QSignalSpy appeared(DeviceFinder::ShareInstance(), &DeviceFinder::DeviceAppear);
+    constexpr int kAnswerBoundMs = 2000;   // generous: an idle loop answers within milliseconds
+    constexpr int kFloodBoundMs = 15000;   // generous: the flood is paced to take one second
+    constexpr int kLongVanishMs = 30000;   // the flood's boxes stay while the bound is checked
+    DeviceFinder* finder = DeviceFinder::ShareInstance();
+    finder->SetVanishTime(kLongVanishMs);
+    QSignalSpy appeared(finder, &DeviceFinder::DeviceAppear);
+    int mostListed = 0;
+    QObject watch;
+    connect(finder, &DeviceFinder::DeviceAppear, &watch,
+            [&] { mostListed = qMax(mostListed, finder->GetDevices().size()); });
     AnnouncementFlood::Options f;
     for (int n = 30; n < 60; ++n) f.sources << Address(n);
     f.port = DiscoveryPort();
@@ -259,6 +268,7 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     });
     ticker.start(20);
     QTRY_VERIFY_WITH_TIMEOUT(flood.IsDone(), 60000);
+    const qint64 floodMs = clock.elapsed();
     BoxSimulator box(shell::BoxOptions(Address(22), DiscoveryPort()));
     QVERIFY(box.Start());
     QTRY_VERIFY_WITH_TIMEOUT(Listed(box.GetOptions().hwid), 30000);
@@ -274,13 +284,16 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
 
     QVERIFY2(appeared.count() > DeviceFinder::kMaxDevices, qPrintable(QString::number(appeared.count())));
-    QVERIFY(DeviceFinder::ShareInstance()->GetDevices().size() <= DeviceFinder::kMaxDevices);
+    QVERIFY2(mostListed <= DeviceFinder::kMaxDevices, qPrintable(QString::number(mostListed)));
     QVERIFY(BoxRows(Login()->SourceModel()) <= DeviceFinder::kMaxDevices);
+    QVERIFY(BoxRows(Login()->SourceModel()) > DeviceFinder::kMaxDevices / 2);  // the flood's boxes are still there
     QVERIFY(Listed(box.GetOptions().hwid));  // a real box keeps its place through the flood
+    QVERIFY2(floodMs < kFloodBoundMs, qPrintable(QString::number(floodMs)));
     QVERIFY2(longestGap < kAnswerBoundMs, qPrintable(QString::number(longestGap)));
     QVERIFY2(answeredAfter < kAnswerBoundMs, qPrintable(QString::number(answeredAfter)));
     box.Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(DeviceFinder::ShareInstance()->GetDevices().isEmpty(), 15000);
+    finder->SetVanishTime(m_manager->GetSettings()->GetDeviceVanishTime());
+    QTRY_VERIFY_WITH_TIMEOUT(finder->GetDevices().isEmpty(), 15000);
     QCOMPARE(BoxRows(Login()->SourceModel()), 0);
 }
 
