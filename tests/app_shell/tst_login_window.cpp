@@ -48,6 +48,18 @@ struct Recorder : LoginWidgetCallback {
     void OnShowSwitchUser() override { calls << "switch"; }
 };
 
+// The window at its default size, shown, reporting to a recorder.
+struct ShownWindow {
+    Recorder recorder;
+    LoginWidget window;
+    bool Show() {
+        window.SetCallback(&recorder);
+        window.resize(912, 640);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
+
 QByteArray SettingsFile() {
     QFile f(OVManager::ShareInstance()->GetSettings()->FilePath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -173,19 +185,17 @@ private slots:
     }
 
     void fifthPressInHiddenAreaOpensConfiguration() {
-        Recorder recorder;
-        LoginWidget window;
-        window.SetCallback(&recorder);
-        window.resize(912, 640);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        QVERIFY(shown.Show());
+        LoginWidget& window = shown.window;
+        const QStringList& calls = shown.recorder.calls;
         const QPoint inside(10, window.height() - 10);
         const QPoint elsewhere(window.width() / 2, window.height() - 10);
         for (int i = 0; i < 4; ++i) QTest::mousePress(&window, Qt::LeftButton, {}, inside);
         for (int i = 0; i < 3; ++i) QTest::mousePress(&window, Qt::LeftButton, {}, elsewhere);
-        QVERIFY(recorder.calls.isEmpty());
+        QVERIFY(calls.isEmpty());
         QTest::mousePress(&window, Qt::LeftButton, {}, inside);
-        QCOMPARE(recorder.calls, QStringList{"config"});
+        QCOMPARE(calls, QStringList{"config"});
     }
 
     void menuButtonPressAndRelease_data() {
@@ -308,17 +318,14 @@ private slots:
 
     // A press that neither counts nor resizes stops at the window: the frame below never sees it.
     void pressOutsideHiddenAreaStopsAtWindow() {
-        Recorder recorder;
-        LoginWidget window;
-        window.SetCallback(&recorder);
-        window.resize(912, 640);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        QVERIFY(shown.Show());
+        LoginWidget& window = shown.window;
         QMouseEvent press(QEvent::MouseButtonPress, QPoint(window.width() / 2, window.height() - 10), Qt::LeftButton,
                           Qt::LeftButton, {});
         QApplication::sendEvent(&window, &press);
         QVERIFY(press.isAccepted());
-        QVERIFY(recorder.calls.isEmpty());
+        QVERIFY(shown.recorder.calls.isEmpty());
     }
 
     // The border still resizes the window although the window keeps presses to itself.

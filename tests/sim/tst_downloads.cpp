@@ -66,6 +66,13 @@ private:
         return box;
     }
 
+    // Downloads path from the box as the id "t" and waits for its end.
+    static bool FetchOne(HttpDownloadCacheManager& downloads, const Results& results, const QString& path) {
+        downloads.AddDownloadPair(Pair("t", kBox, path));
+        downloads.LoadData();
+        return QTest::qWaitFor([&] { return results.Done("t"); }, 20000);
+    }
+
 private slots:
     void init() {
         m_box = StartBox(kBox);
@@ -93,9 +100,7 @@ private slots:
         m_box->SetFileAnswer(QStringLiteral("moved.png"), moved);
         HttpDownloadCacheManager downloads;
         Results results(&downloads);
-        downloads.AddDownloadPair(Pair("t", kBox, "moved.png"));
-        downloads.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(results.Done("t"), 10000);
+        QVERIFY(FetchOne(downloads, results, "moved.png"));
         QCOMPARE(results.finished.contains("t"), sameHost);
         QCOMPARE(results.failed.contains("t"), !sameHost);
         QVERIFY(m_other->HttpRequests().isEmpty());
@@ -118,9 +123,7 @@ private slots:
         m_box->SetFileAnswer(QStringLiteral("big.png"), Body(PictureOfSize(size), declared ? -1 : -2));
         HttpDownloadCacheManager downloads;
         Results results(&downloads);
-        downloads.AddDownloadPair(Pair("t", kBox, "big.png"));
-        downloads.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(results.Done("t"), 20000);
+        QVERIFY(FetchOne(downloads, results, "big.png"));
         QCOMPARE(results.finished.contains("t"), taken);
         if (taken) QCOMPARE(results.finished.value("t").size(), size);
         QVERIFY(downloads.CachedBytes() <= (taken ? size : 0));
