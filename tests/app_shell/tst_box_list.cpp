@@ -171,6 +171,11 @@ void TestBoxList::rowsFollowListRulesAsBoxesComeAndGo() {
     QCOMPARE(RowOf(model, "HW-echo"), echo);
     QCOMPARE(RowOf(model, "HW-bravo"), bravo);
     QCOMPARE(echo->data(LoginRole::SearchKey).toString(), QString("ZULU"));
+    const QStringList keys = RowKeys(model);
+    renamed.SetStatus(2);  // a change that keeps the name keeps the place and refreshes the row
+    login.OnDeviceUpdate(renamed);
+    QCOMPARE(RowKeys(model), keys);
+    QCOMPARE(echo->data(LoginRole::Data).value<Device>().GetStatus(), 2);
 
     // A recent box goes: the next logged-in box becomes recent; then every recent box goes.
     for (const char* name : {"bravo", "charlie", "Alpha", "delta"}) {

@@ -41,10 +41,6 @@ AppManager* App() { return AppManager::DefaultManager(); }
 
 QPixmap WarningIcon() { return QPixmap(QStringLiteral(":/icon_warning.png")); }
 
-bool NameLess(const Device& a, const Device& b) {
-    return a.GetFriendName().compare(b.GetFriendName(), Qt::CaseInsensitive) < 0;
-}
-
 constexpr int kRecentBoxes = 3;
 // Ours: the card shows the teacher in a 30 px ring; kept sharp up to three times that.
 constexpr int kAvatarPixels = 90;
@@ -110,27 +106,37 @@ void LoginWidgetController::ShowCentered() {
 
 namespace {
 
-bool BoxBefore(const Device& a, const Device& b) {
-    if (a.GetConnectTime() != b.GetConnectTime()) {
-        return a.GetConnectTime() > b.GetConnectTime();
-    }
-    return NameLess(a, b);
+// What a box's place in the list depends on, copied out once per ordering.
+struct BoxKey {
+    qlonglong time;
+    QString name;
+    QString id;
+    int index;  // in the caller's list
+};
+
+BoxKey KeyOf(const Device& box, int index) { return {box.GetConnectTime(), box.GetFriendName(), box.GetHWId(), index}; }
+
+// By name without regard to case; boxes alike in name keep one order (by hardware id).
+bool KeyNameLess(const BoxKey& a, const BoxKey& b) {
+    const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
+    return byName != 0 ? byName < 0 : a.id < b.id;
 }
 
 // Recent boxes (at most three, latest connection first), then the others by name.
-template <typename Ref, typename Get>
-void Group(QVector<Ref> boxes, Get get, QVector<Ref>* recent, QVector<Ref>* others) {
-    std::stable_sort(boxes.begin(), boxes.end(), [&](const Ref& a, const Ref& b) { return BoxBefore(get(a), get(b)); });
+void Group(QVector<BoxKey> boxes, QVector<BoxKey>* recent, QVector<BoxKey>* others) {
+    std::sort(boxes.begin(), boxes.end(), [](const BoxKey& a, const BoxKey& b) {
+        return a.time != b.time ? a.time > b.time : KeyNameLess(a, b);
+    });
     recent->clear();
     others->clear();
     for (int i = 0; i < boxes.size(); ++i) {
-        if (i < kRecentBoxes && get(boxes[i]).GetConnectTime() > 0) {
+        if (i < kRecentBoxes && boxes[i].time > 0) {
             *recent << boxes[i];
         } else {
             *others << boxes[i];
         }
     }
-    std::stable_sort(others->begin(), others->end(), [&](const Ref& a, const Ref& b) { return NameLess(get(a), get(b)); });
+    std::sort(others->begin(), others->end(), KeyNameLess);
 }
 
 QStandardItem* HeaderRow(int textId) {
@@ -143,15 +149,15 @@ QStandardItem* HeaderRow(int textId) {
 }  // namespace
 
 void LoginWidgetController::GroupBoxes(QList<Device> boxes, QList<Device>* recent, QList<Device>* others) {
-    QVector<const Device*> all;
-    for (const Device& box : boxes) all << &box;
-    QVector<const Device*> r;
-    QVector<const Device*> o;
-    Group(all, [](const Device* d) -> const Device& { return *d; }, &r, &o);
+    QVector<BoxKey> keys;
+    for (int i = 0; i < boxes.size(); ++i) keys << KeyOf(boxes[i], i);
+    QVector<BoxKey> r;
+    QVector<BoxKey> o;
+    Group(keys, &r, &o);
     recent->clear();
     others->clear();
-    for (const Device* d : r) *recent << *d;
-    for (const Device* d : o) *others << *d;
+    for (const BoxKey& k : r) *recent << boxes[k.index];
+    for (const BoxKey& k : o) *others << boxes[k.index];
 }
 
 void LoginWidgetController::LoadConnectTimes() {
@@ -181,24 +187,23 @@ void LoginWidgetController::PutBox(Device box) {
 }
 
 void LoginWidgetController::SyncList() {
-    QVector<QString> ids;
-    ids.reserve(m_boxes.size());
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) ids << it.key();
-    std::sort(ids.begin(), ids.end());  // boxes alike in time and name keep one order
-    QVector<QString> recent;
-    QVector<QString> others;
-    Group(ids, [this](const QString& id) -> const Device& { return *m_boxes.constFind(id); }, &recent, &others);
+    QVector<BoxKey> boxes;
+    boxes.reserve(m_boxes.size());
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) boxes << KeyOf(it.value(), 0);
+    QVector<BoxKey> recent;
+    QVector<BoxKey> others;
+    Group(boxes, &recent, &others);
 
     // The rows as they should stand; rows already listed are kept and only moved.
     QList<QStandardItem*> wanted;
     if (!recent.isEmpty()) {
         if (!m_recentHeader) m_recentHeader = HeaderRow(1472);
         wanted << m_recentHeader;
-        for (const QString& id : recent) wanted << BoxRow(id);
+        for (const BoxKey& box : recent) wanted << BoxRow(box.id);
     }
     if (!m_othersHeader) m_othersHeader = HeaderRow(1473);
     wanted << m_othersHeader;
-    for (const QString& id : others) wanted << BoxRow(id);
+    for (const BoxKey& box : others) wanted << BoxRow(box.id);
 
     const QSet<QStandardItem*> keep(wanted.begin(), wanted.end());
     for (int row = m_model->rowCount() - 1; row >= 0; --row) {
@@ -338,9 +343,19 @@ void LoginWidgetController::OnDeviceDismiss(Device device) {
 }
 
 void LoginWidgetController::ChangeBox(const Device& device) {
-    if (device.GetHWId().isEmpty()) return;
+    const QString id = device.GetHWId();
+    if (id.isEmpty()) return;
+    const auto known = m_boxes.constFind(id);
+    // The place depends on the name and the (local) connect time only: a box that keeps its name
+    // keeps its place, and only its row is refreshed.
+    const bool samePlace = known != m_boxes.constEnd() && known->GetFriendName() == device.GetFriendName();
     PutBox(device);
-    m_dirty.insert(device.GetHWId());
+    QStandardItem* row = m_rows.value(id);
+    if (samePlace && row) {
+        FillBoxRow(row, m_boxes.value(id));
+        return;
+    }
+    m_dirty.insert(id);
     SyncList();
 }
 
