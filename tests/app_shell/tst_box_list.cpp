@@ -288,6 +288,8 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     }, Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
 
+    qInfo("flood: %d boxes appeared, at most %d listed, sent in %lld ms, longest gap %lld ms", appeared.count(),
+          mostListed, floodMs, longestGap);
     QVERIFY2(appeared.count() > DeviceFinder::kMaxDevices, qPrintable(QString::number(appeared.count())));
     QVERIFY2(mostListed <= DeviceFinder::kMaxDevices, qPrintable(QString::number(mostListed)));
     QVERIFY(BoxRows(Login()->SourceModel()) <= DeviceFinder::kMaxDevices);
@@ -354,6 +356,7 @@ void TestBoxList::teacherPicturesStayWithinMemoryBound() {
     }
     const qint64 rssGrowth = StatusKiB("VmRSS") - rssBefore;
     const qint64 peakGrowth = StatusKiB("VmHWM") - peakBefore;
+    qInfo("teacher pictures: memory grew by %lld KiB, its peak by %lld KiB", rssGrowth, peakGrowth);
     QVERIFY2(rssGrowth < kGrowthBoundKiB, qPrintable(QString::number(rssGrowth)));
     QVERIFY2(peakGrowth < kGrowthBoundKiB, qPrintable(QString::number(peakGrowth)));
     // The card of the normal photo's box shows it.

@@ -150,7 +150,7 @@ void DeviceFinder::Forget(const QString& id) {
 }
 
 void DeviceFinder::MakeRoom() {
-    while (m_devices.size() >= m_maxDevices && !m_order.isEmpty()) {
+    while (m_devices.size() >= kMaxDevices && !m_order.isEmpty()) {
         QString oldest = m_order.first();
         qint64 oldestSeen = m_devices.value(oldest).lastSeen;
         for (const QString& id : qAsConst(m_order)) {

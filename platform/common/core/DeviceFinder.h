@@ -30,8 +30,6 @@ public:
     void SetPort(quint16 port) { m_port = port; }
     quint16 GetPort() const { return m_port; }
     void SetVanishTime(int ms) { m_vanishMs = ms; }
-    void SetMaxDevices(int count) { m_maxDevices = qMax(1, count); }
-    int GetMaxDevices() const { return m_maxDevices; }
     bool Start();
     void Stop();
     // Forgets every box (each is dismissed) and listens again.
@@ -65,7 +63,6 @@ private:
     int m_vanishMs = 3500;
     QHash<QString, Entry> m_devices;  // by hardware id
     QStringList m_order;
-    int m_maxDevices = kMaxDevices;
     bool m_readQueued = false;
     // Announcements per sender address in the present one-second window.
     QHash<quint32, int> m_senderCounts;
