@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -122,7 +123,11 @@ bool BoxSimulator::Start(QString* error) {
         if (!m_http->listen(address, m_options.httpPort)) return fail(QStringLiteral("file port: ") + m_http->errorString());
         connect(m_http, &QTcpServer::newConnection, this, &BoxSimulator::OnNewHttp);
     }
+    if (m_options.announcePort == kProgramDiscoveryPort && !m_options.announceToProgram) {
+        return fail(QStringLiteral("announcements: port %1 belongs to the program").arg(kProgramDiscoveryPort));
+    }
     if (m_options.announcePort != 0) {
+        if (!QHostAddress(m_options.announceHost).isLoopback()) return fail(QStringLiteral("announcements: not loopback"));
         m_udp = new QUdpSocket(this);
         if (!m_udp->bind(address, 0)) return fail(QStringLiteral("announcements: ") + m_udp->errorString());
         m_announceTimer.start(m_options.announceInterval);
@@ -179,6 +184,7 @@ void BoxSimulator::Announce() {
     if (!m_udp) return;
     const QByteArray datagram = QJsonDocument(DeviceJson()).toJson(QJsonDocument::Compact);
     m_udp->writeDatagram(datagram, QHostAddress(m_options.announceHost), m_options.announcePort);
+    emit announced();
 }
 
 // ---- control server ----
@@ -226,6 +232,10 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
         Write(socket, ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("heartbeat")}}));
         return;
     }
+    if ((type == QLatin1String("request") || type == QLatin1String("subscribe")) &&
+        Refused(socket, seq, api, frame.value(QStringLiteral("data")).toObject())) {
+        return;
+    }
     if (type == QLatin1String("request") && api == QLatin1String("Login")) {
         HandleLogin(socket, seq, frame.value(QStringLiteral("data")).toObject());
         return;
@@ -249,6 +259,35 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
         return;
     }
     Answer(socket, seq, kResultBadRequest, QStringLiteral("unknown frame type"), {});
+}
+
+bool BoxSimulator::Refused(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data) {
+    if (m_malformed.remove(api)) {
+        Log(api, data);
+        Write(socket, ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("answer")},
+                                              {QStringLiteral("seq"), static_cast<qint64>(seq)},
+                                              {QStringLiteral("result"), QStringLiteral("fine")}}));
+        return true;
+    }
+    const auto it = m_refusals.find(api);
+    if (it == m_refusals.end()) return false;
+    const Refusal refusal = it.value();
+    if (refusal.once) m_refusals.erase(it);
+    Log(api, data);
+    emit requestReceived(api, data);
+    Answer(socket, seq, refusal.result, refusal.message, refusal.data);
+    return true;
+}
+
+void BoxSimulator::RefuseRequest(const QString& api, int result, const QString& message, const QJsonObject& data,
+                                 bool once) {
+    m_refusals.insert(api, {result, message, data, once});
+}
+
+bool BoxSimulator::NameInLoginAnswer(const QString& address, const QString& hwid) {
+    if (!QHostAddress(address).isLoopback()) return false;
+    m_loginAnswerDevice = {{QStringLiteral("Ipv4"), address}, {QStringLiteral("HWId"), hwid}};
+    return true;
 }
 
 void BoxSimulator::HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObject& data) {
@@ -277,7 +316,9 @@ void BoxSimulator::HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObjec
         answer.insert(QStringLiteral("StreamPort"), m_options.streamPort);
         answer.insert(QStringLiteral("StreamWidth"), m_options.streamWidth);
         answer.insert(QStringLiteral("StreamHeight"), m_options.streamHeight);
-        answer.insert(QStringLiteral("Device"), DeviceJson());
+        QJsonObject device = DeviceJson();
+        for (auto f = m_loginAnswerDevice.begin(); f != m_loginAnswerDevice.end(); ++f) device.insert(f.key(), f.value());
+        answer.insert(QStringLiteral("Device"), device);
     }
     Answer(socket, seq, 0, QString(), answer);
 }
@@ -382,7 +423,11 @@ void BoxSimulator::Write(QTcpSocket* socket, const QByteArray& bytes) {
 }
 
 void BoxSimulator::Log(const QString& api, const QJsonObject& data) {
-    const QJsonObject entry{{QStringLiteral("api"), api}, {QStringLiteral("data"), ControlFraming::Redacted(data)}};
+    QJsonObject logged = ControlFraming::Redacted(data);
+    for (auto f = data.begin(); f != data.end(); ++f) {
+        if (f.value().isString() && f.value().toString().isEmpty()) logged.insert(f.key(), QString());
+    }
+    const QJsonObject entry{{QStringLiteral("api"), api}, {QStringLiteral("data"), logged}};
     m_log.append(entry);
     if (!m_options.requestLogPath.isEmpty()) {
         ControlFraming::AppendPrivate(m_options.requestLogPath, QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');

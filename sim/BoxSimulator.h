@@ -19,6 +19,9 @@ class QUdpSocket;
 class BoxSimulator : public QObject {
     Q_OBJECT
 public:
+    // The discovery port that the program listens on by default.
+    static constexpr quint16 kProgramDiscoveryPort = 9075;
+
     struct Options {
         QString address = QStringLiteral("127.0.0.2");
         QString name = QStringLiteral("Room 101");
@@ -31,6 +34,9 @@ public:
         quint16 httpPort = 9072;            // 0: no file service
         QString announceHost = QStringLiteral("127.0.0.1");
         quint16 announcePort = 0;           // 0: no announcements
+        // The program's own discovery port is for orvanta-boxsim only: a test's box never talks to a
+        // program that a user runs beside it.
+        bool announceToProgram = false;
         int announceInterval = 1000;
         QString sandbox;                    // folder of the file service and of file requests
         QString requestLogPath;             // also write the request log there (one JSON line each)
@@ -78,7 +84,8 @@ public:
     void Push(const QString& api, const QJsonObject& data, bool force = false);
     int SubscriberCount(const QString& api) const;
 
-    // The request log: {"api":..., "data":{fields, secrets redacted}} per request.
+    // The request log: {"api":..., "data":{fields, secrets redacted}} per request. A secret that
+    // was sent empty stays empty, so that tests see whether one was sent at all.
     QList<QJsonObject> RequestLog() const { return m_log; }
     QStringList LoggedApis() const;
     void ClearRequestLog() { m_log.clear(); }
@@ -101,6 +108,17 @@ public:
     static constexpr int kMaxHttpLog = 1000;
     // A PNG of the given size that is small on the wire (one-bit, all black): a picture bomb.
     static QByteArray BlankPng(int width, int height);
+    // The generic refusal: answers the requests named api (the manager's name without "Manager",
+    // "Login" included) with this result, message and data, once or until cleared.
+    void RefuseRequest(const QString& api, int result, const QString& message, const QJsonObject& data = {},
+                       bool once = true);
+    void ClearRefusals() { m_refusals.clear(); }
+    // Answers the next request named api with an answer frame that has no result number.
+    void MalformNextAnswer(const QString& api) { m_malformed.insert(api); }
+    // A successful login answer names this loopback address and hardware id as the box's own.
+    bool NameInLoginAnswer(const QString& address, const QString& hwid);
+    // Announces (and answers logins) as the box with this hardware id, from this box's own address.
+    void AnnounceAs(const QString& hwid) { m_options.hwid = hwid; }
 
     // Stream: every connected stream client gets the message (at most 1600 bytes) behind its length.
     void SendStreamMessage(const QByteArray& message);
@@ -122,6 +140,8 @@ public:
 signals:
     void requestReceived(const QString& api, const QJsonObject& data);
     void clientConnected();
+    // One discovery announcement was sent.
+    void announced();
 
 private:
     struct Client {
@@ -129,6 +149,12 @@ private:
         bool loggedIn = false;
         QString session;
         QSet<QString> subscriptions;
+    };
+    struct Refusal {
+        int result = 0;
+        QString message;
+        QJsonObject data;
+        bool once = true;
     };
     struct Api {
         QString kind;
@@ -142,6 +168,7 @@ private:
     void OnNewControl();
     void OnControlData(QTcpSocket* socket);
     void HandleFrame(QTcpSocket* socket, const QJsonObject& frame);
+    bool Refused(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data);
     void HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObject& data);
     void HandleRequest(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data, int requestType);
     void Answer(QTcpSocket* socket, quint32 seq, int result, const QString& message, const QJsonObject& data);
@@ -168,6 +195,9 @@ private:
     QHash<QString, QJsonObject> m_state;
     QSet<QString> m_sessions;
     QList<int> m_loginCodes;
+    QHash<QString, Refusal> m_refusals;
+    QSet<QString> m_malformed;
+    QJsonObject m_loginAnswerDevice;  // fields that override DeviceJson() in a login answer
     QList<QJsonObject> m_log;
     QHash<QString, FileAnswer> m_fileAnswers;
     QStringList m_httpLog;

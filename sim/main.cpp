@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
         }
         options.announceHost = host.toString();
         options.announcePort = static_cast<quint16>(target.mid(colon + 1).toUInt());
+        options.announceToProgram = true;  // the box that run.sh starts is for the program itself
     }
     const QStringList wh = parser.value(size).split('x');
     if (wh.size() == 2) {

@@ -57,24 +57,34 @@ const char* const kObservedNames[] = {
 
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
 
-// Deletes now and clears.
+// Clears the member and hands back what it held.
 template <typename T>
-bool Drop(T*& member) {
-    if (!member) return false;
+T* Take(T*& member) {
     T* old = member;
     member = nullptr;
+    return old;
+}
+template <typename T>
+T* Take(QPointer<T>& member) {
+    T* old = member.data();
+    member = nullptr;
+    return old;
+}
+
+// Deletes now and clears.
+template <typename M>
+bool Drop(M& member) {
+    auto* old = Take(member);
     delete old;
-    return true;
+    return old != nullptr;
 }
 
 // Deletes on the next turn of the event loop and clears.
-template <typename T>
-bool DropLater(T*& member) {
-    if (!member) return false;
-    T* old = member;
-    member = nullptr;
-    old->deleteLater();
-    return true;
+template <typename M>
+bool DropLater(M& member) {
+    auto* old = Take(member);
+    if (old) old->deleteLater();
+    return old != nullptr;
 }
 
 }  // namespace
@@ -119,6 +129,45 @@ OVManager::~OVManager() {
     Drop(m_remoteEditController);
     Drop(m_cloudSpaceController);
     Drop(m_classroomManager);
+}
+
+// --- the windows held now ---
+
+SettingsMenuController* OVManager::SettingsController() const { return m_settingsController; }
+PhotosWidgetController* OVManager::PhotosController() const { return m_photosController; }
+AboutDlg* OVManager::About() const { return m_aboutDlg; }
+SelectDiskPopupWidget* OVManager::SelectDiskPopup() const { return m_selectDiskPopup; }
+ConfigWidgetController* OVManager::ConfigController() const { return m_configController; }
+QRShareWidgetController* OVManager::QRShareController() const { return m_qrShareController; }
+SendGroupFileWidgetController* OVManager::SendGroupFileController() const { return m_sendGroupFileController; }
+CampusLiveWidgetController* OVManager::CampusLiveController() const { return m_campusLiveController; }
+TcpTestWidgetController* OVManager::TcpTestController() const { return m_tcpTestController; }
+RemoteEditWidgetController* OVManager::RemoteEditController() const { return m_remoteEditController; }
+CloudSpaceMainWidgetController* OVManager::CloudSpaceController() const { return m_cloudSpaceController; }
+
+template <typename T, typename Signal, typename Then>
+void OVManager::DropOnClose(QPointer<T>& member, Signal closed, Then afterwards) {
+    T* instance = member.data();
+    QPointer<T>* held = &member;
+    connect(instance, closed, this, [held, instance] {
+        if (*held == instance) *held = nullptr;
+    });
+    connect(instance, closed, this, [held, closing = QPointer<T>(instance), afterwards] {
+        if (!closing) return;  // another path deleted it already
+        closing->deleteLater();
+        if (!*held) afterwards();
+    }, Qt::QueuedConnection);
+}
+
+bool OVManager::DropFeatureWindows(int windows) {
+    bool any = false;
+    if (windows & kSettingsWindow) any = DropLater(m_settingsController) || any;
+    if (windows & kPhotosWindow) any = DropLater(m_photosController) || any;
+    if (windows & kRemoteEditWindow) any = DropLater(m_remoteEditController) || any;
+    if (windows & kAboutWindow) any = DropLater(m_aboutDlg) || any;
+    if (windows & kDiskPopupWindow) any = DropLater(m_selectDiskPopup) || any;
+    if (windows & kAppRunWindow) any = DropLater(m_appRunController) || any;
+    return any;
 }
 
 // --- forwarders ---
@@ -168,10 +217,7 @@ void OVManager::ResumeKLClassroom() {
 void OVManager::ShowRemoteEdit() {
     if (!m_remoteEditController) {
         m_remoteEditController = new RemoteEditWidgetController();
-        connect(m_remoteEditController, &KRWidgetController::widgetClosed, this, [this] {
-            Drop(m_remoteEditController);
-            ShowHomeWidget();
-        }, Qt::QueuedConnection);
+        DropOnClose(m_remoteEditController, &KRWidgetController::widgetClosed, [this] { ShowHomeWidget(); });
     }
     m_remoteEditController->ShowEditor();
     if (m_homeController) {
@@ -197,10 +243,7 @@ HDKTClassroomManager* OVManager::ClassroomManager() {
         connect(m_classroomManager, &HDKTClassroomManager::cloudSpace, this, [this] {
             if (!m_cloudSpaceController) {
                 m_cloudSpaceController = new CloudSpaceMainWidgetController();
-                connect(m_cloudSpaceController, &KRWidgetController::widgetClosed, this, [this] {
-                    Drop(m_cloudSpaceController);
-                    ShowHomeWidget();
-                }, Qt::QueuedConnection);
+                DropOnClose(m_cloudSpaceController, &KRWidgetController::widgetClosed, [this] { ShowHomeWidget(); });
                 connect(m_cloudSpaceController, &CloudSpaceMainWidgetController::sendGroupFile, this,
                         &OVManager::OnSendGroupFile);
             }
@@ -241,8 +284,7 @@ void OVManager::ShowLoginWidget() {
         connect(login, &LoginWidgetController::showConfig, this, [this] {
             if (!m_configController) {
                 m_configController = new ConfigWidgetController();
-                connect(m_configController, &KRWidgetController::widgetClosed, this,
-                        [this] { Drop(m_configController); }, Qt::QueuedConnection);
+                DropOnClose(m_configController, &KRWidgetController::widgetClosed);
             }
             m_configController->Show();
         }, queued);
@@ -296,12 +338,8 @@ void OVManager::ShowSettings(QString page) {
     if (!m_settingsController) {
         m_settingsController = new SettingsMenuController();
         const auto queued = Qt::QueuedConnection;
-        auto closed = [this] {
-            Drop(m_settingsController);
-            ShowHomeWidget();
-        };
-        connect(m_settingsController, &KRWidgetController::widgetClosed, this, closed, queued);
-        connect(m_settingsController, &SettingsMenuController::canceled, this, closed, queued);
+        DropOnClose(m_settingsController, &KRWidgetController::widgetClosed, [this] { ShowHomeWidget(); });
+        DropOnClose(m_settingsController, &SettingsMenuController::canceled, [this] { ShowHomeWidget(); });
         connect(m_settingsController, &SettingsMenuController::succeed, this, [this] {
             if (m_homeController) m_homeController->HideHome();
         }, queued);
@@ -316,8 +354,7 @@ void OVManager::ShowSettings(QString page) {
 void OVManager::ShowPhotos(int mode) {
     if (!m_photosController) {
         m_photosController = new PhotosWidgetController(mode);
-        connect(m_photosController, &KRWidgetController::widgetClosed, this, &OVManager::OnPhotosClosed,
-                Qt::QueuedConnection);
+        DropOnClose(m_photosController, &KRWidgetController::widgetClosed, [this] { OnPhotosClosed(); });
         connect(m_photosController, &PhotosWidgetController::sendGroupFile, this, &OVManager::OnSendGroupFile);
     }
     m_photosController->ShowPhotos();
@@ -327,7 +364,6 @@ void OVManager::ShowPhotos(int mode) {
 }
 
 void OVManager::OnPhotosClosed() {
-    Drop(m_photosController);
     const LoginInfo info = GetDataCenter()->GetLoginInfo();
     if (info.IsOnlyCast()) {
         ShowCastWidget();
@@ -342,7 +378,7 @@ void OVManager::OnPhotosClosed() {
 void OVManager::ShowAbout() {
     if (!m_aboutDlg) {
         m_aboutDlg = new AboutDlg();
-        connect(m_aboutDlg, &KRFrame::closed, this, [this] { Drop(m_aboutDlg); }, Qt::QueuedConnection);
+        DropOnClose(m_aboutDlg, &KRFrame::closed);
         connect(m_aboutDlg, &AboutDlg::showApiTest, this, [this] {
             // The TCP test tool is for a control session only.
             const LoginInfo info = GetDataCenter()->GetLoginInfo();
@@ -351,8 +387,7 @@ void OVManager::ShowAbout() {
             }
             if (!m_tcpTestController) {
                 m_tcpTestController = new TcpTestWidgetController();
-                connect(m_tcpTestController, &KRWidgetController::widgetClosed, this,
-                        [this] { Drop(m_tcpTestController); }, Qt::QueuedConnection);
+                DropOnClose(m_tcpTestController, &KRWidgetController::widgetClosed);
             }
             m_tcpTestController->Show();
         }, Qt::QueuedConnection);
@@ -363,8 +398,7 @@ void OVManager::ShowAbout() {
 void OVManager::ShowQRShare(int type, bool statusOnly) {
     if (!m_qrShareController) {
         m_qrShareController = new QRShareWidgetController(0, nullptr);
-        connect(m_qrShareController, &KRWidgetController::widgetClosed, this, [this] { Drop(m_qrShareController); },
-                Qt::QueuedConnection);
+        DropOnClose(m_qrShareController, &KRWidgetController::widgetClosed);
     }
     m_qrShareController->UpdateStatus();
     if (!statusOnly) {
@@ -409,7 +443,7 @@ void OVManager::OnRecordClicked(bool checked) {
 void OVManager::OnShowStoreageSet() {
     if (!m_selectDiskPopup) {
         m_selectDiskPopup = new SelectDiskPopupWidget(HomeWindow());
-        connect(m_selectDiskPopup, &KRFrame::closed, this, [this] { Drop(m_selectDiskPopup); }, Qt::QueuedConnection);
+        DropOnClose(m_selectDiskPopup, &KRFrame::closed);
     }
     m_selectDiskPopup->open();
 }
@@ -435,8 +469,7 @@ void OVManager::OnShowCampusLive() {
     GetDataCenter()->UpdateCampusTokenItem(CampusTokenItem());
     if (!m_campusLiveController) {
         m_campusLiveController = new CampusLiveWidgetController(nullptr, nullptr);
-        connect(m_campusLiveController, &KRWidgetController::widgetClosed, this, [this] { Drop(m_campusLiveController); },
-                Qt::QueuedConnection);
+        DropOnClose(m_campusLiveController, &KRWidgetController::widgetClosed);
     }
     m_campusLiveController->ShowModal();
 }
@@ -692,11 +725,7 @@ void OVManager::ResetToLogin() {
 }
 
 void OVManager::ReleaseFeatureControllers() {
-    bool any = DropLater(m_settingsController);
-    any = DropLater(m_photosController) || any;
-    any = DropLater(m_remoteEditController) || any;
-    any = DropLater(m_selectDiskPopup) || any;
-    if (DropLater(m_appRunController) || any) {
+    if (DropFeatureWindows(kSettingsWindow | kPhotosWindow | kRemoteEditWindow | kDiskPopupWindow | kAppRunWindow)) {
         ShowHomeAgain();
     }
     if (m_classroomManager) {
@@ -768,8 +797,7 @@ void OVManager::OnSendGroupFile(QList<PhotoModel> list, bool bAll) {
     }
     if (!m_sendGroupFileController) {
         m_sendGroupFileController = new SendGroupFileWidgetController(parent);
-        connect(m_sendGroupFileController, &KRWidgetController::widgetClosed, this,
-                [this] { Drop(m_sendGroupFileController); }, Qt::QueuedConnection);
+        DropOnClose(m_sendGroupFileController, &KRWidgetController::widgetClosed);
     }
     m_sendGroupFileController->SendGroupFile(list, bAll);
 }
@@ -790,19 +818,14 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
         if (!m_homeController || !data->IsSharing()) {
             return;
         }
-        bool any = false;
+        int windows = kAppRunWindow;
         const int status = data->GetShareStatus().GetStatus();
         if (status == 1) {
-            any = DropLater(m_settingsController);
+            windows |= kSettingsWindow;
         } else if (status == 2 && data->GetShareStatus().GetSecond() == 1) {
-            any = DropLater(m_settingsController);
-            any = DropLater(m_photosController) || any;
-            any = DropLater(m_remoteEditController) || any;
-            any = DropLater(m_aboutDlg) || any;
-            any = DropLater(m_selectDiskPopup) || any;
+            windows |= kSettingsWindow | kPhotosWindow | kRemoteEditWindow | kAboutWindow | kDiskPopupWindow;
         }
-        any = DropLater(m_appRunController) || any;
-        if (any) {
+        if (DropFeatureWindows(windows)) {
             ShowHomeAgain();
         }
     } else if (name == "record space left time changed") {
@@ -815,26 +838,15 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
             m_appRunController->ShowRunningApp();
         }
     } else if (name == "online classroom class state changed") {
-        if (data->GetHDKTLessonHeaderData().GetType() == 2) {
-            bool any = DropLater(m_settingsController);
-            any = DropLater(m_photosController) || any;
-            any = DropLater(m_remoteEditController) || any;
-            any = DropLater(m_aboutDlg) || any;
-            any = DropLater(m_selectDiskPopup) || any;
-            any = DropLater(m_appRunController) || any;
-            if (any) ShowHomeAgain();
+        if (data->GetHDKTLessonHeaderData().GetType() == 2 && DropFeatureWindows(kEveryFeatureWindow)) {
+            ShowHomeAgain();
         }
     } else if (name == "QR share status changed") {
         ReleaseFeatureControllers();
         ShowQRShare(data->GetQRShareStatus().GetType(), true);
     } else if (name == "Campus live status changed") {
         if (m_homeController && data->IsMutexByLiveReceiver()) {
-            DropLater(m_settingsController);
-            DropLater(m_photosController);
-            DropLater(m_remoteEditController);
-            DropLater(m_aboutDlg);
-            DropLater(m_selectDiskPopup);
-            DropLater(m_appRunController);
+            DropFeatureWindows(kEveryFeatureWindow);
             ShowHomeAgain();
         }
     } else if (name == "Campus live web need close") {
@@ -843,13 +855,9 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
             Drop(m_campusLiveController);
         }
     } else if (name == "HDKT classroom status changed") {
-        if (data->GetHDKTStatus() >= 3) {
-            bool any = DropLater(m_settingsController);
-            any = DropLater(m_photosController) || any;
-            any = DropLater(m_aboutDlg) || any;
-            any = DropLater(m_selectDiskPopup) || any;
-            any = DropLater(m_appRunController) || any;
-            if (any) ShowHomeAgain();
+        if (data->GetHDKTStatus() >= 3 &&
+            DropFeatureWindows(kSettingsWindow | kPhotosWindow | kAboutWindow | kDiskPopupWindow | kAppRunWindow)) {
+            ShowHomeAgain();
         }
     }
 }

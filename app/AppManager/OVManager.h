@@ -66,21 +66,21 @@ public:
     LoginWidgetController* LoginController() const { return m_loginController; }
     CastWidgetController* CastController() const { return m_castController; }
     HomeWidgetController* HomeController() const { return m_homeController; }
-    SettingsMenuController* SettingsController() const { return m_settingsController; }
-    PhotosWidgetController* PhotosController() const { return m_photosController; }
+    SettingsMenuController* SettingsController() const;
+    PhotosWidgetController* PhotosController() const;
     RecordWidgetController* RecordIndicator() const { return m_recordController; }
     AnnotationController* AnnotationCtrl() const { return m_annotationController; }
     AppRunWidgetController* AppRunController() const { return m_appRunController; }
-    AboutDlg* About() const { return m_aboutDlg; }
-    SelectDiskPopupWidget* SelectDiskPopup() const { return m_selectDiskPopup; }
+    AboutDlg* About() const;
+    SelectDiskPopupWidget* SelectDiskPopup() const;
     RemoteCCMSUpdateWidgetController* RemoteUpdatePrompt() const { return m_remoteUpdateController; }
-    ConfigWidgetController* ConfigController() const { return m_configController; }
-    QRShareWidgetController* QRShareController() const { return m_qrShareController; }
-    SendGroupFileWidgetController* SendGroupFileController() const { return m_sendGroupFileController; }
-    CampusLiveWidgetController* CampusLiveController() const { return m_campusLiveController; }
-    TcpTestWidgetController* TcpTestController() const { return m_tcpTestController; }
-    RemoteEditWidgetController* RemoteEditController() const { return m_remoteEditController; }
-    CloudSpaceMainWidgetController* CloudSpaceController() const { return m_cloudSpaceController; }
+    ConfigWidgetController* ConfigController() const;
+    QRShareWidgetController* QRShareController() const;
+    SendGroupFileWidgetController* SendGroupFileController() const;
+    CampusLiveWidgetController* CampusLiveController() const;
+    TcpTestWidgetController* TcpTestController() const;
+    RemoteEditWidgetController* RemoteEditController() const;
+    CloudSpaceMainWidgetController* CloudSpaceController() const;
     QLocalServer* LocalServer() const { return m_localServer; }
     HDKTClassroomManager* ClassroomManager();
     KLClassroomManager* KLManager();
@@ -142,6 +142,27 @@ protected:
     ~OVManager() override;
 
 private:
+    // The feature windows that box and classroom events close, as flags.
+    enum FeatureWindow {
+        kSettingsWindow = 0x1,
+        kPhotosWindow = 0x2,
+        kRemoteEditWindow = 0x4,
+        kAboutWindow = 0x8,
+        kDiskPopupWindow = 0x10,
+        kAppRunWindow = 0x20,
+        kEveryFeatureWindow = 0x3F,
+    };
+    // Later-drops those of the windows that exist; true when any existed.
+    bool DropFeatureWindows(int windows);
+    // A feature window's close: the member lets go of the instance at once, so that opening the
+    // feature again builds a new one; the closed instance is deleted on the next turn of the loop,
+    // and then afterwards runs only when nothing took its place meanwhile.
+    template <typename T, typename Signal, typename Then>
+    void DropOnClose(QPointer<T>& member, Signal closed, Then afterwards);
+    template <typename T, typename Signal>
+    void DropOnClose(QPointer<T>& member, Signal closed) {
+        DropOnClose(member, closed, [] {});
+    }
     void ShowHomeAgain();
     void ShowWarningToast(QWidget* widget, const QString& text);
     QWidget* HomeWindow();
@@ -156,21 +177,21 @@ private:
     LoginWidgetController* m_loginController = nullptr;
     CastWidgetController* m_castController = nullptr;
     HomeWidgetController* m_homeController = nullptr;
-    SettingsMenuController* m_settingsController = nullptr;
-    PhotosWidgetController* m_photosController = nullptr;
+    QPointer<SettingsMenuController> m_settingsController;
+    QPointer<PhotosWidgetController> m_photosController;
     RecordWidgetController* m_recordController = nullptr;
     AnnotationController* m_annotationController = nullptr;
     AppRunWidgetController* m_appRunController = nullptr;
-    AboutDlg* m_aboutDlg = nullptr;
-    SelectDiskPopupWidget* m_selectDiskPopup = nullptr;
+    QPointer<AboutDlg> m_aboutDlg;
+    QPointer<SelectDiskPopupWidget> m_selectDiskPopup;
     RemoteCCMSUpdateWidgetController* m_remoteUpdateController = nullptr;
-    ConfigWidgetController* m_configController = nullptr;
-    QRShareWidgetController* m_qrShareController = nullptr;
-    SendGroupFileWidgetController* m_sendGroupFileController = nullptr;
-    CampusLiveWidgetController* m_campusLiveController = nullptr;
-    TcpTestWidgetController* m_tcpTestController = nullptr;
-    RemoteEditWidgetController* m_remoteEditController = nullptr;
-    CloudSpaceMainWidgetController* m_cloudSpaceController = nullptr;
+    QPointer<ConfigWidgetController> m_configController;
+    QPointer<QRShareWidgetController> m_qrShareController;
+    QPointer<SendGroupFileWidgetController> m_sendGroupFileController;
+    QPointer<CampusLiveWidgetController> m_campusLiveController;
+    QPointer<TcpTestWidgetController> m_tcpTestController;
+    QPointer<RemoteEditWidgetController> m_remoteEditController;
+    QPointer<CloudSpaceMainWidgetController> m_cloudSpaceController;
     QLocalServer* m_localServer = nullptr;
     QString m_pipeName;
     HDKTClassroomManager* m_classroomManager = nullptr;

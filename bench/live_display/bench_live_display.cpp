@@ -30,6 +30,7 @@ extern "C" {
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "LiveDisplayLogin.h"
+#include "LiveStreamPipeline.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "YUVRenderWidget.h"
@@ -206,7 +207,7 @@ int LiveRun(int seconds) {
     std::vector<double> latencies;  // ms
     latencies.reserve(size_t(seconds) * kFps + 100);
     QObject::connect(&controller, &PlayerWidgetController::recvYUVData, &controller, [&]() {
-        const qint64 serial = controller.GetDeliveredPictureSerial();
+        const qint64 serial = controller.GetStreamPipeline()->GetDeliveredPictureSerial();
         if (serial >= 1 && size_t(serial) <= controller.arrivals.size())
             latencies.push_back(double(controller.clock.nsecsElapsed() - controller.arrivals[size_t(serial - 1)]) / 1e6);
     });
@@ -232,7 +233,7 @@ int LiveRun(int seconds) {
     }
     const double measured = double(run.elapsed() - t0) / 1000.0;
     const int painted = render->FramesPainted() - painted0;
-    const auto stats = controller.GetStats();
+    const auto stats = controller.GetStreamPipeline()->GetStats();
     const qint64 sent = replayer->Sent();
     const qint64 rssEnd = RssKiB();
     controller.StopHomeDecode();
@@ -250,7 +251,7 @@ int LiveRun(int seconds) {
            Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(latencies, 1.0), latencies.size());
     printf("  memory (VmRSS): at 10 s %lld KiB, at the end %lld KiB\n", (long long)rss10, (long long)rssEnd);
     printf("  buffers allocated %lld (freed at stop %lld)\n", (long long)stats.buffersAllocated,
-           (long long)controller.GetStats().buffersFreed);
+           (long long)controller.GetStreamPipeline()->GetStats().buffersFreed);
     fflush(stdout);
 
     QMetaObject::invokeMethod(&anchor, [&]() {

@@ -2,8 +2,50 @@
 
 #include <QMessageLogger>
 #include <cstdlib>
+#include <iterator>
 
 #include "KRFrameAssembler.h"
+
+namespace {
+constexpr uint8_t kNalTypeMask = 0x1F;
+constexpr uint8_t kNalSps = 7;
+constexpr uint8_t kNalPps = 8;
+// Parameter sets kept for the first key frame; real ones take a few dozen bytes.
+constexpr size_t kMaxParameterSetBytes = 64 * 1024;
+const uint8_t kStartCode[] = {0, 0, 0, 1};
+
+// Where the next three-byte start code begins at or after from; size when there is none.
+int FindStartCode(const uint8_t* data, int size, int from)
+{
+    for (int i = from; i + 2 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1)
+            return i;
+    }
+    return size;
+}
+
+// Appends the H.264 sequence and picture parameter sets of an Annex-B packet to out, each
+// behind a start code.
+void AppendParameterSets(const uint8_t* data, int size, std::vector<uint8_t>& out)
+{
+    int start = FindStartCode(data, size, 0);
+    while (start < size) {
+        const int nal = start + 3;
+        const int next = FindStartCode(data, size, nal);
+        int end = next;
+        while (end > nal && data[end - 1] == 0)  // the zero byte of a four-byte start code
+            --end;
+        if (end > nal) {
+            const uint8_t type = data[nal] & kNalTypeMask;
+            if (type == kNalSps || type == kNalPps) {
+                out.insert(out.end(), std::begin(kStartCode), std::end(kStartCode));
+                out.insert(out.end(), data + nal, data + end);
+            }
+        }
+        start = next;
+    }
+}
+} // namespace
 
 KRRawStreamDecode::KRRawStreamDecode(QObject* parent) : QThread(parent) {}
 
@@ -132,17 +174,45 @@ void KRRawStreamDecode::DecodeVideo(const uint8_t* data, int size, AVPacket* pac
             if (keyFrame || m_keyFrameDecoded || context->frame_number > 0) {
                 packet->data = out;
                 packet->size = outSize;
+                if (keyFrame && !m_parameterSets.empty())
+                    JoinParameterSets(packet);
                 if (keyFrame)
                     packet->flags |= AV_PKT_FLAG_KEY;
                 NotifyReceiveVideoPacket(packet);
                 if (m_videoDecoder->Decode(packet) && keyFrame)
                     m_keyFrameDecoded = true;
                 av_packet_unref(packet);
+                if (!m_parameterSets.empty())
+                    std::vector<uint8_t>().swap(m_parameterSets);  // needed no longer
+            } else {
+                KeepParameterSets(out, outSize);
             }
         } else if (used == 0) {
             break;
         }
     }
+}
+
+void KRRawStreamDecode::KeepParameterSets(const uint8_t* data, int size)
+{
+    // A box may send its parameter sets once, in frames of their own ahead of the first key
+    // frame; the decoder cannot start at that key frame without them.
+    const size_t kept = m_parameterSets.size();
+    AppendParameterSets(data, size, m_parameterSets);
+    if (m_parameterSets.size() > kMaxParameterSetBytes) {
+        m_parameterSets.erase(m_parameterSets.begin(), m_parameterSets.begin() + static_cast<std::ptrdiff_t>(kept));
+        if (m_parameterSets.size() > kMaxParameterSetBytes)
+            m_parameterSets.clear();
+    }
+}
+
+void KRRawStreamDecode::JoinParameterSets(AVPacket* packet)
+{
+    const size_t sets = m_parameterSets.size();
+    m_parameterSets.insert(m_parameterSets.end(), packet->data, packet->data + packet->size);
+    m_parameterSets.resize(m_parameterSets.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    packet->data = m_parameterSets.data();
+    packet->size += static_cast<int>(sets);
 }
 
 void KRRawStreamDecode::DecodeAudio(const uint8_t* data, int size, AVPacket* packet)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QThread>
+#include <vector>
 
 #include "AsyncQueue.h"
 #include "KRAudioDecoder.h"
@@ -51,6 +52,9 @@ private:
     void DecodeVideo(const uint8_t* data, int size, AVPacket* packet);
     void DecodeAudio(const uint8_t* data, int size, AVPacket* packet);
     void GiveBack(_PDU* chunk);
+    void KeepParameterSets(const uint8_t* data, int size);
+    // Puts the kept parameter sets in front of the key frame's packet.
+    void JoinParameterSets(AVPacket* packet);
     void NotifyReceiveAudioPacket(AVPacket* packet);
     void NotifyReceiveVideoPacket(AVPacket* packet);
 
@@ -62,4 +66,5 @@ private:
     AsyncQueue<_PDU*>* m_workQueue = nullptr;
     AsyncQueue<_PDU*>* m_freeQueue = nullptr;
     bool m_keyFrameDecoded = false;
+    std::vector<uint8_t> m_parameterSets;  // sent ahead of the first key frame
 };

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "CommonTool.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "DeviceListWidget.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr quint16 kDiscoveryPort = 19151;
+const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(1);
 const QString kPin = QStringLiteral("4321");
 
 Device MakeDevice(const QString& name, qlonglong connectTime) {
@@ -89,6 +90,15 @@ private:
     bool m_seen = false;
 };
 
+// A box on a loopback address of this process's own that asks for the PIN and lets the program keep it.
+BoxSimulator::Options PinBox(int n, const QString& name) {
+    BoxSimulator::Options o = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(n), kDiscoveryPort);
+    o.name = name;
+    o.pin = kPin;
+    o.savePassword = true;
+    return o;
+}
+
 void TypePin(PinCodeKeyboard* keypad, const QString& pin) {
     for (const QChar c : pin) keypad->PressKey(c.digitValue());
 }
@@ -121,6 +131,10 @@ private slots:
     void successSavesBoxAndCarriesInfo();
     void castOnlyLoginSendsSavedPassword();
     void noSecretInLogSettingsOrDatabase();
+    void refusedLoginAnswerShowsItsText();
+    void reloginStaysWithTheBoxLoggedInTo();
+    void knownHardwareIdElsewhereGetsNoSecrets();
+    void boxAtNewAddressAsksThePinOnce();
 
 private:
     LoginWidgetController* Login() { return m_manager->LoginController(); }
@@ -128,6 +142,11 @@ private:
     bool WaitForBox(const QString& hwid);
     void ChooseBox(bool cast = false);
     Device BoxDevice();
+    // The box as the list knows it (at that address when one is given), or an empty record.
+    static Device Found(const QString& hwid, const QString& address = QString());
+    static bool Gone(const QString& hwid) { return Found(hwid).GetHWId().isEmpty(); }
+    // Chooses the box for control, types the PIN when the box asks, and waits for the main window.
+    void LogInWithPin(const Device& device);
 
     OVManager* m_manager = nullptr;
     BoxSimulator* m_box = nullptr;
@@ -186,6 +205,19 @@ Device TestLogin::BoxDevice() {
         if (d.GetHWId() == m_box->GetOptions().hwid) return d;
     }
     return Device();
+}
+
+Device TestLogin::Found(const QString& hwid, const QString& address) {
+    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices()) {
+        if (d.GetHWId() == hwid && (address.isEmpty() || d.GetIpv4() == address)) return d;
+    }
+    return Device();
+}
+
+void TestLogin::LogInWithPin(const Device& device) {
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(device);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
 }
 
 void TestLogin::ChooseBox(bool cast) {
@@ -296,19 +328,16 @@ void TestLogin::automaticConnectionOncePerRun() {
     // A new login window, and the box going and coming back: no second automatic login.
     m_manager->ResetToLogin();
     m_autoBox->Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!WaitForBox(o.hwid) || true, 100);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
-                if (d.GetHWId() == o.hwid) return false;
-            return true;
-        }(),
-        15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(o.hwid), 15000);
     m_autoBox->ClearRequestLog();
+    QSignalSpy announced(m_autoBox, &BoxSimulator::announced);
     QVERIFY(m_autoBox->Start());
     QVERIFY(WaitForBox(o.hwid));
-    QTest::qWait(1500);
+    // The list took the box in; an automatic login would be under way by its next announcement.
+    const int seen = announced.count();
+    QTRY_VERIFY_WITH_TIMEOUT(announced.count() > seen + 1, 10000);
     QCOMPARE(shell::Logins(m_autoBox).size(), 0);
+    QVERIFY(!ConnectManager::ShareInstance()->IsConnected());
     m_autoBox->Stop();
     settings->SetAutoControl(false);
     settings->SetAutoCast(false);
@@ -695,6 +724,131 @@ void TestLogin::noSecretInLogSettingsOrDatabase() {
     }
     QVERIFY(sawLog);
     m_manager->ResetToLogin();
+}
+
+// A login that the box refuses outright (a non-zero result, no error code) shows the box's text,
+// cut to a readable length, and leaves no half-open connection.
+void TestLogin::refusedLoginAnswerShowsItsText() {
+    const QString text = QStringLiteral("box busy ") + QString(100000, QLatin1Char('z'));
+    m_box->RefuseRequest(QStringLiteral("Login"), 503, text);
+    ChooseBox();
+    QTRY_VERIFY_WITH_TIMEOUT(ToastShown("box busy zzz", Login()->Widget()), 10000);
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* toast = qobject_cast<KRToast*>(w)) QVERIFY(toast->Text().size() <= CommonTool::kMaxShownTextLength);
+    }
+    QVERIFY(shell::LogContains("Login refused, result: 503"));
+    QCOMPARE(shell::Logins(m_box).size(), 1);
+    QVERIFY(Login());
+    QVERIFY(!m_manager->HomeController());
+    QTRY_VERIFY_WITH_TIMEOUT(!ConnectManager::ShareInstance()->IsConnected(), 10000);
+}
+
+// The login answer of a box names another box, then the connection drops: the relogin goes back to
+// the box that was logged in to, and the session id is saved under that box's hardware id. The
+// other box hears nothing, least of all the session id or the kept PIN.
+void TestLogin::reloginStaysWithTheBoxLoggedInTo() {
+    const BoxSimulator::Options ao = PinBox(70, QStringLiteral("Chosen Room"));
+    BoxSimulator chosen(ao);
+    BoxSimulator::Options bo = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(71), kDiscoveryPort);
+    bo.announcePort = 0;  // only the answer names it
+    BoxSimulator other(bo);
+    QVERIFY(chosen.Start());
+    QVERIFY(other.Start());
+    QVERIFY(chosen.NameInLoginAnswer(bo.address, bo.hwid));
+    QVERIFY(WaitForBox(ao.hwid));
+    LogInWithPin(Found(ao.hwid));
+    const QString session = m_manager->GetDataCenter()->GetLoginInfo().GetSessionId();
+    QVERIFY(!session.isEmpty());
+
+    chosen.ClearRequestLog();
+    chosen.CloseConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(shell::Logins(&chosen).size() + shell::Logins(&other).size() >= 1, 20000);
+    for (const QJsonObject& login : shell::Logins(&other)) {
+        const QJsonObject sent = login.value("data").toObject();
+        QCOMPARE(sent.value("SessionId").toString(), QString());
+        QCOMPARE(sent.value("Password").toString(), QString());
+    }
+    QVERIFY(other.RequestLog().isEmpty());
+    QCOMPARE(shell::Logins(&chosen).size(), 1);
+    QCOMPARE(shell::Logins(&chosen).first().value("data").toObject().value("SessionId").toString(), QString("***"));
+    QCOMPARE(m_manager->GetDataCenter()->GetDevice().GetIpv4(), ao.address);
+
+    SQLManager* sql = m_manager->GetSQLManager();
+    QVERIFY(sql->GetDeviceToken(bo.hwid).GetToken().isEmpty());
+    QCOMPARE(sql->GetDeviceToken(ao.hwid).GetToken(), session);
+    QCOMPARE(sql->GetDeviceToken(ao.hwid).GetAddress(), ao.address);
+    m_manager->ResetToLogin();
+}
+
+// A second box announces the hardware id of a box logged in to before, from its own address, while
+// automatic casting is on: it gets a login without the saved session id and PIN, and asks for the PIN.
+void TestLogin::knownHardwareIdElsewhereGetsNoSecrets() {
+    const BoxSimulator::Options ro = PinBox(72, QStringLiteral("Real Room"));
+    BoxSimulator real(ro);
+    QVERIFY(real.Start());
+    QVERIFY(WaitForBox(ro.hwid));
+    LogInWithPin(Found(ro.hwid));
+    const QString session = m_manager->GetDataCenter()->GetLoginInfo().GetSessionId();
+    QCOMPARE(m_manager->GetDeviceToken(ro.hwid, ro.address).GetToken(), session);
+    m_manager->ResetToLogin();
+    real.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(ro.hwid), 15000);
+
+    LocalSettings* settings = m_manager->GetSettings();
+    settings->SetAutoControlCastID(ro.hwid);
+    settings->SetAutoControl(false);
+    settings->SetAutoCast(true);
+    m_manager->SetAutoControlHasTried(false);
+    BoxSimulator::Options io = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(73), kDiscoveryPort);
+    io.name = QStringLiteral("Real Room");
+    io.pin = QStringLiteral("9999");
+    BoxSimulator impostor(io);
+    impostor.AnnounceAs(ro.hwid);
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { k->reject(); });
+    QVERIFY(impostor.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!shell::Logins(&impostor).isEmpty(), 15000);
+    const QJsonObject sent = shell::Logins(&impostor).first().value("data").toObject();
+    QCOMPARE(sent.value("ConnectType").toInt(), 1);
+    QCOMPARE(sent.value("HWId").toString(), ro.hwid);
+    QCOMPARE(sent.value("SessionId").toString(), QString());
+    QCOMPARE(sent.value("Password").toString(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(pinActor.Acted(), 10000);  // the user is asked for the PIN instead
+    QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("Login failed, error code: 2"), 10000);
+    settings->SetAutoCast(false);
+    // The secrets stay with the box at the address they came from.
+    QCOMPARE(m_manager->GetDeviceToken(ro.hwid, ro.address).GetToken(), session);
+    QVERIFY(m_manager->GetDeviceToken(ro.hwid, io.address).GetToken().isEmpty());
+    impostor.Stop();
+}
+
+// A box that got a new address (DHCP) is asked without the saved secrets; after one PIN entry the
+// session id is saved for the new address and the next login needs no PIN.
+void TestLogin::boxAtNewAddressAsksThePinOnce() {
+    const BoxSimulator::Options oo = PinBox(74, QStringLiteral("Moving Room"));
+    BoxSimulator before(oo);
+    QVERIFY(before.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!Found(oo.hwid, oo.address).GetHWId().isEmpty(), 15000);
+    LogInWithPin(Found(oo.hwid, oo.address));
+    m_manager->ResetToLogin();
+    before.Stop();
+
+    const BoxSimulator::Options no = PinBox(75, QStringLiteral("Moving Room"));
+    BoxSimulator after(no);
+    after.AnnounceAs(oo.hwid);
+    QVERIFY(after.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!Found(oo.hwid, no.address).GetHWId().isEmpty(), 15000);
+    LogInWithPin(Found(oo.hwid, no.address));
+    QCOMPARE(shell::Logins(&after).size(), 2);  // without the secrets, then with the PIN typed
+    QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString());
+    m_manager->ResetToLogin();
+
+    after.ClearRequestLog();
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(Found(oo.hwid, no.address));
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    QCOMPARE(shell::Logins(&after).size(), 1);  // the saved session id was enough
+    QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString("***"));
+    m_manager->ResetToLogin();
+    after.Stop();
 }
 
 QTEST_MAIN(TestLogin)

@@ -18,12 +18,14 @@
 #include "LoginWidget.h"
 #include "LoginWidgetController.h"
 #include "OVManager.h"
+#include "PhotosWidgetController.h"
 #include "RecordWidgetController.h"
+#include "RemoteEditWidgetController.h"
 #include "ShellFixture.h"
 
 namespace {
 
-constexpr quint16 kDiscoveryPort = 19152;
+const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(2);
 
 bool ToastShown(const QString& prefix, QWidget* on, bool anyTarget = false) {
     for (QWidget* w : QApplication::allWidgets()) {
@@ -78,6 +80,8 @@ private slots:
     void recordSpaceWarning_data();
     void recordSpaceWarning();
     void classroomStatusTwoChangesNothing();
+    void reopenedFeatureSurvivesEarlierClose_data();
+    void reopenedFeatureSurvivesEarlierClose();
 
     void pipeLogsAndEmitsEachRead();
     void pipeSecondStartKeepsServer();
@@ -391,6 +395,49 @@ void TestOVManager::pipeLimitsMessageSize() {
     for (const QList<QVariant>& emission : spy) {
         QVERIFY(emission.at(0).toString().size() <= 4096);
     }
+}
+
+// A feature window closed and opened again before the event loop turns: the close's queued reaction
+// deletes the closed instance only, and the window opened again stays.
+void TestOVManager::reopenedFeatureSurvivesEarlierClose_data() {
+    QTest::addColumn<int>("feature");
+    QTest::newRow("photos") << 0;
+    QTest::newRow("about") << 1;
+    QTest::newRow("remote display editor") << 2;
+}
+
+void TestOVManager::reopenedFeatureSurvivesEarlierClose() {
+    QFETCH(int, feature);
+    auto open = [&] {
+        if (feature == 0) m_manager->ShowPhotos(0);
+        else if (feature == 1) m_manager->ShowAbout();
+        else m_manager->ShowRemoteEdit();
+    };
+    auto held = [&]() -> QObject* {
+        if (feature == 0) return m_manager->PhotosController();
+        if (feature == 1) return m_manager->About();
+        return m_manager->RemoteEditController();
+    };
+    auto window = [&]() -> QWidget* {
+        if (feature == 0) return m_manager->PhotosController()->Widget();
+        if (feature == 1) return m_manager->About();
+        return m_manager->RemoteEditController()->Widget();
+    };
+    open();
+    QPointer<QObject> first = held();
+    QVERIFY(first);
+    QVERIFY(window()->isVisible());
+    window()->close();
+    open();
+    QPointer<QObject> second = held();
+    QVERIFY(second);
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 10000);  // the close's reaction has run
+    QVERIFY(second);
+    QCOMPARE(held(), second.data());
+    QVERIFY(window()->isVisible());
+    window()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 10000);
+    QVERIFY(!held());
 }
 
 QTEST_MAIN(TestOVManager)

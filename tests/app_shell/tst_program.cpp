@@ -69,9 +69,10 @@ private slots:
                 return f.open(QIODevice::ReadOnly) && f.readAll().contains("Start local server");
             }(),
             30000);
-        // The pipe listens for this user only.
-        const QFileInfo pipe(QDir(dir.path()).filePath("App_Pipe_Orvanta"));
-        QVERIFY(pipe.exists());
+        // The pipe listens for this user only; its line is logged just before it listens.
+        const QString pipePath = QDir(dir.path()).filePath("App_Pipe_Orvanta");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pipePath), 30000);
+        const QFileInfo pipe(pipePath);
         QCOMPARE(pipe.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
         program.terminate();

@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUdpSocket>
 #include <sys/stat.h>
 
@@ -36,6 +38,11 @@ public:
     void OnStatusReady() override { hooks << "StatusReady"; }
     void OnCastStatusChanged(quint32 casting) override { hooks << QString("CastStatus%1").arg(casting); }
     void OnRecordResult(int r) override { hooks << QString("Record%1").arg(r); }
+    void OnCastFailed(quint32 code, QString message) override { hooks << QString("CastFailed %1 %2").arg(code).arg(message); }
+    void OnShareFailed(quint32 code, QString message) override { hooks << QString("ShareFailed %1 %2").arg(code).arg(message); }
+    void OnCommandFailed(quint32 code, QString message) override {
+        hooks << QString("CommandFailed %1 %2").arg(code).arg(message);
+    }
 };
 
 struct Watcher : KRNotificationCallback {
@@ -120,12 +127,15 @@ private slots:
     }
 
     void loginSavesSessionAndToken() {
-        QVERIFY(m_app->CanRun() || true);  // the version record is the program's; the database opens anyway
+        m_app->CanRun();  // the version record is the program's, not this test's: only the database counts here
+        QVERIFY(m_app->GetSQLManager()->IsOpen());
         QVERIFY(LoginAndHandOver());
         const QString hwid = m_box->GetOptions().hwid;
         QCOMPARE(m_app->GetDataCenter()->GetDevice().GetHWId(), hwid);
         QVERIFY(m_app->GetDataCenter()->GetLoginInfo().IsLoggedIn());
-        QCOMPARE(m_app->GetDeviceToken(hwid).GetToken(), ConnectManager::ShareInstance()->GetSessionId());
+        QCOMPARE(m_app->GetDeviceToken(hwid, kAddress).GetToken(), ConnectManager::ShareInstance()->GetSessionId());
+        // Only to the address it was obtained from.
+        QVERIFY(m_app->GetDeviceToken(hwid, BoxSimulator::ProcessLoopbackAddress(44)).GetToken().isEmpty());
     }
 
     // Box gone: the disconnect hook runs, the relogin reuses the session and "reconnect and logged in" is posted.
@@ -218,6 +228,36 @@ private slots:
         QVERIFY(!data.GetHDKTAvatar(QStringLiteral("extra")).isNull());
     }
 
+    // A command that the box refuses reaches its failure hook with the box's result and text.
+    void refusedCommandsReachFailureHooks_data() {
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("hook");
+        QTest::newRow("start casting") << "CastControl" << 0 << "CastFailed";
+        QTest::newRow("stop casting") << "CastControl" << 1 << "CommandFailed";
+        QTest::newRow("share") << "ShareControl" << 2 << "ShareFailed";
+        QTest::newRow("record") << "RecordControl" << 3 << "CommandFailed";
+        QTest::newRow("annotation") << "AnnotationControl" << 4 << "CommandFailed";
+    }
+    void refusedCommandsReachFailureHooks() {
+        QFETCH(QString, api);
+        QFETCH(int, command);
+        QFETCH(QString, hook);
+        QVERIFY(LoginAndHandOver());
+        m_box->RefuseRequest(api, 17, QStringLiteral("not now"));
+        switch (command) {
+        case 0: QVERIFY(m_app->StartOrvanta()); break;
+        case 1: m_app->StopOrvanta(); break;
+        case 2: m_app->Share(true, {}); break;
+        case 3: m_app->Record(1); break;
+        default: m_app->Annotation(true, 0); break;
+        }
+        const QString expected = hook + QStringLiteral(" 17 not now");
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains(expected), 10000);
+        QVERIFY2(m_app->hooks.filter(QRegularExpression("Record|CastStatus")).isEmpty(), qPrintable(m_app->hooks.join(',')));
+        QCOMPARE(m_box->LoggedApis().count(api), 1);
+    }
+
     void logoutReturnsToLogin() {
         QVERIFY(LoginAndHandOver());
         m_app->Logout(true);
@@ -289,6 +329,44 @@ private slots:
         sealed[sealed.size() - 1] = static_cast<char>(sealed[sealed.size() - 1] ^ 1);
         QString out;
         QVERIFY(!again.Unseal(sealed, &out));
+    }
+
+    // A database of an earlier version (no address beside the secrets) opens and keeps its rows; their
+    // secrets count as obtained from the address the box was saved with.
+    void earlierDatabaseKeepsItsSecrets() {
+        const QString folder = m_dir.filePath("earlier");
+        {
+            SQLManager sql;
+            QVERIFY(sql.Open(folder));
+            TokenMap t;
+            t.SetHWId("HW-OLD");
+            t.SetToken("old-session");
+            QVERIFY(sql.SaveDeviceToken(t));
+            Device d;
+            d.SetHWId("HW-OLD");
+            d.SetIpv4("127.0.0.77");
+            QVERIFY(sql.SaveConnectedBox(d));
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "earlier");
+            db.setDatabaseName(folder + "/Orvanta.db");
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("ALTER TABLE tokens DROP COLUMN address"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("earlier");
+        SQLManager sql;
+        QVERIFY(sql.Open(folder));
+        const TokenMap old = sql.GetDeviceToken("HW-OLD");
+        QCOMPARE(old.GetToken(), QString("old-session"));
+        QCOMPARE(old.GetAddress(), QString("127.0.0.77"));
+        TokenMap fresh;
+        fresh.SetHWId("HW-NEW");
+        fresh.SetToken("new-session");
+        fresh.SetAddress("127.0.0.78");
+        QVERIFY(sql.SaveDeviceToken(fresh));
+        QCOMPARE(sql.GetDeviceToken("HW-NEW").GetAddress(), QString("127.0.0.78"));
     }
 
     void discoveryFromAnnouncements() {

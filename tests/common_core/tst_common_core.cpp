@@ -20,13 +20,15 @@ struct Recorder : ApiManagerCallback {
         int result;
         bool canceled;
         QString json;
+        int reason;
+        QString message;
     };
     QList<Call> calls;
     std::function<void(ApiManager*, ApiResponse*, bool)> hook;
     void OnCallApiDidSuccess(ApiManager* m, ApiResponse* r) override { Add(m, r, true); }
     void OnCallApiDidFailed(ApiManager* m, ApiResponse* r) override { Add(m, r, false); }
     void Add(ApiManager* m, ApiResponse* r, bool ok) {
-        calls.append({m, ok, r->GetResult(), r->isCanceled(), r->JsonString()});
+        calls.append({m, ok, r->GetResult(), r->isCanceled(), r->JsonString(), r->GetReasonCode(), r->GetMessage()});
         last.reset(nullptr);
         if (auto* v = qobject_cast<RemoteVideoGetResponse*>(r)) lastVideo = *v;
         if (hook) hook(m, r, ok);
@@ -264,8 +266,64 @@ private slots:
         unknown.SetRequestType(ApiManager::kRequestTypeSubscribe);
         unknown.LoadData();
         QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
-        QVERIFY(!r.calls[0].success);
+        QVERIFY(r.calls[0].success);  // an answer of the box, with its refusal
+        QCOMPARE(r.calls[0].result, 404);
         QVERIFY(!unknown.IsSubscribed());
+        // The same for a subscription that the refusal fault turns down.
+        m_box->RefuseRequest(QStringLiteral("RemoteVideoNotify"), 9, QStringLiteral("no"));
+        RemoteVideoNotifyManager notify;
+        notify.SetCallback(&r);
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 2, 10000);
+        QVERIFY(r.calls[1].success);
+        QCOMPARE(r.calls[1].result, 9);
+        QVERIFY(!notify.IsSubscribed());
+        QCOMPARE(m_box->SubscriberCount(QStringLiteral("RemoteVideoNotify")), 0);
+    }
+
+    // Which callback each outcome of a request reaches: every answer of the box, a refusal included,
+    // is a success carrying its result and message; only what is not a readable answer fails.
+    void answerContract_data() {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("result 0") << "accept" << true << 0 << "" << int(ApiResponse::ReasonNone);
+        QTest::newRow("refusal") << "refuse" << true << 23 << "busy" << int(ApiResponse::ReasonNone);
+        QTest::newRow("time-out") << "drop" << false << -1 << "" << int(ApiResponse::ReasonTimeout);
+        QTest::newRow("cancel") << "cancel" << false << -1 << "" << int(ApiResponse::ReasonCanceled);
+        QTest::newRow("malformed answer") << "malform" << false << -1 << "" << int(ApiResponse::ReasonMalformed);
+        QTest::newRow("lost connection") << "close" << false << -1 << "*" << int(ApiResponse::ReasonDisconnected);
+    }
+    void answerContract() {
+        QFETCH(QString, outcome);
+        QFETCH(bool, success);
+        QFETCH(int, result);
+        QFETCH(QString, message);
+        QFETCH(int, reason);
+        QVERIFY(Login());
+        ConnectManager::ShareInstance()->SetRequestTimeout(300);
+        if (outcome == "refuse") m_box->RefuseRequest(QStringLiteral("RemoteVideoGet"), 23, QStringLiteral("busy"));
+        if (outcome == "drop" || outcome == "close") m_box->DropAnswers(1);
+        if (outcome == "cancel") m_box->DelayAnswers(300);
+        if (outcome == "malform") m_box->MalformNextAnswer(QStringLiteral("RemoteVideoGet"));
+        Recorder r;
+        RemoteVideoGetManager m;
+        m.SetCallback(&r);
+        m.LoadData();
+        if (outcome == "cancel") m.Cancel();
+        if (outcome == "close") {
+            QTRY_VERIFY_WITH_TIMEOUT(m_box->LoggedApis().contains("RemoteVideoGet"), 10000);
+            m_box->CloseConnections();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
+        QCOMPARE(r.calls[0].success, success);
+        QCOMPARE(r.calls[0].result, result);
+        if (message != "*") QCOMPARE(r.calls[0].message, message);  // a lost connection says why in its own words
+        QCOMPARE(r.calls[0].reason, reason);
+        QCOMPARE(r.calls[0].canceled, outcome == "cancel");
+        m_box->DelayAnswers(0);
     }
 
     void cancelGivesCanceled() {

@@ -71,12 +71,19 @@ private slots:
 
     void destroyedObserverIsRemoved() {
         auto* center = KRNotificationCenter::DefaultCenter();
+        Observer staying;
+        center->AddObserver(&staying, "gone");
+        KRNotificationCallback* destroyed = nullptr;
         {
             Observer temp;
             center->AddObserver(&temp, "gone");
+            destroyed = &temp;
+            QVERIFY(center->IsObserving(destroyed, "gone"));
         }
-        center->SendNotification("gone");  // must not touch the destroyed observer
-        QVERIFY(true);
+        QVERIFY(!center->IsObserving(destroyed, "gone"));  // compares the address only
+        center->SendNotification("gone");
+        QCOMPARE(staying.count, 1);
+        center->RemoveObserver(&staying);
     }
 
     void otherThreadIsQueuedToGuiThread() {

@@ -84,6 +84,8 @@ private slots:
     void messageBoxTextInput();
     void messageBoxExec();
     void toastWithoutWidget();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
     void toastOnWidgetReplacesOld();
     void hudShowHide();
     void hudGraceTime();
@@ -269,6 +271,41 @@ void TestCommonWidgets::toastWithoutWidget()
     QCOMPARE(toast->Text(), QStringLiteral("no widget"));
     QVERIFY(!toast->Target());
     QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 10000);
+}
+
+// A box's message of any length reaches the user as a short text: the toast and the message box
+// show the start of it, ending in an ellipsis; short texts stay whole.
+void TestCommonWidgets::longTextsAreCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const int max = CommonTool::kMaxShownTextLength;
+    const QString eightMiB(8 * 1024 * 1024, QLatin1Char('x'));
+    QTest::newRow("short") << QStringLiteral("box busy") << QStringLiteral("box busy");
+    QTest::newRow("at the limit") << QString(max, QLatin1Char('a')) << QString(max, QLatin1Char('a'));
+    QTest::newRow("one over") << QString(max + 1, QLatin1Char('a')) << QString(max - 1, QLatin1Char('a')) + QChar(0x2026);
+    QTest::newRow("8 MiB") << eightMiB << QString(max - 1, QLatin1Char('x')) + QChar(0x2026);
+    // A character outside the basic plane at the cut is dropped whole, not halved.
+    const QString wide = QString(max - 2, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("tail");
+    QTest::newRow("surrogate pair at the cut") << wide << QString(max - 2, QLatin1Char('a')) + QChar(0x2026);
+}
+
+void TestCommonWidgets::longTextsAreCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QPointer<KRToast> toast = KRToast::showToastInWidget(&window, text, QPixmap(), 1);
+    QCOMPARE(toast->Text(), shown);
+    showOVToastInWidget(&window, text, QPixmap(), 1);
+    QTRY_VERIFY(toast.isNull());  // replaced by the second one
+    QCOMPARE(window.findChildren<KRToast*>().size(), 1);
+    QCOMPARE(window.findChild<KRToast*>()->Text(), shown);
+    KRMessageBox box(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok);
+    box.setMessage(text);
+    QCOMPARE(box.message(), shown);
 }
 
 void TestCommonWidgets::toastOnWidgetReplacesOld()

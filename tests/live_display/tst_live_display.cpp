@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,7 +22,9 @@
 #include "DataCenter.h"
 #include "LiveAudioSink.h"
 #include "KRMessageBox.h"
+#include "KRToast.h"
 #include "LiveDisplayLogin.h"
+#include "LiveStreamPipeline.h"
 #include "OperateWidget.h"
 #include "PlayerContainer.h"
 #include "PlayerOverlays.h"
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<AppManager> m_app;
 
     DataCenter* Data() { return m_app->GetDataCenter(); }
+    QList<std::function<void(PlayerWidgetController&)>>* m_refusalCalls = nullptr;
 
     QList<QJsonObject> Logged(const QString& api) {
         QList<QJsonObject> out;
@@ -132,10 +136,13 @@ private slots:
     }
     void init() {
         // Requests of the test before are logged once a marker sent after them is (one ordered connection).
+        // Each marker is its own, so that a rotation of the test before is not taken for it.
+        static int markers = 0;
+        const int id = -1000 - ++markers;
         RemoteSrcRotationManager marker;
-        marker.SetSurfaceId(-999);
+        marker.SetSurfaceId(id);
         marker.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(!Logged("RemoteSrcRotation").isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Logged("RemoteSrcRotation").contains(QJsonObject{{"SurfaceId", id}}), 10000);
         m_box->ClearRequestLog();
         g_log.clear();
         Data()->UpdateCasting(false);
@@ -164,14 +171,14 @@ private slots:
         if (started) QVERIFY(c.StartHomeDecode());
         const QByteArray m = Chunk(type, size);
         c.OnCallApiDidSuccess(c.GetShowManager(), m.constData(), static_cast<unsigned>(m.size()));
-        const auto s = c.GetStats();
+        const auto s = c.GetStreamPipeline()->GetStats();
         QCOMPARE(s.chunksQueued, fate == "queued" ? 1 : 0);
         QCOMPARE(s.chunksRecycled, fate == "recycled" ? 1 : 0);
         QCOMPARE(s.chunksDropped, fate == "dropped" ? 1 : 0);
         // Data of any other manager is not stream data.
         RemoteRequestFullFrameManager other;
         c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
-        QCOMPARE(c.GetStats().chunksQueued + c.GetStats().chunksRecycled + c.GetStats().chunksDropped, 1);
+        QCOMPARE(c.GetStreamPipeline()->GetStats().chunksQueued + c.GetStreamPipeline()->GetStats().chunksRecycled + c.GetStreamPipeline()->GetStats().chunksDropped, 1);
     }
 
     // Data that is not the stream's neither counts nor opens a stream connection.
@@ -181,7 +188,7 @@ private slots:
         RemoteRequestFullFrameManager other;
         const QByteArray m = Chunk(1, 400);
         c.OnCallApiDidSuccess(&other, m.constData(), static_cast<unsigned>(m.size()));
-        const auto s = c.GetStats();
+        const auto s = c.GetStreamPipeline()->GetStats();
         QCOMPARE(s.chunksQueued + s.chunksRecycled + s.chunksDropped, 0);
         QTest::qWait(500);
         QCOMPARE(m_box->StreamClientCount(), 0);
@@ -197,22 +204,22 @@ private slots:
         YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() >= 3, 20000);
         QCOMPARE(render->CurrentPictureSize(), QSize(320, 240));
-        QVERIFY(c->GetStats().buffersAllocated > 0);
+        QVERIFY(c->GetStreamPipeline()->GetStats().buffersAllocated > 0);
 
         c->StopHomeDecode();
         QVERIFY(!c->IsDecoding());
-        QVERIFY(!c->HasQueues());
+        QVERIFY(!c->GetStreamPipeline()->HasQueues());
         QVERIFY(g_log.contains("PlayerWidgetController::StopHomeDecode"));
-        auto s = c->GetStats();
+        auto s = c->GetStreamPipeline()->GetStats();
         QCOMPARE(s.buffersFreed, s.buffersAllocated);
         const qint64 dropped = s.chunksDropped;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().chunksDropped > dropped, 10000);  // stopped: chunks dropped
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().chunksDropped > dropped, 10000);  // stopped: chunks dropped
         g_log.clear();
         c->StopHomeDecode();  // nothing runs: nothing happens
         QVERIFY(!g_log.contains("PlayerWidgetController::StopHomeDecode"));
 
         QVERIFY(c->StartHomeDecode());
-        QVERIFY(c->HasQueues());
+        QVERIFY(c->GetStreamPipeline()->HasQueues());
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteRequestFullFrame").size(), 2, 10000);
         const int shown = render->FramesShown();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > shown, 20000);
@@ -227,8 +234,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > 0, 20000);
         c->Widget()->hide();
         QCoreApplication::processEvents();
-        const qint64 hidden = c->GetStats().picturesHidden;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesHidden > hidden + 5, 20000);
+        const qint64 hidden = c->GetStreamPipeline()->GetStats().picturesHidden;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesHidden > hidden + 5, 20000);
         const int shown = render->FramesShown();
         QTest::qWait(200);
         QCOMPARE(render->FramesShown(), shown);
@@ -245,17 +252,17 @@ private slots:
         QVERIFY(c->StartHomeDecode());
         QTRY_VERIFY_WITH_TIMEOUT(c->GetAudioSink()->BytesWritten() > 0, 20000);
         Data()->UpdateCasting(true);
-        const qint64 played = c->GetStats().pcmBytesPlayed;
-        const qint64 decoded = c->GetStats().pcmBytesDecoded;
-        const qint64 pictures = c->GetStats().picturesDelivered;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesDecoded > decoded + 4096, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesDelivered > pictures + 3, 20000);
-        QVERIFY(c->GetStats().pcmBytesPlayed - played <= 8192);  // at most what was under way
-        const qint64 afterSwitch = c->GetStats().pcmBytesPlayed;
+        const qint64 played = c->GetStreamPipeline()->GetStats().pcmBytesPlayed;
+        const qint64 decoded = c->GetStreamPipeline()->GetStats().pcmBytesDecoded;
+        const qint64 pictures = c->GetStreamPipeline()->GetStats().picturesDelivered;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesDecoded > decoded + 4096, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesDelivered > pictures + 3, 20000);
+        QVERIFY(c->GetStreamPipeline()->GetStats().pcmBytesPlayed - played <= 8192);  // at most what was under way
+        const qint64 afterSwitch = c->GetStreamPipeline()->GetStats().pcmBytesPlayed;
         QTest::qWait(300);
-        QCOMPARE(c->GetStats().pcmBytesPlayed, afterSwitch);
+        QCOMPARE(c->GetStreamPipeline()->GetStats().pcmBytesPlayed, afterSwitch);
         Data()->UpdateCasting(false);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesPlayed > afterSwitch, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesPlayed > afterSwitch, 20000);
         c.reset();
         delete buffer;
     }
@@ -289,8 +296,8 @@ private slots:
         QVERIFY(c->StartHomeDecode());
         YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() >= 3, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().pcmBytesDecoded > 0, 20000);
-        QCOMPARE(c->GetStats().pcmBytesPlayed, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().pcmBytesDecoded > 0, 20000);
+        QCOMPARE(c->GetStreamPipeline()->GetStats().pcmBytesPlayed, 0);
     }
 
     // The fields of each request the callbacks send, as the box logs them.
@@ -395,6 +402,68 @@ private slots:
             QCOMPARE(item.value("Top").toInt(), 200);
             QCOMPARE(item.value("Right").toInt(), -1);
         }
+    }
+
+    // What the box refuses: a command the user gave warns with the box's own text; a refused state
+    // request stays quiet and asks nothing more (a refused zoom state sends no reset).
+    void refusals_data() {
+        using Call = std::function<void(PlayerWidgetController&)>;
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<bool>("warns");
+        static QList<Call> calls;
+        calls.clear();
+        auto row = [&](const char* name, Call call, const QString& api, bool warns) {
+            calls.append(call);
+            QTest::newRow(name) << calls.size() - 1 << api << warns;
+        };
+        SurfaceItem picture, video, camera;
+        picture.SetId(5); picture.SetType(7); picture.SetSubType(2);
+        video.SetId(6); video.SetType(7); video.SetSubType(3);
+        camera.SetId(10); camera.SetType(6);
+        row("rotate", [camera](PlayerWidgetController& c) { c.OnRotateClicked(camera); }, "RemoteSrcRotation", true);
+        row("picture next", [picture](PlayerWidgetController& c) { c.OnNextClicked(picture); },
+            "RemoteSurfaceItemPictureOperate", true);
+        row("select video", [video](PlayerWidgetController& c) { c.OnSurfaceSelected(video); }, "RemoteVideoGet", true);
+        row("play", [video](PlayerWidgetController& c) { c.OnPlayClicked(video, 1); }, "RemoteVideoSet", true);
+        row("zoom state", [](PlayerWidgetController& c) { c.ReloadStreamRequests(); }, "RemoteScreenTransform", false);
+        row("pip", [](PlayerWidgetController& c) { c.SwitchPiP(PiPItem()); }, "RemoteSwitchPiP", false);
+        m_refusalCalls = &calls;
+    }
+    void refusals() {
+        QFETCH(int, index);
+        QFETCH(QString, api);
+        QFETCH(bool, warns);
+        const QString text = QStringLiteral("refused: ") + api;
+        auto toastShown = [&text] {
+            for (QWidget* w : QApplication::allWidgets()) {
+                auto* toast = qobject_cast<KRToast*>(w);
+                if (toast && toast->Text() == text) return true;
+            }
+            return false;
+        };
+        m_box->RefuseRequest(api, 31, text);
+        PlayerWidgetController c;
+        c.Widget()->show();
+        (*m_refusalCalls)[index](c);
+        QTRY_VERIFY_WITH_TIMEOUT(!Logged(api).isEmpty(), 10000);
+        if (warns) {
+            QTRY_VERIFY_WITH_TIMEOUT(toastShown(), 10000);
+        } else {
+            // Answers come in order: once a later request is answered, the refusal was handled.
+            struct : ApiManagerCallback {
+                bool done = false;
+                void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { done = true; }
+                void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
+            } marker;
+            UIBCSetFocusManager after;
+            after.SetCallback(&marker);
+            after.LoadData();
+            QTRY_VERIFY_WITH_TIMEOUT(marker.done, 10000);
+            QVERIFY(!toastShown());
+            QCOMPARE(Logged(api).size(), 1);
+        }
+        m_box->ClearRefusals();
     }
 
     // Clearing the writing of a board asks first; only an accepted question sends the request.
@@ -524,6 +593,29 @@ private slots:
         QTest::newRow("release Shift") << int(Qt::Key_Shift) << 0 << false << QList<int>{59};
         QTest::newRow("release Control") << int(Qt::Key_Control) << 0 << false << QList<int>{113};
         QTest::newRow("release Alt") << int(Qt::Key_Alt) << 0 << false << QList<int>{57};
+        // Keypad keys as X11 delivers them: every one carries the keypad modifier.
+        const int pad = int(Qt::KeypadModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << pad << true << QList<int>{66};
+        QTest::newRow("keypad Left") << int(Qt::Key_Left) << pad << true << QList<int>{21};
+        QTest::newRow("keypad Right") << int(Qt::Key_Right) << pad << true << QList<int>{22};
+        QTest::newRow("keypad Up") << int(Qt::Key_Up) << pad << true << QList<int>{19};
+        QTest::newRow("keypad Down") << int(Qt::Key_Down) << pad << true << QList<int>{20};
+        QTest::newRow("keypad Home") << int(Qt::Key_Home) << pad << true << QList<int>{122};
+        QTest::newRow("keypad End") << int(Qt::Key_End) << pad << true << QList<int>{123};
+        QTest::newRow("keypad Page Up") << int(Qt::Key_PageUp) << pad << true << QList<int>{92};
+        QTest::newRow("keypad Page Down") << int(Qt::Key_PageDown) << pad << true << QList<int>{93};
+        QTest::newRow("keypad Insert") << int(Qt::Key_Insert) << pad << true << QList<int>{124};
+        QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << pad << true << QList<int>{112};
+        QTest::newRow("Ctrl+keypad Right") << int(Qt::Key_Right) << (pad | int(Qt::ControlModifier)) << true
+                                           << QList<int>{113, 22};
+        QTest::newRow("keypad 0") << int(Qt::Key_0) << pad << true << QList<int>{144};
+        QTest::newRow("keypad 9") << int(Qt::Key_9) << pad << true << QList<int>{153};
+        QTest::newRow("keypad .") << int(Qt::Key_Period) << pad << true << QList<int>{158};
+        QTest::newRow("keypad /") << int(Qt::Key_Slash) << pad << true << QList<int>{154};
+        QTest::newRow("keypad +") << int(Qt::Key_Plus) << pad << true << QList<int>{157};
+        QTest::newRow("keypad -") << int(Qt::Key_Minus) << pad << true << QList<int>{156};
+        QTest::newRow("keypad 5, Num Lock off") << int(Qt::Key_Clear) << pad << true << QList<int>{};
+        QTest::newRow("release keypad Enter") << int(Qt::Key_Enter) << pad << false << QList<int>{};
     }
     void keyCodes() {
         QFETCH(int, key);
@@ -654,8 +746,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > 0, 20000);
         // Hiding the window that holds it hides the display too: pictures stop there.
         container->hide();
-        const qint64 hidden = c->GetStats().picturesHidden;
-        QTRY_VERIFY_WITH_TIMEOUT(c->GetStats().picturesHidden > hidden + 3, 20000);
+        const qint64 hidden = c->GetStreamPipeline()->GetStats().picturesHidden;
+        QTRY_VERIFY_WITH_TIMEOUT(c->GetStreamPipeline()->GetStats().picturesHidden > hidden + 3, 20000);
         container.reset();
         c.reset();
     }

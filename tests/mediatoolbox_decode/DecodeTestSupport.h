@@ -72,6 +72,31 @@ inline QList<QByteArray> SplitAccessUnits(const QByteArray& stream, QList<bool>*
     return units;
 }
 
+// The NAL units of an Annex-B access unit, each with the start code in front of it.
+inline QList<QByteArray> SplitNalUnits(const QByteArray& unit)
+{
+    QList<int> starts;
+    for (int i = 0; i + 2 < unit.size(); ++i) {
+        if (unit[i] == 0 && unit[i + 1] == 0 && unit[i + 2] == 1) {
+            starts.append(i > 0 && unit[i - 1] == 0 ? i - 1 : i);
+            i += 2;
+        }
+    }
+    QList<QByteArray> nals;
+    for (int k = 0; k < starts.size(); ++k) {
+        const int end = k + 1 < starts.size() ? starts[k + 1] : unit.size();
+        nals.append(unit.mid(starts[k], end - starts[k]));
+    }
+    return nals;
+}
+
+// The H.264 type of a NAL unit from SplitNalUnits.
+inline int NalType(const QByteArray& nal)
+{
+    const int header = nal.indexOf(QByteArray("\x00\x00\x01", 3)) + 3;
+    return header > 2 && header < nal.size() ? (nal[header] & 0x1F) : -1;
+}
+
 // Cuts an ADTS stream into its frames by the frame length in each header.
 inline QList<QByteArray> SplitAdts(const QByteArray& stream)
 {

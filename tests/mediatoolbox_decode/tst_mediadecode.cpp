@@ -204,6 +204,8 @@ private slots:
     void rawStreamTypes();
     void rawStreamThreeChunkFrame();
     void rawStreamKeyFrameGate();
+    void rawStreamParameterSetsApart_data();
+    void rawStreamParameterSetsApart();
     void rawStreamDelayedDecoderKeepsFrames();
     void rawStreamReturnsEveryChunk();
     void rawStreamEndsPromptly();
@@ -685,6 +687,61 @@ void TestMediaDecode::rawStreamKeyFrameGate()
     QCOMPARE(rig.sink.videoPacketKeys.size(), 6);
     QVERIFY(rig.sink.videoPacketKeys[0]);
     QVERIFY(!rig.sink.videoPacketKeys[1]);
+}
+
+namespace {
+constexpr int kRestOfUnit = -1;
+}
+
+void TestMediaDecode::rawStreamParameterSetsApart_data()
+{
+    // How the first key frame's access unit is cut into stream frames: NAL types, kRestOfUnit
+    // for all that is left of it.
+    QTest::addColumn<QList<QList<int>>>("frames");
+    QTest::newRow("SPS, PPS, key frame") << QList<QList<int>>{{7}, {8}, {kRestOfUnit}};
+    QTest::newRow("SPS and PPS together") << QList<QList<int>>{{7, 8}, {kRestOfUnit}};
+    QTest::newRow("SPS, PPS, SEI, slice") << QList<QList<int>>{{7}, {8}, {6}, {kRestOfUnit}};
+    QTest::newRow("one access unit") << QList<QList<int>>{{kRestOfUnit}};
+}
+
+void TestMediaDecode::rawStreamParameterSetsApart()
+{
+    // A box that sends its parameter sets once, in frames of their own before the first key
+    // frame: the picture starts at that key frame.
+    QFETCH(QList<QList<int>>, frames);
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_small));
+    QCOMPARE(units.size(), 12);
+    QList<QByteArray> stream;
+    QList<QByteArray> rest = SplitNalUnits(units[0]);
+    for (const QList<int>& types : frames) {
+        QByteArray frame;
+        for (int type : types) {
+            for (int i = 0; i < rest.size(); ++i) {
+                if (type == kRestOfUnit || NalType(rest[i]) == type) {
+                    frame += rest.takeAt(i--);
+                    if (type != kRestOfUnit)
+                        break;
+                }
+            }
+        }
+        QVERIFY(!frame.isEmpty());
+        stream.append(frame);
+    }
+    QVERIFY(rest.isEmpty());
+    stream += units.mid(1, 5);
+    // The second key frame comes without parameter sets: they were sent once.
+    QByteArray second;
+    for (const QByteArray& nal : SplitNalUnits(units[6])) {
+        if (NalType(nal) != 7 && NalType(nal) != 8)
+            second += nal;
+    }
+    stream.append(second);
+    stream += units.mid(7);
+
+    RawDecodeRig rig;
+    FeedFrames(rig, 1, stream, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 12, 10000);
 }
 
 void TestMediaDecode::rawStreamDelayedDecoderKeepsFrames()

@@ -344,6 +344,30 @@ private slots:
         QCOMPARE(m_box->StreamClientCount(), 0);
     }
 
+    // A test's box never announces to the port where a user's program listens, nor off loopback.
+    void testBoxKeepsAwayFromTheProgram_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("program's port") << "127.0.0.1" << int(BoxSimulator::kProgramDiscoveryPort);
+        QTest::newRow("not loopback") << "192.0.2.1" << int(BoxSimulator::ProcessPort(9));
+    }
+    void testBoxKeepsAwayFromTheProgram() {
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        BoxSimulator::Options o;
+        o.address = BoxSimulator::ProcessLoopbackAddress(47);
+        o.httpPort = 0;
+        o.announceHost = host;
+        o.announcePort = static_cast<quint16>(port);
+        BoxSimulator box(o);
+        QSignalSpy announced(&box, &BoxSimulator::announced);
+        QString error;
+        QVERIFY(!box.Start(&error));
+        QVERIFY(error.startsWith("announcements"));
+        QCOMPARE(announced.count(), 0);
+        QVERIFY(!box.IsRunning());
+    }
+
     void programDocumentsItsOptions() {
         QProcess p;
         p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim", {"--help"});

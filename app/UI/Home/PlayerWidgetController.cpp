@@ -3,12 +3,8 @@
 #include <QDebug>
 #include <QEvent>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPixmap>
 #include <QSet>
-#include <QtEndian>
-#include <cstdlib>
-#include <cstring>
 
 #include "AppManager.h"
 #include "CommonApi.h"
@@ -19,6 +15,7 @@
 #include "KRProgressHUD.h"
 #include "KRToast.h"
 #include "LiveAudioSink.h"
+#include "LiveStreamPipeline.h"
 #include "OperateWidget.h"
 #include "PlayerWidget.h"
 #include "YUVRenderWidget.h"
@@ -46,9 +43,12 @@ bool IsWritingSource(const SurfaceItem& item) {
 }  // namespace
 
 PlayerWidgetController::PlayerWidgetController(QObject* parent, QIODevice* audioTarget) : KRWidgetController(parent) {
-    if (DataCenter* data = Data()) m_casting = data->IsCasting();
+    m_pipeline = new LiveStreamPipeline({kVideoStreamType, kAudioStreamType}, this);
+    connect(m_pipeline, &LiveStreamPipeline::pictureReady, this, &PlayerWidgetController::recvYUVData);
+    connect(m_pipeline, &LiveStreamPipeline::decoderFinished, this, &PlayerWidgetController::StopHomeDecode);
     KRNotificationCenter::DefaultCenter()->AddObserver(this, kCastStatusChanged);
     InitAudioDevice(audioTarget);
+    UpdateSound();
 }
 
 PlayerWidgetController::~PlayerWidgetController() {
@@ -100,7 +100,7 @@ QWidget* PlayerWidgetController::Widget() {
         m_playerWidget = new PlayerWidget();
         SetWidget(m_playerWidget);  // installs the controller as the widget's event filter
         connect(m_playerWidget, &QObject::destroyed, this, [this]() {
-            m_visible = false;
+            m_pipeline->SetVisible(false);
             m_playerWidget = nullptr;
         });
         m_playerWidget->SetCallback(this);
@@ -124,18 +124,21 @@ PlayerWidget* PlayerWidgetController::GetPlayerWidget() {
 
 bool PlayerWidgetController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_playerWidget && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        m_visible = event->type() == QEvent::Show;
+        m_pipeline->SetVisible(event->type() == QEvent::Show);
     }
     return KRWidgetController::eventFilter(watched, event);
 }
 
-void PlayerWidgetController::UpdateVisible() { m_visible = m_playerWidget && m_playerWidget->isVisible(); }
+void PlayerWidgetController::UpdateVisible() { m_pipeline->SetVisible(m_playerWidget && m_playerWidget->isVisible()); }
+
+// No sound while this computer casts its own screen to the box.
+void PlayerWidgetController::UpdateSound() {
+    DataCenter* data = Data();
+    m_pipeline->SetSoundOn(m_audio && !(data && data->IsCasting()));
+}
 
 void PlayerWidgetController::OnReceiveNotification(const KRNotification& notification) {
-    if (notification.GetName() == kCastStatusChanged) {
-        DataCenter* data = Data();
-        m_casting = data && data->IsCasting();
-    }
+    if (notification.GetName() == kCastStatusChanged) UpdateSound();
 }
 
 void PlayerWidgetController::SetRender(bool render) {
@@ -158,47 +161,22 @@ void PlayerWidgetController::HideToolBar() {
 
 // ---- decoding ----
 
+bool PlayerWidgetController::IsDecoding() const { return m_pipeline->IsRunning(); }
+
 bool PlayerWidgetController::StartHomeDecode() {
-    if (m_decoder) return false;
-    m_decoder = new KRRawStreamDecode(this);
-    connect(m_decoder, &QThread::finished, this, &PlayerWidgetController::StopHomeDecode);
-    if (!m_workQueue) m_workQueue = new AsyncQueue<_PDU*>(kQueueCapacity);
-    if (!m_freeQueue) m_freeQueue = new AsyncQueue<_PDU*>(kQueueCapacity);
+    if (m_pipeline->IsRunning()) return false;
     GetShowManager();
-    Manager(m_fullFrameManager)->LoadData();
-    m_decoder->SetCallback(this);
-    m_decoder->SetAsyncQueue(m_workQueue, m_freeQueue);
-    m_decoder->start(QThread::InheritPriority);
+    Manager(m_fullFrameManager)->LoadData();  // the box sends a full picture first
     UpdateVisible();
+    m_pipeline->Start();
     qDebug() << "PlayerWidgetController::StartHomeDecode";
     return true;
 }
 
 void PlayerWidgetController::StopHomeDecode() {
-    if (!m_decoder) return;
+    if (!m_pipeline->IsRunning()) return;
     qDebug() << "PlayerWidgetController::StopHomeDecode";
-    KRRawStreamDecode* decoder = m_decoder;
-    m_decoder = nullptr;
-    decoder->disconnect(this);
-    decoder->requestInterruption();
-    decoder->quit();
-    decoder->wait();
-    decoder->deleteLater();
-    FreeQueues();
-    QMutexLocker lock(&m_pictureMutex);
-    m_picture = QByteArray();
-}
-
-void PlayerWidgetController::FreeQueues() {
-    for (AsyncQueue<_PDU*>** queue : {&m_workQueue, &m_freeQueue}) {
-        if (!*queue) continue;
-        while (_PDU* chunk = (*queue)->TryPop()) {
-            free(chunk);
-            ++m_buffersFreed;
-        }
-        delete *queue;
-        *queue = nullptr;
-    }
+    m_pipeline->Stop();
 }
 
 ShowManager* PlayerWidgetController::GetShowManager() {
@@ -211,83 +189,7 @@ ShowManager* PlayerWidgetController::GetShowManager() {
 void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) {
     // Only the stream subscription's data; asking must not open one.
     if (!m_showManager || manager != m_showManager) return;
-    if (!data || length > static_cast<unsigned>(KRStreamChunk::kMessageMax) || !m_workQueue || !m_freeQueue) {
-        ++m_chunksDropped;
-        return;
-    }
-    _PDU* chunk = m_freeQueue->TryPop();
-    if (!chunk) {
-        if (m_workQueue->IsFull()) {
-            ++m_chunksDropped;
-            return;
-        }
-        chunk = static_cast<_PDU*>(malloc(sizeof(_PDU)));
-        if (!chunk) {
-            ++m_chunksDropped;
-            return;
-        }
-        ++m_buffersAllocated;
-    }
-    chunk->length = static_cast<int16_t>(length);
-    memcpy(chunk->data, data, length);
-    qint32 type = -1;
-    if (length >= 4) memcpy(&type, chunk->data, 4);  // little-endian stream type
-    type = qFromLittleEndian(type);
-    if (type == 1 || type == 2) {
-        if (m_workQueue->Push(chunk)) {
-            ++m_chunksQueued;
-            return;
-        }
-        ++m_chunksDropped;
-    } else {
-        ++m_chunksRecycled;
-        if (m_freeQueue->Push(chunk)) return;
-    }
-    free(chunk);
-    ++m_buffersFreed;
-}
-
-void PlayerWidgetController::OnReceiveYUVData(unsigned char* data, int size, int width, int height) {
-    const qint64 serial = ++m_picturesDecoded;
-    if (!m_visible || !data || size <= 0) {
-        ++m_picturesHidden;
-        return;
-    }
-    QByteArray copy(reinterpret_cast<const char*>(data), size);
-    {
-        QMutexLocker lock(&m_pictureMutex);
-        if (!m_picture.isNull()) ++m_picturesReplaced;
-        m_picture = std::move(copy);
-        m_pictureWidth = width;
-        m_pictureHeight = height;
-        m_pictureSerial = serial;
-    }
-    if (!m_pictureQueued.exchange(true)) {
-        QMetaObject::invokeMethod(this, [this]() { DeliverPicture(); }, Qt::QueuedConnection);
-    }
-}
-
-void PlayerWidgetController::DeliverPicture() {
-    m_pictureQueued = false;
-    QByteArray picture;
-    int w = 0, h = 0;
-    {
-        QMutexLocker lock(&m_pictureMutex);
-        picture.swap(m_picture);
-        w = m_pictureWidth;
-        h = m_pictureHeight;
-        m_deliveredSerial = m_pictureSerial;
-    }
-    if (picture.isNull() || !m_visible) return;
-    ++m_picturesDelivered;
-    emit recvYUVData(picture, w, h);
-}
-
-void PlayerWidgetController::OnReceivePCMData(unsigned char* data, int size) {
-    m_pcmDecoded += size;
-    if (m_casting || !m_visible || !m_audio || !data || size <= 0) return;
-    m_audio->Write(reinterpret_cast<const char*>(data), size);
-    m_pcmPlayed += size;
+    m_pipeline->PushChunk(data, length);
 }
 
 void PlayerWidgetController::InitAudioDevice(QIODevice* target) {
@@ -295,30 +197,19 @@ void PlayerWidgetController::InitAudioDevice(QIODevice* target) {
     if (!m_audio->Start()) {
         delete m_audio;
         m_audio = nullptr;
+        return;
     }
-}
-
-PlayerWidgetController::Stats PlayerWidgetController::GetStats() const {
-    Stats s;
-    s.chunksQueued = m_chunksQueued;
-    s.chunksRecycled = m_chunksRecycled;
-    s.chunksDropped = m_chunksDropped;
-    s.buffersAllocated = m_buffersAllocated;
-    s.buffersFreed = m_buffersFreed;
-    s.picturesDecoded = m_picturesDecoded;
-    s.picturesHidden = m_picturesHidden;
-    s.picturesReplaced = m_picturesReplaced;
-    s.picturesDelivered = m_picturesDelivered;
-    s.pcmBytesDecoded = m_pcmDecoded;
-    s.pcmBytesPlayed = m_pcmPlayed;
-    return s;
+    // Written straight from the decoder's thread: the sink takes sound from any thread.
+    connect(m_pipeline, &LiveStreamPipeline::soundReady, m_audio,
+            [audio = m_audio](const QByteArray& pcm) { audio->Write(pcm.constData(), pcm.size()); },
+            Qt::DirectConnection);
 }
 
 void PlayerWidgetController::ReloadStreamRequests() {
     Manager(m_transformStateManager, ApiManager::kRequestTypeSubscribe)->LoadData();
     Manager(m_videoNotifyManager)->LoadData();
     Manager(m_volumeStateManager, ApiManager::kRequestTypeSubscribe)->LoadData();
-    if (m_decoder) {
+    if (m_pipeline->IsRunning()) {
         if (m_showManager) m_showManager->LoadData();
         else GetShowManager();
         Manager(m_fullFrameManager)->LoadData();
@@ -471,17 +362,18 @@ QList<int> PlayerWidgetController::KeyEventToKeyCodes(QKeyEvent* event) {
     if (key == Qt::Key_Alt) mods |= Qt::AltModifier;
     if (mods & Qt::KeypadModifier) {
         switch (key) {
-        case Qt::Key_Asterisk: codes << 155; break;
-        case Qt::Key_Plus: codes << 157; break;
-        case Qt::Key_Minus: codes << 156; break;
-        case Qt::Key_Period: codes << 158; break;
-        case Qt::Key_Slash: codes << 154; break;
-        case Qt::Key_NumLock: codes << 143; break;
+        case Qt::Key_Asterisk: return {155};
+        case Qt::Key_Plus: return {157};
+        case Qt::Key_Minus: return {156};
+        case Qt::Key_Period: return {158};
+        case Qt::Key_Slash: return {154};
+        case Qt::Key_NumLock: return {143};
         default:
-            if (key >= Qt::Key_0 && key <= Qt::Key_9) codes << 144 + (key - Qt::Key_0);
+            if (key >= Qt::Key_0 && key <= Qt::Key_9) return {144 + (key - Qt::Key_0)};
             break;
         }
-        return codes;
+        // X11 marks every key of the keypad, also Enter and (Num Lock off) the arrows, Home,
+        // End, Page Up/Down, Insert and Delete: those give the codes of the main keys.
     }
     if (mods & Qt::ControlModifier) codes << 113;
     if (mods & Qt::ShiftModifier) codes << 59;
@@ -763,6 +655,15 @@ void PlayerWidgetController::OnRefreshClicked(SurfaceItem item) { SendOperate(Ma
 void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
     HideBusy();
     if (!manager || !response) return;
+    if (response->GetResult() != 0) {
+        // The box refused: a command the user gave warns with the box's text; state requests stay quiet.
+        if (manager == m_videoGetManager || manager == m_videoSetManager || manager == m_pictureManager ||
+            manager == m_volumeManager || manager == m_rotationManager || manager == m_wqlbSwitchManager ||
+            manager == m_backManager || manager == m_officeManager || manager == m_bookmarkManager) {
+            ShowWarning(response->GetMessage());
+        }
+        return;
+    }
     if (manager == m_pipManager) {
         qDebug() << "Receive RemoteSwitchPiPResponse";
     } else if (manager == m_videoSetManager) {
@@ -775,16 +676,12 @@ void PlayerWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRespons
             m_playerWidget->GetOperateWidget()->ShowToolBar();
         }
     } else if (manager == m_pictureManager) {
-        if (response->GetResult() != 0) ShowWarning(response->GetMessage());
-        else if (m_playerWidget) m_playerWidget->GetOperateWidget()->ShowToolBar();
+        if (m_playerWidget) m_playerWidget->GetOperateWidget()->ShowToolBar();
     } else if (manager == m_volumeManager || manager == m_volumeStateManager) {
         auto* volume = static_cast<RemoteSurfaceItemVolumeOperateResponse*>(response);
-        if (response->GetResult() == 0 && volume->GetSurfaceId() == m_toolBarItem.GetId() && m_playerWidget) {
+        if (volume->GetSurfaceId() == m_toolBarItem.GetId() && m_playerWidget) {
             m_playerWidget->GetOperateWidget()->ShowToolBar();
         }
-    } else if (manager == m_rotationManager || manager == m_wqlbSwitchManager || manager == m_backManager ||
-               manager == m_officeManager || manager == m_bookmarkManager) {
-        if (response->GetResult() != 0) ShowWarning(response->GetMessage());
     }
 }
 
@@ -793,11 +690,6 @@ void PlayerWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse
     if (!manager || !response || response->isCanceled()) return;
     if (manager == m_videoGetManager || manager == m_videoSetManager || manager == m_pictureManager ||
         manager == m_volumeManager) {
-        ShowWarning(response->GetMessage());
-    } else if ((manager == m_rotationManager || manager == m_wqlbSwitchManager || manager == m_backManager ||
-                manager == m_officeManager || manager == m_bookmarkManager) &&
-               response->GetReasonCode() == ApiResponse::ReasonBox) {
-        // An answer with a non-zero result code (delivered as a failure) warns like a success would.
         ShowWarning(response->GetMessage());
     }
 }

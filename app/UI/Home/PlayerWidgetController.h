@@ -3,17 +3,12 @@
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QList>
-#include <QMutex>
 #include <QPointer>
 #include <QRect>
-#include <atomic>
 
 #include "ApiManagerCallback.h"
-#include "AsyncQueue.h"
 #include "HomeDataCallback.h"
 #include "KRNotification.h"
-#include "KRRawStreamDecode.h"
-#include "KRStreamChunk.h"
 #include "KRWidgetController.h"
 #include "PlayerWidgetCallback.h"
 #include "SurfaceToolBarCallback.h"
@@ -22,6 +17,7 @@ class ApiResponse;
 class DataCenter;
 class KRMessageBox;
 class LiveAudioSink;
+class LiveStreamPipeline;
 class PlayerWidget;
 class QIODevice;
 class RemoteFileMotionEventManager;
@@ -46,19 +42,20 @@ class UIBCSetFocusManager;
 class WQLBSrcCleanManager;
 class WQLBSrcSwitchManager;
 
-// The live picture of the box's screen: stream chunks from ShowManager go through two chunk
-// queues to a KRRawStreamDecode thread; pictures come back to the GUI thread, sound goes to an
-// audio sink on its own thread. Also the command side of the live display: the operation layer
-// and the surface toolbar call it through their callback interfaces.
+// The live picture of the box's screen: the stream chunks of ShowManager go into a
+// LiveStreamPipeline, its pictures to the render widget and its sound to an audio sink. Also the
+// command side of the live display: the operation layer and the surface toolbar call it through
+// their callback interfaces.
 class PlayerWidgetController : public KRWidgetController,
                                public PlayerWidgetCallback,
                                public SurfaceToolBarCallback,
-                               public KRRawStreamDecodeCallback,
                                public ApiManagerCallback,
                                public KRNotificationCallback {
     Q_OBJECT
 public:
-    static constexpr int kQueueCapacity = 4096;
+    // The box's screen stream: the chunk types of its video and its sound.
+    static constexpr int kVideoStreamType = 1;
+    static constexpr int kAudioStreamType = 2;
     static constexpr int kFullScale = 1000000;
     static constexpr int kBoxSpace = 65536;
 
@@ -77,31 +74,13 @@ public:
 
     // The stream subscription (created and loaded on first use).
     ShowManager* GetShowManager();
-    bool IsDecoding() const { return m_decoder != nullptr; }
-    bool HasQueues() const { return m_workQueue != nullptr && m_freeQueue != nullptr; }
+    bool IsDecoding() const;
+    LiveStreamPipeline* GetStreamPipeline() const { return m_pipeline; }
     QRect GetAppliedRect() const { return m_appliedRect; }
     int GetAppliedScale() const { return m_appliedScale; }
     bool HasAudio() const { return m_audio != nullptr; }
     LiveAudioSink* GetAudioSink() const { return m_audio; }
     SurfaceItem GetToolBarItem() const { return m_toolBarItem; }
-
-    // Counters of the stream path.
-    struct Stats {
-        qint64 chunksQueued = 0;      // pushed onto the work queue
-        qint64 chunksRecycled = 0;    // other stream types, straight back to the free queue
-        qint64 chunksDropped = 0;     // too long, stopped, no buffer, refused
-        qint64 buffersAllocated = 0;
-        qint64 buffersFreed = 0;
-        qint64 picturesDecoded = 0;
-        qint64 picturesHidden = 0;    // dropped while the display was hidden
-        qint64 picturesReplaced = 0;  // superseded by a newer one before the GUI took it
-        qint64 picturesDelivered = 0;
-        qint64 pcmBytesDecoded = 0;
-        qint64 pcmBytesPlayed = 0;    // handed to the audio sink
-    };
-    Stats GetStats() const;
-    // The decode number (from 1) of the picture being delivered by recvYUVData.
-    qint64 GetDeliveredPictureSerial() const { return m_deliveredSerial; }
 
     // Android key codes of a key press (empty for keys without one).
     static QList<int> KeyEventToKeyCodes(QKeyEvent* event);
@@ -146,12 +125,6 @@ public:
     void OnForwardClicked(SurfaceItem item) override;
     void OnRefreshClicked(SurfaceItem item) override;
 
-    // KRRawStreamDecodeCallback (decoder thread)
-    void OnReceivePCMData(unsigned char* data, int size) override;
-    void OnReceiveYUVData(unsigned char* data, int size, int width, int height) override;
-    void OnReceiveAudioPacket(AVPacket*) override {}
-    void OnReceiveVideoPacket(AVPacket*) override {}
-
     // ApiManagerCallback
     void OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
@@ -181,20 +154,17 @@ private:
     void SendTransform(int scale, int x0, int y0, int x1, int y1);
     // Previous or next page / picture of a surface.
     void Step(const SurfaceItem& item, bool next);
-    void DeliverPicture();
     void UpdateVisible();
+    void UpdateSound();
     void ShowBusy();
     void HideBusy();
     void ShowWarning(const QString& text);
     DataCenter* Data() const;
-    void FreeQueues();
 
     template <typename M>
     M* Manager(M*& member, int requestType = 0);
 
-    KRRawStreamDecode* m_decoder = nullptr;
-    AsyncQueue<_PDU*>* m_workQueue = nullptr;
-    AsyncQueue<_PDU*>* m_freeQueue = nullptr;
+    LiveStreamPipeline* m_pipeline = nullptr;  // a child of the controller
     HomeDataCallback* m_homeData = nullptr;
     // Built here; a parent that takes it (the home window) may delete it first (then cleared).
     PlayerWidget* m_playerWidget = nullptr;
@@ -203,24 +173,6 @@ private:
     LiveAudioSink* m_audio = nullptr;
     QRect m_appliedRect;
     int m_appliedScale = 0;
-
-    // Read on the decoder thread, kept current by the GUI thread.
-    std::atomic<bool> m_visible{false};
-    std::atomic<bool> m_casting{false};
-
-    // The newest picture not yet taken by the GUI thread (older ones are replaced, not queued).
-    QMutex m_pictureMutex;
-    QByteArray m_picture;
-    int m_pictureWidth = 0;
-    int m_pictureHeight = 0;
-    qint64 m_pictureSerial = 0;
-    qint64 m_deliveredSerial = 0;
-    std::atomic<bool> m_pictureQueued{false};
-
-    std::atomic<qint64> m_chunksQueued{0}, m_chunksRecycled{0}, m_chunksDropped{0};
-    std::atomic<qint64> m_buffersAllocated{0}, m_buffersFreed{0};
-    std::atomic<qint64> m_picturesDecoded{0}, m_picturesHidden{0}, m_picturesReplaced{0}, m_picturesDelivered{0};
-    std::atomic<qint64> m_pcmDecoded{0}, m_pcmPlayed{0};
 
     ShowManager* m_showManager = nullptr;
     RemoteRequestFullFrameManager* m_fullFrameManager = nullptr;

@@ -446,7 +446,7 @@ void LoginWidgetController::ControlLogin() {
     if (!OpenGLVersionSupport()) {
         return;
     }
-    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId());
+    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId(), m_device.GetIpv4());
     LoginManager* manager = Manager();
     manager->SetConnectType(0);
     manager->SetDevice(m_device);
@@ -463,7 +463,7 @@ void LoginWidgetController::ControlLogin() {
 }
 
 void LoginWidgetController::CastLogin() {
-    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId());
+    const TokenMap token = App()->GetDeviceToken(m_device.GetHWId(), m_device.GetIpv4());
     LoginManager* manager = Manager();
     manager->SetConnectType(1);
     manager->SetDevice(m_device);
@@ -486,6 +486,13 @@ void LoginWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse
     HideBusy();
     auto* login = dynamic_cast<LoginResponse*>(response);
     if (!login) {
+        return;
+    }
+    if (login->GetResult() != 0) {
+        // The box refused the request itself: its text, and the half-open connection goes.
+        qDebug("Login refused, result: %d", login->GetResult());
+        showOVToastInWidget(Widget(), login->GetReason(), WarningIcon(), 3);
+        m_loginManager->CancelLogin();
         return;
     }
     if (login->GetErrorCode() != 0) {

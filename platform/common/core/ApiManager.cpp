@@ -77,23 +77,23 @@ void ApiManager::DeliverAnswer(quint32 seq, const QJsonObject& frame, bool raw) 
     if (!m_pending.removeOne(seq)) {
         return;  // cancelled meanwhile
     }
+    const QJsonValue resultValue = frame.value(QStringLiteral("result"));
+    const QJsonValue dataValue = frame.value(QStringLiteral("data"));
+    if (!resultValue.isDouble() || !(dataValue.isObject() || dataValue.isUndefined() || dataValue.isNull())) {
+        // Not an answer we can read: no result, or a record that is not an object.
+        CallFailed(ApiResponse::ReasonMalformed, QString());
+        return;
+    }
     std::unique_ptr<ApiResponse> response(CreateResponse());
-    const int result = frame.value(QStringLiteral("result")).toInt(-1);
-    const QString message = frame.value(QStringLiteral("message")).toString();
-    response->SetPropertyWithJsonObject(frame.value(QStringLiteral("data")).toObject());
-    response->SetResult(result);
-    response->SetMessage(message);
+    response->SetPropertyWithJsonObject(dataValue.toObject());
+    response->SetResult(resultValue.toInt(-1));
+    response->SetMessage(frame.value(QStringLiteral("message")).toString());
     if (raw) {
         response->SetRawText(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
     }
-    if (!m_callback) {
-        return;
-    }
-    if (raw || result == 0) {
+    // Whatever its result, an answer of the box is an answer: the callback reads the result.
+    if (m_callback) {
         m_callback->OnCallApiDidSuccess(this, response.get());
-    } else {
-        response->SetReasonCode(ApiResponse::ReasonBox);
-        m_callback->OnCallApiDidFailed(this, response.get());
     }
 }
 

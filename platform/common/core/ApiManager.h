@@ -12,7 +12,9 @@
 
 // Base of every box request. Its Qt properties are the request's fields; LoadData() sends them.
 // Every load is answered once, queued on the GUI thread, through the callback; a reload does not
-// drop an answer owed to an earlier load. A manager whose class name ends in NotifyManager (or whose
+// drop an answer owed to an earlier load. Every answer of the box, whatever its result, arrives at
+// OnCallApiDidSuccess; OnCallApiDidFailed is for a time-out, a cancel, a lost connection or an
+// answer that cannot be read. A manager whose class name ends in NotifyManager (or whose
 // request type is kRequestTypeSubscribe) subscribes: each push arrives as a success.
 // A manager may be deleted, cancelled or reloaded inside its own callback.
 class COMMON_EXPORT ApiManager : public KRJsonObjectProtocol {

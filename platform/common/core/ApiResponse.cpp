@@ -14,14 +14,18 @@ ApiResponse& ApiResponse::operator=(const ApiResponse& other) {
 
 QString ApiResponse::GetReason() const {
     switch (m_reason) {
-        case ReasonBox: return m_message.isEmpty() ? QStringLiteral("the box refused the request") : m_message;
         case ReasonCanceled: return QStringLiteral("canceled");
         case ReasonTimeout: return QStringLiteral("the box did not answer in time");
         case ReasonDisconnected: return QStringLiteral("the connection to the box was lost");
         case ReasonNotConnected: return QStringLiteral("not connected to a box");
         case ReasonBadRequest: return QStringLiteral("the request could not be sent");
-        default: return QString();
+        case ReasonMalformed: return QStringLiteral("the box's answer could not be read");
+        default: break;
     }
+    if (m_result != 0) {
+        return m_message.isEmpty() ? QStringLiteral("the box refused the request") : m_message;
+    }
+    return QString();
 }
 
 QString ApiResponse::JsonString() {

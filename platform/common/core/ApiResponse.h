@@ -6,15 +6,16 @@
 #include "common_export.h"
 
 // Answer of a box request: the result code and message of the answer frame, and the record's
-// fields (in subclasses). A failed request carries a reason; a cancelled one says so.
+// fields (in subclasses). Every answer of the box reaches OnCallApiDidSuccess, a refusal with its
+// non-zero result; a request that got no answer (OnCallApiDidFailed) carries a reason.
 class COMMON_EXPORT ApiResponse : public KRJsonObjectProtocol {
     Q_OBJECT
     Q_PROPERTY(int Result READ GetResult WRITE SetResult)
     Q_PROPERTY(QString Message READ GetMessage WRITE SetMessage)
 public:
-    // Reasons of failures that did not come from the box.
-    enum Reason { ReasonNone = 0, ReasonBox, ReasonCanceled, ReasonTimeout, ReasonDisconnected, ReasonNotConnected,
-                  ReasonBadRequest };
+    // Why a request got no answer of the box.
+    enum Reason { ReasonNone = 0, ReasonCanceled, ReasonTimeout, ReasonDisconnected, ReasonNotConnected,
+                  ReasonBadRequest, ReasonMalformed };
 
     Q_INVOKABLE explicit ApiResponse(QObject* parent = nullptr);
     ApiResponse(const ApiResponse& other);
@@ -27,7 +28,7 @@ public:
     void SetMessage(const QString& message) { m_message = message; }
     void OnMessageChanged() {}
 
-    // A readable text of why the request failed (empty on success).
+    // A readable text of why the request failed or was refused (empty on success).
     QString GetReason() const;
     int GetReasonCode() const { return m_reason; }
     void SetReasonCode(int reason) { m_reason = reason; }

@@ -99,7 +99,15 @@ QString AppManager::Language() {
 
 QString AppManager::DefaultLanguage() { return QStringLiteral("en"); }
 
-TokenMap AppManager::GetDeviceToken(const QString& hwid) const { return m_sqlManager->GetDeviceToken(hwid); }
+TokenMap AppManager::GetDeviceToken(const QString& hwid, const QString& address) const {
+    TokenMap token = m_sqlManager->GetDeviceToken(hwid);
+    if (token.GetAddress().isEmpty() || token.GetAddress() != address) {
+        // Obtained elsewhere: a box that announces this hardware id from another address gets none.
+        token.SetToken(QString());
+        token.SetPassword(QString());
+    }
+    return token;
+}
 
 QString AppManager::GetDeiviceName() const { return QHostInfo::localHostName(); }
 QString AppManager::GetDeviceId() const { return QString::fromLatin1(QSysInfo::machineUniqueId()); }
@@ -126,8 +134,16 @@ void AppManager::OnLoginSucceed(LoginInfo& info) {
     ConnectManager* connection = ConnectManager::ShareInstance();
     Device device;
     device.SetPropertyWithJsonObject(connection->GetLoginData().value(QStringLiteral("Device")).toObject());
-    if (device.GetIpv4().isEmpty()) device.SetIpv4(connection->GetHost());
-    if (device.GetControlPort() == 0) device.SetControlPort(connection->GetPort());
+    // The box is the one at the address we logged in to, whatever its answer names: the relogin and
+    // the saved secrets go there and nowhere else.
+    const QString chosen = connection->GetLoginHWId();
+    if ((!device.GetIpv4().isEmpty() && device.GetIpv4() != connection->GetHost()) ||
+        (!chosen.isEmpty() && !device.GetHWId().isEmpty() && device.GetHWId() != chosen)) {
+        qWarning() << "the login answer names another box; kept to the one logged in to";
+    }
+    if (!chosen.isEmpty()) device.SetHWId(chosen);
+    device.SetIpv4(connection->GetHost());
+    device.SetControlPort(connection->GetPort());
     device.SetLocalIpv4(connection->GetLocalAddress());
     if (info.GetSessionId().isEmpty()) info.SetSessionId(connection->GetSessionId());
     m_dataCenter->UpdateDevice(device);
@@ -137,6 +153,7 @@ void AppManager::OnLoginSucceed(LoginInfo& info) {
         token.SetHWId(device.GetHWId());
         token.SetToken(info.GetSessionId());
         token.SetPassword(info.GetPassword());
+        token.SetAddress(device.GetIpv4());
         m_sqlManager->SaveDeviceToken(token);
     }
 }
@@ -313,6 +330,10 @@ void AppManager::Reset() {
 // ---- answers ----
 
 void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
+    if (response->GetResult() != 0) {
+        NotAccepted(manager, response);  // the box refused: the same hooks as a request that failed
+        return;
+    }
     if (manager == m_reloginManager) {
         auto* login = static_cast<LoginResponse*>(response);
         if (!m_reloginActive) return;
@@ -366,6 +387,10 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
 
 void AppManager::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
     if (response->isCanceled()) return;
+    NotAccepted(manager, response);
+}
+
+void AppManager::NotAccepted(ApiManager* manager, ApiResponse* response) {
     const QString text = response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage();
     const quint32 code = static_cast<quint32>(response->GetResult());
     if (manager == m_reloginManager) {

@@ -57,8 +57,9 @@ public:
     QString Language() override;
     QString DefaultLanguage() override;
 
-    // The session id and password saved for a box (empty when none).
-    TokenMap GetDeviceToken(const QString& hwid) const;
+    // The session id and password saved for a box, only when they were obtained from the box at
+    // this address (empty otherwise).
+    TokenMap GetDeviceToken(const QString& hwid, const QString& address) const;
 
     // Whether the automatic connection of this run was used up.
     bool GetAutoControlHasTried() const { return m_autoControlHasTried; }
@@ -114,6 +115,8 @@ protected:
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
 
 private:
+    // A request that the box refused (non-zero result) or that got no answer (not a cancel).
+    void NotAccepted(ApiManager* manager, ApiResponse* response);
     void ApplySettingsToServices();
     void OnConnectionLost();
     void TryReLogin();

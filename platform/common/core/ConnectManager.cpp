@@ -124,6 +124,7 @@ quint32 ConnectManager::Login(ApiManager* manager, const QString& host, quint16 
     FailAll(ApiResponse::ReasonDisconnected, QString());
     m_host = host;
     m_port = port;
+    m_loginHWId = data.value(QStringLiteral("HWId")).toString();
     m_sessionId.clear();
     m_streamPort = 0;
     m_socket = new QTcpSocket(this);

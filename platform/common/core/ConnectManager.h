@@ -41,6 +41,8 @@ public:
     QString GetHost() const { return m_host; }
     quint16 GetPort() const { return m_port; }
     QString GetSessionId() const { return m_sessionId; }
+    // The hardware id that the last login asked for (the box the user chose).
+    QString GetLoginHWId() const { return m_loginHWId; }
     quint16 GetStreamPort() const { return m_streamPort; }
     // The data of the last accepted login answer (LoginResponse fields).
     QJsonObject GetLoginData() const { return m_loginData; }
@@ -116,6 +118,7 @@ private:
     QString m_host;
     quint16 m_port = 0;
     QString m_sessionId;
+    QString m_loginHWId;
     quint16 m_streamPort = 0;
     QJsonObject m_loginData;
     bool m_loggedIn = false;

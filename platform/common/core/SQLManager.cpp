@@ -104,9 +104,22 @@ bool SQLManager::Open(const QString& folder) {
     const bool ok =
         q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS boxes (hwid TEXT PRIMARY KEY, record TEXT NOT NULL, "
                               "connect_time INTEGER NOT NULL)")) &&
-        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tokens (hwid TEXT PRIMARY KEY, token BLOB, password BLOB)"));
-    if (!ok) qWarning() << "cannot create the tables:" << q.lastError().text();
-    return ok;
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tokens (hwid TEXT PRIMARY KEY, token BLOB, password BLOB, "
+                              "address TEXT)"));
+    if (!ok) {
+        qWarning() << "cannot create the tables:" << q.lastError().text();
+        return false;
+    }
+    // Databases of earlier versions have no address beside the secrets.
+    bool hasAddress = false;
+    if (q.exec(QStringLiteral("PRAGMA table_info(tokens)"))) {
+        while (q.next()) hasAddress = hasAddress || q.value(1).toString() == QLatin1String("address");
+    }
+    if (!hasAddress && !q.exec(QStringLiteral("ALTER TABLE tokens ADD COLUMN address TEXT"))) {
+        qWarning() << "cannot add the token address:" << q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool SQLManager::SaveConnectedBox(const Device& device) {
@@ -152,10 +165,11 @@ QList<Device> SQLManager::GetConnectedBoxes() const {
 bool SQLManager::SaveDeviceToken(const TokenMap& token) {
     if (!IsOpen() || token.GetHWId().isEmpty()) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO tokens (hwid, token, password) VALUES (?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO tokens (hwid, token, password, address) VALUES (?, ?, ?, ?)"));
     q.addBindValue(token.GetHWId());
     q.addBindValue(Seal(token.GetToken()));
     q.addBindValue(Seal(token.GetPassword()));
+    q.addBindValue(token.GetAddress());
     return q.exec();
 }
 
@@ -164,12 +178,17 @@ TokenMap SQLManager::GetDeviceToken(const QString& hwid) const {
     token.SetHWId(hwid);
     if (!IsOpen()) return token;
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("SELECT token, password FROM tokens WHERE hwid = ?"));
+    q.prepare(QStringLiteral("SELECT token, password, address FROM tokens WHERE hwid = ?"));
     q.addBindValue(hwid);
     if (q.exec() && q.next()) {
         QString value;
         if (Unseal(q.value(0).toByteArray(), &value)) token.SetToken(value);
         if (Unseal(q.value(1).toByteArray(), &value)) token.SetPassword(value);
+        token.SetAddress(q.value(2).toString());
+        if (token.GetAddress().isEmpty()) {
+            // A row of an earlier version: the box was saved with the address it was logged in at.
+            token.SetAddress(GetConnectedBoxByHWID(hwid).GetIpv4());
+        }
     }
     return token;
 }

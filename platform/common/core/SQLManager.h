@@ -28,6 +28,8 @@ public:
     Device GetConnectedBoxByHWID(const QString& hwid) const;
     QList<Device> GetConnectedBoxes() const;
 
+    // The secrets saved for a box, with the address they were obtained from (rows of earlier
+    // versions: the address the box was saved with).
     bool SaveDeviceToken(const TokenMap& token);
     TokenMap GetDeviceToken(const QString& hwid) const;
     bool RemoveDeviceToken(const QString& hwid);

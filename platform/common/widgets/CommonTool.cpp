@@ -3,6 +3,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
+QString CommonTool::readableText(const QString& text)
+{
+    if (text.size() <= kMaxShownTextLength)
+        return text;
+    int keep = kMaxShownTextLength - 1;
+    if (text.at(keep).isLowSurrogate())
+        --keep;  // never half a character
+    return text.left(keep) + QChar(0x2026);
+}
+
 QPixmap CommonTool::roundAvatar(const QPixmap& picture, int diameter)
 {
     if (picture.isNull())

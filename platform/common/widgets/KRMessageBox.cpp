@@ -1,5 +1,7 @@
 #include "KRMessageBox.h"
 
+#include "CommonTool.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -132,7 +134,7 @@ void KRMessageBox::setMessage(const QString& message)
         m_message->setAlignment(Qt::AlignCenter);
         m_content->insertWidget(0, m_message);
     }
-    m_message->setText(message);
+    m_message->setText(CommonTool::readableText(message));
 }
 
 QString KRMessageBox::message() const

@@ -1,5 +1,7 @@
 #include "KRToast.h"
 
+#include "CommonTool.h"
+
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
@@ -28,7 +30,7 @@ KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
         iconLabel->setPixmap(icon.height() > 24 ? icon.scaledToHeight(24, Qt::SmoothTransformation) : icon);
         layout->addWidget(iconLabel, 0, Qt::AlignTop);
     }
-    m_text = new QLabel(text, this);
+    m_text = new QLabel(CommonTool::readableText(text), this);
     m_text->setObjectName(QStringLiteral("toast-text"));
     m_text->setWordWrap(true);
     m_text->setMaximumWidth(420);

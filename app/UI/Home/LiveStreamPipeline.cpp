@@ -1,0 +1,150 @@
+#include "LiveStreamPipeline.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QtEndian>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+LiveStreamPipeline::LiveStreamPipeline(QList<qint32> streamTypes, QObject* parent)
+    : QObject(parent), m_streamTypes(std::move(streamTypes)) {}
+
+LiveStreamPipeline::~LiveStreamPipeline() { Stop(); }
+
+bool LiveStreamPipeline::Start() {
+    if (m_decoder) return false;
+    m_decoder = new KRRawStreamDecode(this);
+    // Queued from the decoder's thread; a decoder already stopped and replaced is not reported.
+    connect(m_decoder, &QThread::finished, this, [this, decoder = QPointer<KRRawStreamDecode>(m_decoder)]() {
+        if (decoder && decoder == m_decoder) emit decoderFinished();
+    });
+    if (!m_workQueue) m_workQueue = new AsyncQueue<_PDU*>(kQueueCapacity);
+    if (!m_freeQueue) m_freeQueue = new AsyncQueue<_PDU*>(kQueueCapacity);
+    m_decoder->SetCallback(this);
+    m_decoder->SetAsyncQueue(m_workQueue, m_freeQueue);
+    m_decoder->start(QThread::InheritPriority);
+    return true;
+}
+
+void LiveStreamPipeline::Stop() {
+    if (!m_decoder) return;
+    KRRawStreamDecode* decoder = m_decoder;
+    m_decoder = nullptr;
+    decoder->disconnect(this);  // an ordinary stop is not the decoder ending by itself
+    decoder->requestInterruption();
+    decoder->quit();
+    decoder->wait();
+    decoder->deleteLater();
+    FreeQueues();
+    QMutexLocker lock(&m_pictureMutex);
+    m_picture = QByteArray();
+}
+
+void LiveStreamPipeline::FreeQueues() {
+    for (AsyncQueue<_PDU*>** queue : {&m_workQueue, &m_freeQueue}) {
+        if (!*queue) continue;
+        while (_PDU* chunk = (*queue)->TryPop()) {
+            free(chunk);
+            ++m_buffersFreed;
+        }
+        delete *queue;
+        *queue = nullptr;
+    }
+}
+
+void LiveStreamPipeline::PushChunk(const char* data, unsigned length) {
+    if (!data || length > static_cast<unsigned>(KRStreamChunk::kMessageMax) || !m_workQueue || !m_freeQueue) {
+        ++m_chunksDropped;
+        return;
+    }
+    _PDU* chunk = m_freeQueue->TryPop();
+    if (!chunk) {
+        if (m_workQueue->IsFull()) {
+            ++m_chunksDropped;
+            return;
+        }
+        chunk = static_cast<_PDU*>(malloc(sizeof(_PDU)));
+        if (!chunk) {
+            ++m_chunksDropped;
+            return;
+        }
+        ++m_buffersAllocated;
+    }
+    chunk->length = static_cast<int16_t>(length);
+    memcpy(chunk->data, data, length);
+    qint32 type = -1;
+    if (length >= 4) memcpy(&type, chunk->data, 4);  // little-endian stream type
+    type = qFromLittleEndian(type);
+    if (m_streamTypes.contains(type)) {
+        if (m_workQueue->Push(chunk)) {
+            ++m_chunksQueued;
+            return;
+        }
+        ++m_chunksDropped;
+    } else {
+        ++m_chunksRecycled;
+        if (m_freeQueue->Push(chunk)) return;
+    }
+    free(chunk);
+    ++m_buffersFreed;
+}
+
+void LiveStreamPipeline::OnReceiveYUVData(unsigned char* data, int size, int width, int height) {
+    const qint64 serial = ++m_picturesDecoded;
+    if (!m_visible || !data || size <= 0) {
+        ++m_picturesHidden;
+        return;
+    }
+    QByteArray copy(reinterpret_cast<const char*>(data), size);
+    {
+        QMutexLocker lock(&m_pictureMutex);
+        if (!m_picture.isNull()) ++m_picturesReplaced;
+        m_picture = std::move(copy);
+        m_pictureWidth = width;
+        m_pictureHeight = height;
+        m_pictureSerial = serial;
+    }
+    if (!m_pictureQueued.exchange(true)) {
+        QMetaObject::invokeMethod(this, [this]() { DeliverPicture(); }, Qt::QueuedConnection);
+    }
+}
+
+void LiveStreamPipeline::DeliverPicture() {
+    m_pictureQueued = false;
+    QByteArray picture;
+    int w = 0, h = 0;
+    {
+        QMutexLocker lock(&m_pictureMutex);
+        picture.swap(m_picture);
+        w = m_pictureWidth;
+        h = m_pictureHeight;
+        m_deliveredSerial = m_pictureSerial;
+    }
+    if (picture.isNull() || !m_visible) return;
+    ++m_picturesDelivered;
+    emit pictureReady(picture, w, h);
+}
+
+void LiveStreamPipeline::OnReceivePCMData(unsigned char* data, int size) {
+    m_pcmDecoded += size;
+    if (!m_soundOn || !m_visible || !data || size <= 0) return;
+    emit soundReady(QByteArray(reinterpret_cast<const char*>(data), size));
+    m_pcmPlayed += size;
+}
+
+LiveStreamPipeline::Stats LiveStreamPipeline::GetStats() const {
+    Stats s;
+    s.chunksQueued = m_chunksQueued;
+    s.chunksRecycled = m_chunksRecycled;
+    s.chunksDropped = m_chunksDropped;
+    s.buffersAllocated = m_buffersAllocated;
+    s.buffersFreed = m_buffersFreed;
+    s.picturesDecoded = m_picturesDecoded;
+    s.picturesHidden = m_picturesHidden;
+    s.picturesReplaced = m_picturesReplaced;
+    s.picturesDelivered = m_picturesDelivered;
+    s.pcmBytesDecoded = m_pcmDecoded;
+    s.pcmBytesPlayed = m_pcmPlayed;
+    return s;
+}

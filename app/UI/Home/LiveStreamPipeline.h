@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <atomic>
+
+#include "AsyncQueue.h"
+#include "KRRawStreamDecode.h"
+#include "KRStreamChunk.h"
+
+// The threaded path of a live stream: stream chunks in (GUI thread), through two recycled chunk
+// queues to a KRRawStreamDecode thread, pictures and sound out. Only the newest picture waits for
+// the GUI thread; older ones are replaced, not queued. Pictures and sound go out only while the
+// display is visible; sound only while it is switched on (a preview has none).
+class LiveStreamPipeline : public QObject, public KRRawStreamDecodeCallback {
+    Q_OBJECT
+public:
+    static constexpr int kQueueCapacity = 4096;
+
+    // Counters of the stream path.
+    struct Stats {
+        qint64 chunksQueued = 0;      // pushed onto the work queue
+        qint64 chunksRecycled = 0;    // other stream types, straight back to the free queue
+        qint64 chunksDropped = 0;     // too long, stopped, no buffer, refused
+        qint64 buffersAllocated = 0;
+        qint64 buffersFreed = 0;
+        qint64 picturesDecoded = 0;
+        qint64 picturesHidden = 0;    // dropped while the display was hidden
+        qint64 picturesReplaced = 0;  // superseded by a newer one before the GUI took it
+        qint64 picturesDelivered = 0;
+        qint64 pcmBytesDecoded = 0;
+        qint64 pcmBytesPlayed = 0;    // handed out by soundReady
+    };
+
+    // streamTypes: the chunk types this display decodes; chunks of any other type are recycled.
+    explicit LiveStreamPipeline(QList<qint32> streamTypes, QObject* parent = nullptr);
+    ~LiveStreamPipeline() override;
+
+    // False when already running.
+    bool Start();
+    // Stops the decoder thread, waits for it and frees every buffer. Nothing when stopped.
+    void Stop();
+    bool IsRunning() const { return m_decoder != nullptr; }
+    bool HasQueues() const { return m_workQueue != nullptr && m_freeQueue != nullptr; }
+
+    // One stream message (16-byte header, then the piece), GUI thread. Never blocks.
+    void PushChunk(const char* data, unsigned length);
+
+    // May be called from any thread; read by the decoder thread.
+    void SetVisible(bool visible) { m_visible = visible; }
+    void SetSoundOn(bool on) { m_soundOn = on; }
+
+    Stats GetStats() const;
+    // The decode number (from 1) of the picture being handed out by pictureReady.
+    qint64 GetDeliveredPictureSerial() const { return m_deliveredSerial; }
+
+    // KRRawStreamDecodeCallback (decoder thread)
+    void OnReceivePCMData(unsigned char* data, int size) override;
+    void OnReceiveYUVData(unsigned char* data, int size, int width, int height) override;
+    void OnReceiveAudioPacket(AVPacket*) override {}
+    void OnReceiveVideoPacket(AVPacket*) override {}
+
+signals:
+    // GUI thread; data is a packed YUV 4:2:0 picture.
+    void pictureReady(QByteArray data, int w, int h);
+    // Decoder thread: connect directly to a sink that may be written from any thread. 16-bit
+    // stereo PCM at 44100 Hz.
+    void soundReady(QByteArray pcm);
+    // The decoder thread ended by itself (it could not start its decoders); the owner stops.
+    void decoderFinished();
+
+private:
+    void DeliverPicture();
+    void FreeQueues();
+
+    const QList<qint32> m_streamTypes;
+    KRRawStreamDecode* m_decoder = nullptr;
+    AsyncQueue<_PDU*>* m_workQueue = nullptr;
+    AsyncQueue<_PDU*>* m_freeQueue = nullptr;
+
+    std::atomic<bool> m_visible{false};
+    std::atomic<bool> m_soundOn{false};
+
+    // The newest picture not yet taken by the GUI thread.
+    QMutex m_pictureMutex;
+    QByteArray m_picture;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    qint64 m_pictureSerial = 0;
+    qint64 m_deliveredSerial = 0;
+    std::atomic<bool> m_pictureQueued{false};
+
+    std::atomic<qint64> m_chunksQueued{0}, m_chunksRecycled{0}, m_chunksDropped{0};
+    std::atomic<qint64> m_buffersAllocated{0}, m_buffersFreed{0};
+    std::atomic<qint64> m_picturesDecoded{0}, m_picturesHidden{0}, m_picturesReplaced{0}, m_picturesDelivered{0};
+    std::atomic<qint64> m_pcmDecoded{0}, m_pcmPlayed{0};
+};
