@@ -648,7 +648,8 @@ void BoxSimulator::ServeFileAnswer(QTcpSocket* socket, const FileAnswer& answer)
     }
     head += "Connection: close\r\n\r\n";
     if (answer.kind == FileAnswer::Body) {
-        socket->write(head + answer.body);
+        socket->write(head);
+        socket->write(answer.body);
         socket->disconnectFromHost();
         return;
     }
@@ -691,14 +692,15 @@ QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
 }
 }  // namespace
 
-QByteArray BoxSimulator::BlankPng(int width, int height) {
+QByteArray BoxSimulator::BlankPng(int width, int height, bool rgb) {
     QByteArray header(13, 0);
     qToBigEndian<quint32>(static_cast<quint32>(width), header.data());
     qToBigEndian<quint32>(static_cast<quint32>(height), header.data() + 4);
-    header[8] = 1;  // bit depth
-    header[9] = 0;  // greyscale
-    // One filter byte and width bits per row, all zero: it compresses about a thousand to one.
-    const QByteArray raw(static_cast<int>(qint64(height) * (1 + (width + 7) / 8)), 0);
+    header[8] = rgb ? 8 : 1;  // bit depth
+    header[9] = rgb ? 2 : 0;  // RGB or greyscale
+    // One filter byte and the row's pixels, all zero: it compresses about a thousand to one.
+    const qint64 rowBytes = rgb ? 3 * qint64(width) : (width + 7) / 8;
+    const QByteArray raw(static_cast<int>(height * (1 + rowBytes)), 0);
     const QByteArray zlib = qCompress(raw, 9).mid(4);  // qCompress puts the size before the zlib stream
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) + PngChunk("IEND", {});
 }

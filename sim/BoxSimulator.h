@@ -106,8 +106,9 @@ public:
     // Request lines the file service received ("GET /file?path=..."), at most kMaxHttpLog.
     QStringList HttpRequests() const { return m_httpLog; }
     static constexpr int kMaxHttpLog = 1000;
-    // A PNG of the given size that is small on the wire (one-bit, all black): a picture bomb.
-    static QByteArray BlankPng(int width, int height);
+    // A PNG of the given size that is small on the wire (all black, one-bit grey or 8-bit RGB):
+    // a picture bomb.
+    static QByteArray BlankPng(int width, int height, bool rgb = false);
     // The generic refusal: answers the requests named api (the manager's name without "Manager",
     // "Login" included) with this result, message and data, once or until cleared.
     void RefuseRequest(const QString& api, int result, const QString& message, const QJsonObject& data = {},

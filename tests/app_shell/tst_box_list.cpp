@@ -38,6 +38,12 @@ qint64 StatusKiB(const QByteArray& key) {
     return -1;
 }
 
+// Starts VmHWM again from the present VmRSS (Linux: 5 written to clear_refs).
+void ResetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 // The rows as keys: "#<title>" for a header, the hardware id for a box.
 QStringList RowKeys(const QStandardItemModel* model) {
     QStringList keys;
@@ -304,9 +310,9 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     QCOMPARE(BoxRows(Login()->SourceModel()), 0);
 }
 
-// Teacher photos that are 30 MiB of something else, or a small file declaring a 10000 x 10000
-// picture, leave the memory about where it was; a normal photo (and a large one within bounds)
-// still shows, kept as small as the card shows it.
+// Teacher photos that are 30 MiB of something else, or small files declaring a 10000 x 10000
+// picture or a 5000 x 5000 grey one, leave the memory about where it was; a normal photo (and a
+// camera-sized one) still shows, kept as small as the card shows it.
 void TestBoxList::teacherPicturesStayWithinMemoryBound() {
     constexpr qint64 kGrowthBoundKiB = 200 * 1024;
     QTemporaryDir sandbox;
@@ -321,13 +327,16 @@ void TestBoxList::teacherPicturesStayWithinMemoryBound() {
     junk.contentType = "image/png";
     BoxSimulator::FileAnswer bomb;
     bomb.body = BoxSimulator::BlankPng(10000, 10000);
+    BoxSimulator::FileAnswer greyBomb;  // within the size for RGB, but Qt decodes grey whole
+    greyBomb.body = BoxSimulator::BlankPng(5000, 5000);
     BoxSimulator::FileAnswer large;
-    large.body = BoxSimulator::BlankPng(5000, 5000);
+    large.body = BoxSimulator::BlankPng(4000, 3000, true);
     BoxSimulator::FileAnswer normal;
     normal.body = Png(400, 300);
-    photos << Photo{"t-junk", junk, false} << Photo{"t-bomb", bomb, false} << Photo{"t-large", large, true}
-           << Photo{"t-normal", normal, true};
+    photos << Photo{"t-junk", junk, false} << Photo{"t-bomb", bomb, false} << Photo{"t-grey", greyBomb, false}
+           << Photo{"t-large", large, true} << Photo{"t-normal", normal, true};
 
+    ResetPeak();  // the peak from here on, not that of making the pictures above
     const qint64 rssBefore = StatusKiB("VmRSS");
     const qint64 peakBefore = StatusKiB("VmHWM");
     QVERIFY(rssBefore > 0 && peakBefore > 0);

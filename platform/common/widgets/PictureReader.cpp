@@ -10,14 +10,21 @@ bool KnownFormat(const QByteArray& format) {
     return known.contains(format.toLower());
 }
 
+// JPEG and 8-bit RGB(A) PNG are decoded line by line straight to the scaled size.
+bool ScalesWhileDecoding(QImageReader& reader) {
+    const QByteArray format = reader.format().toLower();
+    if (format == "jpeg" || format == "jpg") return true;
+    const QImage::Format pixels = reader.imageFormat();
+    return format == "png" && (pixels == QImage::Format_RGB32 || pixels == QImage::Format_ARGB32);
+}
+
 // The declared size of a picture that may be decoded, or an invalid size.
 QSize CheckedSize(QImageReader& reader) {
     if (!KnownFormat(reader.format())) return QSize();
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > PictureReader::kMaxSourcePixels) {
-        return QSize();
-    }
-    return size;
+    if (!size.isValid() || size.isEmpty()) return QSize();
+    const qint64 limit = ScalesWhileDecoding(reader) ? PictureReader::kMaxSourcePixels : PictureReader::kMaxPixelsDecodedWhole;
+    return qint64(size.width()) * size.height() <= limit ? size : QSize();
 }
 
 }  // namespace

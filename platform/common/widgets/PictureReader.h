@@ -13,6 +13,9 @@ class COMMON_EXPORT PictureReader {
 public:
     // Ours: more than any camera's photo (6000 x 4000), far less than a picture bomb.
     static constexpr qint64 kMaxSourcePixels = 25000000;
+    // Ours: kinds of picture that Qt decodes whole before scaling (grey, palette, one-bit and
+    // 16-bit PNG) cost 4 bytes a pixel on the way: 16 MB at most.
+    static constexpr qint64 kMaxPixelsDecodedWhole = 4000000;
 
     // A picture of a known format whose declared size is within bounds (the header only).
     static bool IsPicture(const QByteArray& data);
