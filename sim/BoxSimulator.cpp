@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtEndian>
+#include <memory>
 
 #include "ApiTables.h"
 #include "ControlFraming.h"
@@ -191,7 +192,9 @@ QJsonObject BoxSimulator::DeviceJson() const {
             {QStringLiteral("ControlPort"), m_options.controlPort},
             {QStringLiteral("ClassTeacherId"), m_options.classTeacherId},
             {QStringLiteral("ClassTeacherPhoto"), m_options.classTeacherPhoto},
-            {QStringLiteral("Status"), m_options.status}};
+            {QStringLiteral("Status"), m_options.status},
+            {QStringLiteral("Menu"), m_options.menu},
+            {QStringLiteral("DurationString"), m_options.durationString}};
 }
 
 void BoxSimulator::Announce() {
@@ -630,6 +633,7 @@ void BoxSimulator::ServeHttp(QTcpSocket* socket) {
         socket->write(head + body);
         socket->disconnectFromHost();
     };
+    if (m_httpLog.size() < kMaxHttpLog) m_httpLog << QString::fromLatin1(line.mid(0, 2).join(' '));
     if (line.size() < 2 || line[0] != "GET") {
         reply(405, "Method Not Allowed", {}, "text/plain");
         return;
@@ -640,6 +644,11 @@ void BoxSimulator::ServeHttp(QTcpSocket* socket) {
         return;
     }
     const QString path = QUrlQuery(url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+    const auto answer = m_fileAnswers.constFind(path);
+    if (answer != m_fileAnswers.constEnd()) {
+        ServeFileAnswer(socket, *answer);
+        return;
+    }
     const QString sandbox = QFileInfo(m_options.sandbox).canonicalFilePath();
     // Every path stays inside the sandbox: no ".." parts; absolute paths only inside it.
     const QStringList parts = QString(path).replace('\\', '/').split('/');
@@ -663,4 +672,83 @@ void BoxSimulator::ServeHttp(QTcpSocket* socket) {
         return;
     }
     reply(200, "OK", file.readAll(), "application/octet-stream");
+}
+
+namespace {
+// Ours: a trickle sends a piece every tick and gives up after a while, whatever is left.
+constexpr int kTrickleTickMs = 250;
+constexpr int kMaxTrickleMs = 120000;
+}  // namespace
+
+void BoxSimulator::ServeFileAnswer(QTcpSocket* socket, const FileAnswer& answer) {
+    QByteArray head;
+    if (answer.kind == FileAnswer::Redirect) {
+        head = "HTTP/1.1 302 Found\r\nLocation: " + answer.location.toUtf8() +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        socket->disconnectFromHost();
+        return;
+    }
+    head = "HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType + "\r\n";
+    if (answer.declaredLength != -2) {
+        const qint64 length = answer.declaredLength == -1 ? answer.body.size() : answer.declaredLength;
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    if (answer.kind == FileAnswer::Body) {
+        socket->write(head);
+        socket->write(answer.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(head);
+    const int piece = qMax(1, answer.bytesPerSecond * kTrickleTickMs / 1000);
+    const int ticks = qMin(kMaxTrickleMs / kTrickleTickMs, (answer.body.size() + piece - 1) / piece);
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    const QByteArray body = answer.body;
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body, piece, ticks]() {
+        const int tick = *sent / piece;
+        if (tick >= ticks || socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid(*sent, piece));
+        *sent += piece;
+    });
+    timer->start(kTrickleTickMs);
+}
+
+namespace {
+quint32 Crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<quint8>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
+    QByteArray out(4, 0);
+    qToBigEndian<quint32>(static_cast<quint32>(data.size()), out.data());
+    const QByteArray typed = type + data;
+    QByteArray crc(4, 0);
+    qToBigEndian<quint32>(Crc32(typed), crc.data());
+    return out + typed + crc;
+}
+}  // namespace
+
+QByteArray BoxSimulator::BlankPng(int width, int height, bool rgb) {
+    QByteArray header(13, 0);
+    qToBigEndian<quint32>(static_cast<quint32>(width), header.data());
+    qToBigEndian<quint32>(static_cast<quint32>(height), header.data() + 4);
+    header[8] = rgb ? 8 : 1;  // bit depth
+    header[9] = rgb ? 2 : 0;  // RGB or greyscale
+    // One filter byte and the row's pixels, all zero: it compresses about a thousand to one.
+    const qint64 rowBytes = rgb ? 3 * qint64(width) : (width + 7) / 8;
+    const QByteArray raw(static_cast<int>(height * (1 + rowBytes)), 0);
+    const QByteArray zlib = qCompress(raw, 9).mid(4);  // qCompress puts the size before the zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) + PngChunk("IEND", {});
 }

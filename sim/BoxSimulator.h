@@ -46,6 +46,19 @@ public:
         QString classTeacherId;
         QString classTeacherPhoto;
         int status = 0;
+        int menu = 0;                       // 1: the card offers its menu
+        QString durationString;             // the running lesson's time as the card shows it
+    };
+
+    // An answer of the file service for one path, in place of the file (faults and odd pictures).
+    struct FileAnswer {
+        enum Kind { Body, Redirect, Trickle };
+        Kind kind = Body;
+        QByteArray body;                    // Body and Trickle
+        QByteArray contentType = "application/octet-stream";
+        qint64 declaredLength = -1;         // Content-Length sent: -1 the body's size, -2 none
+        QString location;                   // Redirect: the Location header (a 302 answer)
+        int bytesPerSecond = 1024;          // Trickle
     };
 
     explicit BoxSimulator(const Options& options, QObject* parent = nullptr);
@@ -88,6 +101,15 @@ public:
     void SendTruncatedFrame();
     void SendUnknownSeqAnswer();
     void SendBadStreamChunk();
+    // The file service answers GET /file?path=<path> with answer (until cleared).
+    void SetFileAnswer(const QString& path, const FileAnswer& answer) { m_fileAnswers.insert(path, answer); }
+    void ClearFileAnswers() { m_fileAnswers.clear(); }
+    // Request lines the file service received ("GET /file?path=..."), at most kMaxHttpLog.
+    QStringList HttpRequests() const { return m_httpLog; }
+    static constexpr int kMaxHttpLog = 1000;
+    // A PNG of the given size that is small on the wire (all black, one-bit grey or 8-bit RGB):
+    // a picture bomb.
+    static QByteArray BlankPng(int width, int height, bool rgb = false);
     // The generic refusal: answers the requests named api (the manager's name without "Manager",
     // "Login" included) with this result, message and data, once or until cleared.
     void RefuseRequest(const QString& api, int result, const QString& message, const QJsonObject& data = {},
@@ -171,6 +193,7 @@ private:
     void OnNewStream();
     void OnNewHttp();
     void ServeHttp(QTcpSocket* socket);
+    void ServeFileAnswer(QTcpSocket* socket, const FileAnswer& answer);
 
     Options m_options;
     QTcpServer* m_control = nullptr;
@@ -196,6 +219,8 @@ private:
     QSet<QString> m_malformed;
     QJsonObject m_loginAnswerDevice;  // fields that override DeviceJson() in a login answer
     QList<QJsonObject> m_log;
+    QHash<QString, FileAnswer> m_fileAnswers;
+    QStringList m_httpLog;
     int m_dropAnswers = 0;
     int m_delayMs = 0;
     bool m_silent = false;

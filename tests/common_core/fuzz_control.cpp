@@ -4,8 +4,9 @@
 // straight into the receive path, cut into reads of a size the input chooses.
 //
 // Checked against a plain model of the rules: the session is lost exactly when a frame is over
-// 8 MiB, not a JSON object, or an answer with a seq that is not a whole quint32; every push to a
-// followed name before that point reaches pushReceived; every request is answered exactly once.
+// 8 MiB, not a JSON object (repeated member names included), or an answer with a seq that is not
+// a whole quint32; every push to a followed name before that point reaches pushReceived; every
+// request is answered exactly once.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -19,6 +20,7 @@
 
 #include "ConnectManager.h"
 #include "ControlFraming.h"
+#include "KRJsonReader.h"
 #include "api_home.h"
 #include "api_login.h"
 
@@ -142,7 +144,7 @@ Model Expect(const QByteArray& bytes, QSet<QString> followed, QSet<quint32> pend
             break;
         }
         if (quint32(bytes.size() - at - 4) < length) break;
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes.mid(at + 4, int(length)));
+        const QJsonDocument doc = KRJsonReader::Parse(bytes.mid(at + 4, int(length)));
         at += 4 + int(length);
         if (!doc.isObject()) {
             m.bad = true;
