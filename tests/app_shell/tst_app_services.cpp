@@ -260,7 +260,7 @@ void TestAppServices::pruneKeepsTenNewestLogsOnly() {
 // The probe's own handler must see the signal, also in sanitizer builds.
 static void PrepareProbe(QProcess& probe) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:handle_sigbus=0");
+    env.insert("ASAN_OPTIONS", "handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:handle_sigbus=0");
     probe.setProcessEnvironment(env);
 }
 
