@@ -3,6 +3,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CommonApi.h"
 #include "ConnectManager.h"
@@ -51,20 +52,13 @@ private:
         return o;
     }
     bool Login(const QString& password = QString(), int* code = nullptr) {
-        Recorder r;
-        LoginManager login;
-        login.SetCallback(&r);
         Device d;
         d.SetIpv4(kAddress);
         d.SetControlPort(m_box->GetOptions().controlPort);
         d.SetHWId(m_box->GetOptions().hwid);
-        login.SetDevice(d);
-        login.SetPassword(password);
-        login.LoadData();
-        if (!QTest::qWaitFor([&]() { return !r.calls.isEmpty(); }, 10000)) return false;
-        const QJsonObject data = QJsonDocument::fromJson(r.calls.first().json.toUtf8()).object();
-        if (code) *code = data.value("ErrorCode").toInt(-1);
-        return r.calls.first().success && data.value("ErrorCode").toInt(-1) == 0;
+        const BoxLoginAnswer answer = LogInToBox(d, password);
+        if (code) *code = answer.errorCode;
+        return answer.success && answer.errorCode == 0;
     }
 
 private slots:

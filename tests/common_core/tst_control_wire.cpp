@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <cmath>
 
+#include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CommonApi.h"
 #include "ConnectManager.h"
@@ -77,15 +78,9 @@ private:
     }
 
     bool Login() {
-        Recorder r;
-        LoginManager login;
-        login.SetCallback(&r);
         Device d;
         d.SetIpv4(kAddress);
-        login.SetDevice(d);
-        login.LoadData();
-        return QTest::qWaitFor([&]() { return r.successes + r.failures > 0; }, 10000) &&
-               ConnectManager::ShareInstance()->IsLoggedIn();
+        return LogInToBox(d).answered && ConnectManager::ShareInstance()->IsLoggedIn();
     }
 
 private slots:
