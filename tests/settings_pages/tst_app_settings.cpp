@@ -234,14 +234,40 @@ private slots:
         QCOMPARE(Item(kClearCache)->isEnabled(), !record);
     }
 
+    void refusedClearShowsReason_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << true << "disk busy";
+        QTest::newRow("failed") << false << "the box's answer could not be read";
+    }
     void refusedClearShowsReason() {
+        QFETCH(bool, refused);
+        QFETCH(QString, reason);
         OpenDetail(kBoard);
         const QString size = Item(kClearCache)->ItemData().description;
-        m_box.box->RefuseRequest("ThirdAppDeleteCache", 3, "disk busy");
+        if (refused) m_box.box->RefuseRequest("ThirdAppDeleteCache", 3, reason);
+        else m_box.box->MalformNextAnswer("ThirdAppDeleteCache");
         QTest::mouseClick(Item(kClearCache)->EditButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(ToastText(DetailPage()), QString("disk busy"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(DetailPage()), reason, 10000);
         QVERIFY(!HasHud(DetailPage()->LoadingHost()));
         QCOMPARE(Item(kClearCache)->ItemData().description, size);
+    }
+
+    // The box's push that an app's data was deleted rebuilds the page of that app only.
+    void dataDeletedPush() {
+        OpenDetail(kBoard);
+        QJsonObject other = m_apps.value("AppInfoList").toArray().at(Position(kTimer)).toObject();
+        m_box.box->Push("ThirdAppDeleteDataNotify", {{"APPInfo", other}});
+        m_box.Settle();
+        QCOMPARE(DetailPage()->Header()->NameLabel()->text(), QString("Whiteboard"));
+        QVERIFY(Item(kClearData)->isEnabled());
+        QJsonObject board = m_apps.value("AppInfoList").toArray().at(Position(kBoard)).toObject();
+        board.insert("DataSize", 0);
+        board.insert("DataSizeText", "0.00KB");
+        m_box.box->Push("ThirdAppDeleteDataNotify", {{"APPInfo", board}});
+        QTRY_VERIFY_WITH_TIMEOUT(!Item(kClearData)->isEnabled(), 10000);
+        QCOMPARE(Item(kClearData)->ItemData().description, QString("0.00KB"));
+        QCOMPARE(DetailPage()->Header()->NameLabel()->text(), QString("Whiteboard"));
     }
 
     void zeroSizesDisableRows() {
