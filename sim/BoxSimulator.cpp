@@ -1,4 +1,5 @@
 #include "BoxSimulator.h"
+#include "BoxSettings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -83,6 +84,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
             m_trickle.clear();
         }
     });
+    InstallSettingsBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
@@ -365,6 +367,12 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
             Answer(socket, seq, kResultBadRequest, QStringLiteral("field %1 has the wrong type").arg(f.key()), {});
             return;
         }
+    }
+    const auto handler = m_handlers.constFind(api);
+    if (requestType != 3 && handler != m_handlers.constEnd()) {
+        const Reply reply = handler.value()(data);
+        Answer(socket, seq, reply.result, reply.message, reply.data);
+        return;
     }
     if (requestType == 3) {
         // Subscribes to the request's pushes and answers the present state without changing it.

@@ -145,6 +145,16 @@ public:
 
     int ControlClientCount() const { return m_clients.size(); }
 
+    // An area's own box behaviour: answers the requests named api in place of the table's generic
+    // answer (refusals and malformed answers still come first; subscriptions stay generic).
+    struct Reply {
+        int result = 0;
+        QString message;
+        QJsonObject data;
+    };
+    using Handler = std::function<Reply(const QJsonObject& data)>;
+    void SetHandler(const QString& api, Handler handler) { m_handlers.insert(api, std::move(handler)); }
+
     // A loopback address of this process's own (127.x.y.n, x and y from the process id), so that test
     // runs started side by side never bind the same address. n picks one of several boxes.
     static QString ProcessLoopbackAddress(int n);
@@ -216,6 +226,7 @@ private:
     QSet<QString> m_sessions;
     QList<int> m_loginCodes;
     QHash<QString, Refusal> m_refusals;
+    QHash<QString, Handler> m_handlers;
     QSet<QString> m_malformed;
     QJsonObject m_loginAnswerDevice;  // fields that override DeviceJson() in a login answer
     QList<QJsonObject> m_log;
