@@ -56,8 +56,13 @@ set(ORVANTA_TEST_ENV
   "QTWEBENGINE_DISABLE_SANDBOX=1"
   "QTWEBENGINE_CHROMIUM_FLAGS=--disable-background-networking --disable-gpu"
   "ORVANTA_TEXT_IDS=1"
-  "ASAN_OPTIONS=detect_leaks=0"
   "UBSAN_OPTIONS=print_stacktrace=1")
+if(ORVANTA_SANITIZE)
+  # Leaks fail a test; the file names only other projects' libraries.
+  list(APPEND ORVANTA_TEST_ENV
+    "ASAN_OPTIONS=detect_leaks=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
+endif()
 
 # A QtTest executable registered with ctest.
 # orvanta_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT s] [LABELS ...] [ENV ...])

@@ -4,26 +4,40 @@ platform/common/api/*.json.
 
 Usage: gen_api.py OUTPUT_DIR TABLE.json...
 
-Table layout (one file per area; member order is kept):
+Table layout (one file per area; member order is kept). Unknown keys are refused.
   {
-    "records":   { "Name": { "fields": { "Field": "type", ... } } },
-    "responses": { "NameResponse": { "fields": { ... } } },
+    "records":   { "Name": { "fields": {...}, "code": [...], "companion": "NameCompare.h" } },
+    "responses": { "NameResponse": { "fields": {...}, "base": "HttpApiResponse", "code": [...] } },
     "managers":  { "NameManager": {
         "fields":   { "Field": "type", ... },
         "flags":    "all" | ["Field", ...],     # fields that carry <Field>Flag (change requests)
         "response": "NameResponse",             # default ApiResponse
-        "kind":     "action" | "get" | "set" | "notify",   # how the simulated box answers
-        "state":    "key",                      # state the simulated box keeps for it
-        "push":     ["ApiName", ...],           # (box) pushes that a set request sends
-        "answer":   { ... }                     # (box) initial state
-    } }
-  Cloud requests (HttpApiManager subclasses, answered by callApiSucceed/callApiFailed):
-    "cloud": { "NameApiManager": { "path": "/api/...", "fields": {...}, "response": "NameApiResponse" } }
-  with their responses in "responses" carrying "base": "HttpApiResponse".
-  Records and responses may carry "code": ["inline C++ member", ...] for small behaviour.
+        "kind":     see below,                  # default "action"
+        "state":    "key",                      # (box) the state the request reads or writes
+        "map":      { "Field": "Path.In.State" },   # (box) where a set request writes a field
+        "answer":   { ... }                     # (box) the state's initial value
+    } },
+    "cloud": { "NameApiManager": { "path": "/api/...", "fields": {...}, "response": "NameApiResponse" } },
+    "external": ["Name", ...]                   # hand-written records ("<Name>.h") that fields use
   }
-Types: int uint bool QString qlonglong double QStringList, a record name, or a list "[type]".
-Hand-written records (in "<Name>.h") that fields use are listed in a table's "external": ["Name", ...].
+
+Kinds of a manager (the client side and the simulated box both read them):
+  "action"  a one-off request; the box answers its "state" (or nothing) unchanged.
+  "get"     reads the box's "state"; answered like an action.
+  "set"     writes its fields (flagged ones only when their flag is 1) into the box's "state",
+            answers the new state and pushes it to the subscribers of every request on that state.
+  "notify"  a subscription: LoadData() subscribes and every push arrives as a success. The name
+            must end in NotifyManager (that is how ApiManager knows it) and only notify managers may.
+  "stream"  opens the live stream (IsStream() is true); answered like an action.
+  "raw"     the box echoes the request's fields back as the answer (tests of the raw text path).
+
+Field types: int uint bool QString qlonglong qulonglong double QStringList, a record name, or a list
+"[type]" of one of those except QStringList. Lists of numbers are declared with the element names
+that KRJson invokes their getters and setters with (QList<long long>, not QList<qlonglong>).
+
+"code": one-line inline members (small predicates over the record's own fields). Anything larger,
+and operators, live in a hand-written source in platform/common/records/: the record names its
+header as "companion", which the generated header includes after the record's class.
 
 This script is the only place that knows how a generated class looks.
 """
@@ -32,16 +46,30 @@ import os
 import sys
 from collections import OrderedDict
 
+# Field type -> (C++ type of a field, C++ type of a list element, default value, QVariant element type).
+# List elements are spelled as KRJson spells the list type when it invokes Get<Field>/Set<Field>:
+# "QList<qlonglong>" would never match its "QList<long long>".
 SCALARS = {
-    "int": ("int", "0", "Int"),
-    "uint": ("uint", "0", "UInt"),
-    "bool": ("bool", "false", "Bool"),
-    "QString": ("QString", None, "String"),
-    "qlonglong": ("qlonglong", "0", "LongLong"),
-    "double": ("double", "0", "Double"),
-    "QStringList": ("QStringList", None, None),
+    "int": ("int", "int", "0", "Int"),
+    "uint": ("uint", "uint", "0", "UInt"),
+    "bool": ("bool", "bool", "false", "Bool"),
+    "QString": ("QString", "QString", None, "String"),
+    "qlonglong": ("qlonglong", "long long", "0", "LongLong"),
+    "qulonglong": ("qulonglong", "unsigned long long", "0", "ULongLong"),
+    "double": ("double", "double", "0", "Double"),
+    "QStringList": ("QStringList", None, None, None),
 }
 
+KINDS = ("action", "get", "set", "notify", "stream", "raw")
+
+# The keys each section's entries may carry.
+ENTRY_KEYS = {
+    "records": {"fields", "code", "companion"},
+    "responses": {"fields", "code", "base"},
+    "managers": {"fields", "flags", "response", "kind", "state", "map", "answer"},
+    "cloud": {"path", "fields", "response"},
+}
+TABLE_KEYS = {"records", "responses", "managers", "cloud", "external"}
 
 SECTIONS = ("records", "responses", "managers", "cloud")
 
@@ -51,29 +79,61 @@ def fail(msg):
     sys.exit(1)
 
 
+def element_of(typ):
+    """The element type of a list type "[T]", else the type itself."""
+    return typ[1:-1] if typ.startswith("[") and typ.endswith("]") else typ
+
+
 class Field:
     def __init__(self, name, typ, flag):
         self.name = name
         self.typ = typ
         self.flag = flag
         self.is_list = typ.startswith("[") and typ.endswith("]")
-        self.elem = typ[1:-1] if self.is_list else typ
+        self.elem = element_of(typ)
         self.elem_is_scalar = self.elem in SCALARS
 
-    def cpp_elem(self):
-        return SCALARS[self.elem][0] if self.elem_is_scalar else self.elem
-
     def cpp(self):
-        return "QList<%s>" % self.cpp_elem() if self.is_list else self.cpp_elem()
+        if not self.is_list:
+            return SCALARS[self.elem][0] if self.elem_is_scalar else self.elem
+        return "QList<%s>" % (SCALARS[self.elem][1] if self.elem_is_scalar else self.elem)
 
     def default(self):
         if self.is_list or not self.elem_is_scalar:
             return None
-        return SCALARS[self.elem][1]
+        return SCALARS[self.elem][2]
 
     def param(self):
         t = self.cpp()
-        return t if t in ("int", "uint", "bool", "qlonglong", "double") else "const %s&" % t
+        return t if t in ("int", "uint", "bool", "qlonglong", "qulonglong", "double") else "const %s&" % t
+
+
+def check_table(table, t):
+    """Refuses what the generator or the simulated box would otherwise silently ignore."""
+    for key in t:
+        if key not in TABLE_KEYS:
+            fail("%s: unknown section %s" % (table, key))
+    for section in SECTIONS:
+        for name, entry in t.get(section, {}).items():
+            for key in entry:
+                if key not in ENTRY_KEYS[section]:
+                    fail("%s: %s has the unknown key %s" % (table, name, key))
+            for field, typ in entry.get("fields", {}).items():
+                if not isinstance(typ, str):
+                    fail("%s: %s.%s has no type" % (table, name, field))
+                if typ.startswith("[") and element_of(typ) in ("QStringList", "") or typ.startswith("[["):
+                    fail("%s: %s.%s: a list of %s cannot be mapped" % (table, name, field, element_of(typ)))
+            if "companion" in entry and not entry["companion"].endswith(".h"):
+                fail("%s: %s: the companion must be a header" % (table, name))
+    for name in list(t.get("managers", {})) + list(t.get("cloud", {})):
+        if not name.endswith("Manager"):
+            fail("%s: manager %s must end in Manager" % (table, name))
+    for name, entry in t.get("managers", {}).items():
+        kind = entry.get("kind", "action")
+        if kind not in KINDS:
+            fail("%s: %s has the unknown kind \"%s\" (known: %s)" % (table, name, kind, ", ".join(KINDS)))
+        if (kind == "notify") != name.endswith("NotifyManager"):
+            fail("%s: %s: a manager is of kind notify exactly when its name ends in NotifyManager" % (table, name))
 
 
 def fields_of(entry, flags_spec=None):
@@ -84,8 +144,6 @@ def fields_of(entry, flags_spec=None):
     elif isinstance(flags_spec, list):
         flags = set(flags_spec)
     for name, typ in entry.get("fields", {}).items():
-        if not isinstance(typ, str):
-            fail("field %s has no type" % name)
         result.append(Field(name, typ, name in flags))
     unknown = flags - set(f.name for f in result)
     if unknown:
@@ -115,7 +173,7 @@ def class_body(cls, base, fields, export, is_manager, response=None, api=None, c
         if f.flag:
             h.append("    Q_INVOKABLE int Get%sFlag() const { return m_%sFlag; }" % (f.name, f.name))
             h.append("    Q_INVOKABLE void Set%sFlag(int value) { m_%sFlag = value; }" % (f.name, f.name))
-            h.append("    // A change request sends the field only when its flag is set.")
+            h.append("    // Sets the field's flag: a change request sends only flagged fields.")
             h.append("    void On%sChanged() { m_%sFlag = 1; }" % (f.name, f.name))
         else:
             h.append("    void On%sChanged() {}" % f.name)
@@ -186,7 +244,7 @@ def class_body(cls, base, fields, export, is_manager, response=None, api=None, c
     c.append("    QMap<QString, QVariant::Type> types = %s::ObjectTypeInArray();" % base)
     for f in fields:
         if f.is_list:
-            vt = "QVariant::%s" % SCALARS[f.elem][2] if f.elem_is_scalar else "QVariant::UserType"
+            vt = "QVariant::%s" % SCALARS[f.elem][3] if f.elem_is_scalar else "QVariant::UserType"
             c.append("    types.insert(QStringLiteral(\"%s\"), %s);" % (f.name, vt))
     c.append("    return types;")
     c.append("}")
@@ -224,9 +282,7 @@ def main():
                 if name in defined:
                     fail("%s defined in %s and %s" % (name, defined[name], area))
                 defined[name] = area
-        for name in list(t.get("managers", {})) + list(t.get("cloud", {})):
-            if not name.endswith("Manager"):
-                fail("manager %s must end in Manager" % name)
+        check_table(os.path.basename(path), t)
         areas.append((area, t, path))
 
     # Every type a field names is a scalar, a table record, or a hand-written record listed in "external".
@@ -237,7 +293,7 @@ def main():
         for section in SECTIONS:
             for name, entry in t.get(section, {}).items():
                 for field, typ in entry.get("fields", {}).items():
-                    e = typ[1:-1] if typ.startswith("[") and typ.endswith("]") else typ
+                    e = element_of(typ)
                     if e not in SCALARS and e not in defined and e not in external:
                         fail("%s: %s.%s has the unknown type %s" % (os.path.basename(path), name, field, typ))
                 resp = entry.get("response")
@@ -265,7 +321,7 @@ def main():
         for section in SECTIONS:
             for name, entry in t.get(section, {}).items():
                 for typ in entry.get("fields", {}).values():
-                    e = typ[1:-1] if typ.startswith("[") else typ
+                    e = element_of(typ)
                     if e not in SCALARS:
                         used.add(e)
                 resp = entry.get("response")
@@ -286,7 +342,7 @@ def main():
             for name, entry in list(records):
                 deps = set()
                 for typ in entry.get("fields", {}).values():
-                    e = typ[1:-1] if typ.startswith("[") else typ
+                    e = element_of(typ)
                     if e not in SCALARS and defined.get(e) == area and e in t.get("records", {}):
                         deps.add(e)
                 if deps <= placed:
@@ -300,6 +356,8 @@ def main():
             hh, cc = class_body(name, "KRJsonObjectProtocol", fields_of(entry), "COMMON_EXPORT", False,
                                 code=entry.get("code", []))
             h += hh + ["Q_DECLARE_METATYPE(%s)" % name, "Q_DECLARE_METATYPE(QList<%s>)" % name, ""]
+            if "companion" in entry:
+                h += ["#include \"%s\"" % entry["companion"], ""]
             c += cc + [""]
         for name, entry in t.get("responses", {}).items():
             hh, cc = class_body(name, entry.get("base", "ApiResponse"), fields_of(entry), "COMMON_EXPORT", False,
@@ -308,9 +366,6 @@ def main():
             c += cc + [""]
         for name, entry in t.get("managers", {}).items():
             response = entry.get("response", "ApiResponse")
-            if response != "ApiResponse" and response not in defined:
-                # Hand-written responses are allowed too.
-                pass
             api = name[: -len("Manager")]
             hh, cc = class_body(name, "ApiManager", fields_of(entry, entry.get("flags")), "COMMON_EXPORT", True,
                                 response=response, api=api, code=entry.get("code", []),

@@ -1,4 +1,5 @@
 #include "BoxSimulator.h"
+#include "BoxSettings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,6 +18,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtEndian>
+#include <memory>
 
 #include "ApiTables.h"
 #include "ControlFraming.h"
@@ -27,6 +29,8 @@ constexpr int kStreamHeader = 16;
 constexpr int kResultNotLoggedIn = 401;
 constexpr int kResultBadRequest = 400;
 constexpr int kResultUnknownApi = 404;
+constexpr qint64 kMaxFloodBytes = 64ll * 1024 * 1024;
+constexpr int kMaxTrickleBytes = 64 * 1024;
 
 bool TypeMatches(const QString& type, const QJsonValue& v) {
     if (type.startsWith('[') || type == QLatin1String("QStringList")) return v.isArray();
@@ -65,7 +69,22 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
                                                  .left(12))
                              .toUpper();
     }
+    m_clock.start();
     LoadTables();
+    connect(&m_trickleTimer, &QTimer::timeout, this, [this]() {
+        bool anyone = false;
+        for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+            if (!it->loggedIn) continue;
+            Write(it.key(), m_trickle.left(1));
+            anyone = true;
+        }
+        m_trickle.remove(0, 1);
+        if (!anyone || m_trickle.isEmpty()) {
+            m_trickleTimer.stop();
+            m_trickle.clear();
+        }
+    });
+    InstallSettingsBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
@@ -138,6 +157,7 @@ bool BoxSimulator::Start(QString* error) {
 void BoxSimulator::Stop() {
     m_announceTimer.stop();
     m_streamTimer.stop();
+    m_trickleTimer.stop();
     CloseConnections();
     for (QTcpServer** s : {&m_control, &m_streamServer, &m_http}) {
         if (*s) {
@@ -174,7 +194,9 @@ QJsonObject BoxSimulator::DeviceJson() const {
             {QStringLiteral("ControlPort"), m_options.controlPort},
             {QStringLiteral("ClassTeacherId"), m_options.classTeacherId},
             {QStringLiteral("ClassTeacherPhoto"), m_options.classTeacherPhoto},
-            {QStringLiteral("Status"), m_options.status}};
+            {QStringLiteral("Status"), m_options.status},
+            {QStringLiteral("Menu"), m_options.menu},
+            {QStringLiteral("DurationString"), m_options.durationString}};
 }
 
 void BoxSimulator::Announce() {
@@ -224,6 +246,7 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
     const QString type = frame.value(QStringLiteral("type")).toString();
     const quint32 seq = static_cast<quint32>(frame.value(QStringLiteral("seq")).toDouble());
     const QString api = frame.value(QStringLiteral("api")).toString();
+    if (type != QLatin1String("heartbeat")) m_lastSeq = seq;
     Client& client = m_clients[socket];
     if (type == QLatin1String("heartbeat")) {
         Write(socket, ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("heartbeat")}}));
@@ -344,6 +367,12 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
             Answer(socket, seq, kResultBadRequest, QStringLiteral("field %1 has the wrong type").arg(f.key()), {});
             return;
         }
+    }
+    const auto handler = m_handlers.constFind(api);
+    if (requestType != 3 && handler != m_handlers.constEnd()) {
+        const Reply reply = handler.value()(data);
+        Answer(socket, seq, reply.result, reply.message, reply.data);
+        return;
     }
     if (requestType == 3) {
         // Subscribes to the request's pushes and answers the present state without changing it.
@@ -518,11 +547,41 @@ void BoxSimulator::SendBadStreamChunk() {
     for (QTcpSocket* s : m_streamClients) Write(s, bytes);
 }
 
+void BoxSimulator::SendFrame(const QJsonObject& frame) {
+    const QByteArray bytes = ControlFraming::Encode(frame);
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        if (it->loggedIn) Write(it.key(), bytes);
+    }
+}
+
+void BoxSimulator::FloodHeartbeats(qint64 bytes) {
+    const QByteArray one = ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("heartbeat")}});
+    const qint64 count = qMin(bytes, kMaxFloodBytes) / one.size();
+    QByteArray flood;
+    flood.reserve(static_cast<int>(count * one.size()));
+    for (qint64 i = 0; i < count; ++i) flood.append(one);
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        if (it->loggedIn) Write(it.key(), flood);
+    }
+}
+
+void BoxSimulator::TrickleBytes(const QByteArray& bytes, int intervalMs) {
+    m_trickle = bytes.left(kMaxTrickleBytes);
+    if (m_trickle.isEmpty()) return;
+    m_trickleTimer.start(qMax(1, intervalMs));
+}
+
 // ---- stream ----
 
 void BoxSimulator::OnNewStream() {
     while (QTcpSocket* s = m_streamServer->nextPendingConnection()) {
         s->setParent(this);
+        if (m_streamOpenTimes.size() < 1000) m_streamOpenTimes.append(m_clock.elapsed());
+        if (m_refuseStreams) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
         auto buffer = std::make_shared<QByteArray>();
         connect(s, &QTcpSocket::readyRead, this, [this, s, buffer]() {
             if (m_streamClients.contains(s)) {
@@ -610,6 +669,7 @@ void BoxSimulator::ServeHttp(QTcpSocket* socket) {
         socket->write(head + body);
         socket->disconnectFromHost();
     };
+    if (m_httpLog.size() < kMaxHttpLog) m_httpLog << QString::fromLatin1(line.mid(0, 2).join(' '));
     if (line.size() < 2 || line[0] != "GET") {
         reply(405, "Method Not Allowed", {}, "text/plain");
         return;
@@ -620,6 +680,11 @@ void BoxSimulator::ServeHttp(QTcpSocket* socket) {
         return;
     }
     const QString path = QUrlQuery(url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+    const auto answer = m_fileAnswers.constFind(path);
+    if (answer != m_fileAnswers.constEnd()) {
+        ServeFileAnswer(socket, *answer);
+        return;
+    }
     const QString sandbox = QFileInfo(m_options.sandbox).canonicalFilePath();
     // Every path stays inside the sandbox: no ".." parts; absolute paths only inside it.
     const QStringList parts = QString(path).replace('\\', '/').split('/');
@@ -643,4 +708,83 @@ void BoxSimulator::ServeHttp(QTcpSocket* socket) {
         return;
     }
     reply(200, "OK", file.readAll(), "application/octet-stream");
+}
+
+namespace {
+// Ours: a trickle sends a piece every tick and gives up after a while, whatever is left.
+constexpr int kTrickleTickMs = 250;
+constexpr int kMaxTrickleMs = 120000;
+}  // namespace
+
+void BoxSimulator::ServeFileAnswer(QTcpSocket* socket, const FileAnswer& answer) {
+    QByteArray head;
+    if (answer.kind == FileAnswer::Redirect) {
+        head = "HTTP/1.1 302 Found\r\nLocation: " + answer.location.toUtf8() +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        socket->disconnectFromHost();
+        return;
+    }
+    head = "HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType + "\r\n";
+    if (answer.declaredLength != -2) {
+        const qint64 length = answer.declaredLength == -1 ? answer.body.size() : answer.declaredLength;
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    if (answer.kind == FileAnswer::Body) {
+        socket->write(head);
+        socket->write(answer.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(head);
+    const int piece = qMax(1, answer.bytesPerSecond * kTrickleTickMs / 1000);
+    const int ticks = qMin(kMaxTrickleMs / kTrickleTickMs, (answer.body.size() + piece - 1) / piece);
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    const QByteArray body = answer.body;
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body, piece, ticks]() {
+        const int tick = *sent / piece;
+        if (tick >= ticks || socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid(*sent, piece));
+        *sent += piece;
+    });
+    timer->start(kTrickleTickMs);
+}
+
+namespace {
+quint32 Crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<quint8>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
+    QByteArray out(4, 0);
+    qToBigEndian<quint32>(static_cast<quint32>(data.size()), out.data());
+    const QByteArray typed = type + data;
+    QByteArray crc(4, 0);
+    qToBigEndian<quint32>(Crc32(typed), crc.data());
+    return out + typed + crc;
+}
+}  // namespace
+
+QByteArray BoxSimulator::BlankPng(int width, int height, bool rgb) {
+    QByteArray header(13, 0);
+    qToBigEndian<quint32>(static_cast<quint32>(width), header.data());
+    qToBigEndian<quint32>(static_cast<quint32>(height), header.data() + 4);
+    header[8] = rgb ? 8 : 1;  // bit depth
+    header[9] = rgb ? 2 : 0;  // RGB or greyscale
+    // One filter byte and the row's pixels, all zero: it compresses about a thousand to one.
+    const qint64 rowBytes = rgb ? 3 * qint64(width) : (width + 7) / 8;
+    const QByteArray raw(static_cast<int>(height * (1 + rowBytes)), 0);
+    const QByteArray zlib = qCompress(raw, 9).mid(4);  // qCompress puts the size before the zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) + PngChunk("IEND", {});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -46,6 +47,19 @@ public:
         QString classTeacherId;
         QString classTeacherPhoto;
         int status = 0;
+        int menu = 0;                       // 1: the card offers its menu
+        QString durationString;             // the running lesson's time as the card shows it
+    };
+
+    // An answer of the file service for one path, in place of the file (faults and odd pictures).
+    struct FileAnswer {
+        enum Kind { Body, Redirect, Trickle };
+        Kind kind = Body;
+        QByteArray body;                    // Body and Trickle
+        QByteArray contentType = "application/octet-stream";
+        qint64 declaredLength = -1;         // Content-Length sent: -1 the body's size, -2 none
+        QString location;                   // Redirect: the Location header (a 302 answer)
+        int bytesPerSecond = 1024;          // Trickle
     };
 
     explicit BoxSimulator(const Options& options, QObject* parent = nullptr);
@@ -94,6 +108,15 @@ public:
     void SendTruncatedFrame();
     void SendUnknownSeqAnswer();
     void SendBadStreamChunk();
+    // The file service answers GET /file?path=<path> with answer (until cleared).
+    void SetFileAnswer(const QString& path, const FileAnswer& answer) { m_fileAnswers.insert(path, answer); }
+    void ClearFileAnswers() { m_fileAnswers.clear(); }
+    // Request lines the file service received ("GET /file?path=..."), at most kMaxHttpLog.
+    QStringList HttpRequests() const { return m_httpLog; }
+    static constexpr int kMaxHttpLog = 1000;
+    // A PNG of the given size that is small on the wire (all black, one-bit grey or 8-bit RGB):
+    // a picture bomb.
+    static QByteArray BlankPng(int width, int height, bool rgb = false);
     // The generic refusal: answers the requests named api (the manager's name without "Manager",
     // "Login" included) with this result, message and data, once or until cleared.
     void RefuseRequest(const QString& api, int result, const QString& message, const QJsonObject& data = {},
@@ -105,6 +128,18 @@ public:
     bool NameInLoginAnswer(const QString& address, const QString& hwid);
     // Announces (and answers logins) as the box with this hardware id, from this box's own address.
     void AnnounceAs(const QString& hwid) { m_options.hwid = hwid; }
+    // Sends frame as it stands to every logged-in control connection (oversize texts, odd seq values...).
+    void SendFrame(const QJsonObject& frame);
+    // Writes about bytes of heartbeat frames at once to every logged-in control connection (at most 64 MiB).
+    void FloodHeartbeats(qint64 bytes);
+    // Sends bytes one at a time, one every intervalMs, to every logged-in control connection (at most 64 KiB).
+    void TrickleBytes(const QByteArray& bytes, int intervalMs);
+    // Stream connections are closed as soon as they open.
+    void SetRefuseStreams(bool refuse) { m_refuseStreams = refuse; }
+    // Times (ms since the box was made) at which stream connections were opened, refused ones too.
+    QList<qint64> StreamOpenTimes() const { return m_streamOpenTimes; }
+    // The seq of the last control frame received.
+    quint32 LastSeq() const { return m_lastSeq; }
 
     // Stream: every connected stream client gets the message (at most 1600 bytes) behind its length.
     void SendStreamMessage(const QByteArray& message);
@@ -116,6 +151,16 @@ public:
     static QList<QByteArray> ChunkFrame(int type, int frameId, const QByteArray& frame);
 
     int ControlClientCount() const { return m_clients.size(); }
+
+    // An area's own box behaviour: answers the requests named api in place of the table's generic
+    // answer (refusals and malformed answers still come first; subscriptions stay generic).
+    struct Reply {
+        int result = 0;
+        QString message;
+        QJsonObject data;
+    };
+    using Handler = std::function<Reply(const QJsonObject& data)>;
+    void SetHandler(const QString& api, Handler handler) { m_handlers.insert(api, std::move(handler)); }
 
     // A loopback address of this process's own (127.x.y.n, x and y from the process id), so that test
     // runs started side by side never bind the same address. n picks one of several boxes.
@@ -165,6 +210,7 @@ private:
     void OnNewStream();
     void OnNewHttp();
     void ServeHttp(QTcpSocket* socket);
+    void ServeFileAnswer(QTcpSocket* socket, const FileAnswer& answer);
 
     Options m_options;
     QTcpServer* m_control = nullptr;
@@ -173,6 +219,12 @@ private:
     QUdpSocket* m_udp = nullptr;
     QTimer m_announceTimer;
     QTimer m_streamTimer;
+    QTimer m_trickleTimer;
+    QByteArray m_trickle;
+    QElapsedTimer m_clock;
+    QList<qint64> m_streamOpenTimes;
+    bool m_refuseStreams = false;
+    quint32 m_lastSeq = 0;
     std::function<QList<QByteArray>()> m_streamSource;
     QHash<QTcpSocket*, Client> m_clients;
     QList<QTcpSocket*> m_streamClients;
@@ -181,9 +233,12 @@ private:
     QSet<QString> m_sessions;
     QList<int> m_loginCodes;
     QHash<QString, Refusal> m_refusals;
+    QHash<QString, Handler> m_handlers;
     QSet<QString> m_malformed;
     QJsonObject m_loginAnswerDevice;  // fields that override DeviceJson() in a login answer
     QList<QJsonObject> m_log;
+    QHash<QString, FileAnswer> m_fileAnswers;
+    QStringList m_httpLog;
     int m_dropAnswers = 0;
     int m_delayMs = 0;
     bool m_silent = false;

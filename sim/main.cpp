@@ -49,8 +49,15 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Answer the first logins with these result codes, e.g. 2,3,0 "
                                                  "(0 ok, 1, 2 PIN, 3 wrong PIN, 4, 11, 12, 13)."),
                                   QStringLiteral("list"));
+    QCommandLineOption status(QStringLiteral("status"),
+                              QStringLiteral("Announced status: 0 free, 1 being operated, 2 lesson running, 3 both. Default 0."),
+                              QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption menu(QStringLiteral("menu"), QStringLiteral("Announce that the box's card offers its menu."));
+    QCommandLineOption lessonTime(QStringLiteral("lesson-time"),
+                                  QStringLiteral("Announced running time of the lesson, as the card shows it (e.g. 00:25)."),
+                                  QStringLiteral("text"));
     parser.addOptions({address, name, pin, savePassword, hwid, announce, controlPort, streamPort, sandbox, size, fps,
-                       noStream, log, loginCodes});
+                       noStream, log, loginCodes, status, menu, lessonTime});
     parser.process(app);
 
     BoxSimulator::Options options;
@@ -68,6 +75,9 @@ int main(int argc, char** argv) {
     options.streamPort = static_cast<quint16>(parser.value(streamPort).toUInt());
     options.sandbox = parser.isSet(sandbox) ? parser.value(sandbox) : QDir::currentPath();
     options.requestLogPath = parser.value(log);
+    options.status = qBound(0, parser.value(status).toInt(), 3);
+    options.menu = parser.isSet(menu) ? 1 : 0;
+    options.durationString = parser.value(lessonTime);
     const QString target = parser.value(announce);
     if (target != QLatin1String("none")) {
         const int colon = target.lastIndexOf(':');

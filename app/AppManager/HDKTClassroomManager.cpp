@@ -20,8 +20,8 @@ HDKTClassroomManager::~HDKTClassroomManager() {
 }
 
 OLCRClass HDKTClassroomManager::FindClassById(QString classId, OLCRAttendClass attendClass) {
-    for (const OLCRClass& c : attendClass.ClassList) {
-        if (c.Id == classId) {
+    for (const OLCRClass& c : attendClass.GetClassList()) {
+        if (c.GetClassId() == classId) {
             return c;
         }
     }
@@ -31,8 +31,9 @@ OLCRClass HDKTClassroomManager::FindClassById(QString classId, OLCRAttendClass a
 QList<ClassModelSyncData> HDKTClassroomManager::GetClassModelSyncData() { return m_syncData; }
 
 int HDKTClassroomManager::SlaveClassNumber(OLCRAttendClass attendClass) {
-    for (int i = 0; i < m_room.SlaveClassList.size(); ++i) {
-        if (m_room.SlaveClassList[i].Id.compare(attendClass.Id, Qt::CaseInsensitive) == 0) {
+    const QList<OLCRAttendClass> slaves = m_room.GetSlaveClasses();
+    for (int i = 0; i < slaves.size(); ++i) {
+        if (slaves[i].GetEduUuid().compare(attendClass.GetEduUuid(), Qt::CaseInsensitive) == 0) {
             return i + 1;
         }
     }
@@ -40,9 +41,9 @@ int HDKTClassroomManager::SlaveClassNumber(OLCRAttendClass attendClass) {
 }
 
 OLCRAttendClass HDKTClassroomManager::FindMemberByClassId(QString classId) {
-    for (const OLCRAttendClass& member : m_room.SlaveClassList) {
-        for (const OLCRClass& c : member.ClassList) {
-            if (c.Id == classId) {
+    for (const OLCRAttendClass& member : m_room.GetSlaveClasses()) {
+        for (const OLCRClass& c : member.GetClassList()) {
+            if (c.GetClassId() == classId) {
                 return member;
             }
         }

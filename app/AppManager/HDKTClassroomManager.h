@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include "ApiManagerCallback.h"
-#include "ClassroomRecords.h"
+#include "ClassModelSyncData.h"
+#include "OLCRGetClassStatusData.h"
+#include "OLCRRoom.h"
 #include "KRNotificationCenter.h"
 
 // The local interactive classroom's state machine. This is its first, small form: it keeps the

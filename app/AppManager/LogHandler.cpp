@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kKeptLogFiles = 10;
+// Longest message kept whole (ours): one huge message must not use up the day's cap by itself.
+constexpr int kMaxMessageChars = 64 * 1024;
 
 QMutex& LogMutex() {
     static QMutex mutex;
@@ -25,6 +27,8 @@ QString& Folder() {
 }
 
 LogClock g_clock = nullptr;
+qint64 g_sizeLimit = kMaxLogFileBytes;  // guarded by LogMutex()
+QDate g_fullDay;                        // the day whose file reached the cap; guarded by LogMutex()
 
 QDateTime Now() { return g_clock ? g_clock() : QDateTime::currentDateTime(); }
 
@@ -61,6 +65,12 @@ void SetLogClock(LogClock clock) {
     g_clock = clock;
 }
 
+void SetLogFileSizeLimit(qint64 bytes) {
+    QMutexLocker lock(&LogMutex());
+    g_sizeLimit = bytes > 0 ? bytes : kMaxLogFileBytes;
+    g_fullDay = QDate();
+}
+
 QString LogFilePathForDate(const QString& folder, const QDate& date) {
     return QDir(folder).filePath(
         QStringLiteral("OrvantaLog%1.txt").arg(date.toString(QStringLiteral("yyyy-MM-dd"))));
@@ -80,16 +90,36 @@ void LogMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     const QDateTime now = Now();
     // The crash handler cannot ask for the time zone itself.
     SetCrashUtcOffset(now.offsetFromUtc());
-    const QString line = FormatLogLine(type, context, message, now);
+    const QString line = FormatLogLine(
+        type, context,
+        message.size() <= kMaxMessageChars
+            ? message
+            : message.left(kMaxMessageChars) + QStringLiteral("... (%1 characters)").arg(message.size()),
+        now);
     const QString& folder = Folder();
     if (folder.isEmpty() || !KRFileManager().CheckDirectoryWriteLimit(folder.toUtf8().toStdString())) {
+        return;
+    }
+    if (g_fullDay == now.date()) {
         return;
     }
     QFile file(LogFilePathForDate(folder, now.date()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         return;
     }
-    file.write(line.toUtf8() + "\r\n");
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    if (file.size() + bytes.size() > g_sizeLimit) {
+        // One notice, over the cap, unless an earlier run already wrote it.
+        g_fullDay = now.date();
+        if (file.size() <= g_sizeLimit) {
+            const QString notice =
+                QStringLiteral("log file reached its limit of %1 bytes; further lines of the day are dropped")
+                    .arg(g_sizeLimit);
+            file.write(FormatLogLine(QtWarningMsg, QMessageLogContext(), notice, now).toUtf8() + "\r\n");
+        }
+        return;
+    }
+    file.write(bytes);
     file.close();
 }
 

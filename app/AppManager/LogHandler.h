@@ -15,6 +15,12 @@ QString LogDirectory();
 using LogClock = QDateTime (*)();
 void SetLogClock(LogClock clock);
 
+// Largest size of one day's file (ours): past it, one line says so and the rest of the day's
+// lines are dropped, so that the earliest lines stay.
+constexpr qint64 kMaxLogFileBytes = 64ll * 1024 * 1024;
+// A smaller cap for tests; 0 restores kMaxLogFileBytes.
+void SetLogFileSizeLimit(qint64 bytes);
+
 // Path of the day's log file for a date.
 QString LogFilePathForDate(const QString& folder, const QDate& date);
 

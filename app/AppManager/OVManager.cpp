@@ -55,7 +55,7 @@ const char* const kObservedNames[] = {
     "HDKT classroom status changed",
 };
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // Clears the member and hands back what it held.
 template <typename T>

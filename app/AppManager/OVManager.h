@@ -6,7 +6,9 @@
 #include <QString>
 
 #include "AppManager.h"
-#include "ClassroomRecords.h"
+#include "ClassModelSyncData.h"
+#include "OLCRGetClassStatusData.h"
+#include "OLCRRoom.h"
 #include "KRNotificationCenter.h"
 #include "PhotoModel.h"
 #include "api_login.h"

@@ -1,15 +1,10 @@
 // Request round trip to the simulated box on loopback: LoadData() to the answer callback.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <vector>
 
-#include "BoxSimulator.h"
-#include "CommonApi.h"
-#include "ConnectManager.h"
-#include "LoginManager.h"
+#include "BenchBox.h"
 
 namespace {
 struct Waiter : ApiManagerCallback {
@@ -19,37 +14,20 @@ struct Waiter : ApiManagerCallback {
 };
 
 bool WaitFor(Waiter& w) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!w.done && clock.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    const bool ok = w.done;
+    const bool ok = RunUntil([&w]() { return w.done; }, 10000);
     w.done = false;
     return ok;
 }
 
 template <typename Manager>
 void RoundTrip(benchmark::State& state, void (*fill)(Manager&)) {
-    BoxSimulator::Options options;
-    options.address = BoxSimulator::ProcessLoopbackAddress(47);
-    options.httpPort = 0;
-    BoxSimulator box(options);
-    if (!box.Start()) {
-        state.SkipWithError("the simulated box did not start");
+    const char* error = nullptr;
+    const auto box = StartBoxAndLogIn(47, &error);
+    if (!box) {
+        state.SkipWithError(error);
         return;
     }
     Waiter waiter;
-    LoginManager login;
-    login.SetCallback(&waiter);
-    Device device;
-    device.SetIpv4(options.address);
-    login.SetDevice(device);
-    login.LoadData();
-    if (!WaitFor(waiter) || !ConnectManager::ShareInstance()->IsLoggedIn()) {
-        state.SkipWithError("login failed");
-        return;
-    }
     Manager manager;
     manager.SetCallback(&waiter);
     fill(manager);
@@ -70,7 +48,7 @@ void RoundTrip(benchmark::State& state, void (*fill)(Manager&)) {
         state.counters["p50_us"] = micros[micros.size() / 2];
         state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     }
-    box.ClearRequestLog();
+    box->ClearRequestLog();
     ConnectManager::ShareInstance()->Disconnect();
 }
 

@@ -1,10 +1,13 @@
 #include "KRJsonObjectProtocol.h"
 
+#include "KRJsonReader.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QMessageLogger>
 #include <QMetaObject>
 #include <QTextStream>
+#include <limits>
 
 namespace {
 
@@ -49,23 +52,51 @@ bool IsSimpleJsonType(int type) {
     }
 }
 
-// Whole 64-bit values: JSON numbers are doubles, so convert without a 32-bit stop on the way.
+// Whole 64-bit values. A number that Qt holds as an integer arrives exactly; one held as a double
+// (fractions, and magnitudes past 2^63) is truncated and clamped to the type's range, so that
+// every input maps to one value and that value writes back unchanged. Non-numbers give 0.
+constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
 qint64 ToInt64(const QJsonValue& v) {
     const QVariant var = v.toVariant();
-    bool ok = false;
-    const qint64 n = var.toLongLong(&ok);
-    return ok ? n : static_cast<qint64>(v.toDouble());
+    if (var.userType() == QMetaType::LongLong) {
+        return var.toLongLong();
+    }
+    const double d = v.toDouble();
+    if (!(d > -kTwoTo63)) {
+        return d < 0 ? std::numeric_limits<qint64>::min() : 0;  // also NaN
+    }
+    return d >= kTwoTo63 ? std::numeric_limits<qint64>::max() : static_cast<qint64>(d);
 }
 
 quint64 ToUInt64(const QJsonValue& v) {
     const QVariant var = v.toVariant();
-    bool ok = false;
-    const quint64 n = var.toULongLong(&ok);
-    if (ok) {
-        return n;
+    if (var.userType() == QMetaType::LongLong) {
+        const qint64 n = var.toLongLong();
+        return n < 0 ? 0 : static_cast<quint64>(n);
     }
     const double d = v.toDouble();
-    return d <= 0 ? 0 : static_cast<quint64>(d);
+    if (!(d > 0)) {
+        return 0;  // also NaN
+    }
+    return d >= kTwoTo64 ? std::numeric_limits<quint64>::max() : static_cast<quint64>(d);
+}
+
+// The inverse: exact while the value fits a JSON integer, a double above that.
+QJsonValue FromUInt64(quint64 v) {
+    if (v <= quint64(std::numeric_limits<qint64>::max())) {
+        return QJsonValue(static_cast<qint64>(v));
+    }
+    return QJsonValue(static_cast<double>(v));
+}
+
+// A user type that may be a record held by value. Lists and other templates, and pointers, are
+// not: treating their storage as a record would call into memory that holds no QObject (a JSON
+// object sent where a list belongs must not get that far).
+bool IsRecordTypeName(const char* typeName) {
+    const QByteArray name(typeName);
+    return !name.contains('<') && !name.contains('*');
 }
 
 template <typename T, typename Conv>
@@ -123,7 +154,7 @@ void KRJsonObjectProtocol::SetPropertyWithString(std::string json) {
 
 void KRJsonObjectProtocol::SetPropertyWithString(QString json) {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+    const QJsonDocument doc = KRJsonReader::Parse(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         return;
     }
@@ -198,10 +229,7 @@ QJsonObject KRJsonObjectProtocol::JsonObject() {
                                                      [](qlonglong v) { return QJsonValue(v); });
                     break;
                 case QVariant::ULongLong:
-                    ok = InvokeListGetter<qulonglong>(this, base, ListTypeName(element), &array,
-                                                      [](qulonglong v) {
-                                                          return QJsonValue::fromVariant(QVariant(v));
-                                                      });
+                    ok = InvokeListGetter<qulonglong>(this, base, ListTypeName(element), &array, FromUInt64);
                     break;
                 case QVariant::Double:
                     ok = InvokeListGetter<double>(this, base, ListTypeName(element), &array,
@@ -229,7 +257,7 @@ QJsonObject KRJsonObjectProtocol::JsonObject() {
         // A nested record held by value inside the property's variant.
         QVariant value = prop.read(this);
         void* data = value.data();
-        if (!data || QMetaType::type(prop.typeName()) == QMetaType::UnknownType) {
+        if (!data || !IsRecordTypeName(prop.typeName()) || QMetaType::type(prop.typeName()) == QMetaType::UnknownType) {
             continue;
         }
         QJsonObject nested;
@@ -287,7 +315,7 @@ QString KRJsonObjectProtocol::GetCustomizedObjectNameFromPropertyName(QString na
 bool KRJsonObjectProtocol::IsIgnoredProperty(QString key) { return IgnoredPropertyNames().contains(key); }
 
 void KRJsonObjectProtocol::SetPropertyValue(QJsonObject& jsonObj, QMetaProperty& property) {
-    if (property.type() != QVariant::UserType) {
+    if (property.type() != QVariant::UserType || !IsRecordTypeName(property.typeName())) {
         return;
     }
     const int id = QMetaType::type(property.typeName());

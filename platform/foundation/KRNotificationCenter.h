@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <map>
 #include <string>
@@ -12,12 +13,16 @@
 // sent there is delivered at once, one sent from another thread is queued to the GUI thread.
 // Observers may add or remove observers (themselves included) while a notification is delivered;
 // an observer removed during a delivery gets no further call from it.
+// Observers live on the GUI thread: AddObserver from another thread is refused with a warning.
+// The observer table is locked, so an observer destroyed on another thread (a mistake that is
+// logged) still leaves the table intact.
 class KRFOUNDATION_EXPORT KRNotificationCenter : public QObject {
     Q_OBJECT
 public:
     static KRNotificationCenter* DefaultCenter();
 
-    // False when the observer is null, the name empty or the observer already observes the name.
+    // False when the observer is null, the name empty, the observer already observes the name or
+    // the caller is not on the GUI thread.
     bool AddObserver(KRNotificationCallback* observer, std::string name);
     // An empty name removes the observer from every name. False when nothing was removed.
     bool RemoveObserver(KRNotificationCallback* observer, std::string name = std::string());
@@ -28,6 +33,9 @@ public:
 private:
     KRNotificationCenter();
     void Deliver(const std::string& name, void* userInfo);
+    static bool OnGuiThread();
+
+    mutable QMutex m_mutex;
 
     std::map<std::string, std::vector<KRNotificationCallback*>> m_observers;
 };

@@ -114,20 +114,30 @@ void KRFrameLessWidget::resizeEvent(QResizeEvent* event)
     KRFrame::resizeEvent(event);
 }
 
-void KRFrameLessWidget::mousePressEvent(QMouseEvent* event)
+bool KRFrameLessWidget::event(QEvent* event)
+{
+    // The border is the frame's own: a press there resizes, whatever a subclass does with presses.
+    if (event->type() == QEvent::MouseButtonPress && StartResize(static_cast<QMouseEvent*>(event)))
+        return true;
+    return KRFrame::event(event);
+}
+
+bool KRFrameLessWidget::StartResize(QMouseEvent* event)
 {
     const Qt::Edges edges = EdgesAt(event->pos());
-    if (event->button() == Qt::LeftButton && edges) {
-        if (windowHandle() && windowHandle()->startSystemResize(edges)) {
-            event->accept();
-            return;
-        }
-        m_dragEdges = edges;
-        m_dragStartGeometry = geometry();
-        m_dragStartPos = event->globalPos();
-        event->accept();
-        return;
-    }
+    if (event->button() != Qt::LeftButton || !edges)
+        return false;
+    event->accept();
+    if (windowHandle() && windowHandle()->startSystemResize(edges))
+        return true;
+    m_dragEdges = edges;
+    m_dragStartGeometry = geometry();
+    m_dragStartPos = event->globalPos();
+    return true;
+}
+
+void KRFrameLessWidget::mousePressEvent(QMouseEvent* event)
+{
     KRFrame::mousePressEvent(event);
 }
 

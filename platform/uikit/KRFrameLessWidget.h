@@ -35,6 +35,7 @@ protected:
     // Called after setWindowFlags.
     virtual void OnWindowFlagsChanged() {}
 
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -43,6 +44,8 @@ protected:
 
 private:
     Qt::Edges EdgesAt(const QPoint& pos) const;
+    // A left press on the border starts resizing the window; false elsewhere.
+    bool StartResize(QMouseEvent* event);
     void UpdateBorder();
 
     QVBoxLayout* m_outer = nullptr;

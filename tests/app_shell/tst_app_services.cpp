@@ -51,6 +51,8 @@ private slots:
     void handlerSkipsMissingFolder();
     void eightThreadsNeverInterleave();
     void dayChangeStartsNewFile();
+    void dailySizeCapKeepsFirstLines();
+    void hugeMessageIsCut();
     void pruneKeepsTenNewestLogsOnly();
 
     void crashWritesDump_data();
@@ -85,6 +87,7 @@ void TestAppServices::init() {
 
 void TestAppServices::cleanup() {
     qInstallMessageHandler(nullptr);
+    SetLogFileSizeLimit(0);
     SetLogClock(nullptr);
     SetLogDirectory(QString());
     delete m_dir;
@@ -188,6 +191,43 @@ void TestAppServices::dayChangeStartsNewFile() {
     QVERIFY(second.startsWith("2027-01-01 00:00:00:001 ") && second.contains("after midnight"));
 }
 
+// Past the cap one line says so and the rest of the day is dropped; the next day starts afresh.
+void TestAppServices::dailySizeCapKeepsFirstLines() {
+    constexpr qint64 kCap = 4096;
+    SetLogFileSizeLimit(kCap);
+    SetLogClock(FixedNow);
+    g_fixedNow = QDateTime(QDate(2026, 7, 1), QTime(8, 0));
+    qInstallMessageHandler(LogMessageHandler);
+    qDebug() << "first line of the day";
+    const QByteArray filler(100, 'f');
+    for (int i = 0; i < 200; ++i) qDebug("filler %d %s", i, filler.constData());
+    qDebug() << "late line";
+    g_fixedNow = QDateTime(QDate(2026, 7, 2), QTime(0, 0, 1));
+    qDebug() << "next day";
+    qInstallMessageHandler(nullptr);
+    const QDir dir(m_dir->path());
+    const QByteArray full = ReadAll(dir.filePath("OrvantaLog2026-07-01.txt"));
+    QVERIFY2(full.size() <= kCap + 300, QByteArray::number(full.size()).constData());  // the cap and one notice
+    QVERIFY(full.startsWith("2026-07-01 08:00:00:000 [Debug] "));
+    QVERIFY(full.split('\n').first().contains("first line of the day"));
+    QCOMPARE(full.count("reached its limit of 4096 bytes"), 1);
+    QVERIFY(full.trimmed().endsWith("further lines of the day are dropped"));
+    QVERIFY(!full.contains("late line"));
+    QVERIFY(ReadAll(dir.filePath("OrvantaLog2026-07-02.txt")).contains("next day"));
+}
+
+void TestAppServices::hugeMessageIsCut() {
+    qInstallMessageHandler(LogMessageHandler);
+    const QString huge(1 << 20, QLatin1Char('h'));
+    qDebug().noquote() << huge;
+    qInstallMessageHandler(nullptr);
+    const QStringList files = QDir(m_dir->path()).entryList({"OrvantaLog*.txt"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QByteArray text = ReadAll(QDir(m_dir->path()).filePath(files.first()));
+    QVERIFY2(text.size() < 70 * 1024, QByteArray::number(text.size()).constData());
+    QVERIFY(text.contains("(1048576 characters)"));
+}
+
 void TestAppServices::pruneKeepsTenNewestLogsOnly() {
     const QDir dir(m_dir->path());
     const QDateTime base = QDateTime::currentDateTime().addDays(-30);
@@ -220,7 +260,7 @@ void TestAppServices::pruneKeepsTenNewestLogsOnly() {
 // The probe's own handler must see the signal, also in sanitizer builds.
 static void PrepareProbe(QProcess& probe) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:handle_sigbus=0");
+    env.insert("ASAN_OPTIONS", "handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigill=0:handle_sigbus=0");
     probe.setProcessEnvironment(env);
 }
 

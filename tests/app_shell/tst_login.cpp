@@ -397,7 +397,13 @@ void TestLogin::failedPhotoIsNotFetchedAtEveryRebuild() {
     QVERIFY(box.Start());
     QVERIFY(WaitForBox(o.hwid));
     QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 15000);
-    for (int i = 0; i < 5; ++i) Login()->OnDeviceUpdate(Device());  // list rebuilds
+    Device changed;
+    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
+        if (d.GetHWId() == o.hwid) changed = d;
+    for (int i = 0; i < 5; ++i) {  // its row is refreshed five times
+        changed.SetStatus(i % 2 ? 2 : 0);
+        Login()->OnDeviceUpdate(changed);
+    }
     QTest::qWait(500);
     QCOMPARE(requests, 1);
     QVERIFY(m_manager->GetDataCenter()->GetHDKTAvatar("teacher-404").isNull());

@@ -7,7 +7,13 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include "DataCenter.h"
+#include "HttpNetworkManager.h"
 #include "DeviceFinder.h"
 #include <QLabel>
 #include "DeviceItemDelegate.h"
@@ -42,18 +48,47 @@ struct Recorder : LoginWidgetCallback {
     void OnShowSwitchUser() override { calls << "switch"; }
 };
 
+// The window at its default size, shown, reporting to a recorder.
+struct ShownWindow {
+    Recorder recorder;
+    LoginWidget window;
+    bool Show() {
+        window.SetCallback(&recorder);
+        window.resize(912, 640);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
+
 QByteArray SettingsFile() {
     QFile f(OVManager::ShareInstance()->GetSettings()->FilePath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-Device Box(int status) {
+Device Box(int status, int menu = 0) {
     Device d;
     d.SetHWId(QStringLiteral("HW-1"));
     d.SetFriendName(QStringLiteral("Room"));
     d.SetStatus(status);
+    d.SetMenu(menu);
     return d;
 }
+
+// A cloud address that answers every request with 200 while it listens.
+struct CloudStub : QTcpServer {
+    CloudStub() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    if (!socket->readAll().contains("\r\n\r\n")) return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+};
 
 }  // namespace
 
@@ -150,40 +185,42 @@ private slots:
     }
 
     void fifthPressInHiddenAreaOpensConfiguration() {
-        Recorder recorder;
-        LoginWidget window;
-        window.SetCallback(&recorder);
-        window.resize(912, 640);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        QVERIFY(shown.Show());
+        LoginWidget& window = shown.window;
+        const QStringList& calls = shown.recorder.calls;
         const QPoint inside(10, window.height() - 10);
         const QPoint elsewhere(window.width() / 2, window.height() - 10);
         for (int i = 0; i < 4; ++i) QTest::mousePress(&window, Qt::LeftButton, {}, inside);
         for (int i = 0; i < 3; ++i) QTest::mousePress(&window, Qt::LeftButton, {}, elsewhere);
-        QVERIFY(recorder.calls.isEmpty());
+        QVERIFY(calls.isEmpty());
         QTest::mousePress(&window, Qt::LeftButton, {}, inside);
-        QCOMPARE(recorder.calls, QStringList{"config"});
+        QCOMPARE(calls, QStringList{"config"});
     }
 
     void menuButtonPressAndRelease_data() {
         QTest::addColumn<int>("status");
+        QTest::addColumn<int>("menu");
         QTest::addColumn<bool>("pressInside");
         QTest::addColumn<bool>("releaseInside");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("press and release on it") << 2 << true << true << true;
-        QTest::newRow("release elsewhere") << 2 << true << false << false;
-        QTest::newRow("pressed elsewhere") << 2 << false << true << false;
-        QTest::newRow("lesson and operated, no button drawn") << 3 << true << true << true;
-        QTest::newRow("free box has no button") << 0 << true << true << false;
+        QTest::newRow("press and release on it") << 2 << 0 << true << true << true;
+        QTest::newRow("release elsewhere") << 2 << 0 << true << false << false;
+        QTest::newRow("pressed elsewhere") << 2 << 0 << false << true << false;
+        QTest::newRow("lesson and operated, no button drawn") << 3 << 0 << true << true << true;
+        QTest::newRow("free box has no button") << 0 << 0 << true << true << false;
+        QTest::newRow("free box whose card offers its menu") << 0 << 1 << true << true << true;
+        QTest::newRow("operated box whose card offers its menu") << 1 << 1 << true << true << true;
     }
     void menuButtonPressAndRelease() {
         QFETCH(int, status);
+        QFETCH(int, menu);
         QFETCH(bool, pressInside);
         QFETCH(bool, releaseInside);
         QFETCH(bool, opens);
         QStandardItemModel model;
         auto* item = new QStandardItem();
-        item->setData(QVariant::fromValue(Box(status)), LoginRole::Data);
+        item->setData(QVariant::fromValue(Box(status, menu)), LoginRole::Data);
         item->setData(1, LoginRole::Kind);
         item->setData(0, LoginRole::MenuState);
         model.appendRow(item);
@@ -219,20 +256,92 @@ private slots:
         QCOMPARE(window.RememberedDevice().GetStatus(), 0);
     }
 
+    void loginStateShowsCloudUser_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cloud account") << 0 << "Ada Lovelace";
+        QTest::newRow("school account with its user name") << 1 << "Ada Lovelace (ada.l)";
+    }
     void loginStateShowsCloudUser() {
+        QFETCH(int, type);
+        QFETCH(QString, shown);
         LoginWidget window;
         window.show();
         LoginAccount account;
         account.SetName(QStringLiteral("Ada Lovelace"));
-        OVManager::ShareInstance()->GetDataCenter()->UpdateLoginAccount(account);
+        account.SetType(type);
+        EduUserModel user;
+        user.SetUserName(QStringLiteral("ada.l"));
+        DataCenter* data = OVManager::ShareInstance()->GetDataCenter();
+        data->UpdateLoginAccount(account);
+        data->UpdateUserDetail(user);
         window.SetLoginState(true);
         QVERIFY(window.CloudLoginButton()->isHidden());
         QVERIFY(!window.PersonalArea()->isHidden());
-        QCOMPARE(window.PersonalNameLabel()->text(), QString("Ada Lovelace"));
+        QCOMPARE(window.PersonalNameLabel()->text(), shown);
         window.SetLoginState(false);
         QVERIFY(!window.CloudLoginButton()->isHidden());
         QVERIFY(window.PersonalArea()->isHidden());
         QVERIFY(window.PersonalNameLabel()->text().isEmpty());
+        data->UpdateUserDetail(EduUserModel());
+    }
+
+    // The personal menu waits for a check made on the press: an earlier answer does not count.
+    void personalMenuAfterFreshCheck() {
+        CloudStub cloud;
+        QVERIFY(cloud.listen(QHostAddress::LocalHost, 0));
+        m_settings->SetCloudServerUrl(QStringLiteral("http://127.0.0.1:%1/").arg(cloud.serverPort()));
+        HttpNetworkManager* network = OVManager::ShareInstance()->GetHttpNetworkManager();
+        QSignalSpy checked(network, &HttpNetworkManager::webNetStatusChecked);
+        network->StartCheckServer();
+        QTRY_VERIFY_WITH_TIMEOUT(network->IsServerReachable(), 10000);
+        cloud.close();  // the cloud goes away after the last check
+
+        LoginAccount account;
+        account.SetName(QStringLiteral("Ada"));
+        account.SetType(1);
+        OVManager::ShareInstance()->GetDataCenter()->UpdateLoginAccount(account);
+        Recorder recorder;
+        LoginWidget window;
+        window.SetCallback(&recorder);
+        window.show();
+        window.SetLoginState(true);
+        const int before = checked.count();
+        QTest::mouseClick(window.findChild<QPushButton*>("personal-center-btn"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(window.PersonalMenu(), 10000);
+        QVERIFY(checked.count() > before);
+        QVERIFY(!window.PersonalMenu()->Button(0)->isEnabled());
+        QVERIFY(window.PersonalMenu()->Button(1)->isEnabled());
+        m_settings->SetCloudServerUrl(QString());
+        window.SetLoginState(false);
+    }
+
+    // A press that neither counts nor resizes stops at the window: the frame below never sees it.
+    void pressOutsideHiddenAreaStopsAtWindow() {
+        ShownWindow shown;
+        QVERIFY(shown.Show());
+        LoginWidget& window = shown.window;
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(window.width() / 2, window.height() - 10), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &press);
+        QVERIFY(press.isAccepted());
+        QVERIFY(shown.recorder.calls.isEmpty());
+    }
+
+    // The border still resizes the window although the window keeps presses to itself.
+    void borderResizesWindow() {
+        LoginWidget window;
+        window.setResizeEnable(true);
+        window.resize(912, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint edge(window.width() - 2, window.height() / 2);
+        QTest::mousePress(&window, Qt::LeftButton, {}, edge);
+        QMouseEvent move(QEvent::MouseMove, edge + QPoint(40, 0), window.mapToGlobal(edge + QPoint(40, 0)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &move);
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, edge + QPoint(40, 0));
+        QCOMPARE(window.width(), 952);
     }
 
 private:

@@ -213,6 +213,21 @@ private slots:
         QVERIFY(m_app->GetDataCenter()->IsRecording());
     }
 
+    // Teacher pictures are kept up to the bound, the oldest given up first; an update renews one.
+    void avatarsAreBounded() {
+        DataCenter data;
+        QPixmap picture(4, 4);
+        picture.fill(Qt::red);
+        for (int i = 0; i <= DataCenter::kMaxAvatars; ++i) data.UpdateHDKTAvatar(QString::number(i), picture);
+        data.UpdateHDKTAvatar(QStringLiteral("1"), picture);  // renewed: now the newest
+        data.UpdateHDKTAvatar(QStringLiteral("extra"), picture);
+        QCOMPARE(data.HDKTAvatarCount(), DataCenter::kMaxAvatars);
+        QVERIFY(data.GetHDKTAvatar(QStringLiteral("0")).isNull());
+        QVERIFY(data.GetHDKTAvatar(QStringLiteral("2")).isNull());
+        QVERIFY(!data.GetHDKTAvatar(QStringLiteral("1")).isNull());
+        QVERIFY(!data.GetHDKTAvatar(QStringLiteral("extra")).isNull());
+    }
+
     // A command that the box refuses reaches its failure hook with the box's result and text.
     void refusedCommandsReachFailureHooks_data() {
         QTest::addColumn<QString>("api");

@@ -1,10 +1,13 @@
 #include <QtTest>
+#include <QtEndian>
 #include <functional>
 #include <sys/stat.h>
 
+#include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CommonApi.h"
 #include "ConnectManager.h"
+#include "ControlFraming.h"
 #include "LoginManager.h"
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -49,20 +52,13 @@ private:
         return o;
     }
     bool Login(const QString& password = QString(), int* code = nullptr) {
-        Recorder r;
-        LoginManager login;
-        login.SetCallback(&r);
         Device d;
         d.SetIpv4(kAddress);
         d.SetControlPort(m_box->GetOptions().controlPort);
         d.SetHWId(m_box->GetOptions().hwid);
-        login.SetDevice(d);
-        login.SetPassword(password);
-        login.LoadData();
-        if (!QTest::qWaitFor([&]() { return !r.calls.isEmpty(); }, 10000)) return false;
-        const QJsonObject data = QJsonDocument::fromJson(r.calls.first().json.toUtf8()).object();
-        if (code) *code = data.value("ErrorCode").toInt(-1);
-        return r.calls.first().success && data.value("ErrorCode").toInt(-1) == 0;
+        const BoxLoginAnswer answer = LogInToBox(d, password);
+        if (code) *code = answer.errorCode;
+        return answer.success && answer.errorCode == 0;
     }
 
 private slots:
@@ -475,6 +471,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(r.calls.size(), 1, 10000);
         QVERIFY(!r.calls[0].success);
         QCOMPARE(r.calls[0].canceled, false);
+    }
+
+    // A frame that names a member twice is malformed (Qt's parser would leak the first value);
+    // the frame is consumed and the next one still decodes.
+    void repeatedMemberFrameIsMalformed() {
+        const QByteArray body = R"({"type":"answer","seq":1,"data":{"a":[1],"a":[2]}})";
+        QByteArray buffer(4, '\0');
+        qToBigEndian<quint32>(quint32(body.size()), buffer.data());
+        buffer += body;
+        buffer += ControlFraming::Encode({{"type", "push"}});
+        QJsonObject frame;
+        QString error;
+        QCOMPARE(ControlFraming::Decode(buffer, &frame, &error), ControlFraming::Status::Malformed);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(ControlFraming::Decode(buffer, &frame, &error), ControlFraming::Status::Frame);
+        QCOMPARE(frame.value("type").toString(), QStringLiteral("push"));
+        QVERIFY(buffer.isEmpty());
     }
 
     void unknownSeqAndUnknownPushAreDropped() {

@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include "KRNotificationCenter.h"
 
@@ -84,6 +87,58 @@ private slots:
         center->SendNotification("gone");
         QCOMPARE(staying.count, 1);
         center->RemoveObserver(&staying);
+    }
+
+    // Observers belong to the GUI thread: one added from a worker is refused, with a warning.
+    void addFromWorkerIsRefused() {
+        auto* center = KRNotificationCenter::DefaultCenter();
+        Observer a;
+        bool added = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("added on the GUI thread only"));
+        std::unique_ptr<QThread> worker(QThread::create([&]() { added = center->AddObserver(&a, "w"); }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(!added);
+        QVERIFY(!center->IsObserving(&a, "w"));
+        center->SendNotification("w");
+        QCOMPARE(a.count, 0);
+    }
+
+    // Observers destroyed on a worker while the GUI thread adds and removes its own: the table
+    // stays whole (each side's observers come and go, none is lost or left behind).
+    void workerDestructionKeepsTableWhole() {
+        auto* center = KRNotificationCenter::DefaultCenter();
+        constexpr int kRounds = 20000;  // enough interleaving to break an unguarded table
+        std::vector<std::unique_ptr<Observer>> onWorker;
+        for (int i = 0; i < 64; ++i) {
+            onWorker.push_back(std::make_unique<Observer>());
+            QVERIFY(center->AddObserver(onWorker.back().get(), "shared" + std::to_string(i % 8)));
+        }
+        for (size_t i = 0; i < onWorker.size(); ++i) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("removed off the GUI thread"));
+        }
+        std::atomic<bool> done{false};
+        std::unique_ptr<QThread> worker(QThread::create([&]() {
+            for (auto& o : onWorker) o.reset();
+            for (int i = 0; i < kRounds; ++i) {
+                Observer unregistered;  // its destructor still goes through the table
+            }
+            done = true;
+        }));
+        worker->start();
+        Observer mine;
+        int rounds = 0;
+        while (!done && rounds < kRounds) {
+            const std::string name = "shared" + std::to_string(rounds % 8);
+            QVERIFY(center->AddObserver(&mine, name));
+            QVERIFY(center->RemoveObserver(&mine, name));
+            ++rounds;
+        }
+        QVERIFY(worker->wait(30000));
+        for (int i = 0; i < 8; ++i) {
+            center->SendNotification("shared" + std::to_string(i));
+        }
+        QCOMPARE(mine.count, 0);
     }
 
     void otherThreadIsQueuedToGuiThread() {

@@ -17,6 +17,7 @@
 
 #include "BaseWidget.h"
 #include "CommonTool.h"
+#include "CustomMenuPopupWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
 #include "KRLocalization.h"
@@ -58,6 +59,12 @@ QPushButton* PinKey(PinCodeKeyboard& keypad, int digit)
     }
     return nullptr;
 }
+
+// Records the menu entry clicks it receives.
+struct MenuClicks : ButtonMenuWidgetCallback {
+    void OnButtonMenuClicked(QWidget* menu, int entry) override { clicks << qMakePair(menu, entry); }
+    QList<QPair<QWidget*, int>> clicks;
+};
 
 QList<KRToast*> Toasts()
 {
@@ -114,6 +121,8 @@ private slots:
     void resourceImages();
     void messageBoxDeletedInHandler_data();
     void messageBoxDeletedInHandler();
+    void buttonMenuEntries();
+    void customMenuPictures();
 };
 
 void TestCommonWidgets::messageBoxIntercept_data()
@@ -894,6 +903,41 @@ void TestCommonWidgets::messageBoxDeletedInHandler()
     box->open();
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     QVERIFY(box.isNull());
+}
+
+void TestCommonWidgets::buttonMenuEntries()
+{
+    MenuClicks receiver;
+    ButtonMenuPopupWidget menu(3, &receiver);
+    QCOMPARE(menu.Count(), 3);
+    QVERIFY(!menu.Button(3));
+    menu.SetButtonText(1, QStringLiteral("second"));
+    menu.SetButtonText(7, QStringLiteral("none"));  // past the last entry: nothing
+    QCOMPARE(menu.Button(1)->text(), QStringLiteral("second"));
+    menu.Button(1)->click();
+    QCOMPARE(receiver.clicks, (QList<QPair<QWidget*, int>>{qMakePair(static_cast<QWidget*>(&menu), 1)}));
+    menu.SetButtonVisible(2, false);
+    QVERIFY(menu.Button(2)->isHidden());
+    menu.SetButtonStatus(false, true, 0);
+    QVERIFY(!menu.Button(0)->isEnabled());
+    QVERIFY(menu.Button(0)->isChecked());
+}
+
+void TestCommonWidgets::customMenuPictures()
+{
+    MenuClicks receiver;
+    CustomMenuPopupWidget menu(2, &receiver);
+    menu.SetButtonPictures(0, QStringLiteral(":/wqlb_student_checkbox_0"), QString());
+    menu.SetButtonPictures(5, QStringLiteral(":/wqlb_student_checkbox_0"), QString());  // past the last entry
+    QVERIFY(!menu.Button(0)->icon().isNull());
+    QVERIFY(!menu.IsSelected(0));
+    menu.SetSelected(0, true);
+    QVERIFY(menu.IsSelected(0));
+    QVERIFY(menu.Button(0)->icon().isNull());  // no picture for the selected state
+    QVERIFY(!menu.IsSelected(1));
+    menu.Button(0)->click();
+    QCOMPARE(receiver.clicks.size(), 1);
+    QCOMPARE(receiver.clicks[0].second, 0);
 }
 
 QTEST_MAIN(TestCommonWidgets)

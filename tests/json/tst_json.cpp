@@ -1,7 +1,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
+#include "KRJsonReader.h"
 #include "TestRecords.h"
 
 using KeyMap = QMap<QString, QString>;
@@ -124,6 +126,71 @@ private slots:
         QVERIFY(r.JsonString().contains("[4294967295]"));
     }
 
+    // Every number maps to one 64-bit value (negatives and overflow clamped, fractions cut) that
+    // writes back unchanged.
+    void sixtyFourBitListsClamp_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariantList>("expected");
+        const quint64 uMax = std::numeric_limits<quint64>::max();
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("unsigned, negative") << "ULongs" << "[-10000000000,-1]" << QVariantList{0ULL, 0ULL};
+        QTest::newRow("unsigned, past 2^64") << "ULongs" << "[18446744073709551615,1e30]" << QVariantList{uMax, uMax};
+        QTest::newRow("unsigned, above 2^63") << "ULongs" << "[10000000000000000000]"
+                                              << QVariantList{10000000000000000000ULL};
+        QTest::newRow("unsigned, fraction") << "ULongs" << "[0.5,2.75]" << QVariantList{0ULL, 2ULL};
+        QTest::newRow("signed, past the range") << "Longs" << "[1e30,-1e30]" << QVariantList{max, min};
+        QTest::newRow("signed, fraction") << "Longs" << "[-0.5,2.75]" << QVariantList{0LL, 2LL};
+    }
+    void sixtyFourBitListsClamp() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QVariantList, expected);
+        Record r;
+        r.SetPropertyWithString(QStringLiteral("{\"%1\":%2}").arg(field, text));
+        QVariantList stored;
+        for (unsigned long long v : r.m_ulongs) stored << v;
+        for (long long v : r.m_longs) stored << v;
+        QCOMPARE(stored, expected);
+        const QJsonObject written = r.JsonObject();
+        Record again;
+        again.SetPropertyWithJsonObject(written);
+        QCOMPARE(again.m_ulongs, r.m_ulongs);
+        QCOMPARE(again.m_longs, r.m_longs);
+        QCOMPARE(again.JsonObject(), written);
+    }
+
+    // An object that names a member twice is refused as a whole (Qt's parser would leak the first).
+    void repeatedMembers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("top level") << R"({"Title":"a","Title":"b"})" << 13;
+        QTest::newRow("escaped name") << "{\"Title\":\"a\",\"Tit\\u006ce\":\"b\"}" << 13;
+        QTest::newRow("nested record") << R"({"Title":"b","Nested":{"Name":"a","Count":1,"Name":"c"}})" << 44;
+        QTest::newRow("record in a list") << R"({"Title":"b","Children":[{"Count":1},{"Count":2,"Count":3}]})" << 48;
+        QTest::newRow("same name in sibling objects") << R"({"Title":"b","Children":[{"Count":1},{"Count":2}]})"
+                                                      << -1;
+        QTest::newRow("name as a value") << R"({"Secret":"Title","Renamed":["Title"],"Title":"b"})" << -1;
+        QTest::newRow("quote in a name") << "{\"T\\\"\":1,\"T\":2,\"Title\":\"b\"}" << -1;
+    }
+    void repeatedMembers() {
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QCOMPARE(KRJsonReader::RepeatedMemberOffset(text.toUtf8()), offset);
+        QJsonParseError error;
+        const QJsonDocument doc = KRJsonReader::Parse(text.toUtf8(), &error);
+        QCOMPARE(doc.isObject(), offset < 0);
+        Record r;
+        r.m_title = "keep";
+        r.SetPropertyWithString(text);
+        QCOMPARE(r.m_title, QString(offset < 0 ? "b" : "keep"));
+        if (offset >= 0) {
+            QCOMPARE(error.error, QJsonParseError::IllegalValue);
+            QCOMPARE(error.offset, offset);
+        }
+    }
+
     void emptyLists() {
         Record r;
         QJsonObject out = r.JsonObject();
@@ -170,6 +237,30 @@ private slots:
         r.SetPropertyWithString(text.toStdString());
         QCOMPARE(r.m_title, QString("keep"));
         QVERIFY(g_debugLines.isEmpty());
+    }
+
+    // A JSON object where a list belongs is ignored (it once went to the list's storage as if it
+    // were a record, and crashed).
+    void objectForListIgnored_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("numbers") << "Ints";
+        QTest::newRow("64-bit numbers") << "Longs";
+        QTest::newRow("strings") << "Strings";
+        QTest::newRow("records") << "Children";
+        QTest::newRow("unmapped") << "Unmapped";
+    }
+    void objectForListIgnored() {
+        QFETCH(QString, field);
+        Record r;
+        r.m_ints = {1};
+        r.m_longs = {2};
+        r.m_strings = {"s"};
+        r.m_children = {Child()};
+        r.m_unmapped = {3};
+        const QJsonObject before = r.JsonObject();
+        r.SetPropertyWithJsonObject(QJsonObject{{field, QJsonObject{{"a", 1}}}});
+        QCOMPARE(r.JsonObject(), before);
+        QCOMPARE(r.m_unmapped, QList<int>{3});
     }
 
     void objectForNonRecordIgnored() {

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "AppManager.h"
 #include "BoxLiveStream.h"
@@ -20,6 +22,17 @@
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "YUVRenderWidget.h"
+
+// Keeps every library loaded so far mapped until the process ends: the GL driver is unloaded with the
+// display, and what it still holds would then look leaked to the leak check at exit.
+static void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -72,5 +85,6 @@ int main(int argc, char** argv) {
         if (!screen.save(parser.value(out))) return 4;
     }
     controller.StopHomeDecode();
+    PinLoadedLibraries();
     return render->FramesShown() >= wanted ? 0 : 1;
 }

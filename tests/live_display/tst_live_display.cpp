@@ -201,6 +201,23 @@ private slots:
         c.reset();  // the destructor stops decoding
     }
 
+    // A bad stream message closes the stream connection: it opens again by itself, a full picture
+    // is asked for again and pictures flow again, while the control session stays.
+    void streamRecoversAfterBadMessage() {
+        auto c = Running();
+        QVERIFY(c->StartHomeDecode());
+        YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
+        QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteRequestFullFrame").size(), 1, 10000);
+        m_box->SendBadStreamChunk();
+        QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteRequestFullFrame").size(), 2, 10000);
+        QCOMPARE(m_box->StreamClientCount(), 1);
+        const int shown = render->FramesShown();
+        const int sent = m_stream->FramesSent();
+        QTRY_VERIFY_WITH_TIMEOUT(m_stream->FramesSent() > sent + 5 && render->FramesShown() > shown + 3, 20000);
+        QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
     // Pictures reach the render widget only while the display is visible.
     void picturesOnlyWhileVisible() {
         auto c = Running();

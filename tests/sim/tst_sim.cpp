@@ -33,6 +33,9 @@ struct Raw : ApiManagerCallback {
 struct Header {
     qint32 type, frameId, offset, frameSize;
 };
+// A picture file of the sandbox (the download cache keeps pictures only).
+QByteArray PictureA() { return BoxSimulator::BlankPng(3, 2); }
+
 Header HeaderOf(const QByteArray& m) {
     return {qFromLittleEndian<qint32>(m.constData()), qFromLittleEndian<qint32>(m.constData() + 4),
             qFromLittleEndian<qint32>(m.constData() + 8), qFromLittleEndian<qint32>(m.constData() + 12)};
@@ -76,7 +79,7 @@ private slots:
         QDir(m_sandbox.path()).mkpath("pics");
         QFile f(m_sandbox.filePath("pics/a.png"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("picture-a");
+        f.write(PictureA());
         f.close();
         QFile g(m_sandbox.filePath("b.txt"));
         QVERIFY(g.open(QIODevice::WriteOnly));
@@ -112,7 +115,7 @@ private slots:
         QFETCH(int, status);
         QByteArray body;
         QCOMPARE(Get(path, &body), status);
-        if (status == 200) QVERIFY(body == "picture-a" || body == "file-b");
+        if (status == 200) QVERIFY(body == PictureA() || body == "file-b");
     }
 
     void symlinkOutIsRefused() {
@@ -139,7 +142,7 @@ private slots:
         downloads.LoadData();
         QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
-        QCOMPARE(got.value("a"), QByteArray("picture-a"));
+        QCOMPARE(got.value("a"), PictureA());
         QCOMPARE(got.value("b"), QByteArray("file-b"));
         QVERIFY(downloads.GetData().isEmpty());
         QVERIFY(downloads.HasFailed("x"));
@@ -150,7 +153,7 @@ private slots:
         m_box->Stop();  // nothing may need the network now
         downloads.LoadData();
         QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 10000);
-        QCOMPARE(got.value("a"), QByteArray("picture-a"));
+        QCOMPARE(got.value("a"), PictureA());
         QTest::qWait(200);
         QCOMPARE(failed.size(), 1);
     }
@@ -371,7 +374,7 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         const QString help = QString::fromUtf8(p.readAllStandardOutput());
         for (const char* option : {"--address", "--name", "--pin", "--announce", "--sandbox", "--size", "--fps",
-                                   "--request-log", "--login-codes"}) {
+                                   "--request-log", "--login-codes", "--status", "--menu", "--lesson-time"}) {
             QVERIFY2(help.contains(option), option);
         }
     }
@@ -384,7 +387,7 @@ private slots:
         QProcess p;
         p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",
                 {"--address", kProgramAddress, "--name", "Room 101", "--pin", "1234", "--announce", QString("127.0.0.1:%1").arg(port),
-                 "--size", "160x120", "--sandbox", m_sandbox.path()});
+                 "--size", "160x120", "--sandbox", m_sandbox.path(), "--status", "2", "--menu", "--lesson-time", "00:10"});
         QVERIFY(p.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(listen.hasPendingDatagrams(), 15000);
         QByteArray datagram(listen.pendingDatagramSize(), 0);
@@ -392,6 +395,9 @@ private slots:
         const QJsonObject device = QJsonDocument::fromJson(datagram).object();
         QCOMPARE(device.value("FriendName").toString(), QString("Room 101"));
         QCOMPARE(device.value("Ipv4").toString(), kProgramAddress);
+        QCOMPARE(device.value("Status").toInt(), 2);
+        QCOMPARE(device.value("Menu").toInt(), 1);
+        QCOMPARE(device.value("DurationString").toString(), QString("00:10"));
 
         Raw r;
         LoginManager login;

@@ -10,6 +10,7 @@
 #include "AppManager.h"
 #include "ClickSlider.h"
 #include "CommonApi.h"
+#include "ConnectManager.h"
 #include "DataCenter.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
@@ -52,6 +53,10 @@ PlayerWidgetController::PlayerWidgetController(QObject* parent, QIODevice* audio
     KRNotificationCenter::DefaultCenter()->AddObserver(this, kCastStatusChanged);
     InitAudioDevice(audioTarget);
     UpdateSound();
+    // A reopened stream resumes mid-picture: ask for a whole one.
+    connect(ConnectManager::ShareInstance(), &ConnectManager::streamReopened, this, [this]() {
+        if (m_pipeline->IsRunning()) Manager(m_fullFrameManager)->LoadData();
+    });
 }
 
 PlayerWidgetController::~PlayerWidgetController() {

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 QFont Font(int px, bool bold) {
     QFont font;
@@ -28,10 +28,6 @@ void DrawText(QPainter* painter, const QRect& rect, const QString& text, const Q
         elideWidth >= 0 ? QFontMetrics(font).elidedText(text, Qt::ElideRight, elideWidth) : text;
     painter->drawText(rect, flags, shown);
 }
-
-// The card's menu value and the lesson's running time, when the box reports them.
-int MenuValue(const Device& device) { return device.property("Menu").toInt(); }
-QString DurationString(const Device& device) { return device.property("DurationString").toString(); }
 
 }  // namespace
 
@@ -65,7 +61,7 @@ void DeviceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->drawPixmap(r, QPixmap(QStringLiteral(":/bg_device.png")));
 
     const int status = device.GetStatus();
-    if (MenuValue(device) == 1 || status == 2) {
+    if (device.GetMenu() == 1 || status == 2) {
         const bool pressed = (option.state & QStyle::State_MouseOver) && index.data(LoginRole::MenuState).toInt() == 2;
         painter->drawPixmap(MenuButtonRect(option.rect),
                             QPixmap(pressed ? QStringLiteral(":/icon_more_20px_pressed.png")
@@ -100,7 +96,7 @@ void DeviceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QString teacherName = device.GetTeacherKind() == 1 ? device.GetClassTeacherName() : Text(918);
         DrawText(painter, QRect(r.left() + 115, r.top() + 34, 120, 17), teacherName, QColor(0x33, 0x33, 0x33),
                  Font(12, true), Qt::AlignLeft | Qt::AlignVCenter, 120);
-        DrawText(painter, QRect(r.left() + 115, r.top() + 53, 120, 15), Text(363) + DurationString(device),
+        DrawText(painter, QRect(r.left() + 115, r.top() + 53, 120, 15), Text(363) + device.GetDurationString(),
                  QColor(0x33, 0x33, 0x33), Font(10, false), Qt::AlignLeft | Qt::AlignVCenter);
         DrawText(painter, statusRect, Text(362), QColor(0xD0, 0x02, 0x1B), Font(12, false), Qt::AlignCenter);
     } else if (status & 0x1) {
@@ -116,7 +112,7 @@ bool DeviceItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) &&
         index.data(LoginRole::Kind).toInt() == 1) {
         const Device device = index.data(LoginRole::Data).value<Device>();
-        if (MenuValue(device) == 1 || (device.GetStatus() & 0x2)) {
+        if (device.GetMenu() == 1 || (device.GetStatus() & 0x2)) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const bool inside = MenuButtonRect(option.rect).contains(mouse->pos());
             const int old = index.data(LoginRole::MenuState).toInt();

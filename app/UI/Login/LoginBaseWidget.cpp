@@ -13,7 +13,7 @@
 #include "LocalSettings.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 LocalSettings* Settings() { return AppManager::DefaultManager()->GetSettings(); }
 const QString kCheckNormal = QStringLiteral(":/wqlb_student_checkbox_0");
 const QString kCheckSelected = QStringLiteral(":/wqlb_student_checkbox_2");

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "BaseWidget.h"
-#include "LoginMenus.h"
+#include "CustomMenuPopupWidget.h"
 #include "LoginWidgetCallback.h"
 
 #include "KRMessageBox.h"

@@ -24,7 +24,7 @@
 #include "LocalSettings.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 LocalSettings* Settings() { return AppManager::DefaultManager()->GetSettings(); }
 constexpr int kSizeSaveDelayMs = 500;
 }  // namespace
@@ -160,8 +160,9 @@ void LoginWidget::SetLoginState(bool loggedIn) {
         m_personalArea->show();
         DataCenter* data = AppManager::DefaultManager()->GetDataCenter();
         const LoginAccount account = data->GetLoginAccount();
-        // The account's own name; the user detail that a school account adds comes with the cloud login.
-        const QString name = account.GetName();
+        const QString name = account.GetType() == 1
+                                 ? QStringLiteral("%1 (%2)").arg(account.GetName(), data->GetUserDetail().GetUserName())
+                                 : account.GetName();
         m_personalName->setText(QFontMetrics(m_personalName->font()).elidedText(name, Qt::ElideRight, 200));
         m_personalButton->setGeometry(QRect(QPoint(0, 0), m_personalArea->sizeHint()));
         m_personalButton->show();
@@ -177,15 +178,20 @@ void LoginWidget::OnPersonalCenterPressed() {
     qDebug() << "personal center pressed \n";
     delete m_personalMenu;
     KRProgressHUD::showHUDInWidget(this, 500);
-    // The server check runs from the start; its last answer says whether the cloud is reachable.
     HttpNetworkManager* network = AppManager::DefaultManager()->GetHttpNetworkManager();
-    QPointer<LoginWidget> self(this);
-    QTimer::singleShot(0, this, [self, network] {
-        if (self) self->onWebCheckResult(network && network->IsServerReachable());
-    });
+    if (!network) return;
+    m_webCheckPending = true;
+    if (!m_webCheckConnected) {
+        m_webCheckConnected = true;
+        connect(network, &HttpNetworkManager::webNetStatusChecked, this, &LoginWidget::onWebCheckResult,
+                Qt::QueuedConnection);
+    }
+    network->CheckWebNetStatus();
 }
 
 void LoginWidget::onWebCheckResult(bool reachable) {
+    if (!m_webCheckPending) return;  // a check that this window did not ask for
+    m_webCheckPending = false;
     KRProgressHUD::hideHUDForWidget(this);
     delete m_personalMenu;
     m_personalMenu = new ButtonMenuPopupWidget(2, this, this);
@@ -251,10 +257,8 @@ void LoginWidget::mousePressEvent(QMouseEvent* event) {
             m_hiddenPresses = 0;
             m_callback->OnShowConfig();
         }
-        return;
     }
-    // Presses elsewhere reach the frame, which resizes the window from its border.
-    LoginBaseWidget::mousePressEvent(event);
+    // Other presses stop here; the frame has taken those on its border before they come here.
 }
 
 void LoginWidget::resizeEvent(QResizeEvent* event) {

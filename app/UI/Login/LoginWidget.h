@@ -75,6 +75,8 @@ private:
     QPointer<ButtonMenuPopupWidget> m_personalMenu;
     QPointer<KRMessageBox> m_newClassPrompt;
     int m_hiddenPresses = 0;
+    bool m_webCheckPending = false;
+    bool m_webCheckConnected = false;
     // Window size: stored while resizing, written once the resizing settles or at close.
     QTimer* m_sizeTimer = nullptr;
 };

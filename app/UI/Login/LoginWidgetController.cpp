@@ -27,6 +27,7 @@
 #include "LoginRoles.h"
 #include "LoginWidget.h"
 #include "OpenGLCheck.h"
+#include "PictureReader.h"
 #include "PinCodeKeyboard.h"
 #include "SQLManager.h"
 
@@ -34,15 +35,17 @@ namespace {
 
 const char kCloudLoginStatusChanged[] = "cloud login status changed";
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 AppManager* App() { return AppManager::DefaultManager(); }
 
 QPixmap WarningIcon() { return QPixmap(QStringLiteral(":/icon_warning.png")); }
 
-bool NameLess(const Device& a, const Device& b) {
-    return a.GetFriendName().compare(b.GetFriendName(), Qt::CaseInsensitive) < 0;
-}
+constexpr int kRecentBoxes = 3;
+// Ours: the card shows the teacher in a 30 px ring; kept sharp up to three times that.
+constexpr int kAvatarPixels = 90;
+// Ours: teachers whose picture is not asked for again; forgotten all at once beyond this.
+constexpr int kMaxFailedAvatars = 1024;
 
 }  // namespace
 
@@ -101,70 +104,171 @@ void LoginWidgetController::ShowCentered() {
 
 // --- the box list ---
 
-void LoginWidgetController::GroupBoxes(QList<Device> boxes, QList<Device>* recent, QList<Device>* others) {
-    std::stable_sort(boxes.begin(), boxes.end(), [](const Device& a, const Device& b) {
-        if (a.GetConnectTime() != b.GetConnectTime()) {
-            return a.GetConnectTime() > b.GetConnectTime();
-        }
-        return NameLess(a, b);
+namespace {
+
+// What a box's place in the list depends on, copied out once per ordering.
+struct BoxKey {
+    qlonglong time;
+    QString name;
+    QString id;
+    int index;  // in the caller's list
+};
+
+BoxKey KeyOf(const Device& box, int index) { return {box.GetConnectTime(), box.GetFriendName(), box.GetHWId(), index}; }
+
+// By name without regard to case; boxes alike in name keep one order (by hardware id).
+bool KeyNameLess(const BoxKey& a, const BoxKey& b) {
+    const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
+    return byName != 0 ? byName < 0 : a.id < b.id;
+}
+
+// Recent boxes (at most three, latest connection first), then the others by name.
+void Group(QVector<BoxKey> boxes, QVector<BoxKey>* recent, QVector<BoxKey>* others) {
+    std::sort(boxes.begin(), boxes.end(), [](const BoxKey& a, const BoxKey& b) {
+        return a.time != b.time ? a.time > b.time : KeyNameLess(a, b);
     });
     recent->clear();
     others->clear();
     for (int i = 0; i < boxes.size(); ++i) {
-        if (i < 3 && boxes[i].GetConnectTime() > 0) {
+        if (i < kRecentBoxes && boxes[i].time > 0) {
             *recent << boxes[i];
         } else {
             *others << boxes[i];
         }
     }
-    std::stable_sort(others->begin(), others->end(), NameLess);
+    std::sort(others->begin(), others->end(), KeyNameLess);
+}
+
+QStandardItem* HeaderRow(int textId) {
+    auto* item = new QStandardItem();
+    item->setData(Text(textId), LoginRole::Data);
+    item->setData(0, LoginRole::Kind);
+    return item;
+}
+
+}  // namespace
+
+void LoginWidgetController::GroupBoxes(QList<Device> boxes, QList<Device>* recent, QList<Device>* others) {
+    QVector<BoxKey> keys;
+    for (int i = 0; i < boxes.size(); ++i) keys << KeyOf(boxes[i], i);
+    QVector<BoxKey> r;
+    QVector<BoxKey> o;
+    Group(keys, &r, &o);
+    recent->clear();
+    others->clear();
+    for (const BoxKey& k : r) *recent << boxes[k.index];
+    for (const BoxKey& k : o) *others << boxes[k.index];
+}
+
+void LoginWidgetController::LoadConnectTimes() {
+    m_connectTimes.clear();
+    for (const Device& stored : App()->GetSQLManager()->GetConnectedBoxes()) {
+        if (!stored.GetHWId().isEmpty()) m_connectTimes.insert(stored.GetHWId(), stored.GetConnectTime());
+    }
 }
 
 void LoginWidgetController::RebuildList() {
-    QList<Device> boxes = DeviceFinder::ShareInstance()->GetDevices();
-    SQLManager* sql = App()->GetSQLManager();
-    for (Device& box : boxes) {
-        const Device stored = sql->GetConnectedBoxByHWID(box.GetHWId());
-        if (!stored.GetHWId().isEmpty()) {
-            box.SetConnectTime(stored.GetConnectTime());
-            box.OnConnectTimeChanged();
-        }
+    LoadConnectTimes();
+    m_boxes.clear();
+    for (const Device& box : DeviceFinder::ShareInstance()->GetDevices()) {
+        PutBox(box);
+        m_dirty.insert(box.GetHWId());
     }
-    QList<Device> recent;
-    QList<Device> others;
-    GroupBoxes(boxes, &recent, &others);
-
-    auto header = [](int textId) {
-        auto* item = new QStandardItem();
-        item->setData(Text(textId), LoginRole::Data);
-        item->setData(0, LoginRole::Kind);
-        return item;
-    };
-    m_model->clear();
-    if (!recent.isEmpty()) {
-        m_model->appendRow(header(1472));
-        for (const Device& box : recent) m_model->appendRow(MakeBoxRow(box));
-    }
-    m_model->appendRow(header(1473));
-    for (const Device& box : others) m_model->appendRow(MakeBoxRow(box));
+    SyncList();
 }
 
-QStandardItem* LoginWidgetController::MakeBoxRow(const Device& device) {
-    auto* item = new QStandardItem();
-    item->setData(device.GetHWId(), Qt::DisplayRole);
+void LoginWidgetController::PutBox(Device box) {
+    const auto stored = m_connectTimes.constFind(box.GetHWId());
+    if (stored != m_connectTimes.constEnd()) {
+        box.SetConnectTime(*stored);
+        box.OnConnectTimeChanged();
+    }
+    m_boxes.insert(box.GetHWId(), box);
+}
+
+void LoginWidgetController::SyncList() {
+    QVector<BoxKey> boxes;
+    boxes.reserve(m_boxes.size());
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) boxes << KeyOf(it.value(), 0);
+    QVector<BoxKey> recent;
+    QVector<BoxKey> others;
+    Group(boxes, &recent, &others);
+
+    // The rows as they should stand; rows already listed are kept and only moved.
+    QList<QStandardItem*> wanted;
+    if (!recent.isEmpty()) {
+        if (!m_recentHeader) m_recentHeader = HeaderRow(1472);
+        wanted << m_recentHeader;
+        for (const BoxKey& box : recent) wanted << BoxRow(box.id);
+    }
+    if (!m_othersHeader) m_othersHeader = HeaderRow(1473);
+    wanted << m_othersHeader;
+    for (const BoxKey& box : others) wanted << BoxRow(box.id);
+
+    const QSet<QStandardItem*> keep(wanted.begin(), wanted.end());
+    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
+        QStandardItem* item = m_model->item(row);
+        if (keep.contains(item)) continue;
+        if (item == m_recentHeader) m_recentHeader = nullptr;
+        if (item == m_othersHeader) m_othersHeader = nullptr;
+        m_rows.remove(item->data(Qt::DisplayRole).toString());
+        m_model->removeRow(row);
+    }
+    for (int i = 0; i < wanted.size(); ++i) {
+        QStandardItem* item = wanted[i];
+        if (i < m_model->rowCount() && m_model->item(i) == item) continue;
+        if (item->model() == m_model) {
+            m_model->insertRow(i, m_model->takeRow(item->row()));
+        } else {
+            m_model->insertRow(i, item);
+        }
+    }
+}
+
+QStandardItem* LoginWidgetController::BoxRow(const QString& id) {
+    const Device& device = *m_boxes.constFind(id);
+    QStandardItem* item = m_rows.value(id);
+    if (!item) {
+        item = new QStandardItem();
+        item->setData(id, Qt::DisplayRole);
+        item->setData(0, LoginRole::MenuState);
+        item->setData(1, LoginRole::Kind);
+        m_rows.insert(id, item);
+        FillBoxRow(item, device);
+    } else if (m_dirty.contains(id)) {
+        FillBoxRow(item, device);
+    }
+    m_dirty.remove(id);
+    return item;
+}
+
+void LoginWidgetController::FillBoxRow(QStandardItem* item, const Device& device) {
     item->setData(QVariant::fromValue(device), LoginRole::Data);
-    item->setData(0, LoginRole::MenuState);
     item->setData(device.GetClassTeacherId(), LoginRole::TeacherId);
-    item->setData(1, LoginRole::Kind);
     item->setData(device.GetFriendName().toUpper(), LoginRole::SearchKey);
     const QString teacherId = device.GetClassTeacherId();
-    const QPixmap avatar = App()->GetDataCenter()->GetHDKTAvatar(teacherId);
+    const QPixmap avatar = RoundAvatar(teacherId);
     if (!avatar.isNull()) {
-        item->setData(CommonTool::roundAvatar(avatar, 0), LoginRole::Picture);
-    } else if (!device.GetClassTeacherPhoto().isEmpty()) {
-        StartAvatarDownload(teacherId, BoxFileUrl(device.GetIpv4(), device.GetClassTeacherPhoto()).toString(QUrl::FullyEncoded));
+        item->setData(avatar, LoginRole::Picture);
+    } else {
+        item->setData(QVariant(), LoginRole::Picture);
+        if (!device.GetClassTeacherPhoto().isEmpty()) {
+            StartAvatarDownload(teacherId, BoxFileUrl(device.GetIpv4(), device.GetClassTeacherPhoto()).toString(QUrl::FullyEncoded));
+        }
     }
-    return item;
+}
+
+QPixmap LoginWidgetController::RoundAvatar(const QString& teacherId) {
+    if (teacherId.isEmpty()) return QPixmap();
+    const auto cached = m_roundAvatars.constFind(teacherId);
+    if (cached != m_roundAvatars.constEnd()) return *cached;
+    const QPixmap picture = App()->GetDataCenter()->GetHDKTAvatar(teacherId);
+    if (picture.isNull()) return QPixmap();
+    // Made once per teacher, from the picture as small as it is shown.
+    if (m_roundAvatars.size() >= DataCenter::kMaxAvatars) m_roundAvatars.clear();
+    const QPixmap round = CommonTool::roundAvatar(picture, 0);
+    m_roundAvatars.insert(teacherId, round);
+    return round;
 }
 
 void LoginWidgetController::StartAvatarDownload(const QString& teacherId, const QString& url) {
@@ -189,16 +293,19 @@ void LoginWidgetController::StartAvatarDownload(const QString& teacherId, const 
 
 void LoginWidgetController::OnAvatarDownloaded(const QString& id, const QByteArray& data) {
     m_pendingAvatars.remove(id);
-    QPixmap picture;
-    if (data.isEmpty() || !picture.loadFromData(data)) {
+    const QImage picture = PictureReader::Read(data, QSize(kAvatarPixels, kAvatarPixels));
+    if (picture.isNull()) {
+        qDebug().noquote() << "teacher picture not shown:" << id;
+        if (m_failedAvatars.size() >= kMaxFailedAvatars) m_failedAvatars.clear();
         m_failedAvatars.insert(id);
         return;
     }
-    App()->GetDataCenter()->UpdateHDKTAvatar(id, picture);
+    App()->GetDataCenter()->UpdateHDKTAvatar(id, QPixmap::fromImage(picture));
+    m_roundAvatars.remove(id);
     // Every box of this teacher, and only this teacher ("12" is not "123").
     const QModelIndexList hits = m_model->match(m_model->index(0, 0), LoginRole::TeacherId, id, -1, Qt::MatchExactly);
     if (hits.isEmpty()) return;
-    const QPixmap avatar = CommonTool::roundAvatar(picture, 0);
+    const QPixmap avatar = RoundAvatar(id);
     for (const QModelIndex& hit : hits) m_model->setData(hit, avatar, LoginRole::Picture);
 }
 
@@ -209,7 +316,7 @@ void LoginWidgetController::OnSearchTextChanged(const QString& text) {
 }
 
 void LoginWidgetController::OnDeviceAppear(Device device) {
-    RebuildList();
+    ChangeBox(device);
     LocalSettings* settings = App()->GetSettings();
     const QString saved = settings->GetAutoControlCastID();
     const bool tried = App()->GetAutoControlHasTried();
@@ -227,9 +334,30 @@ void LoginWidgetController::OnDeviceAppear(Device device) {
     }
 }
 
-void LoginWidgetController::OnDeviceUpdate(Device) { RebuildList(); }
+void LoginWidgetController::OnDeviceUpdate(Device device) { ChangeBox(device); }
 
-void LoginWidgetController::OnDeviceDismiss(Device) { RebuildList(); }
+void LoginWidgetController::OnDeviceDismiss(Device device) {
+    if (m_boxes.remove(device.GetHWId()) == 0) return;
+    m_dirty.remove(device.GetHWId());
+    SyncList();
+}
+
+void LoginWidgetController::ChangeBox(const Device& device) {
+    const QString id = device.GetHWId();
+    if (id.isEmpty()) return;
+    const auto known = m_boxes.constFind(id);
+    // The place depends on the name and the (local) connect time only: a box that keeps its name
+    // keeps its place, and only its row is refreshed.
+    const bool samePlace = known != m_boxes.constEnd() && known->GetFriendName() == device.GetFriendName();
+    PutBox(device);
+    QStandardItem* row = m_rows.value(id);
+    if (samePlace && row) {
+        FillBoxRow(row, m_boxes.value(id));
+        return;
+    }
+    m_dirty.insert(id);
+    SyncList();
+}
 
 // --- the window's reports ---
 
@@ -380,6 +508,7 @@ void LoginWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse
     settings->OnAutoControlCastIDChanged();
     settings->Save(QString());
     App()->GetSQLManager()->SaveConnectedBox(box);
+    LoadConnectTimes();
     m_pinEntered = false;
 
     LoginInfo info;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -9,7 +11,6 @@
 #include "KRNotificationCenter.h"
 #include "KRWidgetController.h"
 #include "LoginWidgetCallback.h"
-#include "api_login.h"
 
 class HttpDownloadCacheManager;
 class LoginManager;
@@ -86,8 +87,18 @@ public slots:
     void OnDeviceDismiss(Device device);
 
 private:
+    // The list from the finder's boxes as they are now (on construction and a change of address).
     void RebuildList();
-    QStandardItem* MakeBoxRow(const Device& device);
+    // One box appeared or changed: its row alone is made or refreshed, and moved when its place changed.
+    void ChangeBox(const Device& device);
+    void PutBox(Device box);
+    // Brings the model's rows into the order of the list rules, keeping the rows already there.
+    void SyncList();
+    QStandardItem* BoxRow(const QString& id);
+    void FillBoxRow(QStandardItem* item, const Device& device);
+    QPixmap RoundAvatar(const QString& teacherId);
+    // Connect times of the boxes logged in to, read from the local database once and after a login.
+    void LoadConnectTimes();
     void StartAvatarDownload(const QString& teacherId, const QString& url);
     void OnAvatarDownloaded(const QString& id, const QByteArray& data);
     void OnSearchTextChanged(const QString& text);
@@ -115,4 +126,12 @@ private:
     // Avatar downloads asked for and not finished, and those that gave no picture: not asked again.
     QSet<QString> m_pendingAvatars;
     QSet<QString> m_failedAvatars;
+    // The boxes listed (connect time filled in), their rows, and those whose row is out of date.
+    QHash<QString, Device> m_boxes;
+    QHash<QString, QStandardItem*> m_rows;
+    QSet<QString> m_dirty;
+    QStandardItem* m_recentHeader = nullptr;
+    QStandardItem* m_othersHeader = nullptr;
+    QHash<QString, qlonglong> m_connectTimes;
+    QHash<QString, QPixmap> m_roundAvatars;  // by teacher id
 };

@@ -10,6 +10,7 @@
 #include <QSysInfo>
 
 #include "ConnectManager.h"
+#include "ControlFraming.h"
 #include "DataCenter.h"
 #include "DeviceFinder.h"
 #include "HttpNetworkManager.h"
@@ -396,7 +397,7 @@ void AppManager::NotAccepted(ApiManager* manager, ApiResponse* response) {
     if (manager == m_reloginManager) {
         if (!m_reloginActive) return;
         if (QDateTime::currentMSecsSinceEpoch() >= m_reloginDeadline) {
-            qWarning() << "relogin gave up:" << text;
+            qWarning() << "relogin gave up:" << ControlFraming::ForLog(text);
             StopReLogin();
             OnResetToLogin();  // hook 5
             return;

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QtEndian>
+#include <cmath>
+#include <limits>
 
 #include "ApiManager.h"
 #include "ApiResponse.h"
@@ -18,10 +20,21 @@
 
 namespace {
 constexpr int kMaxStreamMessage = 1600;
+constexpr int kStreamRetryFirstMs = 250;  // ours: first pause before a lost stream connection is reopened
+constexpr int kStreamRetryMaxMs = 5000;   // ours: the pause doubles up to this
 const QString kType = QStringLiteral("type");
 const QString kSeq = QStringLiteral("seq");
 const QString kApi = QStringLiteral("api");
 const QString kData = QStringLiteral("data");
+
+// An answer's seq is a whole number that a quint32 holds; anything else makes the frame malformed.
+bool ReadSeq(const QJsonValue& value, quint32* seq) {
+    if (!value.isDouble()) return false;
+    const double d = value.toDouble();
+    if (!(d >= 0 && d <= std::numeric_limits<quint32>::max()) || std::floor(d) != d) return false;
+    *seq = static_cast<quint32>(d);
+    return true;
+}
 }  // namespace
 
 ConnectManager* ConnectManager::ShareInstance() {
@@ -43,6 +56,14 @@ ConnectManager::ConnectManager() {
     connect(&m_silence, &QTimer::timeout, this, [this]() { Lost(QStringLiteral("the box was silent too long")); });
     m_timeouts.setInterval(200);
     connect(&m_timeouts, &QTimer::timeout, this, &ConnectManager::CheckTimeouts);
+    m_streamRetryDelay = kStreamRetryFirstMs;
+    m_streamRetry.setSingleShot(true);
+    connect(&m_streamRetry, &QTimer::timeout, this, [this]() {
+        m_streamSubscribers.removeAll(nullptr);
+        if (!m_loggedIn || m_stream || m_streamSubscribers.isEmpty()) return;
+        m_streamReopening = true;
+        ConnectStream();
+    });
 }
 
 void ConnectManager::SetHeartbeatInterval(int ms) {
@@ -72,6 +93,8 @@ quint32 ConnectManager::NextSeq() {
 void ConnectManager::CloseSockets() {
     m_heartbeat.stop();
     m_silence.stop();
+    m_streamRetry.stop();
+    m_streamReopening = false;
     for (QTcpSocket** s : {&m_socket, &m_stream}) {
         if (*s) {
             (*s)->disconnect(this);
@@ -80,7 +103,7 @@ void ConnectManager::CloseSockets() {
             *s = nullptr;
         }
     }
-    m_buffer.clear();
+    m_reader.Clear();
     m_streamBuffer.clear();
     m_outbox.clear();
     m_loggedIn = false;
@@ -263,6 +286,10 @@ void ConnectManager::CloseStream(ApiManager* manager) {
     manager->m_streaming = false;
     m_streamSubscribers.removeAll(manager);
     m_streamSubscribers.removeAll(nullptr);
+    if (m_streamSubscribers.isEmpty()) {
+        m_streamRetry.stop();
+        m_streamReopening = false;
+    }
     if (m_streamSubscribers.isEmpty() && m_stream) {
         m_stream->disconnect(this);
         m_stream->abort();
@@ -277,22 +304,38 @@ void ConnectManager::ConnectStream() {
         qWarning() << "box named no stream port";
         return;
     }
+    m_streamRetry.stop();
     m_stream = new QTcpSocket(this);
     connect(m_stream, &QTcpSocket::connected, this, [this]() {
         m_stream->write(ControlFraming::Encode({{kType, QStringLiteral("stream")}, {QStringLiteral("session"), m_sessionId}}));
     });
     connect(m_stream, &QTcpSocket::readyRead, this, &ConnectManager::OnStreamReadyRead);
-    auto dropStream = [this]() {
-        if (!m_stream) return;
-        qWarning() << "box stream connection closed";
-        m_stream->disconnect(this);
-        m_stream->deleteLater();
-        m_stream = nullptr;
-        m_streamBuffer.clear();
-    };
-    connect(m_stream, &QTcpSocket::disconnected, this, dropStream);
-    connect(m_stream, &QAbstractSocket::errorOccurred, this, dropStream);
+    connect(m_stream, &QTcpSocket::disconnected, this, [this]() { StreamLost(QStringLiteral("closed by the box")); });
+    connect(m_stream, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (m_stream) StreamLost(m_stream->errorString());
+    });
     m_stream->connectToHost(m_host, m_streamPort);
+}
+
+void ConnectManager::StreamLost(const QString& why) {
+    if (!m_stream) return;
+    qWarning().noquote() << "box stream connection closed:" << why;
+    QTcpSocket* s = m_stream;
+    m_stream = nullptr;
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+    m_streamBuffer.clear();
+    RetryStream();
+}
+
+void ConnectManager::RetryStream() {
+    m_streamSubscribers.removeAll(nullptr);
+    if (!m_loggedIn || m_streamSubscribers.isEmpty() || m_streamRetry.isActive()) return;
+    ++m_streamAttempt;
+    qWarning() << "box stream: reopening in" << m_streamRetryDelay << "ms, attempt" << m_streamAttempt;
+    m_streamRetry.start(m_streamRetryDelay);
+    m_streamRetryDelay = qMin(m_streamRetryDelay * 2, kStreamRetryMaxMs);
 }
 
 void ConnectManager::OnStreamReadyRead() {
@@ -302,16 +345,18 @@ void ConnectManager::OnStreamReadyRead() {
     while (m_streamBuffer.size() - offset >= 2) {
         const quint16 length = qFromBigEndian<quint16>(m_streamBuffer.constData() + offset);
         if (length == 0 || length > kMaxStreamMessage) {
-            qWarning() << "box stream message of" << length << "bytes refused; stream closed";
-            QTcpSocket* s = m_stream;
-            m_stream = nullptr;
-            s->disconnect(this);
-            s->abort();
-            s->deleteLater();
-            m_streamBuffer.clear();
+            StreamLost(QStringLiteral("message of %1 bytes refused").arg(length));
             return;
         }
         if (m_streamBuffer.size() - offset - 2 < length) break;
+        // The stream is back once its data flow: the next loss starts over with a short pause.
+        m_streamRetryDelay = kStreamRetryFirstMs;
+        m_streamAttempt = 0;
+        if (m_streamReopening) {
+            m_streamReopening = false;
+            emit streamReopened();
+            if (!m_stream) return;  // closed from a slot
+        }
         // A shared copy keeps the bytes alive while a callback closes the stream (which clears the buffer).
         const QByteArray held = m_streamBuffer;
         const char* data = held.constData() + offset + 2;
@@ -337,17 +382,22 @@ void ConnectManager::WriteFrame(const QJsonObject& frame) {
 
 void ConnectManager::OnReadyRead() {
     if (!m_socket) return;
-    m_buffer.append(m_socket->readAll());
-    m_silence.start(m_silenceTimeout);
+    ReceiveControlBytes(m_socket->readAll());
+}
+
+void ConnectManager::ReceiveControlBytes(const QByteArray& bytes) {
+    m_reader.Append(bytes);
     while (m_socket) {
         QJsonObject frame;
         QString error;
-        const ControlFraming::Status status = ControlFraming::Decode(m_buffer, &frame, &error);
+        const ControlFraming::Status status = m_reader.Next(&frame, &error);
         if (status == ControlFraming::Status::NeedMore) break;
         if (status != ControlFraming::Status::Frame) {
             Lost(QStringLiteral("bad frame from the box: ") + error);
             return;
         }
+        // Only whole frames show that the box is alive: a trickle of bytes does not.
+        m_silence.start(m_silenceTimeout);
         HandleFrame(frame);
     }
 }
@@ -359,7 +409,11 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
     }
     Save("recv", frame);
     if (type == QLatin1String("answer")) {
-        const quint32 seq = static_cast<quint32>(frame.value(kSeq).toDouble(0));
+        quint32 seq = 0;
+        if (!ReadSeq(frame.value(kSeq), &seq)) {
+            Lost(QStringLiteral("bad frame from the box: answer without a valid seq"));
+            return;
+        }
         const auto it = m_pending.find(seq);
         if (it == m_pending.end()) {
             qWarning() << "answer with unknown seq" << seq << "dropped";
@@ -389,6 +443,8 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
                 }
             }
             m_streamSubscribers.removeAll(nullptr);
+            m_streamRetryDelay = kStreamRetryFirstMs;
+            m_streamAttempt = 0;
             if (!m_streamSubscribers.isEmpty() && !m_stream) ConnectStream();
             emit loggedIn();
         }
@@ -420,7 +476,7 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         const QString api = frame.value(kApi).toString();
         const auto it = m_subscribers.constFind(api);
         if (it == m_subscribers.constEnd() || it->isEmpty()) {
-            qWarning() << "push for unknown name" << api << "dropped";
+            qWarning() << "push for unknown name" << ControlFraming::ForLog(api) << "dropped";
             return;
         }
         const QJsonObject data = frame.value(kData).toObject();
@@ -432,7 +488,7 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         emit pushReceived(api, data);
         return;
     }
-    qWarning() << "box frame of unknown type" << type << "dropped";
+    qWarning() << "box frame of unknown type" << ControlFraming::ForLog(type) << "dropped";
 }
 
 void ConnectManager::ForgetRequest(quint32 seq) { m_pending.remove(seq); }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "ControlFraming.h"
 #include "common_export.h"
 
 class ApiManager;
@@ -15,8 +16,9 @@ class QTcpSocket;
 
 // The control connection to one box (one TCP connection per session) and its stream connection.
 // Frames: 4-byte big-endian length + JSON object (at most 8 MiB). A malformed or oversize frame
-// closes the connection with one log line. Heartbeats keep the connection alive; a connection silent
-// for longer than the silence time-out is lost. Losing a logged-in connection (not a Disconnect())
+// closes the connection with one log line. Heartbeats keep the connection alive; a connection that
+// sends no whole frame for longer than the silence time-out is lost. A stream connection that closes
+// while the session lives is opened again after a growing pause. Losing a logged-in connection (not a Disconnect())
 // emits disconnected(). Every pending request is answered, as failed when the connection goes.
 class COMMON_EXPORT ConnectManager : public QObject {
     Q_OBJECT
@@ -83,6 +85,9 @@ signals:
     void disconnected();
     // Every push, after the subscribers got it (DataCenter keeps shared state from these).
     void pushReceived(const QString& api, const QJsonObject& data);
+    // The stream connection was opened again after it closed within the same session, and its data
+    // flow again: it resumes mid-picture, so whoever shows it asks for a full picture.
+    void streamReopened();
 
 private:
     // SubscribeRequest: a request that also subscribes (its refusal ends the subscription).
@@ -99,9 +104,13 @@ private:
     quint32 Send(ApiManager* manager, Kind kind, QJsonObject frame);
     void WriteFrame(const QJsonObject& frame);
     void OnReadyRead();
+    void ReceiveControlBytes(const QByteArray& bytes);
     void HandleFrame(const QJsonObject& frame);
     void OnStreamReadyRead();
     void ConnectStream();
+    void StreamLost(const QString& why);
+    // Opens the stream connection again later while the session and a stream subscriber live.
+    void RetryStream();
     // Tells the box that nobody here follows api any more (its answer is dropped).
     void SendUnsubscribe(const QString& api);
     void Lost(const QString& why);
@@ -112,7 +121,7 @@ private:
 
     QTcpSocket* m_socket = nullptr;
     QTcpSocket* m_stream = nullptr;
-    QByteArray m_buffer;
+    ControlFraming::Reader m_reader;
     QByteArray m_streamBuffer;
     QList<QJsonObject> m_outbox;  // frames written once the socket is connected
     QString m_host;
@@ -130,6 +139,10 @@ private:
     QTimer m_heartbeat;
     QTimer m_silence;
     QTimer m_timeouts;
+    QTimer m_streamRetry;
+    int m_streamRetryDelay = 0;
+    int m_streamAttempt = 0;
+    bool m_streamReopening = false;
     QElapsedTimer m_clock;
     int m_heartbeatInterval = 3000;
     int m_silenceTimeout = 10000;
@@ -137,4 +150,6 @@ private:
     int m_connectTimeout = 5000;
     bool m_saveReqJson = false;
     QString m_savePath;
+
+    friend struct ConnectManagerProbe;  // the control framing fuzzer feeds bytes in directly
 };

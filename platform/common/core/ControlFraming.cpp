@@ -1,4 +1,5 @@
 #include "ControlFraming.h"
+#include "KRJsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,27 +18,59 @@ QByteArray Encode(const QJsonObject& object) {
     return frame;
 }
 
-Status Decode(QByteArray& buffer, QJsonObject* object, QString* error) {
-    if (buffer.size() < kHeaderSize) {
+Status DecodeAt(const QByteArray& buffer, int* offset, QJsonObject* object, QString* error) {
+    const int start = *offset;
+    if (buffer.size() - start < kHeaderSize) {
         return Status::NeedMore;
     }
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData() + start);
     if (length > kMaxFrameSize) {
         if (error) *error = QStringLiteral("frame of %1 bytes is over the limit").arg(length);
         return Status::Oversize;
     }
-    if (static_cast<quint32>(buffer.size() - kHeaderSize) < length) {
+    if (static_cast<quint32>(buffer.size() - start - kHeaderSize) < length) {
         return Status::NeedMore;
     }
+    // Parsed in place: no copy of the frame's bytes.
+    const QByteArray body = QByteArray::fromRawData(buffer.constData() + start + kHeaderSize, static_cast<int>(length));
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(buffer.mid(kHeaderSize, length), &parseError);
-    buffer.remove(0, kHeaderSize + static_cast<int>(length));
+    const QJsonDocument doc = KRJsonReader::Parse(body, &parseError);
+    *offset = start + kHeaderSize + static_cast<int>(length);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         if (error) *error = QStringLiteral("frame is not a JSON object: %1").arg(parseError.errorString());
         return Status::Malformed;
     }
     if (object) *object = doc.object();
     return Status::Frame;
+}
+
+Status Decode(QByteArray& buffer, QJsonObject* object, QString* error) {
+    int offset = 0;
+    const Status status = DecodeAt(buffer, &offset, object, error);
+    buffer.remove(0, offset);
+    return status;
+}
+
+void Reader::Append(const QByteArray& bytes) {
+    if (m_offset > 0) {
+        m_buffer.remove(0, m_offset);
+        m_offset = 0;
+    }
+    m_buffer.append(bytes);
+}
+
+Status Reader::Next(QJsonObject* object, QString* error) { return DecodeAt(m_buffer, &m_offset, object, error); }
+
+void Reader::Clear() {
+    m_buffer.clear();
+    m_offset = 0;
+}
+
+QString ForLog(const QString& text) {
+    if (text.size() <= kMaxLoggedText) {
+        return text;
+    }
+    return text.left(kMaxLoggedText) + QStringLiteral("... (%1 characters)").arg(text.size());
 }
 
 bool IsSecretKey(const QString& key) {

@@ -6,6 +6,16 @@ DataCenter::DataCenter(QObject* parent) : QObject(parent) {}
 
 void DataCenter::Post(const char* name) { KRNotificationCenter::DefaultCenter()->SendNotification(name, nullptr); }
 
+void DataCenter::UpdateHDKTAvatar(const QString& id, const QPixmap& picture) {
+    if (m_avatars.contains(id)) {
+        m_avatarOrder.removeOne(id);
+    } else {
+        while (m_avatars.size() >= kMaxAvatars && !m_avatarOrder.isEmpty()) m_avatars.remove(m_avatarOrder.takeFirst());
+    }
+    m_avatars.insert(id, picture);
+    m_avatarOrder.append(id);
+}
+
 void DataCenter::UpdateFeatureSupport(const FeatureSupport& feature) {
     m_featureSupport = feature;
     Post("feature support changed");

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPixmap>
+#include <QStringList>
 
 #include "CommonApi.h"
 #include "common_export.h"
@@ -25,6 +26,9 @@ public:
     // Cloud account.
     LoginAccount GetLoginAccount() const { return m_loginAccount; }
     void UpdateLoginAccount(const LoginAccount& account) { m_loginAccount = account; }
+    // The cloud user's details (a school account's user name among them).
+    EduUserModel GetUserDetail() const { return m_userDetail; }
+    void UpdateUserDetail(const EduUserModel& user) { m_userDetail = user; }
     int GetCloudLoginStatus() const { return m_cloudLoginStatus; }
     void UpdateCloudLoginStatus(int status);  // "cloud login status changed"
     int GetEduCloudServerStatus() const { return m_eduCloudServerStatus; }
@@ -36,9 +40,13 @@ public:
     CampusTokenItem GetCampusTokenItem() const { return m_campusToken; }
     void UpdateCampusTokenItem(const CampusTokenItem& item) { m_campusToken = item; }
 
-    // Pictures of class teachers and students, by account id.
+    // Pictures of class teachers and students, by account id: at most kMaxAvatars, the oldest
+    // dropped first. Callers store pictures at the size they show them.
     QPixmap GetHDKTAvatar(const QString& id) const { return m_avatars.value(id); }
-    void UpdateHDKTAvatar(const QString& id, const QPixmap& picture) { m_avatars.insert(id, picture); }
+    void UpdateHDKTAvatar(const QString& id, const QPixmap& picture);
+    int HDKTAvatarCount() const { return m_avatars.size(); }
+    // Ours: a school's teachers and a class's students, a few hundred at most.
+    static constexpr int kMaxAvatars = 512;
 
     // Box status.
     bool IsCasting() const { return m_casting; }
@@ -112,12 +120,14 @@ private:
     Device m_device;
     FeatureSupport m_featureSupport;
     LoginAccount m_loginAccount;
+    EduUserModel m_userDetail;
     int m_cloudLoginStatus = 0;
     int m_eduCloudServerStatus = 0;
     QString m_loginToken;
     int m_loginType = 0;
     CampusTokenItem m_campusToken;
     QHash<QString, QPixmap> m_avatars;
+    QStringList m_avatarOrder;  // oldest first
     bool m_casting = false;
     bool m_sharing = false;
     ShareStatus m_shareStatus;

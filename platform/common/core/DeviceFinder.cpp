@@ -1,4 +1,5 @@
 #include "DeviceFinder.h"
+#include "KRJsonReader.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -9,6 +10,11 @@
 
 namespace {
 constexpr int kMaxDatagram = 65536;
+constexpr qint64 kRateWindowMs = 1000;
+// Ours: datagrams read in one go; the rest wait for the next round of the event loop.
+constexpr int kMaxDatagramsPerRead = 256;
+// Ours: distinct senders tracked in one window; beyond that a flood of forged addresses is dropped.
+constexpr int kMaxSendersPerWindow = 4096;
 }
 
 DeviceFinder* DeviceFinder::ShareInstance() {
@@ -39,7 +45,9 @@ bool DeviceFinder::Start() {
         m_socket = nullptr;
         return false;
     }
-    connect(m_socket, &QUdpSocket::readyRead, this, &DeviceFinder::OnReadyRead);
+    connect(m_socket, &QUdpSocket::readyRead, this, [this] {
+        if (!m_readQueued) OnReadyRead();
+    });
     m_vanishTimer.start();
     return true;
 }
@@ -77,33 +85,83 @@ QStringList DeviceFinder::AvailableIps() const {
 }
 
 void DeviceFinder::OnReadyRead() {
-    while (m_socket && m_socket->hasPendingDatagrams()) {
+    m_readQueued = false;
+    for (int n = 0; m_socket && m_socket->hasPendingDatagrams(); ++n) {
+        if (n == kMaxDatagramsPerRead) {
+            // The socket signals only new datagrams: come back for the rest after other events.
+            m_readQueued = true;
+            QMetaObject::invokeMethod(this, &DeviceFinder::OnReadyRead, Qt::QueuedConnection);
+            return;
+        }
         const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagram);
-        const QJsonDocument doc = QJsonDocument::fromJson(datagram.data());
+        bool ok = false;
+        const quint32 sender = datagram.senderAddress().toIPv4Address(&ok);
+        if (!ok || !TakeAnnouncement(sender)) continue;
+        const QJsonDocument doc = KRJsonReader::Parse(datagram.data());
         if (!doc.isObject()) continue;
         Device device;
         device.SetPropertyWithJsonObject(doc.object());
         const QHostAddress announced(device.GetIpv4());
-        bool ok = false;
-        const quint32 sender = datagram.senderAddress().toIPv4Address(&ok);
-        if (device.GetHWId().isEmpty() || announced.isNull() || !ok || sender != announced.toIPv4Address()) {
+        if (device.GetHWId().isEmpty() || announced.isNull() || sender != announced.toIPv4Address()) {
             continue;  // a box announces itself, from its own address
         }
+        // When this computer last connected to the box is ours to know, never the box's to say.
+        device.SetConnectTime(0);
         const QHostAddress local = datagram.destinationAddress();
         device.SetLocalIpv4(local.isNull() || local.toIPv4Address() == 0 ? QString() : QHostAddress(local.toIPv4Address()).toString());
         const QString id = device.GetHWId();
         auto it = m_devices.find(id);
         if (it == m_devices.end()) {
+            MakeRoom();
             m_devices.insert(id, Entry{device, m_clock.elapsed()});
             m_order.append(id);
             emit DeviceAppear(device);
             continue;
         }
         it->lastSeen = m_clock.elapsed();
-        if (it->device != device) {
+        // Every announced field counts, the card's menu value and lesson time too.
+        if (it->device.JsonObject() != device.JsonObject()) {
             it->device = device;
             emit DeviceUpdate(device);
         }
+    }
+}
+
+bool DeviceFinder::TakeAnnouncement(quint32 sender) {
+    const qint64 now = m_clock.elapsed();
+    if (now - m_windowStart >= kRateWindowMs) {
+        m_windowStart = now;
+        m_senderCounts.clear();
+    }
+    auto it = m_senderCounts.find(sender);
+    if (it == m_senderCounts.end()) {
+        if (m_senderCounts.size() >= kMaxSendersPerWindow) return false;
+        it = m_senderCounts.insert(sender, 0);
+    }
+    return ++*it <= kMaxAnnouncementsPerSecond;
+}
+
+void DeviceFinder::Forget(const QString& id) {
+    const auto it = m_devices.find(id);
+    if (it == m_devices.end()) return;
+    const Device gone = it->device;
+    m_devices.erase(it);
+    m_order.removeOne(id);
+    emit DeviceDismiss(gone);
+}
+
+void DeviceFinder::MakeRoom() {
+    while (m_devices.size() >= kMaxDevices && !m_order.isEmpty()) {
+        QString oldest = m_order.first();
+        qint64 oldestSeen = m_devices.value(oldest).lastSeen;
+        for (const QString& id : qAsConst(m_order)) {
+            const qint64 seen = m_devices.value(id).lastSeen;
+            if (seen < oldestSeen) {
+                oldest = id;
+                oldestSeen = seen;
+            }
+        }
+        Forget(oldest);
     }
 }
 
@@ -113,9 +171,6 @@ void DeviceFinder::CheckVanished() {
     for (const QString& id : order) {
         const auto it = m_devices.find(id);
         if (it == m_devices.end() || now - it->lastSeen <= m_vanishMs) continue;
-        const Device gone = it->device;
-        m_devices.erase(it);
-        m_order.removeAll(id);
-        emit DeviceDismiss(gone);
+        Forget(id);
     }
 }

@@ -13,11 +13,17 @@ class QUdpSocket;
 
 // Box discovery: listens (only) for the boxes' UDP announcements on one port (default 9075) on any
 // local address. An announcement counts only when it comes from the address it announces. A box
-// not heard for the vanish time (default 3500 ms) is dismissed.
+// not heard for the vanish time (default 3500 ms) is dismissed. The network is shared, so what one
+// peer can make it hold is bounded: at most kMaxDevices boxes (the one unheard longest makes room
+// for a new one) and kMaxAnnouncementsPerSecond announcements taken from one address per second.
 class COMMON_EXPORT DeviceFinder : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 kDefaultPort = 9075;
+    // Ours: far more boxes than a school's network holds, few enough to list at once.
+    static constexpr int kMaxDevices = 256;
+    // Ours: a box announces once a second; anything faster from one address is a fault.
+    static constexpr int kMaxAnnouncementsPerSecond = 20;
 
     static DeviceFinder* ShareInstance();
 
@@ -43,6 +49,10 @@ private:
     DeviceFinder();
     void OnReadyRead();
     void CheckVanished();
+    // Counts one announcement from sender; false once the sender has used up this second's share.
+    bool TakeAnnouncement(quint32 sender);
+    void Forget(const QString& id);
+    void MakeRoom();
 
     struct Entry {
         Device device;
@@ -53,6 +63,10 @@ private:
     int m_vanishMs = 3500;
     QHash<QString, Entry> m_devices;  // by hardware id
     QStringList m_order;
+    bool m_readQueued = false;
+    // Announcements per sender address in the present one-second window.
+    QHash<quint32, int> m_senderCounts;
+    qint64 m_windowStart = 0;
     QTimer m_vanishTimer;
     QElapsedTimer m_clock;
 };

@@ -7,6 +7,7 @@
 
 #include "AppManager.h"
 #include "HttpNetworkManager.h"
+#include "KRJsonReader.h"
 #include "LocalSettings.h"
 
 namespace {
@@ -68,7 +69,7 @@ void HttpApiManager::OnFinished() {
         emit callApiFailed(-1, reply->errorString());
         return;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument doc = KRJsonReader::Parse(reply->readAll());
     if (!doc.isObject()) {
         emit callApiFailed(-1, QStringLiteral("the cloud's answer is not JSON"));
         return;

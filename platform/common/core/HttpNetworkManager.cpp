@@ -21,6 +21,7 @@ QNetworkAccessManager* HttpNetworkManager::Network() {
 
 void HttpNetworkManager::SetReachable(bool reachable) {
     m_reachable = reachable;
+    emit webNetStatusChecked(reachable);
     if (AppManager* app = AppManager::DefaultManager()) app->GetDataCenter()->UpdateEduCloudServerStatus(reachable ? 1 : 0);
     emit serverStatusChanged(reachable);
 }
@@ -44,3 +45,5 @@ void HttpNetworkManager::StartCheckServer() {
                      reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 0);
     });
 }
+
+void HttpNetworkManager::CheckWebNetStatus() { StartCheckServer(); }

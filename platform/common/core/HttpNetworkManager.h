@@ -18,9 +18,13 @@ public:
     // Asks the cloud base address; the result goes to DataCenter's cloud server status (1 reachable).
     void StartCheckServer();
     bool IsServerReachable() const { return m_reachable; }
+    // Asks the cloud base address now (or joins the check under way); the answer comes as
+    // webNetStatusChecked, never from an earlier check.
+    void CheckWebNetStatus();
 
 signals:
     void serverStatusChanged(bool reachable);
+    void webNetStatusChecked(bool reachable);
 
 private:
     void SetReachable(bool reachable);

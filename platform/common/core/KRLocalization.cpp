@@ -62,3 +62,8 @@ int KRLocalization::Count()
     LoadIfNeeded();
     return m_texts.size();
 }
+
+QString kr::Text(int id)
+{
+    return KRLocalization::ShareInstance()->krString(id);
+}

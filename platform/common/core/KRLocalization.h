@@ -26,3 +26,9 @@ private:
     bool m_loaded = false;
     QHash<int, QString> m_texts;
 };
+
+// The text of a text id: the short form of KRLocalization::ShareInstance()->krString(id) for files
+// that show many texts (they say `using kr::Text;`).
+namespace kr {
+COMMON_EXPORT QString Text(int id);
+}

@@ -1,6 +1,5 @@
-#include "LoginMenus.h"
+#include "ButtonMenuPopupWidget.h"
 
-#include <QIcon>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,29 +43,4 @@ void ButtonMenuPopupWidget::SetButtonStatus(bool enabled, bool checked, int entr
         b->setCheckable(checked);
         b->setChecked(checked);
     }
-}
-
-CustomMenuPopupWidget::CustomMenuPopupWidget(int count, ButtonMenuWidgetCallback* callback, QWidget* parent)
-    : ButtonMenuPopupWidget(count, callback, parent) {
-    for (int i = 0; i < count; ++i) m_pictures << Pictures();
-}
-
-void CustomMenuPopupWidget::SetButtonPictures(int entry, const QString& normal, const QString& selected) {
-    if (entry < 0 || entry >= m_pictures.size()) return;
-    m_pictures[entry] = {normal, selected};
-    SetSelected(entry, IsSelected(entry));
-}
-
-void CustomMenuPopupWidget::SetSelected(int entry, bool selected) {
-    QPushButton* b = Button(entry);
-    if (!b) return;
-    b->setProperty("selected", selected);
-    const Pictures& p = m_pictures.value(entry);
-    const QString picture = selected ? p.selected : p.normal;
-    b->setIcon(picture.isEmpty() ? QIcon() : QIcon(picture));
-}
-
-bool CustomMenuPopupWidget::IsSelected(int entry) const {
-    QPushButton* b = Button(entry);
-    return b && b->property("selected").toBool();
 }

@@ -1,0 +1,54 @@
+#include "AppVerDisplayWidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "KRLocalization.h"
+
+namespace {
+constexpr int kIconSize = 40;
+constexpr int kHeight = 60;
+}  // namespace
+
+AppVerDisplayWidget::AppVerDisplayWidget(QWidget* parent) : KRWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 20, 0, 0);
+    row->setSpacing(8);
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("app-name-label"));
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("app-version-label"));
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(4);
+    texts->addWidget(m_name);
+    texts->addWidget(m_version);
+    row->addStretch();
+    row->addWidget(m_icon);
+    row->addLayout(texts);
+    row->addStretch();
+    setFixedHeight(kHeight);
+}
+
+QPixmap AppVerDisplayWidget::DecodeIcon(const QString& base64) {
+    QPixmap icon;
+    icon.loadFromData(QByteArray::fromBase64(base64.toLatin1()));
+    return icon;
+}
+
+void AppVerDisplayWidget::SetAppInfo(const AppInfo& app) {
+    m_app = app;
+    const QPixmap icon = DecodeIcon(app.GetAppIcon());
+    if (icon.isNull()) {
+        m_icon->clear();
+    } else {
+        m_icon->setPixmap(icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    m_name->setText(app.GetAppName());
+    QString version = KRLocalization::ShareInstance()->krString(308);
+    version.replace(QStringLiteral("%1"), app.GetAppVersionName() + QStringLiteral("R"));
+    m_version->setText(version);
+}

@@ -1,0 +1,166 @@
+#include "BaseSettingsWidget.h"
+
+#include <QDebug>
+#include <QScrollArea>
+#include <QScroller>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include "KRProgressHUD.h"
+#include "KRQssReader.h"
+#include "KRToast.h"
+
+namespace {
+constexpr int kContentMargin = 20;
+constexpr int kContentSpacing = 20;
+}  // namespace
+
+BaseSettingsWidget::BaseSettingsWidget(SettingsWidgetCallback* callback) : KRContainer(nullptr), m_callback(callback) {
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    QScroller::grabGesture(m_scrollArea, QScroller::TouchGesture);
+    m_content = new KRWidget(this);
+    m_content->setObjectName(QStringLiteral("settings-content"));
+    PageLayout();
+    m_scrollArea->setWidget(m_content);
+    AddWidget(m_scrollArea);
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("settings_widget.qss")));
+    KRProgressHUD::showHUDInWidget(LoadingHost(), kLoadingGraceMs);
+}
+
+BaseSettingsWidget::~BaseSettingsWidget() {
+    m_callback = nullptr;
+    KRProgressHUD::hideHUDForWidget(this);
+    KRProgressHUD::hideHUDForWidget(LoadingHost());
+}
+
+QVBoxLayout* BaseSettingsWidget::ContentLayout() {
+    if (!m_contentLayout) {
+        m_contentLayout = new QVBoxLayout;
+        m_contentLayout->setContentsMargins(kContentMargin, kContentMargin, kContentMargin, kContentMargin);
+        m_contentLayout->setSpacing(kContentSpacing);
+    }
+    return m_contentLayout;
+}
+
+QVBoxLayout* BaseSettingsWidget::PageLayout() {
+    if (!m_pageLayout) {
+        m_pageLayout = new QVBoxLayout(m_content);
+        m_pageLayout->setContentsMargins(0, 0, 0, 0);
+        m_pageLayout->addLayout(ContentLayout());
+        m_pageLayout->addStretch();
+    }
+    return m_pageLayout;
+}
+
+void BaseSettingsWidget::AddForm(QWidget* form) {
+    if (form) ContentLayout()->addWidget(form);
+}
+
+QVariant BaseSettingsWidget::GetData(int key) { return m_callback ? m_callback->GetData(key) : QVariant(); }
+
+bool BaseSettingsWidget::ChangeData(int key, QVariant value) {
+    return m_callback ? m_callback->ChangeData(key, value) : false;
+}
+
+KRFormItem* BaseSettingsWidget::FindItem(int key) const {
+    for (KRForm* form : findChildren<KRForm*>()) {
+        for (KRFormItem* item : form->findChildren<KRFormItem*>()) {
+            if (item->ItemData().key == key) return item;
+        }
+    }
+    return nullptr;
+}
+
+void BaseSettingsWidget::SetItemHidden(int key, bool hidden) {
+    if (KRFormItem* item = FindItem(key)) item->SetItemHidden(hidden);
+}
+
+void BaseSettingsWidget::SetItemEnabled(int key, bool enabled) {
+    if (KRFormItem* item = FindItem(key)) item->setEnabled(enabled);
+}
+
+QWidget* BaseSettingsWidget::LoadingHost() {
+    QWidget* parent = parentWidget();
+    if (parent && parent->parentWidget()) return parent->parentWidget();
+    return this;
+}
+
+void BaseSettingsWidget::ShowLoading() { KRProgressHUD::showHUDInWidget(LoadingHost(), kLoadingGraceMs); }
+
+void BaseSettingsWidget::HideLoading() {
+    KRProgressHUD::hideHUDForWidget(this);
+    KRProgressHUD::hideHUDForWidget(LoadingHost());
+}
+
+void BaseSettingsWidget::ShowWarningToast(const QString& text) {
+    showOVToastInWidget(this, text, QPixmap(QStringLiteral(":/icon_warning.png")), 3);
+}
+
+void BaseSettingsWidget::UpdateItem(int key, QVariant value) {
+    if (key == kAllKey) HideLoading();
+    KRFormItem* item = FindItem(key);
+    if (!item) return;
+    switch (item->ItemData().type) {
+        case KRFormItemSwitch:
+        case KRFormItemCheck:
+            item->SetChecked(value.toBool());
+            break;
+        case KRFormItemCombo:
+            if (value.type() == QVariant::String) {
+                item->SetText(value.toString());
+            } else if (value.canConvert<int>() && value.type() != QVariant::StringList) {
+                item->SetCurrentIndex(value.toInt());
+            } else if (value.canConvert<QStringList>()) {
+                item->SetOptions(value.toStringList(), 0);
+            }
+            break;
+        case KRFormItemText:
+        case KRFormItemEdit:
+            item->SetText(value.toString());
+            break;
+        case KRFormItemTrigger:
+        case KRFormItemAction:
+            item->SetDescription(value.toString());
+            break;
+        default:
+            break;
+    }
+}
+
+void BaseSettingsWidget::OnChangeDataSucceed(int, QVariant) { HideLoading(); }
+
+void BaseSettingsWidget::OnChangeDataFailed(int, QVariant) { HideLoading(); }
+
+void BaseSettingsWidget::showEvent(QShowEvent* event) {
+    KRContainer::showEvent(event);
+    if (m_callback) m_callback->OnPageShown();
+}
+
+void BaseSettingsWidget::hideEvent(QHideEvent* event) {
+    KRContainer::hideEvent(event);
+    if (m_callback) m_callback->OnPageHidden();
+}
+
+void BaseSettingsWidget::KRFormButtonClicked(KRForm* form, KRFormItem* item) {
+    qDebug() << "ButtonClicked" << form << item;
+}
+void BaseSettingsWidget::KRFormShowEditWidget(KRForm* form, KRFormItem* item) {
+    qDebug() << "ShowEditWidget" << form << item;
+}
+void BaseSettingsWidget::KRFormValueChanged(KRForm* form, KRFormItem* item) {
+    qDebug() << "ValueChanged" << form << item;
+}
+void BaseSettingsWidget::KRFormCurrentItemChanged(KRForm* form, KRFormItem* item) {
+    qDebug() << "KRFormCurrentItemChanged" << form << item;
+}
+void BaseSettingsWidget::KRFormCommboxClicked(KRForm* form, KRFormItem* item) {
+    qDebug() << "KRFormCommboxClicked" << form << item;
+}
+void BaseSettingsWidget::KRFormToggled(KRForm* form, KRFormItem* item) {
+    qDebug() << "KRFormToggled" << form << item;
+}
+void BaseSettingsWidget::KRFormActivated(KRForm* form, KRFormItem* item) {
+    qDebug() << "KRFormItemActivated" << form << item;
+}

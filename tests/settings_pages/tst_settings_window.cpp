@@ -1,0 +1,41 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BoxSimulator.h"
+#include "../mediatoolbox_capture/XvfbServer.h"
+
+// The settings window of the program under Xvfb: each page is reached through its entry and built
+// from the simulated box's answers.
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesReachableFromSettingsWindow() {
+        XvfbServer x;
+        if (!x.Start(1280, 800)) QSKIP("no Xvfb");
+        QTemporaryDir dir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.Display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("ORVANTA_SETTINGS_FILE", dir.filePath("LocalSettings.json"));
+        p.setProcessEnvironment(env);
+        p.start(SETTINGS_WINDOW, {"--address", BoxSimulator::ProcessLoopbackAddress(73), "--out", dir.filePath("shots")});
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.exitCode() == 0, qPrintable(QString::number(p.exitCode()) + " " + p.readAllStandardError().right(2000)));
+        QVERIFY2(out.contains("cast rows 3 checked 0"), qPrintable(out));
+        QVERIFY2(out.contains("apps rows 3 shown 1"), qPrintable(out));
+        QVERIFY2(out.contains("detail Whiteboard badge 1"), qPrintable(out));
+        for (const char* name : {"settings-cast-policy.png", "settings-apps.png", "settings-app-detail.png"}) {
+            QImage shot(dir.filePath(QString("shots/") + name));
+            QVERIFY2(!shot.isNull(), name);
+            QVERIFY(shot.width() >= 600);
+        }
+    }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settings_window.moc"
