@@ -2,6 +2,8 @@
 set(ORVANTA_OUTPUT_DIR ${CMAKE_BINARY_DIR}/bin)
 
 if(ORVANTA_SANITIZE)
+  # ORVANTA_SANITIZED lets a test leave out its wall-clock bounds, which an instrumented build does not keep.
+  add_compile_definitions(ORVANTA_SANITIZED)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -250,6 +250,11 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     constexpr int kAnswerBoundMs = 2000;   // generous: an idle loop answers within milliseconds
     constexpr int kFloodBoundMs = 15000;   // generous: the flood is paced to take one second
     constexpr int kLongVanishMs = 30000;   // the flood's boxes stay while the bound is checked
+#ifdef ORVANTA_SANITIZED
+    constexpr int kFloodWaitMs = 200000;   // instrumented and slow: the flood still ends
+#else
+    constexpr int kFloodWaitMs = 60000;
+#endif
     DeviceFinder* finder = DeviceFinder::ShareInstance();
     finder->SetVanishTime(kLongVanishMs);
     QSignalSpy appeared(finder, &DeviceFinder::DeviceAppear);
@@ -278,7 +283,7 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
         last = clock.elapsed();
     });
     ticker.start(20);
-    QTRY_VERIFY_WITH_TIMEOUT(flood.IsDone(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(flood.IsDone(), kFloodWaitMs);
     const qint64 floodMs = clock.elapsed();
     BoxSimulator box(shell::BoxOptions(Address(22), DiscoveryPort()));
     QVERIFY(box.Start());
@@ -301,9 +306,11 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     QVERIFY(BoxRows(Login()->SourceModel()) <= DeviceFinder::kMaxDevices);
     QVERIFY(BoxRows(Login()->SourceModel()) > DeviceFinder::kMaxDevices / 2);  // the flood's boxes are still there
     QVERIFY(Listed(box.GetOptions().hwid));  // a real box keeps its place through the flood
+#ifndef ORVANTA_SANITIZED  // an instrumented build keeps the bounds on boxes, not on time
     QVERIFY2(floodMs < kFloodBoundMs, qPrintable(QString::number(floodMs)));
     QVERIFY2(longestGap < kAnswerBoundMs, qPrintable(QString::number(longestGap)));
     QVERIFY2(answeredAfter < kAnswerBoundMs, qPrintable(QString::number(answeredAfter)));
+#endif
     box.Stop();
     finder->SetVanishTime(m_manager->GetSettings()->GetDeviceVanishTime());
     QTRY_VERIFY_WITH_TIMEOUT(finder->GetDevices().isEmpty(), 15000);
