@@ -13,7 +13,7 @@ constexpr int kColumns = 5;
 constexpr int kButtonWidth = 64;
 constexpr int kButtonHeight = 50;
 constexpr int kMargin = 18;
-constexpr int kFirstTextId = 1051;  // the activities' names follow one another
+constexpr int kFirstTextId = 90110;  // ours: the activities' names follow one another
 }  // namespace
 
 ActivitySelectWidget::ActivitySelectWidget(QWidget* parent) : PopupWidget(parent) {

@@ -18,9 +18,9 @@ namespace {
 constexpr int kMaxVolume = 100;
 constexpr int kSubscribe = 1;
 // Text ids: microphone, speaker, test, stop.
-constexpr int kCellTitle[] = {1516, 1515};
-constexpr int kTestText = 1517;
-constexpr int kStopText = 1518;
+constexpr int kCellTitle[] = {90102, 90101};
+constexpr int kTestText = 90103;
+constexpr int kStopText = 90104;
 }  // namespace
 
 DeviceVolumeControlWidget::DeviceVolumeControlWidget(QWidget* parent)

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "LayoutPopupWidgetCallback.h"
+#include "KRMessageBox.h"
 #include "ModalBaseWidget.h"
 #include "RTMPInfo.h"
 #include "VolumeControlWidgetCallback.h"

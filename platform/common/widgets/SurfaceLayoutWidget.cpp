@@ -4,20 +4,25 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+#include "KRLocalization.h"
+
 namespace {
 struct ModeEntry {
     int key;
     int mode;
     int subMode;
     const char* name;
+    const char* label;  // empty: the automatic mode's text
 };
 constexpr ModeEntry kModes[] = {
-    {0, 0, 0, "mode-auto-btn"}, {1, 1, 0, "mode-1-btn"}, {2, 2, 0, "mode-2-btn"}, {3, 2, 1, "mode-2-pip-btn"},
-    {4, 3, 0, "mode-3-btn"},    {5, 4, 0, "mode-4-btn"}, {6, 6, 0, "mode-6-btn"}, {7, 9, 0, "mode-9-btn"},
+    {0, 0, 0, "mode-auto-btn", ""},  {1, 1, 0, "mode-1-btn", "1"}, {2, 2, 0, "mode-2-btn", "2"},
+    {3, 2, 1, "mode-2-pip-btn", "1+1"}, {4, 3, 0, "mode-3-btn", "3"}, {5, 4, 0, "mode-4-btn", "4"},
+    {6, 6, 0, "mode-6-btn", "6"},    {7, 9, 0, "mode-9-btn", "9"},
 };
 constexpr int kColumns = 4;
 constexpr int kButtonWidth = 72;
 constexpr int kButtonHeight = 54;
+constexpr int kAutoTextId = 90120;
 }  // namespace
 
 SurfaceLayoutWidget::SurfaceLayoutWidget(QWidget* parent) : KRWidget(parent) {
@@ -31,6 +36,7 @@ SurfaceLayoutWidget::SurfaceLayoutWidget(QWidget* parent) : KRWidget(parent) {
     for (const ModeEntry& entry : kModes) {
         auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(entry.name));
+        button->setText(*entry.label ? QString::fromLatin1(entry.label) : kr::Text(kAutoTextId));
         button->setCheckable(true);
         button->setFixedSize(kButtonWidth, kButtonHeight);
         m_group->addButton(button, entry.key);
