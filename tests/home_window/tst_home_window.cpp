@@ -687,9 +687,13 @@ private slots:
     }
 
     void escapeSwallowed() {
-        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        e.ignore();
-        QApplication::sendEvent(m_w.get(), &e);
+        // Escape stops at the window (accepted); other keys go on to the parent (ignored).
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(m_w.get(), &escape);
+        QVERIFY(escape.isAccepted());
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QApplication::sendEvent(m_w.get(), &other);
+        QVERIFY(!other.isAccepted());
         QVERIFY(m_w->isVisible());
     }
 
