@@ -148,6 +148,13 @@ void HDKTClassroomManager::ShowActivityMenu(bool show) {
     }
 }
 
-bool HDKTClassroomManager::WarnIfClassRunning(QWidget* widget) { return false; }
+bool HDKTClassroomManager::WarnIfClassRunning(QWidget* widget) {
+    // Lesson header type 2: an online class runs, and the box apps would cut into it.
+    constexpr int kOnlineLessonType = 2;
+    const HDKTLessonHeaderData header = AppManager::DefaultManager()->GetDataCenter()->GetHDKTLessonHeaderData();
+    if (header.GetType() != kOnlineLessonType) return false;
+    showOVToastInWidget(widget, kr::Text(962), QPixmap(QStringLiteral(":/icon_warning.png")));
+    return true;
+}
 
 void HDKTClassroomManager::OnReceiveNotification(const KRNotification&) {}

@@ -22,11 +22,11 @@
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
 #include "LocalSettings.h"
+#include "SettingsSaveTimer.h"
 
 namespace {
 using kr::Text;
 LocalSettings* Settings() { return AppManager::DefaultManager()->GetSettings(); }
-constexpr int kSizeSaveDelayMs = 500;
 }  // namespace
 
 LoginWidget::LoginWidget(QWidget* parent, Qt::WindowFlags flags) : LoginBaseWidget(parent, flags) {
@@ -85,10 +85,7 @@ LoginWidget::LoginWidget(QWidget* parent, Qt::WindowFlags flags) : LoginBaseWidg
     m_personalArea->hide();
     m_personalName->clear();
 
-    m_sizeTimer = new QTimer(this);
-    m_sizeTimer->setSingleShot(true);
-    m_sizeTimer->setInterval(kSizeSaveDelayMs);
-    connect(m_sizeTimer, &QTimer::timeout, this, &LoginWidget::SaveSize);
+    m_sizeSaver = new SettingsSaveTimer(this);
 
     connect(m_searchEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { emit searchTextChanged(text.trimmed()); });
@@ -101,9 +98,7 @@ LoginWidget::LoginWidget(QWidget* parent, Qt::WindowFlags flags) : LoginBaseWidg
 }
 
 LoginWidget::~LoginWidget() {
-    if (m_sizeTimer->isActive()) {
-        SaveSize();
-    }
+    m_sizeSaver->Flush();
     delete m_newClassPrompt;
 }
 
@@ -267,25 +262,17 @@ void LoginWidget::resizeEvent(QResizeEvent* event) {
         LocalSettings* settings = Settings();
         settings->SetLoginWidgetSize(QStringLiteral("%1,%2").arg(event->size().width()).arg(event->size().height()));
         settings->OnLoginWidgetSizeChanged();
-        m_sizeTimer->start();
+        m_sizeSaver->Start();
     }
 }
 
 void LoginWidget::closeEvent(QCloseEvent* event) {
-    if (m_sizeTimer->isActive()) {
-        SaveSize();
-    }
+    m_sizeSaver->Flush();
     LoginBaseWidget::closeEvent(event);
 }
 
 void LoginWidget::hideEvent(QHideEvent* event) {
-    if (m_sizeTimer->isActive()) {
-        SaveSize();
-    }
+    m_sizeSaver->Flush();
     LoginBaseWidget::hideEvent(event);
 }
 
-void LoginWidget::SaveSize() {
-    m_sizeTimer->stop();
-    Settings()->Save(QString());
-}

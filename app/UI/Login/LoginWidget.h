@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTimer;
+class SettingsSaveTimer;
 
 // The start window: box cards, search field, cloud login or the logged-in cloud user, the card
 // menu and the new-class question.
@@ -59,7 +60,6 @@ private:
     void OnDeviceClicked(Device device);
     void OnPersonalCenterPressed();
     void onWebCheckResult(bool reachable);
-    void SaveSize();
 
     Device m_device;
     LoginWidgetCallback* m_callback = nullptr;
@@ -78,5 +78,5 @@ private:
     bool m_webCheckPending = false;
     bool m_webCheckConnected = false;
     // Window size: stored while resizing, written once the resizing settles or at close.
-    QTimer* m_sizeTimer = nullptr;
+    SettingsSaveTimer* m_sizeSaver = nullptr;  // the size is written once a drag has settled
 };
