@@ -40,6 +40,12 @@ constexpr int kPopupBelow = 2;
 enum Status { kNoGroup = 0, kHost = 1, kMember = 2 };
 
 bool InGroup(int status) { return status == kHost || status == kMember; }
+
+// A text with its value; a text without a place for it (as in the text-id mode) gets it appended.
+QString Filled(int id, const QString& value) {
+    const QString text = Text(id);
+    return text.contains(QLatin1String("%1")) ? text.arg(value) : text + QLatin1Char(' ') + value;
+}
 }  // namespace
 
 GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, QWidget* parent)
@@ -210,7 +216,7 @@ void GroupSettingsWidget::UpdateContent() {
     if (m_model->rowCount() > 0) {
         m_content->ShowWidget(m_contentPage);
         if (InGroup(status)) {
-            m_msg->setText(Text(458).arg(m_model->rowCount()));
+            m_msg->setText(Filled(458, QString::number(m_model->rowCount())));
             m_subMsg->hide();
         } else {
             m_msg->setText(Text(456));
@@ -237,7 +243,7 @@ void GroupSettingsWidget::SetGroupName(const QString& name) {
 
 void GroupSettingsWidget::SetPinCode(const QString& pin) {
     if (m_model->Status() != kHost) return;
-    m_pin->setText(pin.isEmpty() ? pin : Text(455).arg(pin));
+    m_pin->setText(pin.isEmpty() ? pin : Filled(455, pin));
 }
 
 bool GroupSettingsWidget::ShowErrorCode(int code) {
