@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QListView>
 #include <QPushButton>
 
@@ -314,6 +316,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("PowerOnRelaySet").size(), 1, 10000);
         QCOMPARE(m_box.Logged("PowerOnRelaySet").first().value("PowerOnRelay").toBool(), relay == 0);
         QTRY_VERIFY(!Page()->RelayMenu()->isVisible());
+    }
+
+    void delegateGeometry() {
+        GroupListItemModel model;
+        model.SetStatus(1);
+        Group g;
+        g.SetName("Member");
+        g.SetUUID("m-1");
+        model.SetGroups({g});
+        GroupListItemDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(10, 20, 200, 116);
+        const QModelIndex index = model.index(0, 0);
+        QCOMPARE(delegate.sizeHint(option, index), QSize(200, 116));
+        QCOMPARE(delegate.sizeHint(option, QModelIndex()), QSize());
+        const QRectF tile = GroupListItemDelegate::CellRect(option.rect);
+        QCOMPARE(tile, QRectF(26.5, 20.5, 183, 99));
+        QCOMPARE(GroupListItemDelegate::DeleteButtonRect(tile), QRect(185, 24, 20, 20));
+        QCOMPARE(GroupListItemDelegate::RenameButtonRect(tile), QRect(78, 85, 80, 24));
+        // Rendered: the delete button's colour follows its state.
+        auto render = [&] {
+            QImage image(220, 140, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            delegate.paint(&painter, option, index);
+            return image;
+        };
+        const QPoint del = GroupListItemDelegate::DeleteButtonRect(tile).center() + QPoint(-6, 0);
+        const QRgb normal = render().pixel(del);
+        QSignalSpy deleted(&delegate, &GroupListItemDelegate::deleted);
+        QSignalSpy renamed(&delegate, &GroupListItemDelegate::renamed);
+        QMouseEvent press(QEvent::MouseButtonPress, del, Qt::LeftButton, Qt::LeftButton, {});
+        delegate.editorEvent(&press, &model, option, index);
+        QCOMPARE(deleted.size(), 1);
+        QCOMPARE(renamed.size(), 0);
+        QCOMPARE(index.data(GroupListItemModel::kDeleteStateRole).toInt(), 2);
+        QVERIFY(render().pixel(del) != normal);
+        QVERIFY(delegate.UpdateButtonState(GroupListItemDelegate::DeleteButtonRect(tile), QPoint(0, 0), &model, index,
+                                           GroupListItemModel::kDeleteStateRole, QEvent::MouseMove));
+        QCOMPARE(index.data(GroupListItemModel::kDeleteStateRole).toInt(), 0);
+        QCOMPARE(render().pixel(del), normal);
+        const QPoint ren = GroupListItemDelegate::RenameButtonRect(tile).center();
+        QMouseEvent hover(QEvent::MouseMove, ren, Qt::NoButton, Qt::NoButton, {});
+        delegate.editorEvent(&hover, &model, option, index);
+        QCOMPARE(index.data(GroupListItemModel::kRenameStateRole).toInt(), 1);
+        QCOMPARE(renamed.size(), 0);
+        QMouseEvent pressRename(QEvent::MouseButtonPress, ren, Qt::LeftButton, Qt::LeftButton, {});
+        delegate.editorEvent(&pressRename, &model, option, index);
+        QCOMPARE(renamed.size(), 1);
+        QCOMPARE(index.data(GroupListItemModel::kRenameStateRole).toInt(), 2);
     }
 
     void longGroupNameIsElided() {
