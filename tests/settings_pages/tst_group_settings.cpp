@@ -26,19 +26,7 @@ private:
     GroupSettingsWidget* Page() { return static_cast<GroupSettingsWidget*>(m_c->Widget()); }
     BoxSimulator* Sim() { return m_box.box.get(); }
 
-    // Waits until every push and answer sent so far has been handled (the log is kept).
-    void RoundTrip() {
-        struct Answer : ApiManagerCallback {
-            bool done = false;
-            void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { done = true; }
-            void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
-        } answer;
-        GetCastPolicyManager marker;
-        marker.SetCallback(&answer);
-        marker.LoadData();
-        QTRY_VERIFY_WITH_TIMEOUT(answer.done, 10000);
-        QCoreApplication::processEvents();
-    }
+    void RoundTrip() { m_box.RoundTrip(); }
     // Puts the box in status with its list: 0 joinable groups, 1 host, 2 member.
     void Prepare(int status, const QStringList& names) {
         if (status == 0) SetJoinableGroups(Sim(), names);
