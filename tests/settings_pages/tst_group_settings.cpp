@@ -100,6 +100,7 @@ private slots:
         Prepare(status, names);
         m_box.Settle();
         m_c = std::make_unique<GroupSettingsWidgetController>();
+        QVERIFY(QMetaType::type("Group") != QMetaType::UnknownType);
         QWidget* w = m_c->Widget();
         w->resize(800, 560);
         QVERIFY(!Page()->Header()->isVisibleTo(w));

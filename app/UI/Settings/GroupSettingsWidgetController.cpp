@@ -14,7 +14,10 @@ constexpr int kWrongPin = 5;
 constexpr int kTransportFailureText = 474;
 }  // namespace
 
-GroupSettingsWidgetController::GroupSettingsWidgetController() = default;
+GroupSettingsWidgetController::GroupSettingsWidgetController() {
+    // Rows and queued signals carry groups by name.
+    qRegisterMetaType<Group>("Group");
+}
 
 GroupSettingsWidgetController::~GroupSettingsWidgetController() {
     if (m_status && m_status->IsListenModeEnable()) m_status->Cancel();
