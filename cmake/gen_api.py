@@ -66,7 +66,7 @@ KINDS = ("action", "get", "set", "notify", "stream", "raw")
 ENTRY_KEYS = {
     "records": {"fields", "code", "companion"},
     "responses": {"fields", "code", "base"},
-    "managers": {"fields", "flags", "response", "kind", "state", "map", "answer"},
+    "managers": {"fields", "flags", "response", "kind", "state", "map", "answer", "code"},
     "cloud": {"path", "fields", "response"},
 }
 TABLE_KEYS = {"records", "responses", "managers", "cloud", "external"}

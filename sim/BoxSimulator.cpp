@@ -1,5 +1,7 @@
 #include "BoxSimulator.h"
 #include "BoxSettings.h"
+#include "BoxExtendDisplays.h"
+#include "BoxGroups.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -85,6 +87,8 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
         }
     });
     InstallSettingsBehaviour(this);
+    InstallGroupsBehaviour(this);
+    InstallExtendDisplayBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

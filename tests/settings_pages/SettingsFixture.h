@@ -46,6 +46,12 @@ struct Box {
     // answered after them on the one ordered connection.
     void Settle() {
         box->ClearRequestLog();
+        RoundTrip();
+        box->ClearRequestLog();
+    }
+
+    // Waits until every push and answer sent so far has been handled; the log is kept.
+    void RoundTrip() {
         struct Answer : ApiManagerCallback {
             bool done = false;
             void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { done = true; }
@@ -55,7 +61,7 @@ struct Box {
         marker.SetCallback(&answer);
         marker.LoadData();
         QTRY_VERIFY_WITH_TIMEOUT(answer.done, 10000);
-        box->ClearRequestLog();
+        QCoreApplication::processEvents();
     }
 };
 

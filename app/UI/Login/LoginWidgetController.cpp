@@ -123,7 +123,7 @@ bool KeyNameLess(const BoxKey& a, const BoxKey& b) {
 }
 
 // Recent boxes (at most three, latest connection first), then the others by name.
-void Group(QVector<BoxKey> boxes, QVector<BoxKey>* recent, QVector<BoxKey>* others) {
+void SplitByRecency(QVector<BoxKey> boxes, QVector<BoxKey>* recent, QVector<BoxKey>* others) {
     std::sort(boxes.begin(), boxes.end(), [](const BoxKey& a, const BoxKey& b) {
         return a.time != b.time ? a.time > b.time : KeyNameLess(a, b);
     });
@@ -153,7 +153,7 @@ void LoginWidgetController::GroupBoxes(QList<Device> boxes, QList<Device>* recen
     for (int i = 0; i < boxes.size(); ++i) keys << KeyOf(boxes[i], i);
     QVector<BoxKey> r;
     QVector<BoxKey> o;
-    Group(keys, &r, &o);
+    SplitByRecency(keys, &r, &o);
     recent->clear();
     others->clear();
     for (const BoxKey& k : r) *recent << boxes[k.index];
@@ -192,7 +192,7 @@ void LoginWidgetController::SyncList() {
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) boxes << KeyOf(it.value(), 0);
     QVector<BoxKey> recent;
     QVector<BoxKey> others;
-    Group(boxes, &recent, &others);
+    SplitByRecency(boxes, &recent, &others);
 
     // The rows as they should stand; rows already listed are kept and only moved.
     QList<QStandardItem*> wanted;

@@ -18,6 +18,7 @@ public:
     // Page names that LoadAdminPasswordConfig accepts.
     static constexpr const char* kCastPage = "cast";
     static constexpr const char* kAppsPage = "apps";
+    static constexpr const char* kGroupsPage = "groups";
 
     explicit SettingsMenuController(QObject* parent = nullptr);
     ~SettingsMenuController() override;

@@ -1,0 +1,124 @@
+#include "GroupListItemDelegate.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "CommonApi.h"
+#include "GroupListItemModel.h"
+#include "KRLocalization.h"
+
+namespace {
+constexpr qreal kTileLeft = 16.5;
+constexpr qreal kTileTop = 0.5;
+constexpr qreal kTileWidth = 183;
+constexpr qreal kTileHeight = 99;
+constexpr int kDeleteSize = 20;
+constexpr int kDeleteInset = 4;
+constexpr int kRenameWidth = 80;
+constexpr int kRenameHeight = 24;
+constexpr int kRenameBottom = 10;
+constexpr qreal kTileRadius = 6;
+constexpr int kRenameTextId = 451;
+
+QColor StateColor(int state, const char* normal, const char* hover, const char* pressed) {
+    return QColor(state == 2 ? pressed : state == 1 ? hover : normal);
+}
+}  // namespace
+
+QRectF GroupListItemDelegate::CellRect(const QRect& item) {
+    return QRectF(item.left() + kTileLeft, item.top() + kTileTop, kTileWidth, kTileHeight);
+}
+
+QRect GroupListItemDelegate::DeleteButtonRect(const QRectF& tile) {
+    return QRect(int(tile.right() - kDeleteSize - kDeleteInset), int(tile.top() + kDeleteInset), kDeleteSize, kDeleteSize);
+}
+
+QRect GroupListItemDelegate::RenameButtonRect(const QRectF& tile) {
+    return QRect(int(tile.left() + (tile.width() - kRenameWidth) / 2), int(tile.bottom() - kRenameHeight - kRenameBottom),
+                 kRenameWidth, kRenameHeight);
+}
+
+QSize GroupListItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    return index.isValid() ? QSize(kItemWidth, kItemHeight) : QSize();
+}
+
+void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (!index.isValid()) return;
+    const Group group = index.data(Qt::DisplayRole).value<Group>();
+    const int status = index.data(GroupListItemModel::kStatusRole).toInt();
+    const QRectF tile = CellRect(option.rect);
+    painter->save();
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const int tileState = index.data(GroupListItemModel::kTileStateRole).toInt();
+    QPainterPath path;
+    path.addRoundedRect(tile, kTileRadius, kTileRadius);
+    painter->fillPath(path, status == 0 ? StateColor(tileState, "#FFFFFF", "#F2F6FF", "#E3ECFF") : QColor("#FFFFFF"));
+    painter->setPen(QColor("#DDDDDD"));
+    painter->drawPath(path);
+    QFont font = painter->font();
+    font.setPixelSize(14);
+    painter->setFont(font);
+    painter->setPen(QColor("#333333"));
+    const QRectF nameRect(tile.left() + 12, tile.top() + 16, tile.width() - 24 - kDeleteSize, 24);
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(group.GetName(), Qt::ElideRight, int(nameRect.width())));
+    if (status == 1) {
+        const QRect del = DeleteButtonRect(tile);
+        const int delState = index.data(GroupListItemModel::kDeleteStateRole).toInt();
+        painter->setBrush(StateColor(delState, "#EEEEEE", "#FFD6D6", "#FF8A8A"));
+        painter->setPen(Qt::NoPen);
+        painter->drawEllipse(del);
+        painter->setPen(QPen(QColor("#666666"), 1.5));
+        painter->drawLine(del.center() + QPoint(-4, -4), del.center() + QPoint(4, 4));
+        painter->drawLine(del.center() + QPoint(-4, 4), del.center() + QPoint(4, -4));
+        const QRect ren = RenameButtonRect(tile);
+        const int renState = index.data(GroupListItemModel::kRenameStateRole).toInt();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(StateColor(renState, "#F0F0F0", "#E0E8FF", "#C8D6FF"));
+        painter->drawRoundedRect(ren, 4, 4);
+        font.setPixelSize(12);
+        painter->setFont(font);
+        painter->setPen(QColor("#333333"));
+        painter->drawText(ren, Qt::AlignCenter, kr::Text(kRenameTextId));
+    }
+    painter->restore();
+}
+
+bool GroupListItemDelegate::UpdateButtonState(const QRect& rect, const QPoint& point, QAbstractItemModel* model,
+                                              const QModelIndex& index, int role, QEvent::Type type) {
+    const int old = index.data(role).toInt();
+    if (rect.contains(point)) {
+        const int state = type == QEvent::MouseButtonPress ? 2 : 1;
+        if (type == QEvent::MouseButtonPress) {
+            if (role == GroupListItemModel::kDeleteStateRole) emit deleted(index);
+            if (role == GroupListItemModel::kRenameStateRole) emit renamed(index);
+        }
+        if (state == old) return false;
+        return model->setData(index, state, role);
+    }
+    if (old != 0) return model->setData(index, 0, role);
+    return false;
+}
+
+bool GroupListItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) {
+    const QEvent::Type type = event->type();
+    if (!index.isValid() ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)) {
+        return QAbstractItemDelegate::editorEvent(event, model, option, index);
+    }
+    const QPoint point = static_cast<QMouseEvent*>(event)->pos();
+    const QRectF tile = CellRect(option.rect);
+    const int status = index.data(GroupListItemModel::kStatusRole).toInt();
+    if (status == 1) {
+        // The model may drop the row inside a handler of deleted(): keep the index stable.
+        const QPersistentModelIndex keep(index);
+        UpdateButtonState(DeleteButtonRect(tile), point, model, index, GroupListItemModel::kDeleteStateRole, type);
+        if (keep.isValid())
+            UpdateButtonState(RenameButtonRect(tile), point, model, keep, GroupListItemModel::kRenameStateRole, type);
+    } else if (status == 0) {
+        UpdateButtonState(tile.toAlignedRect(), point, model, index, GroupListItemModel::kTileStateRole, type);
+    }
+    return QAbstractItemDelegate::editorEvent(event, model, option, index);
+}

@@ -1,0 +1,375 @@
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QListView>
+#include <QPushButton>
+
+#include "BoxGroups.h"
+#include "CustomMenuPopupWidget.h"
+#include "GroupListItemDelegate.h"
+#include "GroupListItemModel.h"
+#include "GroupSettingsWidget.h"
+#include "GroupSettingsWidgetController.h"
+#include "KRContainer.h"
+#include "KRInput.h"
+#include "PinCodeKeyboard.h"
+#include "SettingsFixture.h"
+
+using namespace settings_test;
+
+class TestGroupSettings : public QObject {
+    Q_OBJECT
+private:
+    Box m_box;
+    std::unique_ptr<GroupSettingsWidgetController> m_c;
+
+    GroupSettingsWidget* Page() { return static_cast<GroupSettingsWidget*>(m_c->Widget()); }
+    BoxSimulator* Sim() { return m_box.box.get(); }
+
+    void RoundTrip() { m_box.RoundTrip(); }
+    // Puts the box in status with its list: 0 joinable groups, 1 host, 2 member.
+    void Prepare(int status, const QStringList& names) {
+        if (status == 0) SetJoinableGroups(Sim(), names);
+        if (status == 1) SetGroupHost(Sim(), "Science wing", names);
+        if (status == 2) SetGroupMember(Sim(), "Science wing", names);
+    }
+    void Open(int status, const QStringList& names) {
+        Prepare(status, names);
+        m_box.Settle();
+        m_c = std::make_unique<GroupSettingsWidgetController>();
+        QWidget* w = m_c->Widget();
+        QVERIFY(HasHud(w));
+        w->resize(800, 560);
+        w->show();
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->GroupStatus(), status, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->Model()->rowCount(), names.size(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Sim()->SubscriberCount(status == 0 ? "UpdateGroupList" : "UpdateGroupDeviceList") == 1, 10000);
+        RoundTrip();
+        Sim()->ClearRequestLog();
+    }
+    KRMessageBox* WaitDialog() {
+        QTest::qWaitFor([this] { return Page()->Dialog() && Page()->Dialog()->isVisible(); }, 5000);
+        return Page()->Dialog();
+    }
+    void AcceptText(const QString& text) {
+        KRMessageBox* d = WaitDialog();
+        QVERIFY(d);
+        d->textInput()->setText(text);
+        d->accept();
+    }
+    QRect ItemRect(int row) { return Page()->List()->visualRect(Page()->Model()->index(row, 0)); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_box.Start(74)); }
+    void cleanupTestCase() {
+        m_c.reset();
+        m_box.box.reset();
+    }
+    void init() {
+        m_box.box->ClearRefusals();
+        SetGroupHost(Sim(), "x", {});
+        SetJoinableGroups(Sim(), {});
+        shell::ClearLog();
+    }
+    void cleanup() {
+        m_c.reset();
+        RoundTrip();
+    }
+
+    void firstStatusListensAndFollowsTable_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("empty");
+        QTest::newRow("none, joinable") << 0 << QStringList{"Lab A", "Lab B"} << "GroupList" << "BG_STYLE_NORMAL" << 445 << "";
+        QTest::newRow("none, empty") << 0 << QStringList{} << "GroupList" << "BG_STYLE_NORMAL" << 445 << "NO_GROUP";
+        QTest::newRow("host, 3") << 1 << QStringList{"A", "B", "C"} << "GroupDeviceList" << "BG_STYLE_HIGHLIGHT" << 453 << "";
+        QTest::newRow("host, empty") << 1 << QStringList{} << "GroupDeviceList" << "BG_STYLE_HIGHLIGHT" << 453
+                                     << "NO_DEVICE_IN_GROUP";
+        QTest::newRow("member") << 2 << QStringList{"Host", "Me"} << "GroupDeviceList" << "BG_STYLE_NORMAL" << 454 << "";
+    }
+    void firstStatusListensAndFollowsTable() {
+        QFETCH(int, status);
+        QFETCH(QStringList, names);
+        QFETCH(QString, list);
+        QFETCH(QString, style);
+        QFETCH(int, right);
+        QFETCH(QString, empty);
+        Prepare(status, names);
+        m_box.Settle();
+        m_c = std::make_unique<GroupSettingsWidgetController>();
+        QVERIFY(QMetaType::type("Group") != QMetaType::UnknownType);
+        QWidget* w = m_c->Widget();
+        w->resize(800, 560);
+        QVERIFY(!Page()->Header()->isVisibleTo(w));
+        w->show();
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->GroupStatus(), status, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Sim()->SubscriberCount("Update" + list), 1, 10000);
+        QTRY_COMPARE(Sim()->SubscriberCount("GetGroupStatus"), 1);
+        // One query, then the listening request, then the status's list and its subscription.
+        QTRY_COMPARE(Sim()->LoggedApis(), (QStringList{"GetGroupStatus", "GetGroupStatus", "Get" + list, "Update" + list}));
+        QTRY_COMPARE(Page()->Model()->rowCount(), names.size());
+        QTRY_VERIFY(!HasHud(w));
+        QCOMPARE(Page()->TitleLabel()->isVisible(), status != 0);
+        QCOMPARE(Page()->HeaderMessageLabel()->isVisible(), status == 0);
+        QCOMPARE(Page()->PinLabel()->isVisible(), status == 1);
+        QCOMPARE(Page()->RenameButton()->isVisible(), status == 1);
+        QCOMPARE(Page()->MenuButton()->isVisible(), status == 1);
+        QCOMPARE(Page()->RightButton()->property("BG_STYLE").toString(), style);
+        QCOMPARE(Page()->RightButton()->text(), Text(right));
+        if (status == 1) {
+            QTRY_COMPARE(Page()->PinLabel()->text(), Text(455) + " 4821");
+            QCOMPARE(Page()->TitleLabel()->text(), QString("Science wing"));
+            QCOMPARE(m_c->GetGroupName(), QString("Science wing"));
+        }
+        if (empty.isEmpty()) {
+            QCOMPARE(Page()->Content()->CurrentWidget(), Page()->ContentPage());
+            QCOMPARE(Page()->MessageLabel()->text(),
+                     status == 0 ? Text(456) : Text(458) + " " + QString::number(names.size()));
+            QCOMPARE(Page()->SubMessageLabel()->isVisible(), status == 0);
+        } else {
+            QCOMPARE(Page()->Content()->CurrentWidget(), Page()->EmptyPage());
+            QCOMPARE(Page()->EmptyButton()->property("Status").toString(), empty);
+            QCOMPARE(Page()->EmptyButton()->text(), Text(empty == "NO_GROUP" ? 459 : 460));
+        }
+    }
+
+    void statusChangeMovesSubscription() {
+        Open(0, {"Lab A"});
+        SetGroupHost(Sim(), "Science wing", {"A", "B"});
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->GroupStatus(), 1, 10000);
+        QTRY_COMPARE(Sim()->SubscriberCount("UpdateGroupList"), 0);
+        QTRY_COMPARE(Sim()->SubscriberCount("UpdateGroupDeviceList"), 1);
+        QTRY_COMPARE(Page()->Model()->rowCount(), 2);
+        const QStringList apis = Sim()->LoggedApis();
+        QVERIFY(apis.contains("GetGroupDeviceList"));
+        QVERIFY(apis.contains("UpdateGroupDeviceList"));
+        // An unchanged status reloads and resubscribes nothing.
+        Sim()->ClearRequestLog();
+        Sim()->SetState("groupstatus", {{"Status", 1}});
+        RoundTrip();
+        QCOMPARE(Sim()->LoggedApis(), QStringList{"GetCastPolicy"});
+        QCOMPARE(Page()->GroupStatus(), 1);
+    }
+
+    void answersWhileHiddenAreDropped() {
+        Open(0, {"Lab A"});
+        Page()->hide();
+        SetGroupHost(Sim(), "Science wing", {"A"});
+        RoundTrip();
+        QCOMPARE(Page()->GroupStatus(), 0);
+        QVERIFY(!Sim()->LoggedApis().contains("GetGroupDeviceList"));
+        Page()->show();
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->GroupStatus(), 1, 10000);
+    }
+
+    void actionsSendTheirFields_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<QJsonObject>("data");
+        QTest::newRow("create") << 0 << "create" << "CreateGroup" << QJsonObject{{"GroupName", "New room"}};
+        QTest::newRow("rename") << 1 << "rename" << "RenameGroup" << QJsonObject{{"NewName", "New room"}, {"UUID", "group-0"}};
+        QTest::newRow("rename member") << 1 << "renameMember" << "RenameGroup"
+                                       << QJsonObject{{"NewName", "New room"}, {"UUID", "member-2"}};
+        QTest::newRow("delete member") << 1 << "deleteMember" << "DeleteGroupMember" << QJsonObject{{"UUID", "member-2"}};
+        QTest::newRow("dismiss") << 1 << "right" << "DismissGroup" << QJsonObject{};
+        QTest::newRow("quit") << 2 << "right" << "QuitGroup" << QJsonObject{};
+    }
+    void actionsSendTheirFields() {
+        QFETCH(int, status);
+        QFETCH(QString, action);
+        QFETCH(QString, api);
+        QFETCH(QJsonObject, data);
+        Open(status, {"A", "B"});
+        const QModelIndex row1 = Page()->Model()->index(1, 0);
+        if (action == "create") {
+            QTest::mouseClick(Page()->RightButton(), Qt::LeftButton);
+            AcceptText("  New room ");
+        } else if (action == "rename") {
+            QTest::mouseClick(Page()->RenameButton(), Qt::LeftButton);
+            QCOMPARE(WaitDialog()->text(), QString("Science wing"));
+            AcceptText(" New room");
+        } else if (action == "renameMember") {
+            const QRect r = GroupListItemDelegate::RenameButtonRect(GroupListItemDelegate::CellRect(ItemRect(1)));
+            QTest::mousePress(Page()->List()->viewport(), Qt::LeftButton, {}, r.center());
+            QCOMPARE(WaitDialog()->text(), QString("B"));
+            AcceptText("New room ");
+        } else if (action == "deleteMember") {
+            const QRect r = GroupListItemDelegate::DeleteButtonRect(GroupListItemDelegate::CellRect(ItemRect(1)));
+            QTest::mousePress(Page()->List()->viewport(), Qt::LeftButton, {}, r.center());
+            QCOMPARE(row1.data(GroupListItemModel::kDeleteStateRole).toInt(), 2);
+            QCOMPARE(WaitDialog()->message(), Text(462));
+            WaitDialog()->accept();
+        } else {
+            QTest::mouseClick(Page()->RightButton(), Qt::LeftButton);
+            QCOMPARE(WaitDialog()->message(), Text(status == 1 ? 464 : 465));
+            WaitDialog()->accept();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged(api).size(), 1, 10000);
+        QCOMPARE(m_box.Logged(api).first(), data);
+        // The box's status and list pushes follow.
+        if (api != "RenameGroup" && api != "DeleteGroupMember")
+            QTRY_COMPARE_WITH_TIMEOUT(Page()->GroupStatus(), api == "CreateGroup" ? 1 : 0, 10000);
+        if (api == "DeleteGroupMember") QTRY_COMPARE_WITH_TIMEOUT(Page()->Model()->rowCount(), 1, 10000);
+        QTRY_VERIFY(!HasHud(Page()));
+        QTRY_VERIFY(!Page()->Dialog());
+    }
+
+    void blankNamesSendNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("create") << 0;
+        QTest::newRow("rename") << 1;
+    }
+    void blankNamesSendNothing() {
+        QFETCH(int, status);
+        Open(status, {"A"});
+        QTest::mouseClick(status == 0 ? Page()->RightButton() : Page()->RenameButton(), Qt::LeftButton);
+        AcceptText("   ");
+        QTRY_VERIFY(!Page()->Dialog());
+        RoundTrip();
+        QCOMPARE(Sim()->LoggedApis(), QStringList{"GetCastPolicy"});
+    }
+
+    void joinWithPin() {
+        Open(0, {"Lab A", "Lab B"});
+        // Only status 0 tiles open the keypad; a wrong PIN shows its box, then the keypad again.
+        QTest::mouseClick(Page()->List()->viewport(), Qt::LeftButton, {}, ItemRect(1).center());
+        QTRY_VERIFY(Page()->Keyboard() && Page()->Keyboard()->isVisible());
+        QCOMPARE(Page()->Keyboard()->PinLength(), 4);
+        for (int d : {9, 9, 9, 9}) Page()->Keyboard()->PressKey(d);
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("JoinGroup").size(), 1, 10000);
+        QCOMPARE(m_box.Logged("JoinGroup").first().value("UUID").toString(), QString("joinable-2"));
+        QCOMPARE(WaitDialog()->message(), Text(470));
+        QCOMPARE(ToastText(Page()), QString());
+        WaitDialog()->accept();
+        QTRY_VERIFY(Page()->Keyboard() && Page()->Keyboard()->isVisible());
+        for (int d : {1, 2, 3, 4}) Page()->Keyboard()->PressKey(d);
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->GroupStatus(), 2, 10000);
+        QCOMPARE(m_box.Logged("JoinGroup").size(), 2);
+        QVERIFY(!shell::LogContains("9999"));
+        QVERIFY(!shell::LogContains("1234"));
+        for (const QJsonObject& e : Sim()->RequestLog())
+            QVERIFY(!QJsonDocument(e).toJson().contains("1234"));
+        // A member's tile opens nothing.
+        QTRY_VERIFY(Page()->Model()->rowCount() > 0);
+        QTRY_VERIFY(!Page()->Keyboard());
+        QTest::mouseClick(Page()->List()->viewport(), Qt::LeftButton, {}, ItemRect(0).center());
+        QCoreApplication::processEvents();
+        QVERIFY(!Page()->Keyboard());
+    }
+
+    void errorCodesShowTheirText_data() {
+        QTest::addColumn<int>("code");
+        for (int code = 1; code <= 10; ++code) QTest::newRow(qPrintable(QString::number(code))) << code;
+    }
+    void errorCodesShowTheirText() {
+        QFETCH(int, code);
+        Open(0, {});
+        Sim()->RefuseRequest("CreateGroup", code, "refused");
+        QTest::mouseClick(Page()->RightButton(), Qt::LeftButton);
+        AcceptText("Room");
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(Page()), Text(465 + code), 10000);
+        QVERIFY(!HasHud(Page()));
+        QCOMPARE(Page()->GroupStatus(), 0);
+    }
+
+    void code11IsASuccessAndTransportFailureToasts() {
+        Open(0, {});
+        Sim()->RefuseRequest("CreateGroup", 11, "odd");
+        QTest::mouseClick(Page()->RightButton(), Qt::LeftButton);
+        AcceptText("Room");
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("CreateGroup").size(), 1, 10000);
+        QTRY_VERIFY(!HasHud(Page()));
+        QCOMPARE(ToastText(Page()), QString());
+        Sim()->DropAnswers(1);
+        m_c->CreateGroup("Room");
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(Page()), Text(474), 30000);
+    }
+
+    void relayMenu_data() {
+        QTest::addColumn<int>("relay");
+        QTest::newRow("off") << 0;
+        QTest::newRow("on") << 1;
+    }
+    void relayMenu() {
+        QFETCH(int, relay);
+        Sim()->SetState("relay", {{"PowerOnRelay", relay}}, false);
+        Open(1, {"A"});
+        QTest::mouseClick(Page()->MenuButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Page()->RelayMenu() && Page()->RelayMenu()->isVisible(), 10000);
+        QCOMPARE(Page()->RelayMenu()->IsSelected(0), relay == 1);
+        QTest::mouseClick(Page()->RelayMenu()->Button(0), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("PowerOnRelaySet").size(), 1, 10000);
+        QCOMPARE(m_box.Logged("PowerOnRelaySet").first().value("PowerOnRelay").toBool(), relay == 0);
+        QTRY_VERIFY(!Page()->RelayMenu()->isVisible());
+    }
+
+    void delegateGeometry() {
+        GroupListItemModel model;
+        model.SetStatus(1);
+        Group g;
+        g.SetName("Member");
+        g.SetUUID("m-1");
+        model.SetGroups({g});
+        GroupListItemDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(10, 20, 200, 116);
+        const QModelIndex index = model.index(0, 0);
+        QCOMPARE(delegate.sizeHint(option, index), QSize(200, 116));
+        QCOMPARE(delegate.sizeHint(option, QModelIndex()), QSize());
+        const QRectF tile = GroupListItemDelegate::CellRect(option.rect);
+        QCOMPARE(tile, QRectF(26.5, 20.5, 183, 99));
+        QCOMPARE(GroupListItemDelegate::DeleteButtonRect(tile), QRect(185, 24, 20, 20));
+        QCOMPARE(GroupListItemDelegate::RenameButtonRect(tile), QRect(78, 85, 80, 24));
+        // Rendered: the delete button's colour follows its state.
+        auto render = [&] {
+            QImage image(220, 140, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            delegate.paint(&painter, option, index);
+            return image;
+        };
+        const QPoint del = GroupListItemDelegate::DeleteButtonRect(tile).center() + QPoint(-6, 0);
+        const QRgb normal = render().pixel(del);
+        QSignalSpy deleted(&delegate, &GroupListItemDelegate::deleted);
+        QSignalSpy renamed(&delegate, &GroupListItemDelegate::renamed);
+        QMouseEvent press(QEvent::MouseButtonPress, del, Qt::LeftButton, Qt::LeftButton, {});
+        delegate.editorEvent(&press, &model, option, index);
+        QCOMPARE(deleted.size(), 1);
+        QCOMPARE(renamed.size(), 0);
+        QCOMPARE(index.data(GroupListItemModel::kDeleteStateRole).toInt(), 2);
+        QVERIFY(render().pixel(del) != normal);
+        QVERIFY(delegate.UpdateButtonState(GroupListItemDelegate::DeleteButtonRect(tile), QPoint(0, 0), &model, index,
+                                           GroupListItemModel::kDeleteStateRole, QEvent::MouseMove));
+        QCOMPARE(index.data(GroupListItemModel::kDeleteStateRole).toInt(), 0);
+        QCOMPARE(render().pixel(del), normal);
+        const QPoint ren = GroupListItemDelegate::RenameButtonRect(tile).center();
+        QMouseEvent hover(QEvent::MouseMove, ren, Qt::NoButton, Qt::NoButton, {});
+        delegate.editorEvent(&hover, &model, option, index);
+        QCOMPARE(index.data(GroupListItemModel::kRenameStateRole).toInt(), 1);
+        QCOMPARE(renamed.size(), 0);
+        QMouseEvent pressRename(QEvent::MouseButtonPress, ren, Qt::LeftButton, Qt::LeftButton, {});
+        delegate.editorEvent(&pressRename, &model, option, index);
+        QCOMPARE(renamed.size(), 1);
+        QCOMPARE(index.data(GroupListItemModel::kRenameStateRole).toInt(), 2);
+    }
+
+    void longGroupNameIsElided() {
+        const QString name = QString("Very long group name ").repeated(10);
+        SetGroupHost(Sim(), name, {"A"});
+        m_box.Settle();
+        m_c = std::make_unique<GroupSettingsWidgetController>();
+        m_c->Widget()->resize(800, 560);
+        m_c->Widget()->show();
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->GroupStatus(), 1, 10000);
+        QTRY_VERIFY(!Page()->TitleLabel()->text().isEmpty());
+        QVERIFY(Page()->TitleLabel()->text().endsWith(QChar(0x2026)));
+        QVERIFY(Page()->TitleLabel()->text().size() < name.size());
+    }
+};
+
+QTEST_MAIN(TestGroupSettings)
+#include "tst_group_settings.moc"
