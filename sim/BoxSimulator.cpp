@@ -1,5 +1,6 @@
 #include "BoxSimulator.h"
 #include "BoxSettings.h"
+#include "BoxCloudStorage.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -85,6 +86,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
         }
     });
     InstallSettingsBehaviour(this);
+    InstallCloudStorageBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
