@@ -556,6 +556,20 @@ CloudSimulator::Answer CloudSimulator::Files(const QString& account, const QStri
             ids << v.toString();
         return ids;
     };
+    // Every id exists and none is fixed; otherwise answer holds the refusal.
+    auto changeable = [&](const QStringList& ids) {
+        for (const QString& id : ids) {
+            if (!store.nodes.contains(id)) {
+                fail(200, kCodeNotFound, QStringLiteral("no such item"));
+                return false;
+            }
+            if (store.nodes.value(id).fixed) {
+                fail(200, kCodeFixed, QStringLiteral("a fixed folder stays"));
+                return false;
+            }
+        }
+        return true;
+    };
     const bool get = req.method == "GET";
 
     if (get && path == QLatin1String("/files/children")) {
@@ -640,11 +654,9 @@ CloudSimulator::Answer CloudSimulator::Files(const QString& account, const QStri
         if (!target.isEmpty() && !store.nodes.value(target).folder)
             return fail(200, kCodeNotFound, QStringLiteral("no such folder"));
         const QStringList ids = idsOf();
+        if (!changeable(ids))
+            return answer;
         for (const QString& id : ids) {
-            if (!store.nodes.contains(id))
-                return fail(200, kCodeNotFound, QStringLiteral("no such item"));
-            if (store.nodes.value(id).fixed)
-                return fail(200, kCodeFixed, QStringLiteral("a fixed folder stays"));
             if (!target.isEmpty() && InsideOrSelf(store, target, id))
                 return fail(200, kCodeMoveIntoItself, QStringLiteral("a folder cannot move into itself"));
         }
@@ -654,12 +666,8 @@ CloudSimulator::Answer CloudSimulator::Files(const QString& account, const QStri
     }
     if (path == QLatin1String("/files/delete")) {
         const QStringList ids = idsOf();
-        for (const QString& id : ids) {
-            if (!store.nodes.contains(id))
-                return fail(200, kCodeNotFound, QStringLiteral("no such item"));
-            if (store.nodes.value(id).fixed)
-                return fail(200, kCodeFixed, QStringLiteral("a fixed folder stays"));
-        }
+        if (!changeable(ids))
+            return answer;
         QStringList doomed;
         for (const Node& node : store.nodes)
             for (const QString& id : ids)
