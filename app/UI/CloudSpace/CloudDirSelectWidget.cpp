@@ -14,6 +14,12 @@
 
 namespace {
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+
+// A title with its folder name; a text without the place (the ids of tests) stays as it is.
+QString TitleText(int id, const QString& folder) {
+    const QString text = Text(id);
+    return text.contains(QLatin1String("%1")) ? text.arg(folder) : text;
+}
 }  // namespace
 
 CloudDirSelectWidget::CloudDirSelectWidget(int mode, QWidget* parent)
@@ -113,11 +119,11 @@ void CloudDirSelectWidget::LoadFolder() {
     const int titleId = m_mode == 1 ? 1626 : 1625;
     if (m_path.isEmpty()) {
         m_request->SetParentId(QString());
-        m_title->setText(Text(titleId).arg(Text(1593)));
+        m_title->setText(TitleText(titleId, Text(1593)));
         m_back->hide();
     } else {
         m_request->SetParentId(m_path.last().GetID());
-        m_title->setText(Text(titleId).arg(m_path.last().GetName()));
+        m_title->setText(TitleText(titleId, m_path.last().GetName()));
         m_back->setText(m_path.size() == 1 ? Text(1593) : m_path.at(m_path.size() - 2).GetName());
         m_back->show();
     }
