@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "BoxCloudStorage.h"
+#include "BoxWithCloud.h"
 #include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CloudSimulator.h"
@@ -84,22 +85,10 @@ private:
 void TestBoxCloud::StartBox(bool withCloud) {
     ConnectManager::ShareInstance()->Disconnect();
     m_box.reset();
-    BoxSimulator::Options options;
-    options.address = BoxSimulator::ProcessLoopbackAddress(1);
-    options.httpPort = 0;
-    if (withCloud) {
-        options.cloudUrl = m_cloud->BaseUrl();
-        options.cloudAccount = kAccount;
-        options.cloudPassword = kPassword;
-    }
-    options.requestLogPath = m_tmp->filePath(QStringLiteral("box.log"));
-    m_box = std::make_unique<BoxSimulator>(options);
     QString error;
-    QVERIFY2(m_box->Start(&error), qPrintable(error));
-    Device device;
-    device.SetIpv4(options.address);
-    QVERIFY(LogInToBox(device).answered);
-    QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+    m_box = StartBoxWithCloud(BoxSimulator::ProcessLoopbackAddress(1), withCloud ? m_cloud.get() : nullptr, kAccount,
+                              kPassword, m_tmp->filePath(QStringLiteral("box.log")), &error);
+    QVERIFY2(m_box, qPrintable(error));
 }
 
 void TestBoxCloud::init() {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "../cloud_sim/BoxWithCloud.h"
 #include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CloudDirSelectModel.h"
@@ -43,19 +44,11 @@ int main(int argc, char** argv) {
         return 1;
     cloud.SeedDemoTree(kAccount);
 
-    BoxSimulator::Options options;
-    options.address = BoxSimulator::ProcessLoopbackAddress(3);
-    options.httpPort = 0;
-    options.cloudUrl = cloud.BaseUrl();
-    options.cloudAccount = kAccount;
-    options.cloudPassword = password;
-    BoxSimulator box(options);
-    if (!box.Start())
+    QString error;
+    std::unique_ptr<BoxSimulator> box =
+        StartBoxWithCloud(BoxSimulator::ProcessLoopbackAddress(3), &cloud, kAccount, password, QString(), &error);
+    if (!box)
         return 2;
-    Device device;
-    device.SetIpv4(options.address);
-    if (!LogInToBox(device).answered || !ConnectManager::ShareInstance()->IsLoggedIn())
-        return 3;
 
     CloudDirSelectWidget picker(0);
     picker.open();

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "../cloud_sim/BoxWithCloud.h"
 #include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CloudDirSelectModel.h"
@@ -80,19 +81,10 @@ void TestCloudPicker::init() {
     m_cloud->AddFile(kAccount, {}, QStringLiteral("Blackboard.png"), "png");
     m_cloud->AddFile(kAccount, m_sheets, QStringLiteral("Fractions.pdf"), "pdf");
 
-    BoxSimulator::Options options;
-    options.address = BoxSimulator::ProcessLoopbackAddress(2);
-    options.httpPort = 0;
-    options.cloudUrl = m_cloud->BaseUrl();
-    options.cloudAccount = kAccount;
-    options.cloudPassword = kPassword;
-    m_box = std::make_unique<BoxSimulator>(options);
     QString error;
-    QVERIFY2(m_box->Start(&error), qPrintable(error));
-    Device device;
-    device.SetIpv4(options.address);
-    QVERIFY(LogInToBox(device).answered);
-    QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+    m_box = StartBoxWithCloud(BoxSimulator::ProcessLoopbackAddress(2), m_cloud.get(), kAccount, kPassword, QString(),
+                              &error);
+    QVERIFY2(m_box, qPrintable(error));
 }
 
 void TestCloudPicker::cleanup() {
