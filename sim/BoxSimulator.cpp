@@ -2,6 +2,7 @@
 #include "BoxSettings.h"
 #include "BoxExtendDisplays.h"
 #include "BoxGroups.h"
+#include "BoxCloudStorage.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -89,6 +90,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallSettingsBehaviour(this);
     InstallGroupsBehaviour(this);
     InstallExtendDisplayBehaviour(this);
+    InstallCloudStorageBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

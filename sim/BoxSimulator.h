@@ -49,6 +49,11 @@ public:
         int status = 0;
         int menu = 0;                       // 1: the card offers its menu
         QString durationString;             // the running lesson's time as the card shows it
+        // The cloud the box reaches for its cloud storage (loopback only) and the box's account
+        // there. The password is held in memory only.
+        QString cloudUrl;                   // http://127.x.x.x:port/api; empty: no cloud
+        QString cloudAccount;
+        QString cloudPassword;
     };
 
     // An answer of the file service for one path, in place of the file (faults and odd pictures).

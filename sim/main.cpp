@@ -56,6 +56,16 @@ int main(int argc, char** argv) {
     QCommandLineOption lessonTime(QStringLiteral("lesson-time"),
                                   QStringLiteral("Announced running time of the lesson, as the card shows it (e.g. 00:25)."),
                                   QStringLiteral("text"));
+    QCommandLineOption cloud(QStringLiteral("cloud"),
+                             QStringLiteral("Base address of the simulated cloud for the cloud storage "
+                                            "(http://127.x.x.x:port/api, loopback only)."),
+                             QStringLiteral("url"));
+    QCommandLineOption cloudAccount(QStringLiteral("cloud-account"),
+                                    QStringLiteral("The box's account in the cloud. Its password comes from the "
+                                                   "environment variable ORVANTA_CLOUD_PASSWORD."),
+                                    QStringLiteral("name"));
+    parser.addOption(cloud);
+    parser.addOption(cloudAccount);
     parser.addOptions({address, name, pin, savePassword, hwid, announce, controlPort, streamPort, sandbox, size, fps,
                        noStream, log, loginCodes, status, menu, lessonTime});
     parser.process(app);
@@ -78,6 +88,9 @@ int main(int argc, char** argv) {
     options.status = qBound(0, parser.value(status).toInt(), 3);
     options.menu = parser.isSet(menu) ? 1 : 0;
     options.durationString = parser.value(lessonTime);
+    options.cloudUrl = parser.value(cloud);
+    options.cloudAccount = parser.value(cloudAccount);
+    options.cloudPassword = qEnvironmentVariable("ORVANTA_CLOUD_PASSWORD");
     const QString target = parser.value(announce);
     if (target != QLatin1String("none")) {
         const int colon = target.lastIndexOf(':');

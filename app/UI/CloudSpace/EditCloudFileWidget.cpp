@@ -1,0 +1,71 @@
+#include "EditCloudFileWidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "KRInput.h"
+#include "KRLocalization.h"
+#include "KRWidget.h"
+
+namespace {
+constexpr int kIconSize = 48;  // ours
+
+QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+
+QPixmap IconOf(bool folder) {
+    return QApplication::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon).pixmap(kIconSize);
+}
+}  // namespace
+
+EditCloudFileWidget::EditCloudFileWidget(QWidget* parent)
+    : KRMessageBox(TYPE_WIDGET, QMessageBox::Ok | QMessageBox::Cancel, parent) {
+    auto* body = new KRWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(40, 20, 40, 0);
+    layout->setSpacing(15);
+    m_icon = new QLabel(body);
+    m_icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_icon);
+    m_input = new KRInput(QString(), QString(), QLineEdit::Normal, body);
+    m_input->lineEdit()->setMaxLength(kMaxNewNameLength);
+    layout->addWidget(m_input);
+    setWidget(body);
+    disableAcceptButtons(true);
+    m_input->lineEdit()->setFocus(Qt::OtherFocusReason);
+    connect(m_input->lineEdit(), &QLineEdit::textEdited, this, &EditCloudFileWidget::UpdateAcceptButtonsStatus,
+            Qt::QueuedConnection);
+}
+
+QString EditCloudFileWidget::EditableName(const CloudFileItem& item) {
+    const QString name = item.GetName();
+    if (item.GetIsDir() || item.GetExtension().isEmpty())
+        return name;
+    // Only a trailing extension goes, matched as the record spells it: "a.pdf.bak.pdf" keeps "a.pdf.bak".
+    const QString suffix = QLatin1Char('.') + item.GetExtension();
+    if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseSensitive))
+        return name.left(name.size() - suffix.size());
+    return name;
+}
+
+void EditCloudFileWidget::SetFileItem(const CloudFileItem& item) {
+    if (!item.GetID().isEmpty()) {
+        setTitle(Text(1614));
+        m_input->setPlaceholderText(Text(item.GetIsDir() ? 1616 : 1615));
+        m_icon->setPixmap(IconOf(item.GetIsDir()));
+        const QString text = EditableName(item);
+        // A name made elsewhere may be longer than a new one may be; it is shown and kept whole.
+        m_input->lineEdit()->setMaxLength(qMax(kMaxNewNameLength, text.size()));
+        m_input->setText(text);
+    } else {
+        setTitle(Text(1612));
+        m_input->setPlaceholderText(Text(1613));
+        m_icon->setPixmap(IconOf(true));
+    }
+    UpdateAcceptButtonsStatus();
+}
+
+QString EditCloudFileWidget::GetFileName() const { return m_input->text().trimmed(); }
+
+void EditCloudFileWidget::UpdateAcceptButtonsStatus() { disableAcceptButtons(GetFileName().isEmpty()); }

@@ -1,0 +1,686 @@
+#include "CloudSimulator.h"
+
+#include <httplib.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <QUrlQuery>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int kCodeOk = 0;
+constexpr int kCodeBadRequest = 1;
+constexpr int kCodeUnauthorized = 401;
+constexpr int kCodeNotFound = 404;
+constexpr int kCodeBadName = 2;
+constexpr int kCodeNameTaken = 3;
+constexpr int kCodeMoveIntoItself = 4;
+constexpr int kCodeFixed = 5;
+constexpr int kCodeFull = 6;
+constexpr int kSaltBytes = 16;
+constexpr int kDigestBytes = 32;
+constexpr int kTokenBytes = 32;
+constexpr int kIdBytes = 16;
+constexpr int kChunkBytes = 4096;         // piece of a streamed body under a rate limit
+constexpr int kMaxAccountLength = 128;
+const char kApiPrefix[] = "/api";
+
+qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QByteArray RandomBytes(int count) {
+    QByteArray bytes(count, '\0');
+    for (int i = 0; i < count; ++i)
+        bytes[i] = char(QRandomGenerator::system()->bounded(256));
+    return bytes;
+}
+
+QByteArray Sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+bool SameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= uchar(a[i]) ^ uchar(b[i]);
+    return diff == 0;
+}
+
+QByteArray Envelope(int code, const QString& message, const QJsonValue& data) {
+    QJsonObject o{{"code", code}, {"message", message}, {"data", data}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QString Param(const httplib::Request& req, const char* key) {
+    return req.has_param(key) ? QString::fromStdString(req.get_param_value(key)) : QString();
+}
+
+bool SecretKey(const QString& key) {
+    static const QRegularExpression secret(QStringLiteral("pass|token|sign|secret|auth"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return secret.match(key).hasMatch();
+}
+
+}  // namespace
+
+CloudSimulator::CloudSimulator(const Options& options) : m_options(options) {}
+
+CloudSimulator::~CloudSimulator() { Stop(); }
+
+bool CloudSimulator::Start(QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QHostAddress address;
+    if (!address.setAddress(m_options.address) || !address.isLoopback())
+        return fail(QStringLiteral("not a loopback address: %1").arg(m_options.address));
+    if (m_options.sandbox.isEmpty() || !QDir().mkpath(m_options.sandbox))
+        return fail(QStringLiteral("no sandbox folder"));
+    m_options.sandbox = QFileInfo(m_options.sandbox).canonicalFilePath();
+    if (m_server)
+        return true;
+    m_stopping = false;
+    m_server = std::make_unique<httplib::Server>();
+    m_server->set_payload_max_length(kMaxBodyBytes);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_server->Put(".*", handler);
+    m_server->Delete(".*", handler);
+    const std::string host = m_options.address.toStdString();
+    if (m_options.port == 0) {
+        const int port = m_server->bind_to_any_port(host);
+        if (port <= 0) {
+            m_server.reset();
+            return fail(QStringLiteral("cannot bind %1").arg(m_options.address));
+        }
+        m_port = quint16(port);
+    } else {
+        if (!m_server->bind_to_port(host, m_options.port)) {
+            m_server.reset();
+            return fail(QStringLiteral("cannot bind %1:%2").arg(m_options.address).arg(m_options.port));
+        }
+        m_port = m_options.port;
+    }
+    httplib::Server* server = m_server.get();
+    m_thread = std::thread([server] { server->listen_after_bind(); });
+    return true;
+}
+
+void CloudSimulator::Stop() {
+    if (!m_server)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_sleepMutex);
+        m_stopping = true;
+    }
+    m_sleepWake.notify_all();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+}
+
+QString CloudSimulator::BaseUrl() const {
+    return QStringLiteral("http://%1:%2%3").arg(m_options.address).arg(m_port.load()).arg(QLatin1String(kApiPrefix));
+}
+
+bool CloudSimulator::AddAccount(const QString& account, const QString& password) {
+    if (account.isEmpty() || account.size() > kMaxAccountLength || password.isEmpty())
+        return false;
+    Account store;
+    store.salt = RandomBytes(kSaltBytes);
+    store.digest = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), store.salt,
+                                                      kPbkdf2Iterations, kDigestBytes);
+    store.folder = QDir(m_options.sandbox).filePath(QString::fromLatin1(Sha256(account.toUtf8()).toHex().left(32)));
+    QDir().mkpath(store.folder);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_accounts.insert(account, store);
+    return true;
+}
+
+void CloudSimulator::ExpireTokens() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& token : m_tokens)
+        token.expiresMs = 0;
+}
+
+QString CloudSimulator::NewId() { return QString::fromLatin1(RandomBytes(kIdBytes).toHex()); }
+
+int CloudSimulator::KindOfName(const QString& name) {
+    static const QHash<QString, int> kinds = [] {
+        QHash<QString, int> k;
+        for (auto e : {"jpg", "jpeg", "png", "bmp", "gif", "webp"})
+            k.insert(QLatin1String(e), KindPicture);
+        for (auto e : {"mp4", "mkv", "avi", "mov", "wmv", "flv", "webm"})
+            k.insert(QLatin1String(e), KindVideo);
+        for (auto e : {"mp3", "wav", "aac", "flac", "m4a", "ogg", "wma"})
+            k.insert(QLatin1String(e), KindAudio);
+        for (auto e : {"pdf", "doc", "docx", "ppt", "pptx", "xls", "xlsx", "txt"})
+            k.insert(QLatin1String(e), KindDocument);
+        return k;
+    }();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return KindOther;
+    return kinds.value(name.mid(dot + 1).toLower(), KindOther);
+}
+
+QString CloudSimulator::NameError(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("empty name");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return QStringLiteral("a name holds no slash");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("reserved name");
+    if (name.size() > kMaxNameLength)
+        return QStringLiteral("name too long");
+    return {};
+}
+
+QString CloudSimulator::ContentPath(const Account& store, const QString& id) const {
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    if (!hex.match(id).hasMatch())
+        return {};
+    return QDir(store.folder).filePath(id);
+}
+
+QString CloudSimulator::AddNode(const QString& account, Node node, const QByteArray& contents) {
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end() || it->nodes.size() >= kMaxNodesPerAccount)
+        return {};
+    if (!NameError(node.name).isEmpty())
+        return {};
+    if (!node.parentId.isEmpty() && (!it->nodes.contains(node.parentId) || !it->nodes[node.parentId].folder))
+        return {};
+    node.id = NewId();
+    if (node.mtimeMs == 0)
+        node.mtimeMs = NowMs();
+    if (!node.folder) {
+        QSaveFile file(ContentPath(*it, node.id));
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+            return {};
+        node.size = contents.size();
+        node.kind = KindOfName(node.name);
+    } else {
+        node.kind = KindFolder;
+    }
+    it->nodes.insert(node.id, node);
+    return node.id;
+}
+
+QString CloudSimulator::AddFolder(const QString& account, const QString& parentId, const QString& name, bool fixed) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Node node;
+    node.parentId = parentId;
+    node.name = name;
+    node.folder = true;
+    node.fixed = fixed;
+    return AddNode(account, node, {});
+}
+
+QString CloudSimulator::AddFile(const QString& account, const QString& parentId, const QString& name,
+                                const QByteArray& contents, qint64 mtimeMs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Node node;
+    node.parentId = parentId;
+    node.name = name;
+    node.mtimeMs = mtimeMs;
+    return AddNode(account, node, contents);
+}
+
+void CloudSimulator::SeedDemoTree(const QString& account) {
+    const QString fixed = AddFolder(account, {}, QStringLiteral("Lesson recordings"), true);
+    const QString unit = AddFolder(account, {}, QStringLiteral("Unit 3.1"));
+    const QString sub = AddFolder(account, unit, QStringLiteral("Worksheets"));
+    const QByteArray filler(1024, 'x');
+    AddFile(account, {}, QStringLiteral("Blackboard.png"), filler);
+    AddFile(account, {}, QStringLiteral("Field trip.jpg"), filler + filler);
+    AddFile(account, unit, QStringLiteral("Experiment.mp4"), filler.repeated(8));
+    AddFile(account, fixed, QStringLiteral("Monday lesson.mp4"), filler.repeated(16));
+    AddFile(account, {}, QStringLiteral("Anthem.mp3"), filler.repeated(4));
+    AddFile(account, unit, QStringLiteral("Reading.wav"), filler.repeated(2));
+    AddFile(account, sub, QStringLiteral("Fractions.pdf"), filler);
+    AddFile(account, {}, QStringLiteral("Timetable.xlsx"), filler);
+}
+
+QJsonObject CloudSimulator::RecordOf(const Node& node) const {
+    return QJsonObject{{"Id", node.id},         {"ParentId", node.parentId}, {"Name", node.name},
+                       {"IsDir", node.folder},  {"IsFixed", node.fixed},     {"Type", node.kind},
+                       {"Size", node.size},     {"ModifyTime", node.mtimeMs}};
+}
+
+QJsonObject CloudSimulator::Record(const QString& account, const QString& id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end() || !it->nodes.contains(id))
+        return {};
+    return RecordOf(it->nodes.value(id));
+}
+
+QStringList CloudSimulator::ChildNames(const QString& account, const QString& parentId) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QStringList names;
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end())
+        return names;
+    for (const Node& node : it->nodes)
+        if (node.parentId == parentId)
+            names << node.name;
+    names.sort();
+    return names;
+}
+
+QList<QJsonObject> CloudSimulator::RequestLog() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_log;
+}
+
+void CloudSimulator::ClearRequestLog() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_log.clear();
+}
+
+void CloudSimulator::DropAnswers(int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_drop = count;
+}
+
+void CloudSimulator::DelayAnswers(int ms) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delayMs = qBound(0, ms, kMaxDelayMs);
+}
+
+void CloudSimulator::FailPath(const QString& path, int httpStatus, int code, const QString& message, bool once) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failures.insert(path, Failure{httpStatus, code, message, once});
+}
+
+void CloudSimulator::ClearFaults() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failures.clear();
+    m_drop = m_delayMs = m_truncate = m_closeMid = 0;
+    m_rate = 0;
+}
+
+void CloudSimulator::TruncateBodies(int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_truncate = count;
+}
+
+void CloudSimulator::CloseMidBody(int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closeMid = count;
+}
+
+void CloudSimulator::SetRateLimit(qint64 bytesPerSecond) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rate = qMax<qint64>(0, bytesPerSecond);
+}
+
+bool CloudSimulator::Sleep(int ms) {
+    std::unique_lock<std::mutex> lock(m_sleepMutex);
+    return !m_sleepWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping.load(); });
+}
+
+QString CloudSimulator::AccountOfToken(const QByteArray& header) {
+    static const QByteArray kBearer = "Bearer ";
+    if (!header.startsWith(kBearer))
+        return {};
+    const QByteArray digest = Sha256(header.mid(kBearer.size()).trimmed());
+    auto it = m_tokens.find(digest);
+    if (it == m_tokens.end())
+        return {};
+    if (it->expiresMs <= NowMs()) {
+        m_tokens.erase(it);
+        return {};
+    }
+    return it->account;
+}
+
+void CloudSimulator::Serve(const httplib::Request& req, httplib::Response& res) {
+    const QString path = QString::fromStdString(req.path);
+    QString account;
+    Answer answer;
+    int delay = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        delay = m_delayMs;
+        auto failure = m_failures.find(path);
+        if (failure != m_failures.end()) {
+            answer.status = failure->httpStatus;
+            answer.body = Envelope(failure->code, failure->message, QJsonValue::Null);
+            if (failure->once)
+                m_failures.erase(failure);
+        } else {
+            answer = Route(req, path, &account);
+        }
+        // Only the address's own query is logged (a form body's fields land in params too).
+        QJsonObject query;
+        const QString target = QString::fromStdString(req.target);
+        const int mark = target.indexOf(QLatin1Char('?'));
+        const QUrlQuery urlQuery(mark < 0 ? QString() : target.mid(mark + 1));
+        for (const auto& item : urlQuery.queryItems(QUrl::FullyDecoded))
+            query.insert(item.first, SecretKey(item.first) ? QStringLiteral("<redacted>") : item.second);
+        QJsonObject line{{"method", QString::fromStdString(req.method)}, {"path", path}, {"query", query},
+                         {"account", account}, {"status", answer.status}, {"bytes", answer.body.size()}};
+        WriteLog(line);
+    }
+    if (delay > 0 && !Sleep(delay))
+        return;
+    Deliver(std::move(answer), req, res);
+}
+
+void CloudSimulator::WriteLog(const QJsonObject& line) {
+    if (m_log.size() >= kMaxLogLines)
+        m_log.removeFirst();
+    m_log << line;
+    if (!m_options.requestLogPath.isEmpty()) {
+        QFile file(m_options.requestLogPath);
+        if (file.open(QIODevice::Append | QIODevice::WriteOnly))
+            file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    }
+}
+
+void CloudSimulator::Deliver(Answer answer, const httplib::Request& req, httplib::Response& res) {
+    enum class Cut { None, Drop, Truncate, CloseMid };
+    Cut cut = Cut::None;
+    qint64 rate = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        rate = m_rate;
+        if (m_drop != 0) {
+            cut = Cut::Drop;
+            if (m_drop > 0)
+                --m_drop;
+        } else if (m_truncate > 0) {
+            cut = Cut::Truncate;
+            --m_truncate;
+        } else if (m_closeMid > 0) {
+            cut = Cut::CloseMid;
+            --m_closeMid;
+        }
+    }
+    res.status = answer.status;
+    if (cut == Cut::None && rate == 0) {
+        res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        return;
+    }
+    Q_UNUSED(req);
+    auto body = std::make_shared<QByteArray>(answer.body);
+    qint64 sendUpTo = body->size();
+    if (cut == Cut::Drop)
+        sendUpTo = 0;
+    else if (cut == Cut::Truncate || cut == Cut::CloseMid)
+        sendUpTo = body->size() / 2;
+    const size_t declared = size_t(qMax<qint64>(body->size(), 1));
+    res.set_content_provider(
+        declared, answer.contentType.toStdString(),
+        [this, body, sendUpTo, rate](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (qint64(offset) >= sendUpTo)
+                return false;  // closes the connection before the promised end
+            const qint64 chunk = std::min<qint64>({qint64(length), sendUpTo - qint64(offset), qint64(kChunkBytes)});
+            if (rate > 0 && !Sleep(int(qMax<qint64>(1, chunk * 1000 / rate))))
+                return false;
+            return sink.write(body->constData() + offset, size_t(chunk));
+        });
+}
+
+CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const QString& path, QString* account) {
+    Answer answer;
+    const QString prefix = QLatin1String(kApiPrefix);
+    if (!path.startsWith(prefix + QLatin1Char('/'))) {
+        answer.status = 404;
+        answer.body = Envelope(kCodeNotFound, QStringLiteral("no such path"), QJsonValue::Null);
+        return answer;
+    }
+    const QString sub = path.mid(prefix.size());
+    QJsonObject body;
+    if (!req.body.empty()) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+            answer.status = 400;
+            answer.body = Envelope(kCodeBadRequest, QStringLiteral("malformed body"), QJsonValue::Null);
+            return answer;
+        }
+        body = doc.object();
+    }
+    if (sub == QLatin1String("/auth/login") && req.method == "POST")
+        return Login(body, account);
+    *account = AccountOfToken(QByteArray::fromStdString(req.get_header_value("Authorization")));
+    if (account->isEmpty() || !m_accounts.contains(*account)) {
+        account->clear();
+        answer.status = 401;
+        answer.body = Envelope(kCodeUnauthorized, QStringLiteral("log in first"), QJsonValue::Null);
+        return answer;
+    }
+    return Files(*account, sub, req, body);
+}
+
+CloudSimulator::Answer CloudSimulator::Login(const QJsonObject& body, QString* account) {
+    Answer answer;
+    const QString name = body.value(QStringLiteral("account")).toString();
+    const QByteArray password = body.value(QStringLiteral("password")).toString().toUtf8();
+    auto it = m_accounts.constFind(name);
+    bool ok = false;
+    if (it != m_accounts.constEnd() && !password.isEmpty()) {
+        const QByteArray digest = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, it->salt,
+                                                                     kPbkdf2Iterations, kDigestBytes);
+        ok = SameBytes(digest, it->digest);
+    }
+    if (!ok) {
+        answer.status = 401;
+        answer.body = Envelope(kCodeUnauthorized, QStringLiteral("wrong account or password"), QJsonValue::Null);
+        return answer;
+    }
+    *account = name;
+    const QByteArray token = RandomBytes(kTokenBytes).toHex();
+    // Expired tokens go when a login comes, so that the table stays bounded by live sessions.
+    const qint64 now = NowMs();
+    for (auto t = m_tokens.begin(); t != m_tokens.end();)
+        t = t->expiresMs <= now ? m_tokens.erase(t) : t + 1;
+    m_tokens.insert(Sha256(token), Token{name, now + m_options.tokenLifetimeMs});
+    answer.body = Envelope(kCodeOk, QString(),
+                           QJsonObject{{"token", QString::fromLatin1(token)},
+                                       {"expiresIn", m_options.tokenLifetimeMs / 1000}});
+    return answer;
+}
+
+bool CloudSimulator::InsideOrSelf(const Account& store, const QString& id, const QString& ancestor) const {
+    QString at = id;
+    // Bounded by the node count: a parent chain never loops, but a bound costs nothing.
+    for (int steps = 0; !at.isEmpty() && steps <= store.nodes.size(); ++steps) {
+        if (at == ancestor)
+            return true;
+        at = store.nodes.value(at).parentId;
+    }
+    return false;
+}
+
+QJsonArray CloudSimulator::Page(QList<Node> nodes, const httplib::Request& req, int* total) const {
+    std::sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) {
+        if (a.folder != b.folder)
+            return a.folder;
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    *total = nodes.size();
+    const int current = qMax(1, Param(req, "current").toInt());
+    int size = Param(req, "size").toInt();
+    size = size <= 0 ? kMaxPageSize : qMin(size, kMaxPageSize);
+    QJsonArray records;
+    const qint64 first = qint64(current - 1) * size;
+    for (qint64 i = first; i < nodes.size() && i < first + size; ++i)
+        records.append(RecordOf(nodes.at(int(i))));
+    return records;
+}
+
+CloudSimulator::Answer CloudSimulator::Files(const QString& account, const QString& path, const httplib::Request& req,
+                                             const QJsonObject& body) {
+    Account& store = m_accounts[account];
+    Answer answer;
+    auto fail = [&answer](int status, int code, const QString& message) {
+        answer.status = status;
+        answer.body = Envelope(code, message, QJsonValue::Null);
+        return answer;
+    };
+    auto ok = [&answer](const QJsonValue& data) {
+        answer.body = Envelope(kCodeOk, QString(), data);
+        return answer;
+    };
+    auto list = [&](const std::function<bool(const Node&)>& keep) {
+        QList<Node> nodes;
+        for (const Node& node : store.nodes)
+            if (keep(node))
+                nodes << node;
+        int total = 0;
+        const QJsonArray records = Page(nodes, req, &total);
+        return ok(QJsonObject{{"records", records}, {"total", total}});
+    };
+    auto idsOf = [&body]() {
+        QStringList ids;
+        for (const QJsonValue& v : body.value(QStringLiteral("ids")).toArray())
+            ids << v.toString();
+        return ids;
+    };
+    // Every id exists and none is fixed; otherwise answer holds the refusal.
+    auto changeable = [&](const QStringList& ids) {
+        for (const QString& id : ids) {
+            if (!store.nodes.contains(id)) {
+                fail(200, kCodeNotFound, QStringLiteral("no such item"));
+                return false;
+            }
+            if (store.nodes.value(id).fixed) {
+                fail(200, kCodeFixed, QStringLiteral("a fixed folder stays"));
+                return false;
+            }
+        }
+        return true;
+    };
+    const bool get = req.method == "GET";
+
+    if (get && path == QLatin1String("/files/children")) {
+        const QString parent = Param(req, "parentId");
+        if (!parent.isEmpty() && !store.nodes.value(parent).folder)
+            return fail(404, kCodeNotFound, QStringLiteral("no such folder"));
+        return list([&parent](const Node& n) { return n.parentId == parent; });
+    }
+    if (get && path == QLatin1String("/files/kind")) {
+        const int kind = Param(req, "type").toInt();
+        return list([kind](const Node& n) { return !n.folder && n.kind == kind; });
+    }
+    if (get && path == QLatin1String("/files/search")) {
+        const QString key = Param(req, "key");
+        return list([&key](const Node& n) { return !key.isEmpty() && n.name.contains(key, Qt::CaseInsensitive); });
+    }
+    if (get && path == QLatin1String("/files/usage")) {
+        qint64 used = 0;
+        for (const Node& node : store.nodes)
+            used += node.size;
+        return ok(QJsonObject{{"used", used}, {"total", m_options.quotaBytes}});
+    }
+    if (get && path == QLatin1String("/files/content")) {
+        const Node node = store.nodes.value(Param(req, "id"));
+        if (node.id.isEmpty() || node.folder)
+            return fail(404, kCodeNotFound, QStringLiteral("no such file"));
+        QFile file(ContentPath(store, node.id));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(404, kCodeNotFound, QStringLiteral("no such file"));
+        answer.body = file.readAll();
+        answer.contentType = "application/octet-stream";
+        return answer;
+    }
+    if (req.method != "POST")
+        return fail(404, kCodeNotFound, QStringLiteral("no such path"));
+
+    const QString name = body.value(QStringLiteral("name")).toString();
+    auto nameTaken = [&store](const QString& parent, const QString& name, const QString& except) {
+        for (const Node& n : store.nodes)
+            if (n.parentId == parent && n.id != except && n.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (path == QLatin1String("/files/dir")) {
+        const QString parent = body.value(QStringLiteral("parentId")).toString();
+        const QString error = NameError(name);
+        if (!error.isEmpty())
+            return fail(200, kCodeBadName, error);
+        if (!parent.isEmpty() && !store.nodes.value(parent).folder)
+            return fail(200, kCodeNotFound, QStringLiteral("no such folder"));
+        if (nameTaken(parent, name, {}))
+            return fail(200, kCodeNameTaken, QStringLiteral("name taken"));
+        Node node;
+        node.parentId = parent;
+        node.name = name;
+        node.folder = true;
+        const QString id = AddNode(account, node, {});
+        if (id.isEmpty())
+            return fail(200, kCodeFull, QStringLiteral("store full"));
+        return ok(RecordOf(store.nodes.value(id)));
+    }
+    if (path == QLatin1String("/files/rename")) {
+        const QString id = body.value(QStringLiteral("id")).toString();
+        if (!store.nodes.contains(id))
+            return fail(200, kCodeNotFound, QStringLiteral("no such item"));
+        const QString error = NameError(name);
+        if (!error.isEmpty())
+            return fail(200, kCodeBadName, error);
+        Node& node = store.nodes[id];
+        if (node.fixed)
+            return fail(200, kCodeFixed, QStringLiteral("a fixed folder keeps its name"));
+        if (nameTaken(node.parentId, name, id))
+            return fail(200, kCodeNameTaken, QStringLiteral("name taken"));
+        node.name = name;
+        if (!node.folder)
+            node.kind = KindOfName(name);
+        node.mtimeMs = NowMs();
+        return ok(RecordOf(node));
+    }
+    if (path == QLatin1String("/files/move")) {
+        const QString target = body.value(QStringLiteral("parentId")).toString();
+        if (!target.isEmpty() && !store.nodes.value(target).folder)
+            return fail(200, kCodeNotFound, QStringLiteral("no such folder"));
+        const QStringList ids = idsOf();
+        if (!changeable(ids))
+            return answer;
+        for (const QString& id : ids) {
+            if (!target.isEmpty() && InsideOrSelf(store, target, id))
+                return fail(200, kCodeMoveIntoItself, QStringLiteral("a folder cannot move into itself"));
+        }
+        for (const QString& id : ids)
+            store.nodes[id].parentId = target;
+        return ok(QJsonValue::Null);
+    }
+    if (path == QLatin1String("/files/delete")) {
+        const QStringList ids = idsOf();
+        if (!changeable(ids))
+            return answer;
+        QStringList doomed;
+        for (const Node& node : store.nodes)
+            for (const QString& id : ids)
+                if (InsideOrSelf(store, node.id, id)) {
+                    doomed << node.id;
+                    break;
+                }
+        for (const QString& id : doomed) {
+            if (!store.nodes.value(id).folder)
+                QFile::remove(ContentPath(store, id));
+            store.nodes.remove(id);
+        }
+        return ok(QJsonValue::Null);
+    }
+    return fail(404, kCodeNotFound, QStringLiteral("no such path"));
+}

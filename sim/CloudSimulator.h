@@ -1,0 +1,166 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+// A simulated cloud on a loopback address: accounts (salted PBKDF2 digests), bearer tokens that
+// expire (only their digests kept), a file store per account inside a sandbox folder, a request
+// log with secrets redacted and a fault API. HTTP runs on a thread of its own; every public
+// member may be called from any thread.
+//
+// Answers are {"code","message","data"}; code 0 is success. Under the base "/api":
+//   POST /api/auth/login       {"account","password"}            -> {"token","expiresIn"}
+//   GET  /api/files/children   ?parentId=&current=&size=         -> {"records":[...],"total"}
+//   GET  /api/files/kind       ?type=&current=&size=             (1 picture, 2 video, 3 audio, 4 document)
+//   GET  /api/files/search     ?key=&current=&size=
+//   POST /api/files/dir        {"parentId","name"}               -> the new record
+//   POST /api/files/rename     {"id","name"}                     -> the record
+//   POST /api/files/move       {"ids":[...],"parentId"}
+//   POST /api/files/delete     {"ids":[...]}                     (folders with all they hold)
+//   GET  /api/files/usage                                        -> {"used","total"}
+//   GET  /api/files/content    ?id=                              the file's bytes (ranges allowed)
+class CloudSimulator {
+public:
+    static constexpr int kMaxPageSize = 10000;
+    static constexpr int kMaxNameLength = 255;        // characters of a file or folder name
+    static constexpr int kMaxBodyBytes = 64 * 1024;   // a request body (no uploads here)
+    static constexpr int kMaxDelayMs = 10000;         // longest answer delay a test may set
+    static constexpr int kPbkdf2Iterations = 10000;
+    static constexpr int kTokenLifetimeMs = 3600 * 1000;
+    static constexpr int kMaxLogLines = 10000;
+    static constexpr int kMaxNodesPerAccount = 100000;
+    static constexpr qint64 kDefaultQuotaBytes = 10LL * 1024 * 1024 * 1024;
+
+    enum Kind { KindFolder = 0, KindPicture = 1, KindVideo = 2, KindAudio = 3, KindDocument = 4, KindOther = 5 };
+
+    struct Options {
+        QString address = QStringLiteral("127.0.0.1");
+        quint16 port = 0;                  // 0: any free port (Port() tells which)
+        QString sandbox;                   // required: the file contents live below it
+        QString requestLogPath;            // also append the log there, one JSON line each
+        int tokenLifetimeMs = kTokenLifetimeMs;
+        qint64 quotaBytes = kDefaultQuotaBytes;
+    };
+
+    explicit CloudSimulator(const Options& options);
+    ~CloudSimulator();
+    CloudSimulator(const CloudSimulator&) = delete;
+    CloudSimulator& operator=(const CloudSimulator&) = delete;
+
+    // Binds (loopback only) and serves from its own thread.
+    bool Start(QString* error = nullptr);
+    void Stop();
+    quint16 Port() const { return m_port; }
+    QString BaseUrl() const;
+
+    // Accounts and their stores.
+    bool AddAccount(const QString& account, const QString& password);
+    // Every token of every account expires now.
+    void ExpireTokens();
+    // Adds a folder or a file with generated contents under parentId ("" the root); returns its id.
+    QString AddFolder(const QString& account, const QString& parentId, const QString& name, bool fixed = false);
+    QString AddFile(const QString& account, const QString& parentId, const QString& name, const QByteArray& contents,
+                    qint64 mtimeMs = 0);
+    // A few generated files of each kind and a fixed folder.
+    void SeedDemoTree(const QString& account);
+    // The record of id as the cloud answers it (empty when there is none).
+    QJsonObject Record(const QString& account, const QString& id) const;
+    QStringList ChildNames(const QString& account, const QString& parentId) const;
+
+    // Request log: {"method","path","account","status","bytes"} per request.
+    QList<QJsonObject> RequestLog() const;
+    void ClearRequestLog();
+
+    // Faults (each applies to every path unless one is named).
+    void DropAnswers(int count);                          // close without an answer; -1 every one
+    void DelayAnswers(int ms);                            // at most kMaxDelayMs
+    void FailPath(const QString& path, int httpStatus, int code, const QString& message, bool once = true);
+    void ClearFaults();
+    void TruncateBodies(int count);                       // promise the whole body, send half, close
+    void CloseMidBody(int count);                         // send part of a streamed body, then close
+    void SetRateLimit(qint64 bytesPerSecond);             // 0: none
+
+private:
+    struct Node {
+        QString id;
+        QString parentId;
+        QString name;
+        bool folder = false;
+        bool fixed = false;
+        int kind = KindOther;
+        qint64 size = 0;
+        qint64 mtimeMs = 0;
+    };
+    struct Account {
+        QByteArray salt;
+        QByteArray digest;
+        QString folder;                    // sandbox sub-folder named by a digest of the account
+        QHash<QString, Node> nodes;
+    };
+    struct Failure {
+        int httpStatus = 500;
+        int code = 1;
+        QString message;
+        bool once = true;
+    };
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+    };
+
+    void Serve(const httplib::Request& req, httplib::Response& res);
+    Answer Route(const httplib::Request& req, const QString& path, QString* account);
+    Answer Login(const QJsonObject& body, QString* account);
+    Answer Files(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
+    void Deliver(Answer answer, const httplib::Request& req, httplib::Response& res);
+    QString AccountOfToken(const QByteArray& header);
+    QString AddNode(const QString& account, Node node, const QByteArray& contents);
+    QJsonObject RecordOf(const Node& node) const;
+    QJsonArray Page(QList<Node> nodes, const httplib::Request& req, int* total) const;
+    bool InsideOrSelf(const Account& store, const QString& id, const QString& ancestor) const;
+    QString ContentPath(const Account& store, const QString& id) const;
+    void WriteLog(const QJsonObject& line);
+    bool Sleep(int ms);
+    static QString NameError(const QString& name);
+    static int KindOfName(const QString& name);
+    static QString NewId();
+
+    Options m_options;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    std::atomic<quint16> m_port{0};
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_sleepMutex;
+    std::condition_variable m_sleepWake;
+
+    mutable std::mutex m_mutex;             // guards everything below
+    QHash<QString, Account> m_accounts;
+    struct Token {
+        QString account;
+        qint64 expiresMs = 0;
+    };
+    QHash<QByteArray, Token> m_tokens;      // by digest of the token
+    QList<QJsonObject> m_log;
+    int m_drop = 0;
+    int m_delayMs = 0;
+    int m_truncate = 0;
+    int m_closeMid = 0;
+    qint64 m_rate = 0;
+    QHash<QString, Failure> m_failures;
+};
