@@ -62,7 +62,7 @@ void TestCloudSim::cleanup() {
 }
 
 void TestCloudSim::refusesNonLoopback() {
-    for (const QString& address : {QStringLiteral("0.0.0.0"), QStringLiteral("192.168.1.10"), QStringLiteral("::"),
+    for (const QString& address : {QStringLiteral("0.0.0.0"), QStringLiteral("192.0.2.10"), QStringLiteral("::"),
                                    QStringLiteral("example.org")}) {
         CloudSimulator::Options options;
         options.address = address;
@@ -71,7 +71,7 @@ void TestCloudSim::refusesNonLoopback() {
         QVERIFY2(!cloud.Start(), qPrintable(address));
     }
     // The link refuses the same.
-    QVERIFY(!CloudLink({QStringLiteral("http://192.168.1.10:80/api"), kAccount, kPassword}).IsValid());
+    QVERIFY(!CloudLink({QStringLiteral("http://192.0.2.10:80/api"), kAccount, kPassword}).IsValid());
     QVERIFY(!CloudLink({QStringLiteral("https://127.0.0.1:80/api"), kAccount, kPassword}).IsValid());
     QVERIFY(CloudLink(LinkOptions()).IsValid());
 }
