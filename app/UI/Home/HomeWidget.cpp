@@ -602,11 +602,19 @@ void HomeWidget::UncheckUnlessUnderCursor(int id) {
     if (!GlobalRect(button).contains(QCursor::pos())) button->setChecked(false);
 }
 
+namespace {
+// A popup being destroyed hides once more while it is only a QWidget: that hide is not the popup's.
+template <typename T>
+bool IsPopup(QObject* watched, const QPointer<T>& popup) {
+    return qobject_cast<T*>(watched) && watched == popup.data();
+}
+}  // namespace
+
 bool HomeWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide) {
-        if (watched == m_layoutPopup) UncheckUnlessUnderCursor(kLayoutButtonId);
-        if (watched == m_activityMenu) UncheckUnlessUnderCursor(kActivityButtonId);
-        if (watched == m_moreMenu) UncheckUnlessUnderCursor(kMoreButtonId);
+        if (IsPopup(watched, m_layoutPopup)) UncheckUnlessUnderCursor(kLayoutButtonId);
+        if (IsPopup(watched, m_activityMenu)) UncheckUnlessUnderCursor(kActivityButtonId);
+        if (IsPopup(watched, m_moreMenu)) UncheckUnlessUnderCursor(kMoreButtonId);
     }
     return ModalBaseWidget::eventFilter(watched, event);
 }

@@ -172,6 +172,13 @@ void GroupSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, Api
         return;
     }
     KRProgressHUD::hideHUDForWidget(m_widget);
+    if (manager == m_relayGet) {
+        m_widget->SetPowerOnRelay(static_cast<PowerOnRelayResponse*>(response)->GetPowerOnRelay() != 0);
+        m_widget->ShowRelayMenu();
+        return;
+    }
+    // Only the list and member requests answer with a group list; the other actions with a bare answer.
+    if (manager != m_list && manager != m_listUpdate && manager != m_members && manager != m_membersUpdate) return;
     auto* lists = static_cast<GroupListResponse*>(response);
     if (manager == m_list) {
         m_widget->SetGroupList(lists->GetList());
@@ -180,11 +187,8 @@ void GroupSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, Api
     } else if (manager == m_members) {
         const QString pin = lists->GetPINCode();
         OnMembers(lists->GetList(), &pin);
-    } else if (manager == m_membersUpdate) {
+    } else {
         OnMembers(lists->GetAfterList(), nullptr);
-    } else if (manager == m_relayGet) {
-        m_widget->SetPowerOnRelay(static_cast<PowerOnRelayResponse*>(response)->GetPowerOnRelay() != 0);
-        m_widget->ShowRelayMenu();
     }
 }
 
