@@ -6,7 +6,8 @@ Usage: gen_api.py OUTPUT_DIR TABLE.json...
 
 Table layout (one file per area; member order is kept). Unknown keys are refused.
   {
-    "records":   { "Name": { "fields": {...}, "code": [...], "companion": "NameCompare.h" } },
+    "records":   { "Name": { "fields": {...}, "code": [...], "companion": "NameCompare.h",
+                             "base": "OtherRecord" } },     # a record of the same table; default none
     "responses": { "NameResponse": { "fields": {...}, "base": "HttpApiResponse", "code": [...] } },
     "managers":  { "NameManager": {
         "fields":   { "Field": "type", ... },
@@ -64,7 +65,7 @@ KINDS = ("action", "get", "set", "notify", "stream", "raw")
 
 # The keys each section's entries may carry.
 ENTRY_KEYS = {
-    "records": {"fields", "code", "companion"},
+    "records": {"fields", "code", "companion", "base"},
     "responses": {"fields", "code", "base"},
     "managers": {"fields", "flags", "response", "kind", "state", "map", "answer", "code"},
     "cloud": {"path", "fields", "response"},
@@ -123,6 +124,8 @@ def check_table(table, t):
                     fail("%s: %s.%s has no type" % (table, name, field))
                 if typ.startswith("[") and element_of(typ) in ("QStringList", "") or typ.startswith("[["):
                     fail("%s: %s.%s: a list of %s cannot be mapped" % (table, name, field, element_of(typ)))
+            if section == "records" and "base" in entry and entry["base"] not in t.get("records", {}):
+                fail("%s: %s: the base must be a record of the same table" % (table, name))
             if "companion" in entry and not entry["companion"].endswith(".h"):
                 fail("%s: %s: the companion must be a header" % (table, name))
     for name in list(t.get("managers", {})) + list(t.get("cloud", {})):
@@ -341,6 +344,8 @@ def main():
             progressed = False
             for name, entry in list(records):
                 deps = set()
+                if "base" in entry:
+                    deps.add(entry["base"])
                 for typ in entry.get("fields", {}).values():
                     e = element_of(typ)
                     if e not in SCALARS and defined.get(e) == area and e in t.get("records", {}):
@@ -353,8 +358,8 @@ def main():
             if not progressed:
                 fail("records hold each other: %s" % ", ".join(n for n, _ in records))
         for name, entry in ordered:
-            hh, cc = class_body(name, "KRJsonObjectProtocol", fields_of(entry), "COMMON_EXPORT", False,
-                                code=entry.get("code", []))
+            hh, cc = class_body(name, entry.get("base", "KRJsonObjectProtocol"), fields_of(entry), "COMMON_EXPORT",
+                                False, code=entry.get("code", []))
             h += hh + ["Q_DECLARE_METATYPE(%s)" % name, "Q_DECLARE_METATYPE(QList<%s>)" % name, ""]
             if "companion" in entry:
                 h += ["#include \"%s\"" % entry["companion"], ""]

@@ -54,6 +54,15 @@ for name in surface_selected surface_offline surfacelist_surface_none disk_file_
   render "$name" "$name.png"
 done
 
+# Cloud space: file types, transfer buttons, fold arrows and empty views.
+for name in cloud_file_folder cloud_file_picture cloud_file_video cloud_file_audio cloud_file_document \
+            cloud_file_other cloud_icon_pause cloud_icon_unpause cloud_icon_none_file cloud_icon_save_to_here; do
+  render "$name" "$name.png"
+done
+render cloud_icon_arrow cloud_icon_arrow_fold.png "#999999"
+render cloud_icon_arrow_right cloud_icon_arrow_unfold.png "#999999"
+render browser_back browser_back_normal.png
+
 # Buttons of the surface toolbar: normal (light grey) and checked (accent blue).
 for name in linkage back previous next backward forward refresh play pause camera_pos_ctrl camera_pos_list \
             volume volume_off loop rotate wqlb_clear wqlb_list extend_screen; do

@@ -5,7 +5,15 @@
 set -eu
 cd "$(dirname "$0")"
 extra="wqlb_student_checkbox_0 images/checkbox_0.png
-wqlb_student_checkbox_2 images/checkbox_2.png"
+wqlb_student_checkbox_2 images/checkbox_2.png
+CloudSpace/cloud_icon_file_selected_normal.png images/checkbox_2.png
+CloudSpace/cloud_icon_file_disselected_normal.png images/checkbox_0.png
+CloudSpace/cloud_icon_pause.png images/cloud_icon_pause.png
+CloudSpace/cloud_icon_unpause.png images/cloud_icon_unpause.png
+CloudSpace/cloud_icon_arrow_fold.png images/cloud_icon_arrow_fold.png
+CloudSpace/cloud_icon_arrow_unfold.png images/cloud_icon_arrow_unfold.png
+CloudSpace/cloud_icon_none_file.png images/cloud_icon_none_file.png
+CloudSpace/cloud_icon_save_to_here.png images/cloud_icon_save_to_here.png"
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'
   echo '<qresource prefix="/">'

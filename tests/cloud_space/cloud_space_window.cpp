@@ -12,6 +12,9 @@
 #include "CloudDirSelectModel.h"
 #include "CloudDirSelectWidget.h"
 #include "CloudSimulator.h"
+#include "CloudTransmitDelegate.h"
+#include "CloudTransmitMainWidget.h"
+#include "CloudTransmitModel.h"
 #include "ConnectManager.h"
 #include "EditCloudFileWidget.h"
 #include "api_cloudspace.h"
@@ -23,6 +26,43 @@ const char kAccount[] = "room101";
 bool Save(QWidget* widget, const QString& folder, const QString& name) {
     RunUntil([] { return false; }, 300);  // let the dialog lay out and paint
     return widget->grab().save(QDir(folder).filePath(name));
+}
+CloudDownloadModel Download(const QString& name, int type, qlonglong size, qlonglong done, double speed, int status) {
+    CloudDownloadModel d;
+    d.SetID(name);
+    d.SetName(name);
+    d.SetPath(QStringLiteral("/storage/cloud/") + name);
+    d.SetType(type);
+    d.SetSize(size);
+    d.SetTransferred(done);
+    d.SetSpeed(speed);
+    d.SetStatus(status);
+    return d;
+}
+
+CloudTransmitDataModel Group(int status, int count, bool transmitting) {
+    CloudTransmitDataModel g;
+    g.SetStatus(status);
+    g.SetDataCount(count);
+    g.SetHasTransmitting(transmitting);
+    return g;
+}
+
+// The transfer page with a running and a finished group of downloads, filled here as its controller would.
+bool SaveTransferPage(const QString& folder) {
+    CloudTransmitMainWidget page;
+    page.resize(760, 520);
+    CloudTransmitModel* model = page.Model();
+    model->AppendHeader(Group(0, 3, true));
+    model->AppendDownload(Download(QStringLiteral("Experiment results.mp4"), 2, 734003200, 275251200, 3355443, 1));
+    model->AppendDownload(Download(QStringLiteral("Unit 3 worksheet.pdf"), 4, 2516582, 0, 0, 3));
+    model->AppendDownload(Download(QStringLiteral("Field trip.jpg"), 1, 0, 0, 0, 1));
+    model->AppendHeader(Group(1, 2, false));
+    model->AppendDownload(Download(QStringLiteral("Lesson plan.docx"), 4, 48128, 48128, 0, 5));
+    model->AppendDownload(Download(QStringLiteral("Choir rehearsal.mp3"), 3, 5662310, 5662310, 0, 5));
+    page.ShowEmpty(false);
+    page.show();
+    return Save(&page, folder, QStringLiteral("cloudspace-transfer-list.png"));
 }
 }  // namespace
 
@@ -78,6 +118,8 @@ int main(int argc, char** argv) {
     editor.open();
     if (!Save(&editor, folder, QStringLiteral("cloudspace-name-editor.png")))
         return 8;
-    std::printf("saved the picker and the name editor in %s\n", qPrintable(folder));
+    if (!SaveTransferPage(folder))
+        return 9;
+    std::printf("saved the picker, the name editor and the transfer page in %s\n", qPrintable(folder));
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "CloudDirSelectDelegate.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
 #include "CloudDirSelectModel.h"
+#include "CommonTool.h"
 
 QSize CloudDirSelectDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width(), kRowHeight);
@@ -24,8 +24,8 @@ void CloudDirSelectDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->fillRect(r, QColor("#F1F1F1"));
     else if (state == 2)
         painter->fillRect(r, QColor("#DDDDDD"));
-    const QPixmap icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(31, 23);
-    painter->drawPixmap(QRect(r.left() + 20, r.top() + 8, 31, 23), icon);
+    const CloudFileItem folder = index.data(CloudDirSelectModel::kRecordRole).value<CloudFileItem>();
+    painter->drawPixmap(QRect(r.left() + 20, r.top() + 8, 31, 23), CommonTool::GetCloudFileIconByType(folder.GetFileType()));
     if (index.row() > 0) {
         painter->setPen(QColor("#DDDDDD"));
         painter->drawLine(r.topLeft(), r.topRight());
@@ -35,7 +35,6 @@ void CloudDirSelectDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     font.setWeight(QFont::Normal);
     painter->setFont(font);
     painter->setPen(QColor("#333333"));
-    const CloudFileItem folder = index.data(CloudDirSelectModel::kRecordRole).value<CloudFileItem>();
     painter->drawText(QRect(r.left() + 61, r.top() + 8, r.width() - 81, 23), Qt::AlignLeft | Qt::AlignTop,
                       folder.GetName());
     painter->restore();

@@ -1,10 +1,9 @@
 #include "EditCloudFileWidget.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "CommonTool.h"
 #include "KRInput.h"
 #include "KRLocalization.h"
 #include "KRWidget.h"
@@ -14,8 +13,9 @@ constexpr int kIconSize = 48;  // ours
 
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
 
-QPixmap IconOf(bool folder) {
-    return QApplication::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon).pixmap(kIconSize);
+QPixmap IconOf(int fileType) {
+    return CommonTool::GetCloudFileIconByType(fileType).scaled(kIconSize, kIconSize, Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation);
 }
 }  // namespace
 
@@ -53,7 +53,7 @@ void EditCloudFileWidget::SetFileItem(const CloudFileItem& item) {
     if (!item.GetID().isEmpty()) {
         setTitle(Text(1614));
         m_input->setPlaceholderText(Text(item.GetIsDir() ? 1616 : 1615));
-        m_icon->setPixmap(IconOf(item.GetIsDir()));
+        m_icon->setPixmap(IconOf(item.GetFileType()));
         const QString text = EditableName(item);
         // A name made elsewhere may be longer than a new one may be; it is shown and kept whole.
         m_input->lineEdit()->setMaxLength(qMax(kMaxNewNameLength, text.size()));
@@ -61,7 +61,7 @@ void EditCloudFileWidget::SetFileItem(const CloudFileItem& item) {
     } else {
         setTitle(Text(1612));
         m_input->setPlaceholderText(Text(1613));
-        m_icon->setPixmap(IconOf(true));
+        m_icon->setPixmap(IconOf(CommonTool::kCloudFolder));
     }
     UpdateAcceptButtonsStatus();
 }

@@ -32,3 +32,29 @@ QPixmap CommonTool::roundAvatar(const QPixmap& picture, int diameter)
     painter.drawPixmap((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
     return result;
 }
+
+QString CommonTool::CalculateSize(qint64 bytes) {
+    static const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB"};
+    constexpr int kLastUnit = int(sizeof(kUnits) / sizeof(kUnits[0])) - 1;
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(qMax<qint64>(bytes, 0));
+    double value = double(bytes);
+    int unit = 0;
+    while (value >= 1024.0 && unit < kLastUnit) {
+        value /= 1024.0;
+        ++unit;
+    }
+    // One decimal below 100 of a unit, none above: "1.5 KB", "234 MB".
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 100.0 ? 1 : 0).arg(QLatin1String(kUnits[unit]));
+}
+
+QPixmap CommonTool::GetCloudFileIconByType(int type) {
+    switch (type) {
+    case kCloudFolder: return QPixmap(QStringLiteral(":/cloud_file_folder.png"));
+    case kCloudPicture: return QPixmap(QStringLiteral(":/cloud_file_picture.png"));
+    case kCloudVideo: return QPixmap(QStringLiteral(":/cloud_file_video.png"));
+    case kCloudAudio: return QPixmap(QStringLiteral(":/cloud_file_audio.png"));
+    case kCloudDocument: return QPixmap(QStringLiteral(":/cloud_file_document.png"));
+    default: return QPixmap(QStringLiteral(":/cloud_file_other.png"));
+    }
+}

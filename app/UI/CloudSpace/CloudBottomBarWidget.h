@@ -1,0 +1,37 @@
+#pragma once
+
+#include "KRWidget.h"
+
+class QButtonGroup;
+class QPushButton;
+
+// The bar below a cloud page: eight actions for the ticked items. Button ids are bits, so that the
+// set of enabled buttons is one mask.
+class CloudBottomBarWidget : public KRWidget {
+    Q_OBJECT
+public:
+    enum Button {
+        kToScreen = 1,
+        kSendAny = 2,
+        kSendAll = 4,
+        kDownload = 8,
+        kMove = 16,
+        kRename = 32,
+        kDelete = 64,
+        kCancel = 128,
+    };
+    // The share state in which nothing can be sent to groups.
+    static constexpr int kShareStateBusy = 2;
+
+    explicit CloudBottomBarWidget(QWidget* parent = nullptr);
+
+    // Enables the buttons of the mask's bits, as far as the box allows them now (read on every call).
+    void SetEnabledMask(int mask);
+    QPushButton* Button(int id) const;
+
+signals:
+    void bottomMenuClicked(int id);
+
+private:
+    QButtonGroup* m_group = nullptr;
+};
