@@ -72,6 +72,17 @@ void SendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseB
     QCoreApplication::sendEvent(target, &event);
 }
 
+// The record row of the model's second row painted into a 600 x 60 picture.
+QImage PaintRow(CloudTransmitDelegate* delegate, const QModelIndex& index) {
+    QImage image(600, 60, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    delegate->paint(&painter, option, index);
+    return image;
+}
+
 // Counts the pixels of one colour on the middle line of a rectangle.
 int ColourOnMiddleLine(const QImage& image, const QRect& r, const QColor& colour) {
     int count = 0;
@@ -204,14 +215,8 @@ void TestCloudTransmit::finishedDownloadShowsSizeAndPath() {
     QVERIFY(CloudTransmitDelegate::RecordLayoutOf(QRect(0, 0, 600, 60), false).bar.isNull());
     // Nothing of a bar is painted where a running record has it.
     Fill({d});
-    const QRect rect(0, 0, 600, 60);
-    QImage image(rect.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QStyleOptionViewItem option;
-    option.rect = rect;
-    m_page->Delegate()->paint(&painter, option, m_page->Model()->index(1, 0));
-    const QRect bar = CloudTransmitDelegate::RecordLayoutOf(rect, true).bar;
+    const QImage image = PaintRow(m_page->Delegate(), m_page->Model()->index(1, 0));
+    const QRect bar = CloudTransmitDelegate::RecordLayoutOf(image.rect(), true).bar;
     QCOMPARE(ColourOnMiddleLine(image, bar, QColor("#DDDDDD")), 0);
     QCOMPARE(ColourOnMiddleLine(image, bar, QColor("#0078FF")), 0);
 }
@@ -221,14 +226,8 @@ void TestCloudTransmit::emptyDownloadShowsEmptyBar() {
     QCOMPARE(CloudTransmitDelegate::ProgressWidth(300, 50, 0), 0);
     QCOMPARE(CloudTransmitDelegate::ProgressWidth(300, 1, 4), 75);
     Fill({Download(QStringLiteral("zero"), 1, 0, 0)});
-    const QRect rect(0, 0, 600, 60);
-    QImage image(rect.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QStyleOptionViewItem option;
-    option.rect = rect;
-    m_page->Delegate()->paint(&painter, option, m_page->Model()->index(1, 0));
-    const QRect bar = CloudTransmitDelegate::RecordLayoutOf(rect, true).bar;
+    const QImage image = PaintRow(m_page->Delegate(), m_page->Model()->index(1, 0));
+    const QRect bar = CloudTransmitDelegate::RecordLayoutOf(image.rect(), true).bar;
     QVERIFY(ColourOnMiddleLine(image, bar, QColor("#DDDDDD")) > bar.width() / 2);
     QCOMPARE(ColourOnMiddleLine(image, bar, QColor("#0078FF")), 0);
 }

@@ -75,25 +75,24 @@ QWidget* CloudTransmitMainWidget::SwitchWidget() {
 }
 
 QPushButton* CloudTransmitMainWidget::DownloadButton() {
-    if (!m_download) {
-        m_download = new QPushButton(Text(1636), this);
-        m_download->setObjectName(QStringLiteral("download-btn"));
-        m_download->setCheckable(true);
-        m_download->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        connect(m_download, &QPushButton::clicked, this, &CloudTransmitMainWidget::OnDownloadClicked);
-    }
+    if (!m_download)
+        m_download = TabButton(1636, QStringLiteral("download-btn"), &CloudTransmitMainWidget::OnDownloadClicked);
     return m_download;
 }
 
 QPushButton* CloudTransmitMainWidget::UploadButton() {
-    if (!m_upload) {
-        m_upload = new QPushButton(Text(1637), this);
-        m_upload->setObjectName(QStringLiteral("upload-btn"));
-        m_upload->setCheckable(true);
-        m_upload->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        connect(m_upload, &QPushButton::clicked, this, &CloudTransmitMainWidget::OnUploadClicked);
-    }
+    if (!m_upload)
+        m_upload = TabButton(1637, QStringLiteral("upload-btn"), &CloudTransmitMainWidget::OnUploadClicked);
     return m_upload;
+}
+
+QPushButton* CloudTransmitMainWidget::TabButton(int textId, const QString& name, void (CloudTransmitMainWidget::*slot)()) {
+    auto* button = new QPushButton(Text(textId), this);
+    button->setObjectName(name);
+    button->setCheckable(true);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(button, &QPushButton::clicked, this, slot);
+    return button;
 }
 
 KRContainer* CloudTransmitMainWidget::Body() {

@@ -58,6 +58,7 @@ signals:
 
 private:
     QWidget* SwitchWidget();
+    QPushButton* TabButton(int textId, const QString& name, void (CloudTransmitMainWidget::*slot)());
     KRContainer* Body();
     QWidget* EmptyPage();
     QAction* DeleteAction();
