@@ -2,6 +2,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "CommonTool.h"
+#include "DownloadProgressBar.h"
 #include "EditCloudFileWidget.h"
 #include "KRInput.h"
 
@@ -12,6 +14,13 @@ private slots:
     void nameEditorShowsTheName();
     void nameEditorOkNeedsAName();
     void newFolderNameIsLimited();
+    void sizeText_data();
+    void sizeText();
+    void iconPerFileType();
+    void recordsShareFileItemData();
+    void searchRequestResets();
+    void progressBarDoneWidth_data();
+    void progressBarDoneWidth();
 };
 
 void TestCloudSpace::nameEditorShowsTheName_data() {
@@ -71,6 +80,96 @@ void TestCloudSpace::newFolderNameIsLimited() {
     editor.SetFileItem(CloudFileItem());
     QTest::keyClicks(editor.Input()->lineEdit(), QString(30, QLatin1Char('n')));
     QCOMPARE(editor.GetFileName().size(), EditCloudFileWidget::kMaxNewNameLength);
+}
+
+void TestCloudSpace::sizeText_data() {
+    QTest::addColumn<qlonglong>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << 0LL << "0 B";
+    QTest::newRow("negative") << -5LL << "0 B";
+    QTest::newRow("bytes") << 1023LL << "1023 B";
+    QTest::newRow("one KB") << 1024LL << "1.0 KB";
+    QTest::newRow("one and a half KB") << 1536LL << "1.5 KB";
+    QTest::newRow("over 100 of a unit") << 150LL * 1024 << "150 KB";
+    QTest::newRow("MB") << 734003200LL << "700 MB";
+    QTest::newRow("GB") << 5LL * 1024 * 1024 * 1024 << "5.0 GB";
+    QTest::newRow("beyond TB stays TB") << 2048LL * 1024 * 1024 * 1024 * 1024 << "2048 TB";
+}
+
+void TestCloudSpace::sizeText() {
+    QFETCH(qlonglong, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(CommonTool::CalculateSize(bytes), text);
+}
+
+void TestCloudSpace::iconPerFileType() {
+    QList<QImage> seen;
+    for (int type = CommonTool::kCloudFolder; type <= CommonTool::kCloudOther; ++type) {
+        const QImage icon = CommonTool::GetCloudFileIconByType(type).toImage();
+        QVERIFY2(!icon.isNull(), qPrintable(QString::number(type)));
+        QVERIFY2(!seen.contains(icon), qPrintable(QString::number(type)));
+        seen << icon;
+    }
+    QCOMPARE(CommonTool::GetCloudFileIconByType(99).toImage(), seen.last());
+}
+
+void TestCloudSpace::recordsShareFileItemData() {
+    CloudDownloadModel download;
+    download.SetPropertyWithJsonObject(QJsonObject{{"ID", "d1"}, {"Name", "a.mp4"}, {"Type", 2}, {"Status", 5}});
+    QCOMPARE(download.GetID(), QStringLiteral("d1"));
+    QCOMPARE(download.GetName(), QStringLiteral("a.mp4"));
+    QCOMPARE(download.GetType(), 2);
+    QVERIFY(download.IsFinished());
+    const CloudDownloadModel copy = download;
+    QCOMPARE(copy.GetID(), QStringLiteral("d1"));
+    QCOMPARE(download.JsonObject().value(QStringLiteral("Name")).toString(), QStringLiteral("a.mp4"));
+    FileItemData* base = &download;
+    base->SetType(3);
+    base->OnTypeChanged();
+    QCOMPARE(download.GetType(), 3);
+
+    CloudFileItem item;
+    item.SetPropertyWithJsonObject(QJsonObject{{"ID", "f1"}, {"Name", "Unit 3.1"}, {"IsDir", true}, {"IsFixed", 1}});
+    const QVariant held = QVariant::fromValue(item);
+    QCOMPARE(QMetaType::type("CloudFileItem"), held.userType());
+    QCOMPARE(held.value<CloudFileItem>().GetName(), QStringLiteral("Unit 3.1"));
+    QVERIFY(held.value<CloudFileItem>().IsFixedItem());
+}
+
+void TestCloudSpace::searchRequestResets() {
+    PageSearchAllManager search;
+    search.SetKey(QStringLiteral("unit"));
+    search.SetSize(10000);
+    search.ResetRequest();
+    QCOMPARE(search.GetKey(), QString());
+    QCOMPARE(search.GetSize(), 0);
+    PageQueryFileManager files;
+    files.SetOnlyImage(true);
+    files.ResetRequest();
+    files.SetOnlyVideo(true);
+    QVERIFY(!files.GetOnlyImage());
+    QVERIFY(files.GetOnlyVideo());
+}
+
+void TestCloudSpace::progressBarDoneWidth_data() {
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("width");
+    QTest::newRow("half") << 100 << 50 << 65;
+    QTest::newRow("full") << 100 << 100 << 130;
+    QTest::newRow("empty range") << 0 << 0 << 0;
+    QTest::newRow("nothing yet") << 100 << 0 << 0;
+}
+
+void TestCloudSpace::progressBarDoneWidth() {
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(int, width);
+    DownloadProgressBar bar;
+    bar.setRange(0, maximum);
+    bar.setValue(value);
+    QCOMPARE(bar.DoneWidth(130), width);
+    QVERIFY(!bar.isTextVisible());
 }
 
 QTEST_MAIN(TestCloudSpace)
