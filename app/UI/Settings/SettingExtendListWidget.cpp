@@ -23,6 +23,7 @@ SettingExtendListWidget::SettingExtendListWidget(QWidget* parent) : KRWidget(par
     m_view->setMouseTracking(true);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setFrameShape(QFrame::NoFrame);
     m_view->setSpacing(kSpacing);
     m_view->setMovement(QListView::Static);
     m_view->setDragEnabled(false);
