@@ -2,58 +2,24 @@
 // them offline, and the discovery window listing what the box found. Saves both pictures when
 // --out names a folder.
 //   extend_settings_window --address 127.0.0.78 [--out docs]
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <cstdio>
-#include <functional>
 
 #include "BoxExtendDisplays.h"
-#include "BoxSimulator.h"
 #include "ExtendDisplayDiscoveredWidget.h"
 #include "ExtendDisplaySettingsWidgetController.h"
 #include "ExtendSettingsWidget.h"
 #include "KRProgressHUD.h"
-#include "LiveDisplayLogin.h"
-#include "OVManager.h"
+#include "PictureTool.h"
 
-namespace {
-constexpr int kWaitMs = 15000;
-
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void Save(QWidget* w, const QString& folder, const char* file) {
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    w->screen()->grabWindow(w->winId()).save(QDir(folder).filePath(file));
-}
-}  // namespace
+using namespace picture_tool;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.78");
-    QCommandLineOption out("out", "Save the pictures in this folder.", "folder");
-    parser.addOptions({address, out});
-    parser.process(app);
-    const QString folder = parser.value(out);
-
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
-    BoxSimulator box(o);
-    if (!box.Start()) return 2;
-    OVManager::ShareInstance();
-    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
+    Session session;
+    if (const int failed = session.Start(app, "127.0.0.78")) return failed;
+    BoxSimulator& box = *session.box;
+    const QString folder = session.folder;
 
     SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", "127.0.0.11", true),
                               Receiver("hw-102", "Back screen", "127.0.0.12", true),

@@ -22,6 +22,7 @@
 #include "SettingExtendListModel.h"
 #include "SettingExtendListWidget.h"
 #include "SettingsFixture.h"
+#include "SettingsMenuController.h"
 
 using namespace settings_test;
 
@@ -492,6 +493,22 @@ private slots:
             images[online] = image.copy(1, 1, 120, 82);
         }
         QVERIFY(images[0] != images[1]);
+    }
+
+    void reachedFromTheSettingsWindow() {
+        m_box.Settle();
+        SettingsMenuController settings;
+        settings.LoadAdminPasswordConfig(SettingsMenuController::kExtendPage);
+        const int entry = settings.Entries().size() - 1;
+        QCOMPARE(settings.Entries().at(entry)->text(), Text(89));
+        QVERIFY(settings.Entries().at(entry)->isChecked());
+        auto* page = qobject_cast<ExtendDisplaySettingsWidgetController*>(settings.PageController(entry));
+        QVERIFY(page);
+        QCOMPARE(settings.Pages()->CurrentWidget(), page->Widget());
+        QTRY_VERIFY_WITH_TIMEOUT(page->ExtendWidget()->ReceiveTypeForm(), 10000);
+        QCOMPARE(m_box.Logged("EDStoredDevices").size(), 1);
+        settings.Widget()->hide();
+        QTRY_COMPARE_WITH_TIMEOUT(Sim()->SubscriberCount(kNotify), 0, 10000);
     }
 
     void boxDisconnectedOnlyBuildsThePage() {
