@@ -78,5 +78,24 @@ done
 convert -dispose background -loop 0 -delay 35 "$tmp/cast_frame_0.png" "$tmp/cast_frame_1.png" \
   "$tmp/cast_frame_2.png" -delay 70 "$tmp/cast_frame_3.png" "$out/login_cast_icon.gif"
 
+# Extension displays page: add button, receiver tiles, the tile's action button, the discovery window.
+render icon_add icon_add_normal.png "#0078FF" "#FFFFFF"
+render icon_add icon_add_hover.png "#1A86FF" "#E6F1FF"
+render icon_add icon_add_pressed.png "#FFFFFF" "#0078FF"
+render extend_display settings_extend_display_online.png "#0078FF" "#2ECC71"
+render extend_display settings_extend_display_offline.png "#A0A7B4" "#C8CDD6"
+render camera_device_action camera_device_action_normal.png "#C8CDD6" "none"
+render camera_device_action camera_device_action_hover.png "#FFFFFF" "#4A5263"
+render camera_device_action camera_device_action_pressed.png "#FFFFFF" "#0078FF"
+render extend_display_discovered_item extend_display_discovered_item_normal.png
+# The searching animation: a ring that grows and fades.
+frames=""
+for i in 0 1 2 3 4 5; do
+  sed -e "s/@R@/$((44 + i * 12))/" -e "s/@O@/0.$((9 - i))/" svg/extend_display_search.svg > "$tmp/search_$i.svg"
+  convert -background none "$tmp/search_$i.svg" "PNG32:$tmp/search_$i.png"
+  frames="$frames $tmp/search_$i.png"
+done
+convert -dispose background -loop 0 -delay 15 $frames "$out/extend_display_search.gif"
+
 echo "rendered $(ls "$out" | wc -l) files into $out/"
 ./update_qrc.sh

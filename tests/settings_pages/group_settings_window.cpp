@@ -1,51 +1,23 @@
 // The device groups page in a real window against a simulated box: as host with members, as a box
 // in no group with joinable groups, and empty. Saves a picture of each when --out names a folder.
 //   group_settings_window --address 127.0.0.75 [--out docs]
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QScreen>
 #include <cstdio>
-#include <functional>
 
 #include "BoxGroups.h"
-#include "BoxSimulator.h"
 #include "GroupListItemModel.h"
 #include "GroupSettingsWidget.h"
 #include "GroupSettingsWidgetController.h"
 #include "KRProgressHUD.h"
-#include "LiveDisplayLogin.h"
-#include "OVManager.h"
+#include "PictureTool.h"
 
-namespace {
-constexpr int kWaitMs = 15000;
-
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-}  // namespace
+using namespace picture_tool;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
-    QCommandLineOption out("out", "Save the pictures in this folder.", "folder");
-    parser.addOptions({address, out});
-    parser.process(app);
-    const QString folder = parser.value(out);
-
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
-    BoxSimulator box(o);
-    if (!box.Start()) return 2;
-    OVManager::ShareInstance();
-    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
+    Session session;
+    if (const int failed = session.Start(app, "127.0.0.75")) return failed;
+    BoxSimulator& box = *session.box;
+    const QString folder = session.folder;
 
     struct Shot {
         const char* file;
@@ -72,10 +44,7 @@ int main(int argc, char** argv) {
             }))
             return 4;
         std::printf("%s status %d rows %d\n", shot.file, page->GroupStatus(), page->Model()->rowCount());
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            page->screen()->grabWindow(page->winId()).save(QDir(folder).filePath(shot.file));
-        }
+        Save(page, folder, shot.file);
     }
     std::fflush(stdout);
     OVManager::ShareInstance()->ResetToLogin();

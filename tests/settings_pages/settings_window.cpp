@@ -24,43 +24,18 @@
 #include "KRContainer.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
+#include "PictureTool.h"
 #include "SettingsMenuController.h"
 
-namespace {
-constexpr int kWaitMs = 15000;
-
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // One more round so that what was just built is laid out and painted.
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void Save(QWidget* window, const QString& folder, const QString& name) {
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    window->screen()->grabWindow(window->winId()).save(QDir(folder).filePath(name));
-}
-}  // namespace
+using namespace picture_tool;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.73");
-    QCommandLineOption out("out", "Save the pictures in this folder.", "folder");
-    parser.addOptions({address, out});
-    parser.process(app);
-    const QString folder = parser.value(out);
-
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
-    BoxSimulator box(o);
-    if (!box.Start()) return 2;
+    Session session;
+    if (const int failed = session.Start(app, "127.0.0.73")) return failed;
+    BoxSimulator& box = *session.box;
+    const QString folder = session.folder;
     OVManager* manager = OVManager::ShareInstance();
-    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
 
     manager->ShowSettings(QString());
     SettingsMenuController* settings = manager->SettingsController();

@@ -19,6 +19,7 @@ public:
     static constexpr const char* kCastPage = "cast";
     static constexpr const char* kAppsPage = "apps";
     static constexpr const char* kGroupsPage = "groups";
+    static constexpr const char* kExtendPage = "extend";
 
     explicit SettingsMenuController(QObject* parent = nullptr);
     ~SettingsMenuController() override;

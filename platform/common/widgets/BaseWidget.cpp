@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QStyle>
 
+#include "KRToast.h"
+
 BaseWidget::BaseWidget(QWidget* parent, Qt::WindowFlags flags)
     : KRFrameLessWidget(parent, flags)
 {
@@ -66,4 +68,10 @@ void BaseWidget::showEvent(QShowEvent* event)
         }
     }
     KRFrameLessWidget::showEvent(event);
+}
+
+void BaseWidget::ShowWarningToastIfNeeded(QString text)
+{
+    if (text.isEmpty()) return;
+    showOVToastInWidget(this, text, QPixmap(QStringLiteral(":/icon_warning.png")), 3);
 }

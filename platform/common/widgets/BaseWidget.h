@@ -16,6 +16,8 @@ public:
     virtual KRHeadView* HeadView();
     // Brings the title bar in line with the window flags and title.
     virtual void UpdateHeadView();
+    // The warning toast over this window; an empty text shows nothing.
+    void ShowWarningToastIfNeeded(QString text);
 
 protected:
     void OnWindowFlagsChanged() override;

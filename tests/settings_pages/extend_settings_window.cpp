@@ -1,0 +1,55 @@
+// The extension displays page in a real window against a simulated box: four receivers, one of
+// them offline, and the discovery window listing what the box found. Saves both pictures when
+// --out names a folder.
+//   extend_settings_window --address 127.0.0.78 [--out docs]
+#include <QStandardItemModel>
+#include <cstdio>
+
+#include "BoxExtendDisplays.h"
+#include "ExtendDisplayDiscoveredWidget.h"
+#include "ExtendDisplaySettingsWidgetController.h"
+#include "ExtendSettingsWidget.h"
+#include "KRProgressHUD.h"
+#include "PictureTool.h"
+
+using namespace picture_tool;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Session session;
+    if (const int failed = session.Start(app, "127.0.0.78")) return failed;
+    BoxSimulator& box = *session.box;
+    const QString folder = session.folder;
+
+    SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", "127.0.0.11", true),
+                              Receiver("hw-102", "Back screen", "127.0.0.12", true),
+                              Receiver("hw-103", "Corridor display", "127.0.0.13", false),
+                              Receiver("hw-104", "Library wall", "127.0.0.14", true)});
+    SetDiscoveredReceivers(&box, {Receiver("hw-101", "Front screen", "127.0.0.11", true),
+                                  Receiver("hw-201", "Staff room", "127.0.0.21", true),
+                                  Receiver("hw-202", "Reception display with a long name", "127.0.0.22", true),
+                                  Receiver("hw-203", "Gym", "", true)});
+    box.SetState("edreceive", {{"ReceiveType", 2}}, false);
+
+    ExtendDisplaySettingsWidgetController controller;
+    auto* page = static_cast<ExtendSettingsWidget*>(controller.Widget());
+    page->resize(760, 720);
+    page->move(20, 20);
+    page->show();
+    if (!WaitFor([&] {
+            return page->GetAuthedExtendScreens().size() == 4 && controller.ReceiveType() == 2 &&
+                   !KRProgressHUD::HUDForWidget(page);
+        }))
+        return 4;
+    std::printf("extend receivers %d type %d\n", page->GetAuthedExtendScreens().size(), controller.ReceiveType());
+    Save(page, folder, "settings-extend-displays.png");
+
+    controller.StartDiscover();
+    ExtendDisplayDiscoveredWidget* window = controller.DiscoveredWidget();
+    if (!window || !WaitFor([&] { return window->isVisible() && window->Model()->rowCount() == 3; })) return 5;
+    std::printf("discovered rows %d\n", window->Model()->rowCount());
+    Save(window, folder, "settings-extend-discovery.png");
+    std::fflush(stdout);
+    OVManager::ShareInstance()->ResetToLogin();
+    return 0;
+}
