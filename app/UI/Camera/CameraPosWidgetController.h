@@ -53,6 +53,7 @@ public:
     bool IsChanged() const { return m_changed; }
     // The wait before the next device-info request while the box reports no address yet.
     int DeviceInfoRetryDelay() const { return m_retryDelay; }
+    bool IsRetryPending() const { return m_retryTimer.isActive(); }
 
     // AdjustPosToolWidgetCallback
     void MoveCamera(bool hold, int directionX, int directionY, int directionZ) override;
