@@ -384,6 +384,7 @@ private slots:
         QCOMPARE(view->maximumSize(), size);
         QCOMPARE(int(view->verticalScrollBarPolicy()), policy);
         QCOMPARE(m_ctrl->Widget()->windowTitle(), Text(679));
+        QVERIFY(!m_ctrl->View()->PadWidget()->isVisible());
         if (rows >= 3) QCOMPARE(view->currentIndex().data().toString(), QString("3"));
     }
 

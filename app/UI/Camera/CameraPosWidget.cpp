@@ -25,7 +25,7 @@ CameraPosWidget::CameraPosWidget(CONTENT_TYPE type, QWidget* parent) : KRWidget(
         Container()->AddWidget(TipWidget());
         Container()->AddWidget(PreviewWidget());
         HLayout()->addWidget(Container(), 1);
-        PadWidget()->hide();
+        PadWidget();
     }
     if (m_type == WIDGET_PREVIEW_POS_LIST || m_type == WIDGET_POS_LIST) HLayout()->addWidget(ListWidget(), 0);
     VLayout()->addLayout(HLayout());
@@ -67,7 +67,11 @@ YUVRenderWidget* CameraPosWidget::PreviewWidget() {
 }
 
 AdjustPosToolWidget* CameraPosWidget::PadWidget() {
-    if (!m_pad) m_pad = new AdjustPosToolWidget(this);
+    if (!m_pad) {
+        // Floating over the picture, outside every layout; shown only with a picture.
+        m_pad = new AdjustPosToolWidget(this);
+        m_pad->hide();
+    }
     return m_pad;
 }
 
@@ -83,7 +87,7 @@ PosListWidget* CameraPosWidget::ListWidget() {
 
 void CameraPosWidget::SetCallback(CameraPosWidgetCallback* callback) {
     m_callback = callback;
-    PadWidget()->SetCallback(callback);
+    if (m_type != WIDGET_POS_LIST) PadWidget()->SetCallback(callback);
     ListWidget()->SetCallback(callback);
 }
 

@@ -42,6 +42,8 @@ PosListRightWidget::PosListRightWidget(QWidget* parent) : PosListWidget(parent) 
     connect(EmptyWidget()->AddButton(), &QPushButton::clicked, this, &PosListRightWidget::OnBtnAddClicked);
     Delegate()->SetTextColor(kTextColor);
     ListView()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Light names on the dark column beside the picture.
+    ListView()->setStyleSheet(QStringLiteral("QListView{background-color:#2B2B2B;border:none;}"));
     connect(ListView(), &QWidget::customContextMenuRequested, this, &PosListRightWidget::OnListRightMenuRequested);
 }
 
