@@ -17,13 +17,14 @@ bash scripts/setup.sh
 
 build="${ORVANTA_BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ORVANTA_CMAKE_ARGS:-}
-cmake --build "$build" -j "$(nproc)" --target Orvanta orvanta-boxsim orvanta-cloudsim
+cmake --build "$build" -j "$(nproc)" --target Orvanta orvanta-boxsim orvanta-cloudsim rtsp_test_server
 
 sim_pid=""
 cloud_pid=""
 cloud_dir=""
+rtsp_pid=""
 stop_sim() {
-  for pid in "$sim_pid" "$cloud_pid"; do
+  for pid in "$sim_pid" "$cloud_pid" "$rtsp_pid"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
@@ -44,10 +45,29 @@ if [ -z "$real_box" ]; then
     --account room101 &
   cloud_pid=$!
   echo "run: simulated cloud on http://127.0.0.1:$cloud_port/api"
+  # A network camera of the box: the RTSP test server on 127.0.0.1, behind an account whose
+  # password is made for this run and reaches the box through the environment only.
+  ORVANTA_CAMERA_PASSWORD="$(head -c 12 /dev/urandom | base64)"
+  export ORVANTA_CAMERA_PASSWORD
+  rtsp_out="$(mktemp)"
+  "$build/bin/rtsp_test_server" teacher "$ORVANTA_CAMERA_PASSWORD" 1280 720 > "$rtsp_out" &
+  rtsp_pid=$!
+  camera_args=()
+  for _ in $(seq 1 100); do
+    rtsp_port="$(sed -n 's/^PORT \([0-9]*\)$/\1/p' "$rtsp_out")"
+    if [ -n "$rtsp_port" ]; then
+      camera_args=(--camera "rtsp://127.0.0.1:$rtsp_port/cam" --camera-account teacher)
+      echo "run: camera on rtsp://127.0.0.1:$rtsp_port/cam (surface 1)"
+      break
+    fi
+    sleep 0.1
+  done
+  rm -f "$rtsp_out"
   "$build/bin/orvanta-boxsim" --address 127.0.0.2 --name "Room 101" --pin 1234 \
-    --announce 127.0.0.1:9075 --cloud "http://127.0.0.1:$cloud_port/api" --cloud-account room101 "$@" &
+    --announce 127.0.0.1:9075 --cloud "http://127.0.0.1:$cloud_port/api" --cloud-account room101 \
+    "${camera_args[@]}" "$@" &
   sim_pid=$!
-  unset ORVANTA_CLOUD_PASSWORD  # the program holds no cloud credential
+  unset ORVANTA_CLOUD_PASSWORD ORVANTA_CAMERA_PASSWORD  # the program holds neither credential
   echo "run: simulated box \"Room 101\" on 127.0.0.2 (PIN 1234)"
 else
   echo "run: using the box at $real_box"

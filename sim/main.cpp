@@ -4,7 +4,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QHostAddress>
+#include <QUrl>
 
+#include "BoxCameras.h"
 #include "BoxSimulator.h"
 #include "BoxLiveStream.h"
 
@@ -64,8 +66,17 @@ int main(int argc, char** argv) {
                                     QStringLiteral("The box's account in the cloud. Its password comes from the "
                                                    "environment variable ORVANTA_CLOUD_PASSWORD."),
                                     QStringLiteral("name"));
+    QCommandLineOption camera(QStringLiteral("camera"),
+                              QStringLiteral("RTSP address (loopback only) of a network camera shown on surface 1, "
+                                             "with four preset positions. Its password comes from the environment "
+                                             "variable ORVANTA_CAMERA_PASSWORD."),
+                              QStringLiteral("url"));
+    QCommandLineOption cameraAccount(QStringLiteral("camera-account"), QStringLiteral("The camera's account."),
+                                     QStringLiteral("name"));
     parser.addOption(cloud);
     parser.addOption(cloudAccount);
+    parser.addOption(camera);
+    parser.addOption(cameraAccount);
     parser.addOptions({address, name, pin, savePassword, hwid, announce, controlPort, streamPort, sandbox, size, fps,
                        noStream, log, loginCodes, status, menu, lessonTime});
     parser.process(app);
@@ -116,6 +127,22 @@ int main(int argc, char** argv) {
     if (!box.Start(&error)) {
         qCritical().noquote() << "cannot start:" << error;
         return 1;
+    }
+    if (parser.isSet(camera)) {
+        const QUrl url(parser.value(camera));
+        if (url.scheme() != QLatin1String("rtsp") || !QHostAddress(url.host()).isLoopback()) {
+            qCritical().noquote() << "the camera must be an rtsp:// address on loopback";
+            return 1;
+        }
+        SimCamera c;
+        c.uuid = QStringLiteral("camera-1");
+        c.surfaceId = 1;
+        c.rtspAddress = url.toString();
+        c.account = parser.value(cameraAccount);
+        c.password = qEnvironmentVariable("ORVANTA_CAMERA_PASSWORD");
+        c.positionNames = QStringList{"Board", "Desk", "Door", "Window"};
+        c.currentIndex = 1;
+        SetCamera(&box, c);
     }
     std::unique_ptr<BoxLiveStream> stream;
     if (!parser.isSet(noStream)) {

@@ -69,6 +69,14 @@ bool KRWidgetController::eventFilter(QObject* watched, QEvent* event)
             // hides a shown window at once (Hide below); a hidden one is checked once the close
             // has run. Either way the mark is gone by the next turn of the event loop.
             m_closing = true;
+            if (m_reportDeclined) {
+                // Whether this request was declined is known once the close has run: the window is
+                // still shown then.
+                QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(m_widget)]() {
+                    if (widget && widget == m_widget && widget->isVisible())
+                        emit widgetClosed();
+                });
+            }
             QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(m_widget)]() {
                 if (!m_closing || widget != m_widget)
                     return;

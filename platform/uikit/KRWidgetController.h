@@ -8,7 +8,9 @@
 
 // Owns one window or page. Subclasses override Widget() to build it on the first call and return
 // the same one afterwards. widgetClosed() reports that the window was closed (a close that the
-// window accepted); hiding it never counts.
+// window accepted); hiding it never counts. A controller whose window may decline a close (to ask
+// something first) opts in with SetReportDeclinedClose: each declined close request is reported
+// as widgetClosed too, once per request.
 class KRUIKIT_EXPORT KRWidgetController : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
     void Hide();
     void Close();
 
+    void SetReportDeclinedClose(bool report) { m_reportDeclined = report; }
+    bool ReportsDeclinedClose() const { return m_reportDeclined; }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
@@ -33,4 +38,5 @@ private:
     QPointer<QWidget> m_widget;
     bool m_closing = false;
     bool m_reported = false;
+    bool m_reportDeclined = false;
 };

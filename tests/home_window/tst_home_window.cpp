@@ -766,7 +766,7 @@ private slots:
     void neighboursReachTheBox() {
         m_box->ClearRequestLog();
         CameraPosWidgetController camera(1);
-        QCOMPARE(CameraPosWidget::CONTENT_TYPE, 1);
+        QCOMPARE(int(CameraPosWidget::WIDGET_PREVIEW), 1);
         camera.SetMode(1);
         camera.LoadDeviceInfo(7);
         DeviceInspectWidget inspect;

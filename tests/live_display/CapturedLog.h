@@ -20,6 +20,11 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_lines.contains(line);
     }
+    // How many lines are exactly this.
+    int count(const QString& line) {
+        QMutexLocker lock(&m_mutex);
+        return m_lines.count(line);
+    }
     // A line that contains this.
     bool containsText(const QString& text) {
         QMutexLocker lock(&m_mutex);

@@ -78,7 +78,8 @@ void TestUIKit::widgetClosedOnlyOnClose_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("expected");
     // s show, h hide through the controller, H hide() on the widget, c Close(), C close() on the
-    // widget, r refuse closes from now on, m minimise
+    // widget, r refuse closes from now on, a accept closes again, m minimise, o report declined
+    // closes from now on
     QTest::newRow("close") << "sc" << 1;
     QTest::newRow("close on the widget") << "sC" << 1;
     QTest::newRow("hide") << "sh" << 0;
@@ -89,6 +90,10 @@ void TestUIKit::widgetClosedOnlyOnClose_data()
     QTest::newRow("closed twice") << "scc" << 1;
     QTest::newRow("hide then show then close") << "shsc" << 1;
     QTest::newRow("never shown") << "c" << 0;
+    QTest::newRow("opted in: refused close") << "osrc" << 1;
+    QTest::newRow("opted in: each refused close") << "osrcc" << 2;
+    QTest::newRow("opted in: refused, then accepted") << "osrcac" << 2;
+    QTest::newRow("opted in: accepted close") << "osc" << 1;
 }
 
 void TestUIKit::widgetClosedOnlyOnClose()
@@ -105,6 +110,8 @@ void TestUIKit::widgetClosedOnlyOnClose()
         case 'c': controller.Close(); break;
         case 'C': controller.Window()->close(); break;
         case 'r': controller.Window()->refuse = true; break;
+        case 'a': controller.Window()->refuse = false; break;
+        case 'o': controller.SetReportDeclinedClose(true); break;
         case 'm': controller.Window()->showMinimized(); break;
         }
         QCoreApplication::processEvents();
