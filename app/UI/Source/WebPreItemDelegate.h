@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// A row of the address prefix list: the prefix (role 256) on white, light grey under the mouse.
+class WebPreItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kPrefixRole = Qt::UserRole;
+
+    explicit WebPreItemDelegate(QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
