@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "BookMarkEditWidget.h"
 #include "KRInput.h"
@@ -47,8 +48,15 @@ int main(int argc, char** argv) {
     AppManager manager;
     if (!LogInWithPin(o.address, QString())) return 2;
 
+    // The home window's panel colour behind the page (made first: the controller deletes its page).
+    QWidget holder;
+    holder.setObjectName("holder");
+    holder.setStyleSheet("QWidget#holder { background: #171B24; }");
     SourceBookMarkWidgetController controller;
-    QWidget* page = controller.Widget();
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(controller.Widget());
+    QWidget* page = &holder;
     page->resize(420, 560);
     page->move(40, 40);
     page->show();

@@ -20,3 +20,7 @@ void WebPreItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       QFontMetrics(font).elidedText(prefix, Qt::ElideRight, text.width()));
     painter->restore();
 }
+
+QSize WebPreItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return QSize(option.rect.width(), kRowHeight);
+}

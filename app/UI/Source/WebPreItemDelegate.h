@@ -9,5 +9,8 @@ public:
     static constexpr int kPrefixRole = Qt::UserRole;
 
     explicit WebPreItemDelegate(QObject* parent = nullptr);
+    static constexpr int kRowHeight = 24;  // ours: four prefixes fill the list's 100 pixels
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
