@@ -2,6 +2,7 @@
 #include "BoxSettings.h"
 #include "BoxExtendDisplays.h"
 #include "BoxGroups.h"
+#include "BoxSources.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameras.h"
 
@@ -93,6 +94,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallExtendDisplayBehaviour(this);
     InstallCloudStorageBehaviour(this);
     InstallCameraBehaviour(this);
+    InstallSourcesBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

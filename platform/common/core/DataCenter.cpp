@@ -98,7 +98,7 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     m_hdmi2Status = hdmi2;
     m_uibcStatus = s.GetUIBCStatus();
     m_linkageStatus = s.GetLinkageStatus();
-    m_subScreenEdit = s.GetSubScreenEdit();
+    UpdateSubScreenEditStatus(s.GetSubScreenEdit());
     UpdateHDKTQuestionStatus(s.GetHDKTQuestionStatus());
     UpdateShowSourceName(s.GetShowFileName(), s.GetShowDeviceName());
     WQLBInfo wqlb = m_wqlbInfo;
@@ -128,6 +128,22 @@ void DataCenter::UpdateWQLBInfo(const WQLBInfo& info) {
 void DataCenter::UpdateSurfaceItemData(const SurfaceItemData& data) {
     m_surfaceItemData = data;
     Post("surface item data changed");
+}
+
+void DataCenter::UpdateSubScreenEditStatus(bool editing) {
+    if (m_subScreenEdit == editing) return;
+    m_subScreenEdit = editing;
+    Post("screen edit mode status changed");
+}
+
+void DataCenter::UpdateSwitchScreenModeData(const ScreenModeData& data) {
+    m_switchScreenModeData = data;
+    Post("surface screen mode changed");
+}
+
+void DataCenter::UpdateSurfaceThumbnail(int id, const QPixmap& picture) {
+    m_thumbnails.insert(id, picture);
+    Post("surface thumbnail changed");
 }
 
 QMap<int, SurfaceItem> DataCenter::GetSurfaceItemMap() const {

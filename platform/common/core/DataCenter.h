@@ -84,7 +84,7 @@ public:
     int GetHDKTQuestionStatus() const { return m_hdktQuestionStatus; }
     void UpdateHDKTQuestionStatus(int status);  // "HDKT question status changed" when it changes
     bool GetSubScreenEditStatus() const { return m_subScreenEdit; }
-    void UpdateSubScreenEditStatus(bool editing) { m_subScreenEdit = editing; }
+    void UpdateSubScreenEditStatus(bool editing);  // "screen edit mode status changed" when it changes
     // Surface names on the live picture; "NOTIFY_SHOW_SOURCE_NAME_UPDATE" when either changes.
     bool IsShowFileName() const { return m_showFileName; }
     bool IsShowDeviceName() const { return m_showDeviceName; }
@@ -93,14 +93,14 @@ public:
     void UpdateWQLBInfo(const WQLBInfo& info);  // "wqlb configure update" when it changes
     // The box's screen mode as the home controller last applied it.
     ScreenModeData GetSwitchScreenModeData() const { return m_switchScreenModeData; }
-    void UpdateSwitchScreenModeData(const ScreenModeData& data) { m_switchScreenModeData = data; }
+    void UpdateSwitchScreenModeData(const ScreenModeData& data);  // "surface screen mode changed"
 
     // Sources on the box's display.
     SurfaceItemData GetSurfaceItemData() const { return m_surfaceItemData; }
     void UpdateSurfaceItemData(const SurfaceItemData& data);  // "surface item data changed"
     QMap<int, SurfaceItem> GetSurfaceItemMap() const;
     QMap<int, QPixmap> GetSurfaceThumbnailMap() const { return m_thumbnails; }
-    void UpdateSurfaceThumbnail(int id, const QPixmap& picture) { m_thumbnails.insert(id, picture); }
+    void UpdateSurfaceThumbnail(int id, const QPixmap& picture);  // "surface thumbnail changed"
 
     // Classroom state (extended by the classroom features).
     KLStatus GetKLStatus() const { return m_klStatus; }

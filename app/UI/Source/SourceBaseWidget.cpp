@@ -1,0 +1,207 @@
+#include "SourceBaseWidget.h"
+
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QScroller>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include "KRContainer.h"
+#include "KRInput.h"
+#include "KRLineEdit.h"
+#include "KRLocalization.h"
+#include "KRMessageBox.h"
+#include "KRProgressHUD.h"
+#include "KRQssReader.h"
+#include "KRToast.h"
+#include "SourceBaseDelegate.h"
+#include "SourceBaseListView.h"
+#include "SourceRoles.h"
+
+namespace {
+constexpr int kTitlePixelSize = 16;
+constexpr int kDescriptionPixelSize = 14;
+constexpr int kScrollStep = 30;
+}  // namespace
+
+SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName("source_base_widget.qss"));
+
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setContentsMargins(0, 0, 0, 5);
+    m_mainLayout->setSpacing(10);
+
+    m_titleWidget = new QFrame(this);
+    m_titleWidget->setObjectName("title-widget");
+    auto* titleLayout = new QVBoxLayout(m_titleWidget);
+    titleLayout->setContentsMargins(10, 0, 0, 0);
+    titleLayout->setSpacing(0);
+    m_title = new QLabel(m_titleWidget);
+    m_title->setObjectName("destitle-label");
+    m_description = new QLabel(m_titleWidget);
+    m_description->setObjectName("description-label");
+    m_description->setWordWrap(true);
+    m_title->hide();
+    m_description->hide();
+    titleLayout->addWidget(m_title);
+    titleLayout->addWidget(m_description);
+
+    m_container = new KRContainer(this);
+    m_container->setObjectName("list-container");
+    m_mainLayout->addWidget(m_titleWidget);
+    m_mainLayout->addWidget(m_container, 1);
+
+    m_listView = new SourceBaseListView;
+    m_listView->setObjectName("surface-listview");
+    m_listView->setViewMode(QListView::ListMode);
+    m_listView->setResizeMode(QListView::Adjust);
+    m_listView->setMouseTracking(true);
+    m_listView->setFlow(QListView::TopToBottom);
+    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView->setSpacing(5);
+    m_listView->setDragEnabled(true);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_listView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_listView->verticalScrollBar()->setSingleStep(kScrollStep);
+    QScroller::grabGesture(m_listView, QScroller::TouchGesture);
+    connect(m_listView, &QWidget::customContextMenuRequested, this, [this] { OnRightMenuRequested(); });
+    connect(m_listView, &QAbstractItemView::clicked, this, &SourceBaseWidget::OnItemClicked);
+    connect(m_listView, &SourceBaseListView::swapShowRightPannel, this, &SourceBaseWidget::swapShowRightPannel);
+
+    m_emptyWidget = new QFrame;
+    m_emptyWidget->setObjectName("empty-widget");
+    auto* emptyLayout = new QVBoxLayout(m_emptyWidget);
+    emptyLayout->setContentsMargins(0, 0, 0, 5);
+    emptyLayout->setSpacing(5);
+    m_emptyIcon = new QLabel(m_emptyWidget);
+    m_emptyIcon->setObjectName("empty-icon");
+    m_emptyText = new QLabel(m_emptyWidget);
+    m_emptyText->setObjectName("empty-text");
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addStretch();
+    emptyLayout->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch();
+
+    m_container->AddWidget(m_listView);
+    m_container->AddWidget(m_emptyWidget);
+}
+
+SourceBaseWidget::~SourceBaseWidget() { delete m_messageBox; }
+
+SourceBaseDelegate* SourceBaseWidget::ItemDelegate() {
+    if (!m_delegate) m_delegate = new SourceBaseDelegate(this);
+    return m_delegate;
+}
+
+void SourceBaseWidget::SetElided(QLabel* label, const QString& text, int pixelSize) {
+    if (text.isEmpty()) {
+        label->hide();
+        return;
+    }
+    label->show();
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    const int width = label->width();
+    label->setText(metrics.horizontalAdvance(text) > width ? metrics.elidedText(text, Qt::ElideRight, width) : text);
+}
+
+void SourceBaseWidget::SetTitle(const QString& title) { SetElided(m_title, title, kTitlePixelSize); }
+
+void SourceBaseWidget::SetDescription(const QString& description) {
+    SetElided(m_description, description, kDescriptionPixelSize);
+}
+
+void SourceBaseWidget::SetEmptyContent(const QString& picture, const QString& text) {
+    if (!picture.isEmpty()) m_emptyIcon->setPixmap(QPixmap(picture));
+    m_emptyText->setText(text);
+}
+
+void SourceBaseWidget::SetModel(QStandardItemModel* model) { m_listView->setModel(model); }
+
+void SourceBaseWidget::InstallItemDelegate() { m_listView->setItemDelegate(ItemDelegate()); }
+
+void SourceBaseWidget::ShowEmpty(bool empty) { m_container->ShowWidget(empty ? m_emptyWidget : m_listView); }
+
+bool SourceBaseWidget::IsEmptyShown() const { return m_container->CurrentWidget() == m_emptyWidget; }
+
+void SourceBaseWidget::ShowLoading() { KRProgressHUD::showHUDInWidget(this, kLoadingGraceMs); }
+
+void SourceBaseWidget::HideLoading() { KRProgressHUD::hideHUDForWidget(this); }
+
+void SourceBaseWidget::ShowWarning(const QString& text) {
+    showOVToastInWidget(nativeParentWidget(), text, QPixmap(":/icon_warning.png"), kToastSeconds);
+}
+
+KRMessageBox* SourceBaseWidget::OpenMessageBox(int type, const QString& title, const QString& message) {
+    delete m_messageBox;
+    auto* box = new KRMessageBox(type, QMessageBox::Ok | QMessageBox::Cancel, nativeParentWidget());
+    box->setTitle(title);
+    if (!message.isEmpty()) box->setMessage(message);
+    m_messageBox = box;
+    connect(box, &KRFrame::closed, this, [this, box] {
+        if (m_messageBox == box) m_messageBox = nullptr;
+        box->deleteLater();
+    }, Qt::QueuedConnection);
+    return box;
+}
+
+void SourceBaseWidget::ShowRenameDialog() {
+    KRMessageBox* box = OpenMessageBox(KRMessageBox::TYPE_INPUT, kr::Text(548), QString());
+    KRLineEdit* edit = box->textInput()->lineEdit();
+    edit->setText(m_currentItem.GetName());
+    edit->setMaxLength(kMaxNameLength);
+    edit->selectAll();
+    connect(box, &KRMessageBox::accepted, this, [this, box] {
+        m_currentItem.SetName(box->text().trimmed());
+        m_currentItem.OnNameChanged();
+        emit operate(RemoteSurfaceOperateManager::TYPE_RENAME, m_currentItem);
+    });
+    box->open();
+}
+
+void SourceBaseWidget::MoveMainLayoutInto(QWidget* holder) {
+    const QMargins margins = m_mainLayout->contentsMargins();
+    const int spacing = m_mainLayout->spacing();
+    delete m_mainLayout;
+    m_mainLayout = new QVBoxLayout(holder);
+    m_mainLayout->setContentsMargins(margins);
+    m_mainLayout->setSpacing(spacing);
+    m_titleWidget->setParent(holder);
+    m_container->setParent(holder);
+    m_mainLayout->addWidget(m_titleWidget);
+    m_mainLayout->addWidget(m_container, 1);
+}
+
+QPoint SourceBaseWidget::CursorInViewport() const { return m_listView->viewport()->mapFromGlobal(QCursor::pos()); }
+
+QModelIndex SourceBaseWidget::PickRow(const QPoint& viewportPos) {
+    const QModelIndex index = m_listView->indexAt(viewportPos);
+    if (index.isValid()) m_currentItem = index.data(SourceRole::Surface).value<SurfaceItem>();
+    return index;
+}
+
+void SourceBaseWidget::OnItemClicked(QModelIndex index) {
+    if (!index.isValid()) return;
+    const QRect r = m_listView->visualRect(index);
+    const SurfaceItem item = index.data(SourceRole::Surface).value<SurfaceItem>();
+    QPixmap full(r.size());
+    full.fill(Qt::transparent);
+    {
+        QPainter painter(&full);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), r.size());
+        ItemDelegate()->PaintItem(&painter, option, index);
+    }
+    const QPixmap picture = full.copy(0, 0, r.width(), qMax(0, r.height() - kSourceNameHeight));
+    QRect rect = r.adjusted(0, 0, 0, -kSourceNameHeight);
+    rect.moveTopLeft(m_listView->mapToGlobal(r.topLeft()));
+    emit clicked(item, rect, picture);
+}

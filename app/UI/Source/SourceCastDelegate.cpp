@@ -1,0 +1,73 @@
+#include "SourceCastDelegate.h"
+
+#include <QPainter>
+#include <QStyle>
+
+#include "AppManager.h"
+#include "CommonApi.h"
+#include "SourceRoles.h"
+
+namespace {
+const QColor kEmptyPicture("#232323");
+constexpr int kOfflineIcon = 48;
+constexpr int kPinIcon = 16;
+constexpr int kNameGap = 2;
+constexpr int kNameHeight = 20;
+}  // namespace
+
+SourceCastDelegate::SourceCastDelegate(QObject* parent) : SourceBaseDelegate(parent) {}
+
+void SourceCastDelegate::PaintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    PaintPicture(painter, option, index);
+    PaintName(painter, option, index);
+}
+
+void SourceCastDelegate::PaintPicture(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const SurfaceItem item = index.data(SourceRole::Surface).value<SurfaceItem>();
+    const QPixmap thumbnail = index.data(SourceRole::Thumbnail).value<QPixmap>();
+    const QRect r = PictureRect(option.rect, index);
+    if (item.isOffLine()) {
+        painter->fillRect(r, kEmptyPicture);
+        const QPoint c = r.center();
+        painter->drawPixmap(QRect(c.x() - kOfflineIcon / 2, c.y() - kOfflineIcon / 2, kOfflineIcon, kOfflineIcon),
+                            QPixmap(":/surface_offline.png"));
+    } else if (thumbnail.isNull()) {
+        painter->fillRect(r, kEmptyPicture);
+    } else {
+        painter->drawPixmap(r, thumbnail.scaled(r.size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    }
+    if (item.GetSubType() == 1)
+        painter->drawPixmap(QRect(r.right() - 17, r.top() + 2, kPinIcon, kPinIcon), QPixmap(":/icon_normal_top.png"));
+}
+
+int SourceCastDelegate::NamePixelSize(int fontSizeType) {
+    switch (fontSizeType) {
+    case 1: return 10;
+    case 2: return 12;
+    default: return 14;
+    }
+}
+
+QFont SourceCastDelegate::NameFont(const QFont& base) {
+    QFont font = base;
+    AppManager* app = AppManager::DefaultManager();
+    font.setPixelSize(NamePixelSize(app ? app->GetUIFontSizeType() : 0));
+    font.setWeight(50);
+    return font;
+}
+
+void SourceCastDelegate::PaintName(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const SurfaceItem item = index.data(SourceRole::Surface).value<SurfaceItem>();
+    const QRect r = PictureRect(option.rect, index);
+    const QRect label(r.left(), r.bottom() + kNameGap, r.width(), kNameHeight);
+    const QFont font = NameFont(painter->font());
+    const QString name = QFontMetrics(font).elidedText(item.GetName(), Qt::ElideRight, label.width());
+    if (option.state & QStyle::State_MouseOver) {
+        const bool pressed = index.data(SourceRole::MouseState).toInt() & SourceMouse::Pressed;
+        painter->drawPixmap(r, QPixmap(pressed ? ":/surface_pressed.png" : ":/surface_hover.png"));
+    }
+    if (index.data(SourceRole::OnScreen).toBool()) painter->drawPixmap(r, QPixmap(":/surface_selected.png"));
+    painter->setFont(font);
+    painter->setPen(QColor("#FFFFFF"));
+    painter->drawText(label, Qt::AlignCenter, name);
+}

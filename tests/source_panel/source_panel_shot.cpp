@@ -1,0 +1,78 @@
+// The bookmark page in a real window, with its add dialog open and the address prefixes offered.
+// Run under Xvfb:  source_panel_shot --address 127.0.0.75 --out docs/source-bookmarks
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "BookMarkEditWidget.h"
+#include "KRInput.h"
+#include "KRLineEdit.h"
+#include "SourceBookMarkWidget.h"
+#include "SourceBookMarkWidgetController.h"
+#include "SourcePanelFixture.h"
+
+namespace {
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Shot(const QRect& r, const QString& file) {
+    Pump(400);
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_panel_shot_settings.json"));
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
+    QCommandLineOption out("out", "Save the pictures as <out>.png and <out>-edit.png.", "prefix");
+    parser.addOptions({address, out});
+    parser.process(app);
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = 0;
+    BoxSimulator box(o);
+    if (!box.Start()) return 1;
+    SetBookMarks(&box, {{"School portal", "https://portal.example.edu"},
+                        {"Maths exercises", "https://maths.example.edu/week-12"},
+                        {"Library", "http://library.example.edu"}});
+    AppManager manager;
+    if (!LogInWithPin(o.address, QString())) return 2;
+
+    // The home window's panel colour behind the page (made first: the controller deletes its page).
+    QWidget holder;
+    holder.setObjectName("holder");
+    holder.setStyleSheet("QWidget#holder { background: #171B24; }");
+    SourceBookMarkWidgetController controller;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(controller.Widget());
+    QWidget* page = &holder;
+    page->resize(420, 560);
+    page->move(40, 40);
+    page->show();
+    controller.RefreshList();
+    Pump(800);
+    const QString prefix = parser.value(out);
+    if (!Shot(page->frameGeometry(), prefix + ".png")) return 3;
+
+    controller.BookMarkWidget()->AddButton()->click();
+    Pump(300);
+    BookMarkEditWidget* dialog = controller.BookMarkWidget()->EditDialog();
+    if (!dialog) return 4;
+    dialog->InputWithTag(BookMarkEditWidget::TagName)->setText("Timetable");
+    dialog->InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit()->setFocus(Qt::OtherFocusReason);
+    dialog->activateWindow();
+    Pump(300);
+    const QRect r = page->frameGeometry().united(dialog->frameGeometry());
+    return Shot(r, prefix + "-edit.png") ? 0 : 5;
+}
