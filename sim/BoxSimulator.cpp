@@ -3,6 +3,7 @@
 #include "BoxExtendDisplays.h"
 #include "BoxGroups.h"
 #include "BoxCloudStorage.h"
+#include "BoxNavigation.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -91,6 +92,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallGroupsBehaviour(this);
     InstallExtendDisplayBehaviour(this);
     InstallCloudStorageBehaviour(this);
+    InstallNavigationBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
