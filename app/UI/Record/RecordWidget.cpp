@@ -41,7 +41,10 @@ RecordWidget::RecordWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessage
     m_pauseButton = addButton(Text(57), kOwnRole);
     m_stopButton = addButton(Text(55), kOwnRole);
     setWidget(m_content);
-    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("record_widget.qss")));
+    const QString sheet = KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("record_widget.qss"));
+    setStyleSheet(sheet);
+    // The dialogs' general label rule of the theme would otherwise win over the sheet of the box.
+    m_content->setStyleSheet(sheet);
     connect(m_pauseButton, &QPushButton::clicked, this, &RecordWidget::pauseButtonClicked);
     connect(m_stopButton, &QPushButton::clicked, this, &RecordWidget::stopButtonClicked);
 }
