@@ -5,6 +5,7 @@
 #include "BoxSources.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameras.h"
+#include "BoxNavigation.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -95,6 +96,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallCloudStorageBehaviour(this);
     InstallCameraBehaviour(this);
     InstallSourcesBehaviour(this);
+    InstallNavigationBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

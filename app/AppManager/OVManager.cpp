@@ -558,8 +558,13 @@ void OVManager::StartControlLogin() {
 }
 
 void OVManager::OnCastStop() {
+    // The sender screen's close asks up to three times (its window, its controller, its close):
+    // the first one that still finds the screen acts, the later ones find it dropped.
+    if (!m_castController) {
+        return;
+    }
     StopOrvanta();
-    Drop(m_castController);
+    DropLater(m_castController);
     if (GetDataCenter()->GetLoginInfo().IsOnlyCast()) {
         Logout(false);
     }

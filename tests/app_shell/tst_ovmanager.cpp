@@ -22,6 +22,7 @@
 #include "RecordWidgetController.h"
 #include "RemoteEditWidgetController.h"
 #include "ShellFixture.h"
+#include "ShellLogin.h"
 
 namespace {
 
@@ -121,25 +122,10 @@ void TestOVManager::init() {
     shell::ClearLog();
 }
 
-Device TestOVManager::BoxDevice() {
-    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices()) {
-        if (d.GetHWId() == m_box->GetOptions().hwid) return d;
-    }
-    return Device();
-}
+Device TestOVManager::BoxDevice() { return shell::FoundDevice(m_box); }
 
 void TestOVManager::LoginTo(bool castOnly) {
-    QVERIFY(m_manager->LoginController());
-    auto* window = static_cast<LoginWidget*>(m_manager->LoginController()->Widget());
-    if (castOnly) {
-        window->SelectForCast(BoxDevice());
-        QTRY_VERIFY_WITH_TIMEOUT(m_manager->CastController() != nullptr, 15000);
-    } else {
-        window->SelectForControl(BoxDevice());
-        QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
-    }
-    QVERIFY(!m_manager->LoginController());
-    QCOMPARE(m_manager->GetDataCenter()->GetLoginInfo().IsOnlyCast(), castOnly);
+    shell::LoginThroughWindow(m_manager, m_box, castOnly);
 }
 
 // --- disconnect hook ---

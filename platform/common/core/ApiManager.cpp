@@ -25,6 +25,8 @@ QString ApiManager::ApiName() const {
     return name;
 }
 
+bool ApiManager::IsNetworkReachable() { return ConnectManager::ShareInstance()->IsConnected(); }
+
 bool ApiManager::IsNotify() const {
     return QByteArray(metaObject()->className()).endsWith("NotifyManager") || m_requestType == kRequestTypeSubscribe;
 }

@@ -43,6 +43,8 @@ public:
     // The raw request path: text is sent as it stands (see ConnectManager::SendRawText).
     void LoadRawData(const QString& text);
     bool IsNotify() const;
+    // Whether the box can be reached now (the control connection is up).
+    static bool IsNetworkReachable();
     bool IsSubscribed() const { return m_subscribed; }
     bool IsLoading() const { return !m_pending.isEmpty(); }
     // The request's fields as sent.

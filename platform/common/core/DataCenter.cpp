@@ -48,6 +48,15 @@ void DataCenter::UpdateRecordStatus(const RecordStatus& status) {
     if (leftChanged) Post("record space left time changed");
 }
 
+void DataCenter::UpdateWelcomeThemeStatus(const WelcomeThemeStatus& status) {
+    const WelcomeThemeStatus& old = m_welcomeThemeStatus;
+    const bool changed = old.GetState() != status.GetState() || old.GetMusic() != status.GetMusic() ||
+                         old.GetMusicPlaying() != status.GetMusicPlaying() ||
+                         old.GetGroupShowStatus() != status.GetGroupShowStatus();
+    m_welcomeThemeStatus = status;
+    if (changed) Post("welcome theme status changed");
+}
+
 void DataCenter::UpdateAnnotation(bool running, int boardType) {
     if (m_annotationRunning == running && m_boardType == boardType) return;
     m_annotationRunning = running;
@@ -83,6 +92,7 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     record.SetRecording(s.GetRecording() || s.GetRecordOperate() == 1 || s.GetRecordOperate() == 2);
     record.SetPaused(s.GetRecordOperate() == 2);
     record.SetLeftTime(s.GetRecordLeftTime());
+    record.SetElapsedTime(s.GetRecordElapsedTime());
     UpdateRecordStatus(record);
     UpdateAnnotation(s.GetAnnotationRunning(), s.GetBoardType());
     QRShareStatus qr;
@@ -91,6 +101,12 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     UpdateQRShareStatus(qr);
     UpdateThirdPartAppRunning(s.GetThirdPartAppRunning());
     UpdateMutexByLiveReceiver(s.GetMutexByLiveReceiver());
+    WelcomeThemeStatus welcome;
+    welcome.SetState(s.GetWelcomeThemeState());
+    welcome.SetMusic(s.GetWelcomeThemeMusic());
+    welcome.SetMusicPlaying(s.GetWelcomeThemeMusicPlaying());
+    welcome.SetGroupShowStatus(s.GetGroupWelcomeShowStatus());
+    UpdateWelcomeThemeStatus(welcome);
     m_layoutMode = s.GetLayoutMode();
     HDMIStatus hdmi2;
     hdmi2.SetDisplayNotSame(s.GetHDMI2DisplayNotSame());
@@ -174,6 +190,7 @@ void DataCenter::ClearBoxState() {
     m_annotationRunning = false;
     m_boardType = 0;
     m_qrShareStatus = QRShareStatus();
+    m_welcomeThemeStatus = WelcomeThemeStatus();
     m_thirdPartAppRunning = false;
     m_mutexByLiveReceiver = false;
     m_surfaceItemData = SurfaceItemData();

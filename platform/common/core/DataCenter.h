@@ -69,6 +69,9 @@ public:
     void UpdateThirdPartAppRunning(bool running);  // "third part app status changed"
     bool IsMutexByLiveReceiver() const { return m_mutexByLiveReceiver; }
     void UpdateMutexByLiveReceiver(bool mutex);  // "Campus live status changed"
+    WelcomeThemeStatus GetWelcomeThemeStatus() const { return m_welcomeThemeStatus; }
+    // "welcome theme status changed" when it changes.
+    void UpdateWelcomeThemeStatus(const WelcomeThemeStatus& status);
     int GetLayoutMode() const { return m_layoutMode; }
     void UpdateLayoutMode(int mode) { m_layoutMode = mode; }
     // Applies a status record from the box, announcing only what changed.
@@ -138,6 +141,7 @@ private:
     QRShareStatus m_qrShareStatus;
     bool m_thirdPartAppRunning = false;
     bool m_mutexByLiveReceiver = false;
+    WelcomeThemeStatus m_welcomeThemeStatus;
     int m_layoutMode = 0;
     HDMIStatus m_hdmi2Status;
     bool m_uibcStatus = false;

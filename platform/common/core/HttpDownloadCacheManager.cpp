@@ -7,18 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "DownloadGuard.h"
 #include "PictureReader.h"
-
-namespace {
-
-int DefaultPort(const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; }
-
-// A redirect is followed only on the box itself: same scheme, host and port.
-bool SameOrigin(const QUrl& a, const QUrl& b) {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(DefaultPort(a)) == b.port(DefaultPort(b));
-}
-
-}  // namespace
 
 HttpDownloadCacheManager::HttpDownloadCacheManager(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)) {
@@ -79,31 +69,9 @@ void HttpDownloadCacheManager::StartNext() {
 }
 
 void HttpDownloadCacheManager::Watch(QNetworkReply* reply) {
-    const QUrl origin = reply->url();
-    const qint64 maxSize = m_maxSize;
     // Nothing beyond the limit is held, even before the download is cut.
-    reply->setReadBufferSize(maxSize + 1);
-    connect(reply, &QNetworkReply::redirected, reply, [reply, origin](const QUrl& target) {
-        if (SameOrigin(origin, target)) {
-            emit reply->redirectAllowed();
-        } else {
-            qWarning() << "download redirected off its host, stopped:" << origin.host();
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxSize]() {
-        bool ok = false;
-        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && declared > maxSize) reply->abort();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxSize](qint64 received, qint64 total) {
-        if (received > maxSize || total > maxSize) reply->abort();
-    });
-    // The idle time-out does not end a download that trickles: this ends every one.
-    QTimer::singleShot(m_totalTimeoutMs, reply, [reply]() {
-        qWarning() << "download took too long, stopped:" << reply->url().host();
-        reply->abort();
-    });
+    reply->setReadBufferSize(m_maxSize + 1);
+    GuardDownload(reply, m_maxSize, m_totalTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply]() { OnFinished(reply); });
 }
 

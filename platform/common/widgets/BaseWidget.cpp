@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QStyle>
 
-#include "KRToast.h"
 
 BaseWidget::BaseWidget(QWidget* parent, Qt::WindowFlags flags)
     : KRFrameLessWidget(parent, flags)
@@ -68,10 +67,4 @@ void BaseWidget::showEvent(QShowEvent* event)
         }
     }
     KRFrameLessWidget::showEvent(event);
-}
-
-void BaseWidget::ShowWarningToastIfNeeded(QString text)
-{
-    if (text.isEmpty()) return;
-    showOVToastInWidget(this, text, QPixmap(QStringLiteral(":/icon_warning.png")), 3);
 }

@@ -2,12 +2,13 @@
 
 #include "KRFrameLessWidget.h"
 #include "KRHeadView.h"
+#include "WarningToastHost.h"
 #include "common_export.h"
 
 // A frameless window with a title bar (KRHeadView). The title-bar buttons follow the window
 // flags: Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint and Qt::WindowCloseButtonHint;
 // flags without any of the three give a close button only. The title is the window title.
-class COMMON_EXPORT BaseWidget : public KRFrameLessWidget {
+class COMMON_EXPORT BaseWidget : public KRFrameLessWidget, public WarningToastHost {
     Q_OBJECT
 public:
     explicit BaseWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
@@ -16,8 +17,6 @@ public:
     virtual KRHeadView* HeadView();
     // Brings the title bar in line with the window flags and title.
     virtual void UpdateHeadView();
-    // The warning toast over this window; an empty text shows nothing.
-    void ShowWarningToastIfNeeded(QString text);
 
 protected:
     void OnWindowFlagsChanged() override;
