@@ -69,5 +69,20 @@ done
 convert -dispose background -loop 0 -delay 35 "$tmp/cast_frame_0.png" "$tmp/cast_frame_1.png" \
   "$tmp/cast_frame_2.png" -delay 70 "$tmp/cast_frame_3.png" "$out/login_cast_icon.gif"
 
+# Inspection dialog: cell icons, stream directions, the info button, and one legend icon per line colour.
+render_inspect() {
+  for name in memory disk cpu network video audio; do
+    render "inspect_$name" "icon_devcie_$name.png" "#0078FF"
+  done
+  render inspect_upload icon_device_upload.png "#0078FF"
+  render inspect_download icon_device_download.png "#00C853"
+  render inspect_info icon_inspect_info.png "#8A92A0"
+  for colour in 0078FF 00C853 FF9800; do
+    render inspect_upload "icon_upload_$colour.png" "#$colour"
+    render inspect_download "icon_download_$colour.png" "#$colour"
+  done
+}
+render_inspect
+
 echo "rendered $(ls "$out" | wc -l) files into $out/"
 ./update_qrc.sh
