@@ -16,7 +16,8 @@ constexpr Scale kScales[] = {{40, "TB"}, {30, "GB"}, {20, "MB"}, {10, "KB"}};
 
 // The unit and, for a scaled count, the number with two decimals.
 QString Number(qint64 bytes, QString* unit) {
-    const QLocale locale;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     for (const Scale& s : kScales) {
         const qint64 base = qint64(1) << s.shift;
         if (bytes >= base) {
