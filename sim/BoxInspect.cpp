@@ -51,7 +51,7 @@ QList<Line> LinesOf(int segment) {
 // A plausible reading that moves with the tick: bitrates in kbps, levels in dB.
 qint64 Reading(int type, int subType, int tick) {
     if (type == 601 || type == 602) return 30 + (tick * 7 + type) % 25;
-    const qint64 base = subType == 4 ? 4000 : 2500;
+    const qint64 base = (subType == 4 ? 4000 : 2500) - (type % 10) * 600;
     return base + (tick * 373 + type * 11) % 1800;
 }
 
@@ -148,8 +148,8 @@ private:
     }
 
     QJsonArray VideoTexts() const {
-        return {InspectStrValues(4, {"1920x1080 30fps H.264", "1280x720 30fps H.264", "", "640x360 15fps H.264"}),
-                InspectStrValues(5, {"1920x1080 60fps H.264", "", "1280x720 25fps H.265"})};
+        return {InspectStrValues(4, {"1080p30", "720p30", "", "360p15"}),
+                InspectStrValues(5, {"1080p60", "", "720p25"})};
     }
     static QJsonObject InspectStrValues(int subType, const QStringList& texts) {
         return {{"ItemType", kVideoInfo}, {"SubType", subType}, {"Value", QJsonArray::fromStringList(texts)}};
@@ -169,8 +169,8 @@ private:
                         InspectInt(4, 5, 2000000 + (t * 104729) % 3000000),
                         InspectInt(601, 0, Reading(601, 1, t)),
                         InspectInt(602, 0, Reading(602, 1, t))};
-        QJsonArray strs{InspectStr(5, 4, QStringLiteral("1080p30 %1kbps").arg(Reading(520, 4, t))),
-                        InspectStr(5, 5, t % 5 == 4 ? QString() : QStringLiteral("720p30 %1kbps").arg(Reading(520, 5, t)))};
+        QJsonArray strs{InspectStr(5, 4, QStringLiteral("1080p30")),
+                        InspectStr(5, 5, t % 5 == 4 ? QString() : QStringLiteral("720p30"))};
         const QJsonValue kind = m_box->State("inspectnetkind").value("Kind");
         if (kind.isString()) strs.append(InspectStr(4, 1, kind.toString()));
         else ints.append(InspectInt(4, 1, kind.isDouble() ? kind.toInt() : 1));
