@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "AudioDeviceFixture.h"
 #include "AudioInspectCellWidget.h"
 #include "BoxInspect.h"
 #include "BoxSimulator.h"
@@ -33,12 +34,6 @@ bool Shot(QWidget* window, const QString& file) {
     return window->grab().save(file);
 }
 
-AudioDeviceInfo AudioDevice(const QString& id, const QString& name) {
-    AudioDeviceInfo d;
-    d.SetId(id);
-    d.SetName(name);
-    return d;
-}
 }  // namespace
 
 int main(int argc, char** argv) {

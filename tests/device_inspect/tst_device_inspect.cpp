@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "AudioDeviceFixture.h"
 #include "AudioInspectCellWidget.h"
 #include "BitrateLabelWidget.h"
 #include "BoxInspect.h"
@@ -57,12 +58,6 @@ struct RecordingVolumeCallback : VolumeControlWidgetCallback {
     void OnVolumeDialogEvent() override { calls << QStringLiteral("OnVolumeDialogEvent()"); }
 };
 
-AudioDeviceInfo AudioDevice(const QString& id, const QString& name) {
-    AudioDeviceInfo d;
-    d.SetId(id);
-    d.SetName(name);
-    return d;
-}
 }  // namespace
 
 class TestDeviceInspect : public QObject {
