@@ -602,6 +602,8 @@ private slots:
         for (DeviceVideoInfoCell* row : popup->Rows()) kinds << row->GetKind();
         QCOMPARE(kinds, (QList<int>{510, 520, 530, 540}));
         QCOMPARE(popup->Rows().at(1)->DownloadLabel()->text(), QString("--"));
+        popup->Dismiss();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->findChildren<DeviceVideoInfoPopWidget*>().isEmpty(), kWait);
     }
 
     // ---- volume dialog ----

@@ -23,6 +23,8 @@ QString At(const QList<QString>& values, int index) { return index < values.size
 
 DeviceVideoInfoPopWidget::DeviceVideoInfoPopWidget(const QList<InspectArrStrDataModel>& data, QWidget* parent)
     : PopupWidget(parent) {
+    // Every answer makes a new popup; a closed one is not shown again.
+    setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("device_video_info_widget.qss")));
     bool haveUpload = false;
     bool haveDownload = false;
