@@ -96,6 +96,20 @@ for i in 0 1 2 3 4 5; do
   frames="$frames $tmp/search_$i.png"
 done
 convert -dispose background -loop 0 -delay 15 $frames "$out/extend_display_search.gif"
+# Inspection dialog: cell icons, stream directions, the info button, and one legend icon per line colour.
+render_inspect() {
+  for name in memory disk cpu network video audio; do
+    render "inspect_$name" "icon_devcie_$name.png" "#0078FF"
+  done
+  render inspect_upload icon_device_upload.png "#0078FF"
+  render inspect_download icon_device_download.png "#00C853"
+  render inspect_info icon_inspect_info.png "#8A92A0"
+  for colour in 0078FF 00C853 FF9800; do
+    render inspect_upload "icon_upload_$colour.png" "#$colour"
+    render inspect_download "icon_download_$colour.png" "#$colour"
+  done
+}
+render_inspect
 
 echo "rendered $(ls "$out" | wc -l) files into $out/"
 ./update_qrc.sh

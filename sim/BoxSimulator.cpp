@@ -3,6 +3,7 @@
 #include "BoxExtendDisplays.h"
 #include "BoxGroups.h"
 #include "BoxSources.h"
+#include "BoxInspect.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameras.h"
 #include "BoxNavigation.h"
@@ -97,6 +98,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallCameraBehaviour(this);
     InstallSourcesBehaviour(this);
     InstallNavigationBehaviour(this);
+    InstallInspectBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -777,7 +777,7 @@ private slots:
         volume.open();
         volume.SubscribeVolumeLevel();
         QTRY_COMPARE_WITH_TIMEOUT(Logged("CameraDeviceInfoGet"), (QList<QJsonObject>{{{"SurfaceId", 7}, {"Uuid", ""}}}), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteInspectOperate"), (QList<QJsonObject>{{{"Type", 1}}}), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteInspectOperate"), (QList<QJsonObject>{{{"Type", 1}, {"Operate", 1}}}), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteVolumeLevelSubscribe"), (QList<QJsonObject>{{{"Subscribe", 1}}}), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("RemoteInspectNotify"), 1, kWait);
     }
@@ -796,12 +796,12 @@ private slots:
         volume.SetOutputVolume(140);
         QCOMPARE(volume.VolumeLabel(DeviceVolumeControlWidget::Output)->text(), QString("100"));
         volume.SetInputMuteChecked(true);
-        QCOMPARE(volume.MuteButton(DeviceVolumeControlWidget::Input)->objectName(), QString("mute-btn-0"));
+        QCOMPARE(volume.MuteButton(DeviceVolumeControlWidget::Input)->objectName(), QString("mute-btn-1"));
         volume.MuteButton(DeviceVolumeControlWidget::Input)->click();
         volume.SetInputTesting(true);
         QVERIFY(volume.TestButton(DeviceVolumeControlWidget::Input)->isChecked());
         volume.TestButton(DeviceVolumeControlWidget::Output)->click();
-        QCOMPARE(m_cb.calls, (QStringList{"SetMic(false,0)", "SetSpeakerTest(true)"}));
+        QCOMPARE(m_cb.calls, (QStringList{"SetMic(false,-1)", "SetSpeakerTest(true)"}));
         QSignalSpy spy(&volume, &DeviceVolumeControlWidget::changeOutputDevice);
         QTest::keyClick(volume.DeviceBox(DeviceVolumeControlWidget::Output), Qt::Key_Up);
         QCOMPARE(spy.count(), 1);

@@ -6,19 +6,23 @@
 #include "AudioDeviceInfo.h"
 #include "KRMessageBox.h"
 
+class DeviceVolumeCellWidget;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class RemoteVolumeLevelNotifyManager;
 class RemoteVolumeLevelSubscribeManager;
 class VolumeControlWidgetCallback;
 
-// The speaker and microphone dialog (least form): one cell per direction with its device list,
-// mute, volume and test; it shows what it is given and reports the user's actions.
+// The speaker and microphone dialog: a cell per direction with device, test, live level, mute and
+// volume. It shows what its opener sets and reports the user's actions (volume, mute and test to
+// the callback, device choices as signals); its only requests are the level pushes' subscription.
 class DeviceVolumeControlWidget : public KRMessageBox, public ApiManagerCallback {
     Q_OBJECT
 public:
-    enum Cell { Input = 0, Output = 1 };
+    // The cells by direction.
+    enum Cell { Input = 1, Output = 2 };
 
     explicit DeviceVolumeControlWidget(QWidget* parent = nullptr);
     ~DeviceVolumeControlWidget() override;
@@ -37,11 +41,14 @@ public:
     void SetInputTesting(bool testing);
     void SetOutputTesting(bool testing);
 
-    QComboBox* DeviceBox(int cell) const { return m_cells[cell].devices; }
-    QPushButton* MuteButton(int cell) const { return m_cells[cell].mute; }
-    QSlider* VolumeSlider(int cell) const { return m_cells[cell].slider; }
-    QLabel* VolumeLabel(int cell) const { return m_cells[cell].value; }
-    QPushButton* TestButton(int cell) const { return m_cells[cell].test; }
+    DeviceVolumeCellWidget* OutputCell();
+    DeviceVolumeCellWidget* InputCell();
+    DeviceVolumeCellWidget* CellOf(int cell) { return cell == Input ? InputCell() : OutputCell(); }
+    QComboBox* DeviceBox(int cell);
+    QPushButton* MuteButton(int cell);
+    QSlider* VolumeSlider(int cell);
+    QLabel* VolumeLabel(int cell);
+    QPushButton* TestButton(int cell);
 
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
@@ -51,22 +58,12 @@ signals:
     void changeOutputDevice(AudioDeviceInfo device);
 
 private:
-    struct CellWidgets {
-        QComboBox* devices = nullptr;
-        QPushButton* mute = nullptr;
-        QSlider* slider = nullptr;
-        QLabel* value = nullptr;
-        QPushButton* test = nullptr;
-        QList<AudioDeviceInfo> list;
-    };
-    QWidget* BuildCell(int cell);
-    void SetDevice(int cell, const AudioDeviceInfo& device);
-    void SetDeviceList(int cell, const QList<AudioDeviceInfo>& devices);
-    void SetVolume(int cell, int value);
-    void SetTesting(int cell, bool testing);
-    void ReportVolume(int cell);
+    DeviceVolumeCellWidget* MakeCell(int direction);
+    void ApplyLevel(DeviceVolumeCellWidget* cell, double level);
 
-    CellWidgets m_cells[2];
+    DeviceVolumeCellWidget* m_output = nullptr;
+    DeviceVolumeCellWidget* m_input = nullptr;
     VolumeControlWidgetCallback* m_callback = nullptr;
     RemoteVolumeLevelSubscribeManager* m_subscribe = nullptr;
+    RemoteVolumeLevelNotifyManager* m_notify = nullptr;
 };

@@ -1,0 +1,113 @@
+#include "CustomLineView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+const QColor kGridColor(0xE6, 0xE8, 0xEC);
+const QColor kTitleColor(0x8A, 0x92, 0xA0);
+constexpr int kTitleGap = 4;  // ours: between the Y titles and the chart
+}  // namespace
+
+CustomLineView::CustomLineView(QWidget* parent) : QWidget(parent) {}
+
+void CustomLineView::SetMaxCount(int count) {
+    m_maxCount = qMax(2, count);
+    update();
+}
+
+void CustomLineView::SetYLabelWidth(int width) {
+    m_yLabelWidth = qMax(0, width);
+    update();
+}
+
+void CustomLineView::SetYLabelHeight(int height) {
+    m_yLabelHeight = qMax(0, height);
+    update();
+}
+
+void CustomLineView::SetYTitles(const QStringList& titles, const QList<qlonglong>& values) {
+    m_yTitles = titles;
+    m_yValues = values;
+    update();
+}
+
+void CustomLineView::SetBackgroudLineVisiable(bool visible) {
+    m_backgroundLines = visible;
+    update();
+}
+
+void CustomLineView::DrawLine(const QString& name, const QList<qlonglong>& values, const QColor& color) {
+    for (Line& line : m_lines) {
+        if (line.name == name) {
+            line.values = values;
+            line.color = color;
+            update();
+            return;
+        }
+    }
+    m_lines.append({name, values, color});
+    update();
+}
+
+void CustomLineView::ClearAllLines() {
+    m_lines.clear();
+    update();
+}
+
+QList<qlonglong> CustomLineView::LineValues(const QString& name) const {
+    for (const Line& line : m_lines)
+        if (line.name == name) return line.values;
+    return {};
+}
+
+double CustomLineView::YOf(qlonglong value, const QRectF& plot) const {
+    qlonglong low = 0;
+    qlonglong high = 1;
+    if (!m_yValues.isEmpty()) {
+        low = qMin<qlonglong>(0, *std::min_element(m_yValues.begin(), m_yValues.end()));
+        high = *std::max_element(m_yValues.begin(), m_yValues.end());
+    }
+    if (high <= low) high = low + 1;
+    const double t = double(value - low) / double(high - low);
+    return plot.bottom() - t * plot.height();
+}
+
+void CustomLineView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double half = m_yLabelHeight / 2.0;
+    const double left = m_yLabelWidth > 0 ? m_yLabelWidth + kTitleGap : 0;
+    const QRectF plot(left, half, qMax(1.0, width() - left - 1), qMax(1.0, height() - 2 * half - 1));
+
+    painter.setFont(font());
+    for (int i = 0; i < m_yValues.size(); ++i) {
+        const double y = YOf(m_yValues.at(i), plot);
+        if (m_backgroundLines) {
+            painter.setPen(QPen(kGridColor, 1));
+            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+        if (m_yLabelWidth > 0 && m_yLabelHeight > 0 && i < m_yTitles.size()) {
+            painter.setPen(kTitleColor);
+            painter.drawText(QRectF(0, y - half, m_yLabelWidth, m_yLabelHeight), Qt::AlignRight | Qt::AlignVCenter,
+                             m_yTitles.at(i));
+        }
+    }
+
+    const double step = plot.width() / (m_maxCount - 1);
+    for (const Line& line : m_lines) {
+        const int n = qMin(line.values.size(), m_maxCount);
+        if (n == 0) continue;
+        const int first = line.values.size() - n;
+        QPainterPath path;
+        for (int i = 0; i < n; ++i) {
+            const QPointF p(plot.left() + (m_maxCount - n + i) * step, YOf(line.values.at(first + i), plot));
+            if (i == 0) path.moveTo(p);
+            else path.lineTo(p);
+        }
+        painter.setPen(QPen(line.color, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+}

@@ -1,0 +1,250 @@
+#include "BoxInspect.h"
+
+#include <QJsonValue>
+#include <QTimer>
+
+#include "BoxSimulator.h"
+
+namespace {
+const char kNotify[] = "RemoteInspectNotify";
+const char kLevelNotify[] = "RemoteVolumeLevelNotify";
+constexpr int kInspectType = 1;
+constexpr int kStart = 1;
+constexpr int kStop = 2;
+constexpr int kLiveStart = 3;
+constexpr int kLiveStop = 4;
+constexpr int kSubscribe = 1;
+constexpr int kUnsubscribe = 2;
+constexpr int kVideoSegments = 500;
+constexpr int kAudioSegments = 600;
+constexpr int kVideoInfo = 5;
+constexpr int kDefaultInspectMs = 1000;
+constexpr int kDefaultLiveMs = 1000;
+constexpr int kDefaultLevelMs = 200;
+constexpr int kMinIntervalMs = 10;
+// Every push loop ends by itself after this many pushes.
+constexpr int kMaxTicks = 3600;
+constexpr int kHistoryLength = 40;  // more than a chart shows, so that it trims
+constexpr int kResultUnknown = 1;
+constexpr qint64 kGiB = qint64(1) << 30;
+
+struct Line {
+    int type;
+    int subType;
+    const char* colour;
+};
+
+// The lines of a segment: 510's are of the types 511 to 513, 550's of 551.
+QList<Line> LinesOf(int segment) {
+    switch (segment) {
+    case 510: return {{511, 4, "#0078ff"}, {512, 5, "#00c853"}, {513, 4, "#ff9800"}};
+    case 520:
+    case 530:
+    case 540: return {{segment, 4, "#0078ff"}, {segment, 5, "#00c853"}};
+    case 550: return {{551, 4, "#0078ff"}, {551, 5, "#00c853"}};
+    case 601: return {{601, 1, "#0078ff"}};
+    case 602: return {{602, 1, "#ff9800"}};
+    default: return {};
+    }
+}
+
+// A plausible reading that moves with the tick: bitrates in kbps, levels in dB.
+qint64 Reading(int type, int subType, int tick) {
+    if (type == 601 || type == 602) return 30 + (tick * 7 + type) % 25;
+    const qint64 base = (subType == 4 ? 4000 : 2500) - (type % 10) * 600;
+    return base + (tick * 373 + type * 11) % 1800;
+}
+
+class InspectSim : public QObject {
+public:
+    explicit InspectSim(BoxSimulator* box) : QObject(box), m_box(box) {
+        setObjectName(QStringLiteral("inspect-sim"));
+        m_inspect.setInterval(kDefaultInspectMs);
+        m_live.setInterval(kDefaultLiveMs);
+        m_level.setInterval(kDefaultLevelMs);
+        connect(&m_inspect, &QTimer::timeout, this, [this] { Tick(m_inspect, m_inspectTicks, [this] { PushInspect(); }); });
+        connect(&m_live, &QTimer::timeout, this, [this] { Tick(m_live, m_liveTicks, [this] { PushLive(); }); });
+        connect(&m_level, &QTimer::timeout, this, [this] { Tick(m_level, m_levelTicks, [this] { PushLevel(); }); });
+    }
+
+    BoxSimulator::Reply Operate(const QJsonObject& r) {
+        const int type = r.value("Type").toInt();
+        const int operate = r.value("Operate").toInt();
+        if (type == kInspectType && operate == kStart) Start(m_inspect, m_inspectTicks);
+        else if (type == kInspectType && operate == kStop) m_inspect.stop();
+        else if (operate == kLiveStart && !LinesOf(type).isEmpty()) {
+            m_segment = type;
+            Start(m_live, m_liveTicks);
+        } else if (operate == kLiveStop) {
+            if (type == m_segment) {
+                m_live.stop();
+                m_segment = 0;
+            }
+        } else {
+            return {kResultUnknown, QStringLiteral("unknown operation"), {}};
+        }
+        return {};
+    }
+
+    BoxSimulator::Reply ItemInfo(const QJsonObject& r) {
+        const int info = r.value("InfoType").toInt();
+        QJsonObject answer{{"InfoType", info}};
+        if (info == kVideoSegments || info == kAudioSegments) {
+            const QJsonObject saved = m_box->State("inspectsegments");
+            const QString key = info == kVideoSegments ? QStringLiteral("Video") : QStringLiteral("Audio");
+            QJsonArray ids = saved.value(key).toArray();
+            if (!saved.contains(key)) {
+                ids = info == kVideoSegments ? QJsonArray{510, 520, 530, 540, 550} : QJsonArray{601, 602};
+            }
+            answer.insert("Data", QJsonArray{QJsonObject{{"ItemType", info}, {"SubType", 0}, {"Value", ids}}});
+        } else if (info == kVideoInfo) {
+            const QJsonObject saved = m_box->State("inspectvideoinfo");
+            answer.insert("DataStr", saved.contains("DataStr") ? saved.value("DataStr").toArray() : VideoTexts());
+        } else {
+            const QJsonObject saved = m_box->State(QStringLiteral("inspecthistory%1").arg(info));
+            if (saved.contains("Data")) {
+                answer.insert("Data", saved.value("Data"));
+            } else {
+                QJsonArray lines;
+                for (const Line& line : LinesOf(info)) {
+                    QList<qint64> values;
+                    for (int i = 0; i < kHistoryLength; ++i) values.append(Reading(line.type, line.subType, i));
+                    lines.append(InspectLine(line.type, line.subType, values, QString::fromLatin1(line.colour)));
+                }
+                if (lines.isEmpty()) return {kResultUnknown, QStringLiteral("unknown item"), answer};
+                answer.insert("Data", lines);
+            }
+        }
+        return {0, QString(), answer};
+    }
+
+    BoxSimulator::Reply Subscribe(const QJsonObject& r) {
+        const int subscribe = r.value("Subscribe").toInt();
+        if (subscribe == kSubscribe) Start(m_level, m_levelTicks);
+        else if (subscribe == kUnsubscribe) m_level.stop();
+        else return {kResultUnknown, QStringLiteral("unknown subscription"), {}};
+        return {};
+    }
+
+    void SetIntervals(int inspectMs, int liveMs, int levelMs) {
+        m_inspect.setInterval(qMax(kMinIntervalMs, inspectMs));
+        m_live.setInterval(qMax(kMinIntervalMs, liveMs));
+        m_level.setInterval(qMax(kMinIntervalMs, levelMs));
+    }
+    bool Inspecting() const { return m_inspect.isActive(); }
+    int Segment() const { return m_live.isActive() ? m_segment : 0; }
+    bool Levels() const { return m_level.isActive(); }
+
+private:
+    static void Start(QTimer& timer, int& ticks) {
+        ticks = 0;
+        timer.start();
+    }
+    template <typename Push>
+    void Tick(QTimer& timer, int& ticks, Push push) {
+        if (++ticks >= kMaxTicks) timer.stop();
+        ++m_clock;
+        push();
+    }
+
+    QJsonArray VideoTexts() const {
+        return {InspectStrValues(4, {"1080p30", "720p30", "", "360p15"}),
+                InspectStrValues(5, {"1080p60", "", "720p25"})};
+    }
+    static QJsonObject InspectStrValues(int subType, const QStringList& texts) {
+        return {{"ItemType", kVideoInfo}, {"SubType", subType}, {"Value", QJsonArray::fromStringList(texts)}};
+    }
+
+    void PushInspect() {
+        const int t = m_clock;
+        const qint64 memTotal = 4 * kGiB;
+        const qint64 diskTotal = 64 * kGiB;
+        QJsonArray ints{InspectInt(1, 1, memTotal),
+                        InspectInt(1, 2, memTotal / 3 + (t % 20) * (kGiB / 50)),
+                        InspectInt(3, 1, diskTotal),
+                        InspectInt(3, 2, diskTotal / 4 + (t % 10) * (kGiB / 10)),
+                        InspectInt(2, 1, 1800000 + (t % 3) * 100000),
+                        InspectInt(2, 2, 15 + (t * 17) % 60),
+                        InspectInt(4, 4, 120000 + (t * 7919) % 900000),
+                        InspectInt(4, 5, 2000000 + (t * 104729) % 3000000),
+                        InspectInt(601, 0, Reading(601, 1, t)),
+                        InspectInt(602, 0, Reading(602, 1, t))};
+        QJsonArray strs{InspectStr(5, 4, QStringLiteral("1080p30")),
+                        InspectStr(5, 5, t % 5 == 4 ? QString() : QStringLiteral("720p30"))};
+        const QJsonValue kind = m_box->State("inspectnetkind").value("Kind");
+        if (kind.isString()) strs.append(InspectStr(4, 1, kind.toString()));
+        else ints.append(InspectInt(4, 1, kind.isDouble() ? kind.toInt() : 1));
+        m_box->Push(kNotify, {{"Data", ints}, {"DataStr", strs}});
+    }
+
+    void PushLive() {
+        QJsonArray ints;
+        for (const Line& line : LinesOf(m_segment))
+            ints.append(InspectInt(line.type, line.subType, Reading(line.type, line.subType, kHistoryLength + m_clock)));
+        m_box->Push(kNotify, {{"Data", ints}, {"DataStr", QJsonArray()}});
+    }
+
+    void PushLevel() {
+        const QJsonObject fixed = m_box->State("volumelevels");
+        if (!fixed.isEmpty()) {
+            m_box->Push(kLevelNotify, fixed);
+            return;
+        }
+        const double output = double((m_clock * 13) % 100) / 100.0;
+        const double input = double((m_clock * 29 + 40) % 100) / 100.0;
+        m_box->Push(kLevelNotify, {{"OutputLevel", output}, {"InputLevel", input}});
+    }
+
+    BoxSimulator* m_box;
+    QTimer m_inspect;
+    QTimer m_live;
+    QTimer m_level;
+    int m_inspectTicks = 0;
+    int m_liveTicks = 0;
+    int m_levelTicks = 0;
+    int m_clock = 0;
+    int m_segment = 0;
+};
+
+InspectSim* Sim(BoxSimulator* box) { return box->findChild<InspectSim*>(QStringLiteral("inspect-sim")); }
+}  // namespace
+
+QJsonObject InspectInt(int type, int subType, qint64 value) {
+    return {{"ItemType", type}, {"SubType", subType}, {"Value", value}};
+}
+
+QJsonObject InspectStr(int type, int subType, const QString& value) {
+    return {{"ItemType", type}, {"SubType", subType}, {"Value", value}};
+}
+
+QJsonObject InspectLine(int type, int subType, const QList<qint64>& values, const QString& colour) {
+    QJsonArray list;
+    for (qint64 v : values) list.append(v);
+    return {{"ItemType", type}, {"SubType", subType}, {"Value", list}, {"LineColor", colour}};
+}
+
+void InstallInspectBehaviour(BoxSimulator* box) {
+    auto* sim = new InspectSim(box);
+    box->SetHandler("RemoteInspectOperate", [sim](const QJsonObject& r) { return sim->Operate(r); });
+    box->SetHandler("RemoteInspectGetItemInfo", [sim](const QJsonObject& r) { return sim->ItemInfo(r); });
+    box->SetHandler("RemoteVolumeLevelSubscribe", [sim](const QJsonObject& r) { return sim->Subscribe(r); });
+}
+
+void SetInspectIntervals(BoxSimulator* box, int inspectMs, int liveMs, int levelMs) {
+    if (InspectSim* sim = Sim(box)) sim->SetIntervals(inspectMs, liveMs, levelMs);
+}
+
+bool InspectPushing(BoxSimulator* box) {
+    InspectSim* sim = Sim(box);
+    return sim && sim->Inspecting();
+}
+
+int LiveSegment(BoxSimulator* box) {
+    InspectSim* sim = Sim(box);
+    return sim ? sim->Segment() : 0;
+}
+
+bool LevelPushing(BoxSimulator* box) {
+    InspectSim* sim = Sim(box);
+    return sim && sim->Levels();
+}

@@ -1,0 +1,97 @@
+// The inspection dialog, its chart windows and video popup, and the volume dialog in real
+// windows against a simulated box. Saves one picture of each:
+//   device_inspect_shot --address 127.0.0.75 --out docs/device-inspect
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "AudioDeviceFixture.h"
+#include "AudioInspectCellWidget.h"
+#include "BoxInspect.h"
+#include "BoxSimulator.h"
+#include "DeviceAudioInspectWidget.h"
+#include "DeviceInspectWidget.h"
+#include "DeviceVideoInfoPopWidget.h"
+#include "DeviceVolumeControlWidget.h"
+#include "NetInspectCellWidget.h"
+#include "OVManager.h"
+#include "../live_display/LiveDisplayLogin.h"
+
+namespace {
+constexpr int kSettleMs = 1500;
+
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Shot(QWidget* window, const QString& file) {
+    Pump(300);
+    return window->grab().save(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/device_inspect_shot_settings.json"));
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
+    QCommandLineOption out("out", "Save the pictures as <out>.png, <out>-video-chart.png, ...", "prefix",
+                           "docs/device-inspect");
+    parser.addOptions({address, out});
+    parser.process(app);
+    const QString prefix = parser.value(out);
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = 0;
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    SetInspectIntervals(&box, 100, 100, 100);
+    OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
+
+    bool ok = true;
+    auto* inspect = new DeviceInspectWidget();
+    inspect->open();
+    inspect->StartInspect();
+    Pump(kSettleMs);
+    ok &= Shot(inspect, prefix + ".png");
+
+    inspect->VideoCell()->ShowMoreButton()->click();
+    Pump(kSettleMs);
+    ok &= inspect->ChartWindow() && Shot(inspect->ChartWindow(), prefix + "-video-chart.png");
+    inspect->AudioCell()->ShowMoreButton()->click();
+    Pump(kSettleMs);
+    ok &= inspect->ChartWindow() && Shot(inspect->ChartWindow(), prefix + "-audio-chart.png");
+    inspect->ChartWindow()->reject();
+    Pump(300);
+
+    inspect->VideoCell()->InfoButton()->click();
+    Pump(800);
+    const QList<DeviceVideoInfoPopWidget*> popups = inspect->findChildren<DeviceVideoInfoPopWidget*>();
+    ok &= !popups.isEmpty() && Shot(popups.last(), prefix + "-video-popup.png");
+    if (!popups.isEmpty()) popups.last()->close();
+    delete inspect;
+
+    auto* volume = new DeviceVolumeControlWidget();
+    volume->SubscribeVolumeLevel();
+    volume->SetOutputDeviceList({AudioDevice("spk0", "Built-in speaker"), AudioDevice("hdmi", "HDMI audio")});
+    volume->SetOutputDevice(AudioDevice("spk0", "Built-in speaker"));
+    volume->SetInputDeviceList({AudioDevice("mic0", "Classroom microphone")});
+    volume->SetInputDevice(AudioDevice("mic0", "Classroom microphone"));
+    volume->SetOutputVolume(65);
+    volume->SetInputVolume(40);
+    volume->SetOutputTesting(true);
+    volume->open();
+    Pump(kSettleMs);
+    ok &= Shot(volume, QFileInfo(prefix).path() + "/device-volume.png");
+    delete volume;
+    Pump(300);
+    return ok ? 0 : 4;
+}
