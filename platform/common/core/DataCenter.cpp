@@ -61,9 +61,13 @@ void DataCenter::UpdateQRShareStatus(const QRShareStatus& status) {
     Post("QR share status changed");
 }
 
-void DataCenter::UpdateThirdPartAppRunning(bool running) {
-    if (m_thirdPartAppRunning == running) return;
-    m_thirdPartAppRunning = running;
+void DataCenter::UpdateThirdPartAppStatus(const ThirdPartAppStatus& status) {
+    if (m_thirdPartAppStatus.GetAppPkgName() == status.GetAppPkgName() &&
+        m_thirdPartAppStatus.GetRunning() == status.GetRunning() &&
+        m_thirdPartAppStatus.GetFromType() == status.GetFromType()) {
+        return;
+    }
+    m_thirdPartAppStatus = status;
     Post("third part app status changed");
 }
 
@@ -89,7 +93,7 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     qr.SetType(s.GetQRShareType());
     qr.SetSharing(s.GetQRSharing());
     UpdateQRShareStatus(qr);
-    UpdateThirdPartAppRunning(s.GetThirdPartAppRunning());
+    UpdateThirdPartAppStatus(s.GetThirdPartAppStatus());
     UpdateMutexByLiveReceiver(s.GetMutexByLiveReceiver());
     m_layoutMode = s.GetLayoutMode();
     HDMIStatus hdmi2;
@@ -158,7 +162,7 @@ void DataCenter::ClearBoxState() {
     m_annotationRunning = false;
     m_boardType = 0;
     m_qrShareStatus = QRShareStatus();
-    m_thirdPartAppRunning = false;
+    m_thirdPartAppStatus = ThirdPartAppStatus();
     m_mutexByLiveReceiver = false;
     m_surfaceItemData = SurfaceItemData();
     m_thumbnails.clear();
