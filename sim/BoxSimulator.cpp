@@ -4,6 +4,7 @@
 #include "BoxGroups.h"
 #include "BoxSources.h"
 #include "BoxInspect.h"
+#include "BoxApps.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameras.h"
 #include "BoxNavigation.h"
@@ -99,6 +100,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallSourcesBehaviour(this);
     InstallNavigationBehaviour(this);
     InstallInspectBehaviour(this);
+    InstallAppsBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

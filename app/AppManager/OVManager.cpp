@@ -389,7 +389,7 @@ void OVManager::ShowAbout() {
                 m_tcpTestController = new TcpTestWidgetController();
                 DropOnClose(m_tcpTestController, &KRWidgetController::widgetClosed);
             }
-            m_tcpTestController->Show();
+            m_tcpTestController->ShowTool();
         }, Qt::QueuedConnection);
     }
     m_aboutDlg->show();

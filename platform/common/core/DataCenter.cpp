@@ -70,9 +70,13 @@ void DataCenter::UpdateQRShareStatus(const QRShareStatus& status) {
     Post("QR share status changed");
 }
 
-void DataCenter::UpdateThirdPartAppRunning(bool running) {
-    if (m_thirdPartAppRunning == running) return;
-    m_thirdPartAppRunning = running;
+void DataCenter::UpdateThirdPartAppStatus(const ThirdPartAppStatus& status) {
+    if (m_thirdPartAppStatus.GetAppPkgName() == status.GetAppPkgName() &&
+        m_thirdPartAppStatus.GetRunning() == status.GetRunning() &&
+        m_thirdPartAppStatus.GetFromType() == status.GetFromType()) {
+        return;
+    }
+    m_thirdPartAppStatus = status;
     Post("third part app status changed");
 }
 
@@ -99,7 +103,7 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     qr.SetType(s.GetQRShareType());
     qr.SetSharing(s.GetQRSharing());
     UpdateQRShareStatus(qr);
-    UpdateThirdPartAppRunning(s.GetThirdPartAppRunning());
+    UpdateThirdPartAppStatus(s.GetThirdPartAppStatus());
     UpdateMutexByLiveReceiver(s.GetMutexByLiveReceiver());
     WelcomeThemeStatus welcome;
     welcome.SetState(s.GetWelcomeThemeState());
@@ -191,7 +195,7 @@ void DataCenter::ClearBoxState() {
     m_boardType = 0;
     m_qrShareStatus = QRShareStatus();
     m_welcomeThemeStatus = WelcomeThemeStatus();
-    m_thirdPartAppRunning = false;
+    m_thirdPartAppStatus = ThirdPartAppStatus();
     m_mutexByLiveReceiver = false;
     m_surfaceItemData = SurfaceItemData();
     m_thumbnails.clear();

@@ -65,8 +65,9 @@ public:
     void UpdateStorageDisk(const StorageDisk& disk) { m_storageDisk = disk; }
     QRShareStatus GetQRShareStatus() const { return m_qrShareStatus; }
     void UpdateQRShareStatus(const QRShareStatus& status);  // "QR share status changed"
-    bool IsThirdPartAppRunning() const { return m_thirdPartAppRunning; }
-    void UpdateThirdPartAppRunning(bool running);  // "third part app status changed"
+    // The app the box shows (its package, running flag and from type).
+    ThirdPartAppStatus GetThirdPartAppStatus() const { return m_thirdPartAppStatus; }
+    void UpdateThirdPartAppStatus(const ThirdPartAppStatus& status);  // "third part app status changed"
     bool IsMutexByLiveReceiver() const { return m_mutexByLiveReceiver; }
     void UpdateMutexByLiveReceiver(bool mutex);  // "Campus live status changed"
     WelcomeThemeStatus GetWelcomeThemeStatus() const { return m_welcomeThemeStatus; }
@@ -139,7 +140,7 @@ private:
     int m_boardType = 0;
     StorageDisk m_storageDisk;
     QRShareStatus m_qrShareStatus;
-    bool m_thirdPartAppRunning = false;
+    ThirdPartAppStatus m_thirdPartAppStatus;
     bool m_mutexByLiveReceiver = false;
     WelcomeThemeStatus m_welcomeThemeStatus;
     int m_layoutMode = 0;

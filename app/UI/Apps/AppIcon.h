@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// The icon of an app as the box sends it: Base64 text of a picture. Anything that is not valid
+// Base64 of a picture within PictureReader's bounds gives a null pixmap.
+QPixmap DecodeAppIcon(const QString& base64);

@@ -1,0 +1,239 @@
+#include "TcpTestWidget.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "KRToast.h"
+#include "PlainTextEdit.h"
+
+namespace {
+constexpr int kContentWidth = 800;
+constexpr int kContentHeight = 600;
+constexpr int kRowSpacing = 10;
+constexpr int kMsPerSecond = 1000;
+constexpr unsigned kToastSeconds = 3;
+const QString kTextColor = QStringLiteral("color: #333333;");
+const QString kSeparator = QStringLiteral("\n\n");
+const QString kShell = QStringLiteral("/bin/sh");
+
+QString Desktop() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+
+QHBoxLayout* Row(int spacing = kRowSpacing) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+}  // namespace
+
+TcpTestWidget::TcpTestWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessageBox::NoButton, parent) {
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &TcpTestWidget::OnTick);
+    setWidget(Content());
+}
+
+TcpTestWidget::~TcpTestWidget() {
+    m_clock->stop();
+    m_requests.clear();
+}
+
+QWidget* TcpTestWidget::Content() {
+    if (m_content) return m_content;
+    m_content = new QWidget(this);
+    m_content->setFixedSize(kContentWidth, kContentHeight);
+
+    m_requestPath = new QLineEdit(Desktop() + QStringLiteral("/SavedRequest.json"), m_content);
+    m_requestChange = new QPushButton(QStringLiteral("Change"), m_content);
+    m_reload = new QPushButton(QStringLiteral("Reload"), m_content);
+    m_exportPath = new QLineEdit(Desktop() + QStringLiteral("/untitled.txt"), m_content);
+    m_export = new QPushButton(QStringLiteral("Export"), m_content);
+    m_scriptPath = new QLineEdit(Desktop() + QStringLiteral("/test.sh"), m_content);
+    m_scriptChange = new QPushButton(QStringLiteral("Change"), m_content);
+    m_interval = new QSpinBox(m_content);
+    m_interval->setValue(1);
+    m_start = new QPushButton(QStringLiteral("Start"), m_content);
+    m_start->setCheckable(true);
+    m_loopSend = new QCheckBox(QStringLiteral("Loop Send"), m_content);
+    m_runScript = new QCheckBox(QStringLiteral("Run Script"), m_content);
+    m_progress = new QLabel(m_content);
+    m_requestEditor = new PlainTextEdit(m_content);
+    m_requestEditor->setStyleSheet(kTextColor);
+    m_answerPane = new QTextBrowser(m_content);
+    m_answerPane->setStyleSheet(kTextColor);
+
+    auto* column = new QVBoxLayout(m_content);
+    QHBoxLayout* row = Row();
+    row->addWidget(m_requestPath);
+    row->addWidget(m_requestChange);
+    row->addWidget(m_reload);
+    column->addLayout(row);
+    row = Row();
+    row->addWidget(m_exportPath);
+    row->addWidget(m_export);
+    column->addLayout(row);
+    row = Row();
+    row->addWidget(m_scriptPath);
+    row->addWidget(m_scriptChange);
+    column->addLayout(row);
+    row = Row();
+    row->addWidget(new QLabel(QStringLiteral("Time Interval"), m_content));
+    row->addWidget(m_interval);
+    row->addWidget(m_start);
+    row->addWidget(m_loopSend);
+    row->addWidget(m_runScript);
+    row->addWidget(m_progress);
+    row->addStretch();
+    column->addLayout(row);
+    row = Row(0);
+    row->addWidget(m_requestEditor);
+    row->addWidget(m_answerPane);
+    column->addLayout(row);
+
+    connect(m_requestChange, &QPushButton::clicked, this, &TcpTestWidget::ChangeRequestFile);
+    connect(m_reload, &QPushButton::clicked, this, &TcpTestWidget::LoadRequestFile);
+    connect(m_export, &QPushButton::clicked, this, &TcpTestWidget::OnExportClicked);
+    connect(m_scriptChange, &QPushButton::clicked, this, &TcpTestWidget::ChangeScriptFile);
+    connect(m_start, &QPushButton::clicked, this, [this](bool checked) {
+        if (checked) {
+            StartRun();
+        } else {
+            StopRun();
+        }
+    });
+    return m_content;
+}
+
+PlainTextEdit* TcpTestWidget::RequestEditor() { return m_requestEditor; }
+QTextBrowser* TcpTestWidget::AnswerPane() { return m_answerPane; }
+QLineEdit* TcpTestWidget::RequestPath() { return m_requestPath; }
+QLineEdit* TcpTestWidget::ExportPath() { return m_exportPath; }
+QLineEdit* TcpTestWidget::ScriptPath() { return m_scriptPath; }
+QPushButton* TcpTestWidget::StartButton() { return m_start; }
+QSpinBox* TcpTestWidget::Interval() { return m_interval; }
+QCheckBox* TcpTestWidget::LoopSend() { return m_loopSend; }
+QCheckBox* TcpTestWidget::RunScriptCheck() { return m_runScript; }
+QLabel* TcpTestWidget::ProgressLabel() { return m_progress; }
+QTimer* TcpTestWidget::Clock() { return m_clock; }
+
+void TcpTestWidget::AppendAnswer(const QString& text) { m_answerPane->append(text); }
+
+void TcpTestWidget::Warn(const QString& text) {
+    showOVToastInWidget(this, text, QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
+}
+
+void TcpTestWidget::ChangeRequestFile() {
+    const QString path = QFileDialog::getOpenFileName(this, tr("select input file"), Desktop(), QStringLiteral("Files (*.*)"));
+    if (!path.isEmpty()) m_requestPath->setText(path);
+}
+
+void TcpTestWidget::ChangeScriptFile() {
+    const QString path = QFileDialog::getOpenFileName(this, tr("select script file"), Desktop(), QStringLiteral("Files (*.sh)"));
+    if (!path.isEmpty()) m_scriptPath->setText(path);
+}
+
+void TcpTestWidget::LoadRequestFile() {
+    QFile file(m_requestPath->text());
+    if (!file.exists()) {
+        Warn(QStringLiteral("send file is not exists"));
+        m_start->setChecked(false);
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "cannot read the request file" << file.fileName() << file.errorString();
+        return;
+    }
+    m_requestEditor->setPlainText(QString::fromUtf8(file.readAll()));
+}
+
+void TcpTestWidget::OnExportClicked() {
+    if (m_exportPath->text().isEmpty()) {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("export file path"),
+                                                          Desktop() + QStringLiteral("/untitled.txt"),
+                                                          QStringLiteral("Files (*.txt)"));
+        if (path.isEmpty()) return;
+        m_exportPath->setText(path);
+    }
+    ExportAnswers();
+}
+
+void TcpTestWidget::ExportAnswers() {
+    if (m_exportPath->text().isEmpty()) {
+        qDebug() << "export file path is empty";
+        return;
+    }
+    QFile file(m_exportPath->text());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << "cannot open the export file" << file.fileName() << file.errorString();
+        return;
+    }
+    const QByteArray bytes = m_answerPane->toPlainText().toUtf8();
+    // A full disk shows only when the buffer is flushed: the export counts once it is closed clean.
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        qWarning() << "cannot write the export file" << file.fileName() << file.errorString();
+        return;
+    }
+    Warn(QStringLiteral("save success"));
+}
+
+void TcpTestWidget::StartRun() {
+    if (m_requestEditor->toPlainText().isEmpty()) LoadRequestFile();
+    QString text = m_requestEditor->toPlainText();
+    if (text.endsWith(kSeparator)) text.chop(kSeparator.size());
+    m_requests = text.split(kSeparator, Qt::SkipEmptyParts, Qt::CaseSensitive);
+    m_sendIndex = 0;
+    m_requestCount = m_requests.size();
+    m_clock->start(m_interval->value() * kMsPerSecond);
+    m_start->setText(QStringLiteral("Stop"));
+    m_answerPane->clear();
+}
+
+void TcpTestWidget::OnTick() {
+    if (m_requests.isEmpty()) {
+        StopRun();
+        return;
+    }
+    if (m_loopSend->isChecked()) {
+        if (m_sendIndex < 0 || m_sendIndex >= m_requests.size()) {
+            m_sendIndex = 0;
+            m_answerPane->clear();
+        }
+        emit send(m_requests.at(m_sendIndex));
+    } else {
+        emit send(m_requests.takeFirst().trimmed());
+    }
+    m_progress->setText(QStringLiteral("Progress: %1/%2").arg(m_sendIndex + 1).arg(m_requestCount));
+    ++m_sendIndex;
+}
+
+void TcpTestWidget::StopRun() {
+    m_clock->stop();
+    m_start->setText(QStringLiteral("Start"));
+    m_start->setChecked(false);
+    ExportAnswers();  // an empty path is only logged: a stop never asks for one
+    if (m_runScript->isChecked()) RunScript();
+}
+
+void TcpTestWidget::RunScript() {
+    const QString path = m_scriptPath->text();
+    if (path.isEmpty()) {
+        Warn(QStringLiteral("script path is not exist"));
+        return;
+    }
+    // The path is the shell's one argument, never a command line of its own.
+    if (!QProcess::startDetached(kShell, {path})) qWarning() << "cannot start the script" << path;
+    Warn(QStringLiteral("start run script"));
+}

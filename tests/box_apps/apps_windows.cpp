@@ -1,0 +1,113 @@
+// The windows of the box's apps, the password dialog and the TCP test tool in real windows,
+// against a simulated box; saves a picture of each when --out names a folder.
+//   apps_windows --address 127.0.0.84 [--out docs]
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTextBrowser>
+#include <cstdio>
+#include <functional>
+
+#include "AppListWidget.h"
+#include "AppRunWidgetController.h"
+#include "BoxApps.h"
+#include "BoxSimulator.h"
+#include "KRInput.h"
+#include "LiveDisplayLogin.h"
+#include "OVManager.h"
+#include "PlainTextEdit.h"
+#include "TcpTestWidget.h"
+#include "TcpTestWidgetController.h"
+#include "UserModifyPwdWidget.h"
+
+namespace {
+constexpr int kWaitMs = 15000;
+
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < kWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // One more round so that what was just built is laid out and painted.
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void Save(QWidget* window, const QString& folder, const QString& name) {
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    window->screen()->grabWindow(window->winId()).save(QDir(folder).filePath(name));
+}
+
+DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.84");
+    QCommandLineOption out("out", "Save the pictures in this folder.", "folder");
+    parser.addOptions({address, out});
+    parser.process(app);
+    const QString folder = parser.value(out);
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = 0;
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
+    AppManager::DefaultManager()->StartStatusSync();
+
+    {
+        AppRunWidgetController apps;
+        apps.ShowRunningApp();
+        if (!WaitFor([&] { return apps.ListWidget() && apps.Model()->rowCount() == 3; })) return 4;
+        apps.ListWidget()->move(20, 20);
+        WaitFor([] { return false; });
+        Save(apps.ListWidget(), folder, "apps-list.png");
+    }
+    SetRunningApp(&box, QStringLiteral("com.orvanta.whiteboard"), true);
+    if (!WaitFor([] { return AppRunWidgetController::IsAppRunning(); })) return 5;
+    {
+        AppRunWidgetController apps;
+        apps.ShowRunningApp();
+        if (!WaitFor([&] { return apps.CurrentApp().GetAppName() == QLatin1String("Whiteboard"); })) return 6;
+        apps.Widget()->move(20, 20);
+        Save(apps.Widget(), folder, "apps-running.png");
+    }
+    {
+        UserModifyPwdWidget password;
+        password.open();
+        password.move(20, 20);
+        password.Input(UserModifyPwdWidget::kNewPassword)->lineEdit()->setText(QStringLiteral("abcd123"));
+        password.Input(UserModifyPwdWidget::kConfirmation)->lineEdit()->setText(QStringLiteral("abcd123"));
+        QTest::mouseClick(password.ApplyButton(), Qt::LeftButton);
+        WaitFor([] { return false; });
+        Save(&password, folder, "password-dialog.png");
+    }
+    {
+        TcpTestWidgetController tool;
+        tool.ShowTool();
+        tool.Widget()->move(20, 20);
+        tool.Tool()->RequestEditor()->setPlainText(
+            QStringLiteral("{\"api\":\"RawTestApi\",\"data\":{\"n\":1}}\n\n{\"api\":\"RawTestApi\",\"data\":{\"n\":2}}\n\n"));
+        tool.Tool()->ExportPath()->clear();
+        tool.Tool()->StartRun();
+        tool.Tool()->Clock()->stop();
+        tool.Tool()->OnTick();
+        tool.Tool()->OnTick();
+        if (!WaitFor([&] { return tool.Tool()->AnswerPane()->document()->blockCount() == 2; })) return 7;
+        Save(tool.Widget(), folder, "tcp-test-tool.png");
+    }
+    std::printf("saved\n");
+    std::fflush(stdout);
+    OVManager::ShareInstance()->ResetToLogin();
+    return 0;
+}
