@@ -2,6 +2,7 @@
 #include "BoxSettings.h"
 #include "BoxExtendDisplays.h"
 #include "BoxGroups.h"
+#include "BoxHome.h"
 #include "BoxCloudStorage.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallGroupsBehaviour(this);
     InstallExtendDisplayBehaviour(this);
     InstallCloudStorageBehaviour(this);
+    InstallHomeBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "CommonApi.h"
 #include "KRWidgetController.h"
 #include "PhotoModel.h"
 
@@ -31,10 +32,12 @@ public:
     ICallback* Callback() const { return m_callback; }
     // The live display's view moved or zoomed.
     void OnReceiveScaling(QPoint topLeft, int scale) { m_scaleTopLeft = topLeft; m_scale = scale; }
-    void SetFeatureSupport(bool share, bool record, bool qrShare) { m_share = share; m_record = record; m_qrShare = qrShare; }
-    void SetShareBtnState(bool sharing) { m_sharing = sharing; }
+    void SetFeatureSupport(const FeatureSupport& feature) { m_feature = feature; }
+    void SetShareBtnState(bool enabled) { m_shareEnabled = enabled; }
     int Scale() const { return m_scale; }
-    bool Sharing() const { return m_sharing; }
+    QPoint ScaleTopLeft() const { return m_scaleTopLeft; }
+    bool ShareEnabled() const { return m_shareEnabled; }
+    FeatureSupport Feature() const { return m_feature; }
 
     explicit AnnotationController(QObject* parent = nullptr) : KRWidgetController(parent) {}
     QWidget* Widget() override {
@@ -56,10 +59,8 @@ private:
     ICallback* m_callback = nullptr;
     QPoint m_scaleTopLeft;
     int m_scale = 0;
-    bool m_share = false;
-    bool m_record = false;
-    bool m_qrShare = false;
-    bool m_sharing = false;
+    FeatureSupport m_feature;
+    bool m_shareEnabled = false;
     bool m_running = false;
     int m_boardType = 0;
 };

@@ -19,6 +19,8 @@
 #include "CapturedLog.h"
 #include "CommonApi.h"
 #include "DataCenter.h"
+#include "DeviceVolumeControlWidget.h"
+#include <QSlider>
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "KRContainer.h"
@@ -385,12 +387,10 @@ private slots:
 
     // UIBC: the request turns it the other way; the answer's state is shown and stored.
     void uibc() {
-        m_box->SetState("uibc", QJsonObject{{"State", 1}}, false);
         m_c->OnCallUIBC(false);
         QCOMPARE(WaitFor("UIBCSet"), (QJsonObject{{"TurnOn", true}}));
         QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#494"), kWait);
         QVERIFY(Data()->GetUIBCStatus());
-        m_box->SetState("uibc", QJsonObject{{"State", 0}}, false);
         m_c->OnCallUIBC(true);
         QCOMPARE(WaitFor("UIBCSet", 2), (QJsonObject{{"TurnOn", false}}));
         QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#495"), kWait);
@@ -627,6 +627,60 @@ private slots:
         QVERIFY(g_log.containsText("OnScreenEditModeChanged checked:1"));
         QVERIFY(Window()->PlayerArea()->IsSubscreenMode() || Window()->BottomMenu()->Pages()->currentIndex() == 1);
         Data()->UpdateSubScreenEditStatus(false);
+    }
+
+    // The countdown widgets on their own.
+    void endToastCountdown() {
+        QWidget parent;
+        parent.resize(400, 300);
+        parent.show();
+        QPointer<CampusLiveEndToast> toast = new CampusLiveEndToast(&parent);
+        toast->setAttribute(Qt::WA_DeleteOnClose);
+        toast->SetRemainingSeconds(0);
+        QCOMPARE(toast->TextLabel()->text(), QString("#1246"));
+        toast->StartCountdown();
+        toast->StartCountdown();
+        QVERIFY(toast->IsCounting());
+        QTRY_VERIFY_WITH_TIMEOUT(!toast, 3 * CampusLiveEndToast::kTickMs);
+    }
+    void endToastClosesOnTickNPlusOne() {
+        QWidget parent;
+        parent.show();
+        auto* toast = new CampusLiveEndToast(&parent);
+        toast->SetRemainingSeconds(2);
+        QCOMPARE(toast->Remaining(), 3);
+        toast->StartCountdown();
+        QTRY_COMPARE_WITH_TIMEOUT(toast->Remaining(), 2, 3 * CampusLiveEndToast::kTickMs);
+        QVERIFY(toast->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(toast->Remaining(), 0, 5 * CampusLiveEndToast::kTickMs);
+        QVERIFY(!toast->isVisible());
+        QVERIFY(!toast->IsCounting());
+    }
+    void startBoxWithoutButton() {
+        LiveWillStartMessageBox box;
+        box.SetCountdown(1);
+        QSignalSpy arrived(&box, &LiveWillStartMessageBox::timerArrived);
+        box.StartCountdown();
+        box.StartCountdown();
+        QVERIFY(arrived.wait(3 * LiveWillStartMessageBox::kTickMs));
+        QCOMPARE(arrived.count(), 1);
+        QCOMPARE(box.RemainingSeconds(), 0);
+    }
+
+    // Speaker and microphone pushes and answers reach the volume dialog.
+    void volumeDialog() {
+        m_c->OnCallVolume();
+        QVERIFY(m_c->VolumeDialog());
+        m_c->SetSpeaker(true, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetSpeakerStatus(), 1, kWait);
+        QVERIFY(m_c->VolumeDialog()->MuteButton(DeviceVolumeControlWidget::Output)->isChecked());
+        QCOMPARE(m_c->VolumeDialog()->VolumeSlider(DeviceVolumeControlWidget::Output)->value(), 0);
+        m_c->SetMic(false, 30);
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetMicValue(), 30, kWait);
+        QCOMPARE(m_c->VolumeDialog()->VolumeSlider(DeviceVolumeControlWidget::Input)->value(), 30);
+        m_c->SetSpeakerTest(true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetSpeakerTestStatus(), 1, kWait);
+        m_box->SetState("speaker", QJsonObject{{"Status", 0}, {"Value", 50}}, false);
     }
 
     // Home data and pages.
