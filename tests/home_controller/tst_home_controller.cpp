@@ -106,6 +106,16 @@ private:
         sources.SetGroupList({Source(40, 0, 8)});
         Data()->UpdateSurfaceItemData(sources);
     }
+    // The box answers a screenshot with a small picture as Base64 text.
+    void SnapshotOnBox(Qt::GlobalColor color) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        m_box->SetState("snapshot", QJsonObject{{"JpegData", QString::fromLatin1(png.toBase64())}}, false);
+    }
     void Notify(const char* name) { KRNotificationCenter::DefaultCenter()->SendNotification(name, nullptr); }
 
 private slots:
@@ -713,13 +723,7 @@ private slots:
     // Screenshots: saved and reported; offered to the groups only with a group and the flag.
     void screenshotSaved() {
         GroupOnBox();
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        m_box->SetState("snapshot", QJsonObject{{"JpegData", QString::fromLatin1(png.toBase64())}}, false);
+        SnapshotOnBox(Qt::red);
         m_c->OnCallCapture(false);
         QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && !m_c->Screenshot()->FilePath().isEmpty(), kWait);
         QVERIFY(QFile::exists(m_c->Screenshot()->FilePath()));
@@ -739,13 +743,7 @@ private slots:
     }
     void screenshotClosedEarly() {
         GroupOnBox();
-        QImage image(4, 4, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        m_box->SetState("snapshot", QJsonObject{{"JpegData", QString::fromLatin1(png.toBase64())}}, false);
+        SnapshotOnBox(Qt::blue);
         m_c->OnCallCapture(false);
         QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && m_c->Screenshot()->PreviewCount() == 1, kWait);
         QPointer<ScreenshotWidgetController> shot = m_c->Screenshot();

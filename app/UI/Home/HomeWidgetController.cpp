@@ -256,26 +256,14 @@ void HomeWidgetController::OnCallExitLayoutEdit() {
 }
 
 void HomeWidgetController::SwitchScreenMode(int mode, int subMode) {
-    RemoteSwitchScreenModeManager* m = Manager(m_screenModeManager);
-    m->Clear();
-    m->SetMode(mode);
-    m->OnModeChanged();
-    m->SetSubMode(subMode);
-    m->OnSubModeChanged();
+    RemoteSwitchScreenModeManager* m = ScreenModeRequest(mode, subMode, 0);
     m->LoadData();
 }
 
 void HomeWidgetController::SetWindowLayout(int layout, int location) {
     ShowBusy();
     const ScreenModeData data = Data()->GetSwitchScreenModeData();
-    RemoteSwitchScreenModeManager* m = Manager(m_screenModeManager);
-    m->Clear();
-    m->SetMode(data.GetMode());
-    m->OnModeChanged();
-    m->SetSubMode(data.GetSubMode());
-    m->OnSubModeChanged();
-    m->SetFullScreenPos(data.GetFullScreenPos());
-    m->OnFullScreenPosChanged();
+    RemoteSwitchScreenModeManager* m = ScreenModeRequest(data.GetMode(), data.GetSubMode(), data.GetFullScreenPos());
     m->SetSwitchIdList(data.GetSwitchIdList());
     m->OnSwitchIdListChanged();
     m->SetScreenLayout(layout);
@@ -287,14 +275,7 @@ void HomeWidgetController::SetWindowLayout(int layout, int location) {
 
 void HomeWidgetController::RestoreScreenMode() {
     ShowBusy();
-    RemoteSwitchScreenModeManager* m = Manager(m_screenModeManager);
-    m->Clear();
-    m->SetMode(m_mode);
-    m->OnModeChanged();
-    m->SetSubMode(m_subMode);
-    m->OnSubModeChanged();
-    m->SetFullScreenPos(0);
-    m->OnFullScreenPosChanged();
+    RemoteSwitchScreenModeManager* m = ScreenModeRequest(m_mode, m_subMode, 0);
     m->LoadData();
     m_toastOnScreenModeReply = true;
 }
@@ -485,15 +466,21 @@ void HomeWidgetController::UnfoldRightPanel() { ShowRightPanel(true); }
 
 // ---- the screen-mode road ----
 
-void HomeWidgetController::OnSendFullScreenPos(int pos) {
+// Every screen-mode request starts clean, so no field of an earlier one is sent again.
+RemoteSwitchScreenModeManager* HomeWidgetController::ScreenModeRequest(int mode, int subMode, int fullScreenPos) {
     RemoteSwitchScreenModeManager* m = Manager(m_screenModeManager);
     m->Clear();
-    m->SetMode(m_mode);
+    m->SetMode(mode);
     m->OnModeChanged();
-    m->SetSubMode(m_subMode);
+    m->SetSubMode(subMode);
     m->OnSubModeChanged();
-    m->SetFullScreenPos(pos);
+    m->SetFullScreenPos(fullScreenPos);
     m->OnFullScreenPosChanged();
+    return m;
+}
+
+void HomeWidgetController::OnSendFullScreenPos(int pos) {
+    RemoteSwitchScreenModeManager* m = ScreenModeRequest(m_mode, m_subMode, pos);
     m->SetSwitchIdList(m_switchIdList);
     m->OnSwitchIdListChanged();
     m->LoadData();
@@ -502,14 +489,7 @@ void HomeWidgetController::OnSendFullScreenPos(int pos) {
 void HomeWidgetController::OnSendSwitchIdList(QList<int> list) {
     // Ours: the auto layout of up to four windows closes a gap itself.
     constexpr int kAutoLayoutMaxWindows = 4;
-    RemoteSwitchScreenModeManager* m = Manager(m_screenModeManager);
-    m->Clear();
-    m->SetMode(m_mode);
-    m->OnModeChanged();
-    m->SetSubMode(m_subMode);
-    m->OnSubModeChanged();
-    m->SetFullScreenPos(0);
-    m->OnFullScreenPosChanged();
+    RemoteSwitchScreenModeManager* m = ScreenModeRequest(m_mode, m_subMode, 0);
     if (m_mode == 0 && !list.isEmpty() && list.size() <= kAutoLayoutMaxWindows) list.removeOne(0);
     m->SetSwitchIdList(list);
     m->OnSwitchIdListChanged();

@@ -247,6 +247,7 @@ signals:
 
 private:
     // Commands and replies.
+    RemoteSwitchScreenModeManager* ScreenModeRequest(int mode, int subMode, int fullScreenPos);
     void OnSourceClicked(SurfaceItem surface, QRect rect, QPixmap pix);
     bool HasFreeWindow() const;
     void Fly(const QRect& from, const QRect& to, const QPixmap& pix);
