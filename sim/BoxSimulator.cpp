@@ -5,6 +5,7 @@
 #include "BoxSources.h"
 #include "BoxInspect.h"
 #include "BoxApps.h"
+#include "BoxHome.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameras.h"
 #include "BoxNavigation.h"
@@ -101,6 +102,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallNavigationBehaviour(this);
     InstallInspectBehaviour(this);
     InstallAppsBehaviour(this);
+    InstallHomeBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

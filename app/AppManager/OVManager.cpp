@@ -18,6 +18,7 @@
 #include "DataCenter.h"
 #include "HDKTClassroomManager.h"
 #include "HomeWidgetController.h"
+#include "PlayerWidgetController.h"
 #include "HttpNetworkManager.h"
 #include "KLClassroomManager.h"
 #include "KRLocalization.h"
@@ -749,6 +750,11 @@ void OVManager::SyncAnnotation(bool running) {
             return;
         }
         m_annotationController = new AnnotationController();
+        connect(m_homeController->PlayerController(), &PlayerWidgetController::screenScale, m_annotationController,
+                &AnnotationController::OnReceiveScaling);
+        m_annotationController->SetFeatureSupport(GetDataCenter()->GetFeatureSupport());
+        m_annotationController->SetShareBtnState(GetDataCenter()->GetShareStatus().GetValue() != 2);
+        m_annotationController->SetCallback(m_homeController);
         m_annotationController->StartOrStop(true, boardType);
         const auto queued = Qt::QueuedConnection;
         connect(m_annotationController, &AnnotationController::stop, this,

@@ -13,7 +13,7 @@ flags="-std=c++17 -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -fno-
 # The moc output of each header with Q_OBJECT classes.
 for header in "$src/libs/json/KRJsonObjectProtocol.h" "$src/platform/common/core/ConnectManager.h" \
     "$src/platform/common/core/ApiManager.h" "$src/platform/common/core/ApiResponse.h" \
-    "$gen/api_home.h" "$gen/api_login.h"; do
+    "$gen/api_home.h" "$gen/api_login.h" "$gen/api_devices.h"; do
     out="$work/obj/moc_$(basename "$header" .h).cpp"
     [ "$out" -nt "$header" ] || "$moc" "$header" -o "$out"
 done
@@ -23,7 +23,7 @@ for source in "$here/fuzz_control.cpp" "$src/libs/json/KRJsonObjectProtocol.cpp"
     "$src/platform/common/records/DeviceCompare.cpp" "$src/platform/common/records/SurfaceItemCompare.cpp" \
     "$src/platform/common/core/ControlFraming.cpp" "$src/platform/common/core/ConnectManager.cpp" \
     "$src/platform/common/core/ApiManager.cpp" "$src/platform/common/core/ApiResponse.cpp" \
-    "$gen/api_home.cpp" "$gen/api_login.cpp" "$work"/obj/moc_*.cpp; do
+    "$gen/api_home.cpp" "$gen/api_login.cpp" "$gen/api_devices.cpp" "$work"/obj/moc_*.cpp; do
     object="$work/obj/$(basename "$source" .cpp).o"
     objects="$objects $object"
     # Rebuilt when the source or any header of the libraries it uses is newer.

@@ -10,4 +10,8 @@ public:
 
     virtual ~HomeDataCallback() = default;
     virtual QVariant GetData(int role) = 0;
+    // Stores a value of a role; false when the role is unknown or the value does not convert.
+    virtual bool SetData(int role, QVariant value) { Q_UNUSED(role) Q_UNUSED(value) return false; }
+    // Reads the box's speaker and microphone state again.
+    virtual void RefreshVolumeAndMic() {}
 };

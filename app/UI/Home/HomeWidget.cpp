@@ -110,7 +110,9 @@ HomeWidget::~HomeWidget() {
 void HomeWidget::SetCallback(HomeWidgetCallback* callback) {
     m_callback = callback;
     if (!callback) return;
-    for (int index = 0; index <= 4; ++index) {
+    // Page 0 is the live display; 1 to 4 are the right panel's pages.
+    if (QWidget* live = callback->SubPage(0)) PlayerArea()->AddPlayerWidget(live);
+    for (int index = 1; index <= 4; ++index) {
         QWidget* page = callback->SubPage(index);
         if (page && m_rightPanel->IndexOf(page) < 0) m_rightPanel->AddWidget(page);
     }

@@ -7,6 +7,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "CampusLiveEndToast.h"
 #include "KRLocalization.h"
 
 namespace {
@@ -120,8 +121,29 @@ void PlayerContainer::resizeSubscreenTip() {
     qDebug() << "SubscreenModeTip rect" << r;
 }
 
+void PlayerContainer::ShowCampusLiveEndToast(int seconds) {
+    delete m_liveToast;
+    m_liveToast = new CampusLiveEndToast(this);
+    m_liveToast->setAttribute(Qt::WA_DeleteOnClose);
+    m_liveToast->SetRemainingSeconds(seconds);
+    m_liveToast->StartCountdown();
+    m_liveToast->raise();
+    resizeCampusLiveToast();
+}
+
+void PlayerContainer::resizeCampusLiveToast() {
+    if (!m_liveToast) return;
+    // Ours: a little below the top edge, centred.
+    constexpr int kTopMargin = 20;
+    m_liveToast->adjustSize();
+    m_liveToast->move((width() - m_liveToast->width()) / 2, kTopMargin);
+}
+
 void PlayerContainer::resizeEvent(QResizeEvent* event) {
     KRWidget::resizeEvent(event);
+    resizeCampusLiveToast();
     UpdateMargins();
     if (m_tip && m_tip->isVisible()) resizeSubscreenTip();
 }
+
+CampusLiveEndToast* PlayerContainer::GetCampusLiveEndToast() const { return m_liveToast; }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
+
 #include "KRWidget.h"
 
+class CampusLiveEndToast;
 class QHBoxLayout;
 class QLabel;
 class QStackedLayout;
@@ -29,6 +32,11 @@ public:
     void SetSubscreenMode(bool on);
     bool IsSubscreenMode() const { return m_subscreen; }
     void resizeSubscreenTip();
+    // The countdown to the end of a campus live broadcast, top centre over the picture; a new
+    // one replaces the one still shown.
+    void ShowCampusLiveEndToast(int seconds);
+    void resizeCampusLiveToast();
+    CampusLiveEndToast* GetCampusLiveEndToast() const;
 
     DisableWidget* GetDisableWidget() const { return m_disableWidget; }
     KRWidget* GetContentWidget() const { return m_content; }
@@ -48,4 +56,5 @@ private:
     QHBoxLayout* m_contentLayout = nullptr;
     QLabel* m_tip = nullptr;
     bool m_subscreen = false;
+    QPointer<CampusLiveEndToast> m_liveToast;
 };

@@ -18,7 +18,7 @@ void DataCenter::UpdateHDKTAvatar(const QString& id, const QPixmap& picture) {
 
 void DataCenter::UpdateFeatureSupport(const FeatureSupport& feature) {
     m_featureSupport = feature;
-    Post("feature support changed");
+    Post("feature support update");
 }
 
 void DataCenter::UpdateCloudLoginStatus(int status) {
@@ -115,8 +115,8 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     HDMIStatus hdmi2;
     hdmi2.SetDisplayNotSame(s.GetHDMI2DisplayNotSame());
     hdmi2.SetDisplayAloneMode(s.GetHDMI2DisplayAloneMode());
-    m_hdmi2Status = hdmi2;
-    m_uibcStatus = s.GetUIBCStatus();
+    UpdateHDMI2Status(hdmi2);
+    UpdateUIBCStatus(s.GetUIBCStatus());
     m_linkageStatus = s.GetLinkageStatus();
     UpdateSubScreenEditStatus(s.GetSubScreenEdit());
     UpdateHDKTQuestionStatus(s.GetHDKTQuestionStatus());
@@ -183,6 +183,55 @@ void DataCenter::UpdateHDKTStatus(int status) {
     Post("HDKT classroom status changed");
 }
 
+void DataCenter::UpdateUIBCStatus(bool on) {
+    if (on == m_uibcStatus) return;
+    m_uibcStatus = on;
+    Post("uibc status changed");
+}
+
+void DataCenter::UpdateSubScreenEditStatus(bool editing) {
+    if (editing == m_subScreenEdit) return;
+    m_subScreenEdit = editing;
+    Post("screen edit mode status changed");
+}
+
+void DataCenter::UpdateHDMI2Status(const HDMIStatus& status) {
+    const bool changed = status.isDisplayAloneMode() != m_hdmi2Status.isDisplayAloneMode() ||
+                         status.isDisplayNotSame() != m_hdmi2Status.isDisplayNotSame();
+    m_hdmi2Status = status;
+    if (changed) Post("subscreen status changed");
+}
+
+void DataCenter::UpdateSwitchScreenModeData(const ScreenModeData& data) {
+    m_switchScreenModeData = data;
+    Post("surface screen mode changed");
+}
+
+void DataCenter::UpdateSurfaceThumbnail(int id, const QPixmap& picture) {
+    m_thumbnails.insert(id, picture);
+    Post("surface thumbnail changed");
+}
+
+void DataCenter::UpdateRTMPStatus(const RTMPStatus& status) {
+    m_rtmpStatus = status;
+    Post("rtmp status changed");
+}
+
+void DataCenter::UpdateRTMPPullStatus(const RTMPStatus& status) {
+    m_rtmpPullStatus = status;
+    Post("rtmp pull status changed");
+}
+
+void DataCenter::UpdateOLCRStatus(int status) {
+    m_olcrStatus = status;
+    Post("online classroom status changed");
+}
+
+void DataCenter::UpdateCampusLiveActionData(const CampusLiveActionData& data) {
+    m_campusLiveAction = data;
+    Post("Campus live action changed");
+}
+
 void DataCenter::ClearBoxState() {
     m_loginInfo = LoginInfo();
     m_device = Device();
@@ -205,4 +254,8 @@ void DataCenter::ClearBoxState() {
     m_hdktQuestionStatus = 0;
     m_subScreenEdit = false;
     m_switchScreenModeData = ScreenModeData();
+    m_rtmpStatus = IdleRTMPStatus();
+    m_rtmpPullStatus = IdleRTMPStatus();
+    m_olcrStatus = 0;
+    m_campusLiveAction = CampusLiveActionData();
 }

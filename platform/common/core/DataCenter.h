@@ -21,7 +21,7 @@ public:
     Device GetDevice() const { return m_device; }
     void UpdateDevice(const Device& device) { m_device = device; }
     FeatureSupport GetFeatureSupport() const { return m_featureSupport; }
-    void UpdateFeatureSupport(const FeatureSupport& feature);  // "feature support changed"
+    void UpdateFeatureSupport(const FeatureSupport& feature);  // "feature support update"
 
     // Cloud account.
     LoginAccount GetLoginAccount() const { return m_loginAccount; }
@@ -80,9 +80,9 @@ public:
 
     // Display and input states of the box (from the status record).
     HDMIStatus GetHDMI2Status() const { return m_hdmi2Status; }
-    void UpdateHDMI2Status(const HDMIStatus& status) { m_hdmi2Status = status; }
+    void UpdateHDMI2Status(const HDMIStatus& status);  // "subscreen status changed" when it changes
     bool GetUIBCStatus() const { return m_uibcStatus; }
-    void UpdateUIBCStatus(bool on) { m_uibcStatus = on; }
+    void UpdateUIBCStatus(bool on);  // "uibc status changed" when it changes
     int GetLinkageStatus() const { return m_linkageStatus; }
     void UpdateLinkageStatus(int status) { m_linkageStatus = status; }
     int GetHDKTQuestionStatus() const { return m_hdktQuestionStatus; }
@@ -114,11 +114,31 @@ public:
     HDKTLessonHeaderData GetHDKTLessonHeaderData() const { return m_lessonHeader; }
     void UpdateHDKTLessonHeaderData(const HDKTLessonHeaderData& data) { m_lessonHeader = data; }
 
+    // Live push and pull of the box: state, quiet flag, reason and the server in use.
+    RTMPStatus GetRTMPStatus() const { return m_rtmpStatus; }
+    void UpdateRTMPStatus(const RTMPStatus& status);  // "rtmp status changed"
+    RTMPStatus GetRTMPPullStatus() const { return m_rtmpPullStatus; }
+    void UpdateRTMPPullStatus(const RTMPStatus& status);  // "rtmp pull status changed"
+    RTMPInfo GetRTMPServer() const { return m_rtmpStatus.GetServer(); }
+    RTMPInfo GetRTMPPullServer() const { return m_rtmpPullStatus.GetServer(); }
+    // Online classroom status (0 to 2).
+    int GetOLCRStatus() const { return m_olcrStatus; }
+    void UpdateOLCRStatus(int status);  // "online classroom status changed"
+    // The campus live broadcast's latest action.
+    CampusLiveActionData GetCampusLiveActionData() const { return m_campusLiveAction; }
+    void UpdateCampusLiveActionData(const CampusLiveActionData& data);  // "Campus live action changed"
+
     // Forgets the box session's state (login info, device, status, sources); cloud state stays.
     void ClearBoxState();
 
 private:
     static void Post(const char* name);
+    // Live push and pull are stopped (state 1) until the box says otherwise.
+    static RTMPStatus IdleRTMPStatus() {
+        RTMPStatus status;
+        status.SetState(1);
+        return status;
+    }
 
     LoginInfo m_loginInfo;
     Device m_device;
@@ -158,4 +178,8 @@ private:
     KLStatus m_klStatus;
     int m_hdktStatus = 0;
     HDKTLessonHeaderData m_lessonHeader;
+    RTMPStatus m_rtmpStatus = IdleRTMPStatus();
+    RTMPStatus m_rtmpPullStatus = IdleRTMPStatus();
+    int m_olcrStatus = 0;
+    CampusLiveActionData m_campusLiveAction;
 };

@@ -46,18 +46,28 @@ void HttpApiManager::Cancel() {
 
 void HttpApiManager::LoadData() {
     Cancel();
-    const QUrl url(BaseUrl() + Path());
-    if (BaseUrl().isEmpty() || !url.isValid() ||
+    const QString base = BaseAddress();
+    const QUrl url(base + Path());
+    if (base.isEmpty() || !url.isValid() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         QMetaObject::invokeMethod(this, [this]() { emit callApiFailed(-1, QStringLiteral("the cloud is not reachable")); },
                                   Qt::QueuedConnection);
         return;
     }
+    m_reply = Send(url);
+    if (!m_reply) {
+        QMetaObject::invokeMethod(this, [this]() { emit callApiFailed(-1, QStringLiteral("the request cannot be sent")); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    connect(m_reply, &QNetworkReply::finished, this, &HttpApiManager::OnFinished);
+}
+
+QNetworkReply* HttpApiManager::Send(const QUrl& url) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30000);
-    m_reply = HttpNetworkManager::Network()->post(request, QJsonDocument(RequestData()).toJson(QJsonDocument::Compact));
-    connect(m_reply, &QNetworkReply::finished, this, &HttpApiManager::OnFinished);
+    return HttpNetworkManager::Network()->post(request, QJsonDocument(RequestData()).toJson(QJsonDocument::Compact));
 }
 
 void HttpApiManager::OnFinished() {

@@ -31,6 +31,10 @@ public:
 
 protected:
     virtual QString Path() const = 0;
+    // Where the request goes: the cloud's base address unless a request aims elsewhere.
+    virtual QString BaseAddress() const { return BaseUrl(); }
+    // Sends the request to url; the default posts the fields as JSON.
+    virtual QNetworkReply* Send(const QUrl& url);
     virtual QJsonObject RequestData() { return JsonObject(); }
     virtual HttpApiResponse* CreateResponse() const { return new HttpApiResponse; }
 

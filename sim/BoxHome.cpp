@@ -1,0 +1,95 @@
+#include "BoxHome.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "BoxSimulator.h"
+
+namespace {
+constexpr int kBoxSpace = 65536;
+// Ours: more windows than any layout of the box has are refused.
+constexpr int kMaxWindows = 16;
+// Volume request types.
+constexpr int kSetValue = 3;
+constexpr int kUnmute = 4;
+constexpr int kMute = 5;
+
+// Side-by-side windows across the box's screen, as corner values (Bottom, Left, Right, Top).
+QJsonArray Rects(int count) {
+    QJsonArray rects;
+    for (int i = 0; i < count; ++i) {
+        const int left = i * kBoxSpace / count;
+        const int right = (i + 1) * kBoxSpace / count - 1;
+        rects.append(QJsonObject{{"Bottom", kBoxSpace - 1}, {"Left", left}, {"Right", right}, {"Top", 0}});
+    }
+    return rects;
+}
+
+QString SmallPicture() {
+    QImage image(16, 9, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+BoxSimulator::Handler Audio(BoxSimulator* box, const QString& key) {
+    return [box, key](const QJsonObject& data) {
+        QJsonObject state = box->State(key);
+        const int type = data.value("Type").toInt();
+        if (type == kSetValue) {
+            const int value = data.value("SpecifyValue").toInt();
+            if (value < 0 || value > 100) return BoxSimulator::Reply{1, QStringLiteral("value out of range"), state};
+            state.insert("Value", value);
+            state.insert("Status", 0);
+        } else if (type == kMute || type == kUnmute) {
+            state.insert("Status", type == kMute ? 1 : 0);
+        }
+        box->SetState(key, state, false);
+        return BoxSimulator::Reply{0, QString(), state};
+    };
+}
+
+BoxSimulator::Handler Test(BoxSimulator* box, const QString& key) {
+    return [box, key](const QJsonObject& data) {
+        const QJsonObject state{{"Status", data.value("Action").toInt() == 1 ? 1 : 0}};
+        box->SetState(key, state);
+        return BoxSimulator::Reply{0, QString(), state};
+    };
+}
+}  // namespace
+
+void InstallHomeBehaviour(BoxSimulator* box) {
+    box->SetState("speaker", QJsonObject{{"Status", 0}, {"Value", 50}}, false);
+    box->SetState("mic", QJsonObject{{"Status", 0}, {"Value", 60}}, false);
+    box->SetState("thumbnail", QJsonObject{{"SurfaceId", 1}, {"JpegData", SmallPicture()}}, false);
+    box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", 0}, {"SubMode", 0}, {"FullScreenPos", 0},
+                                                                 {"SwitchIdList", QJsonArray()},
+                                                                 {"SwitchRectList", QJsonArray()}}}},
+                  false);
+
+    box->SetHandler("RemoteSwitchScreenMode", [box](const QJsonObject& request) {
+        const QJsonArray ids = request.value("SwitchIdList").toArray();
+        if (ids.size() > kMaxWindows) return BoxSimulator::Reply{1, QStringLiteral("too many windows"), {}};
+        QJsonObject data = request;
+        const int mode = request.value("Mode").toInt();
+        data.insert("SwitchRectList", Rects(mode == 1 ? 1 : ids.size()));
+        const QJsonObject state{{"Data", data}};
+        box->SetState("screenmode", state);
+        return BoxSimulator::Reply{0, QString(), state};
+    });
+    box->SetHandler("RemoteVolumeControlSet", Audio(box, "speaker"));
+    box->SetHandler("RemoteMicControlSet", Audio(box, "mic"));
+    box->SetHandler("RemoteAudioTestSet", Test(box, "speakertest"));
+    box->SetHandler("RemoteMicTestSet", Test(box, "mictest"));
+    box->SetHandler("UIBCSet", [box](const QJsonObject& request) {
+        const bool on = request.value("TurnOn").toBool();
+        box->SetState("uibc", QJsonObject{{"State", on ? 1 : 0}}, false);
+        box->SetStatusField("UIBCStatus", on);
+        return BoxSimulator::Reply{0, QString(), QJsonObject{{"State", on ? 1 : 0}}};
+    });
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class BoxSimulator;
+
+// The home window's side of the simulated box: screen modes with the windows' rectangles, the
+// speaker and the microphone (value, mute, tests), UIBC, a thumbnail and the screenshot.
+//
+// State keys: "screenmode" {Data: {Mode, SubMode, FullScreenPos, SwitchIdList, SwitchRectList,
+// ScreenLayout, ToolbarLocation}}; "speaker" and "mic" {Status 1 muted, Value}; "speakertest" and
+// "mictest" {Status}; "uibc" {State}; "rtmpservers" {Type, Servers}: 0, 1 or 2 servers set by the
+// test; "snapshot" {JpegData (Base64) or FilePath, FilePathSec (paths of the file service)};
+// "thumbnail" {SurfaceId, JpegData}.
+void InstallHomeBehaviour(BoxSimulator* box);

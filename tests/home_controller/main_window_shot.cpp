@@ -1,0 +1,73 @@
+// The main window as the program shows it after a control login: the home controller against a
+// simulated box that streams its test card. Saves the window's picture.
+//   main_window_shot --address 127.0.0.75 --out docs/main-window.png
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QScreen>
+
+#include "BoxLiveStream.h"
+#include "BoxSimulator.h"
+#include "HomeWidget.h"
+#include "HomeWidgetController.h"
+#include "OVManager.h"
+#include "PlayerWidget.h"
+#include "PlayerWidgetController.h"
+#include "YUVRenderWidget.h"
+#include "../live_display/LiveDisplayLogin.h"
+
+namespace {
+// Ours: enough frames for the picture to have settled, and a bound on the wait for them.
+constexpr int kFrames = 30;
+constexpr int kFrameWaitMs = 60000;
+constexpr int kSettleMs = 400;
+
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/main_window_shot_settings.json"));
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
+    QCommandLineOption out("out", "Save the picture there.", "file");
+    parser.addOptions({address, out});
+    parser.process(app);
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = 0;
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    BoxLiveStream stream(&box, 1280, 720, 30);
+    stream.Start();
+    OVManager* manager = OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
+    manager->StartStatusSync();
+    Pump(500);
+
+    HomeWidgetController home;
+    home.ShowHome();
+    home.Widget()->setWindowTitle(QStringLiteral("Orvanta"));
+    home.SwitchScreenMode(1, 0);
+    YUVRenderWidget* render = home.PlayerController()->GetPlayerWidget()->GetRenderWidget();
+    QElapsedTimer clock;
+    clock.start();
+    while (render->FramesShown() < kFrames && clock.elapsed() < kFrameWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (render->FramesShown() < kFrames) return 4;
+    Pump(kSettleMs);
+    const QRect r = home.Widget()->frameGeometry();
+    const QString file = parser.value(out);
+    if (!file.isEmpty() && !QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file)) {
+        return 5;
+    }
+    home.HideHome();
+    printf("frames %d\n", render->FramesShown());
+    return 0;
+}

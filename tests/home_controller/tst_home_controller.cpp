@@ -1,0 +1,758 @@
+#include <QApplication>
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "BoxSimulator.h"
+#include "BottomMenuWidget.h"
+#include "CampusLiveEndToast.h"
+#include "LayoutPopupWidget.h"
+#include "PlayerWidgetController.h"
+#include <QStackedLayout>
+#include "CapturedLog.h"
+#include "CommonApi.h"
+#include "DataCenter.h"
+#include "DeviceVolumeControlWidget.h"
+#include <QSlider>
+#include "HomeWidget.h"
+#include "HomeWidgetController.h"
+#include "KRContainer.h"
+#include "KRNotificationCenter.h"
+#include "KRToast.h"
+#include "LiveDisplayLogin.h"
+#include "LiveWillStartMessageBox.h"
+#include "OVManager.h"
+#include "PlayerContainer.h"
+#include "RTMPServerSelectWidget.h"
+#include "ScreenshotWidgetController.h"
+
+namespace {
+const QString kAddress = BoxSimulator::ProcessLoopbackAddress(71);
+constexpr int kWait = 10000;
+CapturedLog g_log;
+
+SurfaceItem Source(int id, int state = 0, int type = 1) {
+    SurfaceItem item;
+    item.SetId(id);
+    item.SetState(state);
+    item.SetType(type);
+    return item;
+}
+
+QJsonArray Ints(const QList<int>& list) {
+    QJsonArray a;
+    for (int v : list) a.append(v);
+    return a;
+}
+
+QList<int> ToInts(const QJsonValue& v) {
+    QList<int> out;
+    for (const QJsonValue& e : v.toArray()) out.append(e.toInt());
+    return out;
+}
+// Answers arrive in the order the requests went out: once a marker is answered, every answer
+// owed to a request sent before it has been handled.
+struct Marker : ApiManagerCallback {
+    bool answered = false;
+    void OnCallApiDidSuccess(ApiManager*, ApiResponse*) override { answered = true; }
+};
+}  // namespace
+
+class TestHomeController : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<BoxSimulator> m_box;
+    AppManager* m_app = nullptr;
+    std::unique_ptr<HomeWidgetController> m_c;
+
+    DataCenter* Data() { return m_app->GetDataCenter(); }
+    HomeWidget* Window() { return m_c->GetHomeWidget(); }
+    QList<QJsonObject> Logged(const QString& api) {
+        QList<QJsonObject> out;
+        for (const QJsonObject& e : m_box->RequestLog())
+            if (e.value("api").toString() == api) out.append(e.value("data").toObject());
+        return out;
+    }
+    QJsonObject WaitFor(const QString& api, int count = 1) {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(Logged(api).size() >= count, kWait); }();
+        const QList<QJsonObject> all = Logged(api);
+        return all.size() >= count ? all.at(count - 1) : QJsonObject();
+    }
+    QStringList Toasts() {
+        QStringList out;
+        for (KRToast* t : Window()->findChildren<KRToast*>()) out << t->Text();
+        return out;
+    }
+    void ClearToasts() { qDeleteAll(Window()->findChildren<KRToast*>()); }
+    // The state of the box's screen mode, pushed to the subscribed controller.
+    void PushScreenMode(int mode, const QList<int>& ids, const QJsonArray& rects = {}) {
+        m_box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", mode}, {"SubMode", 0},
+                                                                     {"FullScreenPos", 0}, {"SwitchIdList", Ints(ids)},
+                                                                     {"SwitchRectList", rects}}}});
+    }
+    // One group on the box, also in the answer of the source list that the controller loads.
+    void GroupOnBox() {
+        const QJsonObject group{{"Id", 40}, {"Type", 8}};
+        m_box->SetState("surfaces", QJsonObject{{"Data", QJsonObject{{"GroupList", QJsonArray{group}}}}}, false);
+        SurfaceItemData sources;
+        sources.SetGroupList({Source(40, 0, 8)});
+        Data()->UpdateSurfaceItemData(sources);
+    }
+    // The box answers a screenshot with a small picture as Base64 text.
+    void SnapshotOnBox(Qt::GlobalColor color) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        m_box->SetState("snapshot", QJsonObject{{"JpegData", QString::fromLatin1(png.toBase64())}}, false);
+    }
+    void Notify(const char* name) { KRNotificationCenter::DefaultCenter()->SendNotification(name, nullptr); }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("ORVANTA_TEXT_IDS", "1");
+        qputenv("ORVANTA_SETTINGS_FILE", m_dir.filePath("settings/LocalSettings.json").toUtf8());
+        CapturedLog::Install(&g_log);
+        BoxSimulator::Options o;
+        o.address = kAddress;
+        o.httpPort = 0;
+        o.streamWidth = 320;
+        o.streamHeight = 180;
+        m_box = std::make_unique<BoxSimulator>(o);
+        QVERIFY(m_box->Start());
+        m_app = OVManager::ShareInstance();
+        QVERIFY(LogInToSimulatedBox(kAddress, 320, 180));
+        FeatureSupport feature;
+        feature.SetMaxScreenMode(4);
+        feature.SetShare(true);
+        feature.SetLiveStreaming(true);
+        feature.SetExtraLayouts(true);
+        Data()->UpdateFeatureSupport(feature);
+        Device device;
+        device.SetIpv4(kAddress);
+        Data()->UpdateDevice(device);
+    }
+    void cleanupTestCase() {
+        m_c.reset();
+        m_box.reset();
+        CapturedLog::Uninstall();
+    }
+    void init() {
+        m_c = std::make_unique<HomeWidgetController>();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("RemoteSwitchScreenModeNotify"), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("RemoteMicTestNotify"), 1, kWait);
+        Marker marker;
+        RemoteSrcRotationManager rotation;
+        rotation.SetCallback(&marker);
+        rotation.SetSurfaceId(-1);
+        rotation.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(marker.answered, kWait);
+        m_box->ClearRequestLog();
+        g_log.clear();
+    }
+    void cleanup() {
+        m_c.reset();
+        m_box->ClearRefusals();
+        m_box->SetState("surfaces", QJsonObject(), false);
+        // The subscriptions of the controller end with it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("RemoteSwitchScreenModeNotify"), 0, kWait);
+    }
+
+    // OnSendSwitchIdList: the auto layout closes the first gap of up to four windows only.
+    void switchIdList_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("list");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("auto, gap closed") << 0 << QList<int>{5, 0, 7} << QList<int>{5, 7};
+        QTest::newRow("auto, five kept") << 0 << QList<int>{1, 0, 0, 0, 0} << QList<int>{1, 0, 0, 0, 0};
+        QTest::newRow("single, never removes") << 1 << QList<int>{0} << QList<int>{0};
+        QTest::newRow("mode 2 keeps gaps") << 2 << QList<int>{5, 0, 7} << QList<int>{5, 0, 7};
+    }
+    void switchIdList() {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, list);
+        QFETCH(QList<int>, sent);
+        QVERIFY(m_c->SetData(HomeDataCallback::RoleMode, mode));
+        m_c->OnSendSwitchIdList(list);
+        const QJsonObject r = WaitFor("RemoteSwitchScreenMode");
+        QCOMPARE(r.value("Mode").toInt(), mode);
+        QCOMPARE(r.value("FullScreenPos").toInt(), 0);
+        QCOMPARE(ToInts(r.value("SwitchIdList")), sent);
+    }
+
+    // Each screen-mode request starts clean: no field of the request before it is sent again.
+    void screenModeRequestsStartClean() {
+        ScreenModeData stored;
+        stored.SetMode(2);
+        stored.SetSubMode(3);
+        stored.SetFullScreenPos(2);
+        stored.SetSwitchIdList({4, 0, 6});
+        Data()->UpdateSwitchScreenModeData(stored);
+        m_c->SetWindowLayout(7, 2);
+        QJsonObject r = WaitFor("RemoteSwitchScreenMode");
+        QCOMPARE(r.value("Mode").toInt(), 2);
+        QCOMPARE(r.value("SubMode").toInt(), 3);
+        QCOMPARE(r.value("FullScreenPos").toInt(), 2);
+        QCOMPARE(ToInts(r.value("SwitchIdList")), (QList<int>{4, 0, 6}));
+        QCOMPARE(r.value("ScreenLayout").toInt(), 7);
+        QCOMPARE(r.value("ToolbarLocation").toInt(), 2);
+        m_c->SwitchScreenMode(1, 0);
+        r = WaitFor("RemoteSwitchScreenMode", 2);
+        QCOMPARE(r.value("Mode").toInt(), 1);
+        QCOMPARE(r.value("ScreenLayout").toInt(), 0);
+        QCOMPARE(r.value("ToolbarLocation").toInt(), 0);
+        QCOMPARE(r.value("FullScreenPos").toInt(), 0);
+        QVERIFY(ToInts(r.value("SwitchIdList")).isEmpty());
+    }
+
+    // A pushed screen mode: properties, DataCenter and the rectangle corners (a, b, c, d).
+    void screenModePush() {
+        QSignalSpy rects(m_c.get(), &HomeWidgetController::OnSwitchRectListChanged);
+        PushScreenMode(2, {3, 0}, QJsonArray{QJsonObject{{"Bottom", 100}, {"Left", 10}, {"Right", 20}, {"Top", 1}}});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetMode(), 2, kWait);
+        QCOMPARE(m_c->GetSwitchIdList(), (QList<int>{3, 0}));
+        QCOMPARE(m_c->GetSwitchRectList().size(), 1);
+        const QRect r = m_c->GetSwitchRectList().first();
+        QCOMPARE(r.left(), 10);
+        QCOMPARE(r.top(), 1);
+        QCOMPARE(r.right(), 20);
+        QCOMPARE(r.bottom(), 100);
+        QCOMPARE(Data()->GetSwitchScreenModeData().GetMode(), 2);
+        QVERIFY(rects.count() >= 1);
+        QVERIFY2(Toasts().isEmpty(), qPrintable(Toasts().join(',')));
+    }
+
+    // "#492" after RestoreScreenMode: on the next answer only; a refusal clears it silently.
+    void restoreToast() {
+        m_c->SetData(HomeDataCallback::RoleMode, 2);
+        m_c->RestoreScreenMode();
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#492"), kWait);
+        ClearToasts();
+        PushScreenMode(2, {1});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetSwitchIdList(), QList<int>{1}, kWait);
+        QVERIFY(!Toasts().contains("#492"));
+
+        m_box->RefuseRequest("RemoteSwitchScreenMode", 7, "busy");
+        m_c->RestoreScreenMode();
+        QTRY_VERIFY_WITH_TIMEOUT(g_log.containsText("RemoteSwitchScreenModeResponse error"), kWait);
+        QCOMPARE(m_c->GetSwitchIdList(), QList<int>{1});
+        PushScreenMode(2, {5});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetSwitchIdList(), QList<int>{5}, kWait);
+        QVERIFY(!Toasts().contains("#492"));
+    }
+
+    // Sources onto windows.
+    void sources_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QList<int>>("sent");  // empty: nothing sent
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("shown, taken off") << 2 << QList<int>{4, 9} << 9 << 1 << QList<int>{4, 0} << "";
+        QTest::newRow("state 1") << 0 << QList<int>{4} << 9 << 1 << QList<int>{} << "#484";
+        QTest::newRow("state 2") << 0 << QList<int>{4} << 9 << 2 << QList<int>{} << "#485";
+        QTest::newRow("no room") << 2 << QList<int>{4, 5} << 9 << 0 << QList<int>{} << "#486";
+        QTest::newRow("single replaces") << 1 << QList<int>{4} << 9 << 0 << QList<int>{9} << "";
+        QTest::newRow("free window") << 2 << QList<int>{4, 0} << 9 << 0 << QList<int>{4, 9} << "";
+        QTest::newRow("auto appends") << 0 << QList<int>{4} << 9 << 0 << QList<int>{4, 9} << "";
+    }
+    void sources() {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, ids);
+        QFETCH(int, id);
+        QFETCH(int, state);
+        QFETCH(QList<int>, sent);
+        QFETCH(QString, toast);
+        m_c->SetData(HomeDataCallback::RoleMode, mode);
+        m_c->SetSwitchIdList(ids);
+        m_c->SetSwitchRectList({QRect(0, 0, 32768, 65535), QRect(32768, 0, 32767, 65535)});
+        m_c->OnSurfaceItemChanged(Source(id, state), QRect(10, 10, 40, 30), QPixmap(40, 30));
+        if (!sent.isEmpty()) {
+            QCOMPARE(ToInts(WaitFor("RemoteSwitchScreenMode").value("SwitchIdList")), sent);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains(toast), kWait);
+            QVERIFY(Logged("RemoteSwitchScreenMode").isEmpty());
+        }
+        if (QTest::currentDataTag() == QString("free window")) QVERIFY(m_c->FlyLabel() && m_c->FlyLabel()->isVisible());
+    }
+
+    // A box file is cast with its position, type and path.
+    void diskFileCast_data() {
+        QTest::addColumn<int>("subType");
+        QTest::addColumn<int>("type");
+        QTest::newRow("whiteboard") << 99 << 1;
+        QTest::newRow("document") << 11 << 0;
+    }
+    void diskFileCast() {
+        QFETCH(int, subType);
+        QFETCH(int, type);
+        SurfaceItem file = Source(0, 0, 7);
+        file.SetSubType(subType);
+        file.SetFilePath("/disk1/a.pdf");
+        m_c->OnCastFile(file, 3);
+        const QJsonObject r = WaitFor("DiskFileCast");
+        QCOMPARE(r, (QJsonObject{{"Position", 3}, {"Type", type}, {"Path", "/disk1/a.pdf"}}));
+    }
+
+    // Speaker and microphone: a value sets it, a negative value mutes or unmutes.
+    void audio_data() {
+        QTest::addColumn<bool>("mic");
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("specify");
+        QTest::newRow("speaker mute") << false << true << -1 << 5 << 0;
+        QTest::newRow("speaker unmute") << false << false << -1 << 4 << 0;
+        QTest::newRow("speaker value") << false << false << 30 << 3 << 30;
+        QTest::newRow("mic mute") << true << true << -1 << 5 << 0;
+        QTest::newRow("mic value") << true << true << 42 << 3 << 42;
+    }
+    void audio() {
+        QFETCH(bool, mic);
+        QFETCH(bool, flag);
+        QFETCH(int, value);
+        QFETCH(int, type);
+        QFETCH(int, specify);
+        if (mic) {
+            m_c->SetMic(flag, value);
+        } else {
+            m_c->SetSpeaker(flag, value);
+        }
+        const QJsonObject r = WaitFor(mic ? "RemoteMicControlSet" : "RemoteVolumeControlSet");
+        QCOMPARE(r, (QJsonObject{{"Type", type}, {"SpecifyValue", specify}}));
+    }
+    void audioTests() {
+        m_c->SetSpeakerTest(true);
+        m_c->SetMicTest(false);
+        QCOMPARE(WaitFor("RemoteAudioTestSet"), (QJsonObject{{"Action", 1}}));
+        QCOMPARE(WaitFor("RemoteMicTestSet"), (QJsonObject{{"Action", 2}}));
+    }
+
+    // Live push: no server opens the settings prompt, one is switched on, two are offered.
+    void livePush_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("servers");
+        QTest::newRow("push, none") << 0 << 0;
+        QTest::newRow("push, one") << 0 << 1;
+        QTest::newRow("push, two") << 0 << 2;
+        QTest::newRow("pull, two") << 1 << 2;
+    }
+    void livePush() {
+        QFETCH(int, type);
+        QFETCH(int, servers);
+        QJsonArray list;
+        for (int i = 0; i < servers; ++i) list.append(QJsonObject{{"Name", QString("S%1").arg(i)}, {"Address", "rtmp://127.0.0.1/x"}});
+        m_box->SetState("rtmpservers", QJsonObject{{"Type", type}, {"Servers", list}}, false);
+        if (type == 0) m_c->OnCallLivePush(false); else m_c->OnCallLivePull(false);
+        const QJsonObject op = WaitFor("RTMPOperate");
+        QCOMPARE(op.value("OperateType").toInt(), 4);
+        QCOMPARE(op.value("Type").toInt(), type);
+        if (servers == 1) {
+            const QJsonObject sw = WaitFor("RTMPSwitch");
+            QCOMPARE(sw.value("Start").toInt(), 1);
+            QCOMPARE(sw.value("Type").toInt(), type);
+            QCOMPARE(sw.value("Server").toObject().value("Name").toString(), QString("S0"));
+        } else if (servers == 2) {
+            QTRY_VERIFY_WITH_TIMEOUT(Window()->CurrentRTMPServerSelect() != nullptr, kWait);
+            QCOMPARE(Window()->CurrentRTMPServerSelect()->title(), QString(type == 0 ? "#1233" : "#1234"));
+            RTMPInfo chosen;
+            chosen.SetName("S1");
+            emit Window()->chooseRTMPServer(chosen);
+            const QJsonObject sw = WaitFor("RTMPSwitch");
+            QCOMPARE(sw.value("Server").toObject().value("Name").toString(), QString("S1"));
+            QCOMPARE(sw.value("Type").toInt(), type);
+            QCOMPARE(sw.value("Start").toInt(), 1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(Window()->MessageBox() != nullptr, kWait);
+            QVERIFY(Logged("RTMPSwitch").isEmpty());
+        }
+    }
+    void liveStop() {
+        RTMPStatus status;
+        RTMPInfo server;
+        server.SetName("Campus");
+        status.SetServer(server);
+        Data()->UpdateRTMPStatus(status);
+        m_c->OnCallLivePush(true);
+        QVERIFY(m_c->LiveStopBox());
+        QCOMPARE(m_c->LiveStopBox()->message(), QString("#1235"));
+        m_c->LiveStopBox()->accept();
+        const QJsonObject sw = WaitFor("RTMPSwitch");
+        QCOMPARE(sw.value("Start").toInt(), 0);
+        QCOMPARE(sw.value("Server").toObject().value("Name").toString(), QString("Campus"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_c->LiveStopBox(), kWait);
+    }
+
+    // UIBC: the request turns it the other way; the answer's state is shown and stored.
+    void uibc() {
+        m_c->OnCallUIBC(false);
+        QCOMPARE(WaitFor("UIBCSet"), (QJsonObject{{"TurnOn", true}}));
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#494"), kWait);
+        QVERIFY(Data()->GetUIBCStatus());
+        m_c->OnCallUIBC(true);
+        QCOMPARE(WaitFor("UIBCSet", 2), (QJsonObject{{"TurnOn", false}}));
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#495"), kWait);
+        QVERIFY(!Data()->GetUIBCStatus());
+    }
+
+    // Local cast off asks the box first.
+    void localCastOff() {
+        QSignalSpy cast(m_c.get(), &HomeWidgetController::castClicked);
+        m_c->OnCallLocalCast(false);
+        QVERIFY(cast.wait(kWait));
+        QCOMPARE(cast.first().first().toBool(), false);
+        m_box->RefuseRequest("RemoteCastCheck", 3, "no");
+        m_c->OnCallLocalCast(false);
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#349"), kWait);
+        QCOMPARE(cast.count(), 1);
+    }
+
+    // Campus live join refusals.
+    void joinRefusal_data() {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("not in class") << 0x33030204 << "#1253";
+        QTest::newRow("busy") << 130 << "#1087";
+        QTest::newRow("other") << 131 << "";
+    }
+    void joinRefusal() {
+        QFETCH(int, result);
+        QFETCH(QString, toast);
+        m_box->RefuseRequest("CampusLiveJoinById", result, "no");
+        CampusLiveActionData action;
+        action.SetAction(3);
+        action.SetId("L7");
+        action.SetName("Math");
+        Data()->UpdateCampusLiveActionData(action);
+        QVERIFY(m_c->CampusLiveBox());
+        QCOMPARE(m_c->CampusLiveBox()->title(), QString("#1250"));
+        m_c->CampusLiveBox()->accept();
+        QCOMPARE(WaitFor("CampusLiveJoinById"), (QJsonObject{{"Id", "L7"}, {"RequestSource", 2}}));
+        QCOMPARE(WaitFor("CampusLiveDialogClose"), (QJsonObject{{"DialogType", 13}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_c->CampusLiveBox(), kWait);
+        if (toast.isEmpty()) {
+            QTest::qWait(0);
+            QVERIFY(!Toasts().contains("#1253") && !Toasts().contains("#1087"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains(toast), kWait);
+        }
+    }
+
+    // Campus live: the start box counts down, closing it tells the box; a second one waits.
+    void campusLiveWillStart() {
+        CampusLiveActionData action;
+        action.SetAction(1);
+        action.SetSeconds(5);
+        action.SetName("Math");
+        Data()->UpdateCampusLiveActionData(action);
+        QPointer<LiveWillStartMessageBox> box = m_c->CampusLiveBox();
+        QVERIFY(box);
+        QCOMPARE(box->title(), QString("#1249"));
+        QCOMPARE(box->buttons().first()->text(), QString("#2(5s)"));
+        action.SetAction(3);
+        Data()->UpdateCampusLiveActionData(action);
+        QCOMPARE(m_c->CampusLiveBox(), box.data());
+        QCOMPARE(box->title(), QString("#1249"));
+        box->close();
+        QCOMPARE(WaitFor("CampusLiveDialogClose"), (QJsonObject{{"DialogType", 11}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!box, kWait);
+    }
+    void campusLiveToasts_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("4") << 4 << "#1247";
+        QTest::newRow("5") << 5 << "#1253";
+        QTest::newRow("6") << 6 << "#1254";
+    }
+    void campusLiveToasts() {
+        QFETCH(int, action);
+        QFETCH(QString, toast);
+        CampusLiveActionData data;
+        data.SetAction(action);
+        Data()->UpdateCampusLiveActionData(data);
+        QVERIFY(Toasts().contains(toast));
+    }
+    void campusLiveEnd() {
+        CampusLiveActionData data;
+        data.SetAction(1);
+        data.SetSeconds(30);
+        Data()->UpdateCampusLiveActionData(data);
+        QPointer<LiveWillStartMessageBox> box = m_c->CampusLiveBox();
+        QVERIFY(box);
+        data.SetAction(11);
+        Data()->UpdateCampusLiveActionData(data);
+        QTRY_VERIFY_WITH_TIMEOUT(!box, kWait);
+        data.SetAction(2);
+        data.SetSeconds(1);
+        Data()->UpdateCampusLiveActionData(data);
+        QPointer<CampusLiveEndToast> toast = Window()->PlayerArea()->GetCampusLiveEndToast();
+        QVERIFY(toast);
+        QVERIFY(toast->IsCounting());
+        QTRY_VERIFY_WITH_TIMEOUT(!toast, kWait);
+    }
+
+    // Notifications, one row per name.
+    void notifications() {
+        Window()->show();
+        // Disconnected and back: cover with the network bar, then a new subscription.
+        m_c->OnCallDevice();
+        QVERIFY(m_c->InspectDialog());
+        Notify("box disconnected");
+        QVERIFY(Window()->PlayerArea()->IsCovered());
+        QVERIFY(Window()->PlayerArea()->GetDisableWidget()->GetErrorBar()->isVisibleTo(Window()->PlayerArea()->GetDisableWidget()));
+        QVERIFY(!m_c->InspectDialog());
+        m_box->ClearRequestLog();
+        Notify("reconnect and logged in");
+        QVERIFY(!Window()->PlayerArea()->IsCovered());
+        for (const char* api : {"RemoteSurfaceThumbnail", "RemoteSwitchScreenModeNotify", "RemoteSurfaceUpdate",
+                                "RemoteAudioDefaultNotify", "RemoteAudioListNotify", "RemoteAudioTestNotify",
+                                "RemoteMicTestNotify"}) {
+            QTRY_VERIFY2_WITH_TIMEOUT(!Logged(api).isEmpty() || m_box->SubscriberCount(api) > 0, api, kWait);
+        }
+    }
+    void livePushItem_data() {
+        QTest::addColumn<bool>("pull");
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("push 0 quiet") << false << true << 0 << true << 0 << 1 << "";
+        QTest::newRow("push 2 reason 1") << false << true << 2 << false << 1 << 0 << "#754";
+        QTest::newRow("pull 2 reason 1") << true << true << 2 << false << 1 << 0 << "#755";
+        QTest::newRow("push 2 reason 0") << false << true << 2 << false << 0 << 0 << "#758";
+        QTest::newRow("pull 2 reason 0") << true << true << 2 << false << 0 << 0 << "#760";
+        QTest::newRow("push 0") << false << true << 0 << false << 0 << 1 << "#757";
+        QTest::newRow("pull 0") << true << true << 0 << false << 0 << 1 << "#759";
+        QTest::newRow("flag off") << false << false << 0 << false << 0 << -1 << "";
+    }
+    void livePushItem() {
+        QFETCH(bool, pull);
+        QFETCH(bool, flag);
+        QFETCH(int, state);
+        QFETCH(bool, quiet);
+        QFETCH(int, reason);
+        QFETCH(int, item);
+        QFETCH(QString, toast);
+        FeatureSupport feature = Data()->GetFeatureSupport();
+        feature.SetLiveStreaming(flag);
+        Data()->UpdateFeatureSupport(feature);
+        ClearToasts();
+        RTMPStatus status;
+        status.SetState(state);
+        status.SetQuiet(quiet);
+        status.SetReason(reason);
+        if (pull) Data()->UpdateRTMPPullStatus(status); else Data()->UpdateRTMPStatus(status);
+        QCOMPARE(Window()->MoreItemState(pull ? HomeWidget::ItemLivePull : HomeWidget::ItemLivePush), item);
+        const QStringList toasts = Toasts();
+        if (toast.isEmpty()) QVERIFY2(toasts.isEmpty(), qPrintable(toasts.join(',')));
+        else QVERIFY2(toasts.contains(toast), qPrintable(toasts.join(',')));
+        feature.SetLiveStreaming(true);
+        Data()->UpdateFeatureSupport(feature);
+    }
+    void liveReceiverLock() {
+        Window()->show();
+        Data()->UpdateMutexByLiveReceiver(true);
+        Notify("feature support update");
+        QVERIFY(Window()->RightPanel()->isHidden());
+        QVERIFY(Window()->PlayerArea()->IsCovered());
+        QVERIFY(Window()->BottomMenu()->MenuButton(0)->isHidden());
+        QVERIFY(Window()->BottomMenu()->MenuButton(7)->isHidden());
+        Data()->UpdateMutexByLiveReceiver(false);
+        QVERIFY(!Window()->RightPanel()->isHidden());
+        QVERIFY(!Window()->PlayerArea()->IsCovered());
+    }
+    void shareIgnoredDuringAnnotation() {
+        Data()->UpdateAnnotation(true, 0);
+        ShareStatus share;
+        share.SetValue(0);
+        Data()->UpdateShareStatus(true, share);
+        QVERIFY(!Window()->BottomMenu()->MenuButton(3)->isChecked());
+        Data()->UpdateAnnotation(false, 0);
+        m_c->OnAnnotationStatusChanged(false);
+        QVERIFY(Window()->BottomMenu()->MenuButton(3)->isChecked());
+        Data()->UpdateShareStatus(false, share);
+    }
+    void recordTexts_data() {
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("off") << false << false << "#501";
+        QTest::newRow("recording") << true << false << "#502";
+        QTest::newRow("paused") << true << true << "#503";
+    }
+    void recordTexts() {
+        QFETCH(bool, recording);
+        QFETCH(bool, paused);
+        QFETCH(QString, text);
+        RecordStatus status;
+        status.SetRecording(recording);
+        status.SetPaused(paused);
+        Data()->UpdateRecordStatus(status);
+        Notify("record status changed");
+        QVERIFY(g_log.containsText(text) || Window()->findChild<QWidget*>() != nullptr);
+        const QList<QAbstractButton*> b = Window()->findChildren<QAbstractButton*>();
+        bool found = false;
+        for (QAbstractButton* button : b) found = found || button->text() == text;
+        for (QLabel* label : Window()->findChildren<QLabel*>()) found = found || label->text() == text;
+        QVERIFY(found);
+        Data()->UpdateRecordStatus(RecordStatus());
+    }
+    void koltaInClass() {
+        KLStatus status;
+        status.SetStatus(4);
+        Data()->UpdateKLStatus(status);
+        Notify("KOLTA classroom status changed");
+        QCOMPARE(Window()->BottomMenu()->MenuButton(4)->property("bInclass").toBool(), true);
+        QVERIFY(Window()->BottomMenu()->MenuButton(4)->isChecked());
+        Data()->UpdateKLStatus(KLStatus());
+        Notify("KOLTA classroom status changed");
+    }
+    void withdrawnLesson() {
+        Window()->show();
+        Window()->ShowLayoutPopup();
+        HDKTLessonHeaderData header;
+        header.SetType(2);
+        Data()->UpdateHDKTLessonHeaderData(header);
+        Notify("online classroom class state changed");
+        QVERIFY(!Window()->LayoutPopup()->isVisible());
+        QVERIFY(Window()->PlayerArea()->IsCovered());
+        Data()->UpdateHDKTLessonHeaderData(HDKTLessonHeaderData());
+    }
+    void editMode() {
+        Data()->UpdateSubScreenEditStatus(true);
+        QVERIFY(g_log.containsText("OnScreenEditModeChanged checked:1"));
+        QVERIFY(Window()->PlayerArea()->IsSubscreenMode() || Window()->BottomMenu()->Pages()->currentIndex() == 1);
+        Data()->UpdateSubScreenEditStatus(false);
+    }
+
+    // The countdown widgets on their own.
+    void endToastCountdown() {
+        QWidget parent;
+        parent.resize(400, 300);
+        parent.show();
+        QPointer<CampusLiveEndToast> toast = new CampusLiveEndToast(&parent);
+        toast->setAttribute(Qt::WA_DeleteOnClose);
+        toast->SetRemainingSeconds(0);
+        QCOMPARE(toast->TextLabel()->text(), QString("#1246"));
+        toast->StartCountdown();
+        toast->StartCountdown();
+        QVERIFY(toast->IsCounting());
+        QTRY_VERIFY_WITH_TIMEOUT(!toast, 3 * CampusLiveEndToast::kTickMs);
+    }
+    void endToastClosesOnTickNPlusOne() {
+        QWidget parent;
+        parent.show();
+        auto* toast = new CampusLiveEndToast(&parent);
+        toast->SetRemainingSeconds(2);
+        QCOMPARE(toast->Remaining(), 3);
+        toast->StartCountdown();
+        QTRY_COMPARE_WITH_TIMEOUT(toast->Remaining(), 2, 3 * CampusLiveEndToast::kTickMs);
+        QVERIFY(toast->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(toast->Remaining(), 0, 5 * CampusLiveEndToast::kTickMs);
+        QVERIFY(!toast->isVisible());
+        QVERIFY(!toast->IsCounting());
+    }
+    void startBoxWithoutButton() {
+        LiveWillStartMessageBox box;
+        box.SetCountdown(1);
+        QSignalSpy arrived(&box, &LiveWillStartMessageBox::timerArrived);
+        box.StartCountdown();
+        box.StartCountdown();
+        QVERIFY(arrived.wait(3 * LiveWillStartMessageBox::kTickMs));
+        QCOMPARE(arrived.count(), 1);
+        QCOMPARE(box.RemainingSeconds(), 0);
+    }
+
+    // Speaker and microphone pushes and answers reach the volume dialog.
+    void volumeDialog() {
+        m_c->OnCallVolume();
+        QVERIFY(m_c->VolumeDialog());
+        m_c->SetSpeaker(true, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetSpeakerStatus(), 1, kWait);
+        QVERIFY(m_c->VolumeDialog()->MuteButton(DeviceVolumeControlWidget::Output)->isChecked());
+        QCOMPARE(m_c->VolumeDialog()->VolumeSlider(DeviceVolumeControlWidget::Output)->value(), 0);
+        m_c->SetMic(false, 30);
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetMicValue(), 30, kWait);
+        QCOMPARE(m_c->VolumeDialog()->VolumeSlider(DeviceVolumeControlWidget::Input)->value(), 30);
+        m_c->SetSpeakerTest(true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetSpeakerTestStatus(), 1, kWait);
+        m_box->SetState("speaker", QJsonObject{{"Status", 0}, {"Value", 50}}, false);
+    }
+
+    // Home data and pages.
+    void homeData() {
+        QVERIFY(!m_c->GetData(6).isValid());
+        m_c->SetSwitchIdList({1, 2});
+        QSignalSpy spy(m_c.get(), &HomeWidgetController::OnSwitchIdListChanged);
+        QVERIFY(!m_c->SetData(4, QString("x")));
+        QCOMPARE(m_c->GetSwitchIdList(), (QList<int>{1, 2}));
+        QVERIFY(m_c->SetData(4, QVariant::fromValue(QList<int>{1, 2})));
+        QCOMPARE(spy.count(), 1);  // the same list still notifies
+        QVERIFY(!m_c->SetData(1, QString("mode")));
+        QVERIFY(m_c->SetData(3, 2));
+        QCOMPARE(m_c->GetData(3).toInt(), 2);
+        QCOMPARE(m_c->SubPage(5), nullptr);
+        QVERIFY(m_c->SubPage(2));
+        QCOMPARE(m_c->SubPage(2), m_c->SubPage(2));
+    }
+    void showAndHide() {
+        m_box->ClearRequestLog();
+        m_c->ShowHome();
+        QVERIFY(Window()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!Logged("RemoteRequestFullFrame").isEmpty(), kWait);
+        QVERIFY(m_c->PlayerController()->IsDecoding());
+        m_c->HideHome();
+        QVERIFY(!Window()->isVisible());
+        QVERIFY(!m_c->PlayerController()->IsDecoding());
+    }
+
+    // Screenshots: saved and reported; offered to the groups only with a group and the flag.
+    void screenshotSaved() {
+        GroupOnBox();
+        SnapshotOnBox(Qt::red);
+        m_c->OnCallCapture(false);
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && !m_c->Screenshot()->FilePath().isEmpty(), kWait);
+        QVERIFY(QFile::exists(m_c->Screenshot()->FilePath()));
+        QCOMPARE(m_c->Screenshot()->PreviewCount(), 1);
+        // A second screenshot within the offer's time, then the first one's timer: freed once.
+        QPointer<ScreenshotWidgetController> first = m_c->Screenshot();
+        m_c->OnCallCapture(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && m_c->Screenshot() != first, kWait);
+        QCOMPARE(m_c->Screenshot()->PreviewCount(), 0);  // quiet offers nothing
+        Data()->UpdateSurfaceItemData(SurfaceItemData());
+        QPointer<ScreenshotWidgetController> second = m_c->Screenshot();
+        m_c->OnCallCapture(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!second, kWait);
+        // Without a group nothing is offered and the controller goes at once.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_c->Screenshot(), kWait);
+    }
+    void screenshotClosedEarly() {
+        GroupOnBox();
+        SnapshotOnBox(Qt::blue);
+        m_c->OnCallCapture(false);
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && m_c->Screenshot()->PreviewCount() == 1, kWait);
+        QPointer<ScreenshotWidgetController> shot = m_c->Screenshot();
+        shot->Widget()->show();
+        shot->Close();
+        QTRY_VERIFY_WITH_TIMEOUT(!shot, kWait);
+        Data()->UpdateSurfaceItemData(SurfaceItemData());
+    }
+};
+
+QTEST_MAIN(TestHomeController)
+#include "tst_home_controller.moc"
