@@ -31,6 +31,7 @@
 #include "OVManager.h"
 #include "PlayerContainer.h"
 #include "RTMPServerSelectWidget.h"
+#include "ScreenshotWidget.h"
 #include "ScreenshotWidgetController.h"
 
 namespace {
@@ -720,6 +721,14 @@ private slots:
         QVERIFY(!m_c->PlayerController()->IsDecoding());
     }
 
+    static int VisiblePreviews() {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (qobject_cast<ScreenshotWidget*>(w) && w->isVisible()) ++n;
+        }
+        return n;
+    }
+
     // Screenshots: saved and reported; offered to the groups only with a group and the flag.
     void screenshotSaved() {
         GroupOnBox();
@@ -727,13 +736,13 @@ private slots:
         m_c->OnCallCapture(false);
         QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && !m_c->Screenshot()->FilePath().isEmpty(), kWait);
         QVERIFY(QFile::exists(m_c->Screenshot()->FilePath()));
-        QCOMPARE(m_c->Screenshot()->PreviewCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(VisiblePreviews(), 1, kWait);
         // A second screenshot within the offer's time, then the first one's timer: freed once.
         QPointer<ScreenshotWidgetController> first = m_c->Screenshot();
         m_c->OnCallCapture(true);
         QTRY_VERIFY_WITH_TIMEOUT(!first, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && m_c->Screenshot() != first, kWait);
-        QCOMPARE(m_c->Screenshot()->PreviewCount(), 0);  // quiet offers nothing
+        QCOMPARE(VisiblePreviews(), 0);  // quiet offers nothing
         Data()->UpdateSurfaceItemData(SurfaceItemData());
         QPointer<ScreenshotWidgetController> second = m_c->Screenshot();
         m_c->OnCallCapture(false);
@@ -745,7 +754,7 @@ private slots:
         GroupOnBox();
         SnapshotOnBox(Qt::blue);
         m_c->OnCallCapture(false);
-        QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && m_c->Screenshot()->PreviewCount() == 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && VisiblePreviews() == 1, kWait);
         QPointer<ScreenshotWidgetController> shot = m_c->Screenshot();
         shot->Widget()->show();
         shot->Close();

@@ -743,7 +743,8 @@ void HomeWidgetController::DealSnapshot(ApiResponse* response) {
 void HomeWidgetController::OnScreenshotResult(bool success, QString message) {
     m_capturePending = false;
     HideBusy();
-    if (success) Toast(message);
+    // A failed save reports its message too.
+    if (!message.isEmpty()) Toast(message);
     bool hasGroup = false;
     for (const SurfaceItem& item : Data()->GetSurfaceItemData().GetGroupList()) {
         if (item.GetType() == kGroupSourceType) hasGroup = true;
