@@ -724,7 +724,7 @@ private slots:
     static int VisiblePreviews() {
         int n = 0;
         for (QWidget* w : QApplication::allWidgets()) {
-            if (qobject_cast<ScreenshotWidget*>(w) && w->isVisible()) ++n;
+            if (qobject_cast<ScreenshotWidget*>(w) && !w->isHidden()) ++n;  // shown, window or not
         }
         return n;
     }

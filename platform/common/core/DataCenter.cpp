@@ -150,22 +150,6 @@ void DataCenter::UpdateSurfaceItemData(const SurfaceItemData& data) {
     Post("surface item data changed");
 }
 
-void DataCenter::UpdateSubScreenEditStatus(bool editing) {
-    if (m_subScreenEdit == editing) return;
-    m_subScreenEdit = editing;
-    Post("screen edit mode status changed");
-}
-
-void DataCenter::UpdateSwitchScreenModeData(const ScreenModeData& data) {
-    m_switchScreenModeData = data;
-    Post("surface screen mode changed");
-}
-
-void DataCenter::UpdateSurfaceThumbnail(int id, const QPixmap& picture) {
-    m_thumbnails.insert(id, picture);
-    Post("surface thumbnail changed");
-}
-
 QMap<int, SurfaceItem> DataCenter::GetSurfaceItemMap() const {
     QMap<int, SurfaceItem> map;
     const SurfaceItemData& d = m_surfaceItemData;
