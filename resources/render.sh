@@ -70,7 +70,7 @@ convert -dispose background -loop 0 -delay 35 "$tmp/cast_frame_0.png" "$tmp/cast
   "$tmp/cast_frame_2.png" -delay 70 "$tmp/cast_frame_3.png" "$out/login_cast_icon.gif"
 
 # Camera lists: the cell's action button, the chooser's marks, the empty slot, the discovery row and
-# its searching animation (the arc of camera_search.svg turned in eight steps).
+# its searching animation (the dot of camera_search.svg going round the ring in eight steps).
 render camera_action camera_device_action_normal.png "#FFFFFF"
 render camera_action camera_device_action_hover.png "#0078FF"
 render camera_action camera_device_action_pressed.png "#005BC4"
@@ -80,12 +80,14 @@ render icon_add_camera icon_add_camera_normal.png "#FFFFFF"
 render camera_discovered_item camera_discovered_item_normal.png
 frames=""
 for i in 0 1 2 3 4 5 6 7; do
-  sed -e "s/rotate(0 /rotate($((i * 45)) /" svg/camera_search.svg > "$tmp/camera_search_$i.svg"
-  convert -background none "$tmp/camera_search_$i.svg" "PNG32:$tmp/camera_search_$i.png"
+  xy=$(awk -v i="$i" 'BEGIN { a = i * 3.14159265 / 4; printf "%.1f %.1f", 110 + 80 * sin(a), 110 - 80 * cos(a) }')
+  sed -e "s/@X@/${xy% *}/" -e "s/@Y@/${xy#* }/" svg/camera_search.svg > "$tmp/camera_search_$i.svg"
+  # Opaque frames: the searching page is white, and GIF transparency leaves traces of earlier frames.
+  convert -background white "$tmp/camera_search_$i.svg" -flatten "PNG24:$tmp/camera_search_$i.png"
   frames="$frames $tmp/camera_search_$i.png"
 done
 # shellcheck disable=SC2086
-convert -dispose background -loop 0 -delay 12 $frames "$out/camera_add_search.gif"
+convert -dispose none -loop 0 -delay 12 $frames "$out/camera_add_search.gif"
 
 echo "rendered $(ls "$out" | wc -l) files into $out/"
 ./update_qrc.sh
