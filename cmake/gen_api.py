@@ -17,6 +17,7 @@ Table layout (one file per area; member order is kept). Unknown keys are refused
         "state":    "key",                      # (box) the state the request reads or writes
         "map":      { "Field": "Path.In.State" },   # (box) where a set request writes a field
         "answer":   { ... }                     # (box) the state's initial value
+        "initial":  { "Field" or "FieldFlag": int }  # values a new manager starts with (Clear() zeroes them)
     } },
     "cloud": { "NameApiManager": { "path": "/api/...", "fields": {...}, "response": "NameApiResponse" } },
     "external": ["Name", ...]                   # hand-written records ("<Name>.h") that fields use
@@ -67,7 +68,7 @@ KINDS = ("action", "get", "set", "notify", "stream", "raw")
 ENTRY_KEYS = {
     "records": {"fields", "code", "companion", "base"},
     "responses": {"fields", "code", "base"},
-    "managers": {"fields", "flags", "response", "kind", "state", "map", "answer", "code"},
+    "managers": {"fields", "flags", "response", "kind", "state", "map", "answer", "code", "initial"},
     "cloud": {"path", "fields", "response"},
 }
 TABLE_KEYS = {"records", "responses", "managers", "cloud", "external"}
@@ -155,7 +156,7 @@ def fields_of(entry, flags_spec=None):
 
 
 def class_body(cls, base, fields, export, is_manager, response=None, api=None, code=(), stream=False,
-               cloud_path=None):
+               cloud_path=None, initial=None):
     """Declaration and definition of one class."""
     h = []
     c = []
@@ -207,7 +208,16 @@ def class_body(cls, base, fields, export, is_manager, response=None, api=None, c
             h.append("    int m_%sFlag = 0;" % f.name)
     h.append("};")
 
-    c.append("%s::%s(QObject* parent) : %s(parent) {}" % (cls, cls, base))
+    members = set()
+    for f in fields:
+        members.add(f.name)
+        if f.flag:
+            members.add(f.name + "Flag")
+    for key, value in (initial or {}).items():
+        if key not in members or not isinstance(value, int):
+            fail("%s: initial value for %s is not an int member" % (cls, key))
+    c.append("%s::%s(QObject* parent) : %s(parent) {%s}" % (
+        cls, cls, base, "".join(" m_%s = %d;" % (k, v) for k, v in (initial or {}).items()) + (" " if initial else "")))
     if not is_manager:
         init = "nullptr" if base == "KRJsonObjectProtocol" else "other"
         c.append("%s::%s(const %s& other) : %s(%s) { *this = other; }" % (cls, cls, cls, base, init))
@@ -374,7 +384,7 @@ def main():
             api = name[: -len("Manager")]
             hh, cc = class_body(name, "ApiManager", fields_of(entry, entry.get("flags")), "COMMON_EXPORT", True,
                                 response=response, api=api, code=entry.get("code", []),
-                                stream=entry.get("kind") == "stream")
+                                stream=entry.get("kind") == "stream", initial=entry.get("initial"))
             h += hh + [""]
             c += cc + [""]
         for name, entry in t.get("cloud", {}).items():

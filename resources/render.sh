@@ -110,6 +110,22 @@ render_inspect() {
   done
 }
 render_inspect
+# Camera lists (the cell's action button is the extension tile's): the chooser's marks, the empty slot, the discovery row and
+# its searching animation (the dot of camera_search.svg going round the ring in eight steps).
+render select_checked answer_write_select_checked.png
+render select_normal answer_write_select_normal.png
+render icon_add_camera icon_add_camera_normal.png "#FFFFFF"
+render camera_discovered_item camera_discovered_item_normal.png
+frames=""
+for i in 0 1 2 3 4 5 6 7; do
+  xy=$(awk -v i="$i" 'BEGIN { a = i * 3.14159265 / 4; printf "%.1f %.1f", 110 + 80 * sin(a), 110 - 80 * cos(a) }')
+  sed -e "s/@X@/${xy% *}/" -e "s/@Y@/${xy#* }/" svg/camera_search.svg > "$tmp/camera_search_$i.svg"
+  # Opaque frames: the searching page is white, and GIF transparency leaves traces of earlier frames.
+  convert -background white "$tmp/camera_search_$i.svg" -flatten "PNG24:$tmp/camera_search_$i.png"
+  frames="$frames $tmp/camera_search_$i.png"
+done
+# shellcheck disable=SC2086
+convert -dispose none -loop 0 -delay 12 $frames "$out/camera_add_search.gif"
 
 echo "rendered $(ls "$out" | wc -l) files into $out/"
 ./update_qrc.sh

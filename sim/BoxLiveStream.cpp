@@ -3,8 +3,12 @@
 #include "BoxSimulator.h"
 #include "BoxStreamSource.h"
 
-BoxLiveStream::BoxLiveStream(BoxSimulator* box, int width, int height, int fps, QObject* parent)
-    : QObject(parent), m_box(box), m_source(std::make_unique<BoxStreamSource>(width, height, fps)), m_fps(qMax(1, fps)) {
+BoxLiveStream::BoxLiveStream(BoxSimulator* box, int width, int height, int fps, QObject* parent, int videoType,
+                             int audioType)
+    : QObject(parent),
+      m_box(box),
+      m_source(std::make_unique<BoxStreamSource>(width, height, fps, videoType, audioType)),
+      m_fps(qMax(1, fps)) {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(qMax(1, 1000 / m_fps / 2));
     connect(&m_timer, &QTimer::timeout, this, &BoxLiveStream::Tick);

@@ -13,7 +13,9 @@ class BoxStreamSource;
 class BoxLiveStream : public QObject {
     Q_OBJECT
 public:
-    BoxLiveStream(BoxSimulator* box, int width, int height, int fps, QObject* parent = nullptr);
+    // videoType and audioType: the stream types the frames go out under (a capture input uses 3 to 6).
+    BoxLiveStream(BoxSimulator* box, int width, int height, int fps, QObject* parent = nullptr, int videoType = 1,
+                  int audioType = 2);
     ~BoxLiveStream() override;
 
     bool IsValid() const;

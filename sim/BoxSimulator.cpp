@@ -7,6 +7,7 @@
 #include "BoxApps.h"
 #include "BoxHome.h"
 #include "BoxCloudStorage.h"
+#include "BoxCameraList.h"
 #include "BoxCameras.h"
 #include "BoxNavigation.h"
 
@@ -103,6 +104,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallInspectBehaviour(this);
     InstallAppsBehaviour(this);
     InstallHomeBehaviour(this);
+    InstallCameraListBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
@@ -628,6 +630,14 @@ void BoxSimulator::OnNewStream() {
 
 void BoxSimulator::SendStreamMessage(const QByteArray& message) {
     if (message.isEmpty() || message.size() > kMaxStreamMessage) return;
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToBigEndian<quint16>(static_cast<quint16>(message.size()), bytes.data());
+    bytes.append(message);
+    for (QTcpSocket* s : m_streamClients) Write(s, bytes);
+}
+
+void BoxSimulator::SendUncheckedStreamMessage(const QByteArray& message) {
+    if (message.isEmpty() || message.size() > 0xFFFF) return;
     QByteArray bytes(2, Qt::Uninitialized);
     qToBigEndian<quint16>(static_cast<quint16>(message.size()), bytes.data());
     bytes.append(message);

@@ -149,6 +149,8 @@ public:
     // Stream: every connected stream client gets the message (at most 1600 bytes) behind its length.
     void SendStreamMessage(const QByteArray& message);
     int StreamClientCount() const { return m_streamClients.size(); }
+    // A fault: sends the message behind its length without the 1600-byte check (at most 65535 bytes).
+    void SendUncheckedStreamMessage(const QByteArray& message);
     // A source is asked for messages every interval ms while stream clients are connected.
     void SetStreamSource(std::function<QList<QByteArray>()> source, int intervalMs);
     // Cuts one frame into stream messages: 16-byte header (type, frame id, offset, frame size, all

@@ -13,8 +13,6 @@ extern "C" {
 }
 
 namespace {
-constexpr int kVideoType = 1;
-constexpr int kAudioType = 2;
 constexpr int kSampleRate = 44100;
 
 // Seven-segment digits: segments a..g as bits 0..6.
@@ -75,8 +73,8 @@ struct BoxStreamSource::Codec {
     }
 };
 
-BoxStreamSource::BoxStreamSource(int width, int height, int fps)
-    : m_width(width & ~1), m_height(height & ~1), m_fps(fps) {
+BoxStreamSource::BoxStreamSource(int width, int height, int fps, int videoType, int audioType)
+    : m_width(width & ~1), m_height(height & ~1), m_fps(fps), m_videoType(videoType), m_audioType(audioType) {
     av_log_set_level(AV_LOG_ERROR);
     const AVCodec* h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (h264 && m_width >= 16 && m_height >= 16) {
@@ -152,7 +150,7 @@ QList<QByteArray> BoxStreamSource::Next() {
     f->pict_type = m_keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     m_keyFrame = false;
     for (const QByteArray& packet : m_video->Encode(f)) {
-        messages += BoxSimulator::ChunkFrame(kVideoType, m_frame, packet);
+        messages += BoxSimulator::ChunkFrame(m_videoType, m_frame, packet);
     }
     ++m_frame;
     if (m_audio) {
@@ -169,7 +167,7 @@ QList<QByteArray> BoxStreamSource::Next() {
             a->pts = static_cast<int64_t>(m_audioClock);
             m_audioClock += a->nb_samples;
             for (const QByteArray& packet : m_audio->Encode(a)) {
-                messages += BoxSimulator::ChunkFrame(kAudioType, m_audioFrame++, Adts(packet.size()) + packet);
+                messages += BoxSimulator::ChunkFrame(m_audioType, m_audioFrame++, Adts(packet.size()) + packet);
             }
         }
     }

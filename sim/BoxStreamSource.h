@@ -5,10 +5,11 @@
 #include <memory>
 
 // Stream source of the simulated box: a moving test picture with a frame counter, encoded as
-// H.264 (stream type 1), and a tone encoded as AAC (stream type 2), cut into stream messages.
+// H.264 (stream type 1), and a tone encoded as AAC (stream type 2), cut into stream messages. A
+// capture input of the box sends the same picture under its own stream types (3 to 6).
 class BoxStreamSource {
 public:
-    BoxStreamSource(int width, int height, int fps);
+    BoxStreamSource(int width, int height, int fps, int videoType = 1, int audioType = 2);
     ~BoxStreamSource();
 
     bool IsValid() const;
@@ -25,6 +26,8 @@ private:
     int m_width;
     int m_height;
     int m_fps;
+    int m_videoType;
+    int m_audioType;
     int m_frame = 0;
     bool m_keyFrame = false;
     int m_audioFrame = 0;

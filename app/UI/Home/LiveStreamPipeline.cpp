@@ -23,8 +23,14 @@ bool LiveStreamPipeline::Start() {
     if (!m_freeQueue) m_freeQueue = new AsyncQueue<_PDU*>(kQueueCapacity);
     m_decoder->SetCallback(this);
     m_decoder->SetAsyncQueue(m_workQueue, m_freeQueue);
-    m_decoder->start(QThread::InheritPriority);
+    if (!m_holdDecoder) m_decoder->start(QThread::InheritPriority);
     return true;
+}
+
+void LiveStreamPipeline::SetHoldDecoder(bool hold) {
+    m_holdDecoder = hold;
+    if (!hold && m_decoder && !m_decoder->isRunning() && !m_decoder->isFinished())
+        m_decoder->start(QThread::InheritPriority);
 }
 
 void LiveStreamPipeline::Stop() {
@@ -54,7 +60,10 @@ void LiveStreamPipeline::FreeQueues() {
 }
 
 void LiveStreamPipeline::PushChunk(const char* data, unsigned length) {
-    if (!data || length > static_cast<unsigned>(KRStreamChunk::kMessageMax) || !m_workQueue || !m_freeQueue) {
+    // A chunk shorter than its header has no stream type of its own: reading one would read the
+    // stale bytes of a recycled buffer.
+    if (!data || length < static_cast<unsigned>(KRStreamChunk::kHeaderSize) ||
+        length > static_cast<unsigned>(KRStreamChunk::kMessageMax) || !m_workQueue || !m_freeQueue) {
         ++m_chunksDropped;
         return;
     }
@@ -74,7 +83,7 @@ void LiveStreamPipeline::PushChunk(const char* data, unsigned length) {
     chunk->length = static_cast<int16_t>(length);
     memcpy(chunk->data, data, length);
     qint32 type = -1;
-    if (length >= 4) memcpy(&type, chunk->data, 4);  // little-endian stream type
+    memcpy(&type, chunk->data + KRStreamChunk::kTypeOffset, 4);  // little-endian stream type
     type = qFromLittleEndian(type);
     if (m_streamTypes.contains(type)) {
         if (m_workQueue->Push(chunk)) {

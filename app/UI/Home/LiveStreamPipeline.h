@@ -43,6 +43,9 @@ public:
     // Stops the decoder thread, waits for it and frees every buffer. Nothing when stopped.
     void Stop();
     bool IsRunning() const { return m_decoder != nullptr; }
+    // Tests of the queue bounds: while held, Start makes the queues and the decoder but its thread
+    // does not run, so nothing drains the work queue. Releasing starts a held decoder.
+    void SetHoldDecoder(bool hold);
     bool HasQueues() const { return m_workQueue != nullptr && m_freeQueue != nullptr; }
 
     // One stream message (16-byte header, then the piece), GUI thread. Never blocks.
@@ -80,6 +83,7 @@ private:
     AsyncQueue<_PDU*>* m_workQueue = nullptr;
     AsyncQueue<_PDU*>* m_freeQueue = nullptr;
 
+    bool m_holdDecoder = false;
     std::atomic<bool> m_visible{false};
     std::atomic<bool> m_soundOn{false};
 

@@ -105,6 +105,10 @@ public:
     QMap<int, SurfaceItem> GetSurfaceItemMap() const;
     QMap<int, QPixmap> GetSurfaceThumbnailMap() const { return m_thumbnails; }
     void UpdateSurfaceThumbnail(int id, const QPixmap& picture);  // "surface thumbnail changed"
+    // The latest decoded picture of each camera, by camera uuid (a null picture when none).
+    void UpdateCameraThumbnail(const QString& uuid, const QPixmap& picture) { m_cameraThumbnails.insert(uuid, picture); }
+    QPixmap GetCameraThumbnail(const QString& uuid) const { return m_cameraThumbnails.value(uuid); }
+    void ClearCameraThumbnail() { m_cameraThumbnails.clear(); }
 
     // Classroom state (extended by the classroom features).
     KLStatus GetKLStatus() const { return m_klStatus; }
@@ -174,6 +178,7 @@ private:
     WQLBInfo m_wqlbInfo;
     ScreenModeData m_switchScreenModeData;
     SurfaceItemData m_surfaceItemData;
+    QHash<QString, QPixmap> m_cameraThumbnails;
     QMap<int, QPixmap> m_thumbnails;
     KLStatus m_klStatus;
     int m_hdktStatus = 0;

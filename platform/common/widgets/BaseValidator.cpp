@@ -17,3 +17,12 @@ QValidator::State DeviceNameValidator::validate(QString& input, int& pos) const 
     }
     return BaseValidator::validate(input, pos);
 }
+
+PasswordValidator::PasswordValidator(QObject* parent) : BaseValidator(parent) { setRange(kMinLength, kMaxLength); }
+
+QValidator::State PasswordValidator::validate(QString& input, int& pos) const {
+    for (const QChar c : input) {
+        if (!c.isPrint()) return Invalid;
+    }
+    return BaseValidator::validate(input, pos);
+}

@@ -27,3 +27,16 @@ public:
     explicit DeviceNameValidator(QObject* parent = nullptr) : BaseValidator(parent) {}
     State validate(QString& input, int& pos) const override;
 };
+
+// A device password: printable characters only, between minLength() and 64 characters
+// (intermediate while shorter).
+class COMMON_EXPORT PasswordValidator : public BaseValidator {
+    Q_OBJECT
+public:
+    // Our own floor: short enough for the cameras' factory passwords, long enough to catch a slip.
+    static constexpr int kMinLength = 6;
+    static constexpr int kMaxLength = 64;
+    explicit PasswordValidator(QObject* parent = nullptr);
+    int minLength() const { return minimum(); }
+    State validate(QString& input, int& pos) const override;
+};

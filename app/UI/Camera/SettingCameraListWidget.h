@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QStringList>
+
+#include "ApiManagerCallback.h"
+#include "CameraItem.h"
+#include "KRWidget.h"
+
+class QListView;
+class QTimer;
+class CameraThumbnailGetManager;
+class CameraThumbnailNotifyManager;
+class SettingCameraListItemDelegate;
+class SettingCameraListModel;
+
+// A wrapping grid of camera cells with each camera's latest picture, refreshed on a timer and
+// from the box's pushes. The mode, fixed at construction, picks the cell size, the selection and
+// the signals: 0 the camera settings page, 1 choosing a layout's cameras, 2 the camera chooser,
+// 3 the teacher and student slots.
+class SettingCameraListWidget : public KRWidget, public ApiManagerCallback {
+    Q_OBJECT
+public:
+    static constexpr int kThumbnailInterval = 5000;  // ms between picture requests
+
+    SettingCameraListWidget(int mode, QWidget* parent = nullptr);
+    ~SettingCameraListWidget() override;
+
+    int Mode() const { return m_mode; }
+    void SetCameras(QList<CameraItem> cameras);
+    void SetCameraPair(CameraItem first, CameraItem second);
+    void SelectCameras(QStringList ids);
+    QList<CameraItem> SelectedCameras();
+    int HeightForCount(int n) const;
+
+    QListView* ListView() const { return m_listView; }
+    SettingCameraListModel* Model();
+    SettingCameraListItemDelegate* Delegate() const { return m_delegate; }
+    QList<CameraItem> Cameras() const { return m_cameras; }
+    int ChosenCount() const { return m_chosenCount; }
+    int MaxChoices() const { return m_maxChoices; }
+    // The refresh timer (none before the first list); tests shorten its interval.
+    QTimer* ThumbnailTimer() const { return m_timer; }
+
+    void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
+    void OnCallApiDidFailed(ApiManager*, ApiResponse*) override {}
+
+public slots:
+    void OnThumbnailTimeout();
+
+signals:
+    void menuClicked(CameraItem camera, int row);
+    void cameraClicked(CameraItem camera, bool selected = true);
+    void cameraFullClicked(CameraItem camera, bool selected = true);
+    void thumbNailUpdate(QString uuid, QString jpegString);
+    void addTeacherCamera();
+    void addStudentCamera();
+
+private:
+    void OnClicked(const QModelIndex& index);
+    void OnButtonClicked(const QModelIndex& index);
+    void AppendRow(const CameraItem& camera);
+    void StartRefresh();
+    CameraThumbnailGetManager* ThumbnailGetManager();
+    CameraThumbnailNotifyManager* ThumbnailNotifyManager();
+
+    const int m_mode;
+    QListView* m_listView = nullptr;
+    SettingCameraListModel* m_model = nullptr;
+    SettingCameraListItemDelegate* m_delegate = nullptr;
+    QList<CameraItem> m_cameras;
+    int m_chosenCount = 0;
+    int m_maxChoices = 0;
+    bool m_buttonPending = false;
+    CameraThumbnailGetManager* m_getManager = nullptr;
+    CameraThumbnailNotifyManager* m_notifyManager = nullptr;
+    QTimer* m_timer = nullptr;
+};

@@ -1,0 +1,98 @@
+#include "BoxCameraList.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include "BoxSimulator.h"
+
+namespace {
+constexpr int kResultNoCamera = 20;
+constexpr int kResultBadType = 22;
+// Pictures are small: the list shows them at 180 x 107 at most.
+constexpr int kThumbWidth = 160;
+constexpr int kThumbHeight = 90;
+const char kDiscovered[] = "cameradiscovered";
+const char kStored[] = "camerastored";
+const char kCounter[] = "camerathumbcounter";
+
+QJsonArray List(BoxSimulator* box, const char* key) { return box->State(key).value("DeviceList").toArray(); }
+
+QJsonObject FindIn(const QJsonArray& list, const QString& uuid) {
+    for (const QJsonValue& v : list)
+        if (v.toObject().value("Uuid").toString() == uuid) return v.toObject();
+    return {};
+}
+
+QString NameOf(BoxSimulator* box, const QString& uuid) {
+    QJsonObject c = FindIn(List(box, kStored), uuid);
+    if (c.isEmpty()) c = FindIn(List(box, kDiscovered), uuid);
+    const QString name = c.value("DeviceName").toString();
+    return name.isEmpty() ? uuid : name;
+}
+
+BoxSimulator::Reply Add(BoxSimulator* box, const QJsonObject& r) {
+    if (r.value("Type").toInt() != 1) return {kResultBadType, QStringLiteral("unknown type"), {}};
+    const QString uuid = r.value("Uuid").toString();
+    QJsonObject camera = FindIn(List(box, kDiscovered), uuid);
+    if (camera.isEmpty()) return {kResultNoCamera, QStringLiteral("no such camera"), {}};
+    const int category = r.value("CameraSourceCategory").toInt();
+    camera.insert("CameraCategory", category);
+    camera.insert("CameraProperty", r.value("CameraProperty").toInt());
+    QJsonArray stored = List(box, kStored);
+    stored.append(camera);
+    box->SetState(kStored, {{"DeviceList", stored}}, false);
+    return {0, QString(), {{"Type", 1}, {"Uuid", uuid}, {"CameraSourceCategory", category}}};
+}
+}  // namespace
+
+QJsonObject CameraItemJson(const QString& uuid, const QString& name, int sourceType, int category, int property,
+                           const QString& ip, int status, int label) {
+    return {{"Uuid", uuid},           {"IP", ip},           {"DeviceName", name},
+            {"Status", status},       {"CameraSourceType", sourceType}, {"CameraProperty", property},
+            {"CameraCategory", category}, {"Label", label}};
+}
+
+void SetDiscoveredCameras(BoxSimulator* box, const QJsonArray& list) {
+    box->SetState(kDiscovered, {{"DeviceList", list}}, false);
+}
+
+QJsonArray StoredCameras(BoxSimulator* box) { return List(box, kStored); }
+
+QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
+    const int counter = box->State(kCounter).value("n").toInt() + 1;
+    box->SetState(kCounter, {{"n", counter}}, false);
+    QImage image(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(int(qHash(uuid) % 360), 120, 120));
+    {
+        QPainter p(&image);
+        QFont font;
+        font.setPixelSize(14);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("%1\n#%2").arg(NameOf(box, uuid)).arg(counter));
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return QString::fromLatin1(jpeg.toBase64());
+}
+
+void PushCameraThumbnail(BoxSimulator* box, const QString& uuid, const QString& jpegData) {
+    box->Push(QStringLiteral("CameraThumbnailNotify"),
+              {{"Uuid", uuid}, {"JpegData", jpegData.isNull() ? CameraThumbnailBase64(box, uuid) : jpegData}});
+}
+
+void InstallCameraListBehaviour(BoxSimulator* box) {
+    box->SetHandler(QStringLiteral("CameraDiscoveredDevices"), [box](const QJsonObject&) {
+        return BoxSimulator::Reply{0, QString(), {{"DeviceList", List(box, kDiscovered)}}};
+    });
+    box->SetHandler(QStringLiteral("CameraDeviceSet"), [box](const QJsonObject& r) { return Add(box, r); });
+    box->SetHandler(QStringLiteral("CameraThumbnailGet"), [box](const QJsonObject& r) {
+        const QString uuid = r.value("Uuid").toString();
+        return BoxSimulator::Reply{0, QString(), {{"Uuid", uuid}, {"JpegData", CameraThumbnailBase64(box, uuid)}}};
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class BoxSimulator;
+
+// The cameras and capture inputs that the simulated box has found and the ones it keeps, with
+// their categories, source types and roles, the adding of a found one, and each camera's
+// picture: a JPEG with the camera's name and a counter, as Base64 on request and as pushes
+// (CameraThumbnailNotify). Refused adds on demand through RefuseRequest("CameraDeviceSet", ...).
+//
+// State keys "cameradiscovered" {DeviceList: [CameraItem]} and "camerastored" {DeviceList: [...]}.
+void InstallCameraListBehaviour(BoxSimulator* box);
+
+// A CameraItem record as the box sends it.
+QJsonObject CameraItemJson(const QString& uuid, const QString& name, int sourceType = 0, int category = 0,
+                           int property = 0, const QString& ip = QString(), int status = 0, int label = 0);
+// The found list, in answer order (repeated uuids allowed).
+void SetDiscoveredCameras(BoxSimulator* box, const QJsonArray& list);
+QJsonArray StoredCameras(BoxSimulator* box);
+// The Base64 JPEG the box sends for a camera (its name and the box's picture counter).
+QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid);
+// Pushes a picture of the camera; jpegData replaces the drawn picture when not null.
+void PushCameraThumbnail(BoxSimulator* box, const QString& uuid, const QString& jpegData = QString());

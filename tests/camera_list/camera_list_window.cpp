@@ -1,0 +1,134 @@
+// Pictures of the camera lists against an in-process simulated box:
+//   camera_list_window --out docs
+// the discovery window with both headings, its searching page, the credentials box, the camera
+// grid in modes 0 and 3, and the capture preview with a picture.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+#include "../live_display/LiveDisplayLogin.h"
+#include "BoxCameraList.h"
+#include "BoxLiveStream.h"
+#include "BoxLogin.h"
+#include "BoxSimulator.h"
+#include "CameraAuthWidget.h"
+#include "CameraDiscoveredWidget.h"
+#include "CameraDiscoveredWidgetController.h"
+#include "HDMIUSBWidget.h"
+#include "HDMIUSBWidgetController.h"
+#include "KRContainer.h"
+#include "KRInput.h"
+#include "OVManager.h"
+#include "SettingCameraListWidget.h"
+#include "YUVRenderWidget.h"
+
+namespace {
+constexpr int kWaitMs = 15000;
+constexpr int kSettleMs = 400;
+
+bool Save(QWidget* widget, const QString& folder, const QString& name) {
+    RunUntil([] { return false; }, kSettleMs);  // let the window lay out and paint
+    return widget->grab().save(QDir(folder).filePath(name));
+}
+
+CameraItem Camera(const QString& uuid, const QString& name, int label = 0, int status = 0) {
+    CameraItem c;
+    c.SetUuid(uuid);
+    c.SetDeviceName(name);
+    c.SetLabel(label);
+    c.SetStatus(status);
+    return c;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Save the pictures in this folder."), QStringLiteral("folder"),
+                           QStringLiteral("."));
+    parser.addOption(out);
+    parser.process(app);
+    const QString folder = parser.value(out);
+
+    OVManager::ShareInstance();
+    BoxSimulator::Options o;
+    o.address = BoxSimulator::ProcessLoopbackAddress(4);
+    o.httpPort = 0;
+    BoxSimulator box(o);
+    if (!box.Start() || !LogInToSimulatedBox(o.address, 1280, 720)) return 1;
+
+    SetDiscoveredCameras(&box, {CameraItemJson("hdmi-1", "HDMI input", 1),
+                                CameraItemJson("usb-1", "USB camera", 2),
+                                CameraItemJson("ipc-1", "Front of the classroom", 0, 0, 1, "192.168.10.21"),
+                                CameraItemJson("ipc-2", "Back wall, wide angle", 0, 2, 2, "192.168.10.22"),
+                                CameraItemJson("ipc-3", "Lab bench", 0, 0, 1, "192.168.10.23")});
+
+    {
+        CameraDiscoveredWidgetController discovery(1, 1);
+        discovery.StartDiscover();
+        if (!RunUntil([&] { return discovery.Model()->rowCount() > 0; }, kWaitMs)) return 2;
+        if (!Save(discovery.Window(), folder, QStringLiteral("camera-discovery.png"))) return 3;
+        // The credentials box of a network camera.
+        discovery.Window()->OnListViewClicked(discovery.Model()->index(4, 0));
+        CameraAuthWidget* auth = discovery.Window()->AuthWidget();
+        if (!auth) return 4;
+        auth->AccountInput()->setText(QStringLiteral("admin"));
+        auth->PasswordInput()->setText(QStringLiteral("secret-pass"));
+        auth->UpdateAcceptButtonsStatus();
+        if (!Save(auth, folder, QStringLiteral("camera-discovery-credentials.png"))) return 5;
+    }
+    {
+        SetDiscoveredCameras(&box, {});
+        CameraDiscoveredWidgetController discovery(2, 1);
+        discovery.StartDiscover();
+        if (!RunUntil([&] { return discovery.Window()->Container()->CurrentWidget() == discovery.Window()->EmptyPage(); },
+                      kWaitMs))
+            return 6;
+        if (!Save(discovery.Window(), folder, QStringLiteral("camera-discovery-searching.png"))) return 7;
+    }
+
+    const QList<CameraItem> cameras{Camera("ipc-1", "Front of the classroom", 1), Camera("ipc-2", "Back wall", 2),
+                                    Camera("hdmi-1", "HDMI input"), Camera("ipc-3", "Lab bench", 0, 1),
+                                    Camera("ipc-4", "Hallway")};
+    QJsonArray known;
+    for (const CameraItem& c : cameras) known.append(CameraItemJson(c.GetUuid(), c.GetDeviceName()));
+    SetDiscoveredCameras(&box, known);  // the box draws each camera's name into its picture
+    {
+        QWidget page;
+        page.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+        auto* grid = new SettingCameraListWidget(0, &page);
+        page.resize(440, 240);
+        grid->setGeometry(10, 10, 420, grid->HeightForCount(cameras.size()));
+        grid->SetCameras(cameras);
+        page.show();
+        grid->OnThumbnailTimeout();
+        // Every camera but the offline one and the one that never answers gets its picture.
+        if (!RunUntil([&] { return !OVManager::ShareInstance()->GetDataCenter()->GetCameraThumbnail("ipc-2").isNull(); }, kWaitMs))
+            return 8;
+        OVManager::ShareInstance()->GetDataCenter()->UpdateCameraThumbnail("ipc-4", QPixmap());
+        if (!Save(&page, folder, QStringLiteral("camera-list-settings.png"))) return 9;
+    }
+    {
+        QWidget page;
+        page.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+        auto* grid = new SettingCameraListWidget(3, &page);
+        page.resize(420, 200);
+        grid->setGeometry(10, 10, 400, grid->HeightForCount(2));
+        grid->SetCameraPair(cameras.first(), CameraItem());
+        page.show();
+        if (!Save(&page, folder, QStringLiteral("camera-list-slots.png"))) return 10;
+    }
+    {
+        BoxLiveStream input(&box, 1280, 720, 15, nullptr, 3, 4);
+        input.Start();
+        HDMIUSBWidgetController preview(true);
+        preview.ShowPreview();
+        if (!RunUntil([&] { return preview.View()->RenderWidget()->HasPicture(); }, kWaitMs)) return 11;
+        RunUntil([] { return false; }, 1000);
+        if (!Save(preview.Widget(), folder, QStringLiteral("camera-hdmi-usb-preview.png"))) return 12;
+        preview.StopDecode();
+    }
+    return 0;
+}
