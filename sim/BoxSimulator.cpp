@@ -3,6 +3,7 @@
 #include "BoxExtendDisplays.h"
 #include "BoxGroups.h"
 #include "BoxSources.h"
+#include "BoxGroupSources.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameras.h"
 #include "BoxNavigation.h"
@@ -96,6 +97,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallCloudStorageBehaviour(this);
     InstallCameraBehaviour(this);
     InstallSourcesBehaviour(this);
+    InstallGroupSourcesBehaviour(this);
     InstallNavigationBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
