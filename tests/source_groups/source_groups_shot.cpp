@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     AppManager manager;
     if (!LogInWithPin(o.address, QString())) return 2;
     SurfaceFeed feed;
+    Pump(800);  // the feed's subscription is in place before the box pushes
     FeatureSupport features;
     features.SetGroupSend(true);
     manager.GetDataCenter()->UpdateFeatureSupport(features);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -75,6 +76,16 @@ void Mouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButtons but
     QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
+
+// Records the regions painted on a widget.
+class PaintLog : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+    QList<QRegion> regions;
+};
 
 // A disk browser over a fixed tree: "/home" holds the folder "/home/a" and a file; "/home/a" one file.
 class FixedTreeController : public SourceDiskWidgetController {
@@ -572,6 +583,34 @@ private slots:
         c.OnRequestDiskFilesWithPath("/home");
         w->OnItemClicked(c.ListModel()->index(0, 0));
         QCOMPARE(entered.size(), 2);
+    }
+
+    void finishedTaskRepaintsItsRow() {
+        FixedTreeController c;
+        auto* w = static_cast<SourceDiskWidget*>(c.Widget());
+        w->resize(kListWidth, kListHeight);
+        w->show();
+        c.OnRequestDiskFilesWithPath("/home");
+        c.Add("x.png", "/x.png", false);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        PaintLog log;
+        w->ListView()->viewport()->installEventFilter(&log);
+        QVariantMap variant;
+        variant.insert(QString::number(ImageLoaderManager::kIndexKey), QVariant::fromValue(ImageLoaderTaskIndex{0, 2}));
+        c.OnImageLoaderTaskFinished(c.ImageLoader(), variant);
+        QTRY_VERIFY_WITH_TIMEOUT(!log.regions.isEmpty(), kWait);
+        const QRect viewport = w->ListView()->viewport()->rect();
+        const QRect row = w->ListView()->visualRect(c.ListModel()->index(2, 0)) & viewport;
+        QCOMPARE(log.regions.first().boundingRect(), row);
+        // Another manager's task repaints nothing: the next paint holds row 0 alone.
+        log.regions.clear();
+        ImageLoaderManager other;
+        c.OnImageLoaderTaskFinished(&other, variant);
+        variant.insert(QString::number(ImageLoaderManager::kIndexKey), QVariant::fromValue(ImageLoaderTaskIndex{0, 0}));
+        c.OnImageLoaderTaskFinished(c.ImageLoader(), variant);
+        QTRY_VERIFY_WITH_TIMEOUT(!log.regions.isEmpty(), kWait);
+        QCOMPARE(log.regions.first().boundingRect(), w->ListView()->visualRect(c.ListModel()->index(0, 0)) & viewport);
     }
 
     void diskMenu_data() {

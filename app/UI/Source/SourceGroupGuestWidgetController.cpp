@@ -12,6 +12,7 @@
 #include "SourceGroupGuestDelegate.h"
 #include "SourceGroupGuestWidget.h"
 #include "SourceRoles.h"
+#include "SourceSections.h"
 
 namespace {
 const char* const kObserved[] = {"surface item data changed", "surface thumbnail changed", "surface screen mode changed",
@@ -21,15 +22,6 @@ constexpr int kOthersTitle = 1642;
 constexpr int kGroupName = 615;
 constexpr int kEmptyText = 617;
 constexpr int kLoadWeb = 2;
-
-QStandardItem* HeaderRow(int titleId) {
-    SurfaceItem title;
-    title.SetName(kr::Text(titleId));
-    auto* row = new QStandardItem;
-    row->setData(0, SourceRole::RowKind);
-    row->setData(QVariant::fromValue(title), SourceRole::Surface);
-    return row;
-}
 
 PhotoModel SharedFile(const SurfaceItem& item) {
     PhotoModel photo;
@@ -99,13 +91,12 @@ void SourceGroupGuestWidgetController::RefreshList() {
     DataCenter* data = Data();
     if (!data) return;
     QList<SurfaceItem> groups, others;
-    for (const SurfaceItem& item : data->GetSurfaceItemData().GetGroupList())
-        (item.GetType() == kGroupType ? groups : others).append(item);
+    SplitByType(data->GetSurfaceItemData().GetGroupList(), kGroupType, &groups, &others);
     const QList<SurfaceItem>* parts[] = {&groups, &others};
     const int titles[] = {kGroupsTitle, kOthersTitle};
     for (int part = 0; part < 2; ++part) {
         if (parts[part]->isEmpty()) continue;
-        model->appendRow(HeaderRow(titles[part]));
+        model->appendRow(SectionHeaderRow(titles[part]));
         for (SurfaceItem item : *parts[part]) {
             if (item.GetType() == kGroupType) {
                 item.SetName(kr::Text(kGroupName));

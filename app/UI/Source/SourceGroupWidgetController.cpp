@@ -12,6 +12,7 @@
 #include "SourceGroupControl.h"
 #include "SourceGroupWidget.h"
 #include "SourceRoles.h"
+#include "SourceSections.h"
 
 namespace {
 const char* const kObserved[] = {"surface item data changed", "surface thumbnail changed", "surface screen mode changed",
@@ -22,15 +23,6 @@ constexpr int kEmptyText = 606;
 constexpr int kGroupControlToast = 599;
 constexpr int kStateBroadcast = 10;
 constexpr int kResultRefused = -2;
-
-QStandardItem* HeaderRow(int titleId) {
-    SurfaceItem title;
-    title.SetName(kr::Text(titleId));
-    auto* row = new QStandardItem;
-    row->setData(0, SourceRole::RowKind);
-    row->setData(QVariant::fromValue(title), SourceRole::Surface);
-    return row;
-}
 
 QStandardItem* SourceRow(const SurfaceItem& item) {
     auto* row = new QStandardItem(QString::number(item.GetId()));
@@ -93,14 +85,13 @@ void SourceGroupWidgetController::RefreshList() {
     DataCenter* data = Data();
     if (!data) return;
     QList<SurfaceItem> groups, others;
-    for (const SurfaceItem& item : data->GetSurfaceItemData().GetGroupList())
-        (item.GetType() == kGroupType ? groups : others).append(item);
+    SplitByType(data->GetSurfaceItemData().GetGroupList(), kGroupType, &groups, &others);
     if (!groups.isEmpty()) {
-        model->appendRow(HeaderRow(kGroupsTitle));
+        model->appendRow(SectionHeaderRow(kGroupsTitle));
         for (const SurfaceItem& item : groups) model->appendRow(SourceRow(item));
     }
     if (!others.isEmpty()) {
-        model->appendRow(HeaderRow(kOthersTitle));
+        model->appendRow(SectionHeaderRow(kOthersTitle));
         for (const SurfaceItem& item : others) model->appendRow(SourceRow(item));
     }
     Widget();
