@@ -785,11 +785,14 @@ private slots:
         QCOMPARE(Logged("DeleteDiskFile").last().value("DiskID").toInt(), 90010);
         QCOMPARE(Logged("DeleteDiskFile").last().value("PathList").toArray(), QJsonArray{"/s/b.mp4"});
         QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 3, kWait);
-        // Nothing shared any more: clear sends nothing.
+        // Nothing shared any more: clear sends nothing. A later single delete is the next request
+        // on the connection, with the disk id kept from the first.
         w->ClearButton()->click();
         w->MessageBox()->accept();
-        Groups({GroupJson(1, "g1")});
-        QCOMPARE(Logged("DeleteDiskFile").size(), 2);
+        emit w->deleteFile("/s/z.png");
+        QTRY_COMPARE_WITH_TIMEOUT(Logged("DeleteDiskFile").size(), 3, kWait);
+        QCOMPARE(Logged("DeleteDiskFile").last().value("PathList").toArray(), QJsonArray{"/s/z.png"});
+        QCOMPARE(Logged("DeleteDiskFile").last().value("DiskID").toInt(), 90010);
     }
 
     void guestShownFile() {
