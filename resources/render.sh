@@ -129,3 +129,9 @@ convert -dispose none -loop 0 -delay 12 $frames "$out/camera_add_search.gif"
 
 echo "rendered $(ls "$out" | wc -l) files into $out/"
 ./update_qrc.sh
+
+# Kind icons of the disk browser's file rows while their thumbnail loads, and the broken-file icon.
+for kind in picture video audio document other; do
+  render "cloud_file_$kind" "file_kind_$kind.png"
+done
+render file_kind_damaged file_kind_damaged.png

@@ -6,6 +6,7 @@
 #include "BoxInspect.h"
 #include "BoxApps.h"
 #include "BoxHome.h"
+#include "BoxGroupSources.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameraList.h"
 #include "BoxCameras.h"
@@ -100,6 +101,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallCloudStorageBehaviour(this);
     InstallCameraBehaviour(this);
     InstallSourcesBehaviour(this);
+    InstallGroupSourcesBehaviour(this);
     InstallNavigationBehaviour(this);
     InstallInspectBehaviour(this);
     InstallAppsBehaviour(this);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SourceCastDelegate.h"
+
+// Draws the group list: section headers, and source rows where a group carries the broadcast
+// button on its picture.
+class SourceGroupDelegate : public SourceCastDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kHeaderHeight = 30;
+    // Mouse state codes of the broadcast button (role 262).
+    static constexpr int kButtonHovered = 1;
+    static constexpr int kButtonPressed = 2;
+    static constexpr int kGroupType = 8;
+
+    explicit SourceGroupDelegate(QObject* parent = nullptr);
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QRect PictureRect(const QRect& rect, const QModelIndex& index) const override;
+    void PaintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    int checkSourceState(int state, QEvent* event, QAbstractItemModel* model, const QRect& rect,
+                         const QModelIndex& index) override;
+
+    // The broadcast button in a row's picture.
+    QRect ButtonRect(const QRect& rect, const QModelIndex& index) const;
+    // Whether the row shows the button now, and which picture.
+    static bool ShowsButton(const QModelIndex& index);
+    static QString ButtonPicture(const QModelIndex& index);
+    // A section header's title, as the group lists draw it.
+    static void PaintHeader(QPainter* painter, const QRect& rect, const QString& title);
+
+signals:
+    void shareClicked(bool checked, QString uuid);
+};

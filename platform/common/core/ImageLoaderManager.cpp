@@ -1,0 +1,245 @@
+#include "ImageLoaderManager.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWaitCondition>
+
+#include "AppManager.h"
+#include "DataCenter.h"
+#include "FileInfo.h"
+#include "KRMediaFileDecode.h"
+
+namespace {
+// The first picture of a video, converted from planar YUV 4:2:0.
+class FirstFrame : public KRMediaFileDecodeCallback {
+public:
+    void OnReceiveYUVData(unsigned char* data, int size, int width, int height) override {
+        QMutexLocker lock(&m_mutex);
+        if (!m_image.isNull() || width <= 0 || height <= 0) return;
+        const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+        if (size < width * height + 2 * cw * ch) return;
+        const unsigned char* y = data;
+        const unsigned char* u = y + width * height;
+        const unsigned char* v = u + cw * ch;
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int row = 0; row < height; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+            for (int col = 0; col < width; ++col) {
+                const int c = y[row * width + col] - 16;
+                const int d = u[(row / 2) * cw + col / 2] - 128;
+                const int e = v[(row / 2) * cw + col / 2] - 128;
+                line[col] = qRgb(qBound(0, (298 * c + 409 * e + 128) >> 8, 255),
+                                 qBound(0, (298 * c - 100 * d - 208 * e + 128) >> 8, 255),
+                                 qBound(0, (298 * c + 516 * d + 128) >> 8, 255));
+            }
+        }
+        m_image = image.scaled(ImageLoaderTask::kMaxThumbnailWidth, ImageLoaderTask::kMaxThumbnailHeight,
+                               Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_ready.wakeAll();
+    }
+    QImage Wait(int timeoutMs) {
+        QMutexLocker lock(&m_mutex);
+        if (m_image.isNull()) m_ready.wait(&m_mutex, timeoutMs);
+        return m_image;
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_ready;
+    QImage m_image;
+};
+
+QImage VideoFrame(const QString& path, int timeoutMs) {
+    FirstFrame frame;
+    KRMediaFileDecode decode;
+    decode.SetCallback(&frame);
+    decode.SetFilePath(path);
+    decode.start();
+    QImage image = frame.Wait(timeoutMs);
+    decode.requestInterruption();
+    decode.wait();
+    return image;
+}
+}  // namespace
+
+// ---- tasks ----
+
+ImageLoaderTask::ImageLoaderTask(const QString& path, qint64 value, int thumbnailType, ImageLoaderTaskIndex index,
+                                 QRect rect, int priority)
+    : m_path(path), m_value(value), m_thumbnailType(thumbnailType), m_index(index), m_rect(rect), m_priority(priority) {}
+
+ImageLoaderTask::~ImageLoaderTask() = default;
+
+QImage ImageLoaderTask::DecodePicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels) return QImage();
+    reader.setScaledSize(size.scaled(QSize(kMaxThumbnailWidth, kMaxThumbnailHeight), Qt::KeepAspectRatio)
+                             .boundedTo(size)
+                             .expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
+LocalImageLoaderTask::LocalImageLoaderTask(bool original, const QString& path, qint64 value, int thumbnailType,
+                                           ImageLoaderTaskIndex index, QRect rect, int priority)
+    : ImageLoaderTask(path, value, thumbnailType, index, rect, priority), m_original(original) {}
+
+QString LocalImageLoaderTask::Key() const {
+    return QStringLiteral("local:%1:%2:%3").arg(Value()).arg(ThumbnailType()).arg(Path());
+}
+
+ImageLoaderTask* LocalImageLoaderTask::Clone() const { return new LocalImageLoaderTask(*this); }
+
+QImage LocalImageLoaderTask::Load() const {
+    const QFileInfo info(Path());
+    if (!info.isFile() || info.size() > kMaxFileBytes) return QImage();
+    if (FileInfo::KindOfPath(Path()) == FileInfo::KindVideo) return VideoFrame(Path(), kVideoFrameTimeoutMs);
+    QFile file(Path());
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    return DecodePicture(file.read(kMaxFileBytes));
+}
+
+HttpImageLoaderTask::HttpImageLoaderTask(const QString& path, qint64 value, int thumbnailType, ImageLoaderTaskIndex index,
+                                         QRect rect, int priority)
+    : ImageLoaderTask(path, value, thumbnailType, index, rect, priority) {}
+
+QString HttpImageLoaderTask::Key() const { return QStringLiteral("http:%1:%2").arg(Value()).arg(Path()); }
+
+ImageLoaderTask* HttpImageLoaderTask::Clone() const { return new HttpImageLoaderTask(*this); }
+
+QUrl HttpImageLoaderTask::Url() const { return QUrl(Path()); }
+
+QImage HttpImageLoaderTask::Load() const {
+    const QUrl url = Url();
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QImage();
+    return DecodePicture(Fetch(url));
+}
+
+QByteArray HttpImageLoaderTask::Fetch(const QUrl& url) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxFileBytes || total > kMaxFileBytes) reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(kFetchTimeoutMs);
+    if (!reply->isFinished()) loop.exec();
+    QByteArray bytes;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status == 200) bytes = reply->read(kMaxFileBytes);
+    delete reply;
+    return bytes;
+}
+
+WebImageLoaderTask::WebImageLoaderTask(int diskId, const QString& path, qint64 value, int thumbnailType,
+                                       ImageLoaderTaskIndex index, QRect rect, int priority)
+    : HttpImageLoaderTask(path, value, thumbnailType, index, rect, priority), m_diskId(diskId) {
+    AppManager* app = AppManager::DefaultManager();
+    if (app && app->GetDataCenter()) m_host = app->GetDataCenter()->GetDevice().GetIpv4();
+}
+
+QString WebImageLoaderTask::Key() const {
+    return QStringLiteral("web:%1:%2:%3:%4").arg(m_host).arg(m_diskId).arg(Value()).arg(Path());
+}
+
+ImageLoaderTask* WebImageLoaderTask::Clone() const { return new WebImageLoaderTask(*this); }
+
+QUrl WebImageLoaderTask::BoxFileUrl(const QString& host, const QString& path, int diskId) {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(kBoxFilePort);
+    url.setPath(QStringLiteral("/file"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("path"), QString::fromLatin1(QUrl::toPercentEncoding(path)));
+    query.addQueryItem(QStringLiteral("disk"), QString::number(diskId));
+    url.setQuery(query);
+    return url;
+}
+
+QUrl WebImageLoaderTask::Url() const { return m_host.isEmpty() ? QUrl() : BoxFileUrl(m_host, Path(), m_diskId); }
+
+// ---- manager ----
+
+ImageLoaderManager::ImageLoaderManager(QObject* parent) : QObject(parent), m_cache(kCacheCount) {
+    qRegisterMetaType<ImageLoaderManager*>();
+    m_pool.setMaxThreadCount(kWorkers);
+}
+
+ImageLoaderManager::~ImageLoaderManager() {
+    // Loads not begun are dropped; a running one ends within its own time-out. Its answer was
+    // posted to this object and goes with it.
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+QPixmap ImageLoaderManager::AddTask(ImageLoaderTask* task, QRect rect, bool async, bool* failed, QPixmap pixmap) {
+    Q_UNUSED(rect);
+    if (failed) *failed = false;
+    if (!task) return pixmap;
+    const QString key = task->Key();
+    if (QPixmap* cached = m_cache.object(key)) return *cached;
+    if (m_failed.contains(key)) {
+        if (failed) *failed = true;
+        return pixmap;
+    }
+    if (!async) {
+        const QImage image = task->Load();
+        if (image.isNull()) {
+            m_failed.insert(key);
+            if (failed) *failed = true;
+            return pixmap;
+        }
+        m_cache.insert(key, new QPixmap(QPixmap::fromImage(image)));
+        return *m_cache.object(key);
+    }
+    auto it = m_loading.find(key);
+    if (it != m_loading.end()) {
+        if (!it->contains(task->Index())) it->append(task->Index());
+        return pixmap;
+    }
+    m_loading.insert(key, {task->Index()});
+    std::shared_ptr<ImageLoaderTask> work(task->Clone());
+    m_pool.start([this, work, key] {
+        const QImage image = work->Load();
+        QMetaObject::invokeMethod(this, [this, key, image] { OnLoaded(key, image); }, Qt::QueuedConnection);
+    });
+    return pixmap;
+}
+
+void ImageLoaderManager::OnLoaded(const QString& key, const QImage& image) {
+    const QList<ImageLoaderTaskIndex> indexes = m_loading.take(key);
+    if (image.isNull()) m_failed.insert(key);
+    else m_cache.insert(key, new QPixmap(QPixmap::fromImage(image)));
+    for (const ImageLoaderTaskIndex& index : indexes) {
+        QVariantMap map;
+        map.insert(QString::number(kIndexKey), QVariant::fromValue(index));
+        emit imageLoaderTaskFinished(this, map);
+    }
+}
+
+int ImageLoaderManager::RowOfVariant(const QVariant& variant) {
+    const QVariant index = variant.toMap().value(QString::number(kIndexKey));
+    return index.canConvert<ImageLoaderTaskIndex>() ? index.value<ImageLoaderTaskIndex>().second : -1;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPair>
+#include <QPixmap>
+#include <QRect>
+#include <QSet>
+#include <QThreadPool>
+#include <QUrl>
+#include <QVariant>
+
+#include "common_export.h"
+
+// The place of a task's picture in its list: {column or section, row}.
+using ImageLoaderTaskIndex = QPair<int, int>;
+
+// One thumbnail to make. Built on the GUI thread (everything it needs is copied in), loaded on a
+// worker thread through a clone.
+class COMMON_EXPORT ImageLoaderTask {
+public:
+    ImageLoaderTask(const QString& path, qint64 value, int thumbnailType, ImageLoaderTaskIndex index, QRect rect,
+                    int priority);
+    virtual ~ImageLoaderTask();
+
+    QString Path() const { return m_path; }
+    qint64 Value() const { return m_value; }
+    int ThumbnailType() const { return m_thumbnailType; }
+    ImageLoaderTaskIndex Index() const { return m_index; }
+    QRect Rect() const { return m_rect; }
+    int Priority() const { return m_priority; }
+
+    // The cache key: the same picture from the same place gives the same key.
+    virtual QString Key() const = 0;
+    virtual ImageLoaderTask* Clone() const = 0;
+    // Runs on a worker thread: the thumbnail, or a null image when the file gives none.
+    virtual QImage Load() const = 0;
+
+    // The thumbnail of a picture's bytes: bounded in size before decoding, scaled to fit kMaxThumbnail.
+    static QImage DecodePicture(const QByteArray& bytes);
+    // Thumbnails are scaled to fit this (ours: the lists draw them at most 240 wide).
+    static constexpr int kMaxThumbnailWidth = 320;
+    static constexpr int kMaxThumbnailHeight = 240;
+    // Pictures larger than this are not decoded (a picture bomb).
+    static constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
+    // Files larger than this are not read or fetched.
+    static constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+
+private:
+    QString m_path;
+    qint64 m_value = 0;
+    int m_thumbnailType = 0;
+    ImageLoaderTaskIndex m_index;
+    QRect m_rect;
+    int m_priority = 0;
+};
+
+// A file of this computer: a picture decoded, or one frame of a video.
+class COMMON_EXPORT LocalImageLoaderTask : public ImageLoaderTask {
+public:
+    LocalImageLoaderTask(bool original, const QString& path, qint64 value, int thumbnailType, ImageLoaderTaskIndex index,
+                         QRect rect, int priority);
+    QString Key() const override;
+    ImageLoaderTask* Clone() const override;
+    QImage Load() const override;
+
+    // Time allowed to decode a video's first frame.
+    static constexpr int kVideoFrameTimeoutMs = 5000;
+
+private:
+    bool m_original = false;
+};
+
+// Fetches a URL over HTTP (no redirect is followed) and decodes the picture.
+class COMMON_EXPORT HttpImageLoaderTask : public ImageLoaderTask {
+public:
+    HttpImageLoaderTask(const QString& path, qint64 value, int thumbnailType, ImageLoaderTaskIndex index, QRect rect,
+                        int priority);
+    QString Key() const override;
+    ImageLoaderTask* Clone() const override;
+    QImage Load() const override;
+
+    static constexpr int kFetchTimeoutMs = 5000;
+    // The bytes at url, at most kMaxFileBytes, within kFetchTimeoutMs; empty on any failure.
+    static QByteArray Fetch(const QUrl& url);
+
+protected:
+    virtual QUrl Url() const;
+};
+
+// A file of the box's disk (diskId), fetched from the box's file service.
+class COMMON_EXPORT WebImageLoaderTask : public HttpImageLoaderTask {
+public:
+    static constexpr int kBoxFilePort = 9072;
+
+    WebImageLoaderTask(int diskId, const QString& path, qint64 value, int thumbnailType, ImageLoaderTaskIndex index,
+                       QRect rect, int priority);
+    QString Key() const override;
+    ImageLoaderTask* Clone() const override;
+
+    // "http://<host>:9072/file?path=<path>&disk=<id>", the path percent-encoded into the query.
+    static QUrl BoxFileUrl(const QString& host, const QString& path, int diskId);
+
+protected:
+    QUrl Url() const override;
+
+private:
+    int m_diskId = 0;
+    QString m_host;  // the box's address, read when the task is made
+};
+
+// Makes thumbnails off the GUI thread and keeps them. AddTask answers at once: the cached picture,
+// or an empty pixmap while it loads; a picture that failed is not fetched again.
+class COMMON_EXPORT ImageLoaderManager : public QObject {
+    Q_OBJECT
+public:
+    // Pictures kept (ours).
+    static constexpr int kCacheCount = 300;
+    // Loads at a time (ours: the box's file service is small).
+    static constexpr int kWorkers = 2;
+    // Key of the task's index in the finished signal's map.
+    static constexpr int kIndexKey = 1;
+
+    explicit ImageLoaderManager(QObject* parent = nullptr);
+    ~ImageLoaderManager() override;
+
+    // The caller keeps (and deletes) task. failed is set when the picture could not be made.
+    QPixmap AddTask(ImageLoaderTask* task, QRect rect, bool async, bool* failed, QPixmap pixmap);
+    int LoadingCount() const { return m_loading.size(); }
+    bool HasFailed(const QString& key) const { return m_failed.contains(key); }
+
+    // The row of a finished signal's variant, or -1.
+    static int RowOfVariant(const QVariant& variant);
+
+signals:
+    // On the GUI thread; variant is a map whose key 1 holds the task's ImageLoaderTaskIndex.
+    void imageLoaderTaskFinished(ImageLoaderManager* manager, QVariant variant);
+
+private:
+    void OnLoaded(const QString& key, const QImage& image);
+
+    QCache<QString, QPixmap> m_cache;
+    QSet<QString> m_failed;
+    QHash<QString, QList<ImageLoaderTaskIndex>> m_loading;
+    QThreadPool m_pool;
+};
+
+Q_DECLARE_METATYPE(ImageLoaderManager*)

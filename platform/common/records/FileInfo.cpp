@@ -1,0 +1,43 @@
+#include "FileInfo.h"
+
+#include <QFileInfo>
+
+#include "PhotoModel.h"
+
+namespace {
+const QStringList kPictures = {"png", "jpg", "bmp", "gif", "jpeg", "webp", "heic"};
+const QStringList kSounds = {"mp3", "pcm", "wav", "flac", "wma", "m4a", "ape"};
+const QStringList kVideos = {"mp4", "mov", "avi", "flv", "wmv", "mpeg", "mpg", "3gp", "vob", "mkv", "asf", "rmvb", "ts", "dat"};
+const QStringList kDocuments = {"txt", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "pdf"};
+}  // namespace
+
+FileInfo::FileInfo(const QString& path, int fileType, bool isDir, qint64 modifyTime)
+    : m_path(path), m_fileType(fileType), m_isDir(isDir), m_modifyTime(modifyTime) {}
+
+int FileInfo::KindOfPath(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (kPictures.contains(suffix)) return KindPicture;
+    if (kVideos.contains(suffix)) return KindVideo;
+    if (kSounds.contains(suffix)) return KindAudio;
+    if (kDocuments.contains(suffix)) return KindDocument;
+    return KindOther;
+}
+
+QString FileInfo::IconName() const {
+    if (m_isDir) return QStringLiteral(":/disk_folder.png");
+    int kind = m_fileType;
+    if (kind < KindOther || kind > KindDocument) kind = KindOfPath(m_path);
+    switch (kind) {
+    case KindPicture: return QStringLiteral(":/file_kind_picture.png");
+    case KindVideo: return QStringLiteral(":/file_kind_video.png");
+    case KindAudio: return QStringLiteral(":/file_kind_audio.png");
+    case KindDocument: return QStringLiteral(":/file_kind_document.png");
+    default: return QStringLiteral(":/file_kind_other.png");
+    }
+}
+
+QPixmap FileInfo::GetIcon() const { return QPixmap(IconName()); }
+
+QPixmap FileInfo::GetDamagedIcon() const { return QPixmap(QStringLiteral(":/file_kind_damaged.png")); }
+
+FileInfo PhotoModel::GetFileInfo() const { return FileInfo(m_FilePath, m_FileType, m_IsDir, m_ModifyTime); }

@@ -1,0 +1,72 @@
+// The group list in a real window, with its broadcast buttons and the group-control popup open.
+// Run under Xvfb:  source_groups_shot --address 127.0.0.76 --out docs/source-groups
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "BoxGroupSources.h"
+#include "GroupCtrlPopupWidget.h"
+#include "SourceGroupWidget.h"
+#include "SourceGroupWidgetController.h"
+#include "../source_panel/SourcePanelFixture.h"
+
+namespace {
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_groups_shot_settings.json"));
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.76");
+    QCommandLineOption out("out", "Save the picture as <out>.png.", "prefix");
+    parser.addOptions({address, out});
+    parser.process(app);
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = 0;
+    BoxSimulator box(o);
+    if (!box.Start()) return 1;
+    AppManager manager;
+    if (!LogInWithPin(o.address, QString())) return 2;
+    SurfaceFeed feed;
+    Pump(800);  // the feed's subscription is in place before the box pushes
+    FeatureSupport features;
+    features.SetGroupSend(true);
+    manager.GetDataCenter()->UpdateFeatureSupport(features);
+    ShareStatus share;
+    share.SetValue(1);
+    manager.GetDataCenter()->UpdateShareStatus(true, share);
+    SetGroupSources(&box, {SurfaceJson(11, "Group 1", 8, 10, "g-1"), SurfaceJson(12, "Group 2", 8, 0, "g-2"),
+                           SurfaceJson(13, "Group 3", 8, 0, "g-3"), SurfaceJson(21, "Document camera", 1)});
+
+    QWidget holder;
+    holder.setObjectName("holder");
+    holder.setStyleSheet("QWidget#holder { background: #171B24; }");
+    SourceGroupWidgetController controller;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(controller.Widget());
+    holder.resize(300, 640);
+    holder.move(40, 40);
+    holder.show();
+    Pump(1500);
+    controller.RefreshList();
+    Pump(300);
+    controller.GroupWidget()->GroupCtrlButton()->click();
+    Pump(300);
+    QRect r = holder.frameGeometry();
+    if (controller.GroupWidget()->PopupWidget()) r = r.united(controller.GroupWidget()->PopupWidget()->frameGeometry());
+    Pump(400);
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(parser.value(out) + ".png")
+               ? 0
+               : 3;
+}
