@@ -6,6 +6,7 @@
 #include "BoxCloudStorage.h"
 #include "BoxCameras.h"
 #include "BoxNavigation.h"
+#include "BoxDisplay.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -97,6 +98,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallCameraBehaviour(this);
     InstallSourcesBehaviour(this);
     InstallNavigationBehaviour(this);
+    InstallDisplayBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
