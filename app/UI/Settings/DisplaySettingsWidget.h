@@ -32,9 +32,10 @@ public:
     KRForm* HDMI2OutputForm() const { return m_hdmi2OutputForm; }
     KRForm* PowerPolicyForm() const { return m_powerPolicyForm; }
 
-private:
-    // The box's second output and HDMI inputs are shown only where the box has them.
+    // Whether the box has the second HDMI output and the two HDMI inputs.
     static bool HasSecondOutput();
+
+private:
     KRFormItemData ComboRow(int key, const QString& title, int optionsKey);
     void BuildInputStatusForm();
     void BuildOutputForm();

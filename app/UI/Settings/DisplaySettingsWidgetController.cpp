@@ -16,8 +16,6 @@ constexpr int kSecondsPerMinute = 60;
 constexpr int kPowerNever = 0;
 // An option value the box lists without a meaning of its own.
 constexpr int kPowerNone = -1;
-// Feature-1 bit of the second HDMI output and the two HDMI inputs.
-constexpr int kSecondOutputFeature = 3;
 
 DataCenter* Center() { return OVManager::ShareInstance()->GetDataCenter(); }
 
@@ -208,7 +206,8 @@ void DisplaySettingsWidgetController::OnPageShown() {
         m_infoManager->OnPowerPloicyFlagChanged();
         m_infoManager->SetPowerPolicyListFlag(1);
         m_infoManager->OnPowerPolicyListFlagChanged();
-        if (Center()->GetFeatureSupport().IsFeature1Enable(kSecondOutputFeature)) {
+        // Asked once: the page keeps to what the box had when it was first shown.
+        if (W::HasSecondOutput()) {
             m_infoManager->SetHDMIInputStatusFlag(1);
             m_infoManager->OnHDMIInputStatusFlagChanged();
             m_infoManager->SetHDMI2OutputEnableFlag(1);
