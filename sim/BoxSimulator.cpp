@@ -11,6 +11,7 @@
 #include "BoxCameraList.h"
 #include "BoxCameras.h"
 #include "BoxNavigation.h"
+#include "BoxDisplay.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -107,6 +108,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallAppsBehaviour(this);
     InstallHomeBehaviour(this);
     InstallCameraListBehaviour(this);
+    InstallDisplayBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -20,6 +20,7 @@ public:
     static constexpr const char* kAppsPage = "apps";
     static constexpr const char* kGroupsPage = "groups";
     static constexpr const char* kExtendPage = "extend";
+    static constexpr const char* kDisplayPage = "display";
 
     explicit SettingsMenuController(QObject* parent = nullptr);
     ~SettingsMenuController() override;
