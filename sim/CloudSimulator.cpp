@@ -812,13 +812,22 @@ void CloudSimulator::DeliverFile(const Answer& answer, qint64 sendUpTo, qint64 r
         });
 }
 
+CloudSimulator::Answer CloudSimulator::Refusal(int status, int code, const QString& message) {
+    Answer answer;
+    answer.status = status;
+    answer.body = Envelope(code, message, QJsonValue::Null);
+    return answer;
+}
+
+CloudSimulator::Answer CloudSimulator::Success(const QJsonValue& data) {
+    Answer answer;
+    answer.body = Envelope(kCodeOk, QString(), data);
+    return answer;
+}
+
 CloudSimulator::Answer CloudSimulator::Link(const httplib::Request& req) {
     Answer answer;
-    auto refuse = [&answer]() {
-        answer.status = 403;
-        answer.body = Envelope(kCodeUnauthorized, QStringLiteral("link refused"), QJsonValue::Null);
-        return answer;
-    };
+    auto refuse = [] { return Refusal(403, kCodeUnauthorized, QStringLiteral("link refused")); };
     const QString id = Param(req, "id");
     const QString account = Param(req, "account");
     bool numeric = false;
@@ -843,51 +852,41 @@ CloudSimulator::Answer CloudSimulator::Link(const httplib::Request& req) {
 CloudSimulator::Answer CloudSimulator::Uploads(const QString& account, const QString& path,
                                                const httplib::Request& req, const QJsonObject& body) {
     Account& store = m_accounts[account];
-    Answer answer;
-    auto fail = [&answer](int status, int code, const QString& message) {
-        answer.status = status;
-        answer.body = Envelope(code, message, QJsonValue::Null);
-        return answer;
-    };
-    auto ok = [&answer](const QJsonValue& data) {
-        answer.body = Envelope(kCodeOk, QString(), data);
-        return answer;
-    };
     static const QRegularExpression hex32(QStringLiteral("^[0-9a-f]{32}$"));
     if (path == QLatin1String("/files/uploads")) {
         if (req.method != "POST")
-            return fail(404, kCodeNotFound, QStringLiteral("no such path"));
+            return Refusal(404, kCodeNotFound, QStringLiteral("no such path"));
         const QString parent = body.value(QStringLiteral("parentId")).toString();
         const QString name = body.value(QStringLiteral("name")).toString();
         const qint64 size = qint64(body.value(QStringLiteral("size")).toDouble(-1));
         const QByteArray md5 = body.value(QStringLiteral("md5")).toString().toLower().toLatin1();
         const QString error = NameError(name);
         if (!error.isEmpty())
-            return fail(200, kCodeBadName, error);
+            return Refusal(200, kCodeBadName, error);
         if (size < 0 || !hex32.match(QString::fromLatin1(md5)).hasMatch())
-            return fail(200, kCodeBadRequest, QStringLiteral("size and md5 needed"));
+            return Refusal(200, kCodeBadRequest, QStringLiteral("size and md5 needed"));
         if (!parent.isEmpty() && !store.nodes.value(parent).folder)
-            return fail(200, kCodeNotFound, QStringLiteral("no such folder"));
+            return Refusal(200, kCodeNotFound, QStringLiteral("no such folder"));
         if (!parent.isEmpty() && store.nodes.value(parent).fixed)
-            return fail(200, kCodeFixed, QStringLiteral("a fixed folder takes no uploads"));
+            return Refusal(200, kCodeFixed, QStringLiteral("a fixed folder takes no uploads"));
         qint64 used = 0;
         for (const Node& node : store.nodes)
             used += node.size;
         if (used + size > m_options.quotaBytes)
-            return fail(200, kCodeFull, QStringLiteral("store full"));
+            return Refusal(200, kCodeFull, QStringLiteral("store full"));
         int mine = 0;
         for (const Session& session : m_sessions)
             mine += session.account == account ? 1 : 0;
         if (mine >= kMaxSessionsPerAccount)
-            return fail(200, kCodeFull, QStringLiteral("too many uploads"));
+            return Refusal(200, kCodeFull, QStringLiteral("too many uploads"));
         Session session{account, parent, name, size, md5, 0, {}};
         const QString id = NewId();
         session.path = QDir(store.folder).filePath(QStringLiteral("upload-") + id);
         QFile file(session.path);
         if (!file.open(QIODevice::WriteOnly))
-            return fail(500, kCodeFull, QStringLiteral("cannot store"));
+            return Refusal(500, kCodeFull, QStringLiteral("cannot store"));
         m_sessions.insert(id, session);
-        return ok(QJsonObject{{"uploadId", id}});
+        return Success(QJsonObject{{"uploadId", id}});
     }
     QString rest = path.mid(QStringLiteral("/files/uploads/").size());
     const bool complete = rest.endsWith(QLatin1String("/complete"));
@@ -895,46 +894,46 @@ CloudSimulator::Answer CloudSimulator::Uploads(const QString& account, const QSt
         rest.chop(QStringLiteral("/complete").size());
     auto it = m_sessions.find(rest);
     if (!hex32.match(rest).hasMatch() || it == m_sessions.end() || it->account != account)
-        return fail(404, kCodeNotFound, QStringLiteral("no such upload"));
+        return Refusal(404, kCodeNotFound, QStringLiteral("no such upload"));
     Session& session = *it;
     if (req.method == "GET" && !complete)
-        return ok(QJsonObject{{"offset", session.offset}, {"size", session.size}});
+        return Success(QJsonObject{{"offset", session.offset}, {"size", session.size}});
     if (req.method == "DELETE" && !complete) {
         QFile::remove(session.path);
         m_sessions.erase(it);
-        return ok(QJsonValue::Null);
+        return Success(QJsonValue::Null);
     }
     if (req.method == "PUT" && !complete) {
         bool numeric = false;
         const qint64 offset = Param(req, "offset").toLongLong(&numeric);
         if (!numeric || offset != session.offset)
-            return fail(409, kCodeBadRequest, QStringLiteral("offset is %1").arg(session.offset));
+            return Refusal(409, kCodeBadRequest, QStringLiteral("offset is %1").arg(session.offset));
         if (req.body.size() > size_t(kMaxRangeBytes) || offset + qint64(req.body.size()) > session.size)
-            return fail(413, kCodeBadRequest, QStringLiteral("range too long"));
+            return Refusal(413, kCodeBadRequest, QStringLiteral("range too long"));
         QFile file(session.path);
         if (!file.open(QIODevice::Append) || file.write(req.body.data(), qint64(req.body.size())) != qint64(req.body.size()))
-            return fail(500, kCodeFull, QStringLiteral("cannot store"));
+            return Refusal(500, kCodeFull, QStringLiteral("cannot store"));
         session.offset += qint64(req.body.size());
-        return ok(QJsonObject{{"offset", session.offset}});
+        return Success(QJsonObject{{"offset", session.offset}});
     }
     if (req.method == "POST" && complete) {
         if (session.offset != session.size)
-            return fail(200, kCodeBadRequest, QStringLiteral("upload incomplete"));
+            return Refusal(200, kCodeBadRequest, QStringLiteral("upload incomplete"));
         QFile file(session.path);
         QCryptographicHash hash(QCryptographicHash::Md5);
         if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-            return fail(500, kCodeFull, QStringLiteral("cannot read"));
+            return Refusal(500, kCodeFull, QStringLiteral("cannot read"));
         file.close();
         const QByteArray md5 = hash.result().toHex();
         const Session done = session;
         m_sessions.erase(it);
         if (md5 != done.md5) {
             QFile::remove(done.path);
-            return fail(200, kCodeBadRequest, QStringLiteral("md5 mismatch"));
+            return Refusal(200, kCodeBadRequest, QStringLiteral("md5 mismatch"));
         }
         if (!done.parentId.isEmpty() && !store.nodes.value(done.parentId).folder) {
             QFile::remove(done.path);
-            return fail(200, kCodeNotFound, QStringLiteral("no such folder"));
+            return Refusal(200, kCodeNotFound, QStringLiteral("no such folder"));
         }
         Node node;
         node.id = NewId();
@@ -947,10 +946,10 @@ CloudSimulator::Answer CloudSimulator::Uploads(const QString& account, const QSt
         node.mtimeMs = NowMs();
         if (store.nodes.size() >= kMaxNodesPerAccount || !QFile::rename(done.path, ContentPath(store, node.id))) {
             QFile::remove(done.path);
-            return fail(200, kCodeFull, QStringLiteral("store full"));
+            return Refusal(200, kCodeFull, QStringLiteral("store full"));
         }
         store.nodes.insert(node.id, node);
-        return ok(RecordOf(node));
+        return Success(RecordOf(node));
     }
-    return fail(404, kCodeNotFound, QStringLiteral("no such path"));
+    return Refusal(404, kCodeNotFound, QStringLiteral("no such path"));
 }

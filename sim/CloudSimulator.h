@@ -167,6 +167,8 @@ private:
     Answer Files(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     Answer Uploads(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     Answer Link(const httplib::Request& req);
+    static Answer Refusal(int status, int code, const QString& message);
+    static Answer Success(const QJsonValue& data);
     QByteArray Signature(const QString& account, const QString& id, qint64 expires) const;
     void Deliver(Answer answer, const httplib::Request& req, httplib::Response& res);
     void DeliverFile(const Answer& answer, qint64 sendUpTo, qint64 rate, httplib::Response& res);

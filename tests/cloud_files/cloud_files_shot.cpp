@@ -8,6 +8,7 @@
 #include <QListView>
 
 #include "CloudFilesFixture.h"
+#include "CloudStorageDeleget.h"
 #include "CloudStorageMainWidget.h"
 #include "CloudStorageModel.h"
 #include "CloudStorageWidgetController.h"

@@ -61,6 +61,7 @@ private slots:
     void documentSavedWhole();
     void truncatedSaveLeavesNothing();
     void cancelledSaveSendsNothing();
+    void saveWithoutLengthLeavesNothing();
     void proposedNameIsPlain_data();
     void proposedNameIsPlain();
     void downloadToTheBox();
@@ -421,6 +422,26 @@ void TestCloudFiles::cancelledSaveSendsNothing() {
     QVERIFY(!c->DownloadHttpManager()->IsLoading());
     QTest::qWait(200);  // nothing is owed: a request would have been on its way by now
     QVERIFY(m_world->cloud->RequestLog().isEmpty());
+}
+
+void TestCloudFiles::saveWithoutLengthLeavesNothing() {
+    // A body that only the closed connection ends might be cut short: it is never taken as whole.
+    BoxSimulator::FileAnswer answer;
+    answer.body = QByteArray(5000, 'z');
+    answer.declaredLength = -2;
+    m_world->box->SetFileAnswer(QStringLiteral("/cut.bin"), answer);
+    HttpDownloadFileManager download;
+    HttpDownloadPair pair;
+    const QString target = m_local + "/cut.bin";
+    pair.SetDownloadId(target);
+    pair.SetDownloadUrl(QStringLiteral("http://%1:9072/file?path=/cut.bin").arg(m_world->address));
+    download.AddDownloadPair(pair);
+    QSignalSpy failed(&download, &HttpDownloadFileManager::error);
+    QSignalSpy saved(&download, &HttpDownloadFileManager::finishedOne);
+    download.LoadData();
+    QVERIFY(failed.wait(kWaitMs));
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(QDir(m_local).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestCloudFiles::proposedNameIsPlain_data() {

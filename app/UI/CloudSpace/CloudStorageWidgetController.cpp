@@ -30,6 +30,11 @@ constexpr unsigned kToastSeconds = 3;
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
 
 QPixmap WarningIcon() { return QPixmap(QStringLiteral(":/icon_warning.png")); }
+
+// What a refusal says, or a word of ours when it says nothing.
+QString MessageOf(const ApiResponse* response) {
+    return response->GetMessage().isEmpty() ? Text(kTextRequestFailed) : response->GetMessage();
+}
 }  // namespace
 
 CloudStorageWidgetController::CloudStorageWidgetController(CloudMenuItemType type)
@@ -77,6 +82,8 @@ void CloudStorageWidgetController::Show() {
     Page()->SetSearchMode(false);
     LoadFileList();
 }
+
+void CloudStorageWidgetController::SetTransfers(CloudFileTransfers* transfers) { m_transfers = transfers; }
 
 UploadCloudFileManager* CloudStorageWidgetController::UploadHttpManager() {
     if (!m_transfers) {
@@ -412,7 +419,7 @@ void CloudStorageWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiR
             return;
         // A refusal keeps what is shown: an empty error listing is no listing.
         if (page->GetResult() != 0) {
-            ShowWarning(page->GetMessage().isEmpty() ? Text(kTextRequestFailed) : page->GetMessage());
+            ShowWarning(MessageOf(page));
             return;
         }
         TakeListing(manager == m_files ? page->GetData().GetList() : page->GetData().GetBoxSupportList());
@@ -427,14 +434,14 @@ void CloudStorageWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiR
         if (!answer)
             return;
         if (answer->GetResult() != 0) {
-            ShowWarningOnPage(answer->GetMessage().isEmpty() ? Text(kTextRequestFailed) : answer->GetMessage());
+            ShowWarningOnPage(MessageOf(answer));
             return;
         }
         OnUploadRegistered(answer);
         return;
     }
     if ((manager == m_download || manager == m_upScreen || manager == m_diskCast) && response->GetResult() != 0)
-        ShowWarning(response->GetMessage().isEmpty() ? Text(kTextRequestFailed) : response->GetMessage());
+        ShowWarning(MessageOf(response));
 }
 
 void CloudStorageWidgetController::OnChangeAnswered(ApiManager* manager, ApiResponse* response) {
@@ -443,7 +450,7 @@ void CloudStorageWidgetController::OnChangeAnswered(ApiManager* manager, ApiResp
         return;
     QString text;
     if (answer->GetResult() != 0) {
-        text = answer->GetMessage().isEmpty() ? Text(kTextRequestFailed) : answer->GetMessage();
+        text = MessageOf(answer);
     } else {
         LoadFileList();
         const int id = manager == m_createDir ? kTextCreated

@@ -44,7 +44,7 @@ public:
     void SetTitle(const QString& title);
     void Show();
     // The window's transfers; without them the controller keeps its own (tests of one page).
-    void SetTransfers(CloudFileTransfers* transfers) { m_transfers = transfers; }
+    void SetTransfers(CloudFileTransfers* transfers);
     UploadCloudFileManager* UploadHttpManager();
     HttpDownloadFileManager* DownloadHttpManager();
     void SetSaveChooser(SaveChooser chooser) { m_saveChooser = std::move(chooser); }
