@@ -161,6 +161,8 @@ bool BoxCloudFiles::TakeUpload(QTcpSocket* socket, const QByteArray& received) {
     if (url.path() != QLatin1String("/upload"))
         return false;
     socket->setParent(this);
+    // The sender waits while the file catches up, instead of the box buffering the whole body.
+    socket->setReadBufferSize(kRangeBytes);
     qint64 length = -1;
     for (const QByteArray& header : head.split('\n')) {
         const int colon = header.indexOf(':');

@@ -207,7 +207,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     CloudFilesWorld world;
     QString error;
-    if (!world.Start(9, &error)) {
+    // Real bytes (not a sparse file), so that the disk and the digest see a real file; written
+    // before the login, since it keeps the event loop busy for longer than the control link waits.
+    g_file = world.tmp.filePath(QStringLiteral("big.bin"));
+    if (!WriteFile(g_file, kFileBytes, 'b'))
+        return 1;
+    g_md5 = CommonTool::GetFileMD5(g_file);
+    const bool started = world.Start(9, &error, [&world] {
+        g_cloudId = world.cloud->AddFileFromPath(kAccount, {}, QStringLiteral("big.bin"), g_file);
+    });
+    if (!started) {
         fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -215,12 +224,6 @@ int main(int argc, char** argv) {
     BoxCloudFiles* boxFiles = BoxCloudFiles::Of(world.box.get());
     boxFiles->SetMaxUploadBytes(2 * kFileBytes);
     boxFiles->SetPushToCloud(false);
-    // Real bytes (not a sparse file), so that the disk and the digest see a real file.
-    g_file = world.tmp.filePath(QStringLiteral("big.bin"));
-    if (!WriteFile(g_file, kFileBytes, 'b'))
-        return 1;
-    g_md5 = CommonTool::GetFileMD5(g_file);
-    g_cloudId = world.cloud->AddFileFromPath(kAccount, {}, QStringLiteral("big.bin"), g_file);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     world.Stop();

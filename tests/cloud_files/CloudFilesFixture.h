@@ -79,7 +79,8 @@ struct CloudFilesWorld {
     std::unique_ptr<BoxSimulator> box;
     QString address;
 
-    bool Start(int n, QString* error) {
+    // beforeLogin runs once both are up (long set-up work that would starve the control link).
+    bool Start(int n, QString* error, const std::function<void()>& beforeLogin = {}) {
         CloudSimulator::Options cloudOptions;
         cloudOptions.sandbox = tmp.filePath(QStringLiteral("cloud"));
         cloud = std::make_unique<CloudSimulator>(cloudOptions);
@@ -96,6 +97,8 @@ struct CloudFilesWorld {
         box = std::make_unique<BoxSimulator>(options);
         if (!box->Start(error))
             return false;
+        if (beforeLogin)
+            beforeLogin();
         Device device;
         device.SetIpv4(address);
         if (!LogInToBox(device).answered || !ConnectManager::ShareInstance()->IsLoggedIn()) {

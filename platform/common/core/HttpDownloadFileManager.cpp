@@ -66,6 +66,7 @@ void HttpDownloadFileManager::StartNext() {
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kIdleTimeoutMs);
     QNetworkReply* reply = m_network->get(request);
+    reply->setReadBufferSize(kReadBufferBytes);
     m_reply = reply;
     GuardDownload(reply, m_maxSize, m_totalTimeoutMs);
     connect(reply, &QNetworkReply::readyRead, this, &HttpDownloadFileManager::OnReadyRead);

@@ -43,6 +43,8 @@ public:
     static constexpr int kMaxRedirects = 3;
     // Ours: a screenshot answer names one file per display.
     static constexpr int kMaxQueued = 64;
+    // Ours: the bytes held in memory between the socket and the file; the peer waits beyond it.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 signals:
     void finishedOne(HttpDownloadPair* pair);
