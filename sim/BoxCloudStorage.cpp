@@ -76,6 +76,8 @@ QJsonObject BoxCloudFileItem(const QJsonObject& record) {
         {"FileType", kind},
         {"ParentId", record.value(QStringLiteral("ParentId")).toString()},
         {"Size", record.value(QStringLiteral("Size")).toDouble()},
+        // The cloud's signed link: the box's player and the viewer open it with no header to add.
+        {"Url", record.value(QStringLiteral("GetUrl")).toString()},
         {"IsDir", folder},
         {"IsFixed", record.value(QStringLiteral("IsFixed")).toBool() ? 1 : 0},
         {"ModifyTime", double(qint64(record.value(QStringLiteral("ModifyTime")).toDouble()) / 1000)},

@@ -9,6 +9,7 @@
 #include "BoxGroupSources.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameraList.h"
+#include "BoxCloudFiles.h"
 #include "BoxCameras.h"
 #include "BoxNavigation.h"
 #include "BoxDisplay.h"
@@ -100,6 +101,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallGroupsBehaviour(this);
     InstallExtendDisplayBehaviour(this);
     InstallCloudStorageBehaviour(this);
+    InstallCloudFilesBehaviour(this);
     InstallCameraBehaviour(this);
     InstallSourcesBehaviour(this);
     InstallGroupSourcesBehaviour(this);
@@ -677,8 +679,14 @@ void BoxSimulator::OnNewHttp() {
     while (QTcpSocket* s = m_http->nextPendingConnection()) {
         s->setParent(this);
         auto buffer = std::make_shared<QByteArray>();
-        connect(s, &QTcpSocket::readyRead, this, [this, s, buffer]() {
+        auto reading = std::make_shared<QMetaObject::Connection>();
+        *reading = connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, reading]() {
             buffer->append(s->readAll());
+            const int headEnd = buffer->indexOf("\r\n\r\n");
+            if (m_httpUpload && headEnd >= 0 && headEnd < 16384 && buffer->startsWith("PUT ")) {
+                disconnect(*reading);
+                if (m_httpUpload(s, *buffer)) return;
+            }
             if (buffer->size() > 16384) {
                 s->abort();
                 s->deleteLater();

@@ -28,6 +28,12 @@ void CloudLink::ForgetToken() {
 
 CloudLink::Result CloudLink::Send(const QByteArray& method, const QString& path, const QUrlQuery& query,
                                   const QJsonObject& body, bool withToken) {
+    return SendBody(method, path, query, method != "GET" ? QJsonDocument(body).toJson(QJsonDocument::Compact) : QByteArray(),
+                    "application/json", withToken);
+}
+
+CloudLink::Result CloudLink::SendBody(const QByteArray& method, const QString& path, const QUrlQuery& query,
+                                      const QByteArray& body, const char* contentType, bool withToken) {
     Result result;
     if (!m_valid)
         return result;
@@ -51,8 +57,8 @@ CloudLink::Result CloudLink::Send(const QByteArray& method, const QString& path,
             req.headers.emplace("Authorization", ("Bearer " + m_token).toStdString());
     }
     if (method != "GET") {
-        req.body = QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
-        req.headers.emplace("Content-Type", "application/json");
+        req.body = body.toStdString();
+        req.headers.emplace("Content-Type", contentType);
     }
     QByteArray answer;
     bool tooLong = false;
@@ -93,8 +99,7 @@ bool CloudLink::LogIn() {
     return true;
 }
 
-CloudLink::Result CloudLink::Call(const QByteArray& method, const QString& path, const QUrlQuery& query,
-                                  const QJsonObject& body) {
+template <class SendFn> CloudLink::Result CloudLink::WithToken(SendFn send) {
     bool haveToken = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -102,12 +107,22 @@ CloudLink::Result CloudLink::Call(const QByteArray& method, const QString& path,
     }
     if (!haveToken && !LogIn())
         return Result{401, 401, QStringLiteral("cloud login failed"), {}, {}};
-    Result result = Send(method, path, query, body, true);
+    Result result = send();
     if (result.httpStatus == 401) {
         ForgetToken();
         if (!LogIn())
             return result;
-        result = Send(method, path, query, body, true);
+        result = send();
     }
     return result;
+}
+
+CloudLink::Result CloudLink::Call(const QByteArray& method, const QString& path, const QUrlQuery& query,
+                                  const QJsonObject& body) {
+    return WithToken([&] { return Send(method, path, query, body, true); });
+}
+
+CloudLink::Result CloudLink::CallBytes(const QByteArray& method, const QString& path, const QUrlQuery& query,
+                                       const QByteArray& bytes) {
+    return WithToken([&] { return SendBody(method, path, query, bytes, "application/octet-stream", true); });
 }

@@ -37,11 +37,17 @@ public:
     // One request as it stands, with the token only when withToken is set (tests of the cloud's rules).
     Result Send(const QByteArray& method, const QString& path, const QUrlQuery& query, const QJsonObject& body,
                 bool withToken);
+    // A call whose body is raw bytes (a range of an upload), with the token as Call gives it.
+    Result CallBytes(const QByteArray& method, const QString& path, const QUrlQuery& query, const QByteArray& bytes);
     bool LogIn();
     void ForgetToken();
     int LoginCount() const { return m_logins; }
 
 private:
+    Result SendBody(const QByteArray& method, const QString& path, const QUrlQuery& query, const QByteArray& body,
+                    const char* contentType, bool withToken);
+    template <class SendFn> Result WithToken(SendFn send);
+
     Options m_options;
     bool m_valid = false;
     QString m_host;

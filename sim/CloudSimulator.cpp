@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -74,7 +75,7 @@ bool SecretKey(const QString& key) {
 
 }  // namespace
 
-CloudSimulator::CloudSimulator(const Options& options) : m_options(options) {}
+CloudSimulator::CloudSimulator(const Options& options) : m_options(options), m_linkKey(RandomBytes(kDigestBytes)) {}
 
 CloudSimulator::~CloudSimulator() { Stop(); }
 
@@ -94,7 +95,8 @@ bool CloudSimulator::Start(QString* error) {
         return true;
     m_stopping = false;
     m_server = std::make_unique<httplib::Server>();
-    m_server->set_payload_max_length(kMaxBodyBytes);
+    // A range of an upload is the longest body; JSON bodies are held to kMaxBodyBytes in Route.
+    m_server->set_payload_max_length(kMaxRangeBytes + kMaxBodyBytes);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
@@ -207,6 +209,7 @@ QString CloudSimulator::AddNode(const QString& account, Node node, const QByteAr
     if (!node.parentId.isEmpty() && (!it->nodes.contains(node.parentId) || !it->nodes[node.parentId].folder))
         return {};
     node.id = NewId();
+    node.account = account;
     if (node.mtimeMs == 0)
         node.mtimeMs = NowMs();
     if (!node.folder) {
@@ -214,6 +217,7 @@ QString CloudSimulator::AddNode(const QString& account, Node node, const QByteAr
         if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
             return {};
         node.size = contents.size();
+        node.md5 = QCryptographicHash::hash(contents, QCryptographicHash::Md5).toHex();
         node.kind = KindOfName(node.name);
     } else {
         node.kind = KindFolder;
@@ -242,6 +246,29 @@ QString CloudSimulator::AddFile(const QString& account, const QString& parentId,
     return AddNode(account, node, contents);
 }
 
+QString CloudSimulator::AddFileFromPath(const QString& account, const QString& parentId, const QString& name,
+                                        const QString& localPath) {
+    QFile source(localPath);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!source.open(QIODevice::ReadOnly) || !hash.addData(&source))
+        return {};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const QString id = AddNode(account, Node{QString(), parentId, name}, QByteArray());
+    auto it = m_accounts.find(account);
+    if (id.isEmpty() || it == m_accounts.end())
+        return {};
+    const QString target = ContentPath(*it, id);
+    QFile::remove(target);
+    if (!QFile::copy(localPath, target)) {
+        it->nodes.remove(id);
+        return {};
+    }
+    Node& node = it->nodes[id];
+    node.size = QFileInfo(target).size();
+    node.md5 = hash.result().toHex();
+    return id;
+}
+
 void CloudSimulator::SeedDemoTree(const QString& account) {
     const QString fixed = AddFolder(account, {}, QStringLiteral("Lesson recordings"), true);
     const QString unit = AddFolder(account, {}, QStringLiteral("Unit 3.1"));
@@ -258,9 +285,61 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
 }
 
 QJsonObject CloudSimulator::RecordOf(const Node& node) const {
-    return QJsonObject{{"Id", node.id},         {"ParentId", node.parentId}, {"Name", node.name},
+    QJsonObject record{{"Id", node.id},         {"ParentId", node.parentId}, {"Name", node.name},
                        {"IsDir", node.folder},  {"IsFixed", node.fixed},     {"Type", node.kind},
                        {"Size", node.size},     {"ModifyTime", node.mtimeMs}};
+    if (!node.folder) {
+        const qint64 expires = NowMs() + m_options.linkLifetimeMs;
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("id"), node.id);
+        query.addQueryItem(QStringLiteral("account"), QString::fromLatin1(QUrl::toPercentEncoding(node.account)));
+        query.addQueryItem(QStringLiteral("expires"), QString::number(expires));
+        query.addQueryItem(QStringLiteral("signature"), QString::fromLatin1(Signature(node.account, node.id, expires)));
+        record.insert(QStringLiteral("GetUrl"), BaseUrl() + QStringLiteral("/files/link?") + query.toString(QUrl::FullyEncoded));
+        record.insert(QStringLiteral("Md5"), QString::fromLatin1(node.md5));
+    }
+    return record;
+}
+
+QByteArray CloudSimulator::Signature(const QString& account, const QString& id, qint64 expires) const {
+    const QByteArray message = account.toUtf8() + '\n' + id.toLatin1() + '\n' + QByteArray::number(expires);
+    return QMessageAuthenticationCode::hash(message, m_linkKey, QCryptographicHash::Sha256).toHex();
+}
+
+QString CloudSimulator::SignedLink(const QString& account, const QString& id, qint64 lifetimeMs) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const qint64 expires = NowMs() + lifetimeMs;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("id"), id);
+    query.addQueryItem(QStringLiteral("account"), QString::fromLatin1(QUrl::toPercentEncoding(account)));
+    query.addQueryItem(QStringLiteral("expires"), QString::number(expires));
+    query.addQueryItem(QStringLiteral("signature"), QString::fromLatin1(Signature(account, id, expires)));
+    return BaseUrl() + QStringLiteral("/files/link?") + query.toString(QUrl::FullyEncoded);
+}
+
+QByteArray CloudSimulator::Contents(const QString& account, const QString& id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end() || !it->nodes.contains(id) || it->nodes.value(id).folder)
+        return {};
+    QFile file(ContentPath(*it, id));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString CloudSimulator::FindChild(const QString& account, const QString& parentId, const QString& name) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end())
+        return {};
+    for (const Node& node : it->nodes)
+        if (node.parentId == parentId && node.name == name)
+            return node.id;
+    return {};
+}
+
+int CloudSimulator::UploadSessionCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sessions.size();
 }
 
 QJsonObject CloudSimulator::Record(const QString& account, const QString& id) const {
@@ -415,6 +494,10 @@ void CloudSimulator::Deliver(Answer answer, const httplib::Request& req, httplib
         }
     }
     res.status = answer.status;
+    if (!answer.filePath.isEmpty()) {
+        DeliverFile(answer, cut == Cut::Drop ? 0 : cut == Cut::None ? answer.fileSize : answer.fileSize / 2, rate, res);
+        return;
+    }
     if (cut == Cut::None && rate == 0) {
         res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
         return;
@@ -448,8 +531,16 @@ CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const 
         return answer;
     }
     const QString sub = path.mid(prefix.size());
+    if (sub == QLatin1String("/files/link") && req.method == "GET")
+        return Link(req);
+    const bool rawBody = req.method == "PUT";
+    if (!rawBody && req.body.size() > size_t(kMaxBodyBytes)) {
+        answer.status = 413;
+        answer.body = Envelope(kCodeBadRequest, QStringLiteral("body too long"), QJsonValue::Null);
+        return answer;
+    }
     QJsonObject body;
-    if (!req.body.empty()) {
+    if (!req.body.empty() && !rawBody) {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject()) {
@@ -468,6 +559,8 @@ CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const 
         answer.body = Envelope(kCodeUnauthorized, QStringLiteral("log in first"), QJsonValue::Null);
         return answer;
     }
+    if (sub == QLatin1String("/files/uploads") || sub.startsWith(QLatin1String("/files/uploads/")))
+        return Uploads(*account, sub, req, body);
     return Files(*account, sub, req, body);
 }
 
@@ -596,10 +689,12 @@ CloudSimulator::Answer CloudSimulator::Files(const QString& account, const QStri
         const Node node = store.nodes.value(Param(req, "id"));
         if (node.id.isEmpty() || node.folder)
             return fail(404, kCodeNotFound, QStringLiteral("no such file"));
-        QFile file(ContentPath(store, node.id));
-        if (!file.open(QIODevice::ReadOnly))
+        const QFileInfo file(ContentPath(store, node.id));
+        if (!file.isFile())
             return fail(404, kCodeNotFound, QStringLiteral("no such file"));
-        answer.body = file.readAll();
+        answer.filePath = file.filePath();
+        answer.fileSize = file.size();
+        answer.etag = node.md5;
         answer.contentType = "application/octet-stream";
         return answer;
     }
@@ -683,4 +778,178 @@ CloudSimulator::Answer CloudSimulator::Files(const QString& account, const QStri
         return ok(QJsonValue::Null);
     }
     return fail(404, kCodeNotFound, QStringLiteral("no such path"));
+}
+
+void CloudSimulator::DeliverFile(const Answer& answer, qint64 sendUpTo, qint64 rate, httplib::Response& res) {
+    auto file = std::make_shared<QFile>(answer.filePath);
+    if (!file->open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        res.set_content(Envelope(kCodeNotFound, QStringLiteral("no such file"), QJsonValue::Null).toStdString(),
+                        "application/json");
+        return;
+    }
+    if (!answer.etag.isEmpty())
+        res.set_header("ETag", ('"' + answer.etag + '"').toStdString());
+    // Left unset, httplib answers 200, or 206 with the asked range.
+    if (res.status == 200)
+        res.status = -1;
+    const qint64 size = answer.fileSize;
+    res.set_content_provider(
+        size_t(size), answer.contentType.toStdString(),
+        [this, file, sendUpTo, rate](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (qint64(offset) >= sendUpTo)
+                return false;  // closes the connection before the promised end
+            const qint64 piece = rate > 0 ? kChunkBytes : kMaxRangeBytes / 8;
+            const qint64 chunk = std::min<qint64>({qint64(length), sendUpTo - qint64(offset), piece});
+            if (rate > 0 && !Sleep(int(qMax<qint64>(1, chunk * 1000 / rate))))
+                return false;
+            if (!file->seek(qint64(offset)))
+                return false;
+            const QByteArray bytes = file->read(chunk);
+            if (bytes.isEmpty())
+                return false;
+            return sink.write(bytes.constData(), size_t(bytes.size()));
+        });
+}
+
+CloudSimulator::Answer CloudSimulator::Refusal(int status, int code, const QString& message) {
+    Answer answer;
+    answer.status = status;
+    answer.body = Envelope(code, message, QJsonValue::Null);
+    return answer;
+}
+
+CloudSimulator::Answer CloudSimulator::Success(const QJsonValue& data) {
+    Answer answer;
+    answer.body = Envelope(kCodeOk, QString(), data);
+    return answer;
+}
+
+CloudSimulator::Answer CloudSimulator::Link(const httplib::Request& req) {
+    Answer answer;
+    auto refuse = [] { return Refusal(403, kCodeUnauthorized, QStringLiteral("link refused")); };
+    const QString id = Param(req, "id");
+    const QString account = Param(req, "account");
+    bool numeric = false;
+    const qint64 expires = Param(req, "expires").toLongLong(&numeric);
+    const QByteArray signature = Param(req, "signature").toLatin1();
+    if (!numeric || expires <= NowMs() || !SameBytes(signature, Signature(account, id, expires)))
+        return refuse();
+    auto it = m_accounts.constFind(account);
+    if (it == m_accounts.constEnd() || !it->nodes.contains(id) || it->nodes.value(id).folder)
+        return refuse();
+    const Node node = it->nodes.value(id);
+    const QFileInfo file(ContentPath(*it, id));
+    if (!file.isFile())
+        return refuse();
+    answer.filePath = file.filePath();
+    answer.fileSize = file.size();
+    answer.etag = node.md5;
+    answer.contentType = "application/octet-stream";
+    return answer;
+}
+
+CloudSimulator::Answer CloudSimulator::Uploads(const QString& account, const QString& path,
+                                               const httplib::Request& req, const QJsonObject& body) {
+    Account& store = m_accounts[account];
+    static const QRegularExpression hex32(QStringLiteral("^[0-9a-f]{32}$"));
+    if (path == QLatin1String("/files/uploads")) {
+        if (req.method != "POST")
+            return Refusal(404, kCodeNotFound, QStringLiteral("no such path"));
+        const QString parent = body.value(QStringLiteral("parentId")).toString();
+        const QString name = body.value(QStringLiteral("name")).toString();
+        const qint64 size = qint64(body.value(QStringLiteral("size")).toDouble(-1));
+        const QByteArray md5 = body.value(QStringLiteral("md5")).toString().toLower().toLatin1();
+        const QString error = NameError(name);
+        if (!error.isEmpty())
+            return Refusal(200, kCodeBadName, error);
+        if (size < 0 || !hex32.match(QString::fromLatin1(md5)).hasMatch())
+            return Refusal(200, kCodeBadRequest, QStringLiteral("size and md5 needed"));
+        if (!parent.isEmpty() && !store.nodes.value(parent).folder)
+            return Refusal(200, kCodeNotFound, QStringLiteral("no such folder"));
+        if (!parent.isEmpty() && store.nodes.value(parent).fixed)
+            return Refusal(200, kCodeFixed, QStringLiteral("a fixed folder takes no uploads"));
+        qint64 used = 0;
+        for (const Node& node : store.nodes)
+            used += node.size;
+        if (used + size > m_options.quotaBytes)
+            return Refusal(200, kCodeFull, QStringLiteral("store full"));
+        int mine = 0;
+        for (const Session& session : m_sessions)
+            mine += session.account == account ? 1 : 0;
+        if (mine >= kMaxSessionsPerAccount)
+            return Refusal(200, kCodeFull, QStringLiteral("too many uploads"));
+        Session session{account, parent, name, size, md5, 0, {}};
+        const QString id = NewId();
+        session.path = QDir(store.folder).filePath(QStringLiteral("upload-") + id);
+        QFile file(session.path);
+        if (!file.open(QIODevice::WriteOnly))
+            return Refusal(500, kCodeFull, QStringLiteral("cannot store"));
+        m_sessions.insert(id, session);
+        return Success(QJsonObject{{"uploadId", id}});
+    }
+    QString rest = path.mid(QStringLiteral("/files/uploads/").size());
+    const bool complete = rest.endsWith(QLatin1String("/complete"));
+    if (complete)
+        rest.chop(QStringLiteral("/complete").size());
+    auto it = m_sessions.find(rest);
+    if (!hex32.match(rest).hasMatch() || it == m_sessions.end() || it->account != account)
+        return Refusal(404, kCodeNotFound, QStringLiteral("no such upload"));
+    Session& session = *it;
+    if (req.method == "GET" && !complete)
+        return Success(QJsonObject{{"offset", session.offset}, {"size", session.size}});
+    if (req.method == "DELETE" && !complete) {
+        QFile::remove(session.path);
+        m_sessions.erase(it);
+        return Success(QJsonValue::Null);
+    }
+    if (req.method == "PUT" && !complete) {
+        bool numeric = false;
+        const qint64 offset = Param(req, "offset").toLongLong(&numeric);
+        if (!numeric || offset != session.offset)
+            return Refusal(409, kCodeBadRequest, QStringLiteral("offset is %1").arg(session.offset));
+        if (req.body.size() > size_t(kMaxRangeBytes) || offset + qint64(req.body.size()) > session.size)
+            return Refusal(413, kCodeBadRequest, QStringLiteral("range too long"));
+        QFile file(session.path);
+        if (!file.open(QIODevice::Append) || file.write(req.body.data(), qint64(req.body.size())) != qint64(req.body.size()))
+            return Refusal(500, kCodeFull, QStringLiteral("cannot store"));
+        session.offset += qint64(req.body.size());
+        return Success(QJsonObject{{"offset", session.offset}});
+    }
+    if (req.method == "POST" && complete) {
+        if (session.offset != session.size)
+            return Refusal(200, kCodeBadRequest, QStringLiteral("upload incomplete"));
+        QFile file(session.path);
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+            return Refusal(500, kCodeFull, QStringLiteral("cannot read"));
+        file.close();
+        const QByteArray md5 = hash.result().toHex();
+        const Session done = session;
+        m_sessions.erase(it);
+        if (md5 != done.md5) {
+            QFile::remove(done.path);
+            return Refusal(200, kCodeBadRequest, QStringLiteral("md5 mismatch"));
+        }
+        if (!done.parentId.isEmpty() && !store.nodes.value(done.parentId).folder) {
+            QFile::remove(done.path);
+            return Refusal(200, kCodeNotFound, QStringLiteral("no such folder"));
+        }
+        Node node;
+        node.id = NewId();
+        node.account = account;
+        node.parentId = done.parentId;
+        node.name = done.name;
+        node.size = done.size;
+        node.md5 = md5;
+        node.kind = KindOfName(done.name);
+        node.mtimeMs = NowMs();
+        if (store.nodes.size() >= kMaxNodesPerAccount || !QFile::rename(done.path, ContentPath(store, node.id))) {
+            QFile::remove(done.path);
+            return Refusal(200, kCodeFull, QStringLiteral("store full"));
+        }
+        store.nodes.insert(node.id, node);
+        return Success(RecordOf(node));
+    }
+    return Refusal(404, kCodeNotFound, QStringLiteral("no such path"));
 }

@@ -34,11 +34,23 @@ struct Response;
 //   POST /api/files/delete     {"ids":[...]}                     (folders with all they hold)
 //   GET  /api/files/usage                                        -> {"used","total"}
 //   GET  /api/files/content    ?id=                              the file's bytes (ranges allowed)
+//   GET  /api/files/link       ?id=&account=&expires=&signature=   a signed link (no token): one file,
+//                              read only, until expires (ms); HMAC-SHA256 signature; ranges, the MD5
+//                              as ETag; 403 when wrong or expired. Listings carry it as "GetUrl".
+// Resumable uploads:
+//   POST   /api/files/uploads             {"parentId","name","size","md5"} -> {"uploadId"}
+//   PUT    /api/files/uploads/<id>?offset=N   the bytes from N (at most kMaxRangeBytes)
+//   GET    /api/files/uploads/<id>        -> {"offset"}
+//   POST   /api/files/uploads/<id>/complete   the MD5 checked -> the new record
+//   DELETE /api/files/uploads/<id>        the session and its bytes go
 class CloudSimulator {
 public:
     static constexpr int kMaxPageSize = 10000;
     static constexpr int kMaxNameLength = 255;        // characters of a file or folder name
-    static constexpr int kMaxBodyBytes = 64 * 1024;   // a request body (no uploads here)
+    static constexpr int kMaxBodyBytes = 64 * 1024;   // a JSON request body
+    static constexpr int kMaxRangeBytes = 8 * 1024 * 1024;  // one PUT of an upload session
+    static constexpr int kLinkLifetimeMs = 3600 * 1000;      // a signed link in a listing
+    static constexpr int kMaxSessionsPerAccount = 64;
     static constexpr int kMaxDelayMs = 10000;         // longest answer delay a test may set
     static constexpr int kPbkdf2Iterations = 10000;
     static constexpr int kTokenLifetimeMs = 3600 * 1000;
@@ -55,6 +67,7 @@ public:
         QString requestLogPath;            // also append the log there, one JSON line each
         int tokenLifetimeMs = kTokenLifetimeMs;
         qint64 quotaBytes = kDefaultQuotaBytes;
+        int linkLifetimeMs = kLinkLifetimeMs;
     };
 
     explicit CloudSimulator(const Options& options);
@@ -76,11 +89,21 @@ public:
     QString AddFolder(const QString& account, const QString& parentId, const QString& name, bool fixed = false);
     QString AddFile(const QString& account, const QString& parentId, const QString& name, const QByteArray& contents,
                     qint64 mtimeMs = 0);
+    // Adds a file with the contents of a local file (copied, never read whole); returns its id.
+    QString AddFileFromPath(const QString& account, const QString& parentId, const QString& name,
+                            const QString& localPath);
     // A few generated files of each kind and a fixed folder.
     void SeedDemoTree(const QString& account);
     // The record of id as the cloud answers it (empty when there is none).
     QJsonObject Record(const QString& account, const QString& id) const;
     QStringList ChildNames(const QString& account, const QString& parentId) const;
+    // The stored bytes of a file (tests; small files only).
+    QByteArray Contents(const QString& account, const QString& id) const;
+    // The id of the first file or folder of that name under parentId ("" when there is none).
+    QString FindChild(const QString& account, const QString& parentId, const QString& name) const;
+    // A signed link to a file, valid for lifetimeMs (negative: already expired).
+    QString SignedLink(const QString& account, const QString& id, qint64 lifetimeMs) const;
+    int UploadSessionCount() const;
 
     // Request log: {"method","path","account","status","bytes"} per request.
     QList<QJsonObject> RequestLog() const;
@@ -105,6 +128,17 @@ private:
         int kind = KindOther;
         qint64 size = 0;
         qint64 mtimeMs = 0;
+        QString account;
+        QByteArray md5;                    // hex
+    };
+    struct Session {
+        QString account;
+        QString parentId;
+        QString name;
+        qint64 size = 0;
+        QByteArray md5;                    // hex, as announced
+        qint64 offset = 0;
+        QString path;                      // the bytes so far
     };
     struct Account {
         QByteArray salt;
@@ -122,13 +156,22 @@ private:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
+        QString filePath;                  // a file's bytes in place of body
+        qint64 fileSize = 0;
+        QByteArray etag;
     };
 
     void Serve(const httplib::Request& req, httplib::Response& res);
     Answer Route(const httplib::Request& req, const QString& path, QString* account);
     Answer Login(const QJsonObject& body, QString* account);
     Answer Files(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
+    Answer Uploads(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
+    Answer Link(const httplib::Request& req);
+    static Answer Refusal(int status, int code, const QString& message);
+    static Answer Success(const QJsonValue& data);
+    QByteArray Signature(const QString& account, const QString& id, qint64 expires) const;
     void Deliver(Answer answer, const httplib::Request& req, httplib::Response& res);
+    void DeliverFile(const Answer& answer, qint64 sendUpTo, qint64 rate, httplib::Response& res);
     QString AccountOfToken(const QByteArray& header);
     QString AddNode(const QString& account, Node node, const QByteArray& contents);
     QJsonObject RecordOf(const Node& node) const;
@@ -156,6 +199,8 @@ private:
         qint64 expiresMs = 0;
     };
     QHash<QByteArray, Token> m_tokens;      // by digest of the token
+    QHash<QString, Session> m_sessions;     // upload sessions by id
+    QByteArray m_linkKey;                   // signs links; new for every run
     QList<QJsonObject> m_log;
     int m_drop = 0;
     int m_delayMs = 0;

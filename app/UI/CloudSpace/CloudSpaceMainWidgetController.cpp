@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include "CloudFileTransfers.h"
+
 QWidget* CloudSpaceMainWidgetController::Widget() {
     if (!KRWidgetController::Widget()) {
         auto* window = new QWidget();
@@ -14,4 +16,12 @@ QWidget* CloudSpaceMainWidgetController::Widget() {
 void CloudSpaceMainWidgetController::ShowMain() {
     qDebug() << "[CloudSpaceMainWidgetController::ShowMain]";
     Show();
+}
+
+CloudFileTransfers* CloudSpaceMainWidgetController::Transfers() {
+    if (!m_transfers) {
+        m_transfers = new CloudFileTransfers(this);
+        connect(this, &KRWidgetController::widgetClosed, m_transfers, &CloudFileTransfers::CancelAll);
+    }
+    return m_transfers;
 }

@@ -1,4 +1,6 @@
 #include "ControlFraming.h"
+
+#include <QRegularExpression>
 #include "KRJsonReader.h"
 
 #include <QJsonArray>
@@ -108,6 +110,12 @@ static QJsonValue RedactValue(const QJsonValue& v) {
         QJsonArray a;
         for (const QJsonValue& e : v.toArray()) a.append(RedactValue(e));
         return a;
+    }
+    if (v.isString() && v.toString().contains(QLatin1String("signature="), Qt::CaseInsensitive)) {
+        // A signed link works for anyone who holds it: its signature never reaches a log.
+        static const QRegularExpression signature(QStringLiteral("(signature=)[^&#\\s\"]*"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        return QString(v.toString()).replace(signature, QStringLiteral("\\1<redacted>"));
     }
     return v;
 }

@@ -60,11 +60,13 @@ void HttpDownloadFileManager::StartNext() {
         return;
     }
     m_received = 0;
+    m_current = pair;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kIdleTimeoutMs);
     QNetworkReply* reply = m_network->get(request);
+    reply->setReadBufferSize(kReadBufferBytes);
     m_reply = reply;
     GuardDownload(reply, m_maxSize, m_totalTimeoutMs);
     connect(reply, &QNetworkReply::readyRead, this, &HttpDownloadFileManager::OnReadyRead);
@@ -87,15 +89,25 @@ void HttpDownloadFileManager::OnFinished() {
     m_reply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200 || m_received > m_maxSize || !m_file->commit()) {
-        const QString message = reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                                                          : QStringLiteral("download failed (%1)").arg(status);
+    // Only the whole announced body counts: a peer that closes early must not leave a short file.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool whole = announced.isValid() && announced.toLongLong() == m_received;
+    if (reply->error() != QNetworkReply::NoError || status != 200 || m_received > m_maxSize || !whole ||
+        !m_file->commit()) {
+        const QString message = reply->error() != QNetworkReply::NoError
+                                    ? reply->errorString()
+                                    : !whole && status == 200 ? QStringLiteral("incomplete body")
+                                                              : QStringLiteral("download failed (%1)").arg(status);
         Fail(message);
         return;
     }
     delete m_file;
     m_file = nullptr;
-    StartNext();
+    HttpDownloadPair done = m_current;
+    QPointer<HttpDownloadFileManager> self(this);
+    emit finishedOne(&done);
+    if (self)
+        StartNext();
 }
 
 void HttpDownloadFileManager::Fail(const QString& message) {

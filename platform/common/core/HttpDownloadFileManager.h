@@ -11,8 +11,11 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
 
-// Downloads files one after another, each into the file named by its pair's id (written through a
-// QSaveFile, so a failed download leaves no half file behind). finished() follows the last one;
+// Downloads files one after another, each into the file named by its pair's id. The bytes go to a
+// temporary file beside the target (QSaveFile), renamed onto it only when the whole announced body
+// has arrived; anything else (no length, a short or long body, an error) removes it and reports
+// error(), so a failed download leaves no half file behind. finishedOne() reports each file,
+// finished() follows the last one;
 // error() reports the first failure and drops the downloads still waiting. Each download is bounded
 // like the picture cache's: no redirect off its own host and port, a size limit, an idle and a
 // total time limit.
@@ -40,8 +43,11 @@ public:
     static constexpr int kMaxRedirects = 3;
     // Ours: a screenshot answer names one file per display.
     static constexpr int kMaxQueued = 64;
+    // Ours: the bytes held in memory between the socket and the file; the peer waits beyond it.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 signals:
+    void finishedOne(HttpDownloadPair* pair);
     void finished();
     void error(QString message);
 
@@ -57,6 +63,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QSaveFile* m_file = nullptr;
     qint64 m_received = 0;
+    HttpDownloadPair m_current;
     bool m_failed = false;
     qint64 m_maxSize = kDefaultMaxSize;
     int m_totalTimeoutMs = kDefaultTotalTimeoutMs;

@@ -1,5 +1,8 @@
 #include "CommonTool.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -57,4 +60,25 @@ QPixmap CommonTool::GetCloudFileIconByType(int type) {
     case kCloudDocument: return QPixmap(QStringLiteral(":/cloud_file_document.png"));
     default: return QPixmap(QStringLiteral(":/cloud_file_other.png"));
     }
+}
+
+QString CommonTool::GetFileMD5(const QString& filePath, const std::atomic<bool>* stop) {
+    // Ours: big enough for full disk speed, small enough to stop quickly.
+    constexpr qint64 kPieceBytes = 1024 * 1024;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QByteArray piece(int(kPieceBytes), Qt::Uninitialized);
+    for (;;) {
+        if (stop && stop->load())
+            return {};
+        const qint64 n = file.read(piece.data(), kPieceBytes);
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        hash.addData(piece.constData(), int(n));
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 
 #include "common_export.h"
 
@@ -25,4 +26,7 @@ public:
     static QString CalculateSize(qint64 bytes);
     // The picture of a cloud file type; an unknown type gets the picture of other files.
     static QPixmap GetCloudFileIconByType(int type);
+    // The file's MD5 as 32 lower-case hex digits, read in pieces (never whole); empty when it cannot
+    // be read or when stop turns true on the way.
+    static QString GetFileMD5(const QString& filePath, const std::atomic<bool>* stop = nullptr);
 };

@@ -1,0 +1,59 @@
+#include "CloudFileTransfers.h"
+
+#include <QDebug>
+
+#include "HttpDownloadFileManager.h"
+#include "KRLocalization.h"
+#include "KRToast.h"
+#include "UploadCloudFileManager.h"
+
+namespace {
+constexpr int kTextSaved = 1645;
+constexpr int kTextSaveFailed = 1646;
+constexpr int kTextUploadFailed = 1648;
+constexpr unsigned kToastSeconds = 3;
+// Ours: a cloud file saved to this computer may be large; the box's own file limit is 500 MiB,
+// the cloud keeps larger ones.
+constexpr qint64 kMaxSaveBytes = 8LL * 1024 * 1024 * 1024;
+// Ours: an hour for the largest file on a slow link; the idle limit catches a dead peer first.
+constexpr int kSaveTimeoutMs = 3600 * 1000;
+
+void Warn(int textId) {
+    showOVToastInWidget(nullptr, KRLocalization::ShareInstance()->krString(textId),
+                        QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
+}
+}  // namespace
+
+CloudFileTransfers::CloudFileTransfers(QObject* parent) : QObject(parent) {}
+
+CloudFileTransfers::~CloudFileTransfers() { CancelAll(); }
+
+UploadCloudFileManager* CloudFileTransfers::Upload() {
+    if (!m_upload) {
+        m_upload = new UploadCloudFileManager(this);
+        connect(m_upload, &UploadCloudFileManager::callApiSucceed, this, [](HttpApiResponse* response) {
+            if (auto* answer = qobject_cast<UploadToBoxResponse*>(response))
+                qDebug() << "upload success, file path: " << answer->GetData().GetFilePath();
+        });
+        connect(m_upload, &UploadCloudFileManager::callApiFailed, this, [] { Warn(kTextUploadFailed); });
+    }
+    return m_upload;
+}
+
+HttpDownloadFileManager* CloudFileTransfers::Download() {
+    if (!m_download) {
+        m_download = new HttpDownloadFileManager(this);
+        m_download->SetMaxSize(kMaxSaveBytes);
+        m_download->SetTotalTimeout(kSaveTimeoutMs);
+        connect(m_download, &HttpDownloadFileManager::finishedOne, this, [] { Warn(kTextSaved); });
+        connect(m_download, &HttpDownloadFileManager::error, this, [] { Warn(kTextSaveFailed); });
+    }
+    return m_download;
+}
+
+void CloudFileTransfers::CancelAll() {
+    if (m_upload)
+        m_upload->Cancel();
+    if (m_download)
+        m_download->Cancel();
+}

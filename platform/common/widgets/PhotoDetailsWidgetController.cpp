@@ -1,0 +1,116 @@
+#include "PhotoDetailsWidgetController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "CommonTool.h"
+#include "HttpDownloadCacheManager.h"
+
+namespace {
+constexpr int kMinWidth = 640;
+constexpr int kMinHeight = 480;
+constexpr int kIconSide = 128;
+}  // namespace
+
+PhotoDetailsWidgetController::PhotoDetailsWidgetController(bool cloud, QObject* parent)
+    : KRWidgetController(parent), m_cloud(cloud) {}
+
+PhotoDetailsWidgetController::~PhotoDetailsWidgetController() = default;
+
+QWidget* PhotoDetailsWidgetController::Widget() {
+    if (KRWidgetController::Widget())
+        return KRWidgetController::Widget();
+    auto* window = new QWidget();
+    window->setObjectName(QStringLiteral("PhotoDetailsWidget"));
+    window->setMinimumSize(kMinWidth, kMinHeight);
+    auto* layout = new QVBoxLayout(window);
+    m_name = new QLabel(window);
+    m_name->setObjectName(QStringLiteral("name-label"));
+    m_name->setAlignment(Qt::AlignCenter);
+    m_picture = new QLabel(window);
+    m_picture->setObjectName(QStringLiteral("picture-label"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_buttons = new QWidget(window);
+    auto* row = new QHBoxLayout(m_buttons);
+    auto add = [this, row](const char* name, const QString& text, const std::function<void()>& action) {
+        auto* button = new QPushButton(text, m_buttons);
+        button->setObjectName(QLatin1String(name));
+        row->addWidget(button);
+        connect(button, &QPushButton::clicked, this, action);
+    };
+    add("previous-btn", QStringLiteral("<"), [this] { ShowPrevious(); });
+    add("download-btn", QStringLiteral("\u2193"), [this] { emit downloadCloudFile(Current().GetID()); });
+    add("cast-btn", QStringLiteral("\u25ad"), [this] { emit castCloudFile(Current().GetID()); });
+    add("send-btn", QStringLiteral("\u2192"), [this] { emit sendGroupFile({PhotoModel(Current())}, false); });
+    add("delete-btn", QStringLiteral("\u2715"), [this] { emit deleteCloudFile(Current().GetID()); });
+    add("next-btn", QStringLiteral(">"), [this] { ShowNext(); });
+    layout->addWidget(m_name);
+    layout->addWidget(m_picture, 1);
+    layout->addWidget(m_buttons);
+    m_loader = new HttpDownloadCacheManager(this);
+    connect(m_loader, &HttpDownloadCacheManager::finishedOne, this, &PhotoDetailsWidgetController::OnPicture);
+    SetWidget(window);
+    ShowCurrent();
+    return window;
+}
+
+QPushButton* PhotoDetailsWidgetController::Button(const QString& name) const {
+    return m_buttons ? m_buttons->findChild<QPushButton*>(name) : nullptr;
+}
+
+CloudFileItem PhotoDetailsWidgetController::Current() const {
+    return m_index >= 0 && m_index < m_list.size() ? m_list.at(m_index) : CloudFileItem();
+}
+
+void PhotoDetailsWidgetController::SetCloudData(const QList<CloudFileItem>& list, int index) {
+    m_list = list;
+    m_index = list.isEmpty() ? 0 : qBound(0, index, list.size() - 1);
+    ShowCurrent();
+}
+
+void PhotoDetailsWidgetController::ShowPrevious() {
+    if (m_index > 0) {
+        --m_index;
+        ShowCurrent();
+    }
+}
+
+void PhotoDetailsWidgetController::ShowNext() {
+    if (m_index + 1 < m_list.size()) {
+        ++m_index;
+        ShowCurrent();
+    }
+}
+
+void PhotoDetailsWidgetController::ShowCurrent() {
+    if (!m_picture)
+        return;
+    const CloudFileItem item = Current();
+    m_name->setText(item.GetName());
+    Button(QStringLiteral("previous-btn"))->setEnabled(m_index > 0);
+    Button(QStringLiteral("next-btn"))->setEnabled(m_index + 1 < m_list.size());
+    const QByteArray cached = m_loader->GetCachedData(item.GetID());
+    QPixmap picture;
+    if (item.GetIsPicture() && !cached.isEmpty() && picture.loadFromData(cached)) {
+        m_picture->setPixmap(picture.scaled(m_picture->size().expandedTo(QSize(kIconSide, kIconSide)),
+                                            Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    m_picture->setPixmap(CommonTool::GetCloudFileIconByType(item.GetFileType())
+                             .scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (item.GetIsPicture() && !item.GetUrl().isEmpty()) {
+        HttpDownloadPair pair;
+        pair.SetDownloadId(item.GetID());
+        pair.SetDownloadUrl(item.GetUrl());
+        m_loader->AddDownloadPair(pair);
+        m_loader->LoadData();
+    }
+}
+
+void PhotoDetailsWidgetController::OnPicture(const HttpDownloadPair& pair) {
+    if (pair.GetDownloadId() == Current().GetID())
+        ShowCurrent();
+}

@@ -1,0 +1,348 @@
+// The cloud file page with a fake controller: ticks and edit mode, opening, search, styles and
+// the bottom bar's actions with the arguments they hand over.
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRegExp>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "CloudBottomBarWidget.h"
+#include "KRContainer.h"
+#include "CloudDirSelectWidget.h"
+#include "CloudStorageDeleget.h"
+#include "CloudStorageMainWidget.h"
+#include "CloudStorageModel.h"
+#include "CloudTopBarWidget.h"
+#include "CloudWidgetCallBack.h"
+#include "EditCloudFileWidget.h"
+#include "KRInput.h"
+#include "KRMessageBox.h"
+
+namespace {
+// Records each call as "<operation>:<arguments joined by |>".
+struct FakeController : CloudWidgetCallBack {
+    QStringList calls;
+    static QString Ids(const QList<CloudFileItem>& items) {
+        QStringList ids;
+        for (const CloudFileItem& item : items) ids << item.GetID();
+        return ids.join(QLatin1Char(','));
+    }
+    void LoadFileList() override { calls << QStringLiteral("load"); }
+    void CreateFolder(const QString& p, const QString& n) override { calls << QStringLiteral("create:%1|%2").arg(p, n); }
+    void RenameFile(const QString& id, const QString& n) override { calls << QStringLiteral("rename:%1|%2").arg(id, n); }
+    void SearchFile(const QString& key) override { calls << QStringLiteral("search:") + key; }
+    void DeleteFiles(const QStringList& ids) override { calls << QStringLiteral("delete:") + ids.join(QLatin1Char(',')); }
+    void MoveFiles(const QStringList& ids, const QString& d) override {
+        calls << QStringLiteral("move:%1|%2").arg(ids.join(QLatin1Char(',')), d);
+    }
+    void DownloadFiles(QList<CloudFileItem> items) override { calls << QStringLiteral("download:") + Ids(items); }
+    void CastFilesToScreen(QList<CloudFileItem> items) override { calls << QStringLiteral("cast:") + Ids(items); }
+    void UploadFiles(QStringList paths, const QString& d) override {
+        calls << QStringLiteral("upload:%1|%2").arg(paths.join(QLatin1Char(',')), d);
+    }
+    void OpenFile(const CloudFileItem& item) override { calls << QStringLiteral("open:") + item.GetID(); }
+};
+
+CloudFileItem Item(const QString& id, const QString& name, bool folder, bool castable = true, int fixed = 0) {
+    CloudFileItem item;
+    item.SetID(id);
+    item.SetName(name);
+    item.SetIsDir(folder);
+    item.SetIsFixed(fixed);
+    item.SetSupportCast(!folder && castable);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (!folder && dot >= 0) item.SetExtension(name.mid(dot + 1));
+    return item;
+}
+
+// Rows: folder f1, fixed folder fx, castable a.png, castable b.mp4, not castable c.zip, fixed file d.pdf.
+void Fill(CloudStorageMainWidget& page) {
+    CloudStorageModel* model = page.GetModel();
+    model->AppendRecord(Item("f1", "Unit 3", true));
+    model->AppendRecord(Item("fx", "Lesson recordings", true, false, 1));
+    model->AppendRecord(Item("a", "a.png", false));
+    model->AppendRecord(Item("b", "b.mp4", false));
+    model->AppendRecord(Item("c", "c.zip", false, false));
+    model->AppendRecord(Item("d", "d.pdf", false, true, 1));
+    page.UpdateEmptyView(false);
+}
+
+int RowOf(CloudStorageMainWidget& page, const QString& id) {
+    for (int row = 0; row < page.GetModel()->rowCount(); ++row)
+        if (page.GetModel()->RecordAt(row).GetID() == id) return row;
+    return -1;
+}
+
+// A tick as the painter reports it, followed by the view's own click on the same item.
+void Tick(CloudStorageMainWidget& page, const QString& id) {
+    const QModelIndex index = page.GetModel()->index(RowOf(page, id), 0);
+    emit page.Delegate()->btnClicked(index);
+    emit page.FileView()->clicked(index);
+}
+
+void Click(CloudStorageMainWidget& page, const QString& id) {
+    emit page.FileView()->clicked(page.GetModel()->index(RowOf(page, id), 0));
+}
+
+QString Title(CloudStorageMainWidget& page) { return page.TopBar()->BackButton()->text(); }
+}  // namespace
+
+class TestCloudFilePage : public QObject {
+    Q_OBJECT
+private slots:
+    void tickingSetsTheMask_data();
+    void tickingSetsTheMask();
+    void folderClickOpensFileClickKeepsTicks();
+    void backAndSearch();
+    void styleButton();
+    void actionsReachTheCallback_data();
+    void actionsReachTheCallback();
+    void fixedFolderHasNoNewFolderOrUpload();
+    void cancelClearsATickedFixedFile();
+    void selectAllSkipsFixedRows();
+    void uploadFilterIgnoresLetterCase_data();
+    void uploadFilterIgnoresLetterCase();
+};
+
+void TestCloudFilePage::tickingSetsTheMask_data() {
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("one folder") << QStringList{"f1"} << 240;
+    QTest::newRow("one castable file") << QStringList{"a"} << 255;
+    QTest::newRow("one file not castable") << QStringList{"c"} << 248;
+    QTest::newRow("two with a folder") << QStringList{"f1", "a"} << 208;
+    QTest::newRow("two files not all castable") << QStringList{"a", "c"} << 216;
+    QTest::newRow("two castable files") << QStringList{"a", "b"} << 223;
+}
+
+void TestCloudFilePage::tickingSetsTheMask() {
+    QFETCH(QStringList, ticked);
+    QFETCH(int, mask);
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    page.SetTitle(QStringLiteral("All files"));
+    Fill(page);
+    QSignalSpy edit(&page, &CloudStorageMainWidget::editModeChanged);
+    for (const QString& id : ticked) Tick(page, id);
+    QVERIFY(page.IsEditMode());
+    QCOMPARE(page.BottomMask(), mask);
+    QVERIFY(!page.BottomBar()->isHidden());
+    QVERIFY(!page.SearchEdit()->isEnabled());
+    QCOMPARE(Title(page), QStringLiteral("#1611"));
+    QVERIFY(!page.TopBar()->SelectAllButton()->isChecked());  // four rows are selectable
+    // The tick's own click opened nothing.
+    QVERIFY(fake.calls.isEmpty());
+    for (const QString& id : ticked) Tick(page, id);
+    QVERIFY(!page.IsEditMode());
+    QVERIFY(page.BottomBar()->isHidden());
+    QCOMPARE(Title(page), QStringLiteral("All files"));
+    QCOMPARE(edit.last().at(0).toBool(), false);
+    QVERIFY(page.GetSelectedItems().isEmpty());
+}
+
+void TestCloudFilePage::folderClickOpensFileClickKeepsTicks() {
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    Fill(page);
+    Tick(page, "a");
+    Click(page, "b");  // a file in edit mode opens and keeps the ticks
+    QCOMPARE(fake.calls, QStringList{"open:b"});
+    QVERIFY(page.IsEditMode());
+    Click(page, "f1");  // a folder leaves edit mode first
+    QVERIFY(!page.IsEditMode());
+    QVERIFY(page.GetSelectedItems().isEmpty());
+    QCOMPARE(fake.calls, (QStringList{"open:b", "load"}));
+    QCOMPARE(page.GetFolderPath().size(), 1);
+    QCOMPARE(page.GetFolderPath().first().GetID(), QStringLiteral("f1"));
+}
+
+void TestCloudFilePage::backAndSearch() {
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    Fill(page);
+    Click(page, "f1");
+    page.UpdateFolderBar();  // the controller's listing does this
+    QCOMPARE(Title(page), QStringLiteral("Unit 3"));
+    QVERIFY(page.TopBar()->IsBackVisible());
+    fake.calls.clear();
+    emit page.TopBar()->backClicked();
+    QCOMPARE(fake.calls, QStringList{"load"});
+    QVERIFY(page.GetFolderPath().isEmpty());
+
+    fake.calls.clear();
+    page.SearchEdit()->setText(QStringLiteral("Fr"));
+    QVERIFY(page.IsSearchMode());
+    QVERIFY(page.TopBar()->isHidden());
+    QVERIFY(fake.calls.isEmpty());  // typing sends nothing
+    page.SearchEdit()->setText(QStringLiteral("  Fr  "));
+    emit page.SearchEdit()->returnPressed();
+    QCOMPARE(fake.calls, QStringList{"search:Fr"});
+    page.GetModel()->clear();
+    page.UpdateEmptyView(true);
+    QCOMPARE(page.Pages()->CurrentWidget(), page.NoResultView());
+    fake.calls.clear();
+    page.SearchEdit()->blockSignals(true);
+    page.SearchEdit()->setText(QStringLiteral("   "));
+    page.SearchEdit()->blockSignals(false);
+    emit page.SearchEdit()->returnPressed();
+    QCOMPARE(fake.calls, QStringList{"load"});
+    QVERIFY(!page.IsSearchMode());
+    QVERIFY(!page.TopBar()->isHidden());
+    page.UpdateEmptyView(true);
+    QCOMPARE(page.Pages()->CurrentWidget(), page.EmptyView());
+}
+
+void TestCloudFilePage::styleButton() {
+    CloudStorageMainWidget page(CloudMenu::kPictures);
+    QSignalSpy list(&page, &CloudStorageMainWidget::listModeChanged);
+    page.SetListMode(true);
+    QCOMPARE(list.count(), 0);
+    QVERIFY(!page.StyleButton()->isChecked());
+    QCOMPARE(page.FileView()->viewMode(), QListView::ListMode);
+    page.StyleButton()->click();
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.last().at(0).toBool(), false);
+    QCOMPARE(page.FileView()->viewMode(), QListView::IconMode);
+    QCOMPARE(page.FileView()->spacing(), 5);
+    QVERIFY(!page.Delegate()->IsListMode());
+    page.StyleButton()->click();
+    QCOMPARE(list.last().at(0).toBool(), true);
+    QCOMPARE(page.FileView()->spacing(), 0);
+    QVERIFY(page.Delegate()->IsListMode());
+}
+
+void TestCloudFilePage::actionsReachTheCallback_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<bool>("inFolder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("move at the top") << "move" << QStringList{"a", "c"} << false << "move:a,c|";
+    QTest::newRow("rename a file") << "rename" << QStringList{"a"} << false << "rename:a|Board.png";
+    QTest::newRow("rename a folder") << "rename" << QStringList{"f1"} << false << "rename:f1|Board";
+    QTest::newRow("delete") << "delete" << QStringList{"a", "f1"} << false << "delete:f1,a";
+    QTest::newRow("new folder at the top") << "newFolder" << QStringList{} << false << "create:|Board";
+    QTest::newRow("new folder inside") << "newFolder" << QStringList{} << true << "create:f1|Board";
+    QTest::newRow("upload at the top") << "upload" << QStringList{} << false << "upload:/tmp/x.pdf,/tmp/y.PNG|";
+    QTest::newRow("cast") << "cast" << QStringList{"a", "b"} << false << "cast:a,b";
+    QTest::newRow("download") << "download" << QStringList{"c"} << false << "download:c";
+}
+
+void TestCloudFilePage::actionsReachTheCallback() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, ticked);
+    QFETCH(bool, inFolder);
+    QFETCH(QString, expected);
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    Fill(page);
+    if (inFolder) {
+        Click(page, "f1");
+        Fill(page);
+    }
+    fake.calls.clear();
+    for (const QString& id : ticked) Tick(page, id);
+    if (action == "move") {
+        page.OnBottomBarClicked(CloudBottomBarWidget::kMove);
+        QVERIFY(page.FolderPicker());
+        page.FolderPicker()->accept();
+    } else if (action == "rename" || action == "newFolder") {
+        if (action == "rename")
+            page.OnBottomBarClicked(CloudBottomBarWidget::kRename);
+        else
+            page.OnAddFold();
+        QVERIFY(page.NameEditor());
+        page.NameEditor()->Input()->setText(QStringLiteral("  Board "));
+        page.NameEditor()->accept();
+    } else if (action == "delete") {
+        page.OnBottomBarClicked(CloudBottomBarWidget::kDelete);
+        QVERIFY(page.DeleteQuestion());
+        QCOMPARE(page.DeleteQuestion()->message(), QStringLiteral("#1623"));
+        page.DeleteQuestion()->accept();
+    } else if (action == "upload") {
+        page.SetFileChooser([](QFileDialog*, QStringList* paths) {
+            *paths = QStringList{"/tmp/x.pdf", "/tmp/y.PNG"};
+            return true;
+        });
+        page.OnUpload();
+        QVERIFY(page.FolderPicker());
+        page.FolderPicker()->accept();
+    } else if (action == "cast") {
+        page.OnBottomBarClicked(CloudBottomBarWidget::kToScreen);
+    } else {
+        page.OnBottomBarClicked(CloudBottomBarWidget::kDownload);
+    }
+    QTRY_COMPARE(fake.calls, QStringList{expected});
+    // Every action ends with the ticks cleared.
+    QTRY_VERIFY(!page.IsEditMode());
+}
+
+void TestCloudFilePage::fixedFolderHasNoNewFolderOrUpload() {
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    page.show();
+    Fill(page);
+    page.UpdateFolderBar();
+    QVERIFY(page.TopBar()->AddFoldButton()->isVisible());
+    QVERIFY(page.TopBar()->UploadButton()->isVisible());
+    Click(page, "fx");
+    page.UpdateFolderBar();
+    QVERIFY(!page.TopBar()->AddFoldButton()->isVisible());
+    QVERIFY(!page.TopBar()->UploadButton()->isVisible());
+    QVERIFY(!CloudStorageDeleget::HasCheckBox(page.GetFolderPath().last()));
+}
+
+void TestCloudFilePage::cancelClearsATickedFixedFile() {
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    Fill(page);
+    Tick(page, "d");  // a fixed file still has its check box
+    QVERIFY(page.IsEditMode());
+    page.OnBottomBarClicked(CloudBottomBarWidget::kCancel);
+    QVERIFY(!page.IsEditMode());
+    QVERIFY(page.GetSelectedItems().isEmpty());
+}
+
+void TestCloudFilePage::selectAllSkipsFixedRows() {
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    Fill(page);
+    page.OnSelectAll(true);
+    QStringList ids;
+    for (const CloudFileItem& item : page.GetSelectedItems()) ids << item.GetID();
+    QCOMPARE(ids, (QStringList{"f1", "a", "b", "c"}));
+    QVERIFY(page.TopBar()->SelectAllButton()->isChecked());
+    QCOMPARE(page.BottomMask(), 208);
+    page.OnSelectAll(false);
+    QVERIFY(!page.IsEditMode());
+}
+
+void TestCloudFilePage::uploadFilterIgnoresLetterCase_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("lower") << "notes.pdf" << true;
+    QTest::newRow("upper") << "NOTES.PDF" << true;
+    QTest::newRow("mixed") << "Clip.Mp4" << true;
+    QTest::newRow("last pattern") << "read.TXT" << true;
+    QTest::newRow("other") << "setup.exe" << false;
+    QTest::newRow("extension inside") << "pdf.zip" << false;
+}
+
+void TestCloudFilePage::uploadFilterIgnoresLetterCase() {
+    QFETCH(QString, name);
+    QFETCH(bool, shown);
+    const QString filter = CloudStorageMainWidget::UploadNameFilter();
+    QVERIFY(filter.startsWith(QStringLiteral("File(")));
+    const QStringList patterns = filter.mid(5, filter.size() - 6).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(patterns.size(), 50);
+    bool matched = false;
+    for (const QString& pattern : patterns)
+        matched = matched || QRegExp(pattern, Qt::CaseSensitive, QRegExp::Wildcard).exactMatch(name);
+    QCOMPARE(matched, shown);
+}
+
+QTEST_MAIN(TestCloudFilePage)
+#include "tst_cloud_file_page.moc"
