@@ -5,7 +5,9 @@
 #include "BoxSources.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameras.h"
+#include "BoxCampusLive.h"
 #include "BoxNavigation.h"
+#include "BoxSnapshots.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -97,6 +99,8 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallCameraBehaviour(this);
     InstallSourcesBehaviour(this);
     InstallNavigationBehaviour(this);
+    InstallSnapshotBehaviour(this);
+    InstallCampusLiveBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
@@ -153,6 +157,11 @@ bool BoxSimulator::Start(QString* error) {
         if (!m_http->listen(address, m_options.httpPort)) return fail(QStringLiteral("file port: ") + m_http->errorString());
         connect(m_http, &QTcpServer::newConnection, this, &BoxSimulator::OnNewHttp);
     }
+    if (m_options.webPort != 0) {
+        m_web = std::make_unique<BoxWebServer>();
+        QString webError;
+        if (!m_web->Start(m_options.address, m_options.webPort, &webError)) return fail(QStringLiteral("web port: ") + webError);
+    }
     if (m_options.announcePort == kProgramDiscoveryPort && !m_options.announceToProgram) {
         return fail(QStringLiteral("announcements: port %1 belongs to the program").arg(kProgramDiscoveryPort));
     }
@@ -180,6 +189,7 @@ void BoxSimulator::Stop() {
     }
     delete m_udp;
     m_udp = nullptr;
+    m_web.reset();
 }
 
 void BoxSimulator::CloseConnections() {

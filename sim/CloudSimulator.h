@@ -34,6 +34,10 @@ struct Response;
 //   POST /api/files/delete     {"ids":[...]}                     (folders with all they hold)
 //   GET  /api/files/usage                                        -> {"used","total"}
 //   GET  /api/files/content    ?id=                              the file's bytes (ranges allowed)
+//   POST /api/messenger/visitor/token {"LoginToken","UserId"}    -> {"Token","LoginToken":{"Token","ExpireTime"}}
+//                                                                  (code 4042 for an unknown login token)
+// and the web pages the program shows, outside "/api": GET /pages/statistics (with a link to
+// /pages/statistics-detail) and GET /pages/personal.
 class CloudSimulator {
 public:
     static constexpr int kMaxPageSize = 10000;
@@ -66,6 +70,7 @@ public:
     bool Start(QString* error = nullptr);
     void Stop();
     quint16 Port() const { return m_port; }
+    QString Address() const { return m_options.address; }
     QString BaseUrl() const;
 
     // Accounts and their stores.
@@ -82,7 +87,10 @@ public:
     QJsonObject Record(const QString& account, const QString& id) const;
     QStringList ChildNames(const QString& account, const QString& parentId) const;
 
-    // Request log: {"method","path","account","status","bytes"} per request.
+    // Whether a visitor token was handed out and is still valid.
+    bool IsVisitorToken(const QString& token) const;
+
+    // Request log: {"method","path","query","fields","account","status","bytes"} per request.
     QList<QJsonObject> RequestLog() const;
     void ClearRequestLog();
 
@@ -127,6 +135,8 @@ private:
     void Serve(const httplib::Request& req, httplib::Response& res);
     Answer Route(const httplib::Request& req, const QString& path, QString* account);
     Answer Login(const QJsonObject& body, QString* account);
+    Answer VisitorToken(const QJsonObject& body, QString* account);
+    Answer WebPage(const QString& path);
     Answer Files(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     void Deliver(Answer answer, const httplib::Request& req, httplib::Response& res);
     QString AccountOfToken(const QByteArray& header);
@@ -156,6 +166,7 @@ private:
         qint64 expiresMs = 0;
     };
     QHash<QByteArray, Token> m_tokens;      // by digest of the token
+    QHash<QByteArray, Token> m_visitorTokens;
     QList<QJsonObject> m_log;
     int m_drop = 0;
     int m_delayMs = 0;
