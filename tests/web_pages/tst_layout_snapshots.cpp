@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include "BaseValidator.h"
 #include "BoxSnapshots.h"
@@ -94,6 +95,7 @@ private slots:
     void rightClickOnEmptySpaceOpensNothing();
     void reconnectionSubscribesAgain();
     void closeButtonClosesPage();
+    void pageHeldByHomeWindowMayGoFirst();
 
 private:
     void Open();
@@ -472,6 +474,20 @@ void TestLayoutSnapshots::closeButtonClosesPage() {
     QSignalSpy closed(m_controller, &LayoutSnapshotWidgetController::closeSnapshot);
     Click("close-btn");
     QCOMPARE(closed.size(), 1);
+}
+
+// The home window holds the page as a sub-page: when the window goes first, the controller must not
+// delete the page again.
+void TestLayoutSnapshots::pageHeldByHomeWindowMayGoFirst() {
+    Open();
+    auto* home = new QWidget;
+    auto* layout = new QVBoxLayout(home);
+    layout->addWidget(m_controller->Widget());
+    QPointer<QWidget> page = m_controller->Widget();
+    delete home;
+    QVERIFY(!page);
+    delete m_controller;
+    m_controller = nullptr;
 }
 
 QTEST_MAIN(TestLayoutSnapshots)

@@ -5,7 +5,10 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <cstdio>
 
 #include "AppManager.h"
 #include "BoxCampusLive.h"
@@ -75,10 +78,17 @@ int main(int argc, char** argv) {
         container.show();
         player.StartHomeDecode();
         LayoutSnapshotWidgetController snapshots;
-        QWidget* page = snapshots.Widget();
-        page->setStyleSheet(page->styleSheet() + "LayoutSnapshotWidget{background:#1b1f29;}");
-        page->setGeometry(960, 0, 560, 540);
-        page->show();
+        // The home window's dark ground under the page.
+        QWidget ground;
+        QPalette palette = ground.palette();
+        palette.setColor(QPalette::Window, QColor(0x1b, 0x1f, 0x29));
+        ground.setPalette(palette);
+        ground.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&ground);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(snapshots.Widget());
+        ground.setGeometry(960, 0, 560, 540);
+        ground.show();
         Pump(300);
         snapshots.OpenSnapshots();
         QElapsedTimer clock;
@@ -86,6 +96,8 @@ int main(int argc, char** argv) {
         while ((player.GetPlayerWidget()->GetRenderWidget()->FramesShown() < 30 ||
                 snapshots.ThumbnailCache().value("4").isNull()) && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        fprintf(stderr, "snapshots shown: %d, box requests: %s\n", snapshots.Model()->rowCount(),
+                qPrintable(box.LoggedApis().join(' ')));
         failures += Shot(QRect(0, 0, 1520, 540), folder + "snapshots-page.png") ? 0 : 1;
         player.StopHomeDecode();
     }

@@ -3,8 +3,6 @@
 #include <QDebug>
 #include <QListView>
 #include <QStandardItemModel>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include "AppManager.h"
 #include "DataCenter.h"
@@ -17,6 +15,7 @@
 #include "LayoutSnapshotOperateNotifyManager.h"
 #include "LayoutSnapshotOperateResponse.h"
 #include "LayoutSnapshotWidget.h"
+#include "ScreenshotWidgetController.h"
 
 namespace {
 const char kScreenModeChanged[] = "surface screen mode changed";
@@ -38,7 +37,7 @@ LayoutSnapshotWidgetController::~LayoutSnapshotWidgetController() {
     delete m_operate;
     delete m_notify;
     delete m_downloader;
-    delete m_widget;
+    // KRWidgetController deletes the page unless a parent (the home window) holds it.
 }
 
 void LayoutSnapshotWidgetController::Subscribe() {
@@ -100,17 +99,9 @@ void LayoutSnapshotWidgetController::Operate(int type, int snapshotId, const QSt
     m_operate->LoadData();
 }
 
+// The box's file service, as the screenshots use it: the path is escaped into the query.
 QString LayoutSnapshotWidgetController::ThumbnailUrl(const QString& address, const QString& filePath) {
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(address);
-    url.setPort(kFilePort);
-    url.setPath(QStringLiteral("/file"));
-    // Each reserved character of the path is encoded, so "&", "+", "#" and "%" stay in the path.
-    QUrlQuery query;
-    query.setQuery(QStringLiteral("path=") + QString::fromLatin1(QUrl::toPercentEncoding(filePath)));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
+    return ScreenshotWidgetController::FileUrl(address, filePath);
 }
 
 HttpDownloadCacheManager* LayoutSnapshotWidgetController::Downloader() {

@@ -22,7 +22,7 @@ class LayoutSnapshotWidgetController : public KRWidgetController, public ApiMana
                                        public KRNotificationCallback {
     Q_OBJECT
 public:
-    static constexpr quint16 kFilePort = 9072;
+    static constexpr quint16 kFilePort = 9072;  // the box's file service
     enum Operation { OperationAdd = 1, OperationDelete = 2, OperationRename = 3, OperationOpen = 4,
                      OperationClear = 5, OperationApply = 6 };
 
@@ -50,7 +50,8 @@ private:
     void OnDownloaded(const HttpDownloadPair& pair);
     HttpDownloadCacheManager* Downloader();
 
-    LayoutSnapshotWidget* m_widget = nullptr;
+    // The home window may hold the page as its sub-page: the page may go before the controller.
+    QPointer<LayoutSnapshotWidget> m_widget;
     QStandardItemModel* m_model = nullptr;
     QMap<QString, QPixmap> m_thumbnails;
     QStringList m_keys;

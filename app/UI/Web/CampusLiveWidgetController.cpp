@@ -30,6 +30,24 @@ const QString kChineseProbe = QStringLiteral("确定");
 
 DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
 
+template <typename T>
+T* WithId(T* manager, const QString& id) {
+    manager->SetId(id);
+    manager->OnIdChanged();
+    return manager;
+}
+
+// The fields that both calls into the page carry.
+template <typename T>
+void FillInfo(T* info, int errorCode, const QString& rejectType, const QString& ascription) {
+    info->SetAscription(ascription);
+    info->OnAscriptionChanged();
+    info->SetRejectType(rejectType);
+    info->OnRejectTypeChanged();
+    info->SetErrorCode(errorCode);
+    info->OnErrorCodeChanged();
+}
+
 // A value inside the address's fragment query: "&", "=", "#" and the rest never split it.
 QString Encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 }  // namespace
@@ -49,12 +67,15 @@ CampusLiveWidgetController::~CampusLiveWidgetController() {
     delete m_qrManager;
 }
 
+// The action's manager (made on first use) with the action's name set.
 template <typename T>
-T* CampusLiveWidgetController::Manager(T*& member) {
+T* CampusLiveWidgetController::Manager(T*& member, const QString& action) {
     if (!member) {
         member = new T;
         member->SetCallback(this);
     }
+    member->SetJsRejectType(action);
+    member->OnJsRejectTypeChanged();
     return member;
 }
 
@@ -102,46 +123,20 @@ void CampusLiveWidgetController::OnRejectCampusLive(const QString& name, const Q
              << data;
     if (name == QLatin1String("token_none") || name == QLatin1String("token_invalid")) {
         Data()->UpdateCampusTokenItem(CampusTokenItem());
-        CampusLiveGetTokenManager* m = Manager(m_tokenManager);
-        m->SetJsRejectType(name);
-        m->OnJsRejectTypeChanged();
-        m->LoadData();
+        Manager(m_tokenManager, name)->LoadData();
     } else if (name == QLatin1String("live_pause")) {
-        CampusLivePauseManager* m = Manager(m_pauseManager);
-        m->SetJsRejectType(name);
-        m->OnJsRejectTypeChanged();
-        m->LoadData();
+        Manager(m_pauseManager, name)->LoadData();
     } else if (name == QLatin1String("live_finish")) {
-        CampusLiveFinishManager* m = Manager(m_finishManager);
-        m->SetJsRejectType(name);
-        m->OnJsRejectTypeChanged();
-        m->SetId(data);
-        m->OnIdChanged();
-        m->LoadData();
+        WithId(Manager(m_finishManager, name), data)->LoadData();
     } else if (name == QLatin1String("live_exit")) {
-        CampusLiveLeaveManager* m = Manager(m_leaveManager);
-        m->SetJsRejectType(name);
-        m->OnJsRejectTypeChanged();
-        m->SetId(data);
-        m->OnIdChanged();
-        m->LoadData();
+        WithId(Manager(m_leaveManager, name), data)->LoadData();
     } else if (name == QLatin1String("live_continue")) {
-        CampusLiveRestoreManager* m = Manager(m_restoreManager);
-        m->SetJsRejectType(name);
-        m->OnJsRejectTypeChanged();
-        m->LoadData();
+        Manager(m_restoreManager, name)->LoadData();
     } else if (name == QLatin1String("qrcode_exhibit")) {
-        CampusLiveShowQRManager* m = Manager(m_qrManager);
-        m->SetJsRejectType(name);
-        m->OnJsRejectTypeChanged();
-        m->LoadData();
+        Manager(m_qrManager, name)->LoadData();
     } else if (name == QLatin1String("live_join_by-room_no")) {
         qDebug() << "SUBPATH_JOIN_LIVE";
-        CampusLiveJoinByIdManager* m = Manager(m_joinManager);
-        m->SetJsRejectType(name);
-        m->OnJsRejectTypeChanged();
-        m->SetId(data);
-        m->OnIdChanged();
+        CampusLiveJoinByIdManager* m = WithId(Manager(m_joinManager, name), data);
         m->SetRequestSource(kJoinRequestSource);
         m->OnRequestSourceChanged();
         m->LoadData();
@@ -185,12 +180,7 @@ void CampusLiveWidgetController::CallPage(const QString& json, const QString& lo
 
 void CampusLiveWidgetController::callJSWithInfo(int errorCode, const QString& rejectType, const QString& ascription) {
     auto* info = new JSCallBaseInfo;
-    info->SetAscription(ascription);
-    info->OnAscriptionChanged();
-    info->SetRejectType(rejectType);
-    info->OnRejectTypeChanged();
-    info->SetErrorCode(errorCode);
-    info->OnErrorCodeChanged();
+    FillInfo(info, errorCode, rejectType, ascription);
     const QString json = info->JsonString();
     CallPage(json, json);
     info->deleteLater();
@@ -199,12 +189,7 @@ void CampusLiveWidgetController::callJSWithInfo(int errorCode, const QString& re
 void CampusLiveWidgetController::callJSSendToken(const CampusTokenItem& token, int errorCode,
                                                  const QString& rejectType, const QString& ascription) {
     auto* info = new JSCallTokenInfo;
-    info->SetAscription(ascription);
-    info->OnAscriptionChanged();
-    info->SetRejectType(rejectType);
-    info->OnRejectTypeChanged();
-    info->SetErrorCode(errorCode);
-    info->OnErrorCodeChanged();
+    FillInfo(info, errorCode, rejectType, ascription);
     info->SetTokenItem(token);
     info->OnTokenItemChanged();
     // The log lines leave the token out.

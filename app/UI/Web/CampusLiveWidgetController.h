@@ -41,7 +41,7 @@ private:
     void HandleAnswer(ApiManager* manager, ApiResponse* response);
     void CallPage(const QString& json, const QString& logJson);
     template <typename T>
-    T* Manager(T*& member);
+    T* Manager(T*& member, const QString& action);
 
     bool m_actionsConnected = false;
     CampusLiveGetTokenManager* m_tokenManager = nullptr;
