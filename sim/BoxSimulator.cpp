@@ -11,8 +11,10 @@
 #include "BoxCameraList.h"
 #include "BoxCloudFiles.h"
 #include "BoxCameras.h"
+#include "BoxCampusLive.h"
 #include "BoxNavigation.h"
 #include "BoxDisplay.h"
+#include "BoxSnapshots.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -111,6 +113,8 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallHomeBehaviour(this);
     InstallCameraListBehaviour(this);
     InstallDisplayBehaviour(this);
+    InstallSnapshotBehaviour(this);
+    InstallCampusLiveBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
@@ -167,6 +171,11 @@ bool BoxSimulator::Start(QString* error) {
         if (!m_http->listen(address, m_options.httpPort)) return fail(QStringLiteral("file port: ") + m_http->errorString());
         connect(m_http, &QTcpServer::newConnection, this, &BoxSimulator::OnNewHttp);
     }
+    if (m_options.webPort != 0) {
+        m_web = std::make_unique<BoxWebServer>();
+        QString webError;
+        if (!m_web->Start(m_options.address, m_options.webPort, &webError)) return fail(QStringLiteral("web port: ") + webError);
+    }
     if (m_options.announcePort == kProgramDiscoveryPort && !m_options.announceToProgram) {
         return fail(QStringLiteral("announcements: port %1 belongs to the program").arg(kProgramDiscoveryPort));
     }
@@ -194,6 +203,7 @@ void BoxSimulator::Stop() {
     }
     delete m_udp;
     m_udp = nullptr;
+    m_web.reset();
 }
 
 void BoxSimulator::CloseConnections() {

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+class BoxWebServer;
 class QTcpServer;
 class QTcpSocket;
 class QUdpSocket;
@@ -34,6 +36,7 @@ public:
         quint16 controlPort = 9070;
         quint16 streamPort = 9071;
         quint16 httpPort = 9072;            // 0: no file service
+        quint16 webPort = 0;                // the campus-live web server (9074 on a real box); 0: none
         QString announceHost = QStringLiteral("127.0.0.1");
         quint16 announcePort = 0;           // 0: no announcements
         // The program's own discovery port is for orvanta-boxsim only: a test's box never talks to a
@@ -159,6 +162,9 @@ public:
 
     int ControlClientCount() const { return m_clients.size(); }
 
+    // The campus-live web server (null unless Options::webPort is set and the box runs).
+    BoxWebServer* WebServer() const { return m_web.get(); }
+
     // An area's own box behaviour: answers the requests named api in place of the table's generic
     // answer (refusals and malformed answers still come first; subscriptions stay generic).
     struct Reply {
@@ -227,6 +233,7 @@ private:
     QTcpServer* m_control = nullptr;
     QTcpServer* m_streamServer = nullptr;
     QTcpServer* m_http = nullptr;
+    std::unique_ptr<BoxWebServer> m_web;
     QUdpSocket* m_udp = nullptr;
     QTimer m_announceTimer;
     QTimer m_streamTimer;

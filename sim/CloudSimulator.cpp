@@ -37,6 +37,20 @@ constexpr int kIdBytes = 16;
 constexpr int kChunkBytes = 4096;         // piece of a streamed body under a rate limit
 constexpr int kMaxAccountLength = 128;
 const char kApiPrefix[] = "/api";
+const char kPagesPrefix[] = "/pages/";
+const char kVisitorTokenPath[] = "/messenger/visitor/token";
+constexpr int kCodeTokenInvalid = 4042;
+
+// The cloud's web pages as the program shows them: a title and a link to a second page.
+QByteArray PageHtml(const QString& title, const QString& next) {
+    QString html = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                                  "<body style=\"font-family:sans-serif\"><h2>%1</h2><p id=\"where\"></p>")
+                       .arg(title.toHtmlEscaped());
+    if (!next.isEmpty()) html += QStringLiteral("<a id=\"next\" href=\"%1\">next</a>").arg(next.toHtmlEscaped());
+    html += QStringLiteral("<script>document.getElementById('where').textContent = location.pathname;</script>"
+                           "</body></html>");
+    return html.toUtf8();
+}
 
 qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -456,6 +470,17 @@ void CloudSimulator::Serve(const httplib::Request& req, httplib::Response& res) 
             query.insert(item.first, SecretKey(item.first) ? QStringLiteral("<redacted>") : item.second);
         QJsonObject line{{"method", QString::fromStdString(req.method)}, {"path", path}, {"query", query},
                          {"account", account}, {"status", answer.status}, {"bytes", answer.body.size()}};
+        // The fields of a JSON body, secrets redacted (a secret sent empty stays empty).
+        const QJsonDocument bodyDoc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
+        if (bodyDoc.isObject()) {
+            QJsonObject fields;
+            const QJsonObject body = bodyDoc.object();
+            for (auto it = body.begin(); it != body.end(); ++it) {
+                const bool hide = SecretKey(it.key()) && !it.value().toString().isEmpty();
+                fields.insert(it.key(), hide ? QJsonValue(QStringLiteral("<redacted>")) : it.value());
+            }
+            line.insert("fields", fields);
+        }
         WriteLog(line);
     }
     if (delay > 0 && !Sleep(delay))
@@ -525,6 +550,8 @@ void CloudSimulator::Deliver(Answer answer, const httplib::Request& req, httplib
 CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const QString& path, QString* account) {
     Answer answer;
     const QString prefix = QLatin1String(kApiPrefix);
+    if (req.method == "GET" && path.startsWith(QLatin1String(kPagesPrefix)))
+        return WebPage(path);
     if (!path.startsWith(prefix + QLatin1Char('/'))) {
         answer.status = 404;
         answer.body = Envelope(kCodeNotFound, QStringLiteral("no such path"), QJsonValue::Null);
@@ -552,6 +579,8 @@ CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const 
     }
     if (sub == QLatin1String("/auth/login") && req.method == "POST")
         return Login(body, account);
+    if (sub == QLatin1String(kVisitorTokenPath) && req.method == "POST")
+        return VisitorToken(body, account);
     *account = AccountOfToken(QByteArray::fromStdString(req.get_header_value("Authorization")));
     if (account->isEmpty() || !m_accounts.contains(*account)) {
         account->clear();
@@ -562,6 +591,47 @@ CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const 
     if (sub == QLatin1String("/files/uploads") || sub.startsWith(QLatin1String("/files/uploads/")))
         return Uploads(*account, sub, req, body);
     return Files(*account, sub, req, body);
+}
+
+CloudSimulator::Answer CloudSimulator::WebPage(const QString& path) {
+    Answer answer;
+    answer.contentType = "text/html; charset=utf-8";
+    const QString page = path.mid(int(qstrlen(kPagesPrefix)));
+    if (page == QLatin1String("statistics")) {
+        answer.body = PageHtml(QStringLiteral("Lesson statistics"), QStringLiteral("/pages/statistics-detail"));
+    } else if (page == QLatin1String("statistics-detail")) {
+        answer.body = PageHtml(QStringLiteral("Lesson statistics detail"), QString());
+    } else if (page == QLatin1String("personal")) {
+        answer.body = PageHtml(QStringLiteral("Personal centre"), QString());
+    } else {
+        answer.status = 404;
+        answer.body = PageHtml(QStringLiteral("Not found"), QString());
+    }
+    return answer;
+}
+
+CloudSimulator::Answer CloudSimulator::VisitorToken(const QJsonObject& body, QString* account) {
+    Answer answer;
+    const QByteArray loginToken = body.value(QStringLiteral("LoginToken")).toString().toUtf8();
+    const QString userId = body.value(QStringLiteral("UserId")).toString();
+    *account = loginToken.isEmpty() ? QString() : AccountOfToken("Bearer " + loginToken);
+    if (account->isEmpty() || userId.isEmpty()) {
+        account->clear();
+        answer.body = Envelope(kCodeTokenInvalid, QStringLiteral("token invalid"), QJsonValue::Null);
+        return answer;
+    }
+    const QByteArray visitor = RandomBytes(kTokenBytes).toBase64(QByteArray::Base64UrlEncoding);
+    const qint64 expires = NowMs() + m_options.tokenLifetimeMs;
+    m_visitorTokens.insert(Sha256(visitor), Token{*account, expires});
+    const QJsonObject tokenData{{"Token", QString::fromLatin1(visitor)}, {"ExpireTime", expires}};
+    answer.body = Envelope(kCodeOk, QString(), QJsonObject{{"Token", QString::fromLatin1(visitor)}, {"LoginToken", tokenData}});
+    return answer;
+}
+
+bool CloudSimulator::IsVisitorToken(const QString& token) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_visitorTokens.constFind(Sha256(token.toUtf8()));
+    return it != m_visitorTokens.constEnd() && it->expiresMs > NowMs();
 }
 
 CloudSimulator::Answer CloudSimulator::Login(const QJsonObject& body, QString* account) {

@@ -43,6 +43,10 @@ struct Response;
 //   GET    /api/files/uploads/<id>        -> {"offset"}
 //   POST   /api/files/uploads/<id>/complete   the MD5 checked -> the new record
 //   DELETE /api/files/uploads/<id>        the session and its bytes go
+//   POST /api/messenger/visitor/token {"LoginToken","UserId"}    -> {"Token","LoginToken":{"Token","ExpireTime"}}
+//                                                                  (code 4042 for an unknown login token)
+// and the web pages the program shows, outside "/api": GET /pages/statistics (with a link to
+// /pages/statistics-detail) and GET /pages/personal.
 class CloudSimulator {
 public:
     static constexpr int kMaxPageSize = 10000;
@@ -79,6 +83,7 @@ public:
     bool Start(QString* error = nullptr);
     void Stop();
     quint16 Port() const { return m_port; }
+    QString Address() const { return m_options.address; }
     QString BaseUrl() const;
 
     // Accounts and their stores.
@@ -105,7 +110,10 @@ public:
     QString SignedLink(const QString& account, const QString& id, qint64 lifetimeMs) const;
     int UploadSessionCount() const;
 
-    // Request log: {"method","path","account","status","bytes"} per request.
+    // Whether a visitor token was handed out and is still valid.
+    bool IsVisitorToken(const QString& token) const;
+
+    // Request log: {"method","path","query","fields","account","status","bytes"} per request.
     QList<QJsonObject> RequestLog() const;
     void ClearRequestLog();
 
@@ -164,6 +172,8 @@ private:
     void Serve(const httplib::Request& req, httplib::Response& res);
     Answer Route(const httplib::Request& req, const QString& path, QString* account);
     Answer Login(const QJsonObject& body, QString* account);
+    Answer VisitorToken(const QJsonObject& body, QString* account);
+    Answer WebPage(const QString& path);
     Answer Files(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     Answer Uploads(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     Answer Link(const httplib::Request& req);
@@ -201,6 +211,7 @@ private:
     QHash<QByteArray, Token> m_tokens;      // by digest of the token
     QHash<QString, Session> m_sessions;     // upload sessions by id
     QByteArray m_linkKey;                   // signs links; new for every run
+    QHash<QByteArray, Token> m_visitorTokens;
     QList<QJsonObject> m_log;
     int m_drop = 0;
     int m_delayMs = 0;

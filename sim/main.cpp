@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     options.controlPort = static_cast<quint16>(parser.value(controlPort).toUInt());
     options.streamPort = static_cast<quint16>(parser.value(streamPort).toUInt());
     options.sandbox = parser.isSet(sandbox) ? parser.value(sandbox) : QDir::currentPath();
+    options.webPort = 9074;  // the campus-live application, as on a real box
     options.requestLogPath = parser.value(log);
     options.status = qBound(0, parser.value(status).toInt(), 3);
     options.menu = parser.isSet(menu) ? 1 : 0;

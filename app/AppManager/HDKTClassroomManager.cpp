@@ -7,6 +7,8 @@
 #include "AppManager.h"
 #include "DataCenter.h"
 #include "KRLocalization.h"
+#include "LessonStatisticsWidgetController.h"
+#include "PersonalCenterWidgetController.h"
 #include "KRToast.h"
 
 namespace {
@@ -17,6 +19,8 @@ HDKTClassroomManager::HDKTClassroomManager(QObject* parent) : QObject(parent) {}
 
 HDKTClassroomManager::~HDKTClassroomManager() {
     KRNotificationCenter::DefaultCenter()->RemoveObserver(this, "");
+    delete m_lessonStatistics;
+    delete m_personalCenter;
 }
 
 OLCRClass HDKTClassroomManager::FindClassById(QString classId, OLCRAttendClass attendClass) {
@@ -134,9 +138,58 @@ void HDKTClassroomManager::LoginWithSavedAccount() {
     qDebug() << "[HDKTClassroomManager::LoginWithSavedAccount]";
 }
 
-void HDKTClassroomManager::ShowLessonStatistics() { qDebug() << "[HDKTClassroomManager::ShowLessonStatistics]"; }
+LessonStatisticsWidgetController* HDKTClassroomManager::LessonStatisticsController() const { return m_lessonStatistics; }
 
-void HDKTClassroomManager::ShowPersonalCenter() { qDebug() << "[HDKTClassroomManager::ShowPersonalCenter]"; }
+PersonalCenterWidgetController* HDKTClassroomManager::PersonalCenterController() const { return m_personalCenter; }
+
+void HDKTClassroomManager::ShowLessonStatistics() {
+    qDebug() << "[HDKTClassroomManager::ShowLessonStatistics]";
+    if (Data()->GetCloudLoginStatus() == 0) {
+        ShowCloudLogin();
+        return;
+    }
+    if (!m_lessonStatistics) {
+        m_lessonStatistics = new LessonStatisticsWidgetController(nullptr, nullptr);
+        LessonStatisticsWidgetController* page = m_lessonStatistics;
+        connect(page, &LessonStatisticsWidgetController::tokenInvalid, this, &HDKTClassroomManager::OnCloudTokenInvalid,
+                Qt::QueuedConnection);
+        auto cleanUp = [page]() { page->deleteLater(); };
+        connect(page, &WebBaseWidgetController::exitStatistic, page, cleanUp, Qt::QueuedConnection);
+        connect(page, &KRWidgetController::widgetClosed, page, cleanUp, Qt::QueuedConnection);
+    }
+    m_lessonStatistics->ShowModal();
+}
+
+void HDKTClassroomManager::ShowPersonalCenter() {
+    qDebug() << "[HDKTClassroomManager::ShowPersonalCenter]";
+    if (!m_personalCenter) {
+        m_personalCenter = new PersonalCenterWidgetController(nullptr, nullptr);
+        PersonalCenterWidgetController* page = m_personalCenter;
+        connect(page, &PersonalCenterWidgetController::tokenInvalid, this, &HDKTClassroomManager::OnCloudTokenInvalid,
+                Qt::QueuedConnection);
+        connect(page, &WebBaseWidgetController::logout, this, &HDKTClassroomManager::OnCloudLogout, Qt::QueuedConnection);
+        connect(page, &KRWidgetController::widgetClosed, page, [page]() { page->deleteLater(); }, Qt::QueuedConnection);
+    }
+    m_personalCenter->ShowModal();
+}
+
+// The cloud login window comes with the online classroom; until then the request is only logged.
+void HDKTClassroomManager::ShowCloudLogin() { qDebug() << "[HDKTClassroomManager::ShowCloudLogin]"; }
+
+void HDKTClassroomManager::OnCloudTokenInvalid() {
+    qDebug() << "[HDKTClassroomManager::OnCloudTokenInvalid]";
+    ResetCloudLogin();
+}
+
+void HDKTClassroomManager::OnCloudLogout() {
+    qDebug() << "[HDKTClassroomManager::OnCloudLogout]";
+    if (m_personalCenter) {
+        m_personalCenter->Close();
+        m_personalCenter->deleteLater();
+    }
+    ClearLoginAccount();
+    ResetCloudLogin();
+}
 
 void HDKTClassroomManager::ShowQuestion(int type, const OLCRAttendClass&) {
     qDebug() << "[HDKTClassroomManager::ShowQuestion]" << type;

@@ -14,6 +14,9 @@
 // The local interactive classroom's state machine. This is its first, small form: it keeps the
 // state the central manager hands it and answers with the signals the program waits for; the
 // cloud flow itself is built with the online classroom.
+class LessonStatisticsWidgetController;
+class PersonalCenterWidgetController;
+
 class HDKTClassroomManager : public QObject, public KRNotificationCallback, public ApiManagerCallback {
     Q_OBJECT
 public:
@@ -54,6 +57,9 @@ public:
 
     void OnReceiveNotification(const KRNotification& notification) override;
 
+    LessonStatisticsWidgetController* LessonStatisticsController() const;
+    PersonalCenterWidgetController* PersonalCenterController() const;
+
 signals:
     void loginBox();
     void finishClass();
@@ -64,6 +70,12 @@ signals:
     void remotePicture();
 
 private:
+    void ShowCloudLogin();
+    void OnCloudTokenInvalid();
+    void OnCloudLogout();
+
+    QPointer<LessonStatisticsWidgetController> m_lessonStatistics;
+    QPointer<PersonalCenterWidgetController> m_personalCenter;
     QPointer<QWidget> m_parent;
     QList<ClassModelSyncData> m_syncData;
     OLCRGetClassStatusData m_classStatus;

@@ -39,6 +39,9 @@ public:
     void UpdateLoginType(int type) { m_loginType = type; }
     CampusTokenItem GetCampusTokenItem() const { return m_campusToken; }
     void UpdateCampusTokenItem(const CampusTokenItem& item) { m_campusToken = item; }
+    // The box's campus live broadcast (state 0: none running).
+    CampusLiveStatusData GetCampusLiveStatusData() const { return m_campusLiveStatus; }
+    void UpdateCampusLiveStatusData(const CampusLiveStatusData& status) { m_campusLiveStatus = status; }
 
     // Pictures of class teachers and students, by account id: at most kMaxAvatars, the oldest
     // dropped first. Callers store pictures at the size they show them.
@@ -154,6 +157,7 @@ private:
     QString m_loginToken;
     int m_loginType = 0;
     CampusTokenItem m_campusToken;
+    CampusLiveStatusData m_campusLiveStatus;
     QHash<QString, QPixmap> m_avatars;
     QStringList m_avatarOrder;  // oldest first
     bool m_casting = false;

@@ -1,0 +1,121 @@
+#include "BoxCampusLive.h"
+
+#include <httplib.h>
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include "BoxSimulator.h"
+
+namespace {
+
+// Ours: a token lives an hour on the box.
+constexpr qint64 kTokenLifetimeSeconds = 3600;
+constexpr int kTokenBytes = 12;
+
+const char kTestPage[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>Campus live</title></head>
+<body style="background:#1b1b1b;color:#eee;font-family:sans-serif">
+<a id="next" href="/page2.html" style="display:block;height:120px;background:#2a3550;color:#eee">
+Campus live (simulated box): next page</a>
+<p id="where"></p>
+<pre id="log"></pre>
+<script>
+function record(kind, value) {
+    var x = new XMLHttpRequest();
+    x.open("POST", "/record", true);
+    x.setRequestHeader("Content-Type", "application/json");
+    x.send(JSON.stringify({kind: kind, value: value}));
+    document.getElementById("log").textContent += kind + " " + JSON.stringify(value) + "\n";
+}
+window.nativeInterceptCallback = function (info) { record("callback", info); };
+function callNative(name) {
+    var args = Array.prototype.slice.call(arguments, 1);
+    var go = function () { window.nativeObject[name].apply(window.nativeObject, args); };
+    if (window.nativeObject) go(); else document.addEventListener("nativeObjectReady", go);
+}
+document.getElementById("where").textContent = location.hash;
+record("load", {href: location.href, cookie: document.cookie, storage: localStorage.getItem("orvanta-test")});
+document.cookie = "orvanta-test=1; max-age=3600; path=/";
+localStorage.setItem("orvanta-test", "1");
+</script></body></html>)HTML";
+
+const char kSecondPage[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>Second</title></head><body><p>second page</p>
+<script>
+var x = new XMLHttpRequest();
+x.open("POST", "/record", true);
+x.send(JSON.stringify({kind: "load2", value: location.href}));
+</script></body></html>)HTML";
+
+QString RandomText() {
+    QByteArray bytes(kTokenBytes, '\0');
+    for (char& c : bytes) c = char(QRandomGenerator::global()->bounded(256));
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+BoxSimulator::Reply Token(BoxSimulator* box) {
+    // The token and sn carry the characters that an address must encode.
+    const QJsonObject item{{"Token", RandomText() + QStringLiteral("&x=1#")},
+                           {"Sn", QStringLiteral("SN %1+").arg(box->GetOptions().hwid)},
+                           {"ExpireTime", QDateTime::currentSecsSinceEpoch() + kTokenLifetimeSeconds}};
+    return {0, QString(), {{"TokenItem", item}}};
+}
+
+}  // namespace
+
+void InstallCampusLiveBehaviour(BoxSimulator* box) {
+    box->SetHandler(QStringLiteral("CampusLiveGetToken"), [box](const QJsonObject&) { return Token(box); });
+    for (const char* api : {"CampusLivePause", "CampusLiveRestore", "CampusLiveFinish", "CampusLiveLeave",
+                            "CampusLiveJoinById", "CampusLiveShowQR"}) {
+        box->SetHandler(QLatin1String(api), [](const QJsonObject&) { return BoxSimulator::Reply(); });
+    }
+}
+
+BoxWebServer::BoxWebServer() = default;
+
+BoxWebServer::~BoxWebServer() { Stop(); }
+
+bool BoxWebServer::Start(const QString& address, quint16 port, QString* error) {
+    if (!address.startsWith(QLatin1String("127."))) {
+        if (error) *error = QStringLiteral("the web server binds loopback addresses only");
+        return false;
+    }
+    m_server = std::make_unique<httplib::Server>();
+    m_server->set_payload_max_length(kMaxRecordBytes);
+    m_server->Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kTestPage, "text/html; charset=utf-8");
+    });
+    m_server->Get("/page2.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kSecondPage, "text/html; charset=utf-8");
+    });
+    m_server->Post("/record", [this](const httplib::Request& req, httplib::Response& res) {
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (doc.isObject() && m_records.size() < kMaxRecords) m_records << doc.object();
+        res.status = 204;
+    });
+    if (!m_server->bind_to_port(address.toStdString(), port)) {
+        if (error) *error = QStringLiteral("cannot bind %1:%2").arg(address).arg(port);
+        m_server.reset();
+        return false;
+    }
+    m_thread = std::thread([this]() { m_server->listen_after_bind(); });
+    return true;
+}
+
+void BoxWebServer::Stop() {
+    if (m_server) m_server->stop();
+    if (m_thread.joinable()) m_thread.join();
+    m_server.reset();
+}
+
+QList<QJsonObject> BoxWebServer::Records() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_records;
+}
+
+void BoxWebServer::ClearRecords() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_records.clear();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+class BoxSimulator;
+
+// The simulated box's campus live requests: CampusLiveGetToken answers a new TokenItem {Token, Sn,
+// ExpireTime}; CampusLivePause, Restore, Finish {Id}, Leave {Id}, JoinById {Id, RequestSource} and
+// ShowQR answer result 0 (error codes come from the generic refusal).
+void InstallCampusLiveBehaviour(BoxSimulator* box);
+
+// The box's campus-live web server (port 9074) with a static test page. The page, at "/", records
+// on the server what it found when it loaded (its address, cookie and local-storage item, then it
+// sets both) and every call of window.nativeInterceptCallback; callNative(name, ...) calls a slot
+// of window.nativeObject once the bridge is up. Its top 120 pixels are a link to "/page2.html", a
+// second page (history entries need a user's click).
+class BoxWebServer {
+public:
+    static constexpr int kMaxRecords = 1000;
+    static constexpr int kMaxRecordBytes = 64 * 1024;
+
+    BoxWebServer();
+    ~BoxWebServer();
+    BoxWebServer(const BoxWebServer&) = delete;
+    BoxWebServer& operator=(const BoxWebServer&) = delete;
+
+    bool Start(const QString& address, quint16 port, QString* error = nullptr);
+    void Stop();
+    // What the page recorded: {"kind": "load" | "load2" | "callback", "value": ...}, oldest first.
+    QList<QJsonObject> Records() const;
+    void ClearRecords();
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    QList<QJsonObject> m_records;
+};

@@ -1,0 +1,110 @@
+#include "BoxSnapshots.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "BoxSimulator.h"
+
+namespace {
+
+const QString kState = QStringLiteral("snapshots");
+const QString kPush = QStringLiteral("LayoutSnapshotOperateNotify");
+// Ours: a picture small enough for any test, in the box's 16:9.
+constexpr int kPictureWidth = 32;
+constexpr int kPictureHeight = 18;
+// Ours: the box keeps a bounded number of snapshots.
+constexpr int kMaxSnapshots = 64;
+
+QJsonObject Store(BoxSimulator* box) { return box->State(kState); }
+
+int IndexOf(const QJsonArray& list, int id) {
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).toObject().value("SnapshotId").toInt() == id) return i;
+    return -1;
+}
+
+BoxSimulator::Reply Operate(BoxSimulator* box, const QJsonObject& r) {
+    QJsonObject store = Store(box);
+    QJsonArray list = store.value("List").toArray();
+    const int type = r.value("OperaType").toInt();
+    const int id = r.value("SnapshotId").toInt();
+    const int index = IndexOf(list, id);
+    if ((type == 2 || type == 3 || type == 6) && index < 0) return {kResultNoSnapshot, QStringLiteral("no such snapshot"), {}};
+    switch (type) {
+    case 1: {
+        if (list.size() >= kMaxSnapshots) return {kResultNoSnapshot, QStringLiteral("too many snapshots"), {}};
+        const int next = store.value("NextId").toInt(1);
+        AddSnapshot(box, QStringLiteral("Layout %1").arg(next), QStringLiteral("/snapshots/layout_%1.png").arg(next),
+                    SnapshotPicture(0x204080u + quint32(next) * 0x101010u));
+        break;
+    }
+    case 2:
+        list.removeAt(index);
+        store.insert("List", list);
+        if (store.value("CurrentId").toInt() == id) store.insert("CurrentId", 0);
+        box->SetState(kState, store, false);
+        break;
+    case 3: {
+        QJsonObject item = list.at(index).toObject();
+        item.insert("SnapshotName", r.value("NewName").toString());
+        list.replace(index, item);
+        store.insert("List", list);
+        box->SetState(kState, store, false);
+        break;
+    }
+    case 4:
+        break;
+    case 5:
+        store.insert("List", QJsonArray());
+        store.insert("CurrentId", 0);
+        box->SetState(kState, store, false);
+        break;
+    case 6:
+        store.insert("CurrentId", id);
+        box->SetState(kState, store, false);
+        break;
+    default:
+        return {kResultNoSnapshot, QStringLiteral("unknown operation"), {}};
+    }
+    PushSnapshots(box);
+    return {0, QString(), {}};
+}
+
+}  // namespace
+
+QByteArray SnapshotPicture(quint32 rgb) {
+    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(rgb & 0xFFFFFFu));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+int AddSnapshot(BoxSimulator* box, const QString& name, const QString& filePath, const QByteArray& png) {
+    QJsonObject store = Store(box);
+    QJsonArray list = store.value("List").toArray();
+    const int id = store.value("NextId").toInt(1);
+    list.append(QJsonObject{{"SnapshotId", id}, {"SnapshotName", name}, {"FilePath", filePath}});
+    store.insert("List", list);
+    store.insert("NextId", id + 1);
+    box->SetState(kState, store, false);
+    BoxSimulator::FileAnswer answer;
+    answer.body = png;
+    answer.contentType = "image/png";
+    box->SetFileAnswer(filePath, answer);
+    return id;
+}
+
+void PushSnapshots(BoxSimulator* box) {
+    const QJsonObject store = Store(box);
+    box->Push(kPush, {{"Data", QJsonObject{{"SnapshotList", store.value("List").toArray()},
+                                           {"CurrentId", store.value("CurrentId").toInt()}}}});
+}
+
+void InstallSnapshotBehaviour(BoxSimulator* box) {
+    box->SetHandler(QStringLiteral("LayoutSnapshotOperate"), [box](const QJsonObject& r) { return Operate(box, r); });
+}

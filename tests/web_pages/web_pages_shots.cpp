@@ -1,0 +1,116 @@
+// Pictures for docs/: the layout snapshot page beside the live picture, and the campus live window
+// showing the simulated box's test page. Run under Xvfb:
+//   xvfb-run -a -s "-screen 0 1600x900x24" build/bin/web_pages_shots --out docs
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "AppManager.h"
+#include "BoxCampusLive.h"
+#include "BoxLiveStream.h"
+#include "BoxSimulator.h"
+#include "BoxSnapshots.h"
+#include "CampusLiveWidgetController.h"
+#include "DataCenter.h"
+#include "LayoutSnapshotWidgetController.h"
+#include "LiveDisplayLogin.h"
+#include "PlayerContainer.h"
+#include "PlayerWidget.h"
+#include "PlayerWidgetController.h"
+#include "WebBaseWidget.h"
+#include "YUVRenderWidget.h"
+
+namespace {
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Shot(const QRect& r, const QString& file) {
+    Pump(400);
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.64");
+    QCommandLineOption out("out", "Folder for the pictures.", "folder", "docs");
+    parser.addOptions({address, out});
+    parser.process(app);
+    const QString folder = parser.value(out) + '/';
+    QTemporaryDir sandbox;
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = LayoutSnapshotWidgetController::kFilePort;
+    o.webPort = CampusLiveWidgetController::kWebPort;
+    o.sandbox = sandbox.path();
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    BoxLiveStream stream(&box, 1280, 720, 30);
+    stream.Start();
+    AppManager manager;
+    if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
+    Device device;
+    device.SetIpv4(o.address);
+    manager.GetDataCenter()->UpdateDevice(device);
+    manager.GetDataCenter()->UpdateLayoutMode(1);
+    const char* names[] = {"Lecture", "Group work", "Two screens", "Quiz"};
+    const quint32 colours[] = {0x3060a0, 0x40a060, 0xa06030, 0x8040a0};
+    for (int i = 0; i < 4; ++i)
+        AddSnapshot(&box, QString::fromLatin1(names[i]), QStringLiteral("/snapshots/%1.png").arg(i), SnapshotPicture(colours[i]));
+    int failures = 0;
+    {
+        PlayerWidgetController player;
+        PlayerContainer container;
+        container.setStyleSheet("PlayerContainer{background-color:#202020;}");
+        container.AddPlayerWidget(player.Widget());
+        container.setGeometry(0, 0, 960, 540);
+        container.show();
+        player.StartHomeDecode();
+        LayoutSnapshotWidgetController snapshots;
+        // The home window's dark ground under the page.
+        QWidget ground;
+        QPalette palette = ground.palette();
+        palette.setColor(QPalette::Window, QColor(0x1b, 0x1f, 0x29));
+        ground.setPalette(palette);
+        ground.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&ground);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(snapshots.Widget());
+        ground.setGeometry(960, 0, 560, 540);
+        ground.show();
+        Pump(300);
+        snapshots.OpenSnapshots();
+        QElapsedTimer clock;
+        clock.start();
+        while ((player.GetPlayerWidget()->GetRenderWidget()->FramesShown() < 30 ||
+                snapshots.ThumbnailCache().value("4").isNull()) && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        fprintf(stderr, "snapshots shown: %d, box requests: %s\n", snapshots.Model()->rowCount(),
+                qPrintable(box.LoggedApis().join(' ')));
+        failures += Shot(QRect(0, 0, 1520, 540), folder + "snapshots-page.png") ? 0 : 1;
+        player.StopHomeDecode();
+    }
+    {
+        CampusLiveWidgetController campus;
+        campus.Widget()->setGeometry(40, 40, 1000, 640);
+        campus.ShowModal();
+        QElapsedTimer clock;
+        clock.start();
+        while (box.WebServer()->Records().isEmpty() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Pump(1500);
+        failures += Shot(campus.Widget()->frameGeometry(), folder + "campus-live-window.png") ? 0 : 1;
+    }
+    return failures;
+}
