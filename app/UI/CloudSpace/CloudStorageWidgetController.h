@@ -9,6 +9,7 @@
 #include "CloudWidgetCallBack.h"
 #include "KRWidgetController.h"
 #include "PhotoModel.h"
+#include "DiskFileCastManager.h"
 #include "api_cloudspace.h"
 
 class CloudFileTransfers;
