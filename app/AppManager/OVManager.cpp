@@ -1,5 +1,7 @@
 #include "OVManager.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLocalServer>
@@ -17,7 +19,11 @@
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "HDKTClassroomManager.h"
+#include "ActivitySelectWidget.h"
+#include "BottomMenuWidget.h"
+#include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "PlayerContainer.h"
 #include "PlayerWidgetController.h"
 #include "HttpNetworkManager.h"
 #include "KLClassroomManager.h"
@@ -232,7 +238,7 @@ HDKTClassroomManager* OVManager::ClassroomManager() {
     if (!m_classroomManager) {
         m_classroomManager = new HDKTClassroomManager();
         connect(m_classroomManager, &HDKTClassroomManager::loginBox, this, &OVManager::OnLoginDevice);
-        connect(m_classroomManager, &HDKTClassroomManager::showQuestionMenu, this, [] {});
+        connect(m_classroomManager, &HDKTClassroomManager::showQuestionMenu, this, &OVManager::OnShowQuestionMenu);
         connect(m_classroomManager, &HDKTClassroomManager::finishClass, this, [this] { Logout(false); },
                 Qt::QueuedConnection);
         connect(m_classroomManager, &HDKTClassroomManager::checkLessonComplete, this, &OVManager::OnCheckLessonComplete,
@@ -306,15 +312,66 @@ void OVManager::ShowLoginWidget() {
 void OVManager::ShowHomeWidget() {
     if (!m_homeController) {
         m_homeController = new HomeWidgetController();
-        connect(m_homeController, &HomeWidgetController::showAbout, this, &OVManager::ShowAbout, Qt::QueuedConnection);
-        connect(m_homeController, &HomeWidgetController::logout, this, [this](bool standBy) { Logout(standBy); },
-                Qt::QueuedConnection);
+        ConnectHomeController(m_homeController);
     }
     m_homeController->ShowHome();
     SetActivationWidget(m_homeController->Widget());
     ClassroomManager()->SetParentWidget(m_homeController->Widget());
     KLManager()->SetParentWidget(m_homeController->Widget());
     KLManager()->SetFromSettings(false);
+}
+
+void OVManager::ConnectHomeController(HomeWidgetController* home) {
+    const auto queued = Qt::QueuedConnection;
+    connect(home, &HomeWidgetController::showAbout, this, &OVManager::ShowAbout, queued);
+    connect(home, &HomeWidgetController::showSetting, this, &OVManager::ShowSettings, queued);
+    connect(home, &HomeWidgetController::showStoreageSet, this, &OVManager::OnShowStoreageSet, queued);
+    connect(home, &HomeWidgetController::showPhotos, this, [this] { ShowPhotos(1); }, queued);
+    connect(home, &HomeWidgetController::showThirdPartApps, this, &OVManager::OnShowThirdPartApps, queued);
+    connect(home, &HomeWidgetController::recordClicked, this, &OVManager::OnRecordClicked, queued);
+    connect(home, &HomeWidgetController::shareClicked, this,
+            [this](bool checked, QStringList uuidList) { Share(checked, uuidList); }, queued);
+    connect(home, &HomeWidgetController::anotationClicked, this,
+            [this](bool checked) { Annotation(checked, kAnnotationBoard); }, queued);
+    connect(home, &HomeWidgetController::whiteboardClicked, this,
+            [this](bool checked) { Annotation(checked, kWhiteboardBoard); }, queued);
+    // The button reports the state before the click: checked means a cast runs.
+    connect(home, &HomeWidgetController::castClicked, this, [this](bool checked) {
+        if (checked) {
+            StopOrvanta();
+        } else {
+            StartOrvanta();
+        }
+    }, queued);
+    connect(home, &HomeWidgetController::onlineClassroomChangeState, this, &OVManager::OnOnlineClassroomChangeState,
+            queued);
+    connect(home, &HomeWidgetController::showQuestion, this,
+            [this](int type) { ClassroomManager()->ShowQuestion(type, OLCRAttendClass()); }, queued);
+    connect(home, &HomeWidgetController::logout, this, [this](bool standBy) { Logout(standBy); }, queued);
+    connect(home, &HomeWidgetController::closeClassroomWidget, this, [this] { ClassroomManager()->CloseAllWindows(); },
+            queued);
+    connect(home, &HomeWidgetController::activityCheck, this, [this] { ClassroomManager()->ShowActivityMenu(true); },
+            queued);
+    connect(home, &HomeWidgetController::showQRShare, this, &OVManager::OnShowQRShare, queued);
+    connect(home, &HomeWidgetController::showCampusLive, this, &OVManager::OnShowCampusLive, queued);
+    connect(home, &HomeWidgetController::showKLClassUI, this, &OVManager::ResumeKLClassroom, queued);
+    connect(home, &HomeWidgetController::sendGroupFile, this, &OVManager::OnSendGroupFile);
+}
+
+void OVManager::OnShowQuestionMenu() {
+    if (!m_homeController || GetDataCenter()->GetHDKTStatus() == 0) {
+        return;
+    }
+    HomeWidget* home = m_homeController->GetHomeWidget();
+    QAbstractButton* button = home->BottomMenu()->ButtonGroup()->button(kActivityButton);
+    if (!button) {
+        return;
+    }
+    button->setChecked(true);
+    const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QWidget* playArea = home->PlayerArea();
+    const QRect area(playArea->mapToGlobal(QPoint(0, 0)), playArea->size());
+    home->ActivityMenu()->Popup(anchor, area, 0);
 }
 
 void OVManager::ShowCastWidget() {

@@ -138,6 +138,8 @@ public slots:
     void OnShowQRShare();
     void OnShowCampusLive();
     void OnOnlineClassroomChangeState(bool checked);
+    // The classroom manager's request for the activity popup above the main window's activity button.
+    void OnShowQuestionMenu();
 
 protected:
     OVManager();
@@ -156,6 +158,11 @@ private:
     };
     // Later-drops those of the windows that exist; true when any existed.
     bool DropFeatureWindows(int windows);
+    // Board types of the annotation command; the bottom menu's activity button.
+    static constexpr int kAnnotationBoard = 1;
+    static constexpr int kWhiteboardBoard = 2;
+    static constexpr int kActivityButton = 7;
+    void ConnectHomeController(HomeWidgetController* home);
     // A feature window's close: the member lets go of the instance at once, so that opening the
     // feature again builds a new one; the closed instance is deleted on the next turn of the loop,
     // and then afterwards runs only when nothing took its place meanwhile.
