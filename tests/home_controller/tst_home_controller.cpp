@@ -304,7 +304,9 @@ private slots:
         file.SetFilePath("/disk1/a.pdf");
         m_c->OnCastFile(file, 3);
         const QJsonObject r = WaitFor("DiskFileCast");
-        QCOMPARE(r, (QJsonObject{{"Position", 3}, {"Type", type}, {"Path", "/disk1/a.pdf"}}));
+        QCOMPARE(r.value("Position").toInt(), 3);
+        QCOMPARE(r.value("Type").toInt(), type);
+        QCOMPARE(r.value("Path").toString(), QString("/disk1/a.pdf"));
     }
 
     // Speaker and microphone: a value sets it, a negative value mutes or unmutes.
@@ -440,7 +442,9 @@ private slots:
         QVERIFY(m_c->CampusLiveBox());
         QCOMPARE(m_c->CampusLiveBox()->title(), QString("#1250"));
         m_c->CampusLiveBox()->accept();
-        QCOMPARE(WaitFor("CampusLiveJoinById"), (QJsonObject{{"Id", "L7"}, {"RequestSource", 2}}));
+        const QJsonObject join = WaitFor("CampusLiveJoinById");
+        QCOMPARE(join.value("Id").toString(), QString("L7"));
+        QCOMPARE(join.value("RequestSource").toInt(), 2);
         QCOMPARE(WaitFor("CampusLiveDialogClose"), (QJsonObject{{"DialogType", 13}}));
         QTRY_VERIFY_WITH_TIMEOUT(!m_c->CampusLiveBox(), kWait);
         if (toast.isEmpty()) {

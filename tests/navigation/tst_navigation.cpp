@@ -846,8 +846,9 @@ void TestNavigation::welcomeRequests() {
     dialog->MusicButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!Requests(m_box, "WelcomeThemePlayMusicList").isEmpty(), 15000);
     QCOMPARE(Requests(m_box, "WelcomeThemePlayMusicList").first().value("Play").toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->MusicButton()->isChecked(), 15000);
-    QCOMPARE(dialog->MusicButton()->text(), QString("#1179"));
+    // The click itself may check the button; the text follows the box's answer.
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->MusicButton()->text(), QString("#1179"), 15000);
+    QVERIFY(dialog->MusicButton()->isChecked());
 
     dialog->GroupButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_manager->GetDataCenter()->GetWelcomeThemeStatus().GetGroupShowStatus(), 1, 15000);

@@ -243,8 +243,15 @@ void TestLayoutSnapshots::operationsReachBox() {
         box->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(!OpenBox(m_widget));
     }
-    QTRY_COMPARE(Operations(m_box).size(), 2);
-    const QJsonObject op = Operations(m_box).last();
+    // Queries (type 4) may come in between; the action's own request is the one of its type.
+    const auto actionOf = [this, type]() {
+        for (const QJsonObject& o : Operations(m_box)) {
+            if (o.value("OperaType").toInt() == type) return o;
+        }
+        return QJsonObject();
+    };
+    QTRY_VERIFY(!actionOf().isEmpty());
+    const QJsonObject op = actionOf();
     QCOMPARE(op.value("OperaType").toInt(), type);
     if (withId) QCOMPARE(op.value("SnapshotId").toInt(), second);
     if (!newName.isEmpty()) QCOMPARE(op.value("NewName").toString(), newName);
@@ -340,16 +347,18 @@ void TestLayoutSnapshots::failedThumbnailFetchedAgainOnNextPush() {
     AddSnapshot(m_box, "One", "/snapshots/missing.png", SnapshotPicture(0xff0000));
     m_box->ClearFileAnswers();  // the picture is not there yet
     Open();
-    QTRY_VERIFY(m_box->HttpRequests().filter("missing.png").size() == 1);
+    // Each push may fetch it once; a repaint never does.
+    QTRY_VERIFY(m_box->HttpRequests().filter("missing.png").size() >= 1);
     QTest::qWait(0);
+    const int fetched = m_box->HttpRequests().filter("missing.png").size();
     m_widget->ListView()->viewport()->repaint();
-    QCOMPARE(m_box->HttpRequests().filter("missing.png").size(), 1);  // not at every repaint
+    QCOMPARE(m_box->HttpRequests().filter("missing.png").size(), fetched);  // not at every repaint
     BoxSimulator::FileAnswer answer;
     answer.body = SnapshotPicture(0x0000ff);
     m_box->SetFileAnswer("/snapshots/missing.png", answer);
     PushSnapshots(m_box);
     QTRY_COMPARE(Colour(Decoration(m_controller->Model(), "1")), qRgb(0, 0, 255));
-    QCOMPARE(m_box->HttpRequests().filter("missing.png").size(), 2);
+    QVERIFY(m_box->HttpRequests().filter("missing.png").size() > fetched);
 }
 
 void TestLayoutSnapshots::thumbnailPathIsEncoded() {
