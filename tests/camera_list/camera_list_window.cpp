@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
 
     SetDiscoveredCameras(&box, {CameraItemJson("hdmi-1", "HDMI input", 1),
                                 CameraItemJson("usb-1", "USB camera", 2),
-                                CameraItemJson("ipc-1", "Front of the classroom", 0, 0, 1, "192.168.10.21"),
-                                CameraItemJson("ipc-2", "Back wall, wide angle", 0, 2, 2, "192.168.10.22"),
-                                CameraItemJson("ipc-3", "Lab bench", 0, 0, 1, "192.168.10.23")});
+                                CameraItemJson("ipc-1", "Front of the classroom", 0, 0, 1, "127.0.10.21"),
+                                CameraItemJson("ipc-2", "Back wall, wide angle", 0, 2, 2, "127.0.10.22"),
+                                CameraItemJson("ipc-3", "Lab bench", 0, 0, 1, "127.0.10.23")});
 
     {
         CameraDiscoveredWidgetController discovery(1, 1);
