@@ -57,7 +57,7 @@ BoxCloudFiles::BoxCloudFiles(BoxSimulator* box) : QObject(box), m_box(box) {
                                                                 options.cloudPassword, CloudLink::kTimeoutMs});
     box->SetHandler(QStringLiteral("CloudUploadOpt"), [this](const QJsonObject& r) { return Register(r); });
     box->SetHandler(QStringLiteral("CloudDownloadOpt"), [this](const QJsonObject& r) { return Download(r); });
-    box->SetHttpUploadHandler([this](QTcpSocket* s, const QByteArray& received) { return TakeUpload(s, received); });
+    box->AddHttpUploadHandler([this](QTcpSocket* s, const QByteArray& received) { return TakeUpload(s, received); });
 }
 
 BoxCloudFiles::~BoxCloudFiles() {

@@ -693,9 +693,13 @@ void BoxSimulator::OnNewHttp() {
         *reading = connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, reading]() {
             buffer->append(s->readAll());
             const int headEnd = buffer->indexOf("\r\n\r\n");
-            if (m_httpUpload && headEnd >= 0 && headEnd < 16384 && buffer->startsWith("PUT ")) {
-                disconnect(*reading);
-                if (m_httpUpload(s, *buffer)) return;
+            if (headEnd >= 0 && headEnd < 16384 && (buffer->startsWith("PUT ") || buffer->startsWith("POST "))) {
+                for (const HttpUploadHandler& take : m_httpUploads) {
+                    if (take(s, *buffer)) {
+                        disconnect(*reading);
+                        return;
+                    }
+                }
             }
             if (buffer->size() > 16384) {
                 s->abort();

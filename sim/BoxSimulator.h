@@ -174,10 +174,11 @@ public:
     };
     using Handler = std::function<Reply(const QJsonObject& data)>;
     void SetHandler(const QString& api, Handler handler) { m_handlers.insert(api, std::move(handler)); }
-    // Takes over a file-service connection whose request head (received holds it and what came
-    // after) is a PUT; the handler then reads the socket itself. False leaves it to the file service.
+    // Offered every file-service connection whose request head (received holds it and what came
+    // after) is a PUT or a POST, in the order added; the first that returns true has taken the
+    // socket and reads it itself. When none takes it, the file service answers it.
     using HttpUploadHandler = std::function<bool(QTcpSocket* socket, const QByteArray& received)>;
-    void SetHttpUploadHandler(HttpUploadHandler handler) { m_httpUpload = std::move(handler); }
+    void AddHttpUploadHandler(HttpUploadHandler handler) { m_httpUploads.append(std::move(handler)); }
 
     // A loopback address of this process's own (127.x.y.n, x and y from the process id), so that test
     // runs started side by side never bind the same address. n picks one of several boxes.
@@ -256,7 +257,7 @@ private:
     QJsonObject m_loginAnswerDevice;  // fields that override DeviceJson() in a login answer
     QList<QJsonObject> m_log;
     QHash<QString, FileAnswer> m_fileAnswers;
-    HttpUploadHandler m_httpUpload;
+    QList<HttpUploadHandler> m_httpUploads;
     QStringList m_httpLog;
     int m_dropAnswers = 0;
     int m_delayMs = 0;
