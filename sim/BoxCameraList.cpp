@@ -33,7 +33,9 @@ QString NameOf(BoxSimulator* box, const QString& uuid) {
     return name.isEmpty() ? uuid : name;
 }
 
-BoxSimulator::Reply Add(BoxSimulator* box, const QJsonObject& r) {
+}  // namespace
+
+BoxSimulator::Reply AddFoundCamera(BoxSimulator* box, const QJsonObject& r) {
     if (r.value("Type").toInt() != 1) return {kResultBadType, QStringLiteral("unknown type"), {}};
     const QString uuid = r.value("Uuid").toString();
     QJsonObject camera = FindIn(List(box, kDiscovered), uuid);
@@ -46,7 +48,6 @@ BoxSimulator::Reply Add(BoxSimulator* box, const QJsonObject& r) {
     box->SetState(kStored, {{"DeviceList", stored}}, false);
     return {0, QString(), {{"Type", 1}, {"Uuid", uuid}, {"CameraSourceCategory", category}}};
 }
-}  // namespace
 
 QJsonObject CameraItemJson(const QString& uuid, const QString& name, int sourceType, int category, int property,
                            const QString& ip, int status, int label) {
@@ -90,7 +91,6 @@ void InstallCameraListBehaviour(BoxSimulator* box) {
     box->SetHandler(QStringLiteral("CameraDiscoveredDevices"), [box](const QJsonObject&) {
         return BoxSimulator::Reply{0, QString(), {{"DeviceList", List(box, kDiscovered)}}};
     });
-    box->SetHandler(QStringLiteral("CameraDeviceSet"), [box](const QJsonObject& r) { return Add(box, r); });
     box->SetHandler(QStringLiteral("CameraThumbnailGet"), [box](const QJsonObject& r) {
         const QString uuid = r.value("Uuid").toString();
         return BoxSimulator::Reply{0, QString(), {{"Uuid", uuid}, {"JpegData", CameraThumbnailBase64(box, uuid)}}};

@@ -5,16 +5,19 @@
 #include <QJsonObject>
 #include <QString>
 
-class BoxSimulator;
+#include "BoxSimulator.h"
 
 // The cameras and capture inputs that the simulated box has found and the ones it keeps, with
 // their categories, source types and roles, the adding of a found one, and each camera's
 // picture: a JPEG with the camera's name and a counter, as Base64 on request and as pushes
 // (CameraThumbnailNotify). Refused adds on demand through RefuseRequest("CameraDeviceSet", ...).
+// CameraDeviceSet itself is answered by BoxCameraSettings, which adds through AddFoundCamera.
 //
 // State keys "cameradiscovered" {DeviceList: [CameraItem]} and "camerastored" {DeviceList: [...]}.
 void InstallCameraListBehaviour(BoxSimulator* box);
 
+// CameraDeviceSet of type 1: stores a found camera under the request's category and property.
+BoxSimulator::Reply AddFoundCamera(BoxSimulator* box, const QJsonObject& request);
 // A CameraItem record as the box sends it.
 QJsonObject CameraItemJson(const QString& uuid, const QString& name, int sourceType = 0, int category = 0,
                            int property = 0, const QString& ip = QString(), int status = 0, int label = 0);

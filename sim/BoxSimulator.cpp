@@ -9,6 +9,7 @@
 #include "BoxGroupSources.h"
 #include "BoxCloudStorage.h"
 #include "BoxCameraList.h"
+#include "BoxCameraSettings.h"
 #include "BoxCloudFiles.h"
 #include "BoxCameras.h"
 #include "BoxCampusLive.h"
@@ -115,6 +116,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallDisplayBehaviour(this);
     InstallSnapshotBehaviour(this);
     InstallCampusLiveBehaviour(this);
+    InstallCameraSettingsBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "AppManageSettingsWidgetController.h"
+#include "CameraSettingsWidgetController.h"
 #include "CastSettingsWidgetController.h"
 #include "DisplaySettingsWidgetController.h"
 #include "ExtendDisplaySettingsWidgetController.h"
@@ -25,6 +26,7 @@ SettingsMenuController::SettingsMenuController(QObject* parent) : KRWidgetContro
         {QString::fromLatin1(kCastPage), 114, [] { return static_cast<BaseSettingsWidgetController*>(new CastSettingsWidgetController); }, nullptr},
         {QString::fromLatin1(kAppsPage), 101, [] { return static_cast<BaseSettingsWidgetController*>(new AppManageSettingsWidgetController); }, nullptr},
         {QString::fromLatin1(kGroupsPage), 444, [] { return static_cast<BaseSettingsWidgetController*>(new GroupSettingsWidgetController); }, nullptr},
+        {QString::fromLatin1(kCameraPage), 1290, [] { return static_cast<BaseSettingsWidgetController*>(new CameraSettingsWidgetController); }, nullptr},
         {QString::fromLatin1(kDisplayPage), 118, [] { return static_cast<BaseSettingsWidgetController*>(new DisplaySettingsWidgetController); }, nullptr},
         {QString::fromLatin1(kExtendPage), 89, [] { return static_cast<BaseSettingsWidgetController*>(new ExtendDisplaySettingsWidgetController); }, nullptr},
     };

@@ -21,6 +21,7 @@ public:
     static constexpr const char* kGroupsPage = "groups";
     static constexpr const char* kExtendPage = "extend";
     static constexpr const char* kDisplayPage = "display";
+    static constexpr const char* kCameraPage = "camera";
 
     explicit SettingsMenuController(QObject* parent = nullptr);
     ~SettingsMenuController() override;

@@ -1,0 +1,131 @@
+// The camera page and the camera previews in real windows against a simulated box whose network
+// cameras are mounts of the RTSP test server. Saves the pictures when --out names a folder.
+//   xvfb-run camera_settings_window --address 127.0.0.81 --out docs
+#include <cstdio>
+
+#include "../mediatoolbox_decode/RtspTestServer.h"
+#include "../settings_pages/PictureTool.h"
+#include "BoxCameraList.h"
+#include "BoxCameraSettings.h"
+#include "BoxCameras.h"
+#include "CameraPosWidgetController.h"
+#include "CameraPreviewWidget.h"
+#include "CameraPreviewWidgetController.h"
+#include "CameraSettingsWidget.h"
+#include "CameraSettingsWidgetController.h"
+#include "HDMIUSBWidgetController.h"
+#include "KRLocalization.h"
+#include "KRProgressHUD.h"
+#include "SettingCameraListWidget.h"
+#include "TrackCameraPreviewWidget.h"
+#include "TrackCameraPreviewWidgetConroller.h"
+
+using namespace picture_tool;
+
+namespace {
+const char kAccount[] = "teacher";
+const char kPassword[] = "p@ss:w0rd";
+
+void Record(BoxSimulator* box, const QString& uuid, const QString& url, const QStringList& positions = {}) {
+    SimCamera c;
+    c.uuid = uuid;
+    c.rtspAddress = url;
+    c.account = kAccount;
+    c.password = kPassword;
+    c.positionNames = positions;
+    c.currentIndex = positions.isEmpty() ? -1 : 1;
+    SetCamera(box, c);
+}
+
+CameraItem Item(const QJsonObject& json) {
+    CameraItem camera;
+    camera.SetPropertyWithJsonObject(json);
+    return camera;
+}
+
+// A few more pictures, so that the shot is not the first half-decoded one.
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Pictured(QObject* source, const char* signal) {
+    bool got = false;
+    QObject::connect(source, signal, source, [&got] { got = true; });
+    return WaitFor([&] { return got; });
+}
+
+int ShootPage(const QString& folder) {
+    CameraSettingsWidgetController controller;
+    auto* page = static_cast<CameraSettingsWidget*>(controller.Widget());
+    page->resize(720, 700);
+    page->move(20, 20);
+    page->show();
+    if (!WaitFor([&] { return page->CameraForm() && page->TrackList() && !KRProgressHUD::HUDForWidget(page); }))
+        return 4;
+    // Each camera's first picture.
+    WaitFor([&] {
+        return OVManager::ShareInstance()->GetDataCenter()->GetCameraThumbnail("cam-2").isNull() == false;
+    });
+    Save(page, folder, "settings-camera.png");
+    return 0;
+}
+
+int ShootPreview(int mode, const QJsonObject& json, const QString& tip, const QString& folder, const QString& name) {
+    QWidget opener;
+    CameraPreviewWidgetController preview(mode, &opener);
+    const CameraItem camera = Item(json);
+    preview.UpdateCameraItem(camera);
+    preview.SetCameraItem(camera);
+    if (!tip.isEmpty()) preview.SetTipText(tip);
+    if (!WaitFor([&] { return preview.Window() && preview.Window()->isVisible(); })) return 5;
+    preview.Window()->resize(mode == 1 ? 760 : 1000, mode == 1 ? 560 : 640);
+    const bool pictured = mode == 1 ? Pictured(preview.CapturePreview(), SIGNAL(recvYUVData(QByteArray, int, int)))
+                                    : Pictured(preview.CameraController(), SIGNAL(recvYUVData(QByteArray, int, int)));
+    if (!pictured) return 6;
+    Pump(800);
+    Save(preview.Window(), folder, name);
+    return 0;
+}
+
+int ShootPair(const QJsonObject& main, const QJsonObject& second, const QString& folder) {
+    TrackCameraPreviewWidgetConroller pair;
+    pair.ShowCameras(Item(main), Item(second));
+    pair.Window()->resize(1100, 560);
+    if (!Pictured(pair.SecondController(), SIGNAL(recvYUVData(QByteArray, int, int)))) return 7;
+    Pump(800);
+    Save(pair.Window(), folder, "camera-preview-tracking.png");
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Session session;
+    if (const int failed = session.Start(app, "127.0.0.81")) return failed;
+    RtspTestServer rtsp;
+    RtspTestServer rtspWide;
+    if (!rtsp.Start(kAccount, kPassword, 640, 360) || !rtspWide.Start(kAccount, kPassword, 480, 360)) return 8;
+    BoxSimulator* box = session.box.get();
+    const QJsonObject front = CameraItemJson("cam-1", "Front of class", 0, 1, 4, "127.0.0.1", 0, 1);
+    const QJsonObject tracker = CameraItemJson("trk-1", "Tracking camera", 0, 2, 0, "127.0.0.1", 0, 1);
+    const QJsonObject trackerSub = CameraItemJson("trk-1_SUB", "Tracking camera wide", 0, 2);
+    const QJsonObject input = CameraItemJson("20000", "HDMI input", 1, 1);
+    SetStoredCameras(box, {front, CameraItemJson("cam-2", "Back of class", 0, 1, 0, "127.0.0.1", 0, 2),
+                           CameraItemJson("cam-3", "Lab bench", 0, 1, 0, "127.0.0.1", 1), input, tracker, trackerSub});
+    Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door"});
+    Record(box, "trk-1", rtsp.Url());
+    Record(box, "trk-1_SUB", rtspWide.Url());
+    if (const int failed = ShootPage(session.folder)) return failed;
+    if (const int failed = ShootPreview(0, front, QString(), session.folder, "camera-preview.png")) return failed;
+    QJsonObject inputCopy = input;
+    inputCopy.insert("CameraSourceType", 1);
+    if (const int failed = ShootPreview(1, inputCopy, kr::Text(1308), session.folder, "camera-preview-hdmi.png"))
+        return failed;
+    if (const int failed = ShootPair(tracker, trackerSub, session.folder)) return failed;
+    std::printf("camera pictures saved\n");
+    std::fflush(stdout);
+    OVManager::ShareInstance()->ResetToLogin();
+    return 0;
+}
