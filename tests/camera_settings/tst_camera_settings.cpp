@@ -181,7 +181,6 @@ private slots:
         const QJsonObject add = m_box.Logged("CameraDeviceSet").first();
         QCOMPARE(add.value("Type").toInt(), 1);
         QCOMPARE(add.value("CameraSourceCategory").toInt(), category);
-        const QList<CameraItem> list = category == 1 ? Page()->GetCommonCameras() : Page()->GettrackCameras();
         QTRY_VERIFY_WITH_TIMEOUT(Uuids(category == 1 ? Page()->GetCommonCameras() : Page()->GettrackCameras()).contains("n1"), kWait);
     }
 
@@ -370,21 +369,25 @@ private slots:
         QCOMPARE(m_ctrl->CameraPreview()->Camera().GetUuid(), QStringLiteral("c3"));
     }
 
-    // Hiding drops the cached thumbnails and stops waiting for the list.
+    // Hiding drops the cached thumbnails and stops waiting for the list: a speed that comes alone
+    // afterwards builds nothing.
     void hiding() {
         Open();
         DataCenter* center = OVManager::ShareInstance()->GetDataCenter();
         QPixmap picture(8, 8);
         picture.fill(Qt::red);
         center->UpdateCameraThumbnail("c1", picture);
+        QPointer<KRForm> before = Page()->CameraForm();
+        Box()->SetState("cameraspeed", {{"Speed", 77}}, false);
         Box()->DelayAnswers(300);
         Page()->hide();
+        QVERIFY(center->GetCameraThumbnail("c1").isNull());
         Page()->show();
         Page()->hide();
-        QVERIFY(center->GetCameraThumbnail("c1").isNull());
-        QVERIFY(!settings_test::HasHud(Page()));
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->GetSpeed(), 77, kWait);
         Box()->DelayAnswers(0);
         m_box.RoundTrip();
+        QVERIFY(before);
         QVERIFY(!settings_test::HasHud(Page()));
     }
 };

@@ -1,5 +1,6 @@
 #include "CameraPreviewWidgetController.h"
 
+#include <QLabel>
 #include <QPixmap>
 
 #include "CameraDeviceSetManager.h"

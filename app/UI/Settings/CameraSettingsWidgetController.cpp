@@ -4,6 +4,7 @@
 
 #include "CameraDeviceSetManager.h"
 #include "CameraDiscoveredWidgetController.h"
+#include "CameraPreviewWidget.h"
 #include "CameraPreviewWidgetController.h"
 #include "CameraSettingsWidget.h"
 #include "CameraSpeedGetManager.h"

@@ -6,17 +6,17 @@
 #include "ApiManagerCallback.h"
 #include "BaseSettingsWidgetController.h"
 #include "CameraItem.h"
+#include "CameraDiscoveredWidgetController.h"
+#include "CameraPreviewWidgetController.h"
 #include "CameraSettingsWidgetCallback.h"
+#include "TrackCameraPreviewWidgetConroller.h"
 
 class CameraDeviceSetManager;
-class CameraDiscoveredWidgetController;
-class CameraPreviewWidgetController;
 class CameraSettingsWidget;
 class CameraSpeedGetManager;
 class CameraSpeedSetManager;
 class CameraStoredDevicesManager;
 class CameraStoredNotifyDevicesManager;
-class TrackCameraPreviewWidgetConroller;
 
 // The camera page's controller: the box's stored cameras (with their pushes) and the camera
 // speed, the changes to a camera, discovery, and the previews a camera click opens.
