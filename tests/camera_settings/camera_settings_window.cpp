@@ -1,6 +1,8 @@
 // The camera page and the camera previews in real windows against a simulated box whose network
 // cameras are mounts of the RTSP test server. Saves the pictures when --out names a folder.
 //   xvfb-run camera_settings_window --address 127.0.0.81 --out docs
+#include <QElapsedTimer>
+#include <QWidget>
 #include <cstdio>
 
 #include "../mediatoolbox_decode/RtspTestServer.h"
@@ -50,10 +52,14 @@ void Pump(int ms) {
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool Pictured(QObject* source, const char* signal) {
+// Waits for a picture of the source (a camera or a capture preview).
+template <typename Source>
+bool Pictured(Source* source) {
     bool got = false;
-    QObject::connect(source, signal, source, [&got] { got = true; });
-    return WaitFor([&] { return got; });
+    const QMetaObject::Connection c = QObject::connect(source, &Source::recvYUVData, source, [&got] { got = true; });
+    const bool done = WaitFor([&] { return got; });
+    QObject::disconnect(c);
+    return done;
 }
 
 int ShootPage(const QString& folder) {
@@ -81,8 +87,7 @@ int ShootPreview(int mode, const QJsonObject& json, const QString& tip, const QS
     if (!tip.isEmpty()) preview.SetTipText(tip);
     if (!WaitFor([&] { return preview.Window() && preview.Window()->isVisible(); })) return 5;
     preview.Window()->resize(mode == 1 ? 760 : 1000, mode == 1 ? 560 : 640);
-    const bool pictured = mode == 1 ? Pictured(preview.CapturePreview(), SIGNAL(recvYUVData(QByteArray, int, int)))
-                                    : Pictured(preview.CameraController(), SIGNAL(recvYUVData(QByteArray, int, int)));
+    const bool pictured = mode == 1 ? Pictured(preview.CapturePreview()) : Pictured(preview.CameraController());
     if (!pictured) return 6;
     Pump(800);
     Save(preview.Window(), folder, name);
@@ -93,7 +98,7 @@ int ShootPair(const QJsonObject& main, const QJsonObject& second, const QString&
     TrackCameraPreviewWidgetConroller pair;
     pair.ShowCameras(Item(main), Item(second));
     pair.Window()->resize(1100, 560);
-    if (!Pictured(pair.SecondController(), SIGNAL(recvYUVData(QByteArray, int, int)))) return 7;
+    if (!Pictured(pair.MainController()) || !Pictured(pair.SecondController())) return 7;
     Pump(800);
     Save(pair.Window(), folder, "camera-preview-tracking.png");
     return 0;

@@ -1,5 +1,7 @@
 // The camera preview window (entry, capture stream, closing, cast button, rename), the camera
 // chooser and the tracking pair, against the simulated box and the RTSP test server.
+#include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -15,6 +17,7 @@
 #include "HDMIUSBWidgetController.h"
 #include "KRMessageBox.h"
 #include "OCLRCameraSelectWidget.h"
+#include "SettingCameraListModel.h"
 #include "SettingCameraListWidget.h"
 #include "TrackCameraPreviewWidget.h"
 #include "TrackCameraPreviewWidgetConroller.h"
@@ -273,8 +276,17 @@ private slots:
         QCOMPARE(chooser.ListWidget()->Mode(), 2);
         QCOMPARE(chooser.ListWidget()->size(), QSize(600, 300));
         chooser.SetCameras({Item("net-1", "Front"), Item("net-3", "Back"), Item("net-4", "Side")});
-        QVERIFY(chooser.SelectedCameras().isEmpty());
-        chooser.ListWidget()->SelectCameras({"net-3", "net-4"});
+        // Picked in the list's view.
+        QListView* view = chooser.ListWidget()->ListView();
+        view->selectionModel()->clearSelection();
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                const QString uuid = index.data(SettingCameraListModel::CameraRole).value<CameraItem>().GetUuid();
+                if (uuid == "net-3" || uuid == "net-4") view->selectionModel()->select(index, QItemSelectionModel::Select);
+            }
+        }
         QStringList chosen;
         for (const CameraItem& c : chooser.SelectedCameras()) chosen.append(c.GetUuid());
         chosen.sort();

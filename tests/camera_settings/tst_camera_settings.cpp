@@ -305,6 +305,7 @@ private slots:
         QCOMPARE(cast.value("CameraSourceType").toInt(), 0);
         preview->Window()->close();
         QTRY_VERIFY_WITH_TIMEOUT(!preview, kWait);
+        m_box.RoundTrip();
         QCOMPARE(m_box.Logged("HDMIUSBStream").last().value("Open").toInt(), 0);
         QVERIFY(OpenCaptureStreams(Box()).isEmpty());
     }
