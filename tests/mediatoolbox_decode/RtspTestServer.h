@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <csignal>
+#include <sys/types.h>
 
 class RtspTestServer {
 public:
@@ -42,9 +44,13 @@ public:
     }
     void Stop() {
         if (m_process.state() == QProcess::NotRunning) return;
+        Resume();
         m_process.kill();
         m_process.waitForFinished(kWaitMs);
     }
+    // Stops and resumes the server process (a peer that goes silent).
+    void Freeze() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
+    void Resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
     QString Url() const { return QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(port); }
 
     int port = 0;

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "DecodeTestSupport.h"
+#include "RtspTestServer.h"
 #include "KRMediaFileDecode.h"
 #include "KRMediaToolbox.h"
 #include "KRRtspStreamDecode.h"
@@ -62,52 +63,7 @@ public:
     void OnReceiveYUVData(unsigned char*, int size, int width, int height) override { Note(size, width, height); }
 };
 
-// The gst-rtsp-server test program on 127.0.0.1.
-class RtspServer {
-public:
-    ~RtspServer() { Stop(); }
-    bool Start(const QString& user, const QString& password)
-    {
-        m_process.setProgram(QStringLiteral(RTSP_TEST_SERVER));
-        m_process.setArguments({user, password});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray out;
-        while (timer.elapsed() < 30000) {
-            m_process.waitForReadyRead(500);
-            out += m_process.readAll();
-            const int at = out.indexOf("PORT ");
-            const int end = out.indexOf('\n', at);
-            if (at >= 0 && end > at) {
-                port = out.mid(at + 5, end - at - 5).trimmed().toInt();
-                return port > 0;
-            }
-            if (m_process.state() != QProcess::Running)
-                return false;
-        }
-        return false;
-    }
-    void Stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        Resume();
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-    void Freeze() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
-    void Resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
-    QString Url() const { return QString("rtsp://127.0.0.1:%1/cam").arg(port); }
-
-    int port = 0;
-
-private:
-    QProcess m_process;
-};
+using RtspServer = RtspTestServer;
 
 // Stops a worker as its owner does; returns how long it took.
 qint64 StopWorker(QThread& thread)
