@@ -13,6 +13,12 @@
 
 #include "BoxScreenFiles.h"
 #include "BoxSimulator.h"
+#include "BoxSources.h"
+#include "SourceBaseListView.h"
+#include "SourceCastWidget.h"
+#include "SourceCastWidgetController.h"
+#include "SourceMenuController.h"
+#include "SourceRoles.h"
 #include "BottomMenuWidget.h"
 #include "CampusLiveEndToast.h"
 #include "LayoutPopupWidget.h"
@@ -23,6 +29,7 @@
 #include "DataCenter.h"
 #include "DeviceVolumeControlWidget.h"
 #include <QSlider>
+#include <QStandardItemModel>
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "KRContainer.h"
@@ -328,6 +335,40 @@ private slots:
         QVERIFY2(requests.first().contains("%26size%3D2%23x%2By.png"), qPrintable(requests.first()));
         Data()->UpdateHDKTLessonHeaderData(HDKTLessonHeaderData());
         Data()->UpdateHDKTStatus(0);
+    }
+    // The box's cast sources reach the panel with their thumbnails and the box's notice; a click on
+    // one puts it into the free window of the box's display.
+    void castListClickShowsSource() {
+        Window()->resize(1280, 800);
+        Window()->show();
+        m_c->ShowRightPanel(true);
+        Window()->ShowSubPage(1);
+        auto* cast = qobject_cast<SourceCastWidgetController*>(m_c->SourceMenu()->ListController(0));
+        QVERIFY(cast);
+        const QJsonObject half{{"Bottom", 65535}, {"Left", 0}, {"Right", 32767}, {"Top", 0}};
+        const QJsonObject other{{"Bottom", 65535}, {"Left", 32768}, {"Right", 65535}, {"Top", 0}};
+        PushScreenMode(2, {4, 0}, QJsonArray{half, other});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetSwitchIdList(), (QList<int>{4, 0}), kWait);
+        ClearToasts();
+        SetCastSources(m_box.get(), {}, {}, {}, {}, {SurfaceJson(12, "Laptop"), SurfaceJson(13, "Tablet")}, 1);
+        QStandardItemModel* model = cast->Model();
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#1209"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->item(1)->data(SourceRole::Thumbnail).value<QPixmap>().isNull(), kWait);
+        const QColor colour = model->item(1)->data(SourceRole::Thumbnail).value<QPixmap>().toImage().pixelColor(8, 8);
+        const QColor sent(QRgb(SourceThumbnailColour(13)));
+        QVERIFY2(qAbs(colour.red() - sent.red()) < 16 && qAbs(colour.blue() - sent.blue()) < 16, qPrintable(colour.name()));
+        QCOMPARE(model->item(1)->text(), QString("13"));
+        m_box->ClearRequestLog();
+        SourceBaseListView* list = cast->CastWidget()->ListView();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWait);
+        const QRect row = list->visualRect(model->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.center().x(), row.top() + 20));
+        QCOMPARE(ToInts(WaitFor("RemoteSwitchScreenMode").value("SwitchIdList")), (QList<int>{4, 13}));
+        SetCastSources(m_box.get(), {}, {}, {}, {}, {});
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 0, kWait);
+        PushScreenMode(0, {});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetMode(), 0, kWait);
     }
     // Sources onto windows.
     void sources_data() {
@@ -683,6 +724,10 @@ private slots:
                                 "RemoteAudioDefaultNotify", "RemoteAudioListNotify", "RemoteAudioTestNotify",
                                 "RemoteMicTestNotify"}) {
             QTRY_VERIFY2_WITH_TIMEOUT(!Logged(api).isEmpty() || m_box->SubscriberCount(api) > 0, api, kWait);
+        }
+        // The source lists and their thumbnails follow the box's pushes.
+        for (const char* api : {"RemoteSurfaceThumbnail", "RemoteSurfaceUpdate"}) {
+            QTRY_VERIFY2_WITH_TIMEOUT(m_box->SubscriberCount(api) > 0, api, kWait);
         }
     }
     void livePushItem_data() {
