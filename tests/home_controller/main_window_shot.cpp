@@ -68,13 +68,14 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     if (render->FramesShown() < kFrames) return 4;
+    // The source panel beside the picture, as the program shows it once the box's states are in.
+    home.ShowRightPanel(true);
+    home.GetHomeWidget()->ShowSubPage(1);
     if (parser.isSet(castList)) {
         // Pinned first, then the fixed, the pen and the ordinary casts, each with its thumbnail.
         SetCastSources(&box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))},
                        {SurfaceJson(22, QStringLiteral("Document camera"), 2)}, {}, {},
                        {SurfaceJson(23, QStringLiteral("Group 2 tablet")), SurfaceJson(24, QStringLiteral("Room PC"))});
-        home.ShowRightPanel(true);
-        home.GetHomeWidget()->ShowSubPage(1);
         QStandardItemModel* model = home.SourceMenu()->ListController(0)->Model();
         auto ready = [model] {
             if (model->rowCount() != 4) return false;
