@@ -181,6 +181,7 @@ bool BoxScreenFiles::TakeUpload(QTcpSocket* socket, const QByteArray& received) 
             return;
         }
         m_uploads << upload;
+        while (m_uploads.size() > kMaxRecords) m_uploads.removeFirst();
         Answer(socket, 200, 0, QString(),
                QJsonObject{{"Position", upload.position},
                            {"SingleFile", upload.singleFile},

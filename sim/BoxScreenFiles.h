@@ -22,6 +22,7 @@ public:
     static constexpr int kIdleTimeoutMs = 30000;                    // ours: a silent upload is dropped
     static constexpr int kMaxUploadMs = 600000;                     // ours: an upload's whole time
     static constexpr int kMaxPartHeadBytes = 8192;
+    static constexpr int kMaxRecords = 100;                         // ours: uploads remembered for tests
     // Results in the answer's "code".
     static constexpr int kResultBadRequest = 1;
     static constexpr int kResultTooLarge = 22;
@@ -36,6 +37,7 @@ public:
     static BoxScreenFiles* Of(BoxSimulator* box);
 
     QString Folder() const;
+    // The latest uploads (at most kMaxRecords), oldest first.
     QList<Upload> Uploads() const { return m_uploads; }
     // The box's screenshot answered as pictures of the file service: the pictures (one or two
     // screens) are written to <sandbox>/screenshots and the snapshot state becomes {FilePath,
