@@ -16,6 +16,7 @@
 #include "BoxNavigation.h"
 #include "BoxDisplay.h"
 #include "BoxSnapshots.h"
+#include "BoxScreenFiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -117,6 +118,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallSnapshotBehaviour(this);
     InstallCampusLiveBehaviour(this);
     InstallCameraSettingsBehaviour(this);
+    InstallScreenFilesBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
@@ -284,6 +286,7 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
     const QString type = frame.value(QStringLiteral("type")).toString();
     const quint32 seq = static_cast<quint32>(frame.value(QStringLiteral("seq")).toDouble());
     const QString api = frame.value(QStringLiteral("api")).toString();
+    m_answering = api;
     if (type != QLatin1String("heartbeat")) m_lastSeq = seq;
     Client& client = m_clients[socket];
     if (type == QLatin1String("heartbeat")) {
@@ -478,9 +481,16 @@ void BoxSimulator::PushState(const QString& key) {
 void BoxSimulator::Push(const QString& api, const QJsonObject& data, bool force) {
     const QByteArray frame = ControlFraming::Encode(
         {{QStringLiteral("type"), QStringLiteral("push")}, {QStringLiteral("api"), api}, {QStringLiteral("data"), data}});
+    bool sent = false;
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
-        if (it->loggedIn && (force || it->subscriptions.contains(api))) Write(it.key(), frame);
+        if (it->loggedIn && (force || it->subscriptions.contains(api))) {
+            Write(it.key(), frame);
+            sent = true;
+        }
     }
+    if (!sent) return;
+    ++m_pushCounts[api];
+    emit pushSent(api);
 }
 
 int BoxSimulator::SubscriberCount(const QString& api) const {
@@ -500,14 +510,20 @@ void BoxSimulator::Answer(QTcpSocket* socket, quint32 seq, int result, const QSt
                       {QStringLiteral("message"), message},
                       {QStringLiteral("data"), data}};
     const QByteArray bytes = ControlFraming::Encode(frame);
+    const QString api = m_answering;
     if (m_delayMs > 0) {
         QPointer<QTcpSocket> s = socket;
-        QTimer::singleShot(m_delayMs, this, [this, s, bytes]() {
-            if (s && m_clients.contains(s)) Write(s, bytes);
+        ++m_pendingAnswers;
+        QTimer::singleShot(m_delayMs, this, [this, s, bytes, api, result]() {
+            --m_pendingAnswers;
+            if (!s || !m_clients.contains(s)) return;
+            Write(s, bytes);
+            emit answerSent(api, result);
         });
         return;
     }
     Write(socket, bytes);
+    emit answerSent(api, result);
 }
 
 void BoxSimulator::Write(QTcpSocket* socket, const QByteArray& bytes) {

@@ -93,6 +93,11 @@ public:
     // Sends a push to every connection subscribed to api (or to all connections when force is set).
     void Push(const QString& api, const QJsonObject& data, bool force = false);
     int SubscriberCount(const QString& api) const;
+    // Pushes of api that went to at least one connection since the box was made.
+    int PushCount(const QString& api) const { return m_pushCounts.value(api); }
+    // Answers held back by DelayAnswers and not yet sent: 0 means every request received so far
+    // has its answer on the way.
+    int PendingAnswers() const { return m_pendingAnswers; }
     // Live display states (each pushed to its subscribers): one field of the status record (the
     // display, back-channel, linkage, name and question states among them), the surfaces shown
     // and on the extended display, and the media state of one surface.
@@ -191,6 +196,10 @@ signals:
     void clientConnected();
     // One discovery announcement was sent.
     void announced();
+    // The answer to a request named api left the box (after its delay; a dropped answer never does).
+    void answerSent(const QString& api, int result);
+    // A push of api went to at least one connection.
+    void pushSent(const QString& api);
 
 private:
     struct Client {
@@ -260,6 +269,9 @@ private:
     QList<HttpUploadHandler> m_httpUploads;
     QStringList m_httpLog;
     int m_dropAnswers = 0;
+    QString m_answering;  // the request whose answer is being made
+    int m_pendingAnswers = 0;
+    QHash<QString, int> m_pushCounts;
     int m_delayMs = 0;
     bool m_silent = false;
 };

@@ -1,10 +1,16 @@
 #include "BoxSources.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QSet>
 
 #include "BoxSimulator.h"
 
 namespace {
+// Ours: a thumbnail in the box's 16:9, small on the wire.
+constexpr int kThumbnailWidth = 160;
+constexpr int kThumbnailHeight = 90;
 const char* const kCastLists[] = {"NormalTopList", "FixedList", "WQLBTeacherList", "WQLBStudentList", "NormalList"};
 const char* const kAllLists[] = {"TopList",      "FixedList", "NormalTopList",   "NormalList",      "GroupList",
                                  "ExtendScreenList", "WQLBTeacherList", "WQLBStudentList", "FileList"};
@@ -110,11 +116,35 @@ QJsonObject SurfaceJson(int id, const QString& name, int type, int state, const 
 }
 
 void SetCastSources(BoxSimulator* box, const QJsonArray& top, const QJsonArray& fixed, const QJsonArray& teacher,
-                    const QJsonArray& student, const QJsonArray& normal) {
+                    const QJsonArray& student, const QJsonArray& normal, int notice) {
     QJsonObject data = Lists(box);
     const QJsonArray lists[] = {top, fixed, teacher, student, normal};
     for (int i = 0; i < 5; ++i) data.insert(kCastLists[i], lists[i]);
-    SetLists(box, data);
+    if (notice != 0)
+        box->SetState("surfaces", {{"Data", data}, {"Notice", notice}});
+    else
+        SetLists(box, data);
+    for (const QJsonArray& list : lists)
+        for (const QJsonValue& v : list) {
+            const int id = v.toObject().value("Id").toInt();
+            PushSourceThumbnail(box, id, SourceThumbnailColour(id));
+        }
+}
+
+quint32 SourceThumbnailColour(int surfaceId) {
+    // Distinct, mid-dark colours that a JPEG keeps close enough to tell apart.
+    static const quint32 colours[] = {0x2f6fb0, 0xb0502f, 0x3f9a4f, 0x8a4fb0, 0xb08a2f, 0x2fa0a0};
+    return colours[qAbs(surfaceId) % 6];
+}
+
+void PushSourceThumbnail(BoxSimulator* box, int surfaceId, quint32 rgb) {
+    QImage image(kThumbnailWidth, kThumbnailHeight, QImage::Format_RGB32);
+    image.fill(QColor(QRgb(rgb)));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    box->SetState("thumbnail", {{"SurfaceId", surfaceId}, {"JpegData", QString::fromLatin1(jpeg.toBase64())}});
 }
 
 void SetShownFiles(BoxSimulator* box, const QJsonArray& files) {

@@ -26,9 +26,15 @@ void InstallSourcesBehaviour(BoxSimulator* box);
 
 // A surface record as the box sends it.
 QJsonObject SurfaceJson(int id, const QString& name, int type = 1, int state = 0, const QString& uuid = QString());
-// Sets the cast lists and pushes them (the lists not named keep what they hold).
+// Sets the cast lists and pushes them (the lists not named keep what they hold), then a thumbnail
+// of each source in them (state "thumbnail" {SurfaceId, JpegData}, one push each, the colour
+// SourceThumbnailColour(id)). With notice 1 the push carries the box's "sources changed" notice.
 void SetCastSources(BoxSimulator* box, const QJsonArray& top, const QJsonArray& fixed, const QJsonArray& teacher,
-                    const QJsonArray& student, const QJsonArray& normal);
+                    const QJsonArray& student, const QJsonArray& normal, int notice = 0);
+// The thumbnail of one source: a small JPEG of this colour, pushed to the thumbnail subscribers.
+void PushSourceThumbnail(BoxSimulator* box, int surfaceId, quint32 rgb);
+// The colour of the thumbnails that SetCastSources sends for a source.
+quint32 SourceThumbnailColour(int surfaceId);
 // Sets the files shown on the box's display (bookmarks among them) and pushes the lists.
 void SetShownFiles(BoxSimulator* box, const QJsonArray& files);
 // Sets the bookmarks as {name, address} pairs and pushes them.

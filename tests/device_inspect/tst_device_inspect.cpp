@@ -39,6 +39,7 @@
 #include "OVManager.h"
 #include "RemoteInspectGetItemInfoManager.h"
 #include "VolumeControlWidgetCallback.h"
+#include "../app_shell/BoxRoundTrip.h"
 #include "../live_display/LiveDisplayLogin.h"
 
 namespace {
@@ -528,8 +529,8 @@ private slots:
         m_box->DelayAnswers(0);
         chart->SegmentGroup()->button(530)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!chart->Lines().isEmpty() && chart->Lines().first().GetItemType() == 530, kWait);
-        // Wait past the late answer, then the chart still shows 530 under 530's legend.
-        QTest::qWait(600);
+        // Once the late answer is in, the chart still shows 530 under 530's legend.
+        QVERIFY(BoxRoundTrip(m_box.get()));
         QCOMPARE(chart->SegmentGroup()->checkedId(), 530);
         for (const InspectArrIntDataModel& line : chart->Lines()) QCOMPARE(line.GetItemType(), 530);
         for (BitrateBtn* b : chart->CommonLegend()->Buttons()) QCOMPARE(b->GetType(), 530);
@@ -655,9 +656,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(out->Level(), outputLevel, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(in->Level(), inputLevel, kWait);
         // Several more pushes of the same values change nothing.
-        const int pushes = m_box->RequestLog().size();
-        Q_UNUSED(pushes);
-        QTest::qWait(100);
+        const int pushes = m_box->PushCount("RemoteVolumeLevelNotify");
+        QTRY_VERIFY_WITH_TIMEOUT(m_box->PushCount("RemoteVolumeLevelNotify") >= pushes + 3, kWait);
+        QVERIFY(BoxRoundTrip(m_box.get()));
         QCOMPARE(out->Level(), outputLevel);
         QCOMPARE(in->Level(), inputLevel);
     }

@@ -1,18 +1,24 @@
 // The main window as the program shows it after a control login: the home controller against a
 // simulated box that streams its test card. Saves the window's picture.
 //   main_window_shot --address 127.0.0.75 --out docs/main-window.png
+//   main_window_shot --address 127.0.0.75 --cast-list --out docs/main-window-cast-list.png
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QStandardItemModel>
 
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
+#include "BoxSources.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "OVManager.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
+#include "SourceCastWidgetController.h"
+#include "SourceMenuController.h"
+#include "SourceRoles.h"
 #include "YUVRenderWidget.h"
 #include "../live_display/LiveDisplayLogin.h"
 
@@ -35,7 +41,8 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
     QCommandLineOption out("out", "Save the picture there.", "file");
-    parser.addOptions({address, out});
+    QCommandLineOption castList("cast-list", "Show the box's cast sources beside the live picture.");
+    parser.addOptions({address, out, castList});
     parser.process(app);
 
     BoxSimulator::Options o;
@@ -61,6 +68,25 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     if (render->FramesShown() < kFrames) return 4;
+    // The source panel beside the picture, as the program shows it once the box's states are in.
+    home.ShowRightPanel(true);
+    home.GetHomeWidget()->ShowSubPage(1);
+    if (parser.isSet(castList)) {
+        // Pinned first, then the fixed, the pen and the ordinary casts, each with its thumbnail.
+        SetCastSources(&box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))},
+                       {SurfaceJson(22, QStringLiteral("Document camera"), 2)}, {}, {},
+                       {SurfaceJson(23, QStringLiteral("Group 2 tablet")), SurfaceJson(24, QStringLiteral("Room PC"))});
+        QStandardItemModel* model = home.SourceMenu()->ListController(0)->Model();
+        auto ready = [model] {
+            if (model->rowCount() != 4) return false;
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->item(row)->data(SourceRole::Thumbnail).value<QPixmap>().isNull()) return false;
+            return true;
+        };
+        clock.restart();
+        while (!ready() && clock.elapsed() < kFrameWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!ready()) return 6;
+    }
     Pump(kSettleMs);
     const QRect r = home.Widget()->frameGeometry();
     const QString file = parser.value(out);

@@ -6,11 +6,19 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "BoxScreenFiles.h"
 #include "BoxSimulator.h"
+#include "BoxSources.h"
+#include "SourceBaseListView.h"
+#include "SourceCastWidget.h"
+#include "SourceCastWidgetController.h"
+#include "SourceMenuController.h"
+#include "SourceRoles.h"
 #include "BottomMenuWidget.h"
 #include "CampusLiveEndToast.h"
 #include "LayoutPopupWidget.h"
@@ -21,14 +29,18 @@
 #include "DataCenter.h"
 #include "DeviceVolumeControlWidget.h"
 #include <QSlider>
+#include <QStandardItemModel>
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "KRContainer.h"
 #include "KRNotificationCenter.h"
+#include "KRProgressHUD.h"
 #include "KRToast.h"
 #include "LiveDisplayLogin.h"
 #include "LiveWillStartMessageBox.h"
 #include "OVManager.h"
+#include "OperateWidget.h"
+#include "PlayerWidget.h"
 #include "PlayerContainer.h"
 #include "RTMPServerSelectWidget.h"
 #include "ScreenshotWidget.h"
@@ -94,8 +106,8 @@ private:
     }
     void ClearToasts() { qDeleteAll(Window()->findChildren<KRToast*>()); }
     // The state of the box's screen mode, pushed to the subscribed controller.
-    void PushScreenMode(int mode, const QList<int>& ids, const QJsonArray& rects = {}) {
-        m_box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", mode}, {"SubMode", 0},
+    void PushScreenMode(int mode, const QList<int>& ids, const QJsonArray& rects = {}, int subMode = 0) {
+        m_box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", mode}, {"SubMode", subMode},
                                                                      {"FullScreenPos", 0}, {"SwitchIdList", Ints(ids)},
                                                                      {"SwitchRectList", rects}}}});
     }
@@ -108,14 +120,36 @@ private:
         Data()->UpdateSurfaceItemData(sources);
     }
     // The box answers a screenshot with a small picture as Base64 text.
-    void SnapshotOnBox(Qt::GlobalColor color) {
+    static QByteArray Png(Qt::GlobalColor color) {
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(color);
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        m_box->SetState("snapshot", QJsonObject{{"JpegData", QString::fromLatin1(png.toBase64())}}, false);
+        return png;
+    }
+    void SnapshotOnBox(Qt::GlobalColor color) {
+        m_box->SetState("snapshot", QJsonObject{{"JpegData", QString::fromLatin1(Png(color).toBase64())}}, false);
+    }
+    BoxScreenFiles* ScreenFiles() { return BoxScreenFiles::Of(m_box.get()); }
+    bool Busy() { return KRProgressHUD::HUDForWidget(Window()->body()) != nullptr; }
+    QString LocalFile(const QString& name, const QByteArray& content) {
+        const QString path = m_dir.filePath("pc/" + name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return QString();
+        return path;
+    }
+    // Sends request to the box's file service and reads the answer's status (0: none).
+    int RawRequest(const QByteArray& request) {
+        QTcpSocket socket;
+        QByteArray answer;
+        connect(&socket, &QTcpSocket::connected, &socket, [&] { socket.write(request); });
+        connect(&socket, &QTcpSocket::readyRead, &socket, [&] { answer += socket.readAll(); });
+        socket.connectToHost(kAddress, m_box->GetOptions().httpPort);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.contains("\r\n"), kWait); }();
+        return answer.split(' ').value(1).toInt();
     }
     void Notify(const char* name) { KRNotificationCenter::DefaultCenter()->SendNotification(name, nullptr); }
 
@@ -127,7 +161,8 @@ private slots:
         CapturedLog::Install(&g_log);
         BoxSimulator::Options o;
         o.address = kAddress;
-        o.httpPort = 0;
+        o.sandbox = m_dir.filePath("box");
+        QDir().mkpath(o.sandbox);
         o.streamWidth = 320;
         o.streamHeight = 180;
         m_box = std::make_unique<BoxSimulator>(o);
@@ -253,6 +288,88 @@ private slots:
         QVERIFY(!Toasts().contains("#492"));
     }
 
+    // A new rectangle list re-lays the operation layer: the picture-in-picture window follows it.
+    void rectsRelayOperationLayer() {
+        Window()->resize(1280, 800);
+        Window()->show();
+        OperateWidget* layer = m_c->PlayerController()->GetPlayerWidget()->GetOperateWidget();
+        QVERIFY(layer);
+        QTRY_VERIFY_WITH_TIMEOUT(layer->width() > 100, kWait);
+        const QJsonObject full{{"Bottom", 65535}, {"Left", 0}, {"Right", 65535}, {"Top", 0}};
+        const QJsonObject right{{"Bottom", 30000}, {"Left", 40000}, {"Right", 60000}, {"Top", 10000}};
+        const QJsonObject left{{"Bottom", 30000}, {"Left", 2000}, {"Right", 20000}, {"Top", 10000}};
+        PushScreenMode(2, {3, 4}, QJsonArray{full, right}, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(layer->GetPiPRect().isValid(), kWait);
+        const QRect first = layer->GetPiPRect();
+        QVERIFY2(first.left() > layer->width() / 2, qPrintable(QString("%1 of %2").arg(first.left()).arg(layer->width())));
+        // Only the rectangles change: mode, sub-mode and windows stay.
+        PushScreenMode(2, {3, 4}, QJsonArray{full, left}, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(layer->GetPiPRect() != first, kWait);
+        QVERIFY(layer->GetPiPRect().right() < layer->width() / 2);
+        QCOMPARE(layer->GetPiPRect().top(), first.top());
+        PushScreenMode(0, {});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetMode(), 0, kWait);
+    }
+
+    // The class teacher's photo is fetched from the box with its path encoded into the query.
+    void teacherPhoto() {
+        const QString folder = m_box->GetOptions().sandbox + "/photos";
+        QDir().mkpath(folder);
+        const QString path = folder + "/T 1&size=2#x+y.png";
+        QFile photo(path);
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write(Png(Qt::magenta));
+        photo.close();
+        Window();
+        const int served = m_box->HttpRequests().size();
+        Data()->UpdateHDKTStatus(1);
+        HDKTLessonHeaderData header;
+        header.SetClassTeacherId("teacher-7");
+        header.SetClassTeacherPhoto(path);
+        Data()->UpdateHDKTLessonHeaderData(header);
+        Notify("HDKT lesson header changed");
+        QTRY_VERIFY_WITH_TIMEOUT(!Data()->GetHDKTAvatar("teacher-7").isNull(), kWait);
+        QCOMPARE(Data()->GetHDKTAvatar("teacher-7").toImage().pixelColor(0, 0), QColor(Qt::magenta));
+        const QStringList requests = m_box->HttpRequests().mid(served);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY2(requests.first().contains("%26size%3D2%23x%2By.png"), qPrintable(requests.first()));
+        Data()->UpdateHDKTLessonHeaderData(HDKTLessonHeaderData());
+        Data()->UpdateHDKTStatus(0);
+    }
+    // The box's cast sources reach the panel with their thumbnails and the box's notice; a click on
+    // one puts it into the free window of the box's display.
+    void castListClickShowsSource() {
+        Window()->resize(1280, 800);
+        Window()->show();
+        m_c->ShowRightPanel(true);
+        Window()->ShowSubPage(1);
+        auto* cast = qobject_cast<SourceCastWidgetController*>(m_c->SourceMenu()->ListController(0));
+        QVERIFY(cast);
+        const QJsonObject half{{"Bottom", 65535}, {"Left", 0}, {"Right", 32767}, {"Top", 0}};
+        const QJsonObject other{{"Bottom", 65535}, {"Left", 32768}, {"Right", 65535}, {"Top", 0}};
+        PushScreenMode(2, {4, 0}, QJsonArray{half, other});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetSwitchIdList(), (QList<int>{4, 0}), kWait);
+        ClearToasts();
+        SetCastSources(m_box.get(), {}, {}, {}, {}, {SurfaceJson(12, "Laptop"), SurfaceJson(13, "Tablet")}, 1);
+        QStandardItemModel* model = cast->Model();
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#1209"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->item(1)->data(SourceRole::Thumbnail).value<QPixmap>().isNull(), kWait);
+        const QColor colour = model->item(1)->data(SourceRole::Thumbnail).value<QPixmap>().toImage().pixelColor(8, 8);
+        const QColor sent(QRgb(SourceThumbnailColour(13)));
+        QVERIFY2(qAbs(colour.red() - sent.red()) < 16 && qAbs(colour.blue() - sent.blue()) < 16, qPrintable(colour.name()));
+        QCOMPARE(model->item(1)->text(), QString("13"));
+        m_box->ClearRequestLog();
+        SourceBaseListView* list = cast->CastWidget()->ListView();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWait);
+        const QRect row = list->visualRect(model->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.center().x(), row.top() + 20));
+        QCOMPARE(ToInts(WaitFor("RemoteSwitchScreenMode").value("SwitchIdList")), (QList<int>{4, 13}));
+        SetCastSources(m_box.get(), {}, {}, {}, {}, {});
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 0, kWait);
+        PushScreenMode(0, {});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetMode(), 0, kWait);
+    }
     // Sources onto windows.
     void sources_data() {
         QTest::addColumn<int>("mode");
@@ -307,6 +424,88 @@ private slots:
         QCOMPARE(r.value("Position").toInt(), 3);
         QCOMPARE(r.value("Type").toInt(), type);
         QCOMPARE(r.value("Path").toString(), QString("/disk1/a.pdf"));
+    }
+
+    // A file of this computer is uploaded to the box's file service and lands in its cast files.
+    void localFileUpload() {
+        const QByteArray content = QByteArray("lesson notes\n").repeated(5000);
+        const QString path = LocalFile("Lesson notes.txt", content);
+        QVERIFY(!path.isEmpty());
+        QSignalSpy uploaded(ScreenFiles(), &BoxScreenFiles::uploaded);
+        SurfaceItem file = Source(0, 0, 7);
+        file.SetLocal(1);
+        file.SetFilePath(path);
+        m_c->OnCastFile(file, 2);
+        QVERIFY(Busy());
+        QVERIFY(uploaded.wait(kWait));
+        const BoxScreenFiles::Upload upload = ScreenFiles()->Uploads().last();
+        QCOMPARE(upload.position, 2);
+        QCOMPARE(upload.singleFile, 1);
+        QCOMPARE(upload.names, QStringList{"Lesson notes.txt"});
+        QFile stored(QDir(ScreenFiles()->Folder()).filePath("Lesson notes.txt"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), content);
+        QVERIFY(QFileInfo(ScreenFiles()->Folder()).canonicalFilePath().startsWith(
+            QFileInfo(m_box->GetOptions().sandbox).canonicalFilePath() + '/'));
+        QTRY_VERIFY_WITH_TIMEOUT(!Busy(), kWait);
+        QVERIFY2(Toasts().isEmpty(), qPrintable(Toasts().join(',')));
+        QVERIFY(Logged("DiskFileCast").isEmpty());
+    }
+    // A file over the box's limit is refused: the message is shown, nothing is stored.
+    void localFileTooLarge() {
+        ScreenFiles()->SetMaxUploadBytes(4096);
+        const QString path = LocalFile("big.bin", QByteArray(64 * 1024, 'x'));
+        QSignalSpy refused(ScreenFiles(), &BoxScreenFiles::refused);
+        SurfaceItem file = Source(0, 0, 7);
+        file.SetLocal(1);
+        file.SetFilePath(path);
+        m_c->OnCastFile(file, 1);
+        QVERIFY(refused.wait(kWait));
+        ScreenFiles()->SetMaxUploadBytes(BoxScreenFiles::kMaxUploadBytes);
+        QCOMPARE(refused.first().first().toInt(), 413);
+        QTRY_VERIFY_WITH_TIMEOUT(!Toasts().isEmpty(), kWait);
+        QVERIFY(!Busy());
+        QVERIFY(!QFile::exists(QDir(ScreenFiles()->Folder()).filePath("big.bin")));
+    }
+    // Requests as they reach the file service: names from the request never leave the folder.
+    void uploadRequests_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("stored");  // the plain name kept in cast-files
+        auto post = [](const QByteArray& filename, const QByteArray& content, bool length = true) {
+            const QByteArray body = "--b1\r\nContent-Disposition: form-data; name=\"Position\"\r\n\r\n4\r\n"
+                                    "--b1\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + filename +
+                                    "\"\r\n\r\n" + content + "\r\n--b1--\r\n";
+            return "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b1\r\n" +
+                   (length ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n" : QByteArray()) + "\r\n" +
+                   body;
+        };
+        QTest::newRow("plain") << post("a.txt", "one") << 200 << "a.txt";
+        QTest::newRow("parent path") << post("../../../escape.txt", "two") << 200 << "escape.txt";
+        QTest::newRow("absolute path") << post("/tmp/abs.txt", "three") << 200 << "abs.txt";
+        QTest::newRow("windows path") << post("C:\\x\\..\\win.txt", "four") << 200 << "win.txt";
+        QTest::newRow("dot dot only") << post("..", "five") << 200 << "file";
+        QTest::newRow("no length") << post("c.txt", "six", false) << 411 << "";
+        QTest::newRow("not a form") << QByteArray("POST /upload HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi") << 400 << "";
+        QTest::newRow("no file part")
+            << QByteArray("POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b1\r\n"
+                          "Content-Length: 12\r\n\r\n--b1--\r\nxxxx")
+            << 400 << "";
+        QTest::newRow("other path") << QByteArray("POST /other HTTP/1.1\r\nContent-Length: 0\r\n\r\n") << 405 << "";
+    }
+    void uploadRequests() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QFETCH(QString, stored);
+        const QString folder = ScreenFiles()->Folder();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QStringList outside = QDir(m_box->GetOptions().sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(RawRequest(request), status);
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(names, stored.isEmpty() ? QStringList() : QStringList{stored});
+        QCOMPARE(QDir(m_box->GetOptions().sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside);
+        QVERIFY(!QFile::exists(m_dir.filePath("escape.txt")));
     }
 
     // Speaker and microphone: a value sets it, a negative value mutes or unmutes.
@@ -525,6 +724,10 @@ private slots:
                                 "RemoteAudioDefaultNotify", "RemoteAudioListNotify", "RemoteAudioTestNotify",
                                 "RemoteMicTestNotify"}) {
             QTRY_VERIFY2_WITH_TIMEOUT(!Logged(api).isEmpty() || m_box->SubscriberCount(api) > 0, api, kWait);
+        }
+        // The source lists and their thumbnails follow the box's pushes.
+        for (const char* api : {"RemoteSurfaceThumbnail", "RemoteSurfaceUpdate"}) {
+            QTRY_VERIFY2_WITH_TIMEOUT(m_box->SubscriberCount(api) > 0, api, kWait);
         }
     }
     void livePushItem_data() {
@@ -753,6 +956,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!second, kWait);
         // Without a group nothing is offered and the controller goes at once.
         QTRY_VERIFY_WITH_TIMEOUT(!m_c->Screenshot(), kWait);
+    }
+    // The box answers with the paths of its pictures: each is fetched from its file service and saved.
+    void screenshotAsFiles_data() {
+        QTest::addColumn<int>("screens");
+        QTest::newRow("one screen") << 1;
+        QTest::newRow("two screens") << 2;
+    }
+    void screenshotAsFiles() {
+        QFETCH(int, screens);
+        GroupOnBox();
+        const QByteArray first = Png(Qt::green);
+        const QByteArray second = screens == 2 ? Png(Qt::yellow) : QByteArray();
+        const QStringList paths = BoxScreenFiles::SetSnapshotFiles(m_box.get(), first, second);
+        QCOMPARE(paths.size(), screens);
+        const int served = m_box->HttpRequests().size();
+        m_c->OnCallCapture(false);
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && VisiblePreviews() == 1, kWait);
+        QPointer<ScreenshotWidgetController> shot = m_c->Screenshot();
+        const QString saved = shot->FilePath();
+        QVERIFY2(saved.endsWith("-1.png"), qPrintable(saved));
+        QFile one(saved);
+        QVERIFY(one.open(QIODevice::ReadOnly));
+        QCOMPARE(one.readAll(), first);
+        QString secondSaved = saved;
+        secondSaved.replace(secondSaved.size() - 6, 6, "-2.png");
+        QCOMPARE(QFile::exists(secondSaved), screens == 2);
+        if (screens == 2) {
+            QFile two(secondSaved);
+            QVERIFY(two.open(QIODevice::ReadOnly));
+            QCOMPARE(two.readAll(), second);
+        }
+        const QStringList requests = m_box->HttpRequests().mid(served);
+        QCOMPARE(requests.size(), screens);
+        for (const QString& r : requests) QVERIFY2(r.startsWith("GET /file?path="), qPrintable(r));
+        shot->Close();
+        QTRY_VERIFY_WITH_TIMEOUT(!shot, kWait);
+        m_box->SetState("snapshot", QJsonObject(), false);
+        Data()->UpdateSurfaceItemData(SurfaceItemData());
     }
     void screenshotClosedEarly() {
         GroupOnBox();

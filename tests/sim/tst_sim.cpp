@@ -98,6 +98,40 @@ private slots:
         m_box.reset();
     }
 
+    // A delayed answer is counted until it leaves, and reported with its request's name when it
+    // does; pushes are counted per name, only those that reach a connection.
+    void answersAndPushesAreReported() {
+        Raw r;
+        QVERIFY(LogIn(r));
+        QSignalSpy sent(m_box.get(), &BoxSimulator::answerSent);
+        m_box->RefuseRequest("RemoteSrcRotation", 7, "no");
+        m_box->DelayAnswers(300);
+        RemoteSrcRotationManager request;
+        request.SetCallback(&r);
+        request.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->PendingAnswers(), 1, 10000);
+        QCOMPARE(sent.count(), 0);
+        QVERIFY(sent.wait(10000));
+        QCOMPARE(m_box->PendingAnswers(), 0);
+        QCOMPARE(sent.first().at(0).toString(), QString("RemoteSrcRotation"));
+        QCOMPARE(sent.first().at(1).toInt(), 7);
+        m_box->DelayAnswers(0);
+
+        QCOMPARE(m_box->PushCount("RemoteSurfaceUpdateNotify"), 0);
+        m_box->Push("RemoteSurfaceUpdateNotify", {});  // nobody subscribed: not sent
+        QCOMPARE(m_box->PushCount("RemoteSurfaceUpdateNotify"), 0);
+        RemoteSurfaceUpdateNotifyManager notify;
+        notify.SetCallback(&r);
+        notify.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("RemoteSurfaceUpdateNotify"), 1, 10000);
+        QSignalSpy pushed(m_box.get(), &BoxSimulator::pushSent);
+        m_box->Push("RemoteSurfaceUpdateNotify", {});
+        m_box->Push("RemoteSurfaceUpdateNotify", {});
+        QCOMPARE(m_box->PushCount("RemoteSurfaceUpdateNotify"), 2);
+        QCOMPARE(pushed.count(), 2);
+        QCOMPARE(pushed.first().first().toString(), QString("RemoteSurfaceUpdateNotify"));
+    }
+
     void fileServiceStaysInSandbox_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");

@@ -13,6 +13,7 @@
 #include <QWebEngineView>
 
 #include "BoxCampusLive.h"
+#include "BoxRoundTrip.h"
 #include "CampusLiveWidgetController.h"
 #include "CloudSimulator.h"
 #include "ConnectManager.h"
@@ -476,7 +477,7 @@ void TestWebPages::campusFailureCodesShowToasts() {
     if (!toast.isEmpty()) {
         QTRY_VERIFY(ToastShown(toast, page->Window()));
     } else {
-        QTest::qWait(300);
+        QVERIFY(BoxRoundTrip(m_box));
         QVERIFY(!ToastShown("#51", page->Window()) && !ToastShown("#1132", page->Window()));
     }
     QVERIFY(Records(m_box, "callback").isEmpty());
@@ -498,7 +499,8 @@ void TestWebPages::campusUnknownActionOnlyLogs() {
     WaitForLoad(1);
     page->RunJavaScript("callNative('onRejectCampusLive', 'live_dance', 'x', 0, 'd')");
     QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("name: \"live_dance\""), kPageTimeoutMs);
-    QTest::qWait(300);
+    // A request made for the call would reach the box before the round trip's own.
+    QVERIFY(BoxRoundTrip(m_box));
     for (const QJsonObject& entry : m_box->RequestLog())
         QVERIFY2(!entry.value("api").toString().startsWith("CampusLive"), qPrintable(entry.value("api").toString()));
     QVERIFY(page->Window()->isVisible());

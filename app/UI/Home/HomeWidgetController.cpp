@@ -989,9 +989,10 @@ void HomeWidgetController::OnReceiveNotification(const KRNotification& notificat
 }
 
 void HomeWidgetController::SubscribeHomeNotify() {
-    Manager(m_thumbnailManager)->LoadData();
+    // The thumbnails and the source lists come as the box's pushes: both are subscriptions.
+    Manager(m_thumbnailManager, ApiManager::kRequestTypeSubscribe)->LoadData();
     Manager(m_screenModeNotify)->LoadData();
-    Manager(m_surfaceUpdateManager)->LoadData();
+    Manager(m_surfaceUpdateManager, ApiManager::kRequestTypeSubscribe)->LoadData();
     m_player->ReloadStreamRequests();
     for (ApiManager* m : std::initializer_list<ApiManager*>{Manager(m_audioDefaultNotify), Manager(m_audioListNotify),
                                                              Manager(m_audioTestNotify), Manager(m_micTestNotify)}) {
