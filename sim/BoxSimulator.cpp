@@ -15,6 +15,7 @@
 #include "BoxNavigation.h"
 #include "BoxDisplay.h"
 #include "BoxSnapshots.h"
+#include "BoxDisks.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -115,6 +116,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallDisplayBehaviour(this);
     InstallSnapshotBehaviour(this);
     InstallCampusLiveBehaviour(this);
+    InstallDisksBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
