@@ -124,7 +124,7 @@ void SourceBaseWidget::SetEmptyContent(const QString& picture, const QString& te
     m_emptyText->setText(text);
 }
 
-void SourceBaseWidget::SetModel(QStandardItemModel* model) { m_listView->setModel(model); }
+void SourceBaseWidget::SetModel(QAbstractItemModel* model) { m_listView->setModel(model); }
 
 void SourceBaseWidget::InstallItemDelegate() { m_listView->setItemDelegate(ItemDelegate()); }
 

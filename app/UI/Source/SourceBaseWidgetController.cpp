@@ -57,6 +57,30 @@ void SourceBaseWidgetController::UpdateThumbnails() {
     }
 }
 
+void SourceBaseWidgetController::MarkShownFiles() {
+    QStandardItemModel* model = Model();
+    DataCenter* data = Data();
+    if (!model || !data) return;
+    const QList<SurfaceItem> shown = data->GetSurfaceItemData().GetFileList();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* row = model->item(r);
+        SurfaceItem item = row->data(SourceRole::Surface).value<SurfaceItem>();
+        if (item.GetType() != 7 || item.GetFilePath().isEmpty()) continue;
+        bool found = false;
+        for (const SurfaceItem& s : shown) {
+            if (s.GetType() != item.GetType() || s.GetFilePath() != item.GetFilePath()) continue;
+            item.SetId(s.GetId());
+            found = true;
+            break;
+        }
+        if (!found) item.SetId(-1);
+        item.OnIdChanged();
+        row->setData(QVariant::fromValue(item), SourceRole::Surface);
+        row->setData(QString::number(item.GetId()), SourceRole::Key);
+        row->setData(found, SourceRole::OnScreen);
+    }
+}
+
 void SourceBaseWidgetController::OnSurfaceOperateAnswer(ApiResponse* response, bool failed) {
     if (!failed && response->GetResult() == 0) {
         qDebug() << "Receive RemoteSurfaceOperateResponse";

@@ -29,6 +29,9 @@ public:
     void UpdateScreenMode();
     // Role 1 of the rows that have a thumbnail.
     void UpdateThumbnails();
+    // File rows (type 7) shown on the box now: role 261 takes the box's entry of the same file
+    // (its id), role 263 is set; the others get id -1.
+    void MarkShownFiles();
     void SetDateGrouping(bool grouping) { m_dateGrouping = grouping; }
     bool IsDateGrouping() const { return m_dateGrouping; }
 
