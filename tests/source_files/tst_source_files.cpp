@@ -17,7 +17,12 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 #include "BoxDisks.h"
+#include "ImageLoaderManager.h"
+#include "SourceMenuController.h"
 #include "KRContainer.h"
 #include "KRMessageBox.h"
 #include "KRNotificationCenter.h"
@@ -474,7 +479,7 @@ private slots:
         c.RefreshList();
         QCOMPARE(c.StorageKind(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(RowNames(c.ListModel()), (QStringList{"only.png", "a.png", "b.mp4"}), kWait);
-        QCOMPARE(Logged(m_box.get(), "PhotoList").first().value("DiskID").toInt(), int(BoxDisks::kUDiskId));
+        QCOMPARE(Logged(m_box.get(), "PhotoList").last().value("DiskID").toInt(), int(BoxDisks::kUDiskId));
         QCOMPARE(c.ListModel()->item(0)->data(SourceRole::Photo).value<PhotoModel>().GetDiskID(), int(BoxDisks::kUDiskId));
 
         // A report for another kind changes nothing; one for the page's kind fills it again.
@@ -761,6 +766,81 @@ private slots:
         QCOMPARE(home.count(), 1);
     }
 
+
+    // ---- the simulated box keeps requests inside each disk's folder ----
+
+    void boxPathsStayInsideTheDisk_data() {
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("list above the disk") << "DiskPath" << "../";
+        QTest::newRow("list the system") << "DiskPath" << "/etc";
+        QTest::newRow("list through a link") << "DiskPath" << "link-out";
+        QTest::newRow("delete above the disk") << "DeleteDiskFile" << "../outside.txt";
+        QTest::newRow("delete another disk's file") << "DeleteDiskFile" << "@other";
+        QTest::newRow("delete through a link") << "DeleteDiskFile" << "link-out/outside.txt";
+    }
+    void boxPathsStayInsideTheDisk() {
+        QFETCH(QString, api);
+        QFETCH(QString, path);
+        const QString root = Disks()->Folder(BoxDisks::kCastFilesId);
+        ClearFolder(BoxDisks::kCastFilesId);
+        const QString outside = MakeFile(m_sandbox.path(), "outside.txt", QDateTime::currentMSecsSinceEpoch());
+        const QString other = MakeFile(Disks()->Folder(BoxDisks::kCloudDownloadsId), "other.png",
+                                       QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(QFile::link(m_sandbox.path(), root + "/link-out"));
+        if (path == "@other") path = other;
+        struct Catch : ApiManagerCallback {
+            int result = -1;
+            bool done = false;
+            void OnCallApiDidSuccess(ApiManager*, ApiResponse* r) override { result = r->GetResult(); done = true; }
+            void OnCallApiDidFailed(ApiManager*, ApiResponse*) override { done = true; }
+        } caught;
+        DiskPathManager list;
+        DeleteDiskFileManager del;
+        if (api == "DiskPath") {
+            list.SetCallback(&caught);
+            list.SetDiskID(BoxDisks::kCastFilesId);
+            list.SetPath(path);
+            list.LoadData();
+        } else {
+            del.SetCallback(&caught);
+            del.SetDiskID(BoxDisks::kCastFilesId);
+            del.SetPathList({path});
+            del.LoadData();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(caught.done, kWait);
+        QVERIFY(caught.result != 0);
+        QVERIFY(QFile::exists(outside));
+        QVERIFY(QFile::exists(other));
+        QFile::remove(root + "/link-out");
+    }
+
+    void boxServesPhotoThumbnails() {
+        SetDisks(true, false, true, BoxDisks::kHardDiskId);
+        ClearFolder(BoxDisks::kHardDiskId);
+        const QString path = MakeFile(Disks()->Folder(BoxDisks::kHardDiskId), "p.png", QDateTime::currentMSecsSinceEpoch(),
+                                      QByteArray("picture bytes"));
+        QNetworkAccessManager net;
+        std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(WebImageLoaderTask::BoxFileUrl(kAddress, path, BoxDisks::kHardDiskId))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), kWait);
+        QCOMPARE(reply->readAll(), QByteArray("picture bytes"));
+    }
+
+    // The photo page's "show all" reaches the source menu's photo browser request.
+    void showAllReachesTheSourceMenu() {
+        SourceMenuController menu;
+        menu.Widget();
+        QSignalSpy photos(&menu, &SourceMenuController::showPhotos);
+        QWidget* page = menu.WidgetAt(3);
+        auto* files = qobject_cast<SourceFileWidget*>(page);
+        QVERIFY(files);
+        files->ItemButton(SourceFileWidget::ItemPhotos)->click();
+        auto* photoPage = qobject_cast<SourcePhotoWidget*>(files->CurrentPage());
+        QVERIFY(photoPage);
+        photoPage->ShowAllButton()->click();
+        QCOMPARE(photos.count(), 1);
+    }
+
     // ---- PhotosManager ----
 
     void photosByDate() {
@@ -780,7 +860,7 @@ private slots:
         QVERIFY(!manager->LoadPhotos(1));  // one load at a time
         QTRY_COMPARE_WITH_TIMEOUT(reports.loaded.size(), 1, kWait);
         QCOMPARE(reports.loaded.first(), qMakePair(1, true));
-        QCOMPARE(Logged(m_box.get(), "PhotoList").first().value("DiskID").toInt(), BoxDisks::kUDiskId);
+        QCOMPARE(Logged(m_box.get(), "PhotoList").last().value("DiskID").toInt(), BoxDisks::kUDiskId);
         QList<PhotoDateModel*>* dates = manager->PhotoDates();
         QVERIFY(dates);
         QCOMPARE(dates->size(), 2);

@@ -78,6 +78,8 @@ protected:
 
     SurfaceItem m_currentItem;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SetElided(QLabel* label, const QString& text, int pixelSize);
 

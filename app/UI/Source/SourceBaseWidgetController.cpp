@@ -58,17 +58,24 @@ void SourceBaseWidgetController::UpdateThumbnails() {
 }
 
 void SourceBaseWidgetController::MarkShownFiles() {
+    MarkShownRows([](const SurfaceItem& shown, const SurfaceItem& row) {
+        return row.GetType() == 7 && !row.GetFilePath().isEmpty() && shown.GetType() == row.GetType() &&
+               shown.GetFilePath() == row.GetFilePath();
+    });
+}
+
+void SourceBaseWidgetController::MarkShownRows(
+    const std::function<bool(const SurfaceItem& shown, const SurfaceItem& row)>& same) {
     QStandardItemModel* model = Model();
     DataCenter* data = Data();
-    if (!model || !data) return;
-    const QList<SurfaceItem> shown = data->GetSurfaceItemData().GetFileList();
+    const QList<SurfaceItem> shown = data ? data->GetSurfaceItemData().GetFileList() : QList<SurfaceItem>();
+    if (!model) return;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStandardItem* row = model->item(r);
         SurfaceItem item = row->data(SourceRole::Surface).value<SurfaceItem>();
-        if (item.GetType() != 7 || item.GetFilePath().isEmpty()) continue;
         bool found = false;
         for (const SurfaceItem& s : shown) {
-            if (s.GetType() != item.GetType() || s.GetFilePath() != item.GetFilePath()) continue;
+            if (!same(s, item)) continue;
             item.SetId(s.GetId());
             found = true;
             break;

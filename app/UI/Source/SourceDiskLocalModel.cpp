@@ -102,11 +102,7 @@ QMimeData* SourceDiskLocalModel::mimeData(const QModelIndexList& indexes) const 
     const QModelIndex first = indexes.first();
     const SurfaceItem item = first.data(SourceRole::Surface).value<SurfaceItem>();
     if (item.GetType() != 7 || first.data(SourceRole::Photo).value<PhotoModel>().GetIsDir()) return nullptr;
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << item;
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kSurfaceMimeType), bytes);
+    QMimeData* mime = SourceBaseModel::SurfaceMimeData(item);
     emit mineDataSended(first);
     return mime;
 }
