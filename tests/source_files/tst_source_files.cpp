@@ -70,19 +70,8 @@ QList<QJsonObject> Logged(BoxSimulator* box, const QString& api) {
     return found;
 }
 
-QStringList Toasts() {
-    QStringList texts;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* t = qobject_cast<KRToast*>(w)) texts.append(t->Text());
-    return texts;
-}
-
-void CloseToasts() {
-    QList<QPointer<KRToast>> toasts;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* t = qobject_cast<KRToast*>(w)) toasts.append(t);
-    for (const QPointer<KRToast>& t : toasts) delete t.data();
-}
+QStringList Toasts() { return OpenToastTexts(); }
+void CloseToasts() { CloseOpenToasts(); }
 
 // The rows' names (role 260's FileName) of a list model under parent.
 QStringList RowNames(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex()) {
