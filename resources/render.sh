@@ -135,3 +135,8 @@ for kind in picture video audio document other; do
   render "cloud_file_$kind" "file_kind_$kind.png"
 done
 render file_kind_damaged file_kind_damaged.png
+
+# File menu of the source panel.
+for name in photo udisk cloud_disk hard_disk cast local cloud home; do
+  render "file_menu_$name" "file_menu_$name.png" "#C8CDD6"
+done

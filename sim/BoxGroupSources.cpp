@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "BoxDisks.h"
 #include "BoxSimulator.h"
 #include "BoxSources.h"
 
@@ -26,7 +27,11 @@ BoxSimulator::Reply GroupControl(BoxSimulator* box, const QJsonObject& r) {
 }
 
 BoxSimulator::Reply DeleteDiskFile(BoxSimulator* box, const QJsonObject& r) {
-    if (r.value("DiskID").toInt() != kSharedFilesDiskId) return {kResultNoSuchDisk, QStringLiteral("no such disk"), {}};
+    if (r.value("DiskID").toInt() != kSharedFilesDiskId) {
+        BoxSimulator::Reply reply;
+        if (DeleteBoxDiskFiles(box, r, &reply)) return reply;  // the box's disks
+        return {kResultNoSuchDisk, QStringLiteral("no such disk"), {}};
+    }
     QSet<QString> paths;
     for (const QJsonValue& v : r.value("PathList").toArray()) paths.insert(v.toString());
     QJsonObject data = Lists(box);

@@ -14,7 +14,8 @@ class BoxSimulator;
 // GroupControl checks the operate type (1 to 10) and that every UUID of GroupUUIDList names a
 // group of the list (kResultNoSuchGroup); it is logged and answered, nothing else changes.
 // DeleteDiskFile with disk id kSharedFilesDiskId takes the shared files of PathList out of the
-// group list and pushes it; another disk id is refused with kResultNoSuchDisk.
+// group list and pushes it; the ids of the box's disks go to BoxDisks; another disk id is refused
+// with kResultNoSuchDisk.
 constexpr int kResultNoSuchGroup = 31;
 constexpr int kResultBadGroupCommand = 32;
 constexpr int kResultNoSuchDisk = 33;

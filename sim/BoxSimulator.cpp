@@ -17,6 +17,7 @@
 #include "BoxDisplay.h"
 #include "BoxSnapshots.h"
 #include "BoxScreenFiles.h"
+#include "BoxDisks.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -119,6 +120,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallCampusLiveBehaviour(this);
     InstallCameraSettingsBehaviour(this);
     InstallScreenFilesBehaviour(this);
+    InstallDisksBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -2,7 +2,9 @@
 
 // The source panel's tests and screenshots: a simulated box, logged in, whose surface pushes reach
 // DataCenter the way the home controller passes them on.
+#include <QApplication>
 #include <QJsonArray>
+#include <QPointer>
 #include <QJsonObject>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
+#include "KRToast.h"
 
 // Copies the box's surface pushes into DataCenter.
 class SurfaceFeed : public ApiManagerCallback {
@@ -38,4 +41,19 @@ inline bool LogInWithPin(const QString& address, const QString& pin, int timeout
     device.SetIpv4(address);
     LogInToBox(device, pin, QString(), timeoutMs);
     return ConnectManager::ShareInstance()->IsLoggedIn();
+}
+
+// The texts of the toasts open now, and closing them.
+inline QStringList OpenToastTexts() {
+    QStringList texts;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* t = qobject_cast<KRToast*>(w)) texts.append(t->Text());
+    return texts;
+}
+
+inline void CloseOpenToasts() {
+    QList<QPointer<KRToast>> toasts;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* t = qobject_cast<KRToast*>(w)) toasts.append(t);
+    for (const QPointer<KRToast>& t : toasts) delete t.data();
 }

@@ -16,12 +16,17 @@ QMimeData* SourceBaseModel::mimeData(const QModelIndexList& indexes) const {
     const SurfaceItem item = first.data(SourceRole::Surface).value<SurfaceItem>();
     if (item.GetType() == -1) return nullptr;
     if (item.GetType() == 7 && first.data(SourceRole::Photo).value<PhotoModel>().GetIsDir()) return nullptr;
+    QMimeData* mime = SurfaceMimeData(item);
+    emit mineDataSended(first);
+    return mime;
+}
+
+QMimeData* SourceBaseModel::SurfaceMimeData(const SurfaceItem& item) {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << item;
     auto* mime = new QMimeData;
     mime->setData(QString::fromLatin1(kSurfaceMimeType), bytes);
-    emit mineDataSended(first);
     return mime;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QStandardItemModel>
 
+class SurfaceItem;
+
 // The model of a source list. A dragged row travels as "custom/surface": exactly one SurfaceItem,
 // written with Common's stream operator.
 class SourceBaseModel : public QStandardItemModel {
@@ -12,6 +14,8 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
+    // The drag data of one source: the item under "custom/surface".
+    static QMimeData* SurfaceMimeData(const SurfaceItem& item);
 
 signals:
     void mineDataSended(QModelIndex indexe) const;

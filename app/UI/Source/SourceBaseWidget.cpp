@@ -1,6 +1,7 @@
 #include "SourceBaseWidget.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kTitlePixelSize = 16;
 constexpr int kDescriptionPixelSize = 14;
 constexpr int kScrollStep = 30;
+const char kFullText[] = "fullText";
 }  // namespace
 
 SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
@@ -48,6 +50,8 @@ SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
     m_description->hide();
     titleLayout->addWidget(m_title);
     titleLayout->addWidget(m_description);
+    m_title->installEventFilter(this);
+    m_description->installEventFilter(this);
 
     m_container = new KRContainer(this);
     m_container->setObjectName("list-container");
@@ -100,7 +104,18 @@ SourceBaseDelegate* SourceBaseWidget::ItemDelegate() {
     return m_delegate;
 }
 
+bool SourceBaseWidget::eventFilter(QObject* watched, QEvent* event) {
+    // A title set before the list was laid out is elided again at the label's real width.
+    if (event->type() == QEvent::Resize && (watched == m_title || watched == m_description)) {
+        auto* label = static_cast<QLabel*>(watched);
+        const QString full = label->property(kFullText).toString();
+        if (!full.isEmpty()) SetElided(label, full, label == m_title ? kTitlePixelSize : kDescriptionPixelSize);
+    }
+    return KRWidget::eventFilter(watched, event);
+}
+
 void SourceBaseWidget::SetElided(QLabel* label, const QString& text, int pixelSize) {
+    label->setProperty(kFullText, text);
     if (text.isEmpty()) {
         label->hide();
         return;
@@ -124,7 +139,7 @@ void SourceBaseWidget::SetEmptyContent(const QString& picture, const QString& te
     m_emptyText->setText(text);
 }
 
-void SourceBaseWidget::SetModel(QStandardItemModel* model) { m_listView->setModel(model); }
+void SourceBaseWidget::SetModel(QAbstractItemModel* model) { m_listView->setModel(model); }
 
 void SourceBaseWidget::InstallItemDelegate() { m_listView->setItemDelegate(ItemDelegate()); }
 

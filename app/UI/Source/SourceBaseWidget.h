@@ -12,6 +12,7 @@ class KRContainer;
 class KRMessageBox;
 class QFrame;
 class QLabel;
+class QAbstractItemModel;
 class QStandardItemModel;
 class QVBoxLayout;
 class SourceBaseDelegate;
@@ -38,7 +39,7 @@ public:
     void SetTitle(const QString& title);
     void SetDescription(const QString& description);
     void SetEmptyContent(const QString& picture, const QString& text);
-    void SetModel(QStandardItemModel* model);
+    void SetModel(QAbstractItemModel* model);
     void InstallItemDelegate();
     void ShowEmpty(bool empty);
     bool IsEmptyShown() const;
@@ -76,6 +77,8 @@ protected:
     void MoveMainLayoutInto(QWidget* holder);
 
     SurfaceItem m_currentItem;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetElided(QLabel* label, const QString& text, int pixelSize);

@@ -57,6 +57,37 @@ void SourceBaseWidgetController::UpdateThumbnails() {
     }
 }
 
+void SourceBaseWidgetController::MarkShownFiles() {
+    MarkShownRows([](const SurfaceItem& shown, const SurfaceItem& row) {
+        return row.GetType() == 7 && !row.GetFilePath().isEmpty() && shown.GetType() == row.GetType() &&
+               shown.GetFilePath() == row.GetFilePath();
+    });
+}
+
+void SourceBaseWidgetController::MarkShownRows(
+    const std::function<bool(const SurfaceItem& shown, const SurfaceItem& row)>& same) {
+    QStandardItemModel* model = Model();
+    DataCenter* data = Data();
+    const QList<SurfaceItem> shown = data ? data->GetSurfaceItemData().GetFileList() : QList<SurfaceItem>();
+    if (!model) return;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStandardItem* row = model->item(r);
+        SurfaceItem item = row->data(SourceRole::Surface).value<SurfaceItem>();
+        bool found = false;
+        for (const SurfaceItem& s : shown) {
+            if (!same(s, item)) continue;
+            item.SetId(s.GetId());
+            found = true;
+            break;
+        }
+        if (!found) item.SetId(-1);
+        item.OnIdChanged();
+        row->setData(QVariant::fromValue(item), SourceRole::Surface);
+        row->setData(QString::number(item.GetId()), SourceRole::Key);
+        row->setData(found, SourceRole::OnScreen);
+    }
+}
+
 void SourceBaseWidgetController::OnSurfaceOperateAnswer(ApiResponse* response, bool failed) {
     if (!failed && response->GetResult() == 0) {
         qDebug() << "Receive RemoteSurfaceOperateResponse";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 #include <QPixmap>
 #include <QRect>
 
@@ -29,6 +30,11 @@ public:
     void UpdateScreenMode();
     // Role 1 of the rows that have a thumbnail.
     void UpdateThumbnails();
+    // Rows shown on the box now: role 261 takes the id of the first entry of the box's file list
+    // that same() matches and role 263 is set; the others get id -1.
+    void MarkShownRows(const std::function<bool(const SurfaceItem& shown, const SurfaceItem& row)>& same);
+    // The same for file rows: the box shows the same file (type 7, same path).
+    void MarkShownFiles();
     void SetDateGrouping(bool grouping) { m_dateGrouping = grouping; }
     bool IsDateGrouping() const { return m_dateGrouping; }
 

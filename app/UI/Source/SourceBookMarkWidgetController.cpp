@@ -171,27 +171,7 @@ void SourceBookMarkWidgetController::Rebuild() {
     }
 }
 
-void SourceBookMarkWidgetController::UpdateShownState() {
-    QStandardItemModel* model = Model();
-    DataCenter* data = Data();
-    const QList<SurfaceItem> shown = data ? data->GetSurfaceItemData().GetFileList() : QList<SurfaceItem>();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStandardItem* entry = model->item(row);
-        SurfaceItem item = entry->data(SourceRole::Surface).value<SurfaceItem>();
-        bool found = false;
-        for (const SurfaceItem& s : shown) {
-            if (!IsSameBookMark(s, item)) continue;
-            item.SetId(s.GetId());
-            found = true;
-            break;
-        }
-        if (!found) item.SetId(-1);
-        item.OnIdChanged();
-        entry->setData(QVariant::fromValue(item), SourceRole::Surface);
-        entry->setData(QString::number(item.GetId()), SourceRole::Key);
-        entry->setData(found, SourceRole::OnScreen);
-    }
-}
+void SourceBookMarkWidgetController::UpdateShownState() { MarkShownRows(IsSameBookMark); }
 
 void SourceBookMarkWidgetController::OnReceiveNotification(const KRNotification& notification) {
     const std::string name = notification.GetName();

@@ -29,6 +29,8 @@ public:
     void SetHeaderMode(int mode);
     void SetHeaderTitle(const QString& title);
     bool IsDeleteAllowed() const { return m_deleteAllowed; }
+    // A page whose header has none of the mode buttons may still offer deleting.
+    void SetDeleteAllowed(bool allowed) { m_deleteAllowed = allowed; }
     bool IsClickLocked() const { return m_clickLock; }
     PhotoModel CurrentModel() const { return m_currentModel; }
     // The context menu for the row at the viewport point (null: no menu); the caller owns it.

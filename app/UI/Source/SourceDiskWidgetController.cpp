@@ -1,6 +1,7 @@
 #include "SourceDiskWidgetController.h"
 
 #include <QDebug>
+#include <QAbstractItemModel>
 #include <QStandardItemModel>
 
 #include "ImageLoaderManager.h"
@@ -23,7 +24,7 @@ SourceDiskWidgetController::~SourceDiskWidgetController() {
 
 QWidget* SourceDiskWidgetController::Widget() {
     if (!m_diskWidget) {
-        m_diskWidget = new SourceDiskWidget;
+        m_diskWidget = CreateDiskWidget();
         m_diskWidget->InstallItemDelegate();
         m_diskWidget->SetEmptyContent(QString(), kr::Text(kEmptyText));
         m_diskWidget->Header();
@@ -38,6 +39,8 @@ QWidget* SourceDiskWidgetController::Widget() {
     }
     return m_diskWidget;
 }
+
+SourceDiskWidget* SourceDiskWidgetController::CreateDiskWidget() { return new SourceDiskWidget; }
 
 void SourceDiskWidgetController::WidgetConnect() {
     SourceBaseWidgetController::WidgetConnect();
@@ -75,6 +78,8 @@ void SourceDiskWidgetController::OnGoHome() { emit goHome(); }
 void SourceDiskWidgetController::OnImageLoaderTaskFinished(ImageLoaderManager* manager, QVariant variant) {
     if (manager != m_imageLoader || !m_diskWidget || !ListModel()) return;
     const int row = ImageLoaderManager::RowOfVariant(variant);
-    const QModelIndex index = ListModel()->index(row, 0);
-    if (index.isValid()) m_diskWidget->ListView()->update(index);
+    // The row under the folder on show (a file-system list shows one folder of its model).
+    SourceBaseListView* view = m_diskWidget->ListView();
+    const QModelIndex index = view->model() ? view->model()->index(row, 0, view->rootIndex()) : QModelIndex();
+    if (index.isValid()) view->update(index);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStandardItemModel>
 #include <QStringList>
 #include <QVariant>
 
@@ -19,10 +20,10 @@ public:
 
     QWidget* Widget() override;
     void WidgetConnect() override;
-    QStandardItemModel* Model() override { return ListModel(); }
+    QStandardItemModel* Model() override { return qobject_cast<QStandardItemModel*>(ListModel()); }
 
     virtual void SetDiskType(int kind) { Q_UNUSED(kind); }
-    virtual QStandardItemModel* ListModel() { return nullptr; }
+    virtual QAbstractItemModel* ListModel() { return nullptr; }
     virtual void UpdateShownState() {}
     virtual QString HomePath() { return QString(); }
 
@@ -42,6 +43,9 @@ signals:
     void showCloudSpace();
 
 protected:
+    // The list's widget; a page with a header of its own makes its own kind.
+    virtual SourceDiskWidget* CreateDiskWidget();
+
     QStringList m_folderStack;
     SourceDiskWidget* m_diskWidget = nullptr;
     ImageLoaderManager* m_imageLoader = nullptr;

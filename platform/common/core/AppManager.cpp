@@ -45,7 +45,8 @@ AppManager::~AppManager() {
     for (ApiManager* m : std::initializer_list<ApiManager*>{m_reloginManager, m_featureManager, m_statusGetManager,
                                                              m_statusNotifyManager, m_castManager, m_recordManager,
                                                              m_shareManager, m_annotationManager, m_applyRemoteManager,
-                                                             m_logoutManager}) {
+                                                             m_logoutManager, m_diskGetManager,
+                                                             m_diskNotifyManager}) {
         delete m;
     }
     delete m_sqlManager;
@@ -232,6 +233,10 @@ void AppManager::StartStatusSync() {
     Manager(m_statusGetManager)->LoadData();
     BoxStatusNotifyManager* notify = Manager(m_statusNotifyManager);
     if (!notify->IsSubscribed()) notify->LoadData();
+    // The box's disks follow the status; they are not needed for the status to be ready.
+    Manager(m_diskGetManager)->LoadData();
+    DiskStatusNotifyManager* disks = Manager(m_diskNotifyManager);
+    if (!disks->IsSubscribed()) disks->LoadData();
 }
 
 void AppManager::CheckStatusReady() {
@@ -315,7 +320,8 @@ void AppManager::Reset() {
     for (ApiManager* m : std::initializer_list<ApiManager*>{m_featureManager, m_statusGetManager, m_statusNotifyManager,
                                                              m_castManager, m_recordManager, m_shareManager,
                                                              m_annotationManager, m_applyRemoteManager,
-                                                             m_logoutManager}) {
+                                                             m_logoutManager, m_diskGetManager,
+                                                             m_diskNotifyManager}) {
         if (m) {
             m->SetCallback(nullptr);
             m->Cancel();
@@ -331,6 +337,13 @@ void AppManager::Reset() {
 // ---- answers ----
 
 void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
+    if (manager == m_diskGetManager || manager == m_diskNotifyManager) {
+        if (response->GetResult() == 0)
+            m_dataCenter->UpdateDiskStatus(static_cast<DiskStatusResponse*>(response)->GetStatus());
+        else
+            qWarning() << "the box did not give its disks:" << response->GetResult();
+        return;
+    }
     if (response->GetResult() != 0) {
         NotAccepted(manager, response);  // the box refused: the same hooks as a request that failed
         return;
@@ -388,6 +401,7 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
 
 void AppManager::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
     if (response->isCanceled()) return;
+    if (manager == m_diskGetManager || manager == m_diskNotifyManager) return;  // the disks stay as they were
     NotAccepted(manager, response);
 }
 

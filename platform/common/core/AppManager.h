@@ -146,6 +146,8 @@ private:
     FeatureSupportGetManager* m_featureManager = nullptr;
     BoxStatusGetManager* m_statusGetManager = nullptr;
     BoxStatusNotifyManager* m_statusNotifyManager = nullptr;
+    DiskStatusGetManager* m_diskGetManager = nullptr;
+    DiskStatusNotifyManager* m_diskNotifyManager = nullptr;
     bool m_featureReady = false;
     bool m_statusReady = false;
     bool m_syncing = false;

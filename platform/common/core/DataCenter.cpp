@@ -216,6 +216,12 @@ void DataCenter::UpdateCampusLiveActionData(const CampusLiveActionData& data) {
     Post("Campus live action changed");
 }
 
+void DataCenter::UpdateDiskStatus(const DiskStatus& status) {
+    m_diskStatus = status;
+    m_storageDisk = status.GetStorageDisk();
+    Post("disk status update");
+}
+
 void DataCenter::ClearBoxState() {
     m_loginInfo = LoginInfo();
     m_device = Device();
@@ -242,4 +248,6 @@ void DataCenter::ClearBoxState() {
     m_rtmpPullStatus = IdleRTMPStatus();
     m_olcrStatus = 0;
     m_campusLiveAction = CampusLiveActionData();
+    m_diskStatus = DiskStatus();
+    m_storageDisk = StorageDisk();
 }

@@ -66,6 +66,12 @@ public:
     void UpdateAnnotation(bool running, int boardType);  // "annotation status changed"
     StorageDisk GetStorageDisk() const { return m_storageDisk; }
     void UpdateStorageDisk(const StorageDisk& disk) { m_storageDisk = disk; }
+    // The box's disks as it last reported them (invalid records when it has none).
+    DiskInfo GetUDisk() const { return m_diskStatus.GetUDisk(); }
+    DiskInfo GetCurrentCloudDisk() const { return m_diskStatus.GetCloudDisk(); }
+    DiskInfo GetHardDisk() const { return m_diskStatus.GetHardDisk(); }
+    // Takes the disks and the storage disk; "disk status update".
+    void UpdateDiskStatus(const DiskStatus& status);
     QRShareStatus GetQRShareStatus() const { return m_qrShareStatus; }
     void UpdateQRShareStatus(const QRShareStatus& status);  // "QR share status changed"
     // The app the box shows (its package, running flag and from type).
@@ -167,6 +173,7 @@ private:
     bool m_annotationRunning = false;
     int m_boardType = 0;
     StorageDisk m_storageDisk;
+    DiskStatus m_diskStatus;
     QRShareStatus m_qrShareStatus;
     ThirdPartAppStatus m_thirdPartAppStatus;
     bool m_mutexByLiveReceiver = false;

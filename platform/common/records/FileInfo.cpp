@@ -1,5 +1,6 @@
 #include "FileInfo.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "PhotoModel.h"
@@ -21,6 +22,15 @@ int FileInfo::KindOfPath(const QString& path) {
     if (kSounds.contains(suffix)) return KindAudio;
     if (kDocuments.contains(suffix)) return KindDocument;
     return KindOther;
+}
+
+QString FileInfo::ModifyTime(const QString& format) const {
+    return QDateTime::fromMSecsSinceEpoch(m_modifyTime).toString(format);
+}
+
+QString FileInfo::Name() const {
+    const QString path = QString(m_path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
 }
 
 QString FileInfo::IconName() const {

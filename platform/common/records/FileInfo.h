@@ -19,6 +19,10 @@ public:
     int FileType() const { return m_fileType; }
     bool IsDir() const { return m_isDir; }
     qint64 ModifyTime() const { return m_modifyTime; }
+    // The modification time in local time, as format gives it (QDateTime's format).
+    QString ModifyTime(const QString& format) const;
+    // The last part of the path.
+    QString Name() const;
 
     // The resource name of the icon of this file's kind.
     QString IconName() const;

@@ -15,13 +15,13 @@ bool operator!=(const SurfaceItem& a, const SurfaceItem& b) { return !(a == b); 
 QDataStream& operator<<(QDataStream& stream, const SurfaceItem& item) {
     return stream << qint32(item.GetId()) << item.GetUUID() << item.GetName() << qint32(item.GetType())
                   << qint32(item.GetSubType()) << qint32(item.GetUIBCBlocked()) << item.GetFilePath()
-                  << qint32(item.GetState());
+                  << qint32(item.GetState()) << qint32(item.GetLocal());
 }
 
 QDataStream& operator>>(QDataStream& stream, SurfaceItem& item) {
-    qint32 id = 0, type = 0, subType = 0, blocked = 0, state = 0;
+    qint32 id = 0, type = 0, subType = 0, blocked = 0, state = 0, local = 0;
     QString uuid, name, path;
-    stream >> id >> uuid >> name >> type >> subType >> blocked >> path >> state;
+    stream >> id >> uuid >> name >> type >> subType >> blocked >> path >> state >> local;
     if (stream.status() != QDataStream::Ok) return stream;  // cut short: the item stays as it was
     item.SetId(id);
     item.SetUUID(uuid);
@@ -31,5 +31,6 @@ QDataStream& operator>>(QDataStream& stream, SurfaceItem& item) {
     item.SetUIBCBlocked(blocked);
     item.SetFilePath(path);
     item.SetState(state);
+    item.SetLocal(local);
     return stream;
 }

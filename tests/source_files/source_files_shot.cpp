@@ -1,0 +1,108 @@
+// The file source menu and the cloud-downloads page (grouped by day) in a real window.
+// Run under Xvfb:  source_files_shot --address 127.0.0.77 --out docs/source-files
+// It writes <out>-menu.png and <out>-cloud-downloads.png.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "BoxDisks.h"
+#include "SourceDiskButton.h"
+#include "SourceFileWidget.h"
+#include "SourceFileWidgetController.h"
+#include "../source_panel/SourcePanelFixture.h"
+
+namespace {
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A picture with a gradient and a label, dated msecs.
+void Picture(const QString& folder, const QString& name, QColor a, QColor b, qint64 msecs) {
+    QImage image(640, 360, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 640, 360);
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(48);
+    p.setFont(f);
+    p.drawText(image.rect(), Qt::AlignCenter, QFileInfo(name).completeBaseName());
+    p.end();
+    const QString path = QDir(folder).filePath(name);
+    image.save(path);
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite)) file.setFileTime(QDateTime::fromMSecsSinceEpoch(msecs), QFileDevice::FileModificationTime);
+}
+
+bool Grab(QWidget* w, const QString& path) {
+    const QRect r = w->frameGeometry();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(path);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_files_shot_settings.json"));
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.77");
+    QCommandLineOption out("out", "Save the pictures as <out>-menu.png and <out>-cloud-downloads.png.", "prefix");
+    parser.addOptions({address, out});
+    parser.process(app);
+
+    QTemporaryDir sandbox;
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.sandbox = sandbox.path();
+    BoxSimulator box(o);
+    if (!box.Start()) return 1;
+    AppManager manager;
+    if (!LogInWithPin(o.address, QString())) return 2;
+    Device device;
+    device.SetIpv4(o.address);
+    manager.GetDataCenter()->UpdateDevice(device);  // thumbnails come from this box's file service
+    manager.StartStatusSync();
+    Pump(800);
+    BoxDisks* disks = BoxDisks::Of(&box);
+    disks->SetDiskPresent(BoxDisks::kUDiskId, true);
+    disks->SetDiskPresent(BoxDisks::kHardDiskId, true);
+    disks->SetDiskPresent(BoxDisks::kCloudDiskId, false);
+    const QString downloads = disks->Folder(BoxDisks::kCloudDownloadsId);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 day = 24LL * 3600 * 1000;
+    Picture(downloads, "Leaf cells.png", QColor("#2E7D32"), QColor("#A5D6A7"), now - 60000);
+    Picture(downloads, "Water cycle.jpg", QColor("#1565C0"), QColor("#90CAF9"), now - 120000);
+    Picture(downloads, "Volcano.png", QColor("#BF360C"), QColor("#FFAB91"), now - day);
+    Picture(downloads, "Star map.png", QColor("#283593"), QColor("#9FA8DA"), now - 12 * day);
+    Pump(600);
+
+    QWidget holder;
+    holder.setObjectName("holder");
+    holder.setStyleSheet("QWidget#holder { background: #171B24; }");
+    SourceFileWidgetController controller;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(controller.Widget());
+    holder.resize(300, 640);
+    holder.move(40, 40);
+    holder.show();
+    Pump(800);
+    controller.RefreshList();
+    Pump(400);
+    if (!Grab(&holder, parser.value(out) + "-menu.png")) return 3;
+
+    controller.FileWidget()->ItemButton(SourceFileWidget::ItemMakerCloud)->click();
+    Pump(2500);  // the listing and the thumbnails from the box's file service
+    return Grab(&holder, parser.value(out) + "-cloud-downloads.png") ? 0 : 4;
+}
