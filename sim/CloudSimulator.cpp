@@ -470,6 +470,9 @@ void CloudSimulator::Serve(const httplib::Request& req, httplib::Response& res) 
             query.insert(item.first, SecretKey(item.first) ? QStringLiteral("<redacted>") : item.second);
         QJsonObject line{{"method", QString::fromStdString(req.method)}, {"path", path}, {"query", query},
                          {"account", account}, {"status", answer.status}, {"bytes", answer.body.size()}};
+        // A ranged read names its range, so that tests see where a transfer went on from.
+        if (req.has_header("Range"))
+            line.insert("range", QString::fromStdString(req.get_header_value("Range")));
         // The fields of a JSON body, secrets redacted (a secret sent empty stays empty).
         const QJsonDocument bodyDoc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
         if (bodyDoc.isObject()) {
@@ -754,6 +757,12 @@ CloudSimulator::Answer CloudSimulator::Files(const QString& account, const QStri
         for (const Node& node : store.nodes)
             used += node.size;
         return ok(QJsonObject{{"used", used}, {"total", m_options.quotaBytes}});
+    }
+    if (get && path == QLatin1String("/files/info")) {
+        const Node node = store.nodes.value(Param(req, "id"));
+        if (node.id.isEmpty())
+            return fail(404, kCodeNotFound, QStringLiteral("no such item"));
+        return ok(RecordOf(node));
     }
     if (get && path == QLatin1String("/files/content")) {
         const Node node = store.nodes.value(Param(req, "id"));

@@ -34,6 +34,7 @@ struct Response;
 //   POST /api/files/delete     {"ids":[...]}                     (folders with all they hold)
 //   GET  /api/files/usage                                        -> {"used","total"}
 //   GET  /api/files/content    ?id=                              the file's bytes (ranges allowed)
+//   GET  /api/files/info       ?id=                              the record of one file or folder
 //   GET  /api/files/link       ?id=&account=&expires=&signature=   a signed link (no token): one file,
 //                              read only, until expires (ms); HMAC-SHA256 signature; ranges, the MD5
 //                              as ETag; 403 when wrong or expired. Listings carry it as "GetUrl".
@@ -113,7 +114,8 @@ public:
     // Whether a visitor token was handed out and is still valid.
     bool IsVisitorToken(const QString& token) const;
 
-    // Request log: {"method","path","query","fields","account","status","bytes"} per request.
+    // Request log: {"method","path","query","fields","account","status","bytes"} per request, and
+    // "range" when the request asked for one.
     QList<QJsonObject> RequestLog() const;
     void ClearRequestLog();
 
