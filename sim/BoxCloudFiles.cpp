@@ -27,6 +27,7 @@ constexpr int kStatusWaiting = BoxCloudFiles::kStatusWaiting;
 constexpr int kStatusReceiving = BoxCloudFiles::kStatusRunning;
 constexpr int kStatusFinished = BoxCloudFiles::kStatusFinished;
 constexpr int kKindOther = 5;
+constexpr int kMaxPathLength = 4096;  // ours: a sender's path is only shown back
 constexpr char kDownloadPush[] = "CloudDownloadNotify";
 constexpr char kUploadPush[] = "CloudUploadNotify";
 
@@ -164,6 +165,7 @@ BoxSimulator::Reply BoxCloudFiles::Register(const QJsonObject& request) {
         upload.md5 = file.value(QStringLiteral("Md5")).toString().toLower();
         upload.markId = file.value(QStringLiteral("MarkId")).toString();
         upload.fileType = file.value(QStringLiteral("FileType")).toInt(kKindOther);
+        upload.path = file.value(QStringLiteral("Path")).toString().left(kMaxPathLength);
         upload.directoryId = request.value(QStringLiteral("DirectoryId")).toString();
         if (upload.size < 0 || upload.md5.size() != 32)
             return {kResultBadRequest, QStringLiteral("size and md5 needed"), {}};
@@ -467,7 +469,7 @@ QJsonArray BoxCloudFiles::UploadRecords(bool finished) const {
 QJsonObject BoxCloudFiles::RecordOf(const Upload& upload) {
     return QJsonObject{{"ID", upload.id},
                        {"Name", upload.name},
-                       {"Path", QString()},
+                       {"Path", upload.path},
                        {"FileType", upload.fileType},
                        {"Size", double(upload.size)},
                        {"Transferred", double(upload.transferred)},

@@ -87,6 +87,7 @@ private:
         QString markId;
         QString md5;
         QString directoryId;
+        QString path;                     // where the file is on the computer that sent it
         int fileType = 5;
         qint64 size = 0;
         int status = 0;

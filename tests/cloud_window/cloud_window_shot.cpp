@@ -24,7 +24,7 @@ bool Save(QWidget* widget, const QString& folder, const QString& name) {
 QJsonObject Download(const QString& id, const QString& name, int type, qint64 size, qint64 done, int status,
                      qint64 time = 0) {
     return QJsonObject{{"ID", id},         {"Name", name},           {"Type", type},
-                       {"Size", double(size)}, {"Transferred", double(done)}, {"Speed", 356000.0},
+                       {"Size", double(size)}, {"Transferred", double(done)}, {"Speed", status == 1 ? 356000.0 : 0.0},
                        {"Status", status}, {"FileTime", double(time)},
                        {"Path", status == 5 ? "/data/cloud-downloads/" + name : QString()}};
 }
