@@ -407,6 +407,7 @@ void CloudSimulator::ClearFaults() {
     m_failures.clear();
     m_drop = m_delayMs = m_truncate = m_closeMid = 0;
     m_rate = 0;
+    m_dropPrefixCount = 0;
 }
 
 void CloudSimulator::TruncateBodies(int count) {
@@ -422,6 +423,12 @@ void CloudSimulator::CloseMidBody(int count) {
 void CloudSimulator::SetRateLimit(qint64 bytesPerSecond) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rate = qMax<qint64>(0, bytesPerSecond);
+}
+
+void CloudSimulator::DropAnswersTo(const QString& pathPrefix, int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dropPrefix = pathPrefix;
+    m_dropPrefixCount = qMax(0, count);
 }
 
 bool CloudSimulator::Sleep(int ms) {
@@ -449,6 +456,7 @@ void CloudSimulator::Serve(const httplib::Request& req, httplib::Response& res) 
     QString account;
     Answer answer;
     int delay = 0;
+    bool dropOwn = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         delay = m_delayMs;
@@ -485,6 +493,15 @@ void CloudSimulator::Serve(const httplib::Request& req, httplib::Response& res) 
             line.insert("fields", fields);
         }
         WriteLog(line);
+        if (m_dropPrefixCount > 0 && !m_dropPrefix.isEmpty() && path.startsWith(m_dropPrefix)) {
+            --m_dropPrefixCount;
+            dropOwn = true;
+        }
+    }
+    if (dropOwn) {
+        // Carried out, never answered: the connection closes before the first byte.
+        res.set_content_provider(1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
     }
     if (delay > 0 && !Sleep(delay))
         return;

@@ -127,6 +127,9 @@ public:
     void TruncateBodies(int count);                       // promise the whole body, send half, close
     void CloseMidBody(int count);                         // send part of a streamed body, then close
     void SetRateLimit(qint64 bytesPerSecond);             // 0: none
+    // The next count requests whose path begins with pathPrefix are carried out, but their answers
+    // are dropped (the connection closes): a transfer that broke after the cloud took it.
+    void DropAnswersTo(const QString& pathPrefix, int count);
 
 private:
     struct Node {
@@ -221,4 +224,6 @@ private:
     int m_closeMid = 0;
     qint64 m_rate = 0;
     QHash<QString, Failure> m_failures;
+    QString m_dropPrefix;
+    int m_dropPrefixCount = 0;
 };

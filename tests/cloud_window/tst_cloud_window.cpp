@@ -137,6 +137,7 @@ private slots:
     // End to end.
     void downloadPausesResumesAndFinishesWhole();
     void uploadMovesToFinishedAndIsWholeInTheCloud();
+    void uploadGoesOnFromTheCloudsOffset();
     void cloudFaultFailsTheDownload_data();
     void cloudFaultFailsTheDownload();
 
@@ -179,15 +180,16 @@ std::unique_ptr<CloudTransmitWidgetController> TestCloudWindow::Transmit(const Q
                                     QJsonObject{{"UploadingList", uploading}, {"UploadedList", QJsonArray()}}, false);
     auto c = std::make_unique<CloudTransmitWidgetController>(CloudMenu::kTransferList);
     c->Page()->resize(700, 500);
+    // Both list answers are in (each reports the count) before a test goes on.
+    QSignalSpy answers(c.get(), &CloudTransmitWidgetController::transmitListChanged);
     c->Show();
     const bool ready = QTest::qWaitFor([&] {
         return m_world->box->SubscriberCount(kDownloadPush) == 1 && m_world->box->SubscriberCount(kUploadPush) == 1 &&
-               c->RunningDownloads().size() == running.size() && c->FinishedDownloads().size() == finished.size() &&
-               c->RunningUploads().size() == uploading.size() && LoggedDownloadGets() > 0;
+               answers.count() == 2;
     }, kWaitMs);
-    // The answers of the show's own requests are in before a test goes on.
-    QTest::qWait(0);
-    return ready ? std::move(c) : nullptr;
+    const bool listed = c->RunningDownloads().size() == running.size() &&
+                        c->FinishedDownloads().size() == finished.size() && c->RunningUploads().size() == uploading.size();
+    return ready && listed ? std::move(c) : nullptr;
 }
 
 std::unique_ptr<CloudSpaceMainWidgetController> TestCloudWindow::Window() {
@@ -650,6 +652,28 @@ void TestCloudWindow::uploadMovesToFinishedAndIsWholeInTheCloud() {
     const QString id = m_world->cloud->FindChild(kAccount, QString(), QStringLiteral("Slides.pdf"));
     QVERIFY(!id.isEmpty());
     QCOMPARE(m_world->cloud->Contents(kAccount, id), ReadAll(path));
+}
+
+void TestCloudWindow::uploadGoesOnFromTheCloudsOffset() {
+    const QString path = m_local + "/Recording.mp4";
+    QVERIFY(WriteFile(path, 5 * 1024 * 1024 + 123, 9));
+    // The first range reaches the cloud, but its answer is lost on the way back.
+    m_world->cloud->DropAnswersTo("/api/files/uploads/", 1);
+    auto c = Window();
+    c->Transfers()->Upload()->SetHost(m_world->address);
+    c->StorageController()->UploadFiles({path}, QString());
+    CloudTransmitWidgetController* transmit = c->TransmitController();
+    QTRY_COMPARE_WITH_TIMEOUT(transmit->FinishedUploads().size(), 1, 60000);
+    QStringList steps;
+    for (const QJsonObject& line : m_world->cloud->RequestLog())
+        if (line.value("path").toString().startsWith("/api/files/uploads/"))
+            steps << line.value("method").toString() + " " + line.value("query").toObject().value("offset").toString();
+    const QString second = QString::number(BoxCloudFiles::kRangeBytes);
+    // Asked where the session stands, it went on from there: the first range was not sent again.
+    QCOMPARE(steps, (QStringList{"PUT 0", "GET ", "PUT " + second, "POST "}));
+    const QString id = m_world->cloud->FindChild(kAccount, QString(), QStringLiteral("Recording.mp4"));
+    QCOMPARE(m_world->cloud->Contents(kAccount, id), ReadAll(path));
+    QCOMPARE(transmit->FinishedUploads().first().GetPath(), path);
 }
 
 void TestCloudWindow::cloudFaultFailsTheDownload_data() {
