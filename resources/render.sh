@@ -60,6 +60,7 @@ for name in cloud_file_folder cloud_file_picture cloud_file_video cloud_file_aud
   render "$name" "$name.png"
 done
 render cloud_icon_arrow cloud_icon_arrow_fold.png "#999999"
+render cloud_space_tlmr_icon cloud_space_tlmr_icon.png
 render cloud_icon_arrow_right cloud_icon_arrow_unfold.png "#999999"
 render browser_back browser_back_normal.png
 

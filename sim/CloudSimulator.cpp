@@ -407,6 +407,7 @@ void CloudSimulator::ClearFaults() {
     m_failures.clear();
     m_drop = m_delayMs = m_truncate = m_closeMid = 0;
     m_rate = 0;
+    m_dropPrefixCount = 0;
 }
 
 void CloudSimulator::TruncateBodies(int count) {
@@ -422,6 +423,12 @@ void CloudSimulator::CloseMidBody(int count) {
 void CloudSimulator::SetRateLimit(qint64 bytesPerSecond) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rate = qMax<qint64>(0, bytesPerSecond);
+}
+
+void CloudSimulator::DropAnswersTo(const QString& pathPrefix, int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dropPrefix = pathPrefix;
+    m_dropPrefixCount = qMax(0, count);
 }
 
 bool CloudSimulator::Sleep(int ms) {
@@ -449,6 +456,7 @@ void CloudSimulator::Serve(const httplib::Request& req, httplib::Response& res) 
     QString account;
     Answer answer;
     int delay = 0;
+    bool dropOwn = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         delay = m_delayMs;
@@ -470,6 +478,9 @@ void CloudSimulator::Serve(const httplib::Request& req, httplib::Response& res) 
             query.insert(item.first, SecretKey(item.first) ? QStringLiteral("<redacted>") : item.second);
         QJsonObject line{{"method", QString::fromStdString(req.method)}, {"path", path}, {"query", query},
                          {"account", account}, {"status", answer.status}, {"bytes", answer.body.size()}};
+        // A ranged read names its range, so that tests see where a transfer went on from.
+        if (req.has_header("Range"))
+            line.insert("range", QString::fromStdString(req.get_header_value("Range")));
         // The fields of a JSON body, secrets redacted (a secret sent empty stays empty).
         const QJsonDocument bodyDoc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
         if (bodyDoc.isObject()) {
@@ -482,6 +493,15 @@ void CloudSimulator::Serve(const httplib::Request& req, httplib::Response& res) 
             line.insert("fields", fields);
         }
         WriteLog(line);
+        if (m_dropPrefixCount > 0 && !m_dropPrefix.isEmpty() && path.startsWith(m_dropPrefix)) {
+            --m_dropPrefixCount;
+            dropOwn = true;
+        }
+    }
+    if (dropOwn) {
+        // Carried out, never answered: the connection closes before the first byte.
+        res.set_content_provider(1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
     }
     if (delay > 0 && !Sleep(delay))
         return;
@@ -754,6 +774,12 @@ CloudSimulator::Answer CloudSimulator::Files(const QString& account, const QStri
         for (const Node& node : store.nodes)
             used += node.size;
         return ok(QJsonObject{{"used", used}, {"total", m_options.quotaBytes}});
+    }
+    if (get && path == QLatin1String("/files/info")) {
+        const Node node = store.nodes.value(Param(req, "id"));
+        if (node.id.isEmpty())
+            return fail(404, kCodeNotFound, QStringLiteral("no such item"));
+        return ok(RecordOf(node));
     }
     if (get && path == QLatin1String("/files/content")) {
         const Node node = store.nodes.value(Param(req, "id"));

@@ -34,6 +34,7 @@ struct Response;
 //   POST /api/files/delete     {"ids":[...]}                     (folders with all they hold)
 //   GET  /api/files/usage                                        -> {"used","total"}
 //   GET  /api/files/content    ?id=                              the file's bytes (ranges allowed)
+//   GET  /api/files/info       ?id=                              the record of one file or folder
 //   GET  /api/files/link       ?id=&account=&expires=&signature=   a signed link (no token): one file,
 //                              read only, until expires (ms); HMAC-SHA256 signature; ranges, the MD5
 //                              as ETag; 403 when wrong or expired. Listings carry it as "GetUrl".
@@ -113,7 +114,8 @@ public:
     // Whether a visitor token was handed out and is still valid.
     bool IsVisitorToken(const QString& token) const;
 
-    // Request log: {"method","path","query","fields","account","status","bytes"} per request.
+    // Request log: {"method","path","query","fields","account","status","bytes"} per request, and
+    // "range" when the request asked for one.
     QList<QJsonObject> RequestLog() const;
     void ClearRequestLog();
 
@@ -125,6 +127,9 @@ public:
     void TruncateBodies(int count);                       // promise the whole body, send half, close
     void CloseMidBody(int count);                         // send part of a streamed body, then close
     void SetRateLimit(qint64 bytesPerSecond);             // 0: none
+    // The next count requests whose path begins with pathPrefix are carried out, but their answers
+    // are dropped (the connection closes): a transfer that broke after the cloud took it.
+    void DropAnswersTo(const QString& pathPrefix, int count);
 
 private:
     struct Node {
@@ -219,4 +224,6 @@ private:
     int m_closeMid = 0;
     qint64 m_rate = 0;
     QHash<QString, Failure> m_failures;
+    QString m_dropPrefix;
+    int m_dropPrefixCount = 0;
 };

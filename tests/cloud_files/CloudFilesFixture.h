@@ -3,6 +3,7 @@
 // A simulated box with its file service, reaching a simulated cloud; both in-process, on addresses
 // of the test's own. Also records every toast shown.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -123,5 +124,32 @@ struct CloudFilesWorld {
         return found;
     }
 };
+
+// Saves a picture of widget once it has laid out, painted and fetched its pictures.
+inline bool SaveShot(QWidget* widget, const QString& folder, const QString& name) {
+    RunUntil([] { return false; }, 400);
+    return widget->grab().save(QDir(folder).filePath(name));
+}
+
+// The frame of a picture tool: "--out <folder>", a box and a cloud with the demo tree on loopback
+// address n, then shots(world, folder); exits 0 when every picture was saved.
+inline int RunShotTool(int argc, char** argv, int n, const std::function<bool(CloudFilesWorld&, const QString&)>& shots) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Save the pictures in this folder."),
+                           QStringLiteral("folder"), QStringLiteral("."));
+    parser.addOption(out);
+    parser.process(app);
+    CloudFilesWorld world;
+    QString error;
+    if (!world.Start(n, &error)) {
+        fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    world.cloud->SeedDemoTree(kAccount);
+    const bool ok = shots(world, parser.value(out));
+    world.Stop();
+    return ok ? 0 : 1;
+}
 
 }  // namespace cloudfiles

@@ -17,11 +17,6 @@
 using namespace cloudfiles;
 
 namespace {
-bool Save(QWidget* widget, const QString& folder, const QString& name) {
-    RunUntil([] { return false; }, 400);  // let it lay out, paint and fetch pictures
-    return widget->grab().save(QDir(folder).filePath(name));
-}
-
 QByteArray Png(const QColor& color) {
     QImage image(320, 200, QImage::Format_RGB32);
     image.fill(color);
@@ -34,58 +29,45 @@ QByteArray Png(const QColor& color) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Save the pictures in this folder."),
-                           QStringLiteral("folder"), QStringLiteral("."));
-    parser.addOption(out);
-    parser.process(app);
-    const QString folder = parser.value(out);
-    CloudFilesWorld world;
-    QString error;
-    if (!world.Start(11, &error)) {
-        fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    world.cloud->SeedDemoTree(kAccount);
-    world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(QColor(230, 120, 40)));
-    bool ok = true;
-    {
-        CloudStorageWidgetController files(0);
-        files.SetTitle(QStringLiteral("All files"));
-        files.Page()->resize(760, 520);
-        files.Show();
-        RunUntil([&] { return !files.Listing().isEmpty(); }, kWaitMs);
-        ok = Save(files.Page(), folder, QStringLiteral("cloudspace-files-rows.png")) && ok;
-        files.Page()->SetListMode(false);
-        ok = Save(files.Page(), folder, QStringLiteral("cloudspace-files-cells.png")) && ok;
-        files.Page()->SetListMode(true);
-        files.Page()->GetModel()->setData(files.Page()->GetModel()->index(3, 0), true, CloudStorageModel::kTickedRole);
-        files.Page()->GetModel()->setData(files.Page()->GetModel()->index(4, 0), true, CloudStorageModel::kTickedRole);
-        emit files.Page()->Delegate()->btnClicked(files.Page()->GetModel()->index(5, 0));
-        ok = Save(files.Page(), folder, QStringLiteral("cloudspace-files-edit.png")) && ok;
-        files.Page()->ClearSelection();
-        files.Page()->SearchEdit()->setText(QStringLiteral("nothing like it"));
-        emit files.Page()->SearchEdit()->returnPressed();
-        RunUntil([&] { return files.Listing().isEmpty(); }, kWaitMs);
-        ok = Save(files.Page(), folder, QStringLiteral("cloudspace-files-no-result.png")) && ok;
-    }
-    {
-        CloudStorageWidgetController pictures(1);
-        pictures.SetTitle(QStringLiteral("Pictures"));
-        pictures.Show();
-        RunUntil([&] { return !pictures.Listing().isEmpty(); }, kWaitMs);
-        CloudFileItem sunset;
-        for (const CloudFileItem& item : pictures.Listing())
-            if (item.GetName() == QLatin1String("Sunset.png")) sunset = item;
-        pictures.OpenFile(sunset);
-        if (pictures.Viewer()) {
-            pictures.Viewer()->Widget()->resize(720, 520);
-            ok = Save(pictures.Viewer()->Widget(), folder, QStringLiteral("cloudspace-viewer.png")) && ok;
-        } else {
-            ok = false;
+    return RunShotTool(argc, argv, 11, [](CloudFilesWorld& world, const QString& folder) {
+        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(QColor(230, 120, 40)));
+        bool ok = true;
+        {
+            CloudStorageWidgetController files(0);
+            files.SetTitle(QStringLiteral("All files"));
+            files.Page()->resize(760, 520);
+            files.Show();
+            RunUntil([&] { return !files.Listing().isEmpty(); }, kWaitMs);
+            ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-rows.png")) && ok;
+            files.Page()->SetListMode(false);
+            ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-cells.png")) && ok;
+            files.Page()->SetListMode(true);
+            files.Page()->GetModel()->setData(files.Page()->GetModel()->index(3, 0), true, CloudStorageModel::kTickedRole);
+            files.Page()->GetModel()->setData(files.Page()->GetModel()->index(4, 0), true, CloudStorageModel::kTickedRole);
+            emit files.Page()->Delegate()->btnClicked(files.Page()->GetModel()->index(5, 0));
+            ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-edit.png")) && ok;
+            files.Page()->ClearSelection();
+            files.Page()->SearchEdit()->setText(QStringLiteral("nothing like it"));
+            emit files.Page()->SearchEdit()->returnPressed();
+            RunUntil([&] { return files.Listing().isEmpty(); }, kWaitMs);
+            ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-no-result.png")) && ok;
         }
-    }
-    world.Stop();
-    return ok ? 0 : 1;
+        {
+            CloudStorageWidgetController pictures(1);
+            pictures.SetTitle(QStringLiteral("Pictures"));
+            pictures.Show();
+            RunUntil([&] { return !pictures.Listing().isEmpty(); }, kWaitMs);
+            CloudFileItem sunset;
+            for (const CloudFileItem& item : pictures.Listing())
+                if (item.GetName() == QLatin1String("Sunset.png")) sunset = item;
+            pictures.OpenFile(sunset);
+            if (pictures.Viewer()) {
+                pictures.Viewer()->Widget()->resize(720, 520);
+                ok = SaveShot(pictures.Viewer()->Widget(), folder, QStringLiteral("cloudspace-viewer.png")) && ok;
+            } else {
+                ok = false;
+            }
+        }
+        return ok;
+    });
 }

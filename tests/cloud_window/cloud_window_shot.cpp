@@ -1,0 +1,63 @@
+// Pictures of the cloud space window against an in-process simulated box and cloud:
+//   cloud_window_shot --out docs
+#include <QPushButton>
+
+#include "../cloud_files/CloudFilesFixture.h"
+#include "CloudSpaceMainWidget.h"
+#include "CloudSpaceMainWidgetController.h"
+#include "CloudStorageMainWidget.h"
+#include "CloudStorageWidgetController.h"
+#include "CloudTransmitMainWidget.h"
+#include "CloudTransmitWidgetController.h"
+
+using namespace cloudfiles;
+
+namespace {
+QJsonObject Download(const QString& id, const QString& name, int type, qint64 size, qint64 done, int status,
+                     qint64 time = 0) {
+    return QJsonObject{{"ID", id},         {"Name", name},           {"Type", type},
+                       {"Size", double(size)}, {"Transferred", double(done)}, {"Speed", status == 1 ? 356000.0 : 0.0},
+                       {"Status", status}, {"FileTime", double(time)},
+                       {"Path", status == 5 ? "/data/cloud-downloads/" + name : QString()}};
+}
+
+QJsonObject Upload(const QString& id, const QString& name, int type, qint64 size, qint64 done, int status) {
+    return QJsonObject{{"ID", id},           {"Name", name},     {"FileType", type}, {"Size", double(size)},
+                       {"Transferred", double(done)}, {"Speed", 128000.0}, {"Status", status}};
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunShotTool(argc, argv, 12, [](CloudFilesWorld& world, const QString& folder) {
+        world.box->RefuseRequest(
+            "CloudDownloadsGet", 0, QString(),
+            QJsonObject{{"DownloadingList", QJsonArray{Download("d1", "Field trip.mp4", 2, 84000000, 31000000, 1),
+                                                       Download("d2", "Fractions unit.pdf", 4, 2400000, 900000, 3)}},
+                        {"DownloadedList", QJsonArray{Download("d3", "Board 3.png", 1, 420000, 420000, 5, 300),
+                                                      Download("d4", "Song of spring.mp3", 3, 3600000, 3600000, 5, 200)}}},
+            false);
+        world.box->RefuseRequest(
+            "CloudUploadsGet", 0, QString(),
+            QJsonObject{{"UploadingList", QJsonArray{Upload("u1", "Lesson plan.docx", 4, 560000, 120000, 2)}},
+                        {"UploadedList", QJsonArray{Upload("u2", "Class photo.jpg", 1, 1800000, 1800000, 5),
+                                                    Upload("u3", "Reading list.pdf", 4, 240000, 240000, 5)}}},
+            false);
+        bool ok = true;
+        {
+            CloudSpaceMainWidgetController cloud;
+            cloud.Window()->resize(1000, 680);
+            cloud.ShowMain();
+            RunUntil([&] { return !cloud.StorageController()->Listing().isEmpty() && cloud.TransmitController()->TransmitCount() > 0; },
+                     kWaitMs);
+            ok = SaveShot(cloud.Window(), folder, QStringLiteral("cloudspace-window-rows.png")) && ok;
+            cloud.StorageController()->Page()->StyleButton()->click();
+            ok = SaveShot(cloud.Window(), folder, QStringLiteral("cloudspace-window-cells.png")) && ok;
+            cloud.Window()->SelectMenu(CloudMenu::kTransferList);
+            RunUntil([&] { return cloud.TransmitController()->FinishedDownloads().size() == 2; }, kWaitMs);
+            ok = SaveShot(cloud.Window(), folder, QStringLiteral("cloudspace-transfers-downloads.png")) && ok;
+            cloud.TransmitController()->Page()->UploadButton()->click();
+            ok = SaveShot(cloud.Window(), folder, QStringLiteral("cloudspace-transfers-uploads.png")) && ok;
+        }
+        return ok;
+    });
+}
