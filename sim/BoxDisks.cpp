@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 #include "BoxCloudFiles.h"
+#include "BoxScreenFiles.h"
 #include "BoxGroupSources.h"
 #include "FileInfo.h"
 
@@ -78,7 +79,11 @@ BoxDisks* BoxDisks::Of(BoxSimulator* box) {
 }
 
 QString BoxDisks::Folder(int diskId) const {
-    if (diskId == kCastFilesId) return QDir(m_sandbox).filePath(QStringLiteral("cast-files"));
+    if (diskId == kCastFilesId) {
+        // The main window's uploads land in the cast files.
+        BoxScreenFiles* screenFiles = BoxScreenFiles::Of(m_box);
+        return screenFiles ? screenFiles->Folder() : QDir(m_sandbox).filePath(QStringLiteral("cast-files"));
+    }
     if (diskId == kCloudDownloadsId) {
         BoxCloudFiles* cloud = BoxCloudFiles::Of(m_box);
         return cloud ? cloud->DownloadFolder() : QDir(m_sandbox).filePath(QStringLiteral("cloud-downloads"));
