@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 #include "BoxSimulator.h"
 #include "BoxSources.h"
 #include "SourceBaseListView.h"
+#include "SourceDiskLocalModel.h"
 #include "SourceCastWidget.h"
 #include "SourceCastWidgetController.h"
 #include "SourceMenuController.h"
@@ -450,6 +452,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Busy(), kWait);
         QVERIFY2(Toasts().isEmpty(), qPrintable(Toasts().join(',')));
         QVERIFY(Logged("DiskFileCast").isEmpty());
+    }
+    // A picture of this computer dragged from the local files and dropped on the live picture is
+    // uploaded by the main window and lands in the box's cast files.
+    void localFileDroppedOnLivePicture() {
+        const QByteArray content = Png(Qt::cyan);
+        const QString path = LocalFile("dropped.png", content);
+        QVERIFY(!path.isEmpty());
+        SourceDiskLocalModel model;
+        model.setNameFilters(SourceDiskLocalModel::NameFilters(false));
+        model.setRootPath(QFileInfo(path).path());
+        QTRY_VERIFY_WITH_TIMEOUT(model.index(path).isValid() && (model.flags(model.index(path)) & Qt::ItemIsDragEnabled),
+                                 kWait);
+        std::unique_ptr<QMimeData> mime(model.mimeData({model.index(path)}));
+        QVERIFY(mime && mime->hasFormat("custom/surface"));
+
+        Window()->resize(1280, 800);
+        Window()->show();
+        PushScreenMode(0, {});
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetMode(), 0, kWait);
+        OperateWidget* layer = m_c->PlayerController()->GetPlayerWidget()->GetOperateWidget();
+        QTRY_VERIFY_WITH_TIMEOUT(layer->width() > 100, kWait);
+        QSignalSpy uploaded(ScreenFiles(), &BoxScreenFiles::uploaded);
+        const QPoint at = layer->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(layer, &enter);
+        QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(layer, &drop);
+        QVERIFY(uploaded.wait(kWait));
+        QCOMPARE(ScreenFiles()->Uploads().last().names, QStringList{"dropped.png"});
+        QFile stored(QDir(ScreenFiles()->Folder()).filePath("dropped.png"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), content);
+        QTRY_VERIFY_WITH_TIMEOUT(!Busy(), kWait);
     }
     // A file over the box's limit is refused: the message is shown, nothing is stored.
     void localFileTooLarge() {
