@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QThread>
 #include <QtEndian>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -33,6 +36,14 @@ constexpr int kVideoType = 3;
 constexpr int kInFlight = 4;      // frames fed ahead of the decoder (a live source is not faster)
 
 std::vector<std::vector<QByteArray>> g_frames;  // the type-3 chunks of each frame
+double g_pathCpuMs = 0;  // CPU time of the whole process per frame (both threads)
+double g_bareCpuMs = 0;
+
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 double g_pathFps = 0;
 double g_bareFps = 0;
 long long g_steadyAllocations = -1;
@@ -68,10 +79,10 @@ void BM_PreviewPath1080p(benchmark::State& state) {
     LiveStreamPipeline* path = controller.StreamPipeline();
     qint64 fed = 0;
     auto drain = [&](qint64 ahead) {
-        while (fed - path->GetStats().picturesDecoded > ahead) {
-            QCoreApplication::processEvents();
-            QThread::yieldCurrentThread();
-        }
+        // Sleeps in the event loop until the next picture is handed over: the GUI thread does
+        // not spin beside the decoder.
+        while (fed - path->GetStats().picturesDecoded > ahead)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     // Warm up: one whole loop, so that every buffer the path needs exists.
     for (int i = 0; i < kSteps; ++i) {
@@ -80,11 +91,15 @@ void BM_PreviewPath1080p(benchmark::State& state) {
     }
     drain(0);
     const qint64 warmAllocations = path->GetStats().buffersAllocated;
+    const qint64 fedBefore = fed;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         Feed(controller, fed++);
         drain(kInFlight);
     }
     drain(0);
+    g_pathCpuMs = (ProcessCpuMs() - cpuBefore) / double(fed - fedBefore);
+    state.counters["cpu_ms_per_frame"] = g_pathCpuMs;
     QCoreApplication::processEvents();
     const auto stats = path->GetStats();
     state.SetItemsProcessed(state.iterations());
@@ -111,6 +126,7 @@ void BM_BareDecode1080p(benchmark::State& state) {
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     size_t i = 0;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         const QByteArray& f = frames[i++ % frames.size()];
         av_new_packet(packet, f.size());
@@ -124,6 +140,8 @@ void BM_BareDecode1080p(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations());
+    g_bareCpuMs = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
+    state.counters["cpu_ms_per_frame"] = g_bareCpuMs;
     avcodec_free_context(&ctx);
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -150,12 +168,21 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Encode();
+    size_t chunks = 0, most = 0;
+    for (const auto& f : g_frames) {
+        chunks += f.size();
+        most = std::max(most, f.size());
+    }
+    printf("%zu frames of 1080p, %.1f chunks a frame on average, %zu at most\n", g_frames.size(),
+           double(chunks) / double(g_frames.size()), most);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_pathFps > 0 && g_bareFps > 0) {
         printf("\ncapture preview path, 1080p: %.1f frames/s; bare libavcodec %.1f frames/s; ratio %.3f (goal >= 0.97)\n",
                g_pathFps, g_bareFps, g_pathFps / g_bareFps);
+        printf("CPU time per frame (all threads): path %.3f ms, bare %.3f ms; ratio %.3f\n", g_pathCpuMs, g_bareCpuMs,
+               g_bareCpuMs / g_pathCpuMs);
         printf("chunk buffers allocated after the warm-up loop: %lld (goal 0)\n", g_steadyAllocations);
     }
     return 0;
