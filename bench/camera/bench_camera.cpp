@@ -30,7 +30,8 @@ extern "C" {
 #include "YUVRenderWidget.h"
 
 namespace {
-constexpr int kSeconds = 10;         // counted after the first picture
+constexpr int kWarmSeconds = 3;      // after the first picture: the backlog of the connection drains
+constexpr int kSeconds = 10;         // counted after the warm-up
 constexpr int kOpenLimitMs = 30000;  // to the first picture
 constexpr int kFps = 15;             // the server's frame rate
 const char kUser[] = "teacher";
@@ -100,9 +101,11 @@ void BM_Controller(benchmark::State& state) {
         RunUntil([&] { return picture->FramesShown() > 0 || clock.elapsed() >= kOpenLimitMs; });
         Figures f;
         f.firstMs = picture->FramesShown() ? clock.elapsed() : -1;
+        QElapsedTimer run;
+        run.start();
+        RunUntil([&] { return run.elapsed() >= kWarmSeconds * 1000; });
         const int start = picture->FramesShown();
         counting = true;
-        QElapsedTimer run;
         run.start();
         RunUntil([&] { return run.elapsed() >= kSeconds * 1000; });
         f.fps = (picture->FramesShown() - start) * 1000.0 / run.elapsed();
@@ -140,6 +143,7 @@ void BM_BareFFmpeg(benchmark::State& state) {
         Figures f;
         std::vector<double> latencies;
         int frames = 0;
+        bool warm = true;
         QElapsedTimer run;
         while (av_read_frame(format, packet) >= 0) {
             if (packet->stream_index == index && avcodec_send_packet(context, packet) >= 0) {
@@ -149,6 +153,11 @@ void BM_BareFFmpeg(benchmark::State& state) {
                         run.start();
                         continue;
                     }
+                    if (warm) {
+                        if (run.elapsed() < kWarmSeconds * 1000) continue;
+                        warm = false;
+                        run.start();
+                    }
                     ++frames;
                     quint32 stamp = 0;
                     if (rtsp_stamp::Read(frame->data[0], frame->linesize[0], frame->width, frame->height, &stamp))
@@ -156,7 +165,7 @@ void BM_BareFFmpeg(benchmark::State& state) {
                 }
             }
             av_packet_unref(packet);
-            if (f.firstMs >= 0 && run.elapsed() >= kSeconds * 1000) break;
+            if (f.firstMs >= 0 && !warm && run.elapsed() >= kSeconds * 1000) break;
         }
         f.fps = f.firstMs >= 0 ? frames * 1000.0 / run.elapsed() : 0;
         Percentiles(latencies, &f);
@@ -198,7 +207,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     server.Stop();
     if (g_controller.fps > 0 && g_bare.fps > 0) {
-        printf("\n1080p camera at %d frames/s, %d s counted:\n", kFps, kSeconds);
+        printf("\n1080p camera at %d frames/s, %d s counted after %d s of warm-up:\n", kFps, kSeconds, kWarmSeconds);
         printf("  controller:  first picture %.0f ms, %.2f frames/s, latency p50 %.1f ms, p99 %.1f ms (%d stamped)\n",
                g_controller.firstMs, g_controller.fps, g_controller.p50Ms, g_controller.p99Ms, g_controller.stamped);
         printf("  bare FFmpeg: first picture %.0f ms, %.2f frames/s, latency p50 %.1f ms, p99 %.1f ms (%d stamped)\n",
