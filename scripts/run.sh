@@ -50,14 +50,15 @@ if [ -z "$real_box" ]; then
   ORVANTA_CAMERA_PASSWORD="$(head -c 12 /dev/urandom | base64)"
   export ORVANTA_CAMERA_PASSWORD
   rtsp_out="$(mktemp)"
-  "$build/bin/rtsp_test_server" teacher "$ORVANTA_CAMERA_PASSWORD" 1280 720 > "$rtsp_out" &
+  "$build/bin/rtsp_test_server" --mount cam1 teacher "$ORVANTA_CAMERA_PASSWORD" 1280x720 \
+    --mount cam1_SUB teacher "$ORVANTA_CAMERA_PASSWORD" 640x360 > "$rtsp_out" &
   rtsp_pid=$!
   camera_args=()
   for _ in $(seq 1 100); do
     rtsp_port="$(sed -n 's/^PORT \([0-9]*\)$/\1/p' "$rtsp_out")"
     if [ -n "$rtsp_port" ]; then
-      camera_args=(--camera "rtsp://127.0.0.1:$rtsp_port/cam" --camera-account teacher)
-      echo "run: camera on rtsp://127.0.0.1:$rtsp_port/cam (surface 1)"
+      camera_args=(--camera "rtsp://127.0.0.1:$rtsp_port/cam1" --camera-account teacher)
+      echo "run: camera on rtsp://127.0.0.1:$rtsp_port/cam1 (surface 1)"
       break
     fi
     sleep 0.1

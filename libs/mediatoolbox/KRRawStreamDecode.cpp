@@ -255,6 +255,11 @@ void KRRawStreamDecode::OnDecodeFinished(unsigned char* data, int size, int widt
         m_callback->OnReceiveYUVData(data, size, width, height);
 }
 
+unsigned char* KRRawStreamDecode::PictureBuffer(int size)
+{
+    return m_callback ? m_callback->YUVBuffer(size) : nullptr;
+}
+
 void KRRawStreamDecode::NotifyReceiveAudioPacket(AVPacket* packet)
 {
     if (m_callback)

@@ -20,6 +20,8 @@ public:
     virtual void OnReceiveYUVData(unsigned char* data, int size, int width, int height) = 0;
     virtual void OnReceiveAudioPacket(AVPacket* packet) = 0;
     virtual void OnReceiveVideoPacket(AVPacket* packet) = 0;
+    // Where the next picture of size bytes is to be written (see KRVideoDecoderCallback).
+    virtual unsigned char* YUVBuffer(int size) { return nullptr; }
     virtual ~KRRawStreamDecodeCallback() = default;
 };
 
@@ -40,6 +42,7 @@ public:
 
     void OnDecodeFinished(unsigned char* data, int size) override;
     void OnDecodeFinished(unsigned char* data, int size, int width, int height) override;
+    unsigned char* PictureBuffer(int size) override;
 
 protected:
     void run() override;

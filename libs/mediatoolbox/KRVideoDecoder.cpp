@@ -97,6 +97,16 @@ bool KRVideoDecoder::Decode(AVPacket* packet)
             break;
         }
         const int size = av_image_get_buffer_size(AVPixelFormat(m_pixelFormat), frame->width, frame->height, 1);
+        // The receiver's own buffer when it offers one, else ours.
+        unsigned char* given = size > 0 && m_callback ? m_callback->PictureBuffer(size) : nullptr;
+        if (given) {
+            if (m_pixelFormat == AV_PIX_FMT_NV12)
+                DecodeNV12(frame, given, size);
+            else
+                DecodeYUV420P(frame, given, size);
+            av_frame_unref(frame);
+            continue;
+        }
         if (size > 0 && size != m_bufferSize) {
             auto* grown = static_cast<unsigned char*>(realloc(m_buffer, size_t(size)));
             if (!grown) {
@@ -109,24 +119,24 @@ bool KRVideoDecoder::Decode(AVPacket* packet)
         }
         if (size > 0) {
             if (m_pixelFormat == AV_PIX_FMT_NV12)
-                DecodeNV12(frame);
+                DecodeNV12(frame, m_buffer, m_bufferSize);
             else
-                DecodeYUV420P(frame);
+                DecodeYUV420P(frame, m_buffer, m_bufferSize);
         }
         av_frame_unref(frame);
     }
     return true;
 }
 
-void KRVideoDecoder::DecodeYUV420P(AVFrame* frame)
+void KRVideoDecoder::DecodeYUV420P(AVFrame* frame, unsigned char* out, int outSize)
 {
-    if (!m_callback || !m_buffer)
+    if (!m_callback || !out)
         return;
     const int w = frame->width;
     const int h = frame->height;
     const auto format = AVPixelFormat(frame->format);
     if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
-        if (av_image_copy_to_buffer(m_buffer, m_bufferSize, frame->data, frame->linesize, AV_PIX_FMT_YUV420P,
+        if (av_image_copy_to_buffer(out, outSize, frame->data, frame->linesize, AV_PIX_FMT_YUV420P,
                                     w, h, 1) < 0) {
             QMessageLogger().debug("[KRVideoDecoder::DecodeYUV420P] av_image_copy_to_buffer failed");
             return;
@@ -162,20 +172,20 @@ void KRVideoDecoder::DecodeYUV420P(AVFrame* frame)
         }
         uint8_t* planes[4] = {};
         int strides[4] = {};
-        if (av_image_fill_arrays(planes, strides, m_buffer, AV_PIX_FMT_YUV420P, w, h, 1) < 0)
+        if (av_image_fill_arrays(planes, strides, out, AV_PIX_FMT_YUV420P, w, h, 1) < 0)
             return;
         sws_scale(m_swsContext, frame->data, frame->linesize, 0, h, planes, strides);
     }
-    m_callback->OnDecodeFinished(m_buffer, m_bufferSize, w, h);
+    m_callback->OnDecodeFinished(out, outSize, w, h);
 }
 
-void KRVideoDecoder::DecodeNV12(AVFrame* frame)
+void KRVideoDecoder::DecodeNV12(AVFrame* frame, unsigned char* out, int outSize)
 {
     // Y rows, then interleaved UV rows; only meaningful when the decoder puts out NV12.
-    if (!m_callback || !m_buffer || frame->format != AV_PIX_FMT_NV12)
+    if (!m_callback || !out || frame->format != AV_PIX_FMT_NV12)
         return;
-    if (av_image_copy_to_buffer(m_buffer, m_bufferSize, frame->data, frame->linesize, AV_PIX_FMT_NV12,
+    if (av_image_copy_to_buffer(out, outSize, frame->data, frame->linesize, AV_PIX_FMT_NV12,
                                 frame->width, frame->height, 1) < 0)
         return;
-    m_callback->OnDecodeFinished(m_buffer, m_bufferSize, frame->width, frame->height);
+    m_callback->OnDecodeFinished(out, outSize, frame->width, frame->height);
 }

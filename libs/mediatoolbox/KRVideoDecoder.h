@@ -13,6 +13,9 @@ public:
     // One picture, packed YUV 4:2:0 (Y, then U, then V, no row padding). The data stays
     // owned by the decoder and is valid during the call only.
     virtual void OnDecodeFinished(unsigned char* data, int size, int width, int height) = 0;
+    // Where the next picture of size bytes is to be written, so that it need not be copied again
+    // when it is handed on; nullptr (the default) for the decoder's own buffer.
+    virtual unsigned char* PictureBuffer(int size) { return nullptr; }
     virtual ~KRVideoDecoderCallback() = default;
 };
 
@@ -32,8 +35,8 @@ public:
 private:
     const AVCodec* CodecInit(AVCodecID id);
     AVFrame* GetFrame();
-    void DecodeYUV420P(AVFrame* frame);
-    void DecodeNV12(AVFrame* frame);
+    void DecodeYUV420P(AVFrame* frame, unsigned char* out, int outSize);
+    void DecodeNV12(AVFrame* frame, unsigned char* out, int outSize);
 
     unsigned char* m_buffer = nullptr;
     int m_bufferSize = 0;

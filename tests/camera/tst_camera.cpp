@@ -25,6 +25,7 @@
 #include "OrientationButton.h"
 #include "PosListItemModel.h"
 #include "PosListRightWidget.h"
+#include "RtspTestServer.h"
 #include "YUVRenderWidget.h"
 
 using settings_test::Text;
@@ -36,49 +37,18 @@ const char kUuid[] = "cam-1";
 constexpr int kSurface = 7;
 CapturedLog g_log;
 
-// The gst-rtsp-server test program on 127.0.0.1 (one mount "/cam" behind an account).
-class RtspServer {
-public:
-    ~RtspServer() { Stop(); }
-    bool Start(const QString& user, const QString& password) {
-        m_process.setProgram(QStringLiteral(RTSP_TEST_SERVER));
-        m_process.setArguments({user, password});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(kWait)) return false;
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray out;
-        while (timer.elapsed() < 3 * kWait) {
-            m_process.waitForReadyRead(500);
-            out += m_process.readAll();
-            const int at = out.indexOf("PORT ");
-            const int end = out.indexOf('\n', at);
-            if (at >= 0 && end > at) {
-                port = out.mid(at + 5, end - at - 5).trimmed().toInt();
-                return port > 0;
-            }
-            if (m_process.state() != QProcess::Running) return false;
-        }
-        return false;
-    }
-    void Stop() {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.kill();
-        m_process.waitForFinished(kWait);
-    }
-    QString Url() const { return QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(port); }
-    int port = 0;
-
-private:
-    QProcess m_process;
-};
+// The camera's two mounts on the shared RTSP test server, each behind its own account.
+const char kUser[] = "teacher";
+const char kMainPassword[] = "secret";
+const char kSubPassword[] = "p@ss:w0rd";
 }  // namespace
 
 class TestCamera : public QObject {
     Q_OBJECT
 private:
     settings_test::Box m_box;
+    RtspTestServer m_rtsp;
+    int m_stamped = 0;  // pictures that carried the server's stamp
     QPointer<CameraPosWidgetController> m_ctrl;
 
     BoxSimulator* Box() { return m_box.box.get(); }
@@ -125,11 +95,13 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(m_box.Start(kBox));
+        QVERIFY(m_rtsp.Start({{"cam1", kUser, kMainPassword, 320, 240}, {"cam1_SUB", kUser, kSubPassword, 320, 240}}));
         // After the fixture's own handler, which this one passes every line on to.
         CapturedLog::Install(&g_log);
     }
     void cleanupTestCase() {
         m_box.box.reset();
+        m_rtsp.Stop();
         CapturedLog::Uninstall();
     }
     void cleanup() {
@@ -576,37 +548,46 @@ private slots:
     // ---- picture ----
 
     void pictureFromCamera_data() {
-        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("mount");
         QTest::addColumn<QString>("given");
         QTest::addColumn<bool>("picture");
-        QTest::newRow("plain") << "secret" << "secret" << true;
-        QTest::newRow("@ and :") << "p@ss:w0rd" << "p@ss:w0rd" << true;
-        QTest::newRow("wrong") << "secret" << "wrong" << false;
+        QTest::newRow("plain") << "cam1" << kMainPassword << true;
+        QTest::newRow("@ and :") << "cam1_SUB" << kSubPassword << true;
+        QTest::newRow("wrong") << "cam1" << "wrong" << false;
+        QTest::newRow("the other mount's") << "cam1" << kSubPassword << false;
     }
     void pictureFromCamera() {
-        QFETCH(QString, password);
+        QFETCH(QString, mount);
         QFETCH(QString, given);
         QFETCH(bool, picture);
-        RtspServer server;
-        QVERIFY(server.Start("teacher", password));
         g_log.clear();
         SimCamera c = Camera();
         c.status = 0;
-        c.rtspAddress = server.Url();
-        c.account = "teacher";
+        c.rtspAddress = m_rtsp.Url(mount);
+        c.account = kUser;
         c.password = given;
         Open(CameraPosWidget::WIDGET_PREVIEW, c);
+        // The camera's own pictures carry the server's send stamp.
+        m_stamped = 0;
+        connect(m_ctrl.data(), &CameraPosWidgetController::recvYUVData, this, [this](QByteArray data, int w, int h) {
+            quint32 stamp = 0;
+            if (rtsp_stamp::Read(reinterpret_cast<const uchar*>(data.constData()), w, w, h, &stamp) &&
+                rtsp_stamp::AgeUs(stamp) < 60 * 1000000)
+                ++m_stamped;
+        });
         CameraPosWidget* view = m_ctrl->View();
         QCOMPARE(m_ctrl->Widget()->windowTitle(), Text(675));
         QCOMPARE(view->TipWidget()->Text(), Text(669));
         if (picture) {
             QTRY_VERIFY_WITH_TIMEOUT(view->PreviewWidget()->HasPicture(), 3 * kWait);
             QCOMPARE(view->Container()->CurrentWidget(), static_cast<QWidget*>(view->PreviewWidget()));
+            QTRY_VERIFY_WITH_TIMEOUT(m_stamped > 0, kWait);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(g_log.contains("[CameraPosWidgetController::OnInitFailed]"), 3 * kWait);
             QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->IsDecoding(), kWait);
             QVERIFY(!view->PreviewWidget()->HasPicture());
             QCOMPARE(view->TipWidget()->Text(), Text(669));
+            QCOMPARE(g_log.count("[CameraPosWidgetController::OnInitFailed]"), 1);
         }
         QVERIFY(!g_log.containsText(given));
         for (const QJsonObject& e : Box()->RequestLog())

@@ -108,6 +108,49 @@ private slots:
         QCOMPARE(s.buffersFreed, s.buffersAllocated);
     }
 
+    // The decoder writes pictures straight into buffers it hands out: never into one the GUI
+    // thread still holds. While the GUI keeps every picture the buffers run out and the pictures
+    // are copied; while it lets go of them a few buffers are used over and over.
+    void heldPicturesStayIntact_data() {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("GUI keeps every picture") << true;
+        QTest::newRow("GUI lets go at once") << false;
+    }
+    void heldPicturesStayIntact() {
+        QFETCH(bool, keep);
+        LiveStreamPipeline pipeline({1, 2});
+        QList<QByteArray> held, asDelivered;
+        connect(&pipeline, &LiveStreamPipeline::pictureReady, this, [&](QByteArray data, int, int) {
+            if (!keep) return;
+            held.append(data);
+            asDelivered.append(QByteArray(data.constData(), data.size()));  // a deep copy
+        });
+        pipeline.SetVisible(true);
+        QVERIFY(pipeline.Start());
+        // One stream step at a time, each picture taken by the GUI thread before the next is
+        // decoded (the decoder may hold one frame back).
+        BoxStreamSource source(kWidth, kHeight, kFps);
+        for (int step = 0; step < kSteps; ++step) {
+            for (const QByteArray& m : source.Next()) pipeline.PushChunk(m.constData(), static_cast<unsigned>(m.size()));
+            QTRY_VERIFY_WITH_TIMEOUT(pipeline.GetStats().picturesDelivered >= step, kWaitMs);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pipeline.GetStats().picturesDelivered >= kSteps - 1, kWaitMs);
+        const LiveStreamPipeline::Stats s = pipeline.GetStats();
+        QVERIFY(s.picturesDelivered >= kSteps - 1);
+        QVERIFY(s.pictureBuffersAllocated <= LiveStreamPipeline::kPicturePoolSize);
+        if (keep) {
+            // Only a picture replaced before the GUI took it frees its buffer again.
+            QVERIFY(s.picturesCopied >= s.picturesDecoded - LiveStreamPipeline::kPicturePoolSize - s.picturesReplaced);
+            QCOMPARE(held.size(), int(s.picturesDelivered));
+            for (int i = 0; i < held.size(); ++i) QVERIFY2(held[i] == asDelivered[i], qPrintable(QString::number(i)));
+            // Consecutive pictures differ, so a picture written over would have shown.
+            QVERIFY(held.first() != held.last());
+        } else {
+            QCOMPARE(s.picturesCopied, 0);
+        }
+        pipeline.Stop();
+    }
+
     // A busy GUI thread gets only the newest picture, not a backlog of all it missed.
     void busyGuiTakesNewestOnly() {
         LiveStreamPipeline pipeline({1, 2});

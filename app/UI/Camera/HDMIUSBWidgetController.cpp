@@ -37,7 +37,8 @@ QWidget* HDMIUSBWidgetController::Widget() {
         m_view->SetCallback(this);
         m_view->setMinimumSize(kMinimumSize);
         m_view->installEventFilter(this);
-        connect(this, &HDMIUSBWidgetController::recvYUVData, m_view, &HDMIUSBWidget::OnReceiveFrame, Qt::QueuedConnection);
+        // Emitted on the GUI thread already (the stream path hands pictures over): no second hop.
+        connect(this, &HDMIUSBWidgetController::recvYUVData, m_view, &HDMIUSBWidget::OnReceiveFrame);
     }
     if (!m_windowOption) return m_view;
     if (!m_window) {

@@ -31,6 +31,9 @@ constexpr int kSmallBarHeight = 14;
 constexpr int kLargeBarHeight = 24;
 constexpr int kButtonHitWidth = 20;
 constexpr int kNameLeft = 30;
+constexpr int kLabelPadding = 4;     // each side of a word in its box
+constexpr int kBadgeFontSize = 10;
+constexpr int kDeleteFontSize = 12;
 constexpr int kChoiceNameLeft = 18;
 
 const QColor kWhite("#FFFFFF");
@@ -59,6 +62,17 @@ void DrawLabel(QPainter* p, const QRect& r, const QString& text, const QColor& c
     p->setFont(CellFont(pixelSize));
     p->setPen(colour);
     p->drawText(r, Qt::AlignCenter, text);
+}
+
+// A box as wide as its word with padding, never narrower than minWidth.
+int LabelWidth(const QString& text, int pixelSize, int minWidth) {
+    return qMax(minWidth, QFontMetrics(CellFont(pixelSize)).horizontalAdvance(text) + 2 * kLabelPadding);
+}
+
+// The delete word at the right end of a slot's bar.
+QRect DeleteRect(const QRect& bar) {
+    const int w = LabelWidth(Text(kTextDelete), kDeleteFontSize, bar.height());
+    return QRect(bar.right() + 1 - w, bar.top(), w, bar.height());
 }
 
 void OutlineBox(QPainter* p, const QRect& r, const QColor& colour) {
@@ -111,6 +125,7 @@ QRect SettingCameraListItemDelegate::BarRect(const QRect& r) const {
 
 QRect SettingCameraListItemDelegate::ButtonHitRect(const QRect& option) const {
     const QRect b = BarRect(option);
+    if (m_mode == 3) return DeleteRect(b);
     return QRect(b.right() - kButtonHitWidth, b.top(), kButtonHitWidth, b.height());
 }
 
@@ -168,16 +183,20 @@ void SettingCameraListItemDelegate::PaintMode0(QPainter* p, const QStyleOptionVi
         else if (state == SettingCameraListModel::BUTTON_PRESSED) button = QStringLiteral(":/camera_device_action_pressed.png");
     }
     p->drawPixmap(s, QPixmap(button));
-    const QRect n(b.left() + kNameLeft, b.top(), r.width() - b.height() - kNameLeft, b.height());
-    DrawText(p, n, camera.GetDeviceName(), kWhite, 10);
     int badge = 0;
     if (camera.GetLabel() == CameraItem::LABEL_STUDENT) badge = kTextStudent;
     else if (camera.GetLabel() == CameraItem::LABEL_TEACHER) badge = kTextTeacher;
+    int nameLeft = b.left() + kNameLeft;
     if (badge) {
-        const QRect l(b.left() + 2, b.top() + 2, 28, b.height() - 4);
+        // The badge is as wide as its word; the name starts behind it.
+        const QString word = Text(badge);
+        const QRect l(b.left() + 2, b.top() + 2, LabelWidth(word, kBadgeFontSize, kNameLeft - 2), b.height() - 4);
         OutlineBox(p, l, kBadgeLine);
-        DrawLabel(p, l, Text(badge), kWhite, 10);
+        DrawLabel(p, l, word, kWhite, kBadgeFontSize);
+        nameLeft = qMax(nameLeft, l.right() + 3);
     }
+    const QRect n(nameLeft, b.top(), s.left() - nameLeft, b.height());
+    DrawText(p, n, camera.GetDeviceName(), kWhite, 10);
 }
 
 void SettingCameraListItemDelegate::PaintMode1(QPainter* p, const QStyleOptionViewItem& option,
@@ -235,7 +254,7 @@ void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionVi
     const QRect r = RowRect(option.rect);
     const QRect t = PictureRect(r);
     const QRect b = BarRect(r);
-    const QRect s(b.right() - b.height(), b.top(), b.height(), b.height());
+    const QRect s = DeleteRect(b);
     p->fillRect(r, kWhite);
     if (uuid.isEmpty()) {
         p->fillRect(t, kDark);
@@ -252,9 +271,11 @@ void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionVi
             if (state == SettingCameraListModel::BUTTON_HOVER || state == SettingCameraListModel::BUTTON_PRESSED)
                 colour = kPlaceholderText;
         }
-        DrawLabel(p, s, Text(kTextDelete), colour, 12);
+        DrawLabel(p, s, Text(kTextDelete), colour, kDeleteFontSize);
     }
-    const QRect n(b.left() + kNameLeft, b.top(), r.width() - b.height() - kNameLeft, b.height());
+    // Centred on the bar as long as it clears the delete word.
+    const int reserve = uuid.isEmpty() ? kNameLeft : qMax(kNameLeft, s.width());
+    const QRect n(b.left() + reserve, b.top(), b.width() - 2 * reserve, b.height());
     DrawText(p, n, title, kWhite, 10);
 }
 

@@ -43,6 +43,8 @@ void LiveStreamPipeline::Stop() {
     decoder->wait();
     decoder->deleteLater();
     FreeQueues();
+    m_picturePool.clear();
+    m_pictureWriting = nullptr;
     QMutexLocker lock(&m_pictureMutex);
     m_picture = QByteArray();
 }
@@ -99,17 +101,63 @@ void LiveStreamPipeline::PushChunk(const char* data, unsigned length) {
     ++m_buffersFreed;
 }
 
+unsigned char* LiveStreamPipeline::YUVBuffer(int size) {
+    m_pictureWriting = nullptr;
+    if (!m_visible || size <= 0) return nullptr;  // the picture is dropped anyway
+    QByteArray* free = nullptr;
+    for (QByteArray& buffer : m_picturePool) {
+        // Shared by no one else: the GUI thread let go of it (its release ordered before this).
+        if (buffer.isDetached() && buffer.size() == size) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            free = &buffer;
+            break;
+        }
+    }
+    if (!free) {
+        if (m_picturePool.size() >= kPicturePoolSize) {
+            // Pictures of another size are dropped from the pool once nobody holds them.
+            for (int i = 0; i < m_picturePool.size(); ++i) {
+                if (m_picturePool[i].isDetached() && m_picturePool[i].size() != size) {
+                    m_picturePool.remove(i);
+                    break;
+                }
+            }
+        }
+        if (m_picturePool.size() >= kPicturePoolSize) return nullptr;
+        m_picturePool.append(QByteArray(size, Qt::Uninitialized));
+        ++m_pictureBuffersAllocated;
+        free = &m_picturePool.last();
+    }
+    char* data = free->data();  // detached: no copy
+    m_pictureWriting = data;
+    return reinterpret_cast<unsigned char*>(data);
+}
+
 void LiveStreamPipeline::OnReceiveYUVData(unsigned char* data, int size, int width, int height) {
     const qint64 serial = ++m_picturesDecoded;
+    const char* writing = m_pictureWriting;
+    m_pictureWriting = nullptr;
     if (!m_visible || !data || size <= 0) {
         ++m_picturesHidden;
         return;
     }
-    QByteArray copy(reinterpret_cast<const char*>(data), size);
+    QByteArray picture;
+    if (writing && reinterpret_cast<const char*>(data) == writing) {
+        for (const QByteArray& buffer : m_picturePool) {
+            if (buffer.constData() == writing && buffer.size() == size) {
+                picture = buffer;  // shared, not copied
+                break;
+            }
+        }
+    }
+    if (picture.isNull()) {
+        picture = QByteArray(reinterpret_cast<const char*>(data), size);
+        ++m_picturesCopied;
+    }
     {
         QMutexLocker lock(&m_pictureMutex);
         if (!m_picture.isNull()) ++m_picturesReplaced;
-        m_picture = std::move(copy);
+        m_picture = std::move(picture);
         m_pictureWidth = width;
         m_pictureHeight = height;
         m_pictureSerial = serial;
@@ -153,6 +201,8 @@ LiveStreamPipeline::Stats LiveStreamPipeline::GetStats() const {
     s.picturesHidden = m_picturesHidden;
     s.picturesReplaced = m_picturesReplaced;
     s.picturesDelivered = m_picturesDelivered;
+    s.picturesCopied = m_picturesCopied;
+    s.pictureBuffersAllocated = m_pictureBuffersAllocated;
     s.pcmBytesDecoded = m_pcmDecoded;
     s.pcmBytesPlayed = m_pcmPlayed;
     return s;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QVector>
 #include <QObject>
 #include <atomic>
 
@@ -18,6 +19,9 @@ class LiveStreamPipeline : public QObject, public KRRawStreamDecodeCallback {
     Q_OBJECT
 public:
     static constexpr int kQueueCapacity = 4096;
+    // Pictures the decoder writes into directly and hands out without a copy: the one being
+    // written, the one waiting for the GUI thread and the ones the display still holds.
+    static constexpr int kPicturePoolSize = 4;
 
     // Counters of the stream path.
     struct Stats {
@@ -30,6 +34,8 @@ public:
         qint64 picturesHidden = 0;    // dropped while the display was hidden
         qint64 picturesReplaced = 0;  // superseded by a newer one before the GUI took it
         qint64 picturesDelivered = 0;
+        qint64 picturesCopied = 0;    // no free picture buffer: copied out of the decoder's own
+        qint64 pictureBuffersAllocated = 0;
         qint64 pcmBytesDecoded = 0;
         qint64 pcmBytesPlayed = 0;    // handed out by soundReady
     };
@@ -62,6 +68,7 @@ public:
     // KRRawStreamDecodeCallback (decoder thread)
     void OnReceivePCMData(unsigned char* data, int size) override;
     void OnReceiveYUVData(unsigned char* data, int size, int width, int height) override;
+    unsigned char* YUVBuffer(int size) override;
     void OnReceiveAudioPacket(AVPacket*) override {}
     void OnReceiveVideoPacket(AVPacket*) override {}
 
@@ -87,6 +94,11 @@ private:
     std::atomic<bool> m_visible{false};
     std::atomic<bool> m_soundOn{false};
 
+    // Decoder thread only: picture buffers to write into. One is free again once nobody but the
+    // pool shares it.
+    QVector<QByteArray> m_picturePool;
+    const char* m_pictureWriting = nullptr;
+
     // The newest picture not yet taken by the GUI thread.
     QMutex m_pictureMutex;
     QByteArray m_picture;
@@ -100,4 +112,5 @@ private:
     std::atomic<qint64> m_buffersAllocated{0}, m_buffersFreed{0};
     std::atomic<qint64> m_picturesDecoded{0}, m_picturesHidden{0}, m_picturesReplaced{0}, m_picturesDelivered{0};
     std::atomic<qint64> m_pcmDecoded{0}, m_pcmPlayed{0};
+    std::atomic<qint64> m_picturesCopied{0}, m_pictureBuffersAllocated{0};
 };
