@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "../mediatoolbox_decode/RtspTestServer.h"
+#include "RtspTestServer.h"
 #include "../settings_pages/PictureTool.h"
 #include "BoxCameraList.h"
 #include "BoxCameraSettings.h"

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "../live_display/CapturedLog.h"
-#include "../mediatoolbox_decode/RtspTestServer.h"
+#include "RtspTestServer.h"
 #include "CameraPosWidget.h"
 #include "CameraPosWidgetController.h"
 #include "CameraPreviewCellWidget.h"

@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <csignal>
 #include <ctime>
+#include <sys/types.h>
 
 class RtspTestServer {
 public:
@@ -34,9 +36,13 @@ public:
     }
     void Stop() {
         if (m_process.state() == QProcess::NotRunning) return;
+        Resume();
         m_process.kill();
         m_process.waitForFinished(kWaitMs);
     }
+    // Stops and resumes the server process (a peer that goes silent).
+    void Freeze() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
+    void Resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
     QString Url(const QString& mount = QStringLiteral("cam")) const {
         return QStringLiteral("rtsp://127.0.0.1:%1/%2").arg(port).arg(mount);
     }
