@@ -50,8 +50,8 @@ if [ -z "$real_box" ]; then
   ORVANTA_CAMERA_PASSWORD="$(head -c 12 /dev/urandom | base64)"
   export ORVANTA_CAMERA_PASSWORD
   rtsp_out="$(mktemp)"
-  "$build/bin/rtsp_test_server" --mount cam1 teacher "$ORVANTA_CAMERA_PASSWORD" 1280x720 \
-    --mount cam1_SUB teacher "$ORVANTA_CAMERA_PASSWORD" 640x360 > "$rtsp_out" &
+  "$build/bin/rtsp_test_server" --mount cam1 teacher env:ORVANTA_CAMERA_PASSWORD 1280x720 \
+    --mount cam1_SUB teacher env:ORVANTA_CAMERA_PASSWORD 640x360 > "$rtsp_out" &
   rtsp_pid=$!
   camera_args=()
   for _ in $(seq 1 100); do

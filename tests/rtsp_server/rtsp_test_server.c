@@ -6,6 +6,8 @@
  * Usage:
  *   rtsp_test_server <user> <password> [width height]            one mount, "/cam"
  *   rtsp_test_server [--fps N] [--lifetime S] --mount <name> <user> <password> <width>x<height> ...
+ * A password written "env:NAME" is read from the environment variable NAME, so that it never shows
+ * in the process list.
  */
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
@@ -136,6 +138,12 @@ int main(int argc, char* argv[])
     if (count == 0 || fps < 1 || fps > 60 || lifetime < 0)
         return Usage(argv[0]);
     for (int i = 0; i < count; ++i) {
+        if (!strncmp(mounts[i].password, "env:", 4)) {
+            const char* value = getenv(mounts[i].password + 4);
+            if (!value || !value[0])
+                return Usage(argv[0]);
+            mounts[i].password = value;
+        }
         if (!ValidSize(mounts[i].width, mounts[i].height) || !mounts[i].name[0] || strchr(mounts[i].name, '/'))
             return Usage(argv[0]);
     }
