@@ -87,16 +87,9 @@ int main(int argc, char** argv) {
     Picture(downloads, "Star map.png", QColor("#283593"), QColor("#9FA8DA"), now - 12 * day);
     Pump(600);
 
-    QWidget holder;
-    holder.setObjectName("holder");
-    holder.setStyleSheet("QWidget#holder { background: #171B24; }");
+    PanelHolder holder;
     SourceFileWidgetController controller;
-    auto* layout = new QVBoxLayout(&holder);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(controller.Widget());
-    holder.resize(300, 640);
-    holder.move(40, 40);
-    holder.show();
+    holder.Show(controller.Widget());
     Pump(800);
     controller.RefreshList();
     Pump(400);

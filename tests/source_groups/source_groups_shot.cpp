@@ -48,16 +48,9 @@ int main(int argc, char** argv) {
     SetGroupSources(&box, {SurfaceJson(11, "Group 1", 8, 10, "g-1"), SurfaceJson(12, "Group 2", 8, 0, "g-2"),
                            SurfaceJson(13, "Group 3", 8, 0, "g-3"), SurfaceJson(21, "Document camera", 1)});
 
-    QWidget holder;
-    holder.setObjectName("holder");
-    holder.setStyleSheet("QWidget#holder { background: #171B24; }");
+    PanelHolder holder;
     SourceGroupWidgetController controller;
-    auto* layout = new QVBoxLayout(&holder);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(controller.Widget());
-    holder.resize(300, 640);
-    holder.move(40, 40);
-    holder.show();
+    holder.Show(controller.Widget());
     Pump(1500);
     controller.RefreshList();
     Pump(300);

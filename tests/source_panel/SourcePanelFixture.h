@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QJsonObject>
 #include <memory>
 
@@ -57,3 +58,24 @@ inline void CloseOpenToasts() {
         if (auto* t = qobject_cast<KRToast*>(w)) toasts.append(t);
     for (const QPointer<KRToast>& t : toasts) delete t.data();
 }
+
+// The home window's panel colour behind one list page, for the screenshots. Made before the page's
+// controller, which deletes its page.
+class PanelHolder : public QWidget {
+public:
+    PanelHolder() {
+        setObjectName(QStringLiteral("holder"));
+        setStyleSheet(QStringLiteral("QWidget#holder { background: #171B24; }"));
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 8, 0, 0);
+    }
+    void Show(QWidget* page, const QSize& size = QSize(300, 640)) {
+        m_layout->addWidget(page);
+        resize(size);
+        move(40, 40);
+        show();
+    }
+
+private:
+    QVBoxLayout* m_layout = nullptr;
+};

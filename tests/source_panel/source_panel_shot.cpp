@@ -48,18 +48,10 @@ int main(int argc, char** argv) {
     AppManager manager;
     if (!LogInWithPin(o.address, QString())) return 2;
 
-    // The home window's panel colour behind the page (made first: the controller deletes its page).
-    QWidget holder;
-    holder.setObjectName("holder");
-    holder.setStyleSheet("QWidget#holder { background: #171B24; }");
+    PanelHolder holder;
     SourceBookMarkWidgetController controller;
-    auto* layout = new QVBoxLayout(&holder);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(controller.Widget());
+    holder.Show(controller.Widget(), QSize(420, 560));
     QWidget* page = &holder;
-    page->resize(420, 560);
-    page->move(40, 40);
-    page->show();
     controller.RefreshList();
     Pump(800);
     const QString prefix = parser.value(out);
