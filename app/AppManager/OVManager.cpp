@@ -455,7 +455,7 @@ void OVManager::ShowAbout() {
 
 void OVManager::ShowQRShare(int type, bool statusOnly) {
     if (!m_qrShareController) {
-        m_qrShareController = new QRShareWidgetController(0, nullptr);
+        m_qrShareController = new QRShareWidgetController(nullptr, nullptr);
         DropOnClose(m_qrShareController, &KRWidgetController::widgetClosed);
     }
     m_qrShareController->UpdateStatus();
@@ -911,7 +911,7 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
         }
     } else if (name == "QR share status changed") {
         ReleaseFeatureControllers();
-        ShowQRShare(data->GetQRShareStatus().GetType(), true);
+        ShowQRShare(data->GetQRShareStatus().GetShareType(), true);
     } else if (name == "Campus live status changed") {
         if (m_homeController && data->IsMutexByLiveReceiver()) {
             DropFeatureWindows(kEveryFeatureWindow);

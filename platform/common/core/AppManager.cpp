@@ -45,7 +45,7 @@ AppManager::~AppManager() {
     for (ApiManager* m : std::initializer_list<ApiManager*>{m_reloginManager, m_featureManager, m_statusGetManager,
                                                              m_statusNotifyManager, m_castManager, m_recordManager,
                                                              m_shareManager, m_annotationManager, m_applyRemoteManager,
-                                                             m_logoutManager}) {
+                                                             m_logoutManager, m_qrShareNotifyManager}) {
         delete m;
     }
     delete m_sqlManager;
@@ -232,6 +232,8 @@ void AppManager::StartStatusSync() {
     Manager(m_statusGetManager)->LoadData();
     BoxStatusNotifyManager* notify = Manager(m_statusNotifyManager);
     if (!notify->IsSubscribed()) notify->LoadData();
+    QRShareStatusNotifyManager* qrShare = Manager(m_qrShareNotifyManager);
+    if (!qrShare->IsSubscribed()) qrShare->LoadData();
 }
 
 void AppManager::CheckStatusReady() {
@@ -313,6 +315,7 @@ void AppManager::Reset() {
     StopReLogin();
     m_syncing = false;
     for (ApiManager* m : std::initializer_list<ApiManager*>{m_featureManager, m_statusGetManager, m_statusNotifyManager,
+                                                             m_qrShareNotifyManager,
                                                              m_castManager, m_recordManager, m_shareManager,
                                                              m_annotationManager, m_applyRemoteManager,
                                                              m_logoutManager}) {
@@ -350,6 +353,10 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         m_dataCenter->UpdateLoginInfo(info);
         KRNotificationCenter::DefaultCenter()->SendNotification("reconnect and logged in", nullptr);
         OnReLoginSucceed();  // hook 4
+        return;
+    }
+    if (manager == m_qrShareNotifyManager) {
+        m_dataCenter->UpdateQRShareStatus(static_cast<QRShareStatusResponse*>(response)->GetStatus());
         return;
     }
     if (manager == m_featureManager) {

@@ -146,6 +146,7 @@ private:
     FeatureSupportGetManager* m_featureManager = nullptr;
     BoxStatusGetManager* m_statusGetManager = nullptr;
     BoxStatusNotifyManager* m_statusNotifyManager = nullptr;
+    QRShareStatusNotifyManager* m_qrShareNotifyManager = nullptr;
     bool m_featureReady = false;
     bool m_statusReady = false;
     bool m_syncing = false;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// A cell of the share's result list: the thumbnail (black until it arrives) and, on a video or a
+// sound, the play picture.
+class QRSharePhotoDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kPlaySize = 60;
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    virtual QRect ItemRect(const QRect& rect) const { return rect.adjusted(2, 2, -2, -2); }
+};
