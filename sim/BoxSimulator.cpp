@@ -15,6 +15,8 @@
 #include "BoxNavigation.h"
 #include "BoxDisplay.h"
 #include "BoxSnapshots.h"
+#include "BoxShare.h"
+#include "BoxSendFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -115,6 +117,8 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallDisplayBehaviour(this);
     InstallSnapshotBehaviour(this);
     InstallCampusLiveBehaviour(this);
+    InstallShareBehaviour(this);
+    InstallSendFileBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
