@@ -58,6 +58,8 @@ public:
     void SetScreenshot(const QString& boxPath) { m_screenshot = boxPath; }
     // Pushes a status as the box would (tests): state, with the current kind and share type.
     void PushState(int state);
+    // Ends the share as a stop request would.
+    void EndShare() { Stop(); }
     // Faults: the next start finds no network (state 3).
     void FailNextStart() { m_failStart = true; }
 

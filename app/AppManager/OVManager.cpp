@@ -458,9 +458,12 @@ void OVManager::ShowQRShare(int type, bool statusOnly) {
         m_qrShareController = new QRShareWidgetController(nullptr, nullptr);
         DropOnClose(m_qrShareController, &KRWidgetController::widgetClosed);
     }
-    m_qrShareController->UpdateStatus();
-    if (!statusOnly) {
-        m_qrShareController->StartShare(type);
+    // A share the box reports ended closes the controller at once (it goes later, queued); the
+    // start still goes out through it, and the box's next report opens a new one.
+    const QPointer<QRShareWidgetController> controller = m_qrShareController;
+    controller->UpdateStatus();
+    if (!statusOnly && controller) {
+        controller->StartShare(type);
     }
 }
 

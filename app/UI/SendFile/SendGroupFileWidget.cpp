@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
+#include "KRQssReader.h"
 #include "KRWidget.h"
 #include "SendGroupFileDelegate.h"
 
@@ -18,6 +19,7 @@ constexpr int kBodyHeight = 280;
 
 SendGroupFileWidget::SendGroupFileWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessageBox::NoButton, parent) {
     setTitle(kr::Text(1205));
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("send_file_widget.qss")));
     auto* body = new KRWidget(this);
     body->setFixedSize(kBodyWidth, kBodyHeight);
     auto* layout = new QVBoxLayout(body);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
+#include "KRQssReader.h"
 #include "KRWidget.h"
 #include "SendGroupSelectDelegate.h"
 
@@ -19,6 +20,7 @@ constexpr int kBodyHeight = 340;
 SendGroupSelectWidget::SendGroupSelectWidget(QWidget* parent)
     : KRMessageBox(TYPE_WIDGET, QMessageBox::Ok | QMessageBox::Cancel, parent) {
     setTitle(kr::Text(592));
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("send_file_widget.qss")));
     m_body = new KRWidget(this);
     m_body->setFixedSize(kBodyWidth, kBodyHeight);
     auto* layout = new QVBoxLayout(m_body);
