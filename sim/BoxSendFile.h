@@ -40,6 +40,7 @@ public:
     QStringList Received(int sendId) const;
     QString Folder(int sendId) const;
     bool IsSending(int sendId) const { return m_sends.contains(sendId); }
+    int LastSendId() const { return m_nextId - 1; }
 
 private:
     struct Send {

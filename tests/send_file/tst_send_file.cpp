@@ -99,8 +99,12 @@ void TestSendFile::cleanup() {
 
 void TestSendFile::SetGroups(const QList<QPair<QString, int>>& groups) {
     m_send->SetGroups(groups);
-    QTRY_VERIFY_WITH_TIMEOUT(m_world.manager->GetDataCenter()->GetSurfaceItemData().GetGroupList().size() == groups.size(),
-                             kWaitMs);
+    // The surfaces as the box answers them reach the data centre the way the home window takes
+    // them (it loads them; the program follows no surface push yet).
+    SurfaceItemData data;
+    data.SetPropertyWithJsonObject(m_world.box->State(QStringLiteral("surfaces")).value(QStringLiteral("Data")).toObject());
+    m_world.manager->GetDataCenter()->UpdateSurfaceItemData(data);
+    QCOMPARE(m_world.manager->GetDataCenter()->GetSurfaceItemData().GetGroupList().size(), groups.size());
 }
 
 QStringList TestSendFile::Uuids(const QList<SurfaceItem>& items) const {
@@ -203,9 +207,9 @@ void TestSendFile::chosenGroupsAreSent() {
     QCOMPARE(m_world.Requests(QStringLiteral("SendFileToMember")).first().value(QStringLiteral("UUIDList")).toVariant().toStringList(),
              QStringList{m_send->GroupUuid(1)});
     QVERIFY(sender);
-    QTRY_VERIFY_WITH_TIMEOUT(sender->Dialog() && !sender->Dialog()->isVisible() &&
-                                 m_send->Received(sender->SendId()) == QStringList{"chosen.txt"},
-                             kWaitMs);
+    // The send runs to its end (the sender closes then) and the file arrived whole.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_send->IsSending(m_send->LastSendId()), kWaitMs);
+    QCOMPARE(m_send->Received(m_send->LastSendId()), QStringList{"chosen.txt"});
 }
 
 // ---- sending ----
@@ -252,15 +256,12 @@ void TestSendFile::sendRequest() {
     QCOMPARE(sent.value(QStringLiteral("PathList")).toVariant().toStringList(), paths);
     QCOMPARE(sent.value(QStringLiteral("NameList")).toVariant().toStringList(), names);
     QCOMPARE(sent.value(QStringLiteral("SendFileToMemberId")).toInt(-1), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Sender()->SendId() > 0, kWaitMs);
-    const int id = Sender()->SendId();
-    if (fileFrom == 2) {
+    const int id = m_send->LastSendId();
+    // Files of this computer go up under the send's id; the others are never read here.
+    QTRY_COMPARE_WITH_TIMEOUT(m_send->Received(id), uploaded, kWaitMs);
+    if (fileFrom != 2) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_send->IsSending(id), kWaitMs);
-        QCOMPARE(m_send->Received(id), uploaded);
-    } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_send->IsSending(id), kWaitMs);
-        QVERIFY(!Sender()->UploadManager());
-        QVERIFY(m_send->Received(id).isEmpty());
+        QVERIFY(!Sender() || !Sender()->UploadManager());
     }
     QVERIFY(!m_world.box->HttpRequests().join('\n').contains(QStringLiteral("f1.txt")));
 }
@@ -317,6 +318,8 @@ void TestSendFile::failuresOfferRetry() {
     QTRY_COMPARE_WITH_TIMEOUT(m_world.Requests(QStringLiteral("SendFileToMember")).size(), 1, kWaitMs);
     QCOMPARE(m_world.Requests(QStringLiteral("SendFileToMember")).first().value(QStringLiteral("SendFileToMemberId")).toInt(), id);
     QCOMPARE(Sender()->Dialog()->CloseButton()->text(), QStringLiteral("#3"));
+    // Now every group takes the files: the dialog closes with the sender.
+    QTRY_VERIFY_WITH_TIMEOUT(!Sender(), kWaitMs);
 }
 
 void TestSendFile::refusedSendOffersRetry() {

@@ -54,8 +54,6 @@ void UploadToBoxManager::Cancle() {
         reply->abort();
         reply->deleteLater();
     }
-    delete m_file;
-    m_file = nullptr;
 }
 
 void UploadToBoxManager::StartNext() {
@@ -84,8 +82,9 @@ void UploadToBoxManager::StartNext() {
                 continue;
             }
             request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
-            m_file = file;
             reply = HttpNetworkManager::Network()->put(request, file);
+            // The body goes with its reply: the network may still read it until the reply is gone.
+            file->setParent(reply);
         }
         m_reply = reply;
         connect(reply, &QNetworkReply::finished, this, &UploadToBoxManager::OnFinished);
@@ -99,8 +98,6 @@ void UploadToBoxManager::OnFinished() {
     if (!reply) return;
     m_reply = nullptr;
     reply->deleteLater();
-    delete m_file;
-    m_file = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QJsonDocument doc = KRJsonReader::Parse(reply->read(kMaxAnswerBytes));
     if (!doc.isObject()) {

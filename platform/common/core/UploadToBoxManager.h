@@ -52,7 +52,6 @@ private:
     QStringList m_paths;
     QList<Job> m_queue;
     QPointer<QNetworkReply> m_reply;
-    QFile* m_file = nullptr;
 };
 
 // Files of this computer sent to groups, taken by the box under the send's id.
