@@ -384,8 +384,8 @@ void TestQRShare::duplicateMarksFirstFileOnly() {
     m_share->PushState(5);
     QTRY_VERIFY_WITH_TIMEOUT(Controller()->PhotoChooser() && Controller()->PhotoChooser()->Widget()->isVisible(), kWaitMs);
     emit Controller()->PhotoChooser()->selectQRShare(0, {FileInfo(first, 2, false, 0), FileInfo(second, 2, false, 0)});
-    QTRY_VERIFY_WITH_TIMEOUT(Controller()->Status().GetState() == 1, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Controller()->Status().GetState() != 1, kWaitMs);
+    // Both files are accounted for (one named, one sent) once the share is finished again.
+    QTRY_VERIFY_WITH_TIMEOUT(Controller()->Status().GetState() == 4, kWaitMs);
     const QList<QRShareFileInfo> files = Controller()->UploadFiles();
     QCOMPARE(files.size(), 2);
     QCOMPARE(files.at(0).GetFileId(), files.at(1).GetFileId());
