@@ -11,4 +11,6 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     virtual QRect ItemRect(const QRect& rect) const { return rect.adjusted(2, 2, -2, -2); }
+    // The view's picture size, whether the cell's thumbnail has arrived or not.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return option.decorationSize; }
 };

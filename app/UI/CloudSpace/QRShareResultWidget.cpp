@@ -14,6 +14,9 @@
 
 namespace {
 const QRect kTaskRect(1, 1, 1, 1);
+// Ours: a cell of the grid, a thumbnail of 3:2 with its margin.
+constexpr int kCellWidth = 204;
+constexpr int kCellHeight = 138;
 
 std::unique_ptr<ImageLoaderTask> TaskOf(const PhotoModel& photo, int row) {
     const ImageLoaderTaskIndex index{0, row};
@@ -55,6 +58,8 @@ QRShareResultWidget::QRShareResultWidget(QWidget* parent) : KRWidget(parent) {
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setSpacing(2);
+    // Cells keep one size whether their thumbnail has arrived or not.
+    m_list->setIconSize(QSize(kCellWidth, kCellHeight));
     m_list->setDragEnabled(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setItemDelegate(new QRSharePhotoDelegate(m_list));

@@ -5,6 +5,7 @@
 
 #include "KRLocalization.h"
 #include "KRProgressHUD.h"
+#include "KRQssReader.h"
 #include "KRWidget.h"
 #include "NetworkCellButton.h"
 
@@ -44,6 +45,7 @@ QRShareSelectNetworkWidget::QRShareSelectNetworkWidget(int mode, QWidget* parent
     setWidget(m_body);
     setResizeEnable(false);
     setTitle(kr::Text(1187));
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("qr_share_widget.qss")));
 }
 
 QRShareSelectNetworkWidget::~QRShareSelectNetworkWidget() {
