@@ -17,9 +17,12 @@
 #include "QRShareSelectNetworkWidget.h"
 #include "QRShareWidget.h"
 #include "SendGroupFileModel.h"
+#include "ShareRecords.h"
 #include "SendGroupFileWidget.h"
 #include "SendGroupSelectWidget.h"
 #include "SendGroupSelectWidgetController.h"
+
+using sharetest::Member;
 
 namespace {
 void Wait(int ms) {
@@ -84,19 +87,6 @@ SurfaceItem Group(const QString& name, int state) {
     return item;
 }
 
-SendFileMemberInfo Member(int status, int code, QList<int> progress) {
-    SendFileMemberInfo info;
-    info.SetStatus(status);
-    info.SetCode(code);
-    QList<SendFileProgress> files;
-    for (int p : progress) {
-        SendFileProgress file;
-        file.SetProgress(p);
-        files << file;
-    }
-    info.SetFileList(files);
-    return info;
-}
 }  // namespace
 
 int main(int argc, char** argv) {

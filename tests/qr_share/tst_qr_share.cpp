@@ -47,6 +47,18 @@ QRShareStatus Status(int kind, int state, const QStringList& paths = {}, const Q
 QString Md5(const QByteArray& bytes) { return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()); }
 
 QByteArray Png(int w, int h) { return BoxSimulator::BlankPng(w, h, true); }
+
+// Pictures of this computer as the result list takes them, each of its own size.
+QList<PhotoModel> LocalPhotos(World& world, const QString& prefix, int count, int width) {
+    QList<PhotoModel> photos;
+    for (int i = 0; i < count; ++i) {
+        PhotoModel photo;
+        photo.SetLoadType(1);
+        photo.SetFilePath(world.LocalFile(QStringLiteral("%1%2.png").arg(prefix).arg(i), Png(width + i, 30)));
+        photos << photo;
+    }
+    return photos;
+}
 }  // namespace
 
 class TestQRShare : public QObject {
@@ -425,14 +437,7 @@ void TestQRShare::singlePhotoFillsPage() {
 
 void TestQRShare::cellsBlackUntilLoaded() {
     QRShareResultWidget widget;
-    QList<PhotoModel> photos;
-    for (int i = 0; i < 2; ++i) {
-        PhotoModel photo;
-        photo.SetLoadType(1);
-        photo.SetFilePath(m_world.LocalFile(QStringLiteral("cell%1.png").arg(i), Png(30 + i, 30)));
-        photos << photo;
-    }
-    widget.SetPhotoList(photos);
+    widget.SetPhotoList(LocalPhotos(m_world, QStringLiteral("cell"), 2, 30));
     QCOMPARE(widget.Model()->rowCount(), 2);
     QVERIFY(widget.Model()->item(0)->data(Qt::DecorationRole).value<QPixmap>().isNull());
     QImage cell(100, 80, QImage::Format_ARGB32);
@@ -451,13 +456,7 @@ void TestQRShare::cellsBlackUntilLoaded() {
 
 void TestQRShare::shorterListWhileLoading() {
     QRShareResultWidget widget;
-    QList<PhotoModel> longList;
-    for (int i = 0; i < 6; ++i) {
-        PhotoModel photo;
-        photo.SetLoadType(1);
-        photo.SetFilePath(m_world.LocalFile(QStringLiteral("long%1.png").arg(i), Png(200 + i, 100)));
-        longList << photo;
-    }
+    const QList<PhotoModel> longList = LocalPhotos(m_world, QStringLiteral("long"), 6, 200);
     PhotoModel other;
     other.SetLoadType(3);
     other.SetFilePath(QStringLiteral("http://127.0.0.1:1/never.png"));  // never arrives

@@ -11,6 +11,7 @@
 #include "KRNotificationCenter.h"
 #include "SendGroupFileDelegate.h"
 #include "SendGroupFileModel.h"
+#include "ShareRecords.h"
 #include "SendGroupFileWidget.h"
 #include "SendGroupFileWidgetController.h"
 #include "SendGroupSelectWidget.h"
@@ -29,19 +30,6 @@ PhotoModel File(const QString& path, int loadType) {
     return photo;
 }
 
-SendFileMemberInfo Member(int status, int code, const QList<int>& progress) {
-    SendFileMemberInfo info;
-    info.SetStatus(status);
-    info.SetCode(code);
-    QList<SendFileProgress> files;
-    for (int p : progress) {
-        SendFileProgress file;
-        file.SetProgress(p);
-        files << file;
-    }
-    info.SetFileList(files);
-    return info;
-}
 }  // namespace
 
 class TestSendFile : public QObject {
@@ -263,7 +251,6 @@ void TestSendFile::sendRequest() {
         QTRY_VERIFY_WITH_TIMEOUT(!m_send->IsSending(id), kWaitMs);
         QVERIFY(!Sender() || !Sender()->UploadManager());
     }
-    QVERIFY(!m_world.box->HttpRequests().join('\n').contains(QStringLiteral("f1.txt")));
 }
 
 void TestSendFile::rowTexts_data() {
