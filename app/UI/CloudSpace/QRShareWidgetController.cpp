@@ -215,7 +215,13 @@ void QRShareWidgetController::CheckDuplicateFiles(const QStringList& paths) {
     // The digests are read off the GUI thread; the check goes out once all of them are known.
     delete m_fileIds;
     m_fileIds = new QRShareFileIds(paths);
-    connect(m_fileIds, &QRShareFileIds::idsReady, this, &QRShareWidgetController::OnFileIdsReady, Qt::QueuedConnection);
+    // Ids of an earlier choice may still be on their way; only this choice's count.
+    const int choice = ++m_choice;
+    connect(m_fileIds, &QRShareFileIds::idsReady, this,
+            [this, choice](const QStringList& ids) {
+                if (choice == m_choice) OnFileIdsReady(ids);
+            },
+            Qt::QueuedConnection);
     m_fileIds->start(QThread::InheritPriority);
 }
 

@@ -73,6 +73,7 @@ private:
     QRShareWidget* m_widget = nullptr;
     QPointer<PhotosWidgetController> m_photos;
     QRShareFileIds* m_fileIds = nullptr;
+    int m_choice = 0;
     QRShareStartManager* m_startManager = nullptr;
     QRShareStopManager* m_stopManager = nullptr;
     QRShareNetworkModeManager* m_networkModeManager = nullptr;
