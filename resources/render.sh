@@ -141,3 +141,20 @@ render file_kind_damaged file_kind_damaged.png
 for name in photo udisk cloud_disk hard_disk cast local cloud home; do
   render "file_menu_$name" "file_menu_$name.png" "#C8CDD6"
 done
+# The QR share and the sending of files to groups.
+render send_file_failed send_file_failed.png
+render send_file_success send_file_success.png
+render wqlb_teacher_mask_selected wqlb_teacher_mask_selected.png
+render wqlb_calss_item wqlb_calss_item_normal.png "#A0A7B4"
+render wqlb_calss_item wqlb_calss_item_selected.png "#007CFF"
+render qr_share_sharing qr_share_sharing.png
+render qr_share_network_error qr_share_network_error.png
+render qr_share_upload_failed qr_share_upload_failed.png
+frames=""
+for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
+  sed -e "s/@A@/$((i * 30))/" svg/qr_share_upload.svg > "$tmp/qr_share_upload_$i.svg"
+  # Opaque frames on the dialog's white: GIF transparency leaves traces of earlier frames.
+  convert -background white "$tmp/qr_share_upload_$i.svg" -flatten "PNG24:$tmp/qr_share_upload_$i.png"
+  frames="$frames $tmp/qr_share_upload_$i.png"
+# shellcheck disable=SC2086
+convert -dispose none -loop 0 -delay 8 $frames "$out/qr_share_upload.gif"

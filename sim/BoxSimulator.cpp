@@ -18,6 +18,8 @@
 #include "BoxSnapshots.h"
 #include "BoxScreenFiles.h"
 #include "BoxDisks.h"
+#include "BoxShare.h"
+#include "BoxSendFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -121,6 +123,8 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallCameraSettingsBehaviour(this);
     InstallScreenFilesBehaviour(this);
     InstallDisksBehaviour(this);
+    InstallShareBehaviour(this);
+    InstallSendFileBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -610,6 +610,8 @@ CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const 
     }
     if (sub == QLatin1String("/files/uploads") || sub.startsWith(QLatin1String("/files/uploads/")))
         return Uploads(*account, sub, req, body);
+    if (sub == QLatin1String("/shares") || sub.startsWith(QLatin1String("/shares/")))
+        return Shares(*account, sub, req, body);
     return Files(*account, sub, req, body);
 }
 
@@ -621,6 +623,8 @@ CloudSimulator::Answer CloudSimulator::WebPage(const QString& path) {
         answer.body = PageHtml(QStringLiteral("Lesson statistics"), QStringLiteral("/pages/statistics-detail"));
     } else if (page == QLatin1String("statistics-detail")) {
         answer.body = PageHtml(QStringLiteral("Lesson statistics detail"), QString());
+    } else if (page.startsWith(QLatin1String("share/")) && m_shares.contains(page.mid(6))) {
+        answer.body = PageHtml(QStringLiteral("Shared photos"), QString());
     } else if (page == QLatin1String("personal")) {
         answer.body = PageHtml(QStringLiteral("Personal centre"), QString());
     } else {
@@ -1046,6 +1050,89 @@ CloudSimulator::Answer CloudSimulator::Uploads(const QString& account, const QSt
         }
         store.nodes.insert(node.id, node);
         return Success(RecordOf(node));
+    }
+    return Refusal(404, kCodeNotFound, QStringLiteral("no such path"));
+}
+
+// ---- QR shares ----
+
+namespace {
+constexpr int kMaxSharesTotal = 1000;       // ours: shares kept at once
+constexpr int kMaxFilesPerShare = 1000;
+}  // namespace
+
+int CloudSimulator::ShareCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_shares.size();
+}
+
+QStringList CloudSimulator::ShareFileNames(const QString& shareId) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QStringList names;
+    const auto share = m_shares.constFind(shareId);
+    if (share == m_shares.constEnd()) return names;
+    const Account& store = m_accounts.value(share->account);
+    for (const QString& id : share->fileIds) names << store.nodes.value(id).name;
+    return names;
+}
+
+CloudSimulator::Answer CloudSimulator::Shares(const QString& account, const QString& path, const httplib::Request& req,
+                                              const QJsonObject& body) {
+    const QStringList parts = path.mid(1).split(QLatin1Char('/'));  // "shares", id, what
+    if (parts.size() == 1 && req.method == "POST") {
+        if (m_shares.size() >= kMaxSharesTotal) return Refusal(200, kCodeFull, QStringLiteral("too many shares"));
+        const QString id = NewId();
+        m_shares.insert(id, Share{account, {}});
+        return Success(QJsonObject{{"shareId", id}, {"link", QStringLiteral("http://%1:%2/pages/share/%3")
+                                                                 .arg(m_options.address).arg(m_port.load()).arg(id)}});
+    }
+    auto share = parts.size() >= 2 ? m_shares.find(parts.at(1)) : m_shares.end();
+    if (share == m_shares.end() || share->account != account)
+        return Refusal(404, kCodeNotFound, QStringLiteral("no such share"));
+    Account& store = m_accounts[account];
+    if (parts.size() == 2 && req.method == "GET") {
+        QJsonArray files;
+        for (const QString& id : share->fileIds)
+            if (store.nodes.contains(id)) files.append(RecordOf(store.nodes.value(id)));
+        return Success(QJsonObject{{"files", files}});
+    }
+    if (parts.size() == 2 && req.method == "DELETE") {
+        m_shares.erase(share);
+        return Success(QJsonValue::Null);
+    }
+    if (parts.size() == 3 && parts.at(2) == QLatin1String("check") && req.method == "POST") {
+        QJsonArray found;
+        const QJsonArray md5s = body.value(QStringLiteral("md5s")).toArray();
+        for (int i = 0; i < md5s.size() && i < kMaxFilesPerShare; ++i) {
+            const QByteArray md5 = md5s.at(i).toString().toLatin1().toLower();
+            for (const QString& id : share->fileIds) {
+                const Node node = store.nodes.value(id);
+                if (!md5.isEmpty() && node.md5 == md5) {
+                    found.append(QJsonObject{{"md5", QString::fromLatin1(md5)},
+                                             {"url", RecordOf(node).value(QStringLiteral("GetUrl"))}});
+                    break;
+                }
+            }
+        }
+        return Success(QJsonObject{{"files", found}});
+    }
+    if (parts.size() == 3 && parts.at(2) == QLatin1String("files") && req.method == "POST") {
+        QString fileId = body.value(QStringLiteral("fileId")).toString();
+        const QByteArray md5 = body.value(QStringLiteral("md5")).toString().toLatin1().toLower();
+        if (fileId.isEmpty() && !md5.isEmpty()) {
+            for (auto it = store.nodes.constBegin(); it != store.nodes.constEnd(); ++it)
+                if (!it->folder && it->md5 == md5) {
+                    fileId = it.key();
+                    break;
+                }
+        }
+        if (fileId.isEmpty() || !store.nodes.contains(fileId) || store.nodes.value(fileId).folder)
+            return Refusal(200, kCodeNotFound, QStringLiteral("no such file"));
+        if (!share->fileIds.contains(fileId)) {
+            if (share->fileIds.size() >= kMaxFilesPerShare) return Refusal(200, kCodeFull, QStringLiteral("share full"));
+            share->fileIds.append(fileId);
+        }
+        return Success(RecordOf(store.nodes.value(fileId)));
     }
     return Refusal(404, kCodeNotFound, QStringLiteral("no such path"));
 }

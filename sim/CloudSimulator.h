@@ -44,6 +44,13 @@ struct Response;
 //   GET    /api/files/uploads/<id>        -> {"offset"}
 //   POST   /api/files/uploads/<id>/complete   the MD5 checked -> the new record
 //   DELETE /api/files/uploads/<id>        the session and its bytes go
+// QR shares (a share holds files of its account, each once):
+//   POST /api/shares                      -> {"shareId","link"} (the link is the share's page)
+//   POST /api/shares/<id>/check {"md5s":[...]}   -> {"files":[{"md5","url"}]} the ones it holds
+//   POST /api/shares/<id>/files {"fileId"} or {"md5"}   adds a file of the account -> its record
+//   GET  /api/shares/<id>                 -> {"files":[records with signed links]}
+//   DELETE /api/shares/<id>               the share goes (its files stay in the store)
+//   GET  /pages/share/<id>                the share's page, as the QR code shows it
 //   POST /api/messenger/visitor/token {"LoginToken","UserId"}    -> {"Token","LoginToken":{"Token","ExpireTime"}}
 //                                                                  (code 4042 for an unknown login token)
 // and the web pages the program shows, outside "/api": GET /pages/statistics (with a link to
@@ -110,6 +117,10 @@ public:
     // A signed link to a file, valid for lifetimeMs (negative: already expired).
     QString SignedLink(const QString& account, const QString& id, qint64 lifetimeMs) const;
     int UploadSessionCount() const;
+
+    // QR shares: how many there are, and the names of a share's files (tests).
+    int ShareCount() const;
+    QStringList ShareFileNames(const QString& shareId) const;
 
     // Whether a visitor token was handed out and is still valid.
     bool IsVisitorToken(const QString& token) const;
@@ -182,6 +193,7 @@ private:
     Answer Files(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     Answer Uploads(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     Answer Link(const httplib::Request& req);
+    Answer Shares(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     static Answer Refusal(int status, int code, const QString& message);
     static Answer Success(const QJsonValue& data);
     QByteArray Signature(const QString& account, const QString& id, qint64 expires) const;
@@ -226,4 +238,9 @@ private:
     QHash<QString, Failure> m_failures;
     QString m_dropPrefix;
     int m_dropPrefixCount = 0;
+    struct Share {
+        QString account;
+        QStringList fileIds;               // node ids, each once, in the order added
+    };
+    QHash<QString, Share> m_shares;
 };

@@ -455,12 +455,15 @@ void OVManager::ShowAbout() {
 
 void OVManager::ShowQRShare(int type, bool statusOnly) {
     if (!m_qrShareController) {
-        m_qrShareController = new QRShareWidgetController(0, nullptr);
+        m_qrShareController = new QRShareWidgetController(nullptr, nullptr);
         DropOnClose(m_qrShareController, &KRWidgetController::widgetClosed);
     }
-    m_qrShareController->UpdateStatus();
-    if (!statusOnly) {
-        m_qrShareController->StartShare(type);
+    // A share the box reports ended closes the controller at once (it goes later, queued); the
+    // start still goes out through it, and the box's next report opens a new one.
+    const QPointer<QRShareWidgetController> controller = m_qrShareController;
+    controller->UpdateStatus();
+    if (!statusOnly && controller) {
+        controller->StartShare(type);
     }
 }
 
@@ -911,7 +914,7 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
         }
     } else if (name == "QR share status changed") {
         ReleaseFeatureControllers();
-        ShowQRShare(data->GetQRShareStatus().GetType(), true);
+        ShowQRShare(data->GetQRShareStatus().GetShareType(), true);
     } else if (name == "Campus live status changed") {
         if (m_homeController && data->IsMutexByLiveReceiver()) {
             DropFeatureWindows(kEveryFeatureWindow);

@@ -165,6 +165,11 @@ void TestOVManager::castOnlyNotCastingResetsToLogin() {
     QTRY_VERIFY_WITH_TIMEOUT(!m_manager->GetDataCenter()->IsCasting(), 15000);
 
     // Feature windows of every kind.
+    // A share the box reports running keeps its controller (one it reports ended closes it).
+    QRShareStatus sharing;
+    sharing.SetKind(1);
+    sharing.SetState(1);
+    m_manager->GetDataCenter()->UpdateQRShareStatus(sharing);
     m_manager->ShowSettings(QStringLiteral("page"));
     m_manager->ShowAbout();
     m_manager->ShowQRShare(0, true);

@@ -46,7 +46,7 @@ AppManager::~AppManager() {
                                                              m_statusNotifyManager, m_castManager, m_recordManager,
                                                              m_shareManager, m_annotationManager, m_applyRemoteManager,
                                                              m_logoutManager, m_diskGetManager,
-                                                             m_diskNotifyManager}) {
+                                                             m_diskNotifyManager, m_qrShareNotifyManager}) {
         delete m;
     }
     delete m_sqlManager;
@@ -237,6 +237,8 @@ void AppManager::StartStatusSync() {
     Manager(m_diskGetManager)->LoadData();
     DiskStatusNotifyManager* disks = Manager(m_diskNotifyManager);
     if (!disks->IsSubscribed()) disks->LoadData();
+    QRShareStatusNotifyManager* qrShare = Manager(m_qrShareNotifyManager);
+    if (!qrShare->IsSubscribed()) qrShare->LoadData();
 }
 
 void AppManager::CheckStatusReady() {
@@ -318,6 +320,7 @@ void AppManager::Reset() {
     StopReLogin();
     m_syncing = false;
     for (ApiManager* m : std::initializer_list<ApiManager*>{m_featureManager, m_statusGetManager, m_statusNotifyManager,
+                                                             m_qrShareNotifyManager,
                                                              m_castManager, m_recordManager, m_shareManager,
                                                              m_annotationManager, m_applyRemoteManager,
                                                              m_logoutManager, m_diskGetManager,
@@ -363,6 +366,10 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         m_dataCenter->UpdateLoginInfo(info);
         KRNotificationCenter::DefaultCenter()->SendNotification("reconnect and logged in", nullptr);
         OnReLoginSucceed();  // hook 4
+        return;
+    }
+    if (manager == m_qrShareNotifyManager) {
+        m_dataCenter->UpdateQRShareStatus(static_cast<QRShareStatusResponse*>(response)->GetStatus());
         return;
     }
     if (manager == m_featureManager) {

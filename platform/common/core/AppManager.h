@@ -148,6 +148,7 @@ private:
     BoxStatusNotifyManager* m_statusNotifyManager = nullptr;
     DiskStatusGetManager* m_diskGetManager = nullptr;
     DiskStatusNotifyManager* m_diskNotifyManager = nullptr;
+    QRShareStatusNotifyManager* m_qrShareNotifyManager = nullptr;
     bool m_featureReady = false;
     bool m_statusReady = false;
     bool m_syncing = false;

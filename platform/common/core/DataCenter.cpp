@@ -65,9 +65,10 @@ void DataCenter::UpdateAnnotation(bool running, int boardType) {
 }
 
 void DataCenter::UpdateQRShareStatus(const QRShareStatus& status) {
-    if (m_qrShareStatus.GetType() == status.GetType() && m_qrShareStatus.GetSharing() == status.GetSharing()) return;
+    // Every report of a share counts (its progress page follows each); no share before or now is no news.
+    const bool news = m_qrShareStatus.GetKind() != 0 || status.GetKind() != 0;
     m_qrShareStatus = status;
-    Post("QR share status changed");
+    if (news) Post("QR share status changed");
 }
 
 void DataCenter::UpdateThirdPartAppStatus(const ThirdPartAppStatus& status) {
@@ -99,10 +100,6 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     record.SetElapsedTime(s.GetRecordElapsedTime());
     UpdateRecordStatus(record);
     UpdateAnnotation(s.GetAnnotationRunning(), s.GetBoardType());
-    QRShareStatus qr;
-    qr.SetType(s.GetQRShareType());
-    qr.SetSharing(s.GetQRSharing());
-    UpdateQRShareStatus(qr);
     UpdateThirdPartAppStatus(s.GetThirdPartAppStatus());
     UpdateMutexByLiveReceiver(s.GetMutexByLiveReceiver());
     WelcomeThemeStatus welcome;

@@ -235,6 +235,7 @@ void ImageLoaderManager::OnLoaded(const QString& key, const QImage& image) {
     for (const ImageLoaderTaskIndex& index : indexes) {
         QVariantMap map;
         map.insert(QString::number(kIndexKey), QVariant::fromValue(index));
+        map.insert(QString::number(kTaskKey), key);
         emit imageLoaderTaskFinished(this, map);
     }
 }
@@ -242,4 +243,8 @@ void ImageLoaderManager::OnLoaded(const QString& key, const QImage& image) {
 int ImageLoaderManager::RowOfVariant(const QVariant& variant) {
     const QVariant index = variant.toMap().value(QString::number(kIndexKey));
     return index.canConvert<ImageLoaderTaskIndex>() ? index.value<ImageLoaderTaskIndex>().second : -1;
+}
+
+QString ImageLoaderManager::KeyOfVariant(const QVariant& variant) {
+    return variant.toMap().value(QString::number(kTaskKey)).toString();
 }

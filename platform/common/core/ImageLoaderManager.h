@@ -122,6 +122,8 @@ public:
     static constexpr int kWorkers = 2;
     // Key of the task's index in the finished signal's map.
     static constexpr int kIndexKey = 1;
+    // Key of the finished task's cache key in that map.
+    static constexpr int kTaskKey = 2;
 
     explicit ImageLoaderManager(QObject* parent = nullptr);
     ~ImageLoaderManager() override;
@@ -133,6 +135,10 @@ public:
 
     // The row of a finished signal's variant, or -1.
     static int RowOfVariant(const QVariant& variant);
+    // The cache key of the task a finished signal's variant reports.
+    static QString KeyOfVariant(const QVariant& variant);
+    // Forgets the pictures that failed, so that they are tried again.
+    void ClearFailedTasks() { m_failed.clear(); }
 
 signals:
     // On the GUI thread; variant is a map whose key 1 holds the task's ImageLoaderTaskIndex.

@@ -12,8 +12,22 @@ const QStringList kVideos = {"mp4", "mov", "avi", "flv", "wmv", "mpeg", "mpg", "
 const QStringList kDocuments = {"txt", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "pdf"};
 }  // namespace
 
+FileInfo::FileInfo(QObject* parent) : KRJsonObjectProtocol(parent) {}
+
 FileInfo::FileInfo(const QString& path, int fileType, bool isDir, qint64 modifyTime)
-    : m_path(path), m_fileType(fileType), m_isDir(isDir), m_modifyTime(modifyTime) {}
+    : KRJsonObjectProtocol(nullptr), m_path(path), m_fileType(fileType), m_isDir(isDir), m_modifyTime(modifyTime) {}
+
+FileInfo::FileInfo(const FileInfo& other) : KRJsonObjectProtocol(nullptr) { *this = other; }
+
+FileInfo& FileInfo::operator=(const FileInfo& other) {
+    if (this == &other) return *this;
+    m_path = other.m_path;
+    m_fileType = other.m_fileType;
+    m_isDir = other.m_isDir;
+    m_modifyTime = other.m_modifyTime;
+    m_diskId = other.m_diskId;
+    return *this;
+}
 
 int FileInfo::KindOfPath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();

@@ -1,0 +1,131 @@
+#include "PhotosWidgetController.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "KRLocalization.h"
+
+namespace {
+constexpr int kChooserWidth = 520;
+constexpr int kChooserHeight = 420;
+
+PhotosWidgetController::LocalChooser& LocalChooserSeam() {
+    static PhotosWidgetController::LocalChooser chooser;
+    return chooser;
+}
+
+PhotosWidgetController::StoragePhotos& StorageSeam() {
+    static PhotosWidgetController::StoragePhotos source;
+    return source;
+}
+
+int KindOf(const FileInfo& file) {
+    return file.GetFileType() != FileInfo::KindOther ? file.GetFileType() : FileInfo::KindOfPath(file.GetPath());
+}
+}  // namespace
+
+void PhotosWidgetController::SetLocalFileChooser(LocalChooser chooser) { LocalChooserSeam() = std::move(chooser); }
+
+void PhotosWidgetController::SetStoragePhotoSource(StoragePhotos source) { StorageSeam() = std::move(source); }
+
+QWidget* PhotosWidgetController::Widget() {
+    if (KRWidgetController::Widget()) return KRWidgetController::Widget();
+    auto* window = new QWidget();
+    if (m_mode == kQRShareChooser) {
+        window->setObjectName(QStringLiteral("photos-chooser"));
+        window->setWindowTitle(kr::Text(1190));
+        window->resize(kChooserWidth, kChooserHeight);
+        auto* layout = new QVBoxLayout(window);
+        m_list = new QListWidget(window);
+        m_list->setObjectName(QStringLiteral("photos-chooser-list"));
+        layout->addWidget(m_list, 1);
+        auto* row = new QHBoxLayout;
+        m_addLocal = new QPushButton(kr::Text(90410), window);
+        m_addLocal->setObjectName(QStringLiteral("add-local-btn"));
+        m_choose = new QPushButton(kr::Text(90411), window);
+        m_choose->setObjectName(QStringLiteral("choose-btn"));
+        row->addWidget(m_addLocal);
+        row->addStretch();
+        row->addWidget(m_choose);
+        layout->addLayout(row);
+        QObject::connect(m_addLocal, &QPushButton::clicked, this, &PhotosWidgetController::AddLocalFiles);
+        QObject::connect(m_choose, &QPushButton::clicked, this, &PhotosWidgetController::ChooseChecked);
+        QObject::connect(m_list, &QListWidget::itemChanged, this, &PhotosWidgetController::OnItemChanged);
+    }
+    SetWidget(window);
+    if (m_mode == kQRShareChooser) FillChooser();
+    return window;
+}
+
+void PhotosWidgetController::SetQRShareScreenShotPath(const QString& path) {
+    m_screenshot = path;
+    if (m_list) FillChooser();
+}
+
+void PhotosWidgetController::FillChooser() {
+    m_list->clear();
+    if (!m_screenshot.isEmpty()) {
+        FileInfo screenshot;
+        screenshot.SetPath(m_screenshot);
+        AddRow(screenshot, kSourceLocal, false);
+    }
+    if (StorageSeam()) {
+        for (const FileInfo& photo : StorageSeam()()) AddRow(photo, kSourceStorage, false);
+    }
+}
+
+void PhotosWidgetController::AddRow(const FileInfo& file, int source, bool checked) {
+    if (m_videoHide && KindOf(file) == FileInfo::KindVideo) return;
+    auto* item = new QListWidgetItem(QFileInfo(file.GetPath().section(QLatin1Char('?'), 0, 0)).fileName());
+    if (file.GetPath() == m_screenshot) item->setText(kr::Text(90412));
+    item->setData(FileRole, QVariant::fromValue(file));
+    item->setData(SourceRole, source);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    m_list->addItem(item);
+    if (checked) item->setCheckState(Qt::Checked);
+}
+
+void PhotosWidgetController::AddLocalFiles() {
+    Widget();
+    QStringList paths;
+    if (LocalChooserSeam()) {
+        paths = LocalChooserSeam()(KRWidgetController::Widget());
+    } else {
+        paths = QFileDialog::getOpenFileNames(KRWidgetController::Widget(), kr::Text(90410));
+    }
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.isFile()) continue;
+        FileInfo file(info.absoluteFilePath(), FileInfo::KindOfPath(path), false, info.lastModified().toMSecsSinceEpoch());
+        AddRow(file, kSourceLocal, true);
+    }
+}
+
+void PhotosWidgetController::OnItemChanged(QListWidgetItem* changed) {
+    if (changed->checkState() != Qt::Checked) return;
+    // One choice comes from one place: checking a row clears the rows of the other source.
+    const int source = changed->data(SourceRole).toInt();
+    const QSignalBlocker block(m_list);
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        if (item->data(SourceRole).toInt() != source) item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void PhotosWidgetController::ChooseChecked() {
+    if (!m_list) return;
+    QList<FileInfo> files;
+    int source = kSourceLocal;
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        if (item->checkState() != Qt::Checked) continue;
+        source = item->data(SourceRole).toInt();
+        files << item->data(FileRole).value<FileInfo>();
+    }
+    if (!files.isEmpty()) emit selectQRShare(source, files);
+}

@@ -1,0 +1,131 @@
+#include "QRShareResultWidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QScroller>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "ImageLoaderManager.h"
+#include "KRContainer.h"
+#include "QRSharePhotoDelegate.h"
+
+namespace {
+const QRect kTaskRect(1, 1, 1, 1);
+// Ours: a cell of the grid, a thumbnail of 3:2 with its margin.
+constexpr int kCellWidth = 204;
+constexpr int kCellHeight = 138;
+
+std::unique_ptr<ImageLoaderTask> TaskOf(const PhotoModel& photo, int row) {
+    const ImageLoaderTaskIndex index{0, row};
+    switch (photo.GetLoadType()) {
+    case 1:
+        return std::make_unique<LocalImageLoaderTask>(false, photo.GetFilePath(), photo.GetModifyTime(), 0, index,
+                                                      kTaskRect, 0);
+    case 2:
+        return std::make_unique<WebImageLoaderTask>(photo.GetDiskID(), photo.GetFilePath(), photo.GetModifyTime(), 0,
+                                                    index, kTaskRect, 0);
+    case 3:
+        return std::make_unique<HttpImageLoaderTask>(photo.GetFilePath(), photo.GetModifyTime(), 0, index, kTaskRect, 0);
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+QRShareResultWidget::QRShareResultWidget(QWidget* parent) : KRWidget(parent) {
+    m_container = new KRContainer(this);
+    m_singlePage = new QWidget(m_container);
+    auto* singleLayout = new QHBoxLayout(m_singlePage);
+    singleLayout->setContentsMargins(0, 0, 0, 0);
+    singleLayout->setSpacing(0);
+    m_single = new QLabel(m_singlePage);
+    singleLayout->addStretch();
+    singleLayout->addWidget(m_single);
+    singleLayout->addStretch();
+    m_listPage = new QWidget(m_container);
+    auto* listLayout = new QHBoxLayout(m_listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    m_list = new QListView(m_listPage);
+    m_list->setStyleSheet(QStringLiteral("border:none;"));
+    m_list->setViewMode(QListView::IconMode);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setWrapping(true);
+    m_list->setMouseTracking(false);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setSpacing(2);
+    // Cells keep one size whether their thumbnail has arrived or not.
+    m_list->setIconSize(QSize(kCellWidth, kCellHeight));
+    m_list->setDragEnabled(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setItemDelegate(new QRSharePhotoDelegate(m_list));
+    QScroller::grabGesture(m_list, QScroller::TouchGesture);
+    listLayout->addWidget(m_list);
+    m_container->AddWidget(m_singlePage);
+    m_container->AddWidget(m_listPage);
+    m_model = new QStandardItemModel(this);
+    m_list->setModel(m_model);
+    m_loader = new ImageLoaderManager();
+    connect(m_loader, &ImageLoaderManager::imageLoaderTaskFinished, this, &QRShareResultWidget::OnImageLoaderTaskFinished);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_container);
+}
+
+QRShareResultWidget::~QRShareResultWidget() { delete m_loader; }
+
+bool QRShareResultWidget::IsSinglePageShown() const { return m_container->CurrentWidget() == m_singlePage; }
+
+void QRShareResultWidget::SetPhotoList(const QList<PhotoModel>& photos) {
+    m_model->clear();
+    m_loader->ClearFailedTasks();
+    for (int i = 0; i < photos.size(); ++i) {
+        const QPixmap picture = LoadPixmap(photos.at(i), i);
+        auto* item = new QStandardItem;
+        item->setData(QVariant::fromValue(photos.at(i)), PhotoRole);
+        item->setData(picture, Qt::DecorationRole);
+        m_model->appendRow(item);
+        m_container->ShowWidget(m_listPage);
+    }
+    m_isSingle = photos.size() == 1;
+    UpdateView();
+}
+
+QPixmap QRShareResultWidget::LoadPixmap(const PhotoModel& photo, int row, QString* key) {
+    std::unique_ptr<ImageLoaderTask> task = TaskOf(photo, row);
+    if (!task) return QPixmap();
+    if (key) *key = task->Key();
+    return m_loader->AddTask(task.get(), kTaskRect, true, nullptr, QPixmap());
+}
+
+void QRShareResultWidget::OnImageLoaderTaskFinished(ImageLoaderManager* manager, QVariant variant) {
+    if (manager != m_loader) return;
+    // A task of an earlier, longer list may finish after the list was replaced: its row may be
+    // gone, or hold another photo now.
+    const int row = ImageLoaderManager::RowOfVariant(variant);
+    QStandardItem* item = row >= 0 && row < m_model->rowCount() ? m_model->item(row) : nullptr;
+    if (!item) return;
+    const PhotoModel photo = item->data(PhotoRole).value<PhotoModel>();
+    QString key;
+    std::unique_ptr<ImageLoaderTask> task = TaskOf(photo, row);
+    if (!task || task->Key() != ImageLoaderManager::KeyOfVariant(variant)) return;
+    item->setData(LoadPixmap(photo, row), Qt::DecorationRole);
+    UpdateView();
+}
+
+void QRShareResultWidget::UpdateView() {
+    if (m_isSingle && m_model->rowCount() > 0) {
+        const QPixmap picture = m_model->item(0)->data(Qt::DecorationRole).value<QPixmap>();
+        if (!picture.isNull()) {
+            m_single->setPixmap(picture.scaled(kSingleWidth, kSingleHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            m_container->ShowWidget(m_singlePage);
+            return;
+        }
+    }
+    m_container->ShowWidget(m_listPage);
+}
