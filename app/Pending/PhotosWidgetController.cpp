@@ -75,7 +75,34 @@ void PhotosWidgetController::FillChooser() {
     }
     if (StorageSeam()) {
         for (const FileInfo& photo : StorageSeam()()) AddRow(photo, kSourceStorage, false);
+        return;
     }
+    if (!m_photos) {
+        m_photos = new PhotosManager(this);
+        m_photos->SetPhotosManagerDelegate(this);
+        m_photos->SetPhotosDisplayType(kQRShareChooser);
+    }
+    if (m_photos->Photos()) AddStorageRows();
+    else m_photos->LoadPhotos(kSourceStorage);
+}
+
+void PhotosWidgetController::AddStorageRows() {
+    for (int i = m_list->count() - 1; i >= 0; --i)
+        if (m_list->item(i)->data(SourceRole).toInt() == kSourceStorage) delete m_list->takeItem(i);
+    // Dates newest first, as the list groups them.
+    for (const PhotoDateModel* date : *m_photos->PhotoDates()) {
+        const QList<PhotoModel*>* photos = m_photos->Photos()->value(date->GetDate());
+        if (!photos) continue;
+        for (const PhotoModel* photo : *photos) AddRow(photo->GetFileInfo(), kSourceStorage, false);
+    }
+}
+
+void PhotosWidgetController::OnPhotosLoaded(int, bool ok) {
+    if (ok && m_list && m_photos->Photos()) AddStorageRows();
+}
+
+void PhotosWidgetController::OnStorageDiskChanged() {
+    if (m_list) m_photos->LoadPhotos(kSourceStorage);
 }
 
 void PhotosWidgetController::AddRow(const FileInfo& file, int source, bool checked) {

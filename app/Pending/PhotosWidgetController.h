@@ -9,6 +9,7 @@
 #include "FileInfo.h"
 #include "KRWidgetController.h"
 #include "PhotoModel.h"
+#include "PhotosManager.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -18,7 +19,7 @@ class QPushButton;
 // It stands here, as an empty window, until its area builds it; display type 2 is the chooser of
 // the QR share: the box's storage photos (source 1) or the screenshot and files of this computer
 // (source 0), reported by selectQRShare.
-class PhotosWidgetController : public KRWidgetController {
+class PhotosWidgetController : public KRWidgetController, private PhotosManagerDelegate {
     Q_OBJECT
 public:
     static constexpr int kQRShareChooser = 2;
@@ -48,7 +49,7 @@ public:
     QPushButton* ChooseButton() const { return m_choose; }
 
     // Seams: where the files of this computer are chosen (a file dialog by default), and the box's
-    // storage photos (none until the photos of the box's storage are wired in).
+    // storage photos (by default those PhotosManager lists).
     using LocalChooser = std::function<QStringList(QWidget* parent)>;
     using StoragePhotos = std::function<QList<FileInfo>()>;
     static void SetLocalFileChooser(LocalChooser chooser);
@@ -60,6 +61,11 @@ signals:
 
 private:
     void FillChooser();
+    void AddStorageRows();
+    void OnPhotosLoaded(int sourceType, bool ok) override;
+    void OnPhotosDeleted(bool) override {}
+    void OnPhotosError(bool, QString) override {}
+    void OnStorageDiskChanged() override;
     void AddRow(const FileInfo& file, int source, bool checked);
     void OnItemChanged(QListWidgetItem* item);
 
@@ -69,4 +75,5 @@ private:
     QListWidget* m_list = nullptr;
     QPushButton* m_addLocal = nullptr;
     QPushButton* m_choose = nullptr;
+    PhotosManager* m_photos = nullptr;
 };

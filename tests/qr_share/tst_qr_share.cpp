@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include "BoxDisks.h"
 #include "BoxShare.h"
 #include "DataCenter.h"
 #include "HomeWidgetController.h"
@@ -80,6 +81,7 @@ private slots:
     void choosingAsksNetworkModeFirst();
     void networkDialogSetsMode();
     void closingChooserStopsHiddenShare();
+    void chooserListsStoragePhotos();
     void refusedStartToastsOnDialog();
     void screenshotAloneIsNotUploaded();
     void screenshotTwiceRemovesOne();
@@ -299,6 +301,34 @@ void TestQRShare::closingChooserStopsHiddenShare() {
     QVERIFY(!Controller()->Dialog()->isVisible());
     chooser->Widget()->close();
     QTRY_COMPARE_WITH_TIMEOUT(m_world.Requests(QStringLiteral("QRShareStop")).size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_share->State(), 0, kWaitMs);
+}
+
+// The chooser offers the pictures of the box's storage disk, as the box lists them, under source 1.
+void TestQRShare::chooserListsStoragePhotos() {
+    BoxDisks* disks = BoxDisks::Of(m_world.box);
+    QVERIFY(disks);
+    const QString folder = disks->Folder(BoxDisks::kHardDiskId);
+    QVERIFY(WriteFile(folder + QStringLiteral("/board.png"), QByteArray("png")));
+    QVERIFY(WriteFile(folder + QStringLiteral("/notes.txt"), QByteArray("text")));
+    disks->SetDiskPresent(BoxDisks::kHardDiskId, true);
+    disks->SetStorageDisk(BoxDisks::kHardDiskId);
+    QTRY_COMPARE_WITH_TIMEOUT(AppManager::DefaultManager()->GetDataCenter()->GetStorageDisk().GetId(),
+                              BoxDisks::kHardDiskId, kWaitMs);
+    PhotosWidgetController* chooser = OpenChooser();
+    QVERIFY(chooser);
+    auto storageRows = [chooser] {
+        QStringList names;
+        for (int i = 0; i < chooser->List()->count(); ++i) {
+            const QListWidgetItem* item = chooser->List()->item(i);
+            if (item->data(PhotosWidgetController::SourceRole).toInt() == PhotosWidgetController::kSourceStorage)
+                names << item->text();
+        }
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(storageRows(), QStringList{QStringLiteral("board.png")}, kWaitMs);
+    QVERIFY(!m_world.Requests(QStringLiteral("PhotoList")).isEmpty());
+    chooser->Widget()->close();
     QTRY_COMPARE_WITH_TIMEOUT(m_share->State(), 0, kWaitMs);
 }
 
