@@ -92,6 +92,13 @@ QString BoxDisks::Folder(int diskId) const {
     return spec ? QDir(m_sandbox).filePath(QString::fromLatin1(spec->folder)) : QString();
 }
 
+QString BoxDisks::StorageFile(const QString& path) const {
+    const QString root = UsableRoot(m_storageDisk);
+    if (root.isEmpty()) return QString();
+    const QString file = ResolveInsideFolder(root, path);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
 QString BoxDisks::UsableRoot(int diskId) const {
     if (diskId != kCastFilesId && diskId != kCloudDownloadsId && !m_present.value(diskId)) return QString();
     const QString folder = Folder(diskId);

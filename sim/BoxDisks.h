@@ -49,6 +49,8 @@ public:
     bool IsDiskPresent(int diskId) const { return m_present.value(diskId); }
     // The disk that holds the box's photos (0: none); pushed.
     void SetStorageDisk(int diskId);
+    // The canonical path of a file on the storage disk, or empty when path names none there.
+    QString StorageFile(const QString& path) const;
     QJsonObject StatusJson() const;
     void PushStatus();
 

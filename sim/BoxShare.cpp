@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "BoxDisks.h"
 #include "CloudLink.h"
 
 namespace {
@@ -205,12 +206,26 @@ BoxSimulator::Reply BoxShare::Start(const QJsonObject& request) {
         m_failed = false;
         m_screenshotChosen = false;
         const QString screenshot = ScreenshotUrl();
+        QStringList storageFiles;
+        BoxDisks* disks = BoxDisks::Of(m_box);
         for (const QJsonValue& value : paths) {
             const QString path = value.toObject().value(QStringLiteral("Path")).toString();
             if (!screenshot.isEmpty() && path == screenshot) m_screenshotChosen = true;
+            else if (const QString file = disks ? disks->StorageFile(path) : QString(); !file.isEmpty())
+                storageFiles << file;
         }
         m_expected = localTotal;
         m_arrived = 0;
+        // The box's own photos go to the share from its storage disk; other paths are not the box's.
+        m_sharedStorage = 0;
+        for (const QString& file : storageFiles) {
+            if (!ShareStorageFile(file)) {
+                m_failed = true;
+                PushState(2);
+                return {0, QString(), QJsonObject{{"QRShareType", m_shareType}}};
+            }
+            ++m_sharedStorage;
+        }
         if (m_expected == 0) Finish();
         else PushState(1);
         return {0, QString(), QJsonObject{{"QRShareType", m_shareType}}};
@@ -346,6 +361,15 @@ void BoxShare::Upload(QTcpSocket* socket, const BoxHttpBody::Result& result) {
     FileArrived();
 }
 
+bool BoxShare::ShareStorageFile(const QString& file) {
+    QFile in(file);
+    if (!m_link || !in.open(QIODevice::ReadOnly)) return false;
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(&in)) return false;
+    const QString fileId = UploadToCloud(QFileInfo(file).fileName(), file, in.size(), md5.result().toHex());
+    return !fileId.isEmpty() && AddToShare(QJsonObject{{"fileId", fileId}});
+}
+
 bool BoxShare::AddToShare(const QJsonObject& body) {
     return m_link->Call("POST", QStringLiteral("/shares/%1/files").arg(m_shareId), {}, body).Ok();
 }
@@ -360,7 +384,7 @@ void BoxShare::FileArrived() {
 void BoxShare::Finish() {
     m_files = QJsonArray();
     if (m_screenshotChosen) m_files.append(QJsonObject{{"Path", ScreenshotUrl()}, {"FileType", 2}, {"DiskID", -1}});
-    if (m_expected > 0) {
+    if (m_expected > 0 || m_sharedStorage > 0) {
         const CloudLink::Result listed = m_link->Call("GET", QStringLiteral("/shares/") + m_shareId);
         if (!listed.Ok()) {
             PushState(2);

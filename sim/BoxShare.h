@@ -79,6 +79,7 @@ private:
     void Check(QTcpSocket* socket, const BoxHttpBody::Result& result);
     void Upload(QTcpSocket* socket, const BoxHttpBody::Result& result);
     bool AddToShare(const QJsonObject& body);
+    bool ShareStorageFile(const QString& file);
     QString UploadToCloud(const QString& name, const QString& path, qint64 size, const QByteArray& md5);
     void FileArrived();
     void Finish();
@@ -99,6 +100,7 @@ private:
     QString m_shareLink;
     int m_expected = 0;
     int m_arrived = 0;
+    int m_sharedStorage = 0;  // files of the storage disk put on the share by the last choice
     QJsonArray m_files;
     QStringList m_received;
 };

@@ -8,6 +8,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -304,13 +305,19 @@ void TestQRShare::closingChooserStopsHiddenShare() {
     QTRY_COMPARE_WITH_TIMEOUT(m_share->State(), 0, kWaitMs);
 }
 
-// The chooser offers the pictures of the box's storage disk, as the box lists them, under source 1.
+// The chooser offers the pictures of the box's storage disk, as the box lists them, under source 1;
+// a chosen one goes from the box to the share.
 void TestQRShare::chooserListsStoragePhotos() {
     BoxDisks* disks = BoxDisks::Of(m_world.box);
     QVERIFY(disks);
     const QString folder = disks->Folder(BoxDisks::kHardDiskId);
-    QVERIFY(WriteFile(folder + QStringLiteral("/board.png"), QByteArray("png")));
+    const QByteArray board = Png(30, 20);
+    QVERIFY(WriteFile(folder + QStringLiteral("/board.png"), board));
     QVERIFY(WriteFile(folder + QStringLiteral("/notes.txt"), QByteArray("text")));
+    auto removeFiles = qScopeGuard([folder] {
+        QFile::remove(folder + QStringLiteral("/board.png"));
+        QFile::remove(folder + QStringLiteral("/notes.txt"));
+    });
     disks->SetDiskPresent(BoxDisks::kHardDiskId, true);
     disks->SetStorageDisk(BoxDisks::kHardDiskId);
     QTRY_COMPARE_WITH_TIMEOUT(AppManager::DefaultManager()->GetDataCenter()->GetStorageDisk().GetId(),
@@ -328,8 +335,17 @@ void TestQRShare::chooserListsStoragePhotos() {
     };
     QTRY_COMPARE_WITH_TIMEOUT(storageRows(), QStringList{QStringLiteral("board.png")}, kWaitMs);
     QVERIFY(!m_world.Requests(QStringLiteral("PhotoList")).isEmpty());
-    chooser->Widget()->close();
-    QTRY_COMPARE_WITH_TIMEOUT(m_share->State(), 0, kWaitMs);
+    for (int i = 0; i < chooser->List()->count(); ++i) {
+        QListWidgetItem* item = chooser->List()->item(i);
+        if (item->text() == QStringLiteral("board.png")) item->setCheckState(Qt::Checked);
+    }
+    chooser->ChooseButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Controller()->Status().GetState() == 4, kWaitMs);
+    const QJsonObject start = m_world.Requests(QStringLiteral("QRShareStart")).last();
+    QCOMPARE(start.value(QStringLiteral("LocalFileTotal")).toInt(), 0);
+    QCOMPARE(start.value(QStringLiteral("QRSharePath")).toArray().size(), 1);
+    QCOMPARE(m_world.cloud->ShareFileNames(m_share->ShareId()), QStringList{QStringLiteral("board.png")});
+    QCOMPARE(m_world.cloud->Contents(kAccount, m_world.cloud->FindChild(kAccount, {}, QStringLiteral("board.png"))), board);
 }
 
 void TestQRShare::refusedStartToastsOnDialog() {
