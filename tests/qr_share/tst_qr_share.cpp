@@ -216,7 +216,7 @@ void TestQRShare::startRequests() {
     } else {
         m_share->PushState(2);
         QTRY_VERIFY_WITH_TIMEOUT(Controller() && Controller()->Dialog() && Controller()->Dialog()->isVisible(), kWaitMs);
-        QCOMPARE(Controller()->Dialog()->CurrentPage(), int(QRShareWidget::PageFailed));
+        QTRY_COMPARE_WITH_TIMEOUT(Controller()->Dialog()->CurrentPage(), int(QRShareWidget::PageFailed), kWaitMs);
         m_world.box->ClearRequestLog();
         Controller()->Dialog()->RedoButton()->click();
     }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
+#include <QCoreApplication>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -40,10 +41,17 @@ WebBaseWidget::WebBaseWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBase
 }
 
 WebBaseWidget::~WebBaseWidget() {
-    // The page (a child of the view) goes before its channel and its profile.
+    // The page (a child of the view) goes before its channel. The engine finishes closing a page
+    // well after its deletion returns, and a profile deleted while one of its pages still tears
+    // down crashes the engine; so the profile, which no other page ever uses, is emptied and kept
+    // until the application ends.
     delete m_view;
     delete m_channel;
-    delete m_profile;
+    if (m_profile) {
+        m_profile->clearHttpCache();
+        m_profile->cookieStore()->deleteAllCookies();
+        m_profile->setParent(QCoreApplication::instance());
+    }
 }
 
 QString WebBaseWidget::StartScript() const {
