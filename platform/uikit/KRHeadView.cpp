@@ -16,6 +16,7 @@ KRHeadView::KRHeadView(QWidget* parent)
     m_layout->setSpacing(4);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("head-title"));
+    m_title->setTextFormat(Qt::PlainText);  // titles can carry a box's name
     m_layout->addWidget(m_title);
     m_layout->addStretch(1);
 

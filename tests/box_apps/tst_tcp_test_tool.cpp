@@ -180,8 +180,64 @@ private slots:
         Tool()->AnswerPane()->append("some answer");
         Tool()->ExportPath()->setText("/dev/full");
         Tool()->OnExportClicked();
+        // It exists: replaced only once agreed.
+        QVERIFY(Tool()->ReplaceQuestion());
+        Tool()->ReplaceQuestion()->accept();
         QVERIFY(ToastText(Tool()).isEmpty());
         QVERIFY(shell::LogContains("cannot write the export file"));
+    }
+
+    // An export file that exists is replaced only once the user agrees; the save dialog's own
+    // choice counts as agreeing (it asks itself).
+    void existingExportIsReplacedOnlyWhenAsked_data() {
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("replace") << true;
+        QTest::newRow("keep") << false;
+    }
+    void existingExportIsReplacedOnlyWhenAsked() {
+        QFETCH(bool, agree);
+        QFile earlier(Path("earlier.txt"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier answers");
+        earlier.close();
+        Tool()->ExportPath()->setText(earlier.fileName());
+        Tool()->AppendAnswer("new answer");
+        // A run's stop exports too: it asks the same way.
+        StartRun(Request("n", "1"));
+        Tool()->StopRun();
+        KRMessageBox* question = Tool()->ReplaceQuestion();
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QVERIFY(question->message().contains(earlier.fileName()));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier answers"));
+        earlier.close();
+        if (agree) question->accept();
+        else question->reject();
+        QTRY_VERIFY(!Tool()->ReplaceQuestion());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll().isEmpty(), agree);  // the run cleared the pane: its answers are none
+        earlier.close();
+        QCOMPARE(ToastText(Tool()), agree ? QString("save success") : QString());
+    }
+
+    // Without a request file there is no run, so nothing is written over the export file.
+    void missingRequestFileWritesNothing() {
+        QFile earlier(Path("kept.txt"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("kept");
+        earlier.close();
+        Tool()->ExportPath()->setText(earlier.fileName());
+        Tool()->RequestEditor()->clear();
+        Tool()->RequestPath()->setText(Path("absent.json"));
+        QTest::mouseClick(Tool()->StartButton(), Qt::LeftButton);
+        QVERIFY(!Tool()->Clock()->isActive());
+        QCOMPARE(Tool()->StartButton()->text(), QString("Start"));
+        QVERIFY(!Tool()->StartButton()->isChecked());
+        QCOMPARE(ToastText(Tool()), QString("send file is not exists"));
+        QVERIFY(!Tool()->ReplaceQuestion());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("kept"));
     }
 
     void missingRequestFileUnchecksStart() {

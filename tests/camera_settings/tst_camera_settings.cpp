@@ -370,6 +370,50 @@ private slots:
         QCOMPARE(m_ctrl->CameraPreview()->Camera().GetUuid(), QStringLiteral("c3"));
     }
 
+    // Refused answers are not taken: a refused list or speed leaves the page as it was, a refused
+    // or failed speed change puts the slider back to the box's speed (code 0: no answer at all).
+    void refusalsAreNotTaken_data() {
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<int>("code");
+        for (const char* api : {"CameraStoredDevices", "CameraSpeedGet", "CameraSpeedSet"})
+            for (int code : {11, -1}) QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(api).arg(code))) << api << code;
+        QTest::newRow("CameraSpeedSet, no answer") << "CameraSpeedSet" << 0;
+    }
+    void refusalsAreNotTaken() {
+        QFETCH(QString, api);
+        QFETCH(int, code);
+        Open();
+        const QStringList common = Uuids(Page()->GetCommonCameras());
+        const QString message = QStringLiteral("refused by the box");
+        const QJsonObject decoy{{"DeviceList", QJsonArray{CameraItemJson("evil", "Decoy", 0, 1, 0, "127.0.0.1", 0, 0)}},
+                                {"Speed", 99}};
+        if (code != 0) Box()->RefuseRequest(api, code, message, decoy);
+        else Box()->DropAnswers(1);
+        if (api == "CameraSpeedSet") {
+            Page()->Slider()->setValue(60);
+            QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged(api).size(), 1, kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(Page()->Slider()->value(), kSpeed, code != 0 ? kWait : 30000);
+            QCOMPARE(Page()->GetSpeed(), kSpeed);
+            QCOMPARE(ToastText(Page()), code != 0 ? message : QString());
+            QVERIFY(!settings_test::HasHud(Page()));
+            // A change the box takes stays.
+            Page()->Slider()->setValue(45);
+            QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged(api).size(), 2, kWait);
+            m_box.RoundTrip();
+            QCOMPARE(Page()->Slider()->value(), 45);
+            return;
+        }
+        Page()->hide();
+        Page()->show();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged(api).size(), 1, kWait);
+        m_box.RoundTrip();
+        QVERIFY(!settings_test::HasHud(Page()));
+        QCOMPARE(Page()->GetSpeed(), kSpeed);
+        QCOMPARE(Page()->Slider()->value(), kSpeed);
+        QCOMPARE(Uuids(Page()->GetCommonCameras()), common);
+        QVERIFY(!Uuids(m_ctrl->AllCameras()).contains("evil"));
+    }
+
     // Hiding drops the cached thumbnails and stops waiting for the list: a speed that comes alone
     // afterwards builds nothing.
     void hiding() {

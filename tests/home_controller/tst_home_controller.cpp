@@ -38,6 +38,7 @@
 #include "KRNotificationCenter.h"
 #include "KRProgressHUD.h"
 #include "KRToast.h"
+#include "LocalSettings.h"
 #include "LiveDisplayLogin.h"
 #include "LiveWillStartMessageBox.h"
 #include "OVManager.h"
@@ -1000,6 +1001,8 @@ private slots:
     }
     void screenshotAsFiles() {
         QFETCH(int, screens);
+        // A folder of this row's own: names already taken would get a number.
+        m_app->GetSettings()->SetScreenshotDirectory(m_dir.filePath(QStringLiteral("shots-%1").arg(screens)));
         GroupOnBox();
         const QByteArray first = Png(Qt::green);
         const QByteArray second = screens == 2 ? Png(Qt::yellow) : QByteArray();
@@ -1028,6 +1031,44 @@ private slots:
         shot->Close();
         QTRY_VERIFY_WITH_TIMEOUT(!shot, kWait);
         m_box->SetState("snapshot", QJsonObject(), false);
+        Data()->UpdateSurfaceItemData(SurfaceItemData());
+    }
+    // A refused capture: the box's message shown as it stands (never read as rich text), and the
+    // next capture is not blocked; a second click while the box captures asks nothing more.
+    void screenshotRefusedAndOneAtATime_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("image") << "<img src=\"/dev/zero\">";
+        QTest::newRow("bold") << "<b>x</b>";
+    }
+    void screenshotRefusedAndOneAtATime() {
+        QFETCH(QString, message);
+        GroupOnBox();
+        SnapshotOnBox(Qt::red);
+        m_box->RefuseRequest("RemoteSnapshot", 3, message);
+        m_c->OnCallCapture(false);
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains(message), kWait);
+        for (KRToast* toast : Window()->findChildren<KRToast*>()) {
+            auto* label = toast->findChild<QLabel*>("toast-text");
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        QTRY_VERIFY(!Busy());
+        ClearToasts();
+        m_c->OnCallCapture(false);
+        m_c->OnCallCapture(false);
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->Screenshot() && VisiblePreviews() == 1, kWait);
+        // A request sent after them is answered after them: a second capture request would be logged by then.
+        Marker marker;
+        RemoteSrcRotationManager rotation;
+        rotation.SetCallback(&marker);
+        rotation.SetSurfaceId(-1);
+        rotation.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(marker.answered, kWait);
+        QCOMPARE(Logged("RemoteSnapshot").size(), 2);
+        // Once reported, the next capture is asked for.
+        m_c->OnCallCapture(true);
+        QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteSnapshot").size(), 3, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!Busy(), kWait);
         Data()->UpdateSurfaceItemData(SurfaceItemData());
     }
     void screenshotClosedEarly() {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
 
 #include "AboutDlg.h"
 #include "BoxNavigation.h"
@@ -110,6 +111,8 @@ private slots:
     void screenshotFailures_data();
     void screenshotFailures();
     void screenshotWithoutAddress();
+    void screenshotsOfOneSecondKeepEveryFile_data();
+    void screenshotsOfOneSecondKeepEveryFile();
     void screenshotPreviewAndSend();
     void fileDownloadsStopAtFirstFailure_data();
     void fileDownloadsStopAtFirstFailure();
@@ -687,6 +690,10 @@ void TestNavigation::screenshotFailures() {
     QCOMPARE(result.count(), 1);
     QCOMPARE(result.first().at(0).toBool(), false);
     QCOMPARE(result.first().at(1).toString(), QString("#739"));
+    // A name taken for the picture is given back when nothing was written into it.
+    const QFileInfoList left = QDir(ShotFolder()).entryInfoList(QDir::Files);
+    for (const QFileInfo& file : left)
+        if (file.fileName() != "plain-file") QVERIFY2(file.size() > 0, qPrintable(file.filePath()));
 }
 
 void TestNavigation::screenshotWithoutAddress() {
@@ -899,6 +906,71 @@ void TestNavigation::warningToastEmptyShowsNothing() {
     QVERIFY(!ToastShown("", &dialog));
     dialog.ShowWarningToastIfNeeded(QStringLiteral("careful"));
     QVERIFY(ToastShown("careful", &dialog));
+}
+
+
+void TestNavigation::screenshotsOfOneSecondKeepEveryFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("base64") << "base64";
+    QTest::newRow("download") << "download";
+    QTest::newRow("earlier file") << "earlier";
+}
+
+// Captures stamped with the same second, or a picture of an earlier run under the same name:
+// every file stays.
+void TestNavigation::screenshotsOfOneSecondKeepEveryFile() {
+    QFETCH(QString, kind);
+    UseBoxAddress();
+    std::unique_ptr<ScreenshotWidgetController> first;
+    std::unique_ptr<ScreenshotWidgetController> second;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        first = std::make_unique<ScreenshotWidgetController>(0, nullptr);
+        second = std::make_unique<ScreenshotWidgetController>(0, nullptr);
+        if (Stamp(first->CaptureTime()) == Stamp(second->CaptureTime())) break;
+    }
+    QCOMPARE(Stamp(first->CaptureTime()), Stamp(second->CaptureTime()));
+    const QString stamp = Stamp(first->CaptureTime());
+    QSignalSpy firstResult(first.get(), &ScreenshotWidgetController::result);
+    QSignalSpy secondResult(second.get(), &ScreenshotWidgetController::result);
+    auto png = [](Qt::GlobalColor color) {
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    if (kind == "base64") {
+        first->SaveBase64Image(png(Qt::red));
+        second->SaveBase64Image(png(Qt::blue));
+        QCOMPARE(QImage(first->FilePath()).pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(QImage(second->FilePath()).pixelColor(0, 0), QColor(Qt::blue));
+    } else if (kind == "download") {
+        const QString a = PutScreenshotFile(m_box, "shots/a.png", "png");
+        const QString b = PutScreenshotFile(m_box, "shots/b.png", "png");
+        QVERIFY(first->DownloadScreenshots({a}));
+        QVERIFY(second->DownloadScreenshots({b}));
+        QTRY_COMPARE_WITH_TIMEOUT(firstResult.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(secondResult.count(), 1, 15000);
+        QCOMPARE(QImage(first->FilePath()).size(), QSize(64, 36));
+        QCOMPARE(QImage(second->FilePath()).size(), QSize(64, 36));
+    } else {
+        QFile earlier(ShotFolder() + "screenshot_" + stamp + ".png");
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier picture");
+        earlier.close();
+        first->SaveBase64Image(png(Qt::red));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier picture"));
+        QCOMPARE(first->FilePath(), ShotFolder() + "screenshot_" + stamp + "_2.png");
+        QCOMPARE(QImage(first->FilePath()).pixelColor(0, 0), QColor(Qt::red));
+        return;
+    }
+    QCOMPARE(firstResult.first().at(0).toBool(), true);
+    QCOMPARE(secondResult.first().at(0).toBool(), true);
+    QVERIFY(first->FilePath() != second->FilePath());
+    QCOMPARE(QDir(ShotFolder()).entryList(QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(TestNavigation)

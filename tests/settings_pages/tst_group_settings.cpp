@@ -276,17 +276,71 @@ private slots:
         QCOMPARE(Page()->GroupStatus(), 0);
     }
 
-    void code11IsASuccessAndTransportFailureToasts() {
+    // Any result but 0 is a refusal: the box's message as a toast, and the page stays as it was,
+    // whatever the refused answer carries.
+    void refusalsLeaveThePageAsItWas_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<int>("code");
+        const QList<QPair<int, QString>> requests{
+            {0, "CreateGroup"},       {1, "RenameGroup"},     {1, "DismissGroup"},   {2, "QuitGroup"},
+            {1, "DeleteGroupMember"}, {1, "PowerOnRelayGet"}, {1, "PowerOnRelaySet"}, {0, "JoinGroup"},
+            {1, "GetGroupStatus"},    {1, "GetGroupList"},    {0, "GetGroupDeviceList"}};
+        for (const auto& r : requests)
+            for (int code : {11, -1})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(r.second).arg(code))) << r.first << r.second << code;
+    }
+    void refusalsLeaveThePageAsItWas() {
+        QFETCH(int, status);
+        QFETCH(QString, api);
+        QFETCH(int, code);
+        Open(status, {"A", "B"});
+        const QString message = QStringLiteral("refused by the box");
+        const QJsonArray decoy{QJsonObject{{"Name", "Decoy"}, {"UUID", "decoy-1"}, {"IsSelf", true}}};
+        Sim()->RefuseRequest(api, code, message,
+                             {{"Status", status == 0 ? 1 : 0}, {"List", decoy}, {"AfterList", decoy},
+                              {"PINCode", "0000"}, {"PowerOnRelay", 1}});
+        int expectedStatus = status;
+        if (api == "CreateGroup") m_c->CreateGroup("Room");
+        if (api == "RenameGroup") m_c->RenameGroup("Room");
+        if (api == "DismissGroup") m_c->DismissGroup();
+        if (api == "QuitGroup") m_c->QuitGroup();
+        if (api == "DeleteGroupMember") m_c->DeleteGroupMember(Page()->Model()->GroupAt(1));
+        if (api == "PowerOnRelayGet") m_c->GetPowerOnRelay();
+        if (api == "PowerOnRelaySet") m_c->SetPowerOnRelay(true);
+        if (api == "JoinGroup") m_c->JoinGroup("joinable-1", "1234");
+        if (api == "GetGroupStatus") m_c->LoadGroupStatus();
+        // The lists are asked for when the status changes: the box moves, its list is refused.
+        if (api == "GetGroupList") {
+            expectedStatus = 0;
+            SetJoinableGroups(Sim(), {"Lab A", "Lab B"});
+        }
+        if (api == "GetGroupDeviceList") {
+            expectedStatus = 1;
+            SetGroupHost(Sim(), "Science wing", {"A", "B"});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(Page()), message, 10000);
+        QCOMPARE(m_box.Logged(api).size(), 1);
+        RoundTrip();
+        QVERIFY(!HasHud(Page()));
+        QCOMPARE(Page()->GroupStatus(), expectedStatus);
+        for (int row = 0; row < Page()->Model()->rowCount(); ++row)
+            QVERIFY(Page()->Model()->GroupAt(row).GetName() != "Decoy");
+        if (api != "GetGroupList" && api != "GetGroupDeviceList") QCOMPARE(Page()->Model()->rowCount(), 2);
+        QVERIFY(!Page()->TitleLabel()->text().contains("Decoy"));
+        QVERIFY(!Page()->PinLabel()->text().contains("0000"));
+        QVERIFY(!Page()->Dialog());
+        QVERIFY(!Page()->Keyboard());
+        QVERIFY(!Page()->RelayMenu() || !Page()->RelayMenu()->isVisible());
+        QVERIFY(!Page()->PowerOnRelay());
+    }
+
+    void transportFailureToasts() {
         Open(0, {});
-        Sim()->RefuseRequest("CreateGroup", 11, "odd");
-        QTest::mouseClick(Page()->RightButton(), Qt::LeftButton);
-        AcceptText("Room");
-        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("CreateGroup").size(), 1, 10000);
-        QTRY_VERIFY(!HasHud(Page()));
-        QCOMPARE(ToastText(Page()), QString());
         Sim()->DropAnswers(1);
         m_c->CreateGroup("Room");
         QTRY_COMPARE_WITH_TIMEOUT(ToastText(Page()), Text(474), 30000);
+        QVERIFY(!HasHud(Page()));
     }
 
     void relayMenu_data() {

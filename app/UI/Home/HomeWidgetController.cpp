@@ -231,6 +231,8 @@ void HomeWidgetController::OnCallRecord(bool checked) {
 
 void HomeWidgetController::OnCallCapture(bool quiet) {
     qDebug() << "OnCallCapture" << quiet;
+    // One capture at a time: a second click while the box still captures asks nothing more.
+    if (m_capturePending) return;
     m_capturePending = true;
     m_captureQuiet = quiet;
     ShowBusy();
@@ -733,11 +735,15 @@ void HomeWidgetController::DealSnapshot(ApiResponse* response) {
         if (!path.isEmpty()) paths.append(path);
     }
     if (paths.isEmpty() || answer->GetResult() != 0) {
+        m_capturePending = false;
         HideBusy();
         Toast(answer->GetMessage());
         return;
     }
-    shot->DownloadScreenshots(paths);
+    if (!shot->DownloadScreenshots(paths)) {
+        m_capturePending = false;
+        HideBusy();
+    }
 }
 
 void HomeWidgetController::OnScreenshotResult(bool success, QString message) {

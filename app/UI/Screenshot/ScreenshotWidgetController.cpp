@@ -1,6 +1,8 @@
 #include "ScreenshotWidgetController.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QUrl>
@@ -17,6 +19,8 @@ namespace {
 using kr::Text;
 constexpr int kTextSaved = 741;
 constexpr int kTextFailed = 739;
+// Ours: names tried for one file before the capture gives up and writes the last one.
+constexpr int kMaxNameTries = 1000;
 
 AppManager* App() { return AppManager::DefaultManager(); }
 
@@ -35,13 +39,36 @@ ScreenshotWidgetController::ScreenshotWidgetController(int status, QWidget* prev
 
 ScreenshotWidgetController::~ScreenshotWidgetController() {
     m_previewParent = nullptr;
-    delete m_downloader;
+    delete m_downloader;  // an unfinished download leaves its target as it was
     delete m_widget.data();
+    DropEmptyReservations();
 }
 
-QString ScreenshotWidgetController::FileName(const QString& suffix, const QString& extension) const {
-    return App()->GetSettings()->GetDirectiory(LocalSettings::ScreenshotDirectoryKind) +
-           QStringLiteral("screenshot_%1%2.%3").arg(m_captureTime.toString(QStringLiteral("yyyyMMdd-HHmmss")), suffix, extension);
+QString ScreenshotWidgetController::ReserveFileName(const QString& suffix, const QString& extension) {
+    const QString base = App()->GetSettings()->GetDirectiory(LocalSettings::ScreenshotDirectoryKind) +
+                         QStringLiteral("screenshot_%1%2").arg(m_captureTime.toString(QStringLiteral("yyyyMMdd-HHmmss")), suffix);
+    QString path;
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+        // The first name as it always was; a taken one gets "_2", "_3", ... before the extension.
+        path = n == 1 ? QStringLiteral("%1.%2").arg(base, extension) : QStringLiteral("%1_%2.%3").arg(base).arg(n).arg(extension);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_reserved.append(path);
+            return path;
+        }
+        // Not taken but not creatable either (no folder, no right): the save reports the failure.
+        if (!QFileInfo::exists(path)) return path;
+    }
+    qDebug() << "[ScreenshotWidgetController] no free file name left";
+    return QString();
+}
+
+void ScreenshotWidgetController::DropEmptyReservations() {
+    for (const QString& path : qAsConst(m_reserved)) {
+        const QFileInfo info(path);
+        if (info.exists() && info.size() == 0) QFile::remove(path);
+    }
+    m_reserved.clear();
 }
 
 QString ScreenshotWidgetController::FileUrl(const QString& address, const QString& path) {
@@ -65,19 +92,19 @@ QString ScreenshotWidgetController::ExtensionFor(const QString& path) {
 }
 
 void ScreenshotWidgetController::SaveBase64Image(const QString& base64) {
-    m_filePath = FileName(QString(), QStringLiteral("png"));
     const QImage image = QImage::fromData(QByteArray::fromBase64(base64.toLatin1()));
-    const bool saved = !image.isNull() && image.save(m_filePath);
+    m_filePath = image.isNull() ? QString() : ReserveFileName(QString(), QStringLiteral("png"));
+    const bool saved = !image.isNull() && !m_filePath.isEmpty() && image.save(m_filePath, "PNG");
     if (!saved) qDebug() << "[ScreenshotWidgetController] picture not saved:" << (image.isNull() ? "no picture" : "not written");
     Report(saved);
 }
 
-void ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
+bool ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
     const Device device = App()->GetDataCenter()->GetDevice();
     const QString address = device.GetIpv4();
     if (address.isEmpty()) {
         qDebug() << "[ScreenshotWidgetController] no box address, nothing downloaded";
-        return;
+        return false;
     }
     if (!m_downloader) {
         m_downloader = new HttpDownloadFileManager(this);
@@ -85,7 +112,11 @@ void ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
         connect(m_downloader, &HttpDownloadFileManager::error, this, [this] { Report(false); });
     }
     for (int i = 0; i < paths.size(); ++i) {
-        const QString target = FileName(QStringLiteral("-%1").arg(i + 1), ExtensionFor(paths.at(i)));
+        const QString target = ReserveFileName(QStringLiteral("-%1").arg(i + 1), ExtensionFor(paths.at(i)));
+        if (target.isEmpty()) {
+            Report(false);
+            return true;
+        }
         if (i == 0) m_filePath = target;
         HttpDownloadPair pair;
         pair.SetDownloadId(target);
@@ -93,9 +124,11 @@ void ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
         m_downloader->AddDownloadPair(pair);
     }
     m_downloader->LoadData();
+    return true;
 }
 
 void ScreenshotWidgetController::Report(bool success) {
+    DropEmptyReservations();
     if (success && m_status == 0) {
         emit result(true, Text(kTextSaved).arg(DiskKind()));
     } else {

@@ -21,7 +21,8 @@ public:
     ~ScreenshotWidgetController() override;
 
     void SaveBase64Image(const QString& base64);
-    void DownloadScreenshots(const QStringList& paths);
+    // False when nothing was started (no box address): no report follows then.
+    bool DownloadScreenshots(const QStringList& paths);
     void ShowPreview();
     QWidget* Widget() override;
 
@@ -41,7 +42,11 @@ signals:
     void sendGroupFile(QList<PhotoModel> list, bool bAll);
 
 private:
-    QString FileName(const QString& suffix, const QString& extension) const;
+    // A file name of this capture that no file has yet, taken at once by creating the file empty,
+    // so that neither an earlier picture nor another capture of the same second is overwritten.
+    QString ReserveFileName(const QString& suffix, const QString& extension);
+    // Removes the reserved files that nothing was written into.
+    void DropEmptyReservations();
     void Report(bool success);
     void OnSendGroupFile();
 
@@ -49,6 +54,7 @@ private:
     QPointer<QWidget> m_previewParent;
     QDateTime m_captureTime;
     QString m_filePath;
+    QStringList m_reserved;
     HttpDownloadFileManager* m_downloader = nullptr;
     QPointer<ScreenshotWidget> m_widget;
 };

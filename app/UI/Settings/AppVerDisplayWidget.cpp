@@ -19,8 +19,10 @@ AppVerDisplayWidget::AppVerDisplayWidget(QWidget* parent) : KRWidget(parent) {
     m_icon->setFixedSize(kIconSize, kIconSize);
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("app-name-label"));
+    m_name->setTextFormat(Qt::PlainText);  // the box's app name and version
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("app-version-label"));
+    m_version->setTextFormat(Qt::PlainText);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(4);

@@ -74,6 +74,13 @@ void CameraSettingsWidget::SetSpeed(int speed) {
     emit OnSpeedChanged();
 }
 
+void CameraSettingsWidget::ShowSpeed(int speed) {
+    SetSpeed(speed);
+    if (!m_slider) return;
+    const QSignalBlocker blocker(m_slider);
+    m_slider->setValue(m_speed);
+}
+
 void CameraSettingsWidget::SetCommonCameras(QList<CameraItem> cameras) {
     if (SameCameras(m_commonCameras, cameras)) return;
     m_commonCameras = cameras;

@@ -33,6 +33,8 @@ public:
 
     int GetSpeed() const { return m_speed; }
     void SetSpeed(int speed);
+    // The speed and the slider set to speed, without sending it back to the box.
+    void ShowSpeed(int speed);
     QList<CameraItem> GetCommonCameras() const { return m_commonCameras; }
     void SetCommonCameras(QList<CameraItem> cameras);
     void AppendCommonCameras(CameraItem camera);

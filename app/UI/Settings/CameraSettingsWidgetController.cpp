@@ -23,6 +23,7 @@ constexpr int kTextReserved = 1306;
 constexpr int kTextNoReserved = 1307;
 constexpr int kTextNoTrackingRole = 1308;
 constexpr int kToastSeconds = 3;
+constexpr int kSuccess = 0;
 constexpr int kSetChange = 2;
 constexpr int kSetDelete = 3;
 constexpr int kResultAuthClosed = 203;
@@ -145,9 +146,29 @@ void CameraSettingsWidgetController::TakeDeviceSetAnswer(ApiResponse* response) 
     m_page->ShowCameraError(response->GetMessage());
 }
 
+void CameraSettingsWidgetController::TakeSpeedSetAnswer(bool taken, const QString& message) {
+    const int speed = m_pendingSpeeds.isEmpty() ? m_storedSpeed : m_pendingSpeeds.takeFirst();
+    if (taken) {
+        m_storedSpeed = speed;
+        return;
+    }
+    if (!m_page) return;
+    if (!message.isEmpty()) m_page->ShowWarningToast(message);
+    // A later change still on its way decides what is shown.
+    if (m_pendingSpeeds.isEmpty()) m_page->ShowSpeed(m_storedSpeed);
+}
+
 void CameraSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
+    const bool success = response->GetResult() == kSuccess;
+    // A speed change shows no loading indicator: its answer leaves the one of a camera change.
+    if (manager == m_speedSetManager) {
+        TakeSpeedSetAnswer(success, response->GetMessage());
+        return;
+    }
     HideLoading();
+    // A refused list or speed is none: the page keeps what it shows.
     if (manager == m_notifyManager || manager == m_storedManager) {
+        if (!success) return;
         TakeList(static_cast<CameraStoredDevicesResponse*>(response)->GetDeviceList());
         if (manager == m_notifyManager) {
             NotifyDataChanged(BaseSettingsWidget::kAllKey, QVariant());
@@ -156,8 +177,10 @@ void CameraSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, Ap
             BuildWhenLoaded();
         }
     } else if (manager == m_speedGetManager) {
+        if (!success) return;
         Widget();
-        m_page->SetSpeed(static_cast<CameraSpeedGetResponse*>(response)->GetSpeed());
+        m_storedSpeed = static_cast<CameraSpeedGetResponse*>(response)->GetSpeed();
+        m_page->SetSpeed(m_storedSpeed);
         m_loaded |= LOADED_SPEED;
         BuildWhenLoaded();
     } else if (manager == m_setManager) {
@@ -166,6 +189,10 @@ void CameraSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, Ap
 }
 
 void CameraSettingsWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
+    if (manager == m_speedSetManager) {
+        TakeSpeedSetAnswer(false, QString());
+        return;
+    }
     HideLoading();
     if (manager == m_setManager && m_page) m_page->ShowCameraError(response->GetMessage());
 }
@@ -261,8 +288,12 @@ void CameraSettingsWidgetController::ToggleCastProperty(CameraItem camera) {
 }
 
 void CameraSettingsWidgetController::ChangeSpeed(int speed) {
-    // Sent without feedback: its answers are not read.
-    if (!m_speedSetManager) m_speedSetManager = new CameraSpeedSetManager;
+    // A refused or failed change puts the slider back to the box's speed.
+    if (!m_speedSetManager) {
+        m_speedSetManager = new CameraSpeedSetManager;
+        m_speedSetManager->SetCallback(this);
+    }
+    m_pendingSpeeds.append(speed);
     m_speedSetManager->SetSpeed(speed);
     m_speedSetManager->OnSpeedChanged();
     m_speedSetManager->LoadData();

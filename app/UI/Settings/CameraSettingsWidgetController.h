@@ -64,6 +64,8 @@ private:
 
     void TakeList(const QList<CameraItem>& cameras);
     void TakeDeviceSetAnswer(ApiResponse* response);
+    // The answer (or failure) of the oldest speed change still owed one.
+    void TakeSpeedSetAnswer(bool taken, const QString& message);
     void BuildWhenLoaded();
     // A camera change: the manager cleared, then Uuid and Type; the caller sets the rest and sends.
     CameraDeviceSetManager* BeginChange(const QString& uuid, int type);
@@ -72,6 +74,9 @@ private:
     void HideLoading();
 
     int m_loaded = 0;
+    // The box's speed as last confirmed, and the speeds sent and not yet answered, oldest first.
+    int m_storedSpeed = 0;
+    QList<int> m_pendingSpeeds;
     bool m_labelled = false;
     QList<CameraItem> m_cameras;
     CameraSettingsWidget* m_page = nullptr;

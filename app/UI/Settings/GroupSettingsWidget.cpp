@@ -34,6 +34,8 @@ constexpr int kNameMaxLength = 200;
 constexpr int kFirstErrorCode = 1;
 constexpr int kLastErrorCode = 10;
 constexpr int kErrorTextBase = 465;  // code n shows text id 465 + n
+constexpr int kSuccess = 0;
+constexpr int kRefusedText = 474;  // a refusal that names no reason
 constexpr int kRelayEntry = 0;
 constexpr int kPopupBelow = 2;
 
@@ -68,6 +70,8 @@ GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, 
     block->setSpacing(0);
     m_title = new QLabel(m_header);
     m_title->setObjectName(QStringLiteral("header-title-label"));
+    // The group's name and PIN come from the box: shown as they stand, never as rich text.
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignTop);
     QFont font = m_title->font();
@@ -78,6 +82,7 @@ GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, 
     m_headerMsg->setWordWrap(true);
     m_headerMsg->setAlignment(Qt::AlignTop);
     m_pin = new QLabel(m_header);
+    m_pin->setTextFormat(Qt::PlainText);
     block->addSpacing(9);
     block->addWidget(m_title, 0, Qt::AlignVCenter);
     block->addWidget(m_headerMsg, 0, Qt::AlignVCenter);
@@ -246,10 +251,13 @@ void GroupSettingsWidget::SetPinCode(const QString& pin) {
     m_pin->setText(pin.isEmpty() ? pin : Filled(455, pin));
 }
 
-bool GroupSettingsWidget::ShowErrorCode(int code) {
+bool GroupSettingsWidget::ShowErrorCode(int code, const QString& message) {
     KRProgressHUD::hideHUDForWidget(this);
-    if (code < kFirstErrorCode || code > kLastErrorCode) return false;
-    showOVToastInWidget(this, Text(kErrorTextBase + code), QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
+    if (code == kSuccess) return false;
+    // Codes with a text of our own show it; any other refusal shows the box's message.
+    QString text = code >= kFirstErrorCode && code <= kLastErrorCode ? Text(kErrorTextBase + code) : message;
+    if (text.isEmpty()) text = Text(kRefusedText);
+    showOVToastInWidget(this, text, QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
     return true;
 }
 

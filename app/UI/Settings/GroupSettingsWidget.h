@@ -33,7 +33,8 @@ public:
     void SetGroupList(const QList<Group>& list);
     void SetGroupName(const QString& name);
     void SetPinCode(const QString& pin);
-    bool ShowErrorCode(int code);
+    // Hides the loading indicator; any result but 0 is a refusal, shown as a warning toast (true).
+    bool ShowErrorCode(int code, const QString& message = QString());
     void ShowWrongPinCode(const QString& uuid);
     void ShowPinCodeKeyboard(const QString& uuid);
     void ShowCreateGroupDialog();

@@ -118,12 +118,14 @@ void GroupSettingsWidgetController::SetPowerOnRelay(bool on) {
     m_relaySet->LoadData();
 }
 
+void GroupSettingsWidgetController::ListenToStatus() {
+    if (m_status->IsListenModeEnable()) return;
+    m_status->Cancel();
+    m_status->SetListenModeEnable(true);
+    m_status->LoadData();
+}
+
 void GroupSettingsWidgetController::OnStatus(int status) {
-    if (!m_status->IsListenModeEnable()) {
-        m_status->Cancel();
-        m_status->SetListenModeEnable(true);
-        m_status->LoadData();
-    }
     const int old = m_widget->GroupStatus();
     if (status == old) return;
     if (old != 0) {
@@ -166,11 +168,15 @@ void GroupSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, Api
     } else if (manager == m_quit) {
         m_quit->Cancel();
     }
-    if (m_widget->ShowErrorCode(response->GetResult())) return;
+    // A refusal leaves the page as it was: no status, list or relay taken from its answer.
+    const bool refused = m_widget->ShowErrorCode(response->GetResult(), response->GetMessage());
     if (manager == m_status) {
-        OnStatus(static_cast<GetGroupStatusResponse*>(response)->GetStatus());
+        // Later changes of the status are followed even when this query was refused.
+        ListenToStatus();
+        if (!refused) OnStatus(static_cast<GetGroupStatusResponse*>(response)->GetStatus());
         return;
     }
+    if (refused) return;
     KRProgressHUD::hideHUDForWidget(m_widget);
     if (manager == m_relayGet) {
         m_widget->SetPowerOnRelay(static_cast<PowerOnRelayResponse*>(response)->GetPowerOnRelay() != 0);

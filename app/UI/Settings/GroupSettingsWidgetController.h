@@ -44,6 +44,8 @@ private:
     template <typename T>
     T* Use(T*& manager);
     void ShowLoading();
+    // Turns the status query into a subscription (once).
+    void ListenToStatus();
     void OnStatus(int status);
     void OnMembers(const QList<Group>& list, const QString* pin);
 

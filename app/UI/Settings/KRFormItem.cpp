@@ -38,6 +38,7 @@ QLabel* KRFormItem::Label(QLabel*& member, const QString& name) {
     if (!member) {
         member = new QLabel(this);
         member->setObjectName(name);
+        member->setTextFormat(Qt::PlainText);  // rows show the box's names and values
     }
     return member;
 }

@@ -10,6 +10,7 @@
 UpdateWidget::UpdateWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("app-name-label"));
+    m_title->setTextFormat(Qt::PlainText);  // the box's app name
     AddForm(m_title);
     m_return = new QPushButton(KRLocalization::ShareInstance()->krString(4), this);
     m_return->setObjectName(QStringLiteral("return"));

@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "KRToast.h"
@@ -68,6 +70,7 @@ QWidget* TcpTestWidget::Content() {
     m_loopSend = new QCheckBox(QStringLiteral("Loop Send"), m_content);
     m_runScript = new QCheckBox(QStringLiteral("Run Script"), m_content);
     m_progress = new QLabel(m_content);
+    m_progress->setTextFormat(Qt::PlainText);
     m_requestEditor = new PlainTextEdit(m_content);
     m_requestEditor->setStyleSheet(kTextColor);
     m_answerPane = new QTextBrowser(m_content);
@@ -127,7 +130,13 @@ QCheckBox* TcpTestWidget::RunScriptCheck() { return m_runScript; }
 QLabel* TcpTestWidget::ProgressLabel() { return m_progress; }
 QTimer* TcpTestWidget::Clock() { return m_clock; }
 
-void TcpTestWidget::AppendAnswer(const QString& text) { m_answerPane->append(text); }
+void TcpTestWidget::AppendAnswer(const QString& text) {
+    // The box's answer goes in as it stands: append() would read text that looks like HTML as rich text.
+    QTextCursor cursor(m_answerPane->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_answerPane->document()->isEmpty()) cursor.insertBlock();
+    cursor.insertText(text);
+}
 
 void TcpTestWidget::Warn(const QString& text) {
     showOVToastInWidget(this, text, QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
@@ -164,15 +173,33 @@ void TcpTestWidget::OnExportClicked() {
                                                           QStringLiteral("Files (*.txt)"));
         if (path.isEmpty()) return;
         m_exportPath->setText(path);
+        ExportAnswers(true);
+        return;
     }
     ExportAnswers();
 }
 
-void TcpTestWidget::ExportAnswers() {
+void TcpTestWidget::ExportAnswers(bool replaceAgreed) {
     if (m_exportPath->text().isEmpty()) {
         qDebug() << "export file path is empty";
         return;
     }
+    if (replaceAgreed || !QFileInfo::exists(m_exportPath->text())) {
+        WriteExport();
+        return;
+    }
+    // The path may be the default one on the desktop: an earlier file there is not lost unasked.
+    if (m_replaceQuestion) return;
+    auto* question = new KRMessageBox(TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, this);
+    question->setTitle(QStringLiteral("export file path"));
+    question->setMessage(QStringLiteral("%1 already exists. Replace it?").arg(m_exportPath->text()));
+    m_replaceQuestion = question;
+    connect(question, &KRMessageBox::accepted, this, &TcpTestWidget::WriteExport);
+    connect(question, &KRMessageBox::closed, question, &QObject::deleteLater, Qt::QueuedConnection);
+    question->open();
+}
+
+void TcpTestWidget::WriteExport() {
     QFile file(m_exportPath->text());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning() << "cannot open the export file" << file.fileName() << file.errorString();
@@ -191,6 +218,11 @@ void TcpTestWidget::ExportAnswers() {
 
 void TcpTestWidget::StartRun() {
     if (m_requestEditor->toPlainText().isEmpty()) LoadRequestFile();
+    // Nothing to send is no run: its stop would export an empty answer list over the export file.
+    if (m_requestEditor->toPlainText().trimmed().isEmpty()) {
+        m_start->setChecked(false);
+        return;
+    }
     QString text = m_requestEditor->toPlainText();
     if (text.endsWith(kSeparator)) text.chop(kSeparator.size());
     m_requests = text.split(kSeparator, Qt::SkipEmptyParts, Qt::CaseSensitive);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -36,6 +37,8 @@ public:
     QCheckBox* RunScriptCheck();
     QLabel* ProgressLabel();
     QTimer* Clock();
+    // The question before an existing export file is replaced, while it is open.
+    KRMessageBox* ReplaceQuestion() const { return m_replaceQuestion; }
 
 signals:
     void send(QString data);
@@ -51,7 +54,10 @@ private:
     QWidget* Content();
     void ChangeRequestFile();
     void ChangeScriptFile();
-    void ExportAnswers();
+    // Writes the answers to the export path; a file that exists is replaced only once the user
+    // agrees (replaceAgreed: the save dialog has asked already).
+    void ExportAnswers(bool replaceAgreed = false);
+    void WriteExport();
     void RunScript();
     void Warn(const QString& text);
 
@@ -74,4 +80,5 @@ private:
     int m_sendIndex = 0;
     int m_requestCount = 0;
     QStringList m_requests;
+    QPointer<KRMessageBox> m_replaceQuestion;
 };

@@ -26,8 +26,10 @@ void KRInput::Build(int kind, const QString& title, const QString& placeholder, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_title = new QLabel(title, this);
+    m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("input-title"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
     layout->addWidget(m_title);
     if (m_kind == KIND_COMBOBOX) {
@@ -49,6 +51,7 @@ void KRInput::Build(int kind, const QString& title, const QString& placeholder, 
     connect(m_edit, &QLineEdit::textChanged, this, &KRInput::textChanged);
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("input-tip"));
+    m_note->setTextFormat(Qt::PlainText);  // notes carry the box's refusals
     m_note->setWordWrap(true);
     m_note->hide();
     layout->addWidget(m_note);

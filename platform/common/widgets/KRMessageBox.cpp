@@ -87,6 +87,7 @@ KRMessageBox::KRMessageBox(int type, QMessageBox::StandardButtons buttons, QWidg
     if (type == TYPE_MESSAGE) {
         m_message = new QLabel(body());
         m_message->setObjectName(QStringLiteral("message-label"));
+        m_message->setTextFormat(Qt::PlainText);
         m_message->setWordWrap(true);
         m_message->setAlignment(Qt::AlignCenter);
         m_message->setMinimumHeight(48);
@@ -130,10 +131,12 @@ void KRMessageBox::setMessage(const QString& message)
     if (!m_message) {
         m_message = new QLabel(body());
         m_message->setObjectName(QStringLiteral("message-label"));
+        m_message->setTextFormat(Qt::PlainText);
         m_message->setWordWrap(true);
         m_message->setAlignment(Qt::AlignCenter);
         m_content->insertWidget(0, m_message);
     }
+    // Messages are often a box's own text: shown as it stands, never as rich text.
     m_message->setText(CommonTool::readableText(message));
 }
 

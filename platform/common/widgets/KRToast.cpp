@@ -30,8 +30,11 @@ KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
         iconLabel->setPixmap(icon.height() > 24 ? icon.scaledToHeight(24, Qt::SmoothTransformation) : icon);
         layout->addWidget(iconLabel, 0, Qt::AlignTop);
     }
-    m_text = new QLabel(CommonTool::readableText(text), this);
+    // The text is often a box's message: shown as it stands, never as rich text.
+    m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("toast-text"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setText(CommonTool::readableText(text));
     m_text->setWordWrap(true);
     m_text->setMaximumWidth(420);
     layout->addWidget(m_text, 1);

@@ -28,6 +28,7 @@ QWidget* PhotoDetailsWidgetController::Widget() {
     auto* layout = new QVBoxLayout(window);
     m_name = new QLabel(window);
     m_name->setObjectName(QStringLiteral("name-label"));
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignCenter);
     m_picture = new QLabel(window);
     m_picture->setObjectName(QStringLiteral("picture-label"));

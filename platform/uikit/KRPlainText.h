@@ -1,0 +1,15 @@
+#pragma once
+
+#include "kruikit_export.h"
+
+// Text from a box, the cloud or a file is shown as it stands, never read as rich text: a name or
+// a message that looks like HTML could make a label load local files or endless images.
+//
+// Every QLabel of the program (Qt's tool tips included) whose format was left at Qt::AutoText is
+// switched to Qt::PlainText when it is polished, before it is first laid out or shown; a label
+// that asked for Qt::RichText itself keeps it. The rule is installed on the application by this
+// library as soon as the application object exists.
+namespace KRPlainText {
+// True once the application-wide rule is installed.
+KRUIKIT_EXPORT bool IsInstalled();
+}  // namespace KRPlainText
