@@ -104,6 +104,8 @@ private slots:
     // Campus live.
     void campusAddress_data();
     void campusAddress();
+    void campusIdsDecodeBack_data();
+    void campusIdsDecodeBack();
     void campusActionsReachBox_data();
     void campusActionsReachBox();
     void campusTokenAnswersReachPage();
@@ -361,6 +363,37 @@ void TestWebPages::campusAddress() {
     const QString logged = expected.left(expected.indexOf("&token="));
     QVERIFY(shell::LogContains("Base url === \"" + logged + "\""));
     if (!token.isEmpty()) QVERIFY(!shell::LogContains("token="));
+}
+
+void TestWebPages::campusIdsDecodeBack_data() {
+    QTest::addColumn<QString>("id");
+    for (const char* id : {"12345", "a=b", "room/12", "x:y", "%1%6"}) QTest::newRow(id) << id;
+}
+
+// No id is read as part of the address: the page is the box's, and its id comes back whole.
+void TestWebPages::campusIdsDecodeBack() {
+    QFETCH(QString, id);
+    CampusLiveStatusData status;
+    status.SetState(1);
+    status.SetId(id);
+    m_manager->GetDataCenter()->UpdateCampusLiveStatusData(status);
+    CampusTokenItem token;
+    token.SetToken("t=1&x");
+    token.SetSn("s/n");
+    m_manager->GetDataCenter()->UpdateCampusTokenItem(token);
+    CampusLiveWidgetController page;
+    const QUrl url(page.BaseUrl(), QUrl::StrictMode);
+    QVERIFY2(url.isValid(), qPrintable(page.BaseUrl()));
+    QCOMPARE(url.scheme(), QString("http"));
+    QCOMPARE(url.host(), m_box->GetOptions().address);
+    QCOMPARE(url.port(), int(CampusLiveWidgetController::kWebPort));
+    const QString fragment = url.fragment(QUrl::FullyEncoded);
+    QVERIFY2(fragment.startsWith("/detail?"), qPrintable(fragment));
+    const QUrlQuery query(fragment.mid(fragment.indexOf('?') + 1));
+    QCOMPARE(query.queryItemValue("id", QUrl::FullyDecoded), id);
+    QCOMPARE(query.queryItemValue("token", QUrl::FullyDecoded), QString("t=1&x"));
+    QCOMPARE(query.queryItemValue("sn", QUrl::FullyDecoded), QString("s/n"));
+    QCOMPARE(query.queryItemValue("lang"), QString("en"));
 }
 
 void TestWebPages::campusActionsReachBox_data() {

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include "AppManager.h"
 #include "CampusLiveApiResponse.h"
@@ -50,6 +51,18 @@ void FillInfo(T* info, int errorCode, const QString& rejectType, const QString& 
 
 // A value inside the address's fragment query: "&", "=", "#" and the rest never split it.
 QString Encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+// The web application's address on the box: its page and query go in the fragment. Built from
+// parts, so that no value is ever read as a placeholder or a delimiter.
+QString PageAddress(const QString& address, quint16 port, const QString& page, const QUrlQuery& query) {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(address);
+    url.setPort(port);
+    url.setPath(QStringLiteral("/"));
+    url.setFragment(QStringLiteral("/%1?%2").arg(page, query.toString(QUrl::FullyEncoded)), QUrl::TolerantMode);
+    return url.toString(QUrl::FullyEncoded);
+}
 }  // namespace
 
 CampusLiveWidgetController::CampusLiveWidgetController(QWidget* parentWidget, QObject* parent)
@@ -96,24 +109,23 @@ QString CampusLiveWidgetController::BaseUrl() {
     const QString sendEnable = feature.IsFeature11Enable(2) ? QStringLiteral("open") : QStringLiteral("close");
     const QString receiveEnable = feature.IsFeature11Enable(1) ? QStringLiteral("open") : QStringLiteral("close");
     const CampusLiveStatusData status = Data()->GetCampusLiveStatusData();
-    QString url;
-    if (status.GetState() != 0) {
-        url = QStringLiteral("http://%1:%6/#/%2?id=%3&screen=sm&userAgent=qt&sendEnable=%4&receiveEnable=%5")
-                  .arg(address, QStringLiteral("detail"), Encoded(status.GetId()), sendEnable, receiveEnable)
-                  .arg(kWebPort);
-    } else {
-        url = QStringLiteral("http://%1:%5/#/%2?screen=sm&userAgent=qt&sendEnable=%3&receiveEnable=%4")
-                  .arg(address, QStringLiteral("home"), sendEnable, receiveEnable)
-                  .arg(kWebPort);
-    }
-    url = kr::Text(kTextLanguageProbe) == kChineseProbe ? QStringLiteral("%1&lang=zh").arg(url)
-                                                         : QStringLiteral("%1&lang=en").arg(url);
-    const QString logged = url;
+    const bool running = status.GetState() != 0;
+    const QString page = running ? QStringLiteral("detail") : QStringLiteral("home");
+    QUrlQuery query;
+    if (running) query.addQueryItem(QStringLiteral("id"), Encoded(status.GetId()));
+    query.addQueryItem(QStringLiteral("screen"), QStringLiteral("sm"));
+    query.addQueryItem(QStringLiteral("userAgent"), QStringLiteral("qt"));
+    query.addQueryItem(QStringLiteral("sendEnable"), sendEnable);
+    query.addQueryItem(QStringLiteral("receiveEnable"), receiveEnable);
+    query.addQueryItem(QStringLiteral("lang"),
+                       kr::Text(kTextLanguageProbe) == kChineseProbe ? QStringLiteral("zh") : QStringLiteral("en"));
+    qDebug() << "Base url ===" << PageAddress(address, kWebPort, page, query);
     const CampusTokenItem token = Data()->GetCampusTokenItem();
-    if (!token.GetToken().isEmpty())
-        url = QStringLiteral("%1&token=%2&sn=%3").arg(url, Encoded(token.GetToken()), Encoded(token.GetSn()));
-    qDebug() << "Base url ===" << logged;
-    return url;
+    if (!token.GetToken().isEmpty()) {
+        query.addQueryItem(QStringLiteral("token"), Encoded(token.GetToken()));
+        query.addQueryItem(QStringLiteral("sn"), Encoded(token.GetSn()));
+    }
+    return PageAddress(address, kWebPort, page, query);
 }
 
 void CampusLiveWidgetController::OnRejectCampusLive(const QString& name, const QString& ascription, int errorCode,
