@@ -7,6 +7,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -77,6 +79,85 @@ bool ToastShown(const QString& text, QWidget* on) {
     return false;
 }
 
+// A site on a second loopback port: "/hop" sends the browser on to target, "/" is a page that
+// calls the native object through a web channel of its own.
+class ForeignSite : public QObject {
+public:
+    bool Start(const QString& address) {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        return m_server.listen(QHostAddress(address), 0);
+    }
+    QString Url(const QString& path) const {
+        return QStringLiteral("http://%1:%2%3").arg(m_server.serverAddress().toString()).arg(m_server.serverPort()).arg(path);
+    }
+    void SetTarget(const QString& target) { m_target = target; }
+    QStringList Requests() const { return m_requests; }
+
+private:
+    void Answer(QTcpSocket* socket) {
+        QByteArray& head = m_heads[socket];
+        head += socket->readAll();
+        if (!head.contains("\r\n\r\n")) return;
+        const QString path = QString::fromLatin1(head.split(' ').value(1));
+        m_requests << path;
+        QByteArray answer;
+        if (path == "/hop") {
+            answer = "HTTP/1.1 302 Found\r\nLocation: " + m_target.toLatin1() + "\r\nContent-Length: 0\r\n";
+        } else {
+            QFile script(":/qwebchannel.txt");
+            script.open(QIODevice::ReadOnly);
+            const QByteArray body =
+                "<!doctype html><html><body><script>" + script.readAll() +
+                "\nfunction go(o) { o.onRejectCampusLive('live_pause', 'detail', 0, ''); o.onLogout(); }\n"
+                "if (window.nativeObject) go(window.nativeObject);\n"
+                "document.addEventListener('nativeObjectReady', function () { go(window.nativeObject); });\n"
+                "if (typeof qt !== 'undefined' && qt.webChannelTransport)\n"
+                "    new QWebChannel(qt.webChannelTransport, function (c) { go(c.objects.nativeObject); });\n"
+                "</script></body></html>";
+            answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+                     "\r\n\r\n" + body;
+            socket->write(answer);
+            socket->disconnectFromHost();
+            m_heads.remove(socket);
+            return;
+        }
+        socket->write(answer + "Connection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        m_heads.remove(socket);
+    }
+
+    QTcpServer m_server;
+    QString m_target;
+    QStringList m_requests;
+    QHash<QTcpSocket*, QByteArray> m_heads;
+};
+
+// The campus page, opened at a fixed address.
+class CampusAt : public CampusLiveWidgetController {
+public:
+    explicit CampusAt(const QString& url) : CampusLiveWidgetController(nullptr, nullptr), m_url(url) {}
+    QString BaseUrl() override { return m_url; }
+
+private:
+    QString m_url;
+};
+
+// The web profiles that windows made and that are not yet deleted.
+int LiveProfiles() {
+    int n = 0;
+    for (QWebEngineProfile* p : QCoreApplication::instance()->findChildren<QWebEngineProfile*>())
+        if (p->isOffTheRecord()) ++n;
+    for (QWidget* w : QApplication::allWidgets())
+        for (QWebEngineProfile* p : w->findChildren<QWebEngineProfile*>(QString(), Qt::FindDirectChildrenOnly))
+            if (p->isOffTheRecord()) ++n;
+    return n;
+}
+
 void CloseToasts() {
     for (QWidget* w : QApplication::allWidgets()) {
         if (qobject_cast<KRToast*>(w)) w->deleteLater();
@@ -100,6 +181,9 @@ private slots:
     void emptyAddressLoadsNothing();
     void backAndForwardFollowHistory();
     void noPageStateSurvivesReopening();
+    void pageStaysOnItsOrigin_data();
+    void pageStaysOnItsOrigin();
+    void openingsLeaveFewProfiles();
 
     // Campus live.
     void campusAddress_data();
@@ -305,6 +389,66 @@ void TestWebPages::noPageStateSurvivesReopening() {
     const QJsonObject fresh = Records(m_box, "load").at(2).value("value").toObject();
     QCOMPARE(fresh.value("cookie").toString(), QString());
     QVERIFY(fresh.value("storage").isNull());
+}
+
+// A page that leaves the box's origin (a link, a frame, a redirect) is refused: the foreign page
+// never loads, so its calls of the native object reach neither the program nor the box.
+void TestWebPages::pageStaysOnItsOrigin_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("link") << "link";
+    QTest::newRow("frame") << "frame";
+    QTest::newRow("redirect") << "redirect";
+}
+
+void TestWebPages::pageStaysOnItsOrigin() {
+    QFETCH(QString, how);
+    ForeignSite site;
+    ForeignSite hop;
+    QVERIFY(site.Start(m_box->GetOptions().address));
+    QVERIFY(hop.Start(m_box->GetOptions().address));
+    hop.SetTarget(site.Url("/"));
+    CampusTokenItem token;
+    token.SetToken("campus-secret");
+    m_manager->GetDataCenter()->UpdateCampusTokenItem(token);
+    CampusLiveWidgetController* page = how == "redirect" ? new CampusAt(hop.Url("/hop")) : new CampusLiveWidgetController(nullptr, nullptr);
+    m_pages << page;
+    QSignalSpy logout(page, &WebBaseWidgetController::logout);
+    page->ShowModal();
+    if (how == "redirect") {
+        QTRY_VERIFY_WITH_TIMEOUT(hop.Requests().contains("/hop"), kPageTimeoutMs);
+    } else {
+        WaitForLoad(1);
+        const QString target = site.Url("/");
+        page->RunJavaScript(how == "link" ? QStringLiteral("location.href = '%1';").arg(target)
+                                          : QStringLiteral("var f = document.createElement('iframe'); f.src = '%1';"
+                                                           "document.body.appendChild(f);").arg(target));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("navigation refused: \"" + site.Url(QString()) + "\""), kPageTimeoutMs);
+    QVERIFY(BoxRoundTrip(m_box));
+    QVERIFY(site.Requests().isEmpty());
+    QVERIFY(Requests(m_box, "CampusLivePause").isEmpty());
+    QCOMPARE(logout.size(), 0);
+    if (how != "redirect") QCOMPARE(page->Window()->Page()->url().port(), int(CampusLiveWidgetController::kWebPort));
+    QVERIFY(!shell::LogContains("campus-secret"));
+}
+
+// Every window's profile is deleted once its page is gone, whether the page had loaded or not.
+void TestWebPages::openingsLeaveFewProfiles() {
+    for (int i = 0; i < 20; ++i) {
+        auto* page = new FixedPage<WebBaseWidgetController>(PageUrl());
+        QPointer<QWebEnginePage> engine = page->Window()->Page();
+        page->ShowModal();
+        if (i % 2 == 0) WaitForLoad(i / 2 + 1);
+        delete page;
+        QVERIFY(!engine);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(LiveProfiles(), 0, kPageTimeoutMs);
+    // The engine goes on as before.
+    auto* page = new FixedPage<WebBaseWidgetController>(PageUrl());
+    m_pages << page;
+    page->ShowModal();
+    WaitForLoad(11);
+    QCOMPARE(LiveProfiles(), 1);
 }
 
 // --- campus live ---

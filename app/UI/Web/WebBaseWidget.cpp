@@ -1,13 +1,13 @@
 #include "WebBaseWidget.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QUrl>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
-#include <QCoreApplication>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -20,6 +20,8 @@
 static void InitWebScripts() { Q_INIT_RESOURCE(web_scripts); }
 
 namespace {
+const QString kBridgeScriptName = QStringLiteral("qwebchannel.js");
+
 // Reads one script resource; a missing one is logged and left out.
 QString ReadScript(const QString& resource, const char* logFormat) {
     QFile file(resource);
@@ -28,6 +30,61 @@ QString ReadScript(const QString& resource, const char* logFormat) {
         return QString();
     }
     return QString::fromUtf8(file.readAll());
+}
+
+bool IsWebScheme(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+int PortOf(const QUrl& url) { return url.port(url.scheme() == QLatin1String("https") ? 443 : 80); }
+
+// "scheme://host[:port]" as the engine writes an address's start (no default port).
+QString OriginText(const QUrl& url) {
+    const bool defaultPort = PortOf(url) == (url.scheme() == QLatin1String("https") ? 443 : 80);
+    QUrl origin;
+    origin.setScheme(url.scheme());
+    origin.setHost(url.host());
+    if (!defaultPort) origin.setPort(url.port());
+    return origin.toString(QUrl::FullyEncoded);
+}
+
+// The page of a window: it goes only where the window allows.
+class OwnOriginPage : public QWebEnginePage {
+public:
+    OwnOriginPage(QWebEngineProfile* profile, const WebBaseWidget* window, QObject* parent)
+        : QWebEnginePage(profile, parent), m_window(window) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (m_window->IsOwnOrigin(url)) return true;
+        // An empty frame takes the origin of the page that made it.
+        if (!isMainFrame && url.scheme() == QLatin1String("about")) return true;
+        // Only the origin is logged: the rest of an address can carry a token.
+        qDebug() << "[WebBaseWidget] navigation refused:" << OriginText(url) << "type" << int(type) << "main frame"
+                 << isMainFrame;
+        return false;
+    }
+
+private:
+    const WebBaseWidget* m_window;
+};
+
+// The engine ends a page's processes on its own turns after the page is deleted; a profile that
+// goes before them crashes it. Ours: a page is gone well within this.
+constexpr int kProfileReleaseMs = 2000;
+
+// Empties the profile now and deletes it once the page it served is gone and the engine had its
+// time. Until then the application holds it, so that a quit before the release still frees it.
+void ReleaseProfile(QWebEngineProfile* profile, QObject* page) {
+    profile->clearHttpCache();
+    profile->cookieStore()->deleteAllCookies();
+    profile->setParent(QCoreApplication::instance());
+    QPointer<QWebEngineProfile> guard(profile);
+    auto release = [guard] {
+        QTimer::singleShot(kProfileReleaseMs, QCoreApplication::instance(), [guard] { delete guard.data(); });
+    };
+    if (page) QObject::connect(page, &QObject::destroyed, QCoreApplication::instance(), release);
+    else release();
 }
 }  // namespace
 
@@ -41,17 +98,10 @@ WebBaseWidget::WebBaseWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBase
 }
 
 WebBaseWidget::~WebBaseWidget() {
-    // The page (a child of the view) goes before its channel. The engine finishes closing a page
-    // well after its deletion returns, and a profile deleted while one of its pages still tears
-    // down crashes the engine; so the profile, which no other page ever uses, is emptied and kept
-    // until the application ends.
+    // The page (a child of the view) goes before its channel and its profile.
+    if (m_profile) ReleaseProfile(m_profile, m_page);
     delete m_view;
     delete m_channel;
-    if (m_profile) {
-        m_profile->clearHttpCache();
-        m_profile->cookieStore()->deleteAllCookies();
-        m_profile->setParent(QCoreApplication::instance());
-    }
 }
 
 QString WebBaseWidget::StartScript() const {
@@ -59,20 +109,27 @@ QString WebBaseWidget::StartScript() const {
            ReadScript(QStringLiteral(":/callNative.txt"), "Couldn't open callNative.js file: %1");
 }
 
+void WebBaseWidget::InstallBridgeScript() {
+    QWebEngineScriptCollection* scripts = m_profile->scripts();
+    for (const QWebEngineScript& old : scripts->findScripts(kBridgeScriptName)) scripts->remove(old);
+    if (!m_origin.isValid()) return;
+    QWebEngineScript script;
+    // The engine runs the script only on addresses that match the header's pattern.
+    script.setSourceCode(QStringLiteral("// ==UserScript==\n// @include %1/*\n// ==/UserScript==\n%2")
+                             .arg(OriginText(m_origin), StartScript()));
+    script.setName(kBridgeScriptName);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(false);
+    scripts->insert(script);
+}
+
 QWebEngineView* WebBaseWidget::GetWebView() {
     if (m_view) return m_view;
     // No storage name: an off-the-record profile keeps cookies, local storage and cache in memory.
     m_profile = new QWebEngineProfile(this);
-    QWebEngineScript script;
-    script.setSourceCode(StartScript());
-    script.setName(QStringLiteral("qwebchannel.js"));
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setRunsOnSubFrames(false);
-    m_profile->scripts()->insert(script);
-
     m_view = new QWebEngineView(this);
-    m_page = new QWebEnginePage(m_profile, m_view);
+    m_page = new OwnOriginPage(m_profile, this, m_view);
     m_view->setPage(m_page);
     m_page->setWebChannel(Channel());
 
@@ -91,9 +148,22 @@ QWebChannel* WebBaseWidget::Channel() {
 }
 
 void WebBaseWidget::LoadUrl(const QString& url) {
-    if (!url.isEmpty()) GetWebView()->load(QUrl(url, QUrl::TolerantMode));
+    if (!url.isEmpty()) {
+        const QUrl address(url, QUrl::TolerantMode);
+        GetWebView();
+        m_origin = IsWebScheme(address) && !address.host().isEmpty() ? address : QUrl();
+        InstallBridgeScript();
+        m_view->load(address);
+    }
     ShowLoading();
 }
+
+bool WebBaseWidget::IsOwnOrigin(const QUrl& url) const {
+    return m_origin.isValid() && IsWebScheme(url) && url.scheme() == m_origin.scheme() &&
+           url.host().compare(m_origin.host(), Qt::CaseInsensitive) == 0 && PortOf(url) == PortOf(m_origin);
+}
+
+bool WebBaseWidget::PageIsOnOwnOrigin() const { return m_page && IsOwnOrigin(m_page->url()); }
 
 void WebBaseWidget::SetTitle(const QString& title) {
     setWindowTitle(title);  // the head view follows the window title when it is polished

@@ -1,5 +1,6 @@
 #include "WebBaseWidgetController.h"
 
+#include <QDebug>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -27,6 +28,9 @@ QWidget* WebBaseWidgetController::Widget() {
 
 void WebBaseWidgetController::SetUpWindow(WebBaseWidget* window) {
     window->MainLayout()->addWidget(window->GetWebView(), 1);
+    // The page's calls count only while it is on its own origin.
+    QPointer<WebBaseWidget> guarded(window);
+    NativeObject()->SetGate([guarded] { return guarded && guarded->PageIsOnOwnOrigin(); });
     window->RegisterObject(QStringLiteral("nativeObject"), NativeObject());
     SetWidget(window);
 }
@@ -51,4 +55,11 @@ void WebBaseWidgetController::ShowModal() {
     Window()->show();
 }
 
-void WebBaseWidgetController::RunJavaScript(const QString& code) { Window()->Page()->runJavaScript(code); }
+void WebBaseWidgetController::RunJavaScript(const QString& code) {
+    // Calls into the page (the campus token among them) reach only a page on its own origin.
+    if (!Window()->PageIsOnOwnOrigin()) {
+        qDebug() << "[WebBaseWidgetController] script not run off the page's origin";
+        return;
+    }
+    Window()->Page()->runJavaScript(code);
+}
