@@ -122,6 +122,8 @@ private slots:
     void rowsFollowListRulesAsBoxesComeAndGo();
     void cardShowsMenuAndLessonTimeFromAnnouncement();
     void announcementsPerAddressAreBounded();
+    void honestBoxHeardAfterBurst_data();
+    void honestBoxHeardAfterBurst();
     void floodKeepsListBoundedAndWindowAnswering();
     void teacherPicturesStayWithinMemoryBound();
 
@@ -241,6 +243,38 @@ void TestBoxList::announcementsPerAddressAreBounded() {
              qPrintable(QString::number(fromFlood)));
     box.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(DeviceFinder::ShareInstance()->GetDevices().isEmpty(), 10000);
+}
+
+// A burst larger than one turn of reading, sent at once, then an honest box: reading goes on
+// after the burst, so the box is listed within a few of its announcements.
+void TestBoxList::honestBoxHeardAfterBurst_data() {
+    QTest::addColumn<int>("sources");
+    QTest::addColumn<int>("count");
+    QTest::newRow("300 from one address") << 1 << 300;
+    QTest::newRow("300 from thirty addresses") << 30 << 300;
+    QTest::newRow("1000 from thirty addresses") << 30 << 1000;
+}
+
+void TestBoxList::honestBoxHeardAfterBurst() {
+    QFETCH(int, sources);
+    QFETCH(int, count);
+    constexpr int kHeardWithinMs = 5000;  // generous: the box announces every second
+    for (int round = 0; round < 3; ++round) {
+        AnnouncementFlood::Options f;
+        for (int n = 0; n < sources; ++n) f.sources << Address(70 + n);
+        f.port = DiscoveryPort();
+        f.count = count;
+        f.perTick = count;
+        AnnouncementFlood flood(f);
+        QString error;
+        QVERIFY2(flood.Start(&error), qPrintable(error));
+        QTRY_VERIFY(flood.IsDone());
+        BoxSimulator box(shell::BoxOptions(Address(23), DiscoveryPort()));
+        QVERIFY(box.Start());
+        QTRY_VERIFY_WITH_TIMEOUT(Listed(box.GetOptions().hwid), kHeardWithinMs);
+        box.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceFinder::ShareInstance()->GetDevices().isEmpty(), 15000);
+    }
 }
 
 // 3000 announcements, each a new box, from thirty addresses within about a second: the finder and
