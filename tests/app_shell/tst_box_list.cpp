@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QSocketNotifier>
+#include <QUdpSocket>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <memory>
@@ -124,6 +126,7 @@ private slots:
     void announcementsPerAddressAreBounded();
     void honestBoxHeardAfterBurst_data();
     void honestBoxHeardAfterBurst();
+    void honestBoxHeardAfterEmptyNotice();
     void floodKeepsListBoundedAndWindowAnswering();
     void teacherPicturesStayWithinMemoryBound();
 
@@ -275,6 +278,27 @@ void TestBoxList::honestBoxHeardAfterBurst() {
         box.Stop();
         QTRY_VERIFY_WITH_TIMEOUT(DeviceFinder::ShareInstance()->GetDevices().isEmpty(), 15000);
     }
+}
+
+// The socket's read notice can come after a turn has already emptied the socket (a burst read in
+// turns, the next turn run first): reading nothing then must not leave discovery deaf for good.
+void TestBoxList::honestBoxHeardAfterEmptyNotice() {
+    auto* socket = DeviceFinder::ShareInstance()->findChild<QUdpSocket*>();
+    QVERIFY(socket);
+    QVERIFY(!socket->hasPendingDatagrams());
+    int notices = 0;
+    for (QSocketNotifier* notifier : socket->findChildren<QSocketNotifier*>()) {
+        if (notifier->type() != QSocketNotifier::Read) continue;
+        QEvent activated(QEvent::SockAct);
+        QCoreApplication::sendEvent(notifier, &activated);
+        ++notices;
+    }
+    QCOMPARE(notices, 1);
+    BoxSimulator box(shell::BoxOptions(Address(24), DiscoveryPort()));
+    QVERIFY(box.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(Listed(box.GetOptions().hwid), 5000);
+    box.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceFinder::ShareInstance()->GetDevices().isEmpty(), 15000);
 }
 
 // 3000 announcements, each a new box, from thirty addresses within about a second: the finder and
