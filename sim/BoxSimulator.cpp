@@ -614,8 +614,8 @@ void BoxSimulator::SendFrame(const QJsonObject& frame) {
     }
 }
 
-void BoxSimulator::FloodHeartbeats(qint64 bytes) {
-    const QByteArray one = ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("heartbeat")}});
+void BoxSimulator::FloodHeartbeats(qint64 bytes, const QJsonObject& frame) {
+    const QByteArray one = ControlFraming::Encode(frame);
     const qint64 count = qMin(bytes, kMaxFloodBytes) / one.size();
     QByteArray flood;
     flood.reserve(static_cast<int>(count * one.size()));

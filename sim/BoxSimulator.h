@@ -143,8 +143,9 @@ public:
     void AnnounceAs(const QString& hwid) { m_options.hwid = hwid; }
     // Sends frame as it stands to every logged-in control connection (oversize texts, odd seq values...).
     void SendFrame(const QJsonObject& frame);
-    // Writes about bytes of heartbeat frames at once to every logged-in control connection (at most 64 MiB).
-    void FloodHeartbeats(qint64 bytes);
+    // Writes about bytes of copies of frame (heartbeats by default) at once to every logged-in
+    // control connection (at most 64 MiB).
+    void FloodHeartbeats(qint64 bytes, const QJsonObject& frame = {{QStringLiteral("type"), QStringLiteral("heartbeat")}});
     // Sends bytes one at a time, one every intervalMs, to every logged-in control connection (at most 64 KiB).
     void TrickleBytes(const QByteArray& bytes, int intervalMs);
     // Stream connections are closed as soon as they open.

@@ -75,6 +75,8 @@ bool KRRtspStreamDecode::Initalize()
     av_dict_set(&options, "max_delay", "500000", 0);
     av_dict_set(&options, "timeout", QByteArray::number(kSocketTimeoutUs).constData(), 0);
     av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    // A camera stream only: no file, pipe, list of files or web address behind an RTSP name.
+    av_dict_set(&options, "protocol_whitelist", "rtsp,rtsps,tcp,tls,udp,rtp,srtp", 0);
 
     QMessageLogger().debug("[KRRtspStreamDecode::Initalize] open %s", qUtf8Printable(SafeUrl()));
     const bool opened = KRMediaInternal::OpenSource(&m_formatContext, kOwner, m_url.toUtf8(), &options,

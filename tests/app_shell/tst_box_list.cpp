@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QSocketNotifier>
+#include <QUdpSocket>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <memory>
@@ -122,6 +124,9 @@ private slots:
     void rowsFollowListRulesAsBoxesComeAndGo();
     void cardShowsMenuAndLessonTimeFromAnnouncement();
     void announcementsPerAddressAreBounded();
+    void honestBoxHeardAfterBurst_data();
+    void honestBoxHeardAfterBurst();
+    void honestBoxHeardAfterEmptyNotice();
     void floodKeepsListBoundedAndWindowAnswering();
     void teacherPicturesStayWithinMemoryBound();
 
@@ -241,6 +246,59 @@ void TestBoxList::announcementsPerAddressAreBounded() {
              qPrintable(QString::number(fromFlood)));
     box.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(DeviceFinder::ShareInstance()->GetDevices().isEmpty(), 10000);
+}
+
+// A burst larger than one turn of reading, sent at once, then an honest box: reading goes on
+// after the burst, so the box is listed within a few of its announcements.
+void TestBoxList::honestBoxHeardAfterBurst_data() {
+    QTest::addColumn<int>("sources");
+    QTest::addColumn<int>("count");
+    QTest::newRow("300 from one address") << 1 << 300;
+    QTest::newRow("300 from thirty addresses") << 30 << 300;
+    QTest::newRow("1000 from thirty addresses") << 30 << 1000;
+}
+
+void TestBoxList::honestBoxHeardAfterBurst() {
+    QFETCH(int, sources);
+    QFETCH(int, count);
+    constexpr int kHeardWithinMs = 5000;  // generous: the box announces every second
+    for (int round = 0; round < 3; ++round) {
+        AnnouncementFlood::Options f;
+        for (int n = 0; n < sources; ++n) f.sources << Address(70 + n);
+        f.port = DiscoveryPort();
+        f.count = count;
+        f.perTick = count;
+        AnnouncementFlood flood(f);
+        QString error;
+        QVERIFY2(flood.Start(&error), qPrintable(error));
+        QTRY_VERIFY(flood.IsDone());
+        BoxSimulator box(shell::BoxOptions(Address(23), DiscoveryPort()));
+        QVERIFY(box.Start());
+        QTRY_VERIFY_WITH_TIMEOUT(Listed(box.GetOptions().hwid), kHeardWithinMs);
+        box.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceFinder::ShareInstance()->GetDevices().isEmpty(), 15000);
+    }
+}
+
+// The socket's read notice can come after a turn has already emptied the socket (a burst read in
+// turns, the next turn run first): reading nothing then must not leave discovery deaf for good.
+void TestBoxList::honestBoxHeardAfterEmptyNotice() {
+    auto* socket = DeviceFinder::ShareInstance()->findChild<QUdpSocket*>();
+    QVERIFY(socket);
+    QVERIFY(!socket->hasPendingDatagrams());
+    int notices = 0;
+    for (QSocketNotifier* notifier : socket->findChildren<QSocketNotifier*>()) {
+        if (notifier->type() != QSocketNotifier::Read) continue;
+        QEvent activated(QEvent::SockAct);
+        QCoreApplication::sendEvent(notifier, &activated);
+        ++notices;
+    }
+    QCOMPARE(notices, 1);
+    BoxSimulator box(shell::BoxOptions(Address(24), DiscoveryPort()));
+    QVERIFY(box.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(Listed(box.GetOptions().hwid), 5000);
+    box.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceFinder::ShareInstance()->GetDevices().isEmpty(), 15000);
 }
 
 // 3000 announcements, each a new box, from thirty addresses within about a second: the finder and

@@ -489,6 +489,30 @@ private slots:
         if (ok && !storeResult) QCOMPARE(settings_test::ToastText(m_ctrl->Widget()), Text(697));
     }
 
+    // Only a camera stream is opened: an address of another kind from the box is never handed to
+    // the decoder; the box is asked again later, as for a missing address.
+    void nonCameraAddressRefused_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << "file:/etc/hostname";
+        QTest::newRow("concat") << "concat:/etc/hostname|/etc/hostname";
+        QTest::newRow("http") << "http://127.0.0.1:9/cam1";
+        QTest::newRow("tcp") << "tcp://127.0.0.1:9";
+        QTest::newRow("no host") << "rtsp:/cam1";
+    }
+    void nonCameraAddressRefused() {
+        QFETCH(QString, address);
+        g_log.clear();
+        SimCamera c = Camera();
+        c.status = 0;
+        c.rtspAddress = address;
+        Open(CameraPosWidget::WIDGET_PREVIEW, c);
+        QVERIFY(!m_ctrl->IsDecoding());
+        QVERIFY(m_ctrl->IsRetryPending());
+        QVERIFY(!g_log.containsText("[KRRtspStreamDecode::Initalize] open"));
+        m_ctrl->Widget()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->IsRetryPending(), kWait);
+    }
+
     void stalledCameraDeletesQuickly() {
         QTcpServer stalled;  // accepts and never answers
         QVERIFY(stalled.listen(QHostAddress::LocalHost));

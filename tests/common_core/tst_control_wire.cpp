@@ -2,6 +2,7 @@
 // box texts in log lines, answer seq values, a trickling box, and the stream connection's recovery.
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QtEndian>
 #include <cmath>
@@ -183,6 +184,46 @@ private slots:
         m_box->Push("RemoteVideoNotify", {{"Status", 1}});
         QTRY_COMPARE_WITH_TIMEOUT(pushes.successes, 1, 20000);
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+    }
+
+    // 4 MiB of empty objects as frames: the session ends after a few of them, the GUI thread keeps
+    // answering, and the log gains a few lines rather than one a frame.
+    void strayFramesEndTheSession() {
+        constexpr int kAnswerBoundMs = 2000;  // generous: an idle loop answers within milliseconds
+        constexpr int kMaxNewLines = 20;
+        QVERIFY(Login());
+        auto* c = ConnectManager::ShareInstance();
+        QSignalSpy lost(c, &ConnectManager::disconnected);
+        const int linesBefore = g_log.size();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            longestGap = qMax(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticker.start(20);
+        m_box->FloodHeartbeats(4 << 20, QJsonObject());
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 30000);
+        bool answered = false;
+        const qint64 posted = clock.elapsed();
+        qint64 answeredAfter = -1;
+        QMetaObject::invokeMethod(this, [&] {
+            answered = true;
+            answeredAfter = clock.elapsed() - posted;
+        }, Qt::QueuedConnection);
+        QTRY_VERIFY(answered);
+        ticker.stop();
+        QVERIFY(!c->IsLoggedIn());
+        const QStringList added = g_log.mid(linesBefore);
+        QVERIFY2(added.size() <= kMaxNewLines, qPrintable(QString::number(added.size())));
+        QVERIFY(!added.filter("stray frames").isEmpty());
+#ifndef ORVANTA_SANITIZED  // an instrumented build keeps the bound on lines, not on time
+        QVERIFY2(longestGap < kAnswerBoundMs, qPrintable(QString::number(longestGap)));
+        QVERIFY2(answeredAfter < kAnswerBoundMs, qPrintable(QString::number(answeredAfter)));
+#endif
     }
 
     // A box text of 1 MiB reaches the log cut short, with its full length noted.

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -890,6 +891,46 @@ private slots:
         SetDisks(true, false, true, BoxDisks::kHardDiskId);
         QCOMPARE(reports.diskChanges, 1);
         delete manager;
+    }
+
+    // Two list answers back to back, fifty times: the second is the one taken each time, once; a
+    // worker replaced meanwhile is never taken for its successor.
+    void photosTwoAnswersBackToBack() {
+        SetDisks(true, false, true, BoxDisks::kUDiskId);
+        ClearFolder(BoxDisks::kUDiskId);
+        PhotoReports reports;
+        PhotosManager manager;
+        manager.SetPhotosManagerDelegate(&reports);
+        QVERIFY(manager.LoadPhotos(1));
+        QTRY_COMPARE_WITH_TIMEOUT(reports.loaded.size(), 1, kWait);
+        auto* list = manager.findChild<PhotoListManager*>();
+        QVERIFY(list);
+        auto answer = [](int photos) {
+            QJsonArray files;
+            for (int i = 0; i < photos; ++i) {
+                files.append(QJsonObject{{"Path", QString("/p%1.png").arg(i)}, {"Name", QString("p%1.png").arg(i)},
+                                         {"FileType", FileInfo::KindPicture}, {"ModifyTime", 1000000 + i}});
+            }
+            auto response = std::make_unique<DiskPathResponse>();
+            response->SetPropertyWithJsonObject(QJsonObject{{"Files", files}});
+            return response;
+        };
+        auto shown = [&manager] {
+            int n = 0;
+            for (QList<PhotoModel*>* photos : *manager.Photos()) n += photos->size();
+            return n;
+        };
+        for (int round = 0; round < 50; ++round) {
+            const int before = reports.loaded.size();
+            const auto first = answer(2000);
+            const auto second = answer(3);
+            manager.OnCallApiDidSuccess(list, first.get());
+            manager.OnCallApiDidSuccess(list, second.get());
+            QTRY_COMPARE_WITH_TIMEOUT(reports.loaded.size(), before + 1, kWait);
+            QCOMPARE(shown(), 3);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(reports.loaded.size(), 51);
     }
 
     void photosWithoutStorageDisk() {

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QUrl>
 
 #include "CameraDeviceInfoGetManager.h"
 #include "CameraDeviceInfoGetResponse.h"
@@ -35,6 +36,14 @@ const QSize kSmallPicture(320, 180);
 const QSize kPicture(757, 395);
 const QSize kPictureWithList(708, 478);
 constexpr int kRightListWidth = 184;
+
+// Only a camera stream is opened from the box's address: never a file, a list of files or any
+// other protocol FFmpeg knows.
+bool IsCameraAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("rtsp") || scheme == QLatin1String("rtsps"));
+}
 
 // Position-set request types.
 constexpr int kSetAdd = 1;
@@ -553,6 +562,10 @@ void CameraPosWidgetController::OnDeviceInfo(ApiResponse* response) {
     if (m_type != CameraPosWidget::WIDGET_PREVIEW && m_type != CameraPosWidget::WIDGET_PREVIEW_POS_LIST) return;
     SetCurrentPosition(m_current.GetIndex(), m_current.GetName());
     m_rtspAddress = answer->GetRtspAddress();
+    if (!m_rtspAddress.isEmpty() && !IsCameraAddress(m_rtspAddress)) {
+        qDebug() << "[CameraPosWidgetController] not a camera stream address, refused";
+        m_rtspAddress.clear();
+    }
     m_account = answer->GetAccountName();
     m_password = answer->GetPassword();
     if (!m_decoder && !m_rtspAddress.isEmpty()) StartDecode();

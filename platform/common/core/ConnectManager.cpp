@@ -22,6 +22,11 @@ namespace {
 constexpr int kMaxStreamMessage = 1600;
 constexpr int kStreamRetryFirstMs = 250;  // ours: first pause before a lost stream connection is reopened
 constexpr int kStreamRetryMaxMs = 5000;   // ours: the pause doubles up to this
+// Ours: frames a box has no reason to send (an unknown type, a push nobody asked for, an answer to a
+// request never sent). A few come from a box that is only out of step; more than this in one window
+// end the session, as a bad frame does. One line is logged per window, the rest only counted.
+constexpr int kStrayWindowMs = 5000;
+constexpr int kMaxStrayFrames = 50;
 const QString kType = QStringLiteral("type");
 const QString kSeq = QStringLiteral("seq");
 const QString kApi = QStringLiteral("api");
@@ -103,6 +108,9 @@ void ConnectManager::CloseSockets() {
             *s = nullptr;
         }
     }
+    FlushStrayLog();
+    m_strayCount = 0;
+    m_strayWindowStart = m_clock.elapsed();
     m_reader.Clear();
     m_streamBuffer.clear();
     m_outbox.clear();
@@ -416,7 +424,8 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         }
         const auto it = m_pending.find(seq);
         if (it == m_pending.end()) {
-            qWarning() << "answer with unknown seq" << seq << "dropped";
+            // A late answer to a request given up here is normal; one to a request never sent is not.
+            if (seq == 0 || seq > m_seq) Stray(QStringLiteral("answer with unknown seq %1").arg(seq));
             return;
         }
         const Pending p = it.value();
@@ -476,7 +485,7 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         const QString api = frame.value(kApi).toString();
         const auto it = m_subscribers.constFind(api);
         if (it == m_subscribers.constEnd() || it->isEmpty()) {
-            qWarning() << "push for unknown name" << ControlFraming::ForLog(api) << "dropped";
+            Stray(QStringLiteral("push for unknown name ") + ControlFraming::ForLog(api));
             return;
         }
         const QJsonObject data = frame.value(kData).toObject();
@@ -488,7 +497,28 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         emit pushReceived(api, data);
         return;
     }
-    qWarning() << "box frame of unknown type" << ControlFraming::ForLog(type) << "dropped";
+    Stray(QStringLiteral("box frame of unknown type ") + ControlFraming::ForLog(type));
+}
+
+void ConnectManager::Stray(const QString& what) {
+    const qint64 now = m_clock.elapsed();
+    if (now - m_strayWindowStart >= kStrayWindowMs) {
+        FlushStrayLog();
+        m_strayWindowStart = now;
+        m_strayCount = 0;
+    }
+    if (++m_strayCount == 1) {
+        qWarning().noquote() << what << "dropped";
+    } else {
+        ++m_strayUnlogged;
+    }
+    if (m_strayCount > kMaxStrayFrames) Lost(QStringLiteral("too many stray frames from the box"));
+}
+
+void ConnectManager::FlushStrayLog() {
+    if (m_strayUnlogged == 0) return;
+    qWarning().noquote() << m_strayUnlogged << "more stray frames from the box dropped";
+    m_strayUnlogged = 0;
 }
 
 void ConnectManager::ForgetRequest(quint32 seq) { m_pending.remove(seq); }

@@ -106,6 +106,10 @@ private:
     void OnReadyRead();
     void ReceiveControlBytes(const QByteArray& bytes);
     void HandleFrame(const QJsonObject& frame);
+    // Counts a frame the box had no reason to send; a stream of them ends the session.
+    void Stray(const QString& what);
+    // Logs how many stray frames went unlogged since the last line about them.
+    void FlushStrayLog();
     void OnStreamReadyRead();
     void ConnectStream();
     void StreamLost(const QString& why);
@@ -144,6 +148,9 @@ private:
     int m_streamAttempt = 0;
     bool m_streamReopening = false;
     QElapsedTimer m_clock;
+    qint64 m_strayWindowStart = 0;
+    int m_strayCount = 0;     // stray frames in the present window
+    int m_strayUnlogged = 0;  // of those, the ones not logged one by one
     int m_heartbeatInterval = 3000;
     int m_silenceTimeout = 10000;
     int m_requestTimeout = 15000;

@@ -11,8 +11,8 @@
 namespace {
 constexpr int kMaxDatagram = 65536;
 constexpr qint64 kRateWindowMs = 1000;
-// Ours: datagrams read in one go; the rest wait for the next round of the event loop.
-constexpr int kMaxDatagramsPerRead = 256;
+// Ours: datagrams read in one turn; the rest wait for the next turn, after other events.
+constexpr int kMaxDatagramsPerTurn = 256;
 // Ours: distinct senders tracked in one window; beyond that a flood of forged addresses is dropped.
 constexpr int kMaxSendersPerWindow = 4096;
 }
@@ -45,9 +45,7 @@ bool DeviceFinder::Start() {
         m_socket = nullptr;
         return false;
     }
-    connect(m_socket, &QUdpSocket::readyRead, this, [this] {
-        if (!m_readQueued) OnReadyRead();
-    });
+    connect(m_socket, &QUdpSocket::readyRead, this, &DeviceFinder::ReadTurn);
     m_vanishTimer.start();
     return true;
 }
@@ -84,13 +82,19 @@ QStringList DeviceFinder::AvailableIps() const {
     return ips + loopback;
 }
 
-void DeviceFinder::OnReadyRead() {
-    m_readQueued = false;
+// Every readyRead reads a turn, whether or not a later turn is queued: the socket reports new data
+// only once it has been read after the last report. A turn that ends at its bound queues the next,
+// and the vanish timer reads whatever a lost report left behind, so reading never stops for good.
+void DeviceFinder::ReadTurn() {
     for (int n = 0; m_socket && m_socket->hasPendingDatagrams(); ++n) {
-        if (n == kMaxDatagramsPerRead) {
-            // The socket signals only new datagrams: come back for the rest after other events.
-            m_readQueued = true;
-            QMetaObject::invokeMethod(this, &DeviceFinder::OnReadyRead, Qt::QueuedConnection);
+        if (n == kMaxDatagramsPerTurn) {
+            if (!m_turnQueued) {
+                m_turnQueued = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    m_turnQueued = false;
+                    ReadTurn();
+                }, Qt::QueuedConnection);
+            }
             return;
         }
         const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagram);
@@ -166,6 +170,7 @@ void DeviceFinder::MakeRoom() {
 }
 
 void DeviceFinder::CheckVanished() {
+    if (!m_turnQueued) ReadTurn();
     const qint64 now = m_clock.elapsed();
     const QStringList order = m_order;
     for (const QString& id : order) {

@@ -47,7 +47,7 @@ signals:
 
 private:
     DeviceFinder();
-    void OnReadyRead();
+    void ReadTurn();
     void CheckVanished();
     // Counts one announcement from sender; false once the sender has used up this second's share.
     bool TakeAnnouncement(quint32 sender);
@@ -63,7 +63,7 @@ private:
     int m_vanishMs = 3500;
     QHash<QString, Entry> m_devices;  // by hardware id
     QStringList m_order;
-    bool m_readQueued = false;
+    bool m_turnQueued = false;
     // Announcements per sender address in the present one-second window.
     QHash<quint32, int> m_senderCounts;
     qint64 m_windowStart = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AppManager.h"
+#include "DownloadGuard.h"
 #include "HttpNetworkManager.h"
 #include "KRJsonReader.h"
 #include "LocalSettings.h"
@@ -60,6 +61,7 @@ void HttpApiManager::LoadData() {
                                   Qt::QueuedConnection);
         return;
     }
+    GuardAnswer(m_reply);
     connect(m_reply, &QNetworkReply::finished, this, &HttpApiManager::OnFinished);
 }
 
@@ -76,10 +78,10 @@ void HttpApiManager::OnFinished() {
     if (!reply) return;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        emit callApiFailed(-1, reply->errorString());
+        emit callApiFailed(-1, FailureText(reply));
         return;
     }
-    const QJsonDocument doc = KRJsonReader::Parse(reply->readAll());
+    const QJsonDocument doc = KRJsonReader::Parse(reply->read(kMaxAnswerBytes));
     if (!doc.isObject()) {
         emit callApiFailed(-1, QStringLiteral("the cloud's answer is not JSON"));
         return;

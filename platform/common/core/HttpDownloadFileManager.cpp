@@ -7,6 +7,38 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QUrl>
+#include <zlib.h>
+
+// A gzip or zlib body decoded as it arrives (we ask for none, but a peer may send one anyway).
+class BodyDecoder {
+public:
+    BodyDecoder() { m_ok = inflateInit2(&m_stream, 15 + 32) == Z_OK; }  // 32: gzip or zlib header
+    ~BodyDecoder() {
+        if (m_ok) inflateEnd(&m_stream);
+    }
+    // The decoded bytes of input appended to out; false on a broken body or one that goes on after its end.
+    bool Decode(const QByteArray& input, QByteArray* out) {
+        if (!m_ok || (m_ended && !input.isEmpty())) return false;
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        m_stream.avail_in = static_cast<uInt>(input.size());
+        char chunk[64 * 1024];
+        while (m_stream.avail_in > 0 && !m_ended) {
+            m_stream.next_out = reinterpret_cast<Bytef*>(chunk);
+            m_stream.avail_out = sizeof(chunk);
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END) return false;
+            out->append(chunk, static_cast<int>(sizeof(chunk) - m_stream.avail_out));
+            m_ended = status == Z_STREAM_END;
+        }
+        return m_stream.avail_in == 0;
+    }
+    bool Ended() const { return m_ended; }
+
+private:
+    z_stream m_stream{};
+    bool m_ok = false;
+    bool m_ended = false;
+};
 
 HttpDownloadFileManager::HttpDownloadFileManager(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
@@ -41,36 +73,61 @@ void HttpDownloadFileManager::Abandon() {
     }
     delete m_file;  // a QSaveFile not committed leaves the target untouched
     m_file = nullptr;
+    delete m_decoder;
+    m_decoder = nullptr;
 }
 
 void HttpDownloadFileManager::StartNext() {
-    if (m_queue.isEmpty()) {
-        emit finished();
+    const QPointer<HttpDownloadFileManager> self(this);
+    // A slot of error() may delete this manager or start it again.
+    while (self && !m_reply && !m_queue.isEmpty()) {
+        const HttpDownloadPair pair = m_queue.takeFirst();
+        const QUrl url(pair.GetDownloadUrl());
+        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+            Fail(QStringLiteral("bad address"));
+            continue;
+        }
+        m_file = new QSaveFile(pair.GetDownloadId());
+        if (!m_file->open(QIODevice::WriteOnly)) {
+            Fail(QStringLiteral("cannot write ") + pair.GetDownloadId());
+            continue;
+        }
+        m_received = 0;
+        m_written = 0;
+        m_current = pair;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        request.setMaximumRedirectsAllowed(kMaxRedirects);
+        request.setTransferTimeout(kIdleTimeoutMs);
+        // Asked for as it is: the network then leaves the body and its announced length alone, so
+        // the length counts the bytes that came. A peer that encodes it all the same is decoded here.
+        request.setRawHeader("Accept-Encoding", "identity");
+        QNetworkReply* reply = m_network->get(request);
+        reply->setReadBufferSize(kReadBufferBytes);
+        m_reply = reply;
+        GuardDownload(reply, m_maxSize, m_totalTimeoutMs);
+        connect(reply, &QNetworkReply::readyRead, this, &HttpDownloadFileManager::OnReadyRead);
+        connect(reply, &QNetworkReply::finished, this, &HttpDownloadFileManager::OnFinished);
         return;
     }
-    const HttpDownloadPair pair = m_queue.takeFirst();
-    const QUrl url(pair.GetDownloadUrl());
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        Fail(QStringLiteral("bad address"));
-        return;
+    if (self && !m_reply && !m_failed) emit finished();
+}
+
+bool HttpDownloadFileManager::Write(const QByteArray& bytes) {
+    m_received += bytes.size();
+    if (m_received == bytes.size()) {
+        const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+            m_decoder = new BodyDecoder;
+        } else if (!encoding.isEmpty() && encoding != "identity") {
+            return false;
+        }
     }
-    m_file = new QSaveFile(pair.GetDownloadId());
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        Fail(QStringLiteral("cannot write ") + pair.GetDownloadId());
-        return;
-    }
-    m_received = 0;
-    m_current = pair;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
-    request.setTransferTimeout(kIdleTimeoutMs);
-    QNetworkReply* reply = m_network->get(request);
-    reply->setReadBufferSize(kReadBufferBytes);
-    m_reply = reply;
-    GuardDownload(reply, m_maxSize, m_totalTimeoutMs);
-    connect(reply, &QNetworkReply::readyRead, this, &HttpDownloadFileManager::OnReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &HttpDownloadFileManager::OnFinished);
+    QByteArray decoded;
+    if (m_decoder && !m_decoder->Decode(bytes, &decoded)) return false;
+    const QByteArray& out = m_decoder ? decoded : bytes;
+    m_written += out.size();
+    return m_received <= m_maxSize && m_written <= m_maxSize && m_file->write(out) == out.size();
 }
 
 void HttpDownloadFileManager::OnReadyRead() {
@@ -78,8 +135,10 @@ void HttpDownloadFileManager::OnReadyRead() {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200) return;  // the body of a refusal is not the file
     const QByteArray chunk = m_reply->readAll();
-    m_received += chunk.size();
-    if (m_received > m_maxSize || m_file->write(chunk) != chunk.size()) m_reply->abort();
+    if (!chunk.isEmpty() && !Write(chunk)) {
+        m_failedWrite = true;
+        m_reply->abort();
+    }
 }
 
 void HttpDownloadFileManager::OnFinished() {
@@ -91,14 +150,19 @@ void HttpDownloadFileManager::OnFinished() {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Only the whole announced body counts: a peer that closes early must not leave a short file.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool whole = announced.isValid() && announced.toLongLong() == m_received;
-    if (reply->error() != QNetworkReply::NoError || status != 200 || m_received > m_maxSize || !whole ||
-        !m_file->commit()) {
-        const QString message = reply->error() != QNetworkReply::NoError
-                                    ? reply->errorString()
-                                    : !whole && status == 200 ? QStringLiteral("incomplete body")
-                                                              : QStringLiteral("download failed (%1)").arg(status);
+    const bool whole = announced.isValid() && announced.toLongLong() == m_received && (!m_decoder || m_decoder->Ended());
+    const bool failedWrite = m_failedWrite;
+    m_failedWrite = false;
+    delete m_decoder;
+    m_decoder = nullptr;
+    if (failedWrite || reply->error() != QNetworkReply::NoError || status != 200 || !whole || !m_file->commit()) {
+        const QString message = failedWrite                                 ? QStringLiteral("body not taken")
+                                : reply->error() != QNetworkReply::NoError ? FailureText(reply)
+                                : !whole && status == 200                   ? QStringLiteral("incomplete body")
+                                                                            : QStringLiteral("download failed (%1)").arg(status);
+        QPointer<HttpDownloadFileManager> self(this);
         Fail(message);
+        if (self && !m_reply) StartNext();
         return;
     }
     delete m_file;
@@ -106,16 +170,14 @@ void HttpDownloadFileManager::OnFinished() {
     HttpDownloadPair done = m_current;
     QPointer<HttpDownloadFileManager> self(this);
     emit finishedOne(&done);
-    if (self)
-        StartNext();
+    if (self && !m_reply) StartNext();
 }
 
+// Reports one failed file; the queue goes on.
 void HttpDownloadFileManager::Fail(const QString& message) {
     qDebug() << "[HttpDownloadFileManager] download failed:" << message;
-    m_queue.clear();
     delete m_file;
     m_file = nullptr;
-    if (m_failed) return;
     m_failed = true;
     emit error(message);
 }

@@ -18,8 +18,12 @@
 #include "DataCenter.h"
 #include "FileInfo.h"
 #include "KRMediaFileDecode.h"
+#include "PictureReader.h"
 
 namespace {
+// Ours: how often a running load looks whether its manager is going.
+constexpr int kStopCheckMs = 20;
+
 // The first picture of a video, converted from planar YUV 4:2:0.
 class FirstFrame : public KRMediaFileDecodeCallback {
 public:
@@ -47,9 +51,10 @@ public:
                                Qt::KeepAspectRatio, Qt::SmoothTransformation);
         m_ready.wakeAll();
     }
-    QImage Wait(int timeoutMs) {
+    QImage Wait(int timeoutMs, const ImageLoaderTask& task) {
         QMutexLocker lock(&m_mutex);
-        if (m_image.isNull()) m_ready.wait(&m_mutex, timeoutMs);
+        for (int waited = 0; m_image.isNull() && waited < timeoutMs && !task.Stopped(); waited += kStopCheckMs)
+            m_ready.wait(&m_mutex, kStopCheckMs);
         return m_image;
     }
 
@@ -59,13 +64,13 @@ private:
     QImage m_image;
 };
 
-QImage VideoFrame(const QString& path, int timeoutMs) {
+QImage VideoFrame(const QString& path, int timeoutMs, const ImageLoaderTask& task) {
     FirstFrame frame;
     KRMediaFileDecode decode;
     decode.SetCallback(&frame);
     decode.SetFilePath(path);
     decode.start();
-    QImage image = frame.Wait(timeoutMs);
+    QImage image = frame.Wait(timeoutMs, task);
     decode.requestInterruption();
     decode.wait();
     return image;
@@ -81,17 +86,7 @@ ImageLoaderTask::ImageLoaderTask(const QString& path, qint64 value, int thumbnai
 ImageLoaderTask::~ImageLoaderTask() = default;
 
 QImage ImageLoaderTask::DecodePicture(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels) return QImage();
-    reader.setScaledSize(size.scaled(QSize(kMaxThumbnailWidth, kMaxThumbnailHeight), Qt::KeepAspectRatio)
-                             .boundedTo(size)
-                             .expandedTo(QSize(1, 1)));
-    return reader.read();
+    return PictureReader::Read(bytes, QSize(kMaxThumbnailWidth, kMaxThumbnailHeight));
 }
 
 LocalImageLoaderTask::LocalImageLoaderTask(bool original, const QString& path, qint64 value, int thumbnailType,
@@ -106,11 +101,11 @@ ImageLoaderTask* LocalImageLoaderTask::Clone() const { return new LocalImageLoad
 
 QImage LocalImageLoaderTask::Load() const {
     const QFileInfo info(Path());
-    if (!info.isFile() || info.size() > kMaxFileBytes) return QImage();
-    if (FileInfo::KindOfPath(Path()) == FileInfo::KindVideo) return VideoFrame(Path(), kVideoFrameTimeoutMs);
+    if (!info.isFile() || info.size() > kMaxLocalFileBytes) return QImage();
+    if (FileInfo::KindOfPath(Path()) == FileInfo::KindVideo) return VideoFrame(Path(), kVideoFrameTimeoutMs, *this);
     QFile file(Path());
     if (!file.open(QIODevice::ReadOnly)) return QImage();
-    return DecodePicture(file.read(kMaxFileBytes));
+    return DecodePicture(file.read(kMaxLocalFileBytes));
 }
 
 HttpImageLoaderTask::HttpImageLoaderTask(const QString& path, qint64 value, int thumbnailType, ImageLoaderTaskIndex index,
@@ -127,10 +122,10 @@ QImage HttpImageLoaderTask::Load() const {
     const QUrl url = Url();
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return QImage();
-    return DecodePicture(Fetch(url));
+    return DecodePicture(Fetch(url, [this] { return Stopped(); }));
 }
 
-QByteArray HttpImageLoaderTask::Fetch(const QUrl& url) {
+QByteArray HttpImageLoaderTask::Fetch(const QUrl& url, const std::function<bool()>& stopped) {
     QNetworkAccessManager network;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -139,10 +134,22 @@ QByteArray HttpImageLoaderTask::Fetch(const QUrl& url) {
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    // The declared size is checked before a byte of the body is taken.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        bool ok = false;
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok) > kMaxFileBytes && ok) reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxFileBytes || total > kMaxFileBytes) reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer stopCheck;
+    if (stopped) {
+        QObject::connect(&stopCheck, &QTimer::timeout, reply, [reply, &stopped] {
+            if (stopped()) reply->abort();
+        });
+        stopCheck.start(kStopCheckMs);
+    }
     timer.start(kFetchTimeoutMs);
     if (!reply->isFinished()) loop.exec();
     QByteArray bytes;
@@ -188,8 +195,9 @@ ImageLoaderManager::ImageLoaderManager(QObject* parent) : QObject(parent), m_cac
 }
 
 ImageLoaderManager::~ImageLoaderManager() {
-    // Loads not begun are dropped; a running one ends within its own time-out. Its answer was
-    // posted to this object and goes with it.
+    // Loads not begun are dropped; a running one is told to stop (a fetch aborts within a few
+    // milliseconds) and joined. Its answer was posted to this object and goes with it.
+    *m_stop = true;
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -221,6 +229,7 @@ QPixmap ImageLoaderManager::AddTask(ImageLoaderTask* task, QRect rect, bool asyn
     }
     m_loading.insert(key, {task->Index()});
     std::shared_ptr<ImageLoaderTask> work(task->Clone());
+    work->SetStopFlag(m_stop);
     m_pool.start([this, work, key] {
         const QImage image = work->Load();
         QMetaObject::invokeMethod(this, [this, key, image] { OnLoaded(key, image); }, Qt::QueuedConnection);

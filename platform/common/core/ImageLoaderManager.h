@@ -11,6 +11,9 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <QVariant>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 #include "common_export.h"
 
@@ -38,15 +41,20 @@ public:
     // Runs on a worker thread: the thumbnail, or a null image when the file gives none.
     virtual QImage Load() const = 0;
 
-    // The thumbnail of a picture's bytes: bounded in size before decoding, scaled to fit kMaxThumbnail.
+    // The thumbnail of a picture's bytes: the format and declared size checked before decoding
+    // (PictureReader), decoded at most at kMaxThumbnail.
     static QImage DecodePicture(const QByteArray& bytes);
     // Thumbnails are scaled to fit this (ours: the lists draw them at most 240 wide).
     static constexpr int kMaxThumbnailWidth = 320;
     static constexpr int kMaxThumbnailHeight = 240;
-    // Pictures larger than this are not decoded (a picture bomb).
-    static constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
-    // Files larger than this are not read or fetched.
-    static constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+    // Pictures from the network larger than this are not fetched (declared or received).
+    static constexpr qint64 kMaxFileBytes = 4LL * 1024 * 1024;
+    // Files of this computer larger than this are not read (ours: a camera's photo or a short video).
+    static constexpr qint64 kMaxLocalFileBytes = 64LL * 1024 * 1024;
+
+    // Set once the manager goes: a running load gives up at once.
+    void SetStopFlag(std::shared_ptr<const std::atomic_bool> stop) { m_stop = std::move(stop); }
+    bool Stopped() const { return m_stop && *m_stop; }
 
 private:
     QString m_path;
@@ -55,6 +63,7 @@ private:
     ImageLoaderTaskIndex m_index;
     QRect m_rect;
     int m_priority = 0;
+    std::shared_ptr<const std::atomic_bool> m_stop;
 };
 
 // A file of this computer: a picture decoded, or one frame of a video.
@@ -83,8 +92,9 @@ public:
     QImage Load() const override;
 
     static constexpr int kFetchTimeoutMs = 5000;
-    // The bytes at url, at most kMaxFileBytes, within kFetchTimeoutMs; empty on any failure.
-    static QByteArray Fetch(const QUrl& url);
+    // The bytes at url, at most kMaxFileBytes, within kFetchTimeoutMs; empty on any failure or
+    // once stopped() is true (checked every few milliseconds).
+    static QByteArray Fetch(const QUrl& url, const std::function<bool()>& stopped = {});
 
 protected:
     virtual QUrl Url() const;
@@ -148,6 +158,7 @@ private:
     void OnLoaded(const QString& key, const QImage& image);
 
     QCache<QString, QPixmap> m_cache;
+    std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
     QSet<QString> m_failed;
     QHash<QString, QList<ImageLoaderTaskIndex>> m_loading;
     QThreadPool m_pool;

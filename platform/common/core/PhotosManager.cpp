@@ -35,11 +35,7 @@ PhotosManager::PhotosManager(QObject* parent) : QObject(parent) {
 
 PhotosManager::~PhotosManager() {
     KRNotificationCenter::DefaultCenter()->RemoveObserver(this);
-    // The worker holds no pointer to the manager; it only has to end before its thread object goes.
-    if (m_worker) {
-        m_worker->wait();
-        delete m_worker.data();
-    }
+    StopWorker();
     delete m_listManager;
     delete m_deleteManager;
     ClearPhotos();
@@ -70,7 +66,7 @@ bool PhotosManager::LoadPhotos(int kind) {
         return true;
     }
     if (!m_listManager) {
-        m_listManager = new PhotoListManager;
+        m_listManager = new PhotoListManager(this);
         m_listManager->SetCallback(this);
     }
     m_listManager->SetDiskID(diskId);
@@ -114,14 +110,14 @@ void PhotosManager::OnCallApiDidFailed(ApiManager* manager, ApiResponse* respons
     }
 }
 
-// Sorting and date texts run on a worker; the result comes back queued to the GUI thread.
+// Sorting and date texts run on a worker; the result comes back queued to the GUI thread. Each
+// worker has a number of its own: a finished worker counts only while it is the latest one, so a
+// worker replaced meanwhile (and deleted) is never taken for its successor.
 void PhotosManager::Gather(QList<Entry> entries, int kind) {
     const int generation = m_generation;
+    const quint64 workerId = ++m_workerId;
     auto result = std::make_shared<QList<Entry>>(std::move(entries));
-    if (m_worker) {
-        m_worker->wait();
-        delete m_worker.data();
-    }
+    StopWorker();
     QThread* worker = QThread::create([result] {
         std::stable_sort(result->begin(), result->end(), [](const Entry& a, const Entry& b) {
             if (a.modifyTime != b.modifyTime) return a.modifyTime > b.modifyTime;
@@ -130,13 +126,21 @@ void PhotosManager::Gather(QList<Entry> entries, int kind) {
         for (Entry& e : *result) e.date = QDateTime::fromMSecsSinceEpoch(e.modifyTime).toString(QStringLiteral("yyyy-MM-dd"));
     });
     m_worker = worker;
-    connect(worker, &QThread::finished, this, [this, worker, result, generation, kind] {
-        if (m_worker != worker) return;  // replaced (and deleted) by a later answer
-        m_worker = nullptr;
-        worker->deleteLater();
+    connect(worker, &QThread::finished, this, [this, workerId, result, generation, kind] {
+        if (workerId != m_workerId) return;  // replaced (and deleted) by a later answer
+        StopWorker();
         if (generation == m_generation) Take(*result, kind);
     });
     worker->start();
+}
+
+// The worker is joined before it is deleted: it holds nothing of this manager but runs on its own.
+void PhotosManager::StopWorker() {
+    QThread* worker = m_worker;
+    m_worker = nullptr;
+    if (!worker) return;
+    worker->wait();
+    delete worker;
 }
 
 void PhotosManager::Take(const QList<Entry>& sorted, int kind) {
@@ -195,7 +199,7 @@ void PhotosManager::DeletePhotos(QList<PhotoModel*>* photos) {
         return;
     }
     if (!m_deleteManager) {
-        m_deleteManager = new DeleteDiskFileManager;
+        m_deleteManager = new DeleteDiskFileManager(this);
         m_deleteManager->SetCallback(this);
     }
     m_deleteManager->SetDiskID(diskId);

@@ -77,13 +77,15 @@ private:
     struct Entry;
     void Gather(QList<Entry> entries, int kind);
     void Take(const QList<Entry>& sorted, int kind);
+    void StopWorker();
     void ClearPhotos();
     static int StorageDiskId();
 
     PhotosManagerDelegate* m_delegate = nullptr;
     PhotoListManager* m_listManager = nullptr;
     DeleteDiskFileManager* m_deleteManager = nullptr;
-    QPointer<QThread> m_worker;
+    QThread* m_worker = nullptr;
+    quint64 m_workerId = 0;
     int m_displayType = 0;
     int m_sourceType = 0;
     bool m_selecting = false;

@@ -8,12 +8,8 @@
 
 #include "AppManager.h"
 #include "DataCenter.h"
+#include "DownloadGuard.h"
 #include "KRJsonReader.h"
-
-namespace {
-// Ours: the answer to one upload is a small JSON object.
-constexpr qint64 kMaxAnswerBytes = 64 * 1024;
-}  // namespace
 
 UploadFileData UploadToBoxResponse::GetData() const {
     UploadFileData data;
@@ -49,10 +45,8 @@ void UploadCloudFileManager::Cancel() {
         m_reply = nullptr;
         reply->disconnect(this);
         reply->abort();
-        reply->deleteLater();
+        reply->deleteLater();  // the body goes with it, once the network is done with it
     }
-    delete m_file;
-    m_file = nullptr;
 }
 
 void UploadCloudFileManager::Report(int code, const QString& message) {
@@ -63,7 +57,7 @@ void UploadCloudFileManager::Report(int code, const QString& message) {
 void UploadCloudFileManager::StartNext() {
     while (!m_queue.isEmpty()) {
         const Job job = m_queue.takeFirst();
-        auto* file = new QFile(job.path, this);
+        auto* file = new QFile(job.path);
         if (!file->open(QIODevice::ReadOnly)) {
             delete file;
             Report(-1, QStringLiteral("cannot read ") + job.path);
@@ -93,9 +87,9 @@ void UploadCloudFileManager::StartNext() {
         request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setTransferTimeout(kIdleTimeoutMs);
-        m_file = file;
         m_currentId = job.id;
-        QNetworkReply* reply = m_network->put(request, file);
+        QNetworkReply* reply = SendWithBody(m_network, request, "PUT", file);
+        GuardAnswer(reply);
         m_reply = reply;
         const QString id = job.id;
         connect(reply, &QNetworkReply::uploadProgress, this,
@@ -112,13 +106,11 @@ void UploadCloudFileManager::OnFinished() {
         return;
     m_reply = nullptr;
     reply->deleteLater();
-    delete m_file;
-    m_file = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->read(kMaxAnswerBytes);
     const QJsonDocument doc = KRJsonReader::Parse(body);
     if (reply->error() != QNetworkReply::NoError && !doc.isObject()) {
-        Report(-1, reply->errorString());
+        Report(-1, FailureText(reply));
     } else if (!doc.isObject()) {
         Report(-1, QStringLiteral("the box's answer is not JSON (%1)").arg(status));
     } else {

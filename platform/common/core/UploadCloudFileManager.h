@@ -71,6 +71,5 @@ private:
     QList<Job> m_queue;
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
-    QFile* m_file = nullptr;
     QString m_currentId;
 };

@@ -10,14 +10,10 @@
 
 #include "AppManager.h"
 #include "DataCenter.h"
+#include "DownloadGuard.h"
 #include "HttpNetworkManager.h"
 #include "KRJsonReader.h"
 #include "UploadCloudFileManager.h"
-
-namespace {
-// Ours: the answer to one upload is a small JSON object.
-constexpr qint64 kMaxAnswerBytes = 64 * 1024;
-}  // namespace
 
 UploadToBoxManager::UploadToBoxManager(QObject* parent) : HttpApiManager(parent) {}
 
@@ -82,10 +78,9 @@ void UploadToBoxManager::StartNext() {
                 continue;
             }
             request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
-            reply = HttpNetworkManager::Network()->put(request, file);
-            // The body goes with its reply: the network may still read it until the reply is gone.
-            file->setParent(reply);
+            reply = SendWithBody(HttpNetworkManager::Network(), request, "PUT", file);
         }
+        GuardAnswer(reply);
         m_reply = reply;
         connect(reply, &QNetworkReply::finished, this, &UploadToBoxManager::OnFinished);
         return;
@@ -101,7 +96,7 @@ void UploadToBoxManager::OnFinished() {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QJsonDocument doc = KRJsonReader::Parse(reply->read(kMaxAnswerBytes));
     if (!doc.isObject()) {
-        emit callApiFailed(-1, reply->error() != QNetworkReply::NoError ? reply->errorString()
+        emit callApiFailed(-1, reply->error() != QNetworkReply::NoError ? FailureText(reply)
                                                                         : QStringLiteral("the box's answer is not JSON"));
     } else {
         UploadToBoxResponse response;
