@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 
+#include "ClippedText.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "BoxSources.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     Pump(kSettleMs);
     const QRect r = home.Widget()->frameGeometry();
     const QString file = parser.value(out);
+    if (!ClippedText::CheckShownWindows()) return 9;
     if (!file.isEmpty() && !QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file)) {
         return 5;
     }

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ClippedText.h"
 #include "BookMarkEditWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -24,7 +25,8 @@ void Pump(int ms) {
 
 bool Shot(const QRect& r, const QString& file) {
     Pump(400);
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+    const bool fits = ClippedText::CheckShownWindows();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
 }
 }  // namespace
 

@@ -16,7 +16,8 @@ constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 50;
 constexpr int kExitButtonWidth = 80;
 constexpr int kMargin = 16;
-constexpr int kSpacing = 12;
+// 6 rather than 12: the English labels need the room (their buttons grow past 60 px).
+constexpr int kSpacing = 6;
 constexpr int kEditLeadSpacing = 76;
 constexpr int kToggleIds[] = {0, 1, 2, 3, 4, 9, 10};
 
@@ -41,7 +42,9 @@ BottomMenuWidget::BottomMenuWidget(QWidget* parent) : KRWidget(parent) {
     classButton->setObjectName(QStringLiteral("olcr-begin-btn"));
     classButton->setText(kr::Text(872));
     classButton->setCheckable(true);
-    classButton->setFixedSize(kButtonWidth, kButtonHeight);
+    classButton->setMinimumWidth(kButtonWidth);
+    classButton->setFixedHeight(kButtonHeight);
+    classButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(classButton, 0);
     row->addWidget(classButton);
     row->addStretch();
@@ -76,7 +79,10 @@ QPushButton* BottomMenuWidget::AddButton(QWidget* page, int id, const char* name
     auto* button = new QPushButton(kr::Text(textId), page);
     button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(checkable);
-    button->setFixedSize(width, kButtonHeight);
+    // The width is a minimum: a longer text widens its button rather than being cut.
+    button->setMinimumWidth(width);
+    button->setFixedHeight(kButtonHeight);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(button, id);
     return button;
 }

@@ -28,6 +28,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "LayoutPopupWidget.h"
 #include "LocalSettings.h"
 #include "LogoutDlg.h"
@@ -250,7 +251,7 @@ void HomeWidget::UpdateClassButton(bool inClass) {
         m_classBadge->setText(QStringLiteral("%1").arg(classNumber));
         m_classBadge->setAlignment(Qt::AlignCenter);
         m_classBadge->setStyleSheet(
-            QStringLiteral("QLabel{font-size:12px; color:white; border-radius:12px; background: #2CC55E}"));
+            KRTheme::Sheet(QStringLiteral("QLabel{font-size:12px; color:@white; border-radius:12px; background: @green}")));
         m_classBadge->show();
     } else if (inClass) {
         const QPixmap avatar = Data()->GetHDKTAvatar(header.GetClassTeacherId());

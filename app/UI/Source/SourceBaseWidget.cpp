@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "ItemToolTips.h"
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -76,6 +77,9 @@ SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
     QScroller::grabGesture(m_listView, QScroller::TouchGesture);
     connect(m_listView, &QWidget::customContextMenuRequested, this, [this] { OnRightMenuRequested(); });
     connect(m_listView, &QAbstractItemView::clicked, this, &SourceBaseWidget::OnItemClicked);
+    ShowFullTextAsToolTip(m_listView, [](const QModelIndex& index) {
+        return index.data(SourceRole::Surface).value<SurfaceItem>().GetName();
+    });
     connect(m_listView, &SourceBaseListView::swapShowRightPannel, this, &SourceBaseWidget::swapShowRightPannel);
 
     m_emptyWidget = new QFrame;
