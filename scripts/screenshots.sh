@@ -30,7 +30,8 @@ for t in "${tools[@]}"; do
 done
 cmake --build "$build" -j3 --target "${targets[@]}"
 
-export ORVANTA_SHOT_CHECK=1
+# The web pages need the engine without its sandbox when run as root (as the tests do).
+export QTWEBENGINE_DISABLE_SANDBOX=1
 xvfb() { xvfb-run -a -s "-screen 0 1600x1000x24" "$@"; }
 
 # The login window of the program itself, listing a simulated box that announces itself.

@@ -581,7 +581,7 @@ void TestCommonWidgets::areaSheetsUseTheme()
     // The palette reaches code that paints.
     QCOMPARE(KRTheme::Color("accent"), QColor(0x00, 0x78, 0xFF));
     QCOMPARE(KRTheme::Color("accent-pressed"), QColor(0, 88, 179));
-    QCOMPARE(KRTheme::Color("scrim").alphaF(), 0.6);
+    QCOMPARE(KRTheme::Color("scrim").alpha(), 153);
 }
 
 void TestCommonWidgets::clippedTextFound_data()

@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
            (long long)(sum / samples));
     fflush(stdout);
     if (parser.isSet(out)) {
-        if (!ClippedText::CheckShownWindows()) return 9;
+        const bool fits = ClippedText::CheckShownWindows();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1080, 642);
         if (!screen.save(parser.value(out))) return 4;
+        if (!fits) return 9;
     }
     controller.StopHomeDecode();
     PinLoadedLibraries();

@@ -70,6 +70,7 @@ void Repolish(QWidget* widget) {
 HomeWidget::HomeWidget(QWidget* parent) : ModalBaseWidget(parent, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     for (int& state : m_moreStates) state = -1;
     setObjectName(QStringLiteral("HomeWidget"));
+    setWindowTitle(QStringLiteral("Orvanta"));  // the program's name
     setWindowModality(Qt::NonModal);
     setResizeEnable(true);
     setAttribute(Qt::WA_AcceptTouchEvents);

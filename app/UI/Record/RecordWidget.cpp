@@ -56,7 +56,7 @@ RecordWidget::RecordWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessage
     m_pauseButton->setProperty("role", QStringLiteral("secondary"));
     m_stopButton->setProperty("role", QStringLiteral("destructive"));
     // Both buttons centred under the time, as the time is.
-    if (QBoxLayout* buttons = RowOf(layout(), m_stopButton)) buttons->addStretch();
+    if (QBoxLayout* buttons = RowOf(layout(), m_stopButton)) buttons->addStretch(1);
     setWidget(m_content);
     const QString sheet = KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("record_widget.qss"));
     setStyleSheet(sheet);
