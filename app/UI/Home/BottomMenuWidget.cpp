@@ -15,9 +15,9 @@ namespace {
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 50;
 constexpr int kExitButtonWidth = 80;
-constexpr int kMargin = 16;
-// 6 rather than 12: the English labels need the room (their buttons grow past 60 px).
-constexpr int kSpacing = 6;
+constexpr int kMargin = 8;
+// Narrow margin and spacing: the English labels need the room (their buttons grow past 60 px).
+constexpr int kSpacing = 4;
 constexpr int kEditLeadSpacing = 76;
 constexpr int kToggleIds[] = {0, 1, 2, 3, 4, 9, 10};
 
