@@ -42,7 +42,7 @@ BottomMenuWidget::BottomMenuWidget(QWidget* parent) : KRWidget(parent) {
     classButton->setObjectName(QStringLiteral("olcr-begin-btn"));
     classButton->setText(kr::Text(872));
     classButton->setCheckable(true);
-    classButton->setMinimumWidth(kButtonWidth);
+    classButton->SetMinimumButtonWidth(kButtonWidth);
     classButton->setFixedHeight(kButtonHeight);
     classButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(classButton, 0);
@@ -76,11 +76,13 @@ BottomMenuWidget::~BottomMenuWidget() = default;
 
 QPushButton* BottomMenuWidget::AddButton(QWidget* page, int id, const char* name, int textId, bool checkable,
                                          int width) {
-    auto* button = new QPushButton(kr::Text(textId), page);
+    auto* button = new PixmapButton(page);
+    button->setText(kr::Text(textId));
     button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(checkable);
-    // The width is a minimum: a longer text widens its button rather than being cut.
-    button->setMinimumWidth(width);
+    // The width is a minimum: a longer text widens its button rather than being cut (the size
+    // hint, which the layout keeps as the least width, is never below the text).
+    button->SetMinimumButtonWidth(width);
     button->setFixedHeight(kButtonHeight);
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(button, id);
