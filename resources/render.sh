@@ -29,6 +29,27 @@ render head_close head_close.png "#C8CDD6"
 render head_close head_close_dark.png "#333333"
 render head_menu head_menu.png "#C8CDD6"
 render arrow_down arrow_down_white.png "#FFFFFF"
+# Standard controls of the theme: drop-down arrow, radio buttons, disabled check box.
+render arrow_down arrow_down_grey.png "#999999"
+render radio_0 radio_0.png "#999999"
+render radio_2 radio_2.png "#0078FF"
+render checkbox_disabled checkbox_disabled.png
+# The cloud page's view toggle: grid cells and rows.
+render view_cells view_cells.png "#666666"
+render view_rows view_rows.png "#666666"
+# Round "+" (new folder) and upload buttons of the cloud page.
+render icon_plus icon_plus_accent.png "#0078FF"
+render icon_upload icon_upload_accent.png "#0078FF"
+# Previous and next of the picture viewer (next is the mirror image).
+render chevron chevron_previous.png "#333333"
+render chevron chevron_previous_disabled.png "#CCCCCC"
+convert images/chevron_previous.png -flop PNG32:images/chevron_next.png
+convert images/chevron_previous_disabled.png -flop PNG32:images/chevron_next_disabled.png
+# The camera pad's zoom and save buttons: white, grey while disabled.
+for name in plus minus save_check; do
+  render "icon_$name" "icon_${name}_white.png" "#FFFFFF"
+  render "icon_$name" "icon_${name}_disabled.png" "#999999"
+done
 render icon_more_20px icon_more_20px_normal.png "#8A92A0" "#F1F3F6"
 render icon_more_20px icon_more_20px_pressed.png "#FFFFFF" "#0078FF"
 

@@ -13,7 +13,8 @@ CloudSpace/cloud_icon_unpause.png images/cloud_icon_unpause.png
 CloudSpace/cloud_icon_arrow_fold.png images/cloud_icon_arrow_fold.png
 CloudSpace/cloud_icon_arrow_unfold.png images/cloud_icon_arrow_unfold.png
 CloudSpace/cloud_icon_none_file.png images/cloud_icon_none_file.png
-CloudSpace/cloud_icon_save_to_here.png images/cloud_icon_save_to_here.png"
+CloudSpace/cloud_icon_save_to_here.png images/cloud_icon_save_to_here.png
+CloudSpace/search_magnifier.png images/search.png"
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'
   echo '<qresource prefix="/">'

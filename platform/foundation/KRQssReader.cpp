@@ -3,10 +3,148 @@
 #include <QDebug>
 #include <QFile>
 #include <QMutexLocker>
+#include <QRegularExpression>
+
+#include "KRTheme.h"
 
 namespace {
 const char* const kThemeFile = "theme.qss";
+
+// "@name: value;" at the start of a line of the theme's token block.
+const QRegularExpression& DefinitionPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*@([a-z][a-z0-9-]*)\\s*:\\s*([^;\\n]+);"),
+                                            QRegularExpression::MultilineOption);
+    return pattern;
 }
+
+const QRegularExpression& UsePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("@([a-z][a-z0-9-]*)"));
+    return pattern;
+}
+
+// The theme's tokens, read once from the resource bundle.
+class Tokens {
+public:
+    static Tokens& Instance()
+    {
+        static Tokens tokens;
+        return tokens;
+    }
+
+    QString Value(const QString& name)
+    {
+        QMutexLocker lock(&m_mutex);
+        LoadLocked();
+        return m_values.value(name);
+    }
+
+    bool Contains(const QString& name)
+    {
+        QMutexLocker lock(&m_mutex);
+        LoadLocked();
+        return m_values.contains(name);
+    }
+
+    QString Expand(const QString& sheet)
+    {
+        QMutexLocker lock(&m_mutex);
+        LoadLocked();
+        QString out;
+        out.reserve(sheet.size());
+        int last = 0;
+        auto it = UsePattern().globalMatch(sheet);
+        while (it.hasNext()) {
+            const auto match = it.next();
+            // A definition line of the token block is not a use.
+            const int lineStart = sheet.lastIndexOf(QLatin1Char('\n'), match.capturedStart()) + 1;
+            if (sheet.midRef(lineStart, match.capturedStart() - lineStart).trimmed().isEmpty()
+                && sheet.midRef(match.capturedEnd()).trimmed().startsWith(QLatin1Char(':')))
+                continue;
+            const auto value = m_values.constFind(match.captured(1));
+            if (value == m_values.constEnd()) {
+                qWarning() << "KRQssReader: unknown style token" << match.captured(0);
+                continue;
+            }
+            out += sheet.midRef(last, match.capturedStart() - last);
+            out += value.value();
+            last = match.capturedEnd();
+        }
+        out += sheet.midRef(last);
+        return out;
+    }
+
+private:
+    void LoadLocked()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        QFile file(QStringLiteral(":/qss/") + QLatin1String(kThemeFile));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QString theme = QString::fromUtf8(file.readAll());
+        auto it = DefinitionPattern().globalMatch(theme);
+        while (it.hasNext()) {
+            const auto match = it.next();
+            m_values.insert(match.captured(1), match.captured(2).trimmed());
+        }
+    }
+
+    QMutex m_mutex;
+    bool m_loaded = false;
+    QHash<QString, QString> m_values;
+};
+}  // namespace
+
+namespace KRTheme {
+
+QString Token(const QString& name)
+{
+    return Tokens::Instance().Value(name);
+}
+
+QString Sheet(const QString& sheet)
+{
+    return Tokens::Instance().Expand(sheet);
+}
+
+QColor Color(const char* token)
+{
+    const QString value = Token(QString::fromLatin1(token));
+    if (value.isEmpty()) {
+        qWarning() << "KRTheme: unknown colour token" << token;
+        return QColor();
+    }
+    // "rgb(0, 88, 179)" and "rgba(0, 0, 0, 0.6)" as well as "#RRGGBB".
+    static const QRegularExpression rgb(
+        QStringLiteral("^rgba?\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*(?:,\\s*([0-9.]+)\\s*)?\\)$"));
+    const auto match = rgb.match(value);
+    if (match.hasMatch()) {
+        QColor colour(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        if (!match.captured(4).isEmpty()) {
+            const double alpha = match.captured(4).toDouble();
+            colour.setAlphaF(alpha > 1.0 ? alpha / 255.0 : alpha);
+        }
+        return colour;
+    }
+    return QColor(value);
+}
+
+QStringList UnknownTokens(const QString& sheet)
+{
+    QStringList unknown;
+    auto it = UsePattern().globalMatch(sheet);
+    while (it.hasNext()) {
+        const QString name = it.next().captured(1);
+        if (!Tokens::Instance().Contains(name) && !unknown.contains(name))
+            unknown << name;
+    }
+    return unknown;
+}
+
+}  // namespace KRTheme
 
 KRQssReader* KRQssReader::ShareInstance()
 {
@@ -24,13 +162,7 @@ QString KRQssReader::ReadResource(const QString& path)
 
 QString KRQssReader::GetThemeStyleSheet()
 {
-    QMutexLocker lock(&m_mutex);
-    auto it = m_cache.constFind(QString::fromLatin1(kThemeFile));
-    if (it != m_cache.constEnd())
-        return it.value();
-    const QString text = ReadResource(QStringLiteral(":/qss/") + QLatin1String(kThemeFile));
-    m_cache.insert(QString::fromLatin1(kThemeFile), text);
-    return text;
+    return GetStyleSheetStringWithFileName(QString::fromLatin1(kThemeFile));
 }
 
 QString KRQssReader::GetStyleSheetStringWithFileName(QString fileName)
@@ -42,10 +174,11 @@ QString KRQssReader::GetStyleSheetStringWithFileName(QString fileName)
     auto it = m_cache.constFind(fileName);
     if (it != m_cache.constEnd())
         return it.value();
-    QFile file(QStringLiteral(":/qss/") + fileName);
+    // Colours and sizes are named in the sheets; the theme's values are written in here.
+    const QString raw = ReadResource(QStringLiteral(":/qss/") + fileName);
     QString text;
-    if (file.open(QIODevice::ReadOnly))
-        text = QString::fromUtf8(file.readAll());
+    if (!raw.isEmpty())
+        text = KRTheme::Sheet(raw);
     else
         qDebug() << "KRQssReader: no style sheet named" << fileName;
     m_cache.insert(fileName, text);

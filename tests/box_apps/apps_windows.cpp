@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "ClippedText.h"
 #include "AppListWidget.h"
 #include "AppRunWidgetController.h"
 #include "BoxApps.h"
@@ -40,6 +41,7 @@ bool WaitFor(const std::function<bool()>& done) {
 
 void Save(QWidget* window, const QString& folder, const QString& name) {
     if (folder.isEmpty()) return;
+    ClippedText::CheckShownWindows();
     QDir().mkpath(folder);
     window->screen()->grabWindow(window->winId()).save(QDir(folder).filePath(name));
 }
@@ -109,5 +111,5 @@ int main(int argc, char** argv) {
     std::printf("saved\n");
     std::fflush(stdout);
     OVManager::ShareInstance()->ResetToLogin();
-    return 0;
+    return ClippedText::AnyClipped() ? 9 : 0;
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QScreen>
 
+#include "ClippedText.h"
 #include "../live_display/LiveDisplayLogin.h"
 #include "AdjustPosToolWidget.h"
 #include "BoxCameras.h"
@@ -25,7 +26,8 @@ void Pump(int ms) {
 bool Shot(const QWidget& window, const QString& file) {
     Pump(400);
     const QRect r = window.frameGeometry();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+    const bool fits = ClippedText::CheckShownWindows();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
 }
 
 int StartServer(QProcess& server, const QString& program) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 
+#include "ClippedText.h"
 #include "../live_display/LiveDisplayLogin.h"
 #include "BoxCameraList.h"
 #include "BoxLiveStream.h"
@@ -30,7 +31,8 @@ constexpr int kSettleMs = 400;
 
 bool Save(QWidget* widget, const QString& folder, const QString& name) {
     RunUntil([] { return false; }, kSettleMs);  // let the window lay out and paint
-    return widget->grab().save(QDir(folder).filePath(name));
+    const bool fits = ClippedText::CheckShownWindows();
+    return widget->grab().save(QDir(folder).filePath(name)) && fits;
 }
 
 CameraItem Camera(const QString& uuid, const QString& name, int label = 0, int status = 0) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "ClippedText.h"
 #include "RtspTestServer.h"
 #include "../settings_pages/PictureTool.h"
 #include "BoxCameraList.h"
@@ -132,5 +133,5 @@ int main(int argc, char** argv) {
     std::printf("camera pictures saved\n");
     std::fflush(stdout);
     OVManager::ShareInstance()->ResetToLogin();
-    return 0;
+    return ClippedText::AnyClipped() ? 9 : 0;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "ClippedText.h"
 #include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CloudSimulator.h"
@@ -128,7 +129,8 @@ struct CloudFilesWorld {
 // Saves a picture of widget once it has laid out, painted and fetched its pictures.
 inline bool SaveShot(QWidget* widget, const QString& folder, const QString& name) {
     RunUntil([] { return false; }, 400);
-    return widget->grab().save(QDir(folder).filePath(name));
+    const bool fits = ClippedText::CheckShownWindows();
+    return widget->grab().save(QDir(folder).filePath(name)) && fits;
 }
 
 // The frame of a picture tool: "--out <folder>", a box and a cloud with the demo tree on loopback

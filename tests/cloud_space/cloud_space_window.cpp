@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "ClippedText.h"
 #include "../cloud_sim/BoxWithCloud.h"
 #include "BoxLogin.h"
 #include "BoxSimulator.h"
@@ -25,7 +26,8 @@ const char kAccount[] = "room101";
 
 bool Save(QWidget* widget, const QString& folder, const QString& name) {
     RunUntil([] { return false; }, 300);  // let the dialog lay out and paint
-    return widget->grab().save(QDir(folder).filePath(name));
+    const bool fits = ClippedText::CheckShownWindows();
+    return widget->grab().save(QDir(folder).filePath(name)) && fits;
 }
 CloudDownloadModel Download(const QString& name, int type, qlonglong size, qlonglong done, double speed, int status) {
     CloudDownloadModel d;

@@ -1,4 +1,5 @@
 // The cloud pages' bars and the file row and cell painter.
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -85,6 +86,7 @@ private slots:
     void bottomMaskEnablesItsButtons_data();
     void bottomMaskEnablesItsButtons();
     void bottomBarEmitsIds();
+    void bottomBarMoreMenuTakesWhatDoesNotFit();
     void topBarButtonsByTypeAndMode_data();
     void topBarButtonsByTypeAndMode();
     void backOnlyWhileFlagged();
@@ -148,6 +150,47 @@ void TestCloudBars::bottomBarEmitsIds() {
         QCOMPARE(spy.last().at(0).toInt(), 1 << i);
     }
     QCOMPARE(spy.count(), 8);
+}
+
+void TestCloudBars::bottomBarMoreMenuTakesWhatDoesNotFit() {
+    CloudBottomBarWidget bar;
+    QSignalSpy spy(&bar, &CloudBottomBarWidget::bottomMenuClicked);
+    bar.resize(1600, 50);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QTRY_VERIFY(!bar.MoreButton()->isVisible());
+    SetBox(true, 0);
+    bar.SetEnabledMask(kAllButtons & ~CloudBottomBarWidget::kRename);
+    // Narrow: the first buttons stay in order, the rest go to "More" with their enabled state.
+    bar.resize(300, 50);
+    QTRY_VERIFY(bar.MoreButton()->isVisible());
+    QVERIFY(bar.Button(CloudBottomBarWidget::kToScreen)->isVisible());
+    QVERIFY(bar.Button(CloudBottomBarWidget::kCancel)->isHidden());
+    QMenu* menu = bar.MoreButton()->menu();
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QStringList hidden;
+    for (const int id : {CloudBottomBarWidget::kToScreen, CloudBottomBarWidget::kSendAny, CloudBottomBarWidget::kSendAll,
+                              CloudBottomBarWidget::kDownload, CloudBottomBarWidget::kMove, CloudBottomBarWidget::kRename,
+                              CloudBottomBarWidget::kDelete, CloudBottomBarWidget::kCancel})
+        if (bar.Button(id)->isHidden()) hidden << bar.Button(id)->objectName();
+    QStringList listed;
+    for (QAction* action : menu->actions()) listed << action->objectName();
+    QCOMPARE(listed, hidden);
+    QAction* cancel = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("cancel-btn")) cancel = action;
+        // Disabled in the bar, disabled in the menu.
+        if (action->objectName() == QLatin1String("rename-btn")) QVERIFY(!action->isEnabled());
+    }
+    QVERIFY(cancel);
+    cancel->trigger();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last().at(0).toInt(), int(CloudBottomBarWidget::kCancel));
+    // Wide again: everything back in the bar.
+    bar.resize(1600, 50);
+    QTRY_VERIFY(!bar.MoreButton()->isVisible());
+    QVERIFY(bar.Button(CloudBottomBarWidget::kCancel)->isVisible());
 }
 
 void TestCloudBars::topBarButtonsByTypeAndMode_data() {

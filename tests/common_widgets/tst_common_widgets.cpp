@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonDocument>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include "BaseWidget.h"
+#include "ClippedText.h"
 #include "CommonTool.h"
 #include "CustomMenuPopupWidget.h"
 #include "KRInput.h"
@@ -25,6 +27,7 @@
 #include "KRMessageBox.h"
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "ModalBaseWidget.h"
 #include "PinCodeKeyboard.h"
@@ -104,6 +107,11 @@ private slots:
     void pinKeypadPrefillAndLength();
     void qssReader_data();
     void qssReader();
+    void themeTokens_data();
+    void themeTokens();
+    void areaSheetsUseTheme();
+    void clippedTextFound_data();
+    void clippedTextFound();
     void localizationIdsMode();
     void localizationTable();
     void roundAvatar();
@@ -523,6 +531,111 @@ void TestCommonWidgets::qssReader()
     QCOMPARE(!text.isEmpty(), known);
     // Asked twice, the same text.
     QCOMPARE(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(name), text);
+}
+
+void TestCommonWidgets::themeTokens_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("expanded");
+    QTest::newRow("colour") << "QLabel{color:@accent}" << "QLabel{color:#0078FF}";
+    QTest::newRow("two in a row") << "a{border:1px solid @line;background:@surface-alt}"
+                                  << "a{border:1px solid #DDDDDD;background:#F1F1F1}";
+    QTest::newRow("longer name wins") << "a{color:@text-secondary}" << "a{color:#999999}";
+    QTest::newRow("size") << "a{font-size:@fs-small}" << "a{font-size:12px}";
+    QTest::newRow("unknown kept") << "a{color:@no-such}" << "a{color:@no-such}";
+    QTest::newRow("no token") << "a{image:url(:/x@2x.png)}" << "a{image:url(:/x@2x.png)}";
+}
+
+void TestCommonWidgets::themeTokens()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, expanded);
+    QCOMPARE(KRTheme::Sheet(sheet), expanded);
+}
+
+void TestCommonWidgets::areaSheetsUseTheme()
+{
+    // Colours are written once, in theme.qss; every other sheet names them, and every name is defined.
+    const QRegularExpression literal(QStringLiteral(
+        "#[0-9A-Fa-f]{6}\\b|rgba?\\(|:[^;{}]*(?<![@#\\w-])(white|black|red|green|blue|gray|grey|yellow|orange)\\b"));
+    QDirIterator sheets(QStringLiteral(":/qss"));
+    int count = 0;
+    while (sheets.hasNext()) {
+        const QString path = sheets.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(KRTheme::UnknownTokens(text).isEmpty(),
+                 qPrintable(path + QLatin1String(": ") + KRTheme::UnknownTokens(text).join(',')));
+        if (path.endsWith(QLatin1String("/theme.qss")))
+            continue;
+        ++count;
+        QString rules = text;
+        rules.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
+        const auto match = literal.match(rules);
+        QVERIFY2(!match.hasMatch(), qPrintable(path + QLatin1String(": ") + match.captured(0)));
+        const QString read = KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(path.section('/', -1));
+        QVERIFY2(!read.contains(QRegularExpression(QStringLiteral("@[a-z]"))), qPrintable(path));
+    }
+    QVERIFY(count > 30);
+    // The palette reaches code that paints.
+    QCOMPARE(KRTheme::Color("accent"), QColor(0x00, 0x78, 0xFF));
+    QCOMPARE(KRTheme::Color("accent-pressed"), QColor(0, 88, 179));
+    QCOMPARE(KRTheme::Color("scrim").alpha(), 153);
+}
+
+void TestCommonWidgets::clippedTextFound_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<bool>("clipped");
+    const QString longText = QStringLiteral("Download to the box");
+    const QString elided = QStringLiteral("Download to th\u2026");
+    QTest::newRow("label fits") << "label" << 400 << longText << QString() << false;
+    QTest::newRow("label narrower than its text") << "label" << 60 << longText << QString() << true;
+    QTest::newRow("elided with tooltip") << "label" << 60 << elided << longText << false;
+    QTest::newRow("elided without tooltip") << "label" << 60 << elided << QString() << true;
+    QTest::newRow("wrapped, one word too long") << "wrapped" << 60 << QStringLiteral("Whiteboardwhiteboard") << QString() << true;
+    QTest::newRow("wrapped, words fit") << "wrapped" << 120 << QStringLiteral("Whiteboard and more") << QString() << false;
+    QTest::newRow("button fits") << "button" << 400 << longText << QString() << false;
+    QTest::newRow("button padding eats the room") << "button" << 140 << longText << QString() << true;
+    QTest::newRow("check box narrower than its text") << "check" << 60 << longText << QString() << true;
+    QTest::newRow("hidden label") << "hidden" << 10 << longText << QString() << false;
+}
+
+void TestCommonWidgets::clippedTextFound()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(bool, clipped);
+    QWidget window;
+    window.resize(500, 200);
+    QWidget* widget = nullptr;
+    if (kind == QLatin1String("button")) {
+        auto* button = new QPushButton(text, &window);
+        button->setStyleSheet(QStringLiteral("QPushButton{padding: 4px 20px; font-size: 14px;}"));
+        widget = button;
+    } else if (kind == QLatin1String("check")) {
+        widget = new QCheckBox(text, &window);
+    } else {
+        auto* label = new QLabel(text, &window);
+        label->setWordWrap(kind == QLatin1String("wrapped"));
+        widget = label;
+    }
+    widget->setToolTip(toolTip);
+    widget->setGeometry(0, 0, width, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (kind == QLatin1String("hidden"))
+        widget->hide();
+    const QStringList found = ClippedText::Find(&window);
+    QCOMPARE(!found.isEmpty(), clipped);
+    if (clipped)
+        QVERIFY2(found.first().contains(text), qPrintable(found.join('\n')));
 }
 
 void TestCommonWidgets::localizationIdsMode()

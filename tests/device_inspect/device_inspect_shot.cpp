@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "ClippedText.h"
 #include "AudioDeviceFixture.h"
 #include "AudioInspectCellWidget.h"
 #include "BoxInspect.h"
@@ -31,7 +32,8 @@ void Pump(int ms) {
 
 bool Shot(QWidget* window, const QString& file) {
     Pump(300);
-    return window->grab().save(file);
+    const bool fits = ClippedText::CheckShownWindows();
+    return window->grab().save(file) && fits;
 }
 
 }  // namespace

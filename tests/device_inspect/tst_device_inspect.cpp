@@ -91,7 +91,7 @@ private:
         ++marker;
         m_box->Push("RemoteInspectNotify", {{"Data", ints}, {"DataStr", strs}});
         m_box->Push("RemoteInspectNotify", {{"Data", QJsonArray{InspectInt(3, 1, marker)}}, {"DataStr", QJsonArray()}});
-        const QString expected = QStringLiteral("#1554:%1").arg(FormatByteSize(marker));
+        const QString expected = QStringLiteral("#1554: %1").arg(FormatByteSize(marker));
         QTRY_COMPARE_WITH_TIMEOUT(dialog->DiskCell()->TitleLabel()->text(), expected, kWait);
     }
     std::unique_ptr<DeviceAudioInspectWidget> OpenChart(bool video) {
@@ -138,14 +138,14 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("unit");
         QTest::newRow("unknown") << qint64(-1) << "--" << "--" << "";
-        QTest::newRow("zero") << qint64(0) << "0bytes" << "0" << "bytes/#1561";
-        QTest::newRow("1023") << qint64(1023) << "1023bytes" << "1023" << "bytes/#1561";
-        QTest::newRow("1024") << qint64(1024) << "1.00KB" << "1.00" << "KB/#1561";
-        QTest::newRow("1536") << qint64(1536) << "1.50KB" << "1.50" << "KB/#1561";
-        QTest::newRow("MB") << (qint64(1) << 20) << "1.00MB" << "1.00" << "MB/#1561";
-        QTest::newRow("GB") << (qint64(1) << 30) << "1.00GB" << "1.00" << "GB/#1561";
-        QTest::newRow("TB") << (qint64(1) << 40) << "1.00TB" << "1.00" << "TB/#1561";
-        QTest::newRow("below TB") << ((qint64(1) << 40) - 1) << "1024.00GB" << "1024.00" << "GB/#1561";
+        QTest::newRow("zero") << qint64(0) << "0 bytes" << "0" << "bytes/#1561";
+        QTest::newRow("1023") << qint64(1023) << "1023 bytes" << "1023" << "bytes/#1561";
+        QTest::newRow("1024") << qint64(1024) << "1.00 KB" << "1.00" << "KB/#1561";
+        QTest::newRow("1536") << qint64(1536) << "1.50 KB" << "1.50" << "KB/#1561";
+        QTest::newRow("MB") << (qint64(1) << 20) << "1.00 MB" << "1.00" << "MB/#1561";
+        QTest::newRow("GB") << (qint64(1) << 30) << "1.00 GB" << "1.00" << "GB/#1561";
+        QTest::newRow("TB") << (qint64(1) << 40) << "1.00 TB" << "1.00" << "TB/#1561";
+        QTest::newRow("below TB") << ((qint64(1) << 40) - 1) << "1024.00 GB" << "1024.00" << "GB/#1561";
     }
     void byteFormat() {
         QFETCH(qint64, bytes);
@@ -182,8 +182,8 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(dialog.NetCell()->UploadLabel()->text(), QString("--"));
         QCOMPARE(dialog.VideoCell()->DownloadLabel()->text(), QString("--"));
-        QCOMPARE(dialog.AudioCell()->FirstLevelLabel()->text(), QString("0dB"));
-        QCOMPARE(dialog.AudioCell()->SecondLevelLabel()->text(), QString("0dB"));
+        QCOMPARE(dialog.AudioCell()->FirstLevelLabel()->text(), QString("0 dB"));
+        QCOMPARE(dialog.AudioCell()->SecondLevelLabel()->text(), QString("0 dB"));
         QCOMPARE(dialog.MemoryCell()->UsageBar()->value(), 0);
     }
 
@@ -196,7 +196,7 @@ private slots:
         QList<int> types;
         for (DeviceInspectBaseCellWidget* c : cells) types << c->GetType();
         QCOMPARE(types, (QList<int>{1, 3, 2, 4, 5, 6}));
-        QCOMPARE(dialog.VideoCell()->TitleLabel()->text(), QString("#1556:#1563"));
+        QCOMPARE(dialog.VideoCell()->TitleLabel()->text(), QString("#1556: #1563"));
         QCOMPARE(dialog.AudioCell()->TitleLabel()->text(), QString("#1557"));
         QVERIFY(dialog.VideoCell()->findChild<QPushButton*>("info-btn"));
         QVERIFY(!dialog.NetCell()->findChild<QPushButton*>("info-btn"));
@@ -210,30 +210,30 @@ private slots:
         QTest::addColumn<QString>("probe");
         QTest::addColumn<QString>("expected");
         const qint64 kb = 1024;
-        QTest::newRow("memory total") << QJsonArray{InspectInt(1, 1, 2 * kb)} << QJsonArray() << "memory.title" << "#1553:2.00KB";
+        QTest::newRow("memory total") << QJsonArray{InspectInt(1, 1, 2 * kb)} << QJsonArray() << "memory.title" << "#1553: 2.00 KB";
         QTest::newRow("memory used") << QJsonArray{InspectInt(1, 1, 4 * kb), InspectInt(1, 2, kb)} << QJsonArray()
                                      << "memory.bar" << "25";
-        QTest::newRow("memory used label") << QJsonArray{InspectInt(1, 2, kb)} << QJsonArray() << "memory.data" << "1.00KB";
+        QTest::newRow("memory used label") << QJsonArray{InspectInt(1, 2, kb)} << QJsonArray() << "memory.data" << "1.00 KB";
         QTest::newRow("no total: bar stays") << QJsonArray{InspectInt(1, 2, kb)} << QJsonArray() << "memory.bar" << "0";
         QTest::newRow("zero total: bar stays") << QJsonArray{InspectInt(1, 1, 0), InspectInt(1, 2, kb)} << QJsonArray()
                                                << "memory.bar" << "0";
         QTest::newRow("zero total: used shows") << QJsonArray{InspectInt(1, 1, 0), InspectInt(1, 2, kb)} << QJsonArray()
-                                                << "memory.data" << "1.00KB";
+                                                << "memory.data" << "1.00 KB";
         QTest::newRow("disk used") << QJsonArray{InspectInt(3, 1, 10 * kb), InspectInt(3, 2, 3 * kb)} << QJsonArray()
                                    << "disk.bar" << "30";
         QTest::newRow("disk value misses memory") << QJsonArray{InspectInt(3, 2, kb)} << QJsonArray() << "memory.data" << "--";
-        QTest::newRow("clock") << QJsonArray{InspectInt(2, 1, 1800000)} << QJsonArray() << "cpu.title" << "CPU:1.8GHz";
+        QTest::newRow("clock") << QJsonArray{InspectInt(2, 1, 1800000)} << QJsonArray() << "cpu.title" << "CPU: 1.8 GHz";
         QTest::newRow("clock one decimal") << QJsonArray{InspectInt(2, 1, 2345678)} << QJsonArray() << "cpu.title"
-                                           << "CPU:2.3GHz";
+                                           << "CPU: 2.3 GHz";
         QTest::newRow("usage") << QJsonArray{InspectInt(2, 2, 42)} << QJsonArray() << "cpu.data" << "42%";
         for (int kind = 0; kind < 4; ++kind) {
             const int text[] = {212, 1558, 1559, 1560};
             QTest::addRow("net kind %d", kind) << QJsonArray{InspectInt(4, 1, kind)} << QJsonArray() << "net.title"
-                                               << QStringLiteral("#1555:#%1").arg(text[kind]);
+                                               << QStringLiteral("#1555: #%1").arg(text[kind]);
         }
         QTest::newRow("net kind 4 ignored") << QJsonArray{InspectInt(4, 1, 4)} << QJsonArray() << "net.title" << "";
         QTest::newRow("net kind -1 ignored") << QJsonArray{InspectInt(4, 1, -1)} << QJsonArray() << "net.title" << "";
-        QTest::newRow("net kind text") << QJsonArray() << QJsonArray{InspectStr(4, 1, "5G")} << "net.title" << "#1555:5G";
+        QTest::newRow("net kind text") << QJsonArray() << QJsonArray{InspectStr(4, 1, "5G")} << "net.title" << "#1555: 5G";
         QTest::newRow("upload rate") << QJsonArray{InspectInt(4, 4, 2048)} << QJsonArray() << "net.up" << "2.00";
         QTest::newRow("upload unit") << QJsonArray{InspectInt(4, 4, 2048)} << QJsonArray() << "net.upunit" << "KB/#1561";
         QTest::newRow("download rate") << QJsonArray{InspectInt(4, 5, 3 << 20)} << QJsonArray() << "net.down" << "3.00";
@@ -243,9 +243,9 @@ private slots:
                                           << "video.up" << "--";
         QTest::newRow("video download text") << QJsonArray() << QJsonArray{InspectStr(5, 5, "720p")} << "video.down" << "720p";
         QTest::newRow("video int ignored") << QJsonArray{InspectInt(5, 4, 77)} << QJsonArray() << "video.up" << "--";
-        QTest::newRow("level 601") << QJsonArray{InspectInt(601, 0, 45)} << QJsonArray() << "audio.first" << "45dB";
-        QTest::newRow("level 602") << QJsonArray{InspectInt(602, 3, 38)} << QJsonArray() << "audio.second" << "38dB";
-        QTest::newRow("601 misses the second") << QJsonArray{InspectInt(601, 0, 45)} << QJsonArray() << "audio.second" << "0dB";
+        QTest::newRow("level 601") << QJsonArray{InspectInt(601, 0, 45)} << QJsonArray() << "audio.first" << "45 dB";
+        QTest::newRow("level 602") << QJsonArray{InspectInt(602, 3, 38)} << QJsonArray() << "audio.second" << "38 dB";
+        QTest::newRow("601 misses the second") << QJsonArray{InspectInt(601, 0, 45)} << QJsonArray() << "audio.second" << "0 dB";
         QTest::newRow("601 misses the memory cell") << QJsonArray{InspectInt(601, 1, 45), InspectInt(601, 2, 45)}
                                                     << QJsonArray() << "memory.data" << "--";
         QTest::newRow("601 misses the network cell") << QJsonArray{InspectInt(601, 4, 2048)} << QJsonArray() << "net.up"
@@ -299,13 +299,13 @@ private slots:
     void simulatedBoxPushesWhileInspecting() {
         SetInspectIntervals(m_box.get(), 30, kQuiet, kQuiet);
         auto dialog = OpenInspect();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->MemoryCell()->TitleLabel()->text().startsWith("#1553:"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->CPUCell()->TitleLabel()->text().startsWith("CPU:"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->NetCell()->TitleLabel()->text() == "#1555:#1558", kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->AudioCell()->FirstLevelLabel()->text() != "0dB", kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->MemoryCell()->TitleLabel()->text().startsWith("#1553: "), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->CPUCell()->TitleLabel()->text().startsWith("CPU: "), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->NetCell()->TitleLabel()->text() == "#1555: #1558", kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->AudioCell()->FirstLevelLabel()->text() != "0 dB", kWait);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->MemoryCell()->UsageBar()->value() > 0, kWait);
         m_box->SetState("inspectnetkind", {{"Kind", "LTE"}}, false);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->NetCell()->TitleLabel()->text(), QString("#1555:LTE"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->NetCell()->TitleLabel()->text(), QString("#1555: LTE"), kWait);
         m_box->SetState("inspectnetkind", {}, false);
         dialog.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!InspectPushing(m_box.get()), kWait);
@@ -325,7 +325,7 @@ private slots:
         const qlonglong last = chart->Lines().first().GetValue().last();
         PushAndSettle(dialog.get(), {InspectInt(601, 1, last + 1000)});
         QCOMPARE(chart->Lines().first().GetValue().last(), last + 1000);
-        QCOMPARE(dialog->AudioCell()->FirstLevelLabel()->text(), QStringLiteral("%1dB").arg(last + 1000));
+        QCOMPARE(dialog->AudioCell()->FirstLevelLabel()->text(), QStringLiteral("%1 dB").arg(last + 1000));
 
         chart->reject();
         QTRY_VERIFY_WITH_TIMEOUT(!chart, kWait);
@@ -333,7 +333,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteInspectOperate").last(), Op(601, 4), kWait);
         // A later push has nowhere to go but the cells.
         PushAndSettle(dialog.get(), {InspectInt(601, 1, 12)});
-        QCOMPARE(dialog->AudioCell()->FirstLevelLabel()->text(), QString("12dB"));
+        QCOMPARE(dialog->AudioCell()->FirstLevelLabel()->text(), QString("12 dB"));
 
         dialog->VideoCell()->ShowMoreButton()->click();
         QVERIFY(dialog->ChartWindow());
@@ -367,7 +367,7 @@ private slots:
                                   (QList<QJsonObject>{{{"InfoType", list}}, {{"InfoType", segments.first()}}}), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteInspectOperate"), (QList<QJsonObject>{Op(segments.first(), 3)}), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(LiveSegment(m_box.get()), segments.first(), kWait);
-        QCOMPARE(chart.UnitLabel()->text(), video ? QString("Mbps") : QString("db"));
+        QCOMPARE(chart.UnitLabel()->text(), video ? QString("Mbps") : QString("dB"));
     }
 
     void emptySegmentListShowsTheEmptyPage() {
@@ -539,7 +539,7 @@ private slots:
     void audioLegendShowsTheFirstLine() {
         auto chart = OpenChart(false);
         const InspectArrIntDataModel line = chart->Lines().first();
-        QCOMPARE(chart->DbLegend()->DataLabel()->text(), QStringLiteral("%1db").arg(line.GetValue().last()));
+        QCOMPARE(chart->DbLegend()->DataLabel()->text(), QStringLiteral("%1 dB").arg(line.GetValue().last()));
         QVERIFY(chart->DbLegend()->ColorLabel()->styleSheet().contains("rgba(0,120,255,1)"));
         QVERIFY(chart->DbLegend()->isVisibleTo(chart.get()));
         QVERIFY(!chart->CommonLegend()->isVisibleTo(chart.get()));

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 
+#include "ClippedText.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "BoxSources.h"
@@ -90,10 +91,11 @@ int main(int argc, char** argv) {
     Pump(kSettleMs);
     const QRect r = home.Widget()->frameGeometry();
     const QString file = parser.value(out);
+    const bool fits = ClippedText::CheckShownWindows();
     if (!file.isEmpty() && !QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file)) {
         return 5;
     }
     home.HideHome();
     printf("frames %d\n", render->FramesShown());
-    return 0;
+    return fits ? 0 : 9;
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ClippedText.h"
 #include "BottomMenuWidget.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
@@ -44,7 +45,8 @@ void Pump(int ms) {
 bool Shot(const QWidget& window, const QString& file) {
     Pump(400);
     const QRect r = window.frameGeometry();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+    const bool fits = ClippedText::CheckShownWindows();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "AppManager.h"
 #include "BottomMenuWidget.h"
 #include "BoxSimulator.h"
+#include "ClippedText.h"
 #include "CameraPosWidget.h"
 #include "CameraPosWidgetController.h"
 #include "DataCenter.h"
@@ -145,6 +146,23 @@ private slots:
     void cleanup() {
         m_w.reset();
         m_player.reset();
+    }
+
+    // ---- looks ----
+
+    // With the English texts (longer than the ids the other tests show), no label or button of the
+    // main window cuts its text, the bottom menu included.
+    void englishTextsFit() {
+        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+        qunsetenv("ORVANTA_TEXT_IDS");
+        auto home = std::make_unique<HomeWidget>();
+        qputenv("ORVANTA_TEXT_IDS", ids);
+        home->SetCallback(&m_cb);
+        home->resize(1000, 640);
+        home->show();
+        QVERIFY(QTest::qWaitForWindowExposed(home.get()));
+        QVERIFY(!home->findChild<QPushButton*>(QStringLiteral("whiteboard-btn"))->text().startsWith('#'));
+        VERIFY_NO_CLIPPED_TEXT(home.get());
     }
 
     // ---- bottom menu ----

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include "ClippedText.h"
 #include "AppManager.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
@@ -81,8 +82,10 @@ int main(int argc, char** argv) {
            (long long)(sum / samples));
     fflush(stdout);
     if (parser.isSet(out)) {
+        const bool fits = ClippedText::CheckShownWindows();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1080, 642);
         if (!screen.save(parser.value(out))) return 4;
+        if (!fits) return 9;
     }
     controller.StopHomeDecode();
     PinLoadedLibraries();

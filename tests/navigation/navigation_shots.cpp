@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include "ClippedText.h"
+#include "KRTheme.h"
 #include "CastWidget.h"
 #include "CastWidgetController.h"
 #include "DataCenter.h"
@@ -30,7 +32,8 @@ void Pump(int ms) {
 bool Shot(QWidget* window, const QString& file) {
     Pump(400);
     const QRect r = window->frameGeometry();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+    const bool fits = ClippedText::CheckShownWindows();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
 }
 }  // namespace
 
@@ -73,7 +76,9 @@ int main(int argc, char** argv) {
     {
         QLabel live(QStringLiteral("Live picture"));
         live.setAlignment(Qt::AlignCenter);
-        live.setStyleSheet(QStringLiteral("background:#10141C; color:#C8CDD6; font-size:28px;"));
+        live.setObjectName(QStringLiteral("live"));
+        // Scoped to the stand-in picture: the preview on top of it keeps the theme's font.
+        live.setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel#live{background:@black; color:@line; font-size:28px;}")));
         live.setGeometry(40, 40, 960, 540);
         live.show();
         QImage picture(640, 360, QImage::Format_RGB32);

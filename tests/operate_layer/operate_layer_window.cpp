@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "ClippedText.h"
 #include "AppManager.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
@@ -107,8 +108,10 @@ int main(int argc, char** argv) {
     printf("toolbar flags %d labels %d\n", layer->GetToolBar()->GetFlags(), layer->GetNameLabels().size());
     fflush(stdout);
     if (parser.isSet(out)) {
+        const bool fits = ClippedText::CheckShownWindows();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1080, 642);
         if (!screen.save(parser.value(out))) return 5;
+        if (!fits) return 9;
     }
     controller.StopHomeDecode();
     return 0;

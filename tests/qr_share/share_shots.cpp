@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "ClippedText.h"
 #include "PhotoModel.h"
 #include "QRShareResultWidget.h"
 #include "QRShareSelectNetworkWidget.h"
@@ -34,7 +35,8 @@ void Wait(int ms) {
 bool Save(QWidget* widget, const QString& folder, const QString& name) {
     widget->show();
     Wait(600);  // lay out, paint and load the thumbnails
-    const bool ok = widget->grab().save(QDir(folder).filePath(name));
+    const bool fits = ClippedText::CheckShownWindows();
+    const bool ok = widget->grab().save(QDir(folder).filePath(name)) && fits;
     widget->hide();
     return ok;
 }

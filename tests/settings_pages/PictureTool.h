@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "ClippedText.h"
 #include "BoxSimulator.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
@@ -30,6 +31,7 @@ inline bool WaitFor(const std::function<bool()>& done) {
 
 inline void Save(QWidget* window, const QString& folder, const QString& name) {
     if (folder.isEmpty()) return;
+    ClippedText::CheckShownWindows();
     QDir().mkpath(folder);
     window->screen()->grabWindow(window->winId()).save(QDir(folder).filePath(name));
 }

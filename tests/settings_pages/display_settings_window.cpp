@@ -4,6 +4,7 @@
 //   display_settings_window --address 127.0.0.79 [--out docs]
 #include <cstdio>
 
+#include "ClippedText.h"
 #include "DataCenter.h"
 #include "DisplaySettingsWidget.h"
 #include "DisplaySettingsWidgetController.h"
@@ -45,5 +46,5 @@ int main(int argc, char** argv) {
     if (const int failed = Shoot(false, session.folder, "settings-display-single-output.png")) return failed;
     std::fflush(stdout);
     OVManager::ShareInstance()->ResetToLogin();
-    return 0;
+    return ClippedText::AnyClipped() ? 9 : 0;
 }

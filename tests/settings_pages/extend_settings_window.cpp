@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <cstdio>
 
+#include "ClippedText.h"
 #include "BoxExtendDisplays.h"
 #include "ExtendDisplayDiscoveredWidget.h"
 #include "ExtendDisplaySettingsWidgetController.h"
@@ -51,5 +52,5 @@ int main(int argc, char** argv) {
     Save(window, folder, "settings-extend-discovery.png");
     std::fflush(stdout);
     OVManager::ShareInstance()->ResetToLogin();
-    return 0;
+    return ClippedText::AnyClipped() ? 9 : 0;
 }

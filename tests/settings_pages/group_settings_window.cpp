@@ -3,6 +3,7 @@
 //   group_settings_window --address 127.0.0.75 [--out docs]
 #include <cstdio>
 
+#include "ClippedText.h"
 #include "BoxGroups.h"
 #include "GroupListItemModel.h"
 #include "GroupSettingsWidget.h"
@@ -48,5 +49,5 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     OVManager::ShareInstance()->ResetToLogin();
-    return 0;
+    return ClippedText::AnyClipped() ? 9 : 0;
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "ClippedText.h"
 #include "AppDetailWidget.h"
 #include "AppDetailWidgetController.h"
 #include "AppManageSettingsWidget.h"
@@ -80,5 +81,5 @@ int main(int argc, char** argv) {
     Save(window, folder, "settings-app-detail.png");
     std::fflush(stdout);
     manager->ResetToLogin();
-    return 0;
+    return ClippedText::AnyClipped() ? 9 : 0;
 }

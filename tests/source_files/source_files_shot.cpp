@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "ClippedText.h"
 #include "BoxDisks.h"
 #include "SourceDiskButton.h"
 #include "SourceFileWidget.h"
@@ -48,7 +49,8 @@ void Picture(const QString& folder, const QString& name, QColor a, QColor b, qin
 
 bool Grab(QWidget* w, const QString& path) {
     const QRect r = w->frameGeometry();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(path);
+    const bool fits = ClippedText::CheckShownWindows();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(path) && fits;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ClippedText.h"
 #include "BoxGroupSources.h"
 #include "GroupCtrlPopupWidget.h"
 #include "SourceGroupWidget.h"
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     QRect r = holder.frameGeometry();
     if (controller.GroupWidget()->PopupWidget()) r = r.united(controller.GroupWidget()->PopupWidget()->frameGeometry());
     Pump(400);
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(parser.value(out) + ".png")
-               ? 0
-               : 3;
+    const bool fits = ClippedText::CheckShownWindows();
+    if (!QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(parser.value(out) + ".png"))
+        return 3;
+    return fits ? 0 : 9;
 }

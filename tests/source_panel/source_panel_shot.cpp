@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ClippedText.h"
 #include "BookMarkEditWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -24,7 +25,8 @@ void Pump(int ms) {
 
 bool Shot(const QRect& r, const QString& file) {
     Pump(400);
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+    const bool fits = ClippedText::CheckShownWindows();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
 }
 }  // namespace
 
@@ -65,6 +67,14 @@ int main(int argc, char** argv) {
     dialog->InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit()->setFocus(Qt::OtherFocusReason);
     dialog->activateWindow();
     Pump(300);
-    const QRect r = page->frameGeometry().united(dialog->frameGeometry());
+    // The dialog beside the page, and the address suggestions (a window of their own) below its field.
+    dialog->move(page->frameGeometry().right() + 20, page->frameGeometry().top());
+    Pump(300);
+    dialog->InputWithTag(BookMarkEditWidget::TagName)->lineEdit()->setFocus(Qt::OtherFocusReason);
+    dialog->InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit()->setFocus(Qt::OtherFocusReason);
+    Pump(300);
+    QRect r = page->frameGeometry().united(dialog->frameGeometry());
+    if (auto* list = dialog->findChild<QWidget*>(QStringLiteral("bookmark-listview")); list && list->isVisible())
+        r = r.united(list->frameGeometry());
     return Shot(r, prefix + "-edit.png") ? 0 : 5;
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "ClippedText.h"
 #include "AppManager.h"
 #include "BoxCampusLive.h"
 #include "BoxLiveStream.h"
@@ -34,7 +35,8 @@ void Pump(int ms) {
 
 bool Shot(const QRect& r, const QString& file) {
     Pump(400);
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+    const bool fits = ClippedText::CheckShownWindows();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
 }
 }  // namespace
 

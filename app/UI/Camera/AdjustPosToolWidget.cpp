@@ -70,7 +70,6 @@ OrientationButton* AdjustPosToolWidget::DirectionPad() {
 QPushButton* AdjustPosToolWidget::ZoomInButton() {
     if (!m_zoomIn) {
         m_zoomIn = MakeButton("ZoomInBtn", this);
-        m_zoomIn->setText(QStringLiteral("+"));
         connect(m_zoomIn, &QPushButton::pressed, this, &AdjustPosToolWidget::onZoomInBtnPressed);
         connect(m_zoomIn, &QPushButton::released, this, &AdjustPosToolWidget::onBtnReleased);
     }
@@ -80,7 +79,6 @@ QPushButton* AdjustPosToolWidget::ZoomInButton() {
 QPushButton* AdjustPosToolWidget::ZoomOutButton() {
     if (!m_zoomOut) {
         m_zoomOut = MakeButton("ZoomOutBtn", this);
-        m_zoomOut->setText(QStringLiteral("-"));
         connect(m_zoomOut, &QPushButton::pressed, this, &AdjustPosToolWidget::onZoomOutBtnPressed);
         connect(m_zoomOut, &QPushButton::released, this, &AdjustPosToolWidget::onBtnReleased);
     }

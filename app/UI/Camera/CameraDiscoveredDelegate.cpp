@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "CameraItem.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kRecordRole = Qt::UserRole + 1;
@@ -12,10 +13,10 @@ const QRect kPicture(24, 14, 55, 50);  // relative to the row
 constexpr int kTextGap = 12;
 constexpr int kIpWidth = 150;
 constexpr int kRightMargin = 24;
-const QColor kText("#333333");
-const QColor kHover("#EEEEEE");
-const QColor kRow("#FFFFFF");
-const QColor kSeparator("#DDDDDD");
+const QColor kText(KRTheme::Color("text"));
+const QColor kHover(KRTheme::Color("surface-hover"));
+const QColor kRow(KRTheme::Color("surface"));
+const QColor kSeparator(KRTheme::Color("line"));
 
 QFont RowFont(int pixelSize) {
     QFont font;

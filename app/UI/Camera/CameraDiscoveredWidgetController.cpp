@@ -18,6 +18,8 @@ namespace {
 constexpr int kRecordRole = Qt::UserRole + 1;
 constexpr int kTextCaptureHeading = 659;
 constexpr int kTextNetworkHeading = 660;
+constexpr int kTextAddCommon = 1291;  // the window titles, as the settings rows that open it
+constexpr int kTextAddTrack = 1293;
 constexpr int kResultAuthClosed = 203;   // the camera refused: the credentials box closes
 constexpr int kResultToast = 213;        // shown as a toast, the box stays for another try
 
@@ -53,6 +55,7 @@ QStandardItemModel* CameraDiscoveredWidgetController::Model() {
 QWidget* CameraDiscoveredWidgetController::Widget() {
     if (m_window) return m_window;
     m_window = new CameraDiscoveredWidget(m_category, m_mode);
+    m_window->setTitle(kr::Text(m_category == CameraItem::CATEGORY_COMMON ? kTextAddCommon : kTextAddTrack));
     m_window->setWidget(m_window->Container());
     m_window->setStyleSheet(
         KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("camera_discovered_widget.qss")));

@@ -10,6 +10,7 @@
 #include "KRContainer.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTextCast = 1302;
@@ -46,7 +47,7 @@ QLabel* CameraPreviewWidget::TipLabel() {
     if (!m_tipLabel) {
         m_tipLabel = new QLabel(this);
         m_tipLabel->setAlignment(Qt::AlignCenter);
-        m_tipLabel->setStyleSheet(QStringLiteral("QLabel{color:#BE051B;font-size: 12px;border: none}"));
+        m_tipLabel->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel{color:@red;font-size: 12px;border: none}")));
     }
     return m_tipLabel;
 }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 
 #include "HDMIUSBWidget.h"
+#include "KRLocalization.h"
 #include "KRProgressHUD.h"
 #include "LiveStreamPipeline.h"
 #include "ModalBaseWidget.h"
@@ -11,6 +12,7 @@
 #include "ShowManager.h"
 
 namespace {
+constexpr int kTitleText = 1294;  // "HDMI input"
 const QSize kMinimumSize(700, 451);
 // The stream types of the box's capture inputs.
 const QList<qint32> kCaptureStreamTypes{3, 4, 5, 6};
@@ -44,6 +46,7 @@ QWidget* HDMIUSBWidgetController::Widget() {
     if (!m_window) {
         m_window = new ModalBaseWidget(nullptr, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                                     Qt::WindowCloseButtonHint);
+        m_window->setWindowTitle(kr::Text(kTitleText));
         auto* layout = new QHBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

@@ -15,6 +15,7 @@
 #include "PosListItemDelegate.h"
 #include "PosListItemModel.h"
 #include "PosListWidgetCallback.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTextAdd = 682;
@@ -26,7 +27,7 @@ constexpr int kTextDefaultName = 681;
 constexpr int kTextRenameTitle = 688;
 constexpr int kTextRemoveQuestion = 690;
 constexpr int kTextClearQuestion = 691;
-const QColor kTextColor(QStringLiteral("#FFFFFF"));
+const QColor kTextColor(KRTheme::Color("white"));
 }  // namespace
 
 PosListRightWidget::PosListRightWidget(QWidget* parent) : PosListWidget(parent) {
@@ -43,7 +44,7 @@ PosListRightWidget::PosListRightWidget(QWidget* parent) : PosListWidget(parent) 
     Delegate()->SetTextColor(kTextColor);
     ListView()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Light names on the dark column beside the picture.
-    ListView()->setStyleSheet(QStringLiteral("QListView{background-color:#2B2B2B;border:none;}"));
+    ListView()->setStyleSheet(KRTheme::Sheet(QStringLiteral("QListView{background-color:@dark-raised;border:none;}")));
     connect(ListView(), &QWidget::customContextMenuRequested, this, &PosListRightWidget::OnListRightMenuRequested);
 }
 

@@ -11,10 +11,11 @@
 #include "PosListItemDelegate.h"
 #include "PosListItemModel.h"
 #include "PosListWidgetCallback.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kListSpacing = 6;
-const QColor kTextColor(QStringLiteral("#333333"));
+const QColor kTextColor(KRTheme::Color("text"));
 }  // namespace
 
 PosListWidget::PosListWidget(QWidget* parent) : KRWidget(parent) {

@@ -9,6 +9,7 @@
 #include "KRLocalization.h"
 #include "OVManager.h"
 #include "SettingCameraListModel.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -36,12 +37,12 @@ constexpr int kBadgeFontSize = 10;
 constexpr int kDeleteFontSize = 12;
 constexpr int kChoiceNameLeft = 18;
 
-const QColor kWhite("#FFFFFF");
-const QColor kDark("#333333");
+const QColor kWhite(KRTheme::Color("white"));
+const QColor kDark(KRTheme::Color("text"));
 const QColor kPlaceholder("#424242");
-const QColor kPlaceholderText("#999999");
-const QColor kBlue("#0078FF");
-const QColor kBadgeLine("#DDDDDD");
+const QColor kPlaceholderText(KRTheme::Color("text-secondary"));
+const QColor kBlue(KRTheme::Color("accent"));
+const QColor kBadgeLine(KRTheme::Color("line"));
 
 QFont CellFont(int pixelSize) {
     QFont font;

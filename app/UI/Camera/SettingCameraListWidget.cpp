@@ -6,10 +6,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "CameraItem.h"
 #include "CameraThumbnailGetManager.h"
 #include "CameraThumbnailGetResponse.h"
 #include "CameraThumbnailNotifyManager.h"
 #include "DataCenter.h"
+#include "ItemToolTips.h"
 #include "KRLocalization.h"
 #include "KRToast.h"
 #include "OVManager.h"
@@ -46,6 +48,9 @@ SettingCameraListWidget::SettingCameraListWidget(int mode, QWidget* parent) : KR
     m_delegate = new SettingCameraListItemDelegate(m_mode);
     m_delegate->setParent(this);
     m_listView->setItemDelegate(m_delegate);
+    ShowFullTextAsToolTip(m_listView, [](const QModelIndex& index) {
+        return index.data(SettingCameraListModel::CameraRole).value<CameraItem>().GetDeviceName();
+    });
     connect(m_delegate, &SettingCameraListItemDelegate::btnClicked, this, &SettingCameraListWidget::OnButtonClicked);
     QScroller::grabGesture(m_listView->viewport(), QScroller::TouchGesture);
     connect(m_listView, &QListView::clicked, this, &SettingCameraListWidget::OnClicked);

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 
 #include "DataCenter.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kButtonHeight = 50;
 constexpr int kButtonMinWidth = 60;
 constexpr int kSpacing = 20;
+constexpr int kMoreText = 1562;
 
 struct ButtonSpec {
     int id;
@@ -45,6 +47,16 @@ CloudBottomBarWidget::CloudBottomBarWidget(QWidget* parent) : KRWidget(parent) {
         layout->addWidget(button);
         m_group->addButton(button, spec.id);
     }
+    // What does not fit in the width (English texts are long) is offered under "More".
+    m_more = new QPushButton(KRLocalization::ShareInstance()->krString(kMoreText), this);
+    m_more->setObjectName(QStringLiteral("more-btn"));
+    m_more->setFixedHeight(kButtonHeight);
+    m_more->setMinimumWidth(kButtonMinWidth);
+    m_moreMenu = new QMenu(m_more);
+    m_more->setMenu(m_moreMenu);
+    connect(m_moreMenu, &QMenu::aboutToShow, this, &CloudBottomBarWidget::FillMoreMenu);
+    layout->addWidget(m_more);
+    m_more->hide();
     layout->addStretch();
     connect(m_group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &CloudBottomBarWidget::bottomMenuClicked);
 }
@@ -62,5 +74,38 @@ void CloudBottomBarWidget::SetEnabledMask(int mask) {
         else if (spec.id == kSendAny || spec.id == kSendAll)
             enabled = enabled && canSend;
         m_group->button(spec.id)->setEnabled(enabled);
+    }
+}
+
+void CloudBottomBarWidget::resizeEvent(QResizeEvent* event) {
+    KRWidget::resizeEvent(event);
+    LayOutButtons();
+}
+
+void CloudBottomBarWidget::LayOutButtons() {
+    int total = 0;
+    for (const ButtonSpec& spec : kButtons) total += m_group->button(spec.id)->sizeHint().width() + kSpacing;
+    const int room = width();
+    int used = total <= room ? 0 : m_more->sizeHint().width() + kSpacing;
+    bool overflow = false;
+    for (const ButtonSpec& spec : kButtons) {
+        QAbstractButton* button = m_group->button(spec.id);
+        const int needed = button->sizeHint().width() + kSpacing;
+        overflow = overflow || (total > room && used + needed > room);
+        button->setVisible(!overflow);
+        if (!overflow) used += needed;
+    }
+    m_more->setVisible(overflow);
+}
+
+void CloudBottomBarWidget::FillMoreMenu() {
+    m_moreMenu->clear();
+    for (const ButtonSpec& spec : kButtons) {
+        QAbstractButton* button = m_group->button(spec.id);
+        if (!button->isHidden()) continue;
+        QAction* action = m_moreMenu->addAction(button->text());
+        action->setEnabled(button->isEnabled());
+        action->setObjectName(button->objectName());
+        connect(action, &QAction::triggered, button, &QAbstractButton::click);
     }
 }

@@ -3,6 +3,7 @@
 #include "KRWidget.h"
 
 class QButtonGroup;
+class QMenu;
 class QPushButton;
 
 // The bar below a cloud page: eight actions for the ticked items. Button ids are bits, so that the
@@ -28,10 +29,21 @@ public:
     // Enables the buttons of the mask's bits, as far as the box allows them now (read on every call).
     void SetEnabledMask(int mask);
     QPushButton* Button(int id) const;
+    // The button that holds, as a menu, the actions that do not fit in the bar's width.
+    QPushButton* MoreButton() const { return m_more; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void bottomMenuClicked(int id);
 
 private:
+    // Shows the buttons that fit in order; the rest go to the "More" menu.
+    void LayOutButtons();
+    void FillMoreMenu();
+
     QButtonGroup* m_group = nullptr;
+    QPushButton* m_more = nullptr;
+    QMenu* m_moreMenu = nullptr;
 };

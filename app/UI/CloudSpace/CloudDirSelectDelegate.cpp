@@ -6,6 +6,7 @@
 
 #include "CloudDirSelectModel.h"
 #include "CommonTool.h"
+#include "KRTheme.h"
 
 QSize CloudDirSelectDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width(), kRowHeight);
@@ -19,22 +20,22 @@ void CloudDirSelectDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const int state = index.data(CloudDirSelectModel::kPointerRole).toInt();
     if (!(option.state & QStyle::State_MouseOver))
-        painter->fillRect(r, QColor("#FFFFFF"));
+        painter->fillRect(r, KRTheme::Color("surface"));
     else if (state == 1)
-        painter->fillRect(r, QColor("#F1F1F1"));
+        painter->fillRect(r, KRTheme::Color("surface-alt"));
     else if (state == 2)
-        painter->fillRect(r, QColor("#DDDDDD"));
+        painter->fillRect(r, KRTheme::Color("line"));
     const CloudFileItem folder = index.data(CloudDirSelectModel::kRecordRole).value<CloudFileItem>();
     painter->drawPixmap(QRect(r.left() + 20, r.top() + 8, 31, 23), CommonTool::GetCloudFileIconByType(folder.GetFileType()));
     if (index.row() > 0) {
-        painter->setPen(QColor("#DDDDDD"));
+        painter->setPen(KRTheme::Color("line"));
         painter->drawLine(r.topLeft(), r.topRight());
     }
     QFont font = painter->font();
     font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     painter->setFont(font);
-    painter->setPen(QColor("#333333"));
+    painter->setPen(KRTheme::Color("text"));
     painter->drawText(QRect(r.left() + 61, r.top() + 8, r.width() - 81, 23), Qt::AlignLeft | Qt::AlignTop,
                       folder.GetName());
     painter->restore();

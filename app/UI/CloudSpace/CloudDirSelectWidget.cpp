@@ -13,6 +13,9 @@
 #include "KRLocalization.h"
 
 namespace {
+constexpr int kTextMove = 1604;     // "Move"
+constexpr int kTextUploads = 1637;  // "Uploads"
+
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
 
 // A title with its folder name; a text without the place (the ids of tests) stays as it is.
@@ -26,6 +29,8 @@ CloudDirSelectWidget::CloudDirSelectWidget(int mode, QWidget* parent)
     : KRMessageBox(TYPE_WIDGET, QMessageBox::Ok | QMessageBox::Cancel, parent), m_mode(mode) {
     m_model = new CloudDirSelectModel(this);
     m_delegate = new CloudDirSelectDelegate(this);
+    // The window's title names the action; the header inside names the folder.
+    setTitle(Text(mode == 1 ? kTextUploads : kTextMove));
 
     auto* body = new QWidget;
     body->setFixedSize(528, 410);

@@ -11,16 +11,19 @@
 #include "CloudSpaceMenuModel.h"
 #include "CloudSpaceUsageWidget.h"
 #include "KRContainer.h"
+#include "KRLocalization.h"
 #include "KRQssReader.h"
 
 namespace {
 constexpr int kIconStretch = 132;
+constexpr int kTitleText = 1517;  // "Cloud space"
 }  // namespace
 
 CloudSpaceMainWidget::CloudSpaceMainWidget(QWidget* parent)
     : ModalBaseWidget(parent, Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                   Qt::WindowCloseButtonHint) {
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("cloud_space_main_widget.qss")));
+    setWindowTitle(kr::Text(kTitleText));
     auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "CloudSpaceMenuModel.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTextPixels = 12;
@@ -54,8 +55,8 @@ void CloudSpaceMenuDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setFont(FontOf(kTextPixels));
     const QRect textRect = TextRect(work, text);
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(work, QColor(selected ? "#DDDDDD" : "#F6F7F8"));
-    painter->setPen(QColor(selected ? "#0078FF" : "#999999"));
+    painter->fillRect(work, KRTheme::Color(selected ? "line" : "surface-side"));
+    painter->setPen(KRTheme::Color(selected ? "accent" : "text-secondary"));
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
     const QRect badge = BadgeRect(option.rect, text, count);
     if (!badge.isNull()) {
@@ -63,7 +64,7 @@ void CloudSpaceMenuDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         path.addRoundedRect(badge, kBadgeRadius, kBadgeRadius);
         painter->fillPath(path, QColor("#E50000"));
         painter->setFont(FontOf(kBadgePixels));
-        painter->setPen(Qt::white);
+        painter->setPen(KRTheme::Color("white"));
         painter->drawText(badge, Qt::AlignCenter, BadgeText(count));
     }
     painter->restore();

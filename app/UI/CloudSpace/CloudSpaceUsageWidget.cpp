@@ -7,6 +7,7 @@
 #include "CommonTool.h"
 #include "DownloadProgressBar.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTextCaption = 1599;
@@ -24,8 +25,8 @@ CloudSpaceUsageWidget::CloudSpaceUsageWidget(QWidget* parent) : KRWidget(parent)
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    m_bar->setBackgroundColor(QColor(216, 216, 216));
-    m_bar->setForegroundColor(QColor(0, 122, 255));
+    m_bar->setBackgroundColor(KRTheme::Color("line"));
+    m_bar->setForegroundColor(KRTheme::Color("accent"));
     m_data = new QLabel(this);
     m_data->setObjectName(QStringLiteral("space-data-label"));
     layout->addStretch();

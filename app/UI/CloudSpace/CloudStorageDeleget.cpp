@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "CommonTool.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kListIcon = 40;
@@ -58,12 +59,12 @@ void CloudStorageDeleget::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (ticked)
-        painter->fillRect(r, QColor("#E9F4FE"));
+        painter->fillRect(r, KRTheme::Color("accent-soft"));
     if (HasCheckBox(item))
         painter->drawPixmap(l.checkBox, QPixmap(ticked ? QStringLiteral(":/CloudSpace/cloud_icon_file_selected_normal.png")
                                                        : QStringLiteral(":/CloudSpace/cloud_icon_file_disselected_normal.png")));
     painter->setFont(FontOfSize(painter->font(), kNameFont));
-    painter->setPen(QColor("#333333"));
+    painter->setPen(KRTheme::Color("text"));
     if (m_list) {
         painter->drawText(l.name, Qt::AlignLeft | Qt::AlignVCenter, item.GetName());
     } else {
@@ -71,11 +72,11 @@ void CloudStorageDeleget::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->drawText(l.name, Qt::AlignCenter, elided);
     }
     painter->setFont(FontOfSize(painter->font(), kTimeFont));
-    painter->setPen(QColor("#999999"));
+    painter->setPen(KRTheme::Color("text-secondary"));
     painter->drawText(l.time, (m_list ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter), TimeText(item.GetModifyTime()));
     painter->drawPixmap(l.icon, CommonTool::GetCloudFileIconByType(item.GetFileType()));
     if (m_list) {
-        painter->setPen(QColor("#DDDDDD"));
+        painter->setPen(KRTheme::Color("line"));
         painter->drawLine(r.bottomLeft(), r.bottomRight());
     }
     painter->restore();

@@ -13,6 +13,7 @@
 #include <QScroller>
 #include <QVBoxLayout>
 
+#include "ItemToolTips.h"
 #include "CloudBottomBarWidget.h"
 #include "CloudDirSelectWidget.h"
 #include "CloudStorageDeleget.h"
@@ -24,6 +25,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kBarHeight = 50;
@@ -132,7 +134,7 @@ CloudBottomBarWidget* CloudStorageMainWidget::BottomBar() {
         m_bottomBar->setFixedHeight(kBarHeight);
         auto* shadow = new QGraphicsDropShadowEffect(m_bottomBar);
         shadow->setOffset(0, 0);
-        shadow->setColor(QColor(QStringLiteral("#dddddd")));
+        shadow->setColor(KRTheme::Color("line"));
         shadow->setBlurRadius(kShadowBlur);
         m_bottomBar->setGraphicsEffect(shadow);
         connect(m_bottomBar, &CloudBottomBarWidget::bottomMenuClicked, this, &CloudStorageMainWidget::OnBottomBarClicked);
@@ -198,6 +200,10 @@ QListView* CloudStorageMainWidget::FileView() {
         QScroller::grabGesture(m_view->viewport(), QScroller::TouchGesture);
         m_view->setItemDelegate(Delegate());
         m_view->setModel(GetModel());
+        ShowFullTextAsToolTip(m_view, [](const QModelIndex& index) {
+            const QVariant value = index.data(CloudStorageDeleget::kRecordRole);
+            return value.canConvert<CloudFileItem>() ? value.value<CloudFileItem>().GetName() : QString();
+        });
         connect(m_view, &QListView::clicked, this, &CloudStorageMainWidget::OnItemClicked);
     }
     return m_view;

@@ -7,6 +7,7 @@
 #include "CloudTransmitModel.h"
 #include "CommonTool.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kIcon = 40;
@@ -104,45 +105,45 @@ void CloudTransmitDelegate::PaintRecord(QPainter* painter, const QRect& r, const
     if (ShowsCheckBox(t)) {
         const bool selected = index.data(CloudTransmitModel::kSelectedRole).toBool();
         if (selected)
-            painter->fillRect(r, QColor("#E9F4FE"));
+            painter->fillRect(r, KRTheme::Color("accent-soft"));
         painter->drawPixmap(l.action, QPixmap(selected ? QStringLiteral(":/CloudSpace/cloud_icon_file_selected_normal.png")
                                                        : QStringLiteral(":/CloudSpace/cloud_icon_file_disselected_normal.png")));
     } else {
         painter->drawPixmap(l.action, QPixmap(t.status == kPaused ? QStringLiteral(":/CloudSpace/cloud_icon_unpause.png")
                                                                   : QStringLiteral(":/CloudSpace/cloud_icon_pause.png")));
     }
-    painter->setPen(QColor("#333333"));
+    painter->setPen(KRTheme::Color("text"));
     painter->drawText(l.name, Qt::AlignLeft | Qt::AlignVCenter, t.name);
-    painter->setPen(QColor("#999999"));
+    painter->setPen(KRTheme::Color("text-secondary"));
     if (t.running())
         painter->drawText(l.speed, Qt::AlignRight | Qt::AlignVCenter,
-                          QStringLiteral("%1/S").arg(CommonTool::CalculateSize(qint64(t.speed))));
+                          QStringLiteral("%1/s").arg(CommonTool::CalculateSize(qint64(t.speed))));
     painter->drawText(l.info, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(InfoText(t), Qt::ElideRight, l.info.width()));
     painter->drawPixmap(l.icon, CommonTool::GetCloudFileIconByType(t.fileType));
     if (t.running()) {
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor("#DDDDDD"));
+        painter->setBrush(KRTheme::Color("line"));
         painter->drawRoundedRect(l.bar, 2, 2);
         const int done = ProgressWidth(l.bar.width(), t.transferred, t.size);
         if (done > 0) {
-            painter->setBrush(QColor("#0078FF"));
+            painter->setBrush(KRTheme::Color("accent"));
             painter->drawRoundedRect(QRect(l.bar.left(), l.bar.top(), done, l.bar.height()), 2, 2);
         }
         painter->setRenderHint(QPainter::Antialiasing, false);
     }
-    painter->setPen(QColor("#DDDDDD"));
+    painter->setPen(KRTheme::Color("line"));
     painter->drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 void CloudTransmitDelegate::PaintHeader(QPainter* painter, const QRect& r, const QModelIndex& index) const {
     const CloudTransmitDataModel group = index.data(CloudTransmitModel::kRecordRole).value<CloudTransmitDataModel>();
     const HeaderLayout l = HeaderLayoutOf(r, group);
-    painter->setPen(QColor("#999999"));
+    painter->setPen(KRTheme::Color("text-secondary"));
     painter->drawText(l.titleRect, Qt::AlignLeft | Qt::AlignVCenter, l.title);
     if (!l.operation.isEmpty()) {
-        painter->setPen(QColor("#0078FF"));
+        painter->setPen(KRTheme::Color("accent"));
         painter->drawText(l.operationRect, Qt::AlignRight | Qt::AlignVCenter, l.operation);
     }
     painter->drawPixmap(l.arrowRect, QPixmap(group.GetFolded() ? QStringLiteral(":/CloudSpace/cloud_icon_arrow_unfold.png")

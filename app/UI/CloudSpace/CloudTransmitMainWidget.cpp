@@ -17,6 +17,7 @@
 #include "KRContainer.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
@@ -178,7 +179,7 @@ CloudBottomBarWidget* CloudTransmitMainWidget::BottomBar() {
         m_bottomBar->setFixedHeight(kBarHeight);
         auto* shadow = new QGraphicsDropShadowEffect(m_bottomBar);
         shadow->setOffset(0, 0);
-        shadow->setColor(QColor("#dddddd"));
+        shadow->setColor(KRTheme::Color("line"));
         shadow->setBlurRadius(4);
         m_bottomBar->setGraphicsEffect(shadow);
         m_bottomBar->SetEnabledMask(kBottomMask);

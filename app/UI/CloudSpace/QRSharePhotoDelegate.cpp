@@ -5,6 +5,7 @@
 #include "FileInfo.h"
 #include "PhotoModel.h"
 #include "QRShareResultWidget.h"
+#include "KRTheme.h"
 
 void QRSharePhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (!index.isValid()) return;
@@ -14,7 +15,7 @@ void QRSharePhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QRect rect = ItemRect(option.rect);
     const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
     if (picture.isNull()) {
-        painter->setBrush(QBrush(Qt::black));
+        painter->setBrush(QBrush(KRTheme::Color("black")));
         painter->drawRect(rect.adjusted(1, 1, -1, -1));
     } else {
         painter->drawPixmap(rect, picture);

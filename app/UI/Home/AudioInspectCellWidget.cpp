@@ -18,7 +18,7 @@ AudioInspectCellWidget::AudioInspectCellWidget(int type, QWidget* parent) : Devi
 }
 
 QLabel* AudioInspectCellWidget::LevelLabel() {
-    auto* label = new QLabel(QStringLiteral("0dB"), this);
+    auto* label = new QLabel(QStringLiteral("0 dB"), this);
     label->setObjectName(QStringLiteral("data-label"));
     return label;
 }
@@ -58,7 +58,7 @@ QWidget* AudioInspectCellWidget::CreateContentWidget() {
 
 void AudioInspectCellWidget::UpdateIntData(const InspectIntDataModel& model) {
     // The levels carry their line's own item type, not the cell's.
-    const QString text = QStringLiteral("%1dB").arg(model.GetValue());
+    const QString text = QStringLiteral("%1 dB").arg(model.GetValue());
     if (model.GetItemType() == kFirstLine) FirstLevelLabel()->setText(text);
     else if (model.GetItemType() == kSecondLine) SecondLevelLabel()->setText(text);
 }

@@ -15,8 +15,9 @@ namespace {
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 50;
 constexpr int kExitButtonWidth = 80;
-constexpr int kMargin = 16;
-constexpr int kSpacing = 12;
+constexpr int kMargin = 8;
+// Narrow margin and spacing: the English labels need the room (their buttons grow past 60 px).
+constexpr int kSpacing = 4;
 constexpr int kEditLeadSpacing = 76;
 constexpr int kToggleIds[] = {0, 1, 2, 3, 4, 9, 10};
 
@@ -41,7 +42,9 @@ BottomMenuWidget::BottomMenuWidget(QWidget* parent) : KRWidget(parent) {
     classButton->setObjectName(QStringLiteral("olcr-begin-btn"));
     classButton->setText(kr::Text(872));
     classButton->setCheckable(true);
-    classButton->setFixedSize(kButtonWidth, kButtonHeight);
+    classButton->SetMinimumButtonWidth(kButtonWidth);
+    classButton->setFixedHeight(kButtonHeight);
+    classButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(classButton, 0);
     row->addWidget(classButton);
     row->addStretch();
@@ -73,10 +76,15 @@ BottomMenuWidget::~BottomMenuWidget() = default;
 
 QPushButton* BottomMenuWidget::AddButton(QWidget* page, int id, const char* name, int textId, bool checkable,
                                          int width) {
-    auto* button = new QPushButton(kr::Text(textId), page);
+    auto* button = new PixmapButton(page);
+    button->setText(kr::Text(textId));
     button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(checkable);
-    button->setFixedSize(width, kButtonHeight);
+    // The width is a minimum: a longer text widens its button rather than being cut (the size
+    // hint, which the layout keeps as the least width, is never below the text).
+    button->SetMinimumButtonWidth(width);
+    button->setFixedHeight(kButtonHeight);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(button, id);
     return button;
 }

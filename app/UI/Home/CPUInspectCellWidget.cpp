@@ -7,6 +7,7 @@
 
 #include "CustomLineView.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kSubClock = 1;
@@ -20,7 +21,7 @@ constexpr int kRowSpacing = 10;
 constexpr int kIndent = 30;
 constexpr double kKilo = 1000;
 const char kLineName[] = "cpu-inspect";
-const char kLineColor[] = "#0078FF";
+const char kLineColor[] = "accent";
 }  // namespace
 
 CPUInspectCellWidget::CPUInspectCellWidget(int type, QWidget* parent) : DeviceInspectBaseCellWidget(type, parent) {
@@ -69,7 +70,7 @@ void CPUInspectCellWidget::UpdateIntData(const InspectIntDataModel& model) {
     if (model.GetItemType() != GetType()) return;
     if (model.GetSubType() == kSubClock) {
         const double ghz = double(model.GetValue()) / kKilo / kKilo;
-        TitleLabel()->setText(QStringLiteral("CPU:%1GHz").arg(QLocale().toString(ghz, 'f', 1)));
+        TitleLabel()->setText(QStringLiteral("CPU: %1 GHz").arg(QLocale().toString(ghz, 'f', 1)));
     } else if (model.GetSubType() == kSubUsage) {
         DataLabel()->setText(QStringLiteral("%1%").arg(int(model.GetValue())));
         if (m_history.isEmpty()) {
@@ -77,6 +78,6 @@ void CPUInspectCellWidget::UpdateIntData(const InspectIntDataModel& model) {
         }
         m_history.append(model.GetValue());
         while (m_history.size() > kPoints) m_history.removeFirst();
-        LineView()->DrawLine(QString::fromLatin1(kLineName), m_history, QColor(QString::fromLatin1(kLineColor)));
+        LineView()->DrawLine(QString::fromLatin1(kLineName), m_history, KRTheme::Color(kLineColor));
     }
 }

@@ -6,10 +6,11 @@
 #include <QTimerEvent>
 
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 CampusLiveEndToast::CampusLiveEndToast(QWidget* parent) : KRWidget(parent) {
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("CampusLiveEndToast{background-color:rgba(0,0,0,1.0); border:none; border-radius:6px;}"));
+    setStyleSheet(KRTheme::Sheet(QStringLiteral("CampusLiveEndToast{background-color:@black; border:none; border-radius:6px;}")));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(0);
@@ -21,7 +22,7 @@ CampusLiveEndToast::CampusLiveEndToast(QWidget* parent) : KRWidget(parent) {
     m_icon->setVisible(!icon.isNull());
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     m_text = new QLabel(this);
-    m_text->setStyleSheet(QStringLiteral("QLabel{background-color:transparent; color:white; font-size:12px;}"));
+    m_text->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel{background-color:transparent; color:@white; font-size:12px;}")));
     layout->addWidget(m_text, 1, Qt::AlignVCenter);
 }
 

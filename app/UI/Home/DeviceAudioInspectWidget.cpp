@@ -233,7 +233,7 @@ void DeviceAudioInspectWidget::OnSegmentClicked(int id) {
     m_lines.clear();
     const bool audio = IsAudioSegment(id);
     const bool common = id == 520 || id == 530 || id == 540 || id == 550;
-    UnitLabel()->setText(audio ? QStringLiteral("db") : QStringLiteral("Mbps"));
+    UnitLabel()->setText(audio ? QStringLiteral("dB") : QStringLiteral("Mbps"));
     DbLegend()->setVisible(audio);
     CommonLegend()->setVisible(common);
     FirstBitrateLegend()->setVisible(!audio && !common);
@@ -371,7 +371,7 @@ void DeviceAudioInspectWidget::UpdateLegends() {
             CommonLegend()->SetButton(line.GetItemType(), line.GetSubType(), BitrateText(line), ColourCode(line));
     } else if (IsAudioSegment(id) && !m_lines.isEmpty()) {
         const InspectArrIntDataModel& line = m_lines.first();
-        DbLegend()->DataLabel()->setText(QStringLiteral("%1db").arg(LastValue(line)));
+        DbLegend()->DataLabel()->setText(QStringLiteral("%1 dB").arg(LastValue(line)));
         const QColor colour(line.GetLineColorStr());
         DbLegend()->ColorLabel()->setStyleSheet(
             QStringLiteral("QLabel#color-label{background-color:rgba(%1,%2,%3,1);border-radius:5px}")

@@ -13,6 +13,7 @@
 #include "DeviceVideoInfoPopWidget.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "MemoryInspectCellWidget.h"
 #include "NetInspectCellWidget.h"
 #include "RemoteInspectGetItemInfoManager.h"
@@ -76,7 +77,7 @@ QWidget* DeviceInspectWidget::MainWidget() {
     for (DeviceInspectBaseCellWidget* cell : m_cells) {
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setOffset(0, 0);
-        shadow->setColor(QColor(QStringLiteral("#dddddd")));
+        shadow->setColor(KRTheme::Color("line"));
         shadow->setBlurRadius(kShadowBlur);
         cell->setGraphicsEffect(shadow);
     }

@@ -1,10 +1,11 @@
 #include "DeviceVolumeLevelWidget.h"
 
 #include <QPainter>
+#include "KRTheme.h"
 
 namespace {
-const QColor kLit(QStringLiteral("#0078ff"));
-const QColor kDark(QStringLiteral("#dddddd"));
+const QColor kLit(KRTheme::Color("accent"));
+const QColor kDark(KRTheme::Color("line"));
 }
 
 DeviceVolumeLevelWidget::DeviceVolumeLevelWidget(QWidget* parent) : KRWidget(parent) {

@@ -28,6 +28,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "LayoutPopupWidget.h"
 #include "LocalSettings.h"
 #include "LogoutDlg.h"
@@ -69,6 +70,7 @@ void Repolish(QWidget* widget) {
 HomeWidget::HomeWidget(QWidget* parent) : ModalBaseWidget(parent, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     for (int& state : m_moreStates) state = -1;
     setObjectName(QStringLiteral("HomeWidget"));
+    setWindowTitle(QStringLiteral("Orvanta"));  // the program's name
     setWindowModality(Qt::NonModal);
     setResizeEnable(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -250,7 +252,7 @@ void HomeWidget::UpdateClassButton(bool inClass) {
         m_classBadge->setText(QStringLiteral("%1").arg(classNumber));
         m_classBadge->setAlignment(Qt::AlignCenter);
         m_classBadge->setStyleSheet(
-            QStringLiteral("QLabel{font-size:12px; color:white; border-radius:12px; background: #2CC55E}"));
+            KRTheme::Sheet(QStringLiteral("QLabel{font-size:12px; color:@white; border-radius:12px; background: @green}")));
         m_classBadge->show();
     } else if (inClass) {
         const QPixmap avatar = Data()->GetHDKTAvatar(header.GetClassTeacherId());

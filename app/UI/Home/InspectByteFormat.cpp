@@ -34,7 +34,7 @@ QString FormatByteSize(qint64 bytes) {
     if (bytes < 0) return QStringLiteral("--");
     QString unit;
     const QString number = Number(bytes, &unit);
-    return number + unit;
+    return number + QLatin1Char(' ') + unit;
 }
 
 QString FormatByteNumber(qint64 bytes) {

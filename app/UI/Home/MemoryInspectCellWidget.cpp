@@ -7,6 +7,7 @@
 #include "DownloadProgressBar.h"
 #include "InspectByteFormat.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kSubTotal = 1;
@@ -39,8 +40,8 @@ DownloadProgressBar* MemoryInspectCellWidget::UsageBar() {
         m_bar->setRange(0, kPercent);
         m_bar->setValue(0);
         m_bar->setTextVisible(false);
-        m_bar->setBackgroundColor(QColor(216, 216, 216, 255));
-        m_bar->setForegroundColor(QColor(0, 122, 255, 255));
+        m_bar->setBackgroundColor(KRTheme::Color("line"));
+        m_bar->setForegroundColor(KRTheme::Color("accent"));
     }
     return m_bar;
 }
@@ -65,7 +66,7 @@ void MemoryInspectCellWidget::UpdateIntData(const InspectIntDataModel& model) {
     if (model.GetSubType() == kSubTotal) {
         m_total = model.GetValue();
         const int title = GetType() == TypeDisk ? kDiskTitle : kMemoryTitle;
-        TitleLabel()->setText(QStringLiteral("%1:%2").arg(kr::Text(title), FormatByteSize(m_total)));
+        TitleLabel()->setText(QStringLiteral("%1: %2").arg(kr::Text(title), FormatByteSize(m_total)));
     } else if (model.GetSubType() == kSubUsed) {
         DataLabel()->setText(FormatByteSize(model.GetValue()));
         const int percent = m_total > 0 ? int(double(model.GetValue()) * kPercent / double(m_total)) : 0;

@@ -95,7 +95,7 @@ QWidget* NetInspectCellWidget::CreateContentWidget() {
         more->addStretch();
         more->addWidget(ShowMoreButton());
         column->addLayout(more);
-        TitleLabel()->setText(QStringLiteral("%1:%2").arg(kr::Text(kVideoTitle), kr::Text(kVideoSubTitle)));
+        TitleLabel()->setText(QStringLiteral("%1: %2").arg(kr::Text(kVideoTitle), kr::Text(kVideoSubTitle)));
     }
     column->addStretch();
     return content;
@@ -107,7 +107,7 @@ void NetInspectCellWidget::UpdateIntData(const InspectIntDataModel& model) {
     switch (model.GetSubType()) {
     case kSubKind:
         if (value >= 0 && value < qint64(std::size(kKindTexts)))
-            TitleLabel()->setText(QStringLiteral("%1:%2").arg(kr::Text(kNetTitle), kr::Text(kKindTexts[value])));
+            TitleLabel()->setText(QStringLiteral("%1: %2").arg(kr::Text(kNetTitle), kr::Text(kKindTexts[value])));
         break;
     case kSubUpload:
         UploadLabel()->setText(FormatByteNumber(value));
@@ -127,7 +127,7 @@ void NetInspectCellWidget::UpdateStrData(const InspectStrDataModel& model) {
     const QString& text = model.GetValue();
     if (GetType() == TypeNet) {
         if (model.GetSubType() == kSubKind)
-            TitleLabel()->setText(QStringLiteral("%1:%2").arg(kr::Text(kNetTitle), text));
+            TitleLabel()->setText(QStringLiteral("%1: %2").arg(kr::Text(kNetTitle), text));
         return;
     }
     const QString shown = text.isEmpty() ? QStringLiteral("--") : text;

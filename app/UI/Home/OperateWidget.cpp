@@ -23,6 +23,7 @@
 #include "PlayerOverlays.h"
 #include "PlayerWidgetCallback.h"
 #include "SurfaceToolBar.h"
+#include "KRTheme.h"
 
 namespace {
 const char* const kWQLBConfigureUpdate = "wqlb configure update";
@@ -45,9 +46,9 @@ QRect Fit16x9(const QRect& rect, qreal factor = 1.0) {
 }
 
 QString NameLabelStyle(int pixels) {
-    return QStringLiteral(
-               "QLabel{color:#FFFFFF;font-size:%1px;background-color:rgba(0,0,0,0.6);border:1px solid #999999}")
-        .arg(pixels);
+    return KRTheme::Sheet(QStringLiteral(
+                              "QLabel{color:@white;font-size:%1px;background-color:@scrim;border:1px solid @text-secondary}")
+                              .arg(pixels));
 }
 }  // namespace
 
@@ -585,7 +586,7 @@ void OperateWidget::StartLongPressDrag() {
         m_dragHomeRects.append(home);
     }
     m_removeWidget->setGeometry(kDragMargin, kDragMargin, width() - 2 * kDragMargin, kDeleteTargetHeight);
-    m_removeWidget->SetBackgroundColor(QStringLiteral("#000000"));
+    m_removeWidget->SetBackgroundColor(KRTheme::Token(QStringLiteral("black")));
     m_removeWidget->show();
     m_removeWidget->raise();
     update();
@@ -596,7 +597,7 @@ void OperateWidget::DealLongPressDrag() {
     if (GetDragLabels().isEmpty() || m_dragIndex < 0 || m_dragIndex >= m_dragLabels.size()) return;
     m_currentIndex = GetIndexAtPoint(m_currentPoint);
     const bool onDelete = m_removeWidget->geometry().contains(m_currentPoint);
-    m_removeWidget->SetBackgroundColor(onDelete ? QStringLiteral("#D0021B") : QStringLiteral("#000000"));
+    m_removeWidget->SetBackgroundColor(onDelete ? KRTheme::Token(QStringLiteral("red")) : KRTheme::Token(QStringLiteral("black")));
     if (QLabel* dragged = m_dragLabels.at(m_dragIndex)) {
         QRect g = dragged->geometry();
         g.moveCenter(mapToGlobal(m_currentPoint));
@@ -863,10 +864,10 @@ void OperateWidget::paintEvent(QPaintEvent* event) {
     }
     if (m_state == StateLongPressDrag) {
         const QRect area = m_subscreen ? rect().adjusted(kDragMargin, kDragMargin, -kDragMargin, -kDragMargin) : rect();
-        painter.fillRect(area, QColor(QStringLiteral("#000000")));
+        painter.fillRect(area, KRTheme::Color("black"));
     }
     if (m_dropHighlight && m_callback) {
-        QPen pen(QColor(QStringLiteral("#0078FF")), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(KRTheme::Color("accent"), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         QRect outline;

@@ -22,3 +22,9 @@ void PixmapButton::paintEvent(QPaintEvent* event) {
     const QSize size = m_pixmap.size() / m_pixmap.devicePixelRatio();
     painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, kPixmapTop), size), m_pixmap);
 }
+
+QSize PixmapButton::sizeHint() const {
+    QSize size = QPushButton::sizeHint();
+    size.setWidth(qMax(size.width(), m_minimumWidth));
+    return size;
+}

@@ -12,10 +12,14 @@ public:
 
     void SetPixmap(const QPixmap& pixmap);
     QPixmap Pixmap() const { return m_pixmap; }
+    // The button is never narrower than this, and never narrower than its text.
+    void SetMinimumButtonWidth(int width) { m_minimumWidth = width; updateGeometry(); }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QPixmap m_pixmap;
+    int m_minimumWidth = 0;
 };

@@ -8,6 +8,7 @@
 #include "KRLocalization.h"
 #include "OperateWidget.h"
 #include "PlayerWidgetCallback.h"
+#include "KRTheme.h"
 
 RemoveWidget::RemoveWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("RemoveWidget"));
@@ -20,7 +21,7 @@ RemoveWidget::RemoveWidget(QWidget* parent) : KRWidget(parent) {
                         .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     layout->addWidget(icon);
     auto* text = new QLabel(KRLocalization::ShareInstance()->krString(633), this);
-    text->setStyleSheet(QStringLiteral("QLabel{color: #FFFFFF;}"));
+    text->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel{color: @white;}")));
     layout->addWidget(text);
     layout->addStretch();
 }

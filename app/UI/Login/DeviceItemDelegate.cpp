@@ -8,6 +8,7 @@
 #include "api_login.h"
 #include "KRLocalization.h"
 #include "LoginRoles.h"
+#include "KRTheme.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void DeviceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect r = option.rect.adjusted(1, 1, -1, -1);
 
     if (index.data(LoginRole::Kind).toInt() == 0) {
-        DrawText(painter, r, index.data(LoginRole::Data).toString(), Qt::white, Font(12, true),
+        DrawText(painter, r, index.data(LoginRole::Data).toString(), KRTheme::Color("white"), Font(12, true),
                  Qt::AlignLeft | Qt::AlignVCenter);
         painter->restore();
         return;

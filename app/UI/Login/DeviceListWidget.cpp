@@ -9,6 +9,7 @@
 #include "DeviceItemDelegate.h"
 #include "KRLocalization.h"
 #include "LoginRoles.h"
+#include "KRTheme.h"
 
 DeviceListWidget::DeviceListWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("DeviceListWidget"));
@@ -22,7 +23,7 @@ DeviceListWidget::DeviceListWidget(QWidget* parent) : KRWidget(parent) {
     font.setWeight(75);
     font.setPixelSize(14);
     m_title->setFont(font);
-    m_title->setStyleSheet(QStringLiteral("QLabel{color: #FFFFFF;}"));
+    m_title->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel{color: @white;}")));
     layout->addWidget(m_title);
 
     m_listView = new QListView(this);

@@ -20,6 +20,8 @@ const QString kCheckSelected = QStringLiteral(":/wqlb_student_checkbox_2");
 }  // namespace
 
 LoginBaseWidget::LoginBaseWidget(QWidget* parent, Qt::WindowFlags flags) : BaseWidget(parent, flags) {
+    // The start windows carry the program's name, as the main window does.
+    setWindowTitle(QStringLiteral("Orvanta"));
     m_menuButton = new QPushButton();
     m_menuButton->setObjectName(QStringLiteral("menu"));
     m_menuButton->setIcon(QIcon(QStringLiteral(":/head_menu.png")));

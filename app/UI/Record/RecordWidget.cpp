@@ -11,6 +11,15 @@
 
 namespace {
 using kr::Text;
+
+// The row of the box that holds this button.
+QBoxLayout* RowOf(QLayout* layout, QWidget* button) {
+    if (!layout) return nullptr;
+    if (layout->indexOf(button) >= 0) return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* row = RowOf(layout->itemAt(i)->layout(), button)) return row;
+    return nullptr;
+}
 // Buttons of their own kind: they only report their clicks and never end the box.
 constexpr auto kOwnRole = QMessageBox::NRoles;
 }  // namespace
@@ -21,9 +30,12 @@ RecordWidget::RecordWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessage
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch();
+    // The title bar names the window; the time below is the content.
+    setTitle(Text(373));
     auto* title = new QLabel(Text(373));
     title->setObjectName(QStringLiteral("record-title"));
     title->setContentsMargins(0, 0, 0, 0);
+    title->hide();
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
@@ -40,6 +52,11 @@ RecordWidget::RecordWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessage
 
     m_pauseButton = addButton(Text(57), kOwnRole);
     m_stopButton = addButton(Text(55), kOwnRole);
+    // Pausing is the everyday action; stopping ends the recording.
+    m_pauseButton->setProperty("role", QStringLiteral("secondary"));
+    m_stopButton->setProperty("role", QStringLiteral("destructive"));
+    // Both buttons centred under the time, as the time is.
+    if (QBoxLayout* buttons = RowOf(layout(), m_stopButton)) buttons->addStretch(1);
     setWidget(m_content);
     const QString sheet = KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("record_widget.qss"));
     setStyleSheet(sheet);

@@ -4,6 +4,7 @@
 
 #include "KRLocalization.h"
 #include "SendGroupFileModel.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kGap = 8;
@@ -41,7 +42,7 @@ void SendGroupFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QFontMetrics metrics(font);
     const QRect cell = option.rect;
     const QRect name(cell.left(), cell.top(), kNameWidth, cell.height());
-    painter->setPen(QColor(QStringLiteral("#333333")));
+    painter->setPen(KRTheme::Color("text"));
     painter->drawText(name, Qt::AlignCenter,
                       metrics.elidedText(index.data(SendGroupFileModel::NameRole).toString(), Qt::ElideRight, name.width()));
     const SendFileMemberInfo info = index.data(SendGroupFileModel::MemberRole).value<SendFileMemberInfo>();
@@ -59,14 +60,14 @@ void SendGroupFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(QStringLiteral("#D7D8D9")));
         painter->drawRoundedRect(bar, 4, 4);
-        painter->setBrush(QColor(QStringLiteral("#007CFF")));
+        painter->setBrush(KRTheme::Color("accent"));
         painter->drawRoundedRect(QRect(bar.left(), bar.top(), bar.width() * percent / 100, bar.height()), 4, 4);
     } else {
         const bool failed = info.GetCode() != 0;
         const QRect icon(name.right() + kGap, cell.top() + cell.height() / 2 - kIcon / 2, kIcon, kIcon);
         painter->drawPixmap(icon, QPixmap(failed ? QStringLiteral(":/send_file_failed.png")
                                                  : QStringLiteral(":/send_file_success.png")));
-        painter->setPen(QColor(failed ? QStringLiteral("#D0021B") : QStringLiteral("#7ED321")));
+        painter->setPen(failed ? KRTheme::Color("red") : QColor(QStringLiteral("#7ED321")));
         painter->drawText(QRect(QPoint(icon.right() + kGap, icon.top()), cell.bottomRight()),
                           Qt::AlignLeft | Qt::AlignVCenter, kr::Text(ResultTextId(info)));
     }

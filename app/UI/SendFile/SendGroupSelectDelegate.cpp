@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include "KRTheme.h"
 
 void SendGroupSelectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect cell = option.rect.adjusted(1, 1, -1, -1);
@@ -13,7 +14,7 @@ void SendGroupSelectDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->drawPixmap(cell, QPixmap(QStringLiteral(":/wqlb_teacher_mask_selected.png")));
         painter->drawPixmap(picture, QPixmap(QStringLiteral(":/wqlb_calss_item_selected.png")));
     } else {
-        painter->setPen(QColor(QStringLiteral("#DDDDDD")));
+        painter->setPen(KRTheme::Color("line"));
         painter->drawRoundedRect(cell, 4, 4, Qt::RelativeSize);
         painter->drawPixmap(picture, QPixmap(QStringLiteral(":/wqlb_calss_item_normal.png")));
     }
@@ -21,7 +22,7 @@ void SendGroupSelectDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     font.setPixelSize(16);
     font.setWeight(QFont::Normal);
     painter->setFont(font);
-    painter->setPen(QColor(QStringLiteral("#333333")));
+    painter->setPen(KRTheme::Color("text"));
     const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, name.width());
     painter->drawText(name, Qt::AlignCenter, text);
     painter->restore();

@@ -5,6 +5,7 @@
 
 #include "ExtendDisplayInfo.h"
 #include "SettingExtendListModel.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kPictureLeft = 24;
@@ -25,12 +26,11 @@ void ExtendDisplayDiscoveredItemDelegate::paint(QPainter* painter, const QStyleO
     const QRect row = option.rect;
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter->fillRect(row, QColor(option.state & QStyle::State_MouseOver ? QStringLiteral("#EEEEEE")
-                                                                         : QStringLiteral("#FFFFFF")));
+    painter->fillRect(row, KRTheme::Color(option.state & QStyle::State_MouseOver ? "surface-hover" : "surface"));
     const QRect picture(row.left() + kPictureLeft, row.top() + kPictureTop, kPictureWidth, kPictureHeight);
     painter->drawPixmap(picture, QPixmap(QStringLiteral(":/extend_display_discovered_item_normal.png")));
     const bool hasAddress = !info.GetIPv4().isEmpty();
-    painter->setPen(QColor(QStringLiteral("#333333")));
+    painter->setPen(KRTheme::Color("text"));
     QFont font = painter->font();
     if (hasAddress) {
         font.setPixelSize(kAddressPixels);
@@ -46,7 +46,7 @@ void ExtendDisplayDiscoveredItemDelegate::paint(QPainter* painter, const QStyleO
                             hasAddress ? picture.height() / 2 : picture.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(info.GetName(), Qt::ElideRight, width));
-    painter->setPen(QColor(QStringLiteral("#DDDDDD")));
+    painter->setPen(KRTheme::Color("line"));
     painter->drawLine(row.bottomLeft(), row.bottomRight());
     painter->restore();
 }

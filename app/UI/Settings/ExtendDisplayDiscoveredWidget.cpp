@@ -17,10 +17,12 @@ namespace {
 constexpr int kAnimationSize = 220;
 constexpr int kSearchingSpacing = 10;
 constexpr int kSearchingText = 976;
+constexpr int kTitleText = 1317;  // "Add receiver", the row that opens this window
 }  // namespace
 
 ExtendDisplayDiscoveredWidget::ExtendDisplayDiscoveredWidget()
     : KRMessageBox(TYPE_WIDGET, QMessageBox::NoButton, nullptr) {
+    setTitle(kr::Text(kTitleText));
     m_container = new KRContainer;
     m_container->setFixedSize(kWidth, kHeight);
 

@@ -7,6 +7,7 @@
 #include "CommonApi.h"
 #include "GroupListItemModel.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr qreal kTileLeft = 16.5;
@@ -22,7 +23,7 @@ constexpr qreal kTileRadius = 6;
 constexpr int kRenameTextId = 451;
 
 QColor StateColor(int state, const char* normal, const char* hover, const char* pressed) {
-    return QColor(state == 2 ? pressed : state == 1 ? hover : normal);
+    return KRTheme::Color(state == 2 ? pressed : state == 1 ? hover : normal);
 }
 }  // namespace
 
@@ -53,33 +54,33 @@ void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int tileState = index.data(GroupListItemModel::kTileStateRole).toInt();
     QPainterPath path;
     path.addRoundedRect(tile, kTileRadius, kTileRadius);
-    painter->fillPath(path, status == 0 ? StateColor(tileState, "#FFFFFF", "#F2F6FF", "#E3ECFF") : QColor("#FFFFFF"));
-    painter->setPen(QColor("#DDDDDD"));
+    painter->fillPath(path, status == 0 ? StateColor(tileState, "surface", "surface-side", "accent-soft") : KRTheme::Color("surface"));
+    painter->setPen(KRTheme::Color("line"));
     painter->drawPath(path);
     QFont font = painter->font();
     font.setPixelSize(14);
     painter->setFont(font);
-    painter->setPen(QColor("#333333"));
+    painter->setPen(KRTheme::Color("text"));
     const QRectF nameRect(tile.left() + 12, tile.top() + 16, tile.width() - 24 - kDeleteSize, 24);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(group.GetName(), Qt::ElideRight, int(nameRect.width())));
     if (status == 1) {
         const QRect del = DeleteButtonRect(tile);
         const int delState = index.data(GroupListItemModel::kDeleteStateRole).toInt();
-        painter->setBrush(StateColor(delState, "#EEEEEE", "#FFD6D6", "#FF8A8A"));
+        painter->setBrush(StateColor(delState, "surface-hover", "line", "text-disabled"));
         painter->setPen(Qt::NoPen);
         painter->drawEllipse(del);
-        painter->setPen(QPen(QColor("#666666"), 1.5));
+        painter->setPen(QPen(KRTheme::Color("text-muted"), 1.5));
         painter->drawLine(del.center() + QPoint(-4, -4), del.center() + QPoint(4, 4));
         painter->drawLine(del.center() + QPoint(-4, 4), del.center() + QPoint(4, -4));
         const QRect ren = RenameButtonRect(tile);
         const int renState = index.data(GroupListItemModel::kRenameStateRole).toInt();
         painter->setPen(Qt::NoPen);
-        painter->setBrush(StateColor(renState, "#F0F0F0", "#E0E8FF", "#C8D6FF"));
+        painter->setBrush(StateColor(renState, "surface-hover", "accent-soft", "accent-muted"));
         painter->drawRoundedRect(ren, 4, 4);
         font.setPixelSize(12);
         painter->setFont(font);
-        painter->setPen(QColor("#333333"));
+        painter->setPen(KRTheme::Color("text"));
         painter->drawText(ren, Qt::AlignCenter, kr::Text(kRenameTextId));
     }
     painter->restore();

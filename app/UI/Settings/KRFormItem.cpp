@@ -293,8 +293,9 @@ void KRFormItem::SetButtonImages(const QString& normal, const QString& hover, co
     m_data.normalImage = normal;
     m_data.hoverImage = hover;
     m_data.pressedImage = pressed;
-    m_imageButton->setStyleSheet(QStringLiteral("QPushButton {border-image:url(%1);}QPushButton:hover {border-image: "
-                                                "url(%2);}QPushButton:pressed {border-image: url(%3);}")
+    // "image" keeps the picture's proportions where "border-image" would stretch it to the button.
+    m_imageButton->setStyleSheet(QStringLiteral("QPushButton {border:none; background:transparent; padding:0; image:url(%1);}"
+                                                "QPushButton:hover {image: url(%2);}QPushButton:pressed {image: url(%3);}")
                                      .arg(normal, hover, pressed));
 }
 

@@ -5,6 +5,7 @@
 
 #include "ExtendDisplayInfo.h"
 #include "SettingExtendListModel.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kPictureHeight = 82;
@@ -39,12 +40,12 @@ void SettingExtendListItemDelegate::paint(QPainter* painter, const QStyleOptionV
     const QRect r = TileRect(option.rect);
     painter->save();
     painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-    painter->fillRect(r, QColor(QStringLiteral("#FFFFFF")));
+    painter->fillRect(r, KRTheme::Color("surface"));
     painter->drawPixmap(QRect(r.left(), r.top(), kItemWidth, kPictureHeight),
                         QPixmap(info.IsOnline() ? QStringLiteral(":/settings_extend_display_online.png")
                                                 : QStringLiteral(":/settings_extend_display_offline.png")));
     const QRect bar = BarRect(r);
-    painter->fillRect(bar, QColor(QStringLiteral("#333333")));
+    painter->fillRect(bar, KRTheme::Color("text"));
     QString button = QStringLiteral(":/camera_device_action_normal.png");
     if (option.state & QStyle::State_MouseOver) {
         if (state == kHover) button = QStringLiteral(":/camera_device_action_hover.png");
@@ -55,7 +56,7 @@ void SettingExtendListItemDelegate::paint(QPainter* painter, const QStyleOptionV
     font.setPixelSize(kFontPixels);
     font.setWeight(QFont::Normal);
     painter->setFont(font);
-    painter->setPen(QColor(QStringLiteral("#FFFFFF")));
+    painter->setPen(KRTheme::Color("white"));
     const QRect nameRect(bar.left() + kNameLeft, bar.top(), r.width() - kNameRightSpace, kBarHeight);
     painter->drawText(nameRect, Qt::AlignCenter,
                       painter->fontMetrics().elidedText(info.GetName(), Qt::ElideRight, nameRect.width()));

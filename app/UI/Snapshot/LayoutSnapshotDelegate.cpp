@@ -5,13 +5,14 @@
 
 #include "AppManager.h"
 #include "DataCenter.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTextGap = 2;
 constexpr int kTextHeight = 14;
 constexpr int kTextPixelSize = 10;
-const QColor kEmptyColor(QStringLiteral("#232323"));
-const QColor kTextColor(QStringLiteral("#FFFFFF"));
+const QColor kEmptyColor(KRTheme::Color("dark"));
+const QColor kTextColor(KRTheme::Color("white"));
 }  // namespace
 
 QSize LayoutSnapshotDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {

@@ -39,7 +39,11 @@ BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     content->setFixedHeight(kContentHeight);
     setWidget(content);
 
+    // A window of its own beside the dialog, so that the dialog's edge never cuts it; it takes
+    // neither the focus nor the activation from the address field.
     m_prefixView = new QListView(this);
+    m_prefixView->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    m_prefixView->setAttribute(Qt::WA_ShowWithoutActivating, true);
     m_prefixView->setObjectName("bookmark-listview");
     m_prefixView->setViewMode(QListView::ListMode);
     m_prefixView->setResizeMode(QListView::Adjust);
@@ -67,6 +71,7 @@ BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     }
     m_prefixView->setModel(m_prefixModel);
     connect(m_prefixView, &QAbstractItemView::clicked, this, &BookMarkEditWidget::OnPrefixClicked);
+    connect(this, &KRMessageBox::finished, m_prefixView, &QWidget::hide);
 
     disableAcceptButtons(true);
     name->lineEdit()->setFocus(Qt::OtherFocusReason);
@@ -123,7 +128,7 @@ void BookMarkEditWidget::OnUrlFocusIn() {
     if (!prefixOnly) return;
     KRLineEdit* edit = url->lineEdit();
     m_prefixView->setFixedWidth(edit->width());
-    m_prefixView->move(mapFromGlobal(edit->mapToGlobal(QPoint(0, edit->height()))));
+    m_prefixView->move(edit->mapToGlobal(QPoint(0, edit->height())));
     m_prefixView->raise();
     m_prefixView->show();
 }

@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "ItemToolTips.h"
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -76,6 +77,9 @@ SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
     QScroller::grabGesture(m_listView, QScroller::TouchGesture);
     connect(m_listView, &QWidget::customContextMenuRequested, this, [this] { OnRightMenuRequested(); });
     connect(m_listView, &QAbstractItemView::clicked, this, &SourceBaseWidget::OnItemClicked);
+    ShowFullTextAsToolTip(m_listView, [](const QModelIndex& index) {
+        return index.data(SourceRole::Surface).value<SurfaceItem>().GetName();
+    });
     connect(m_listView, &SourceBaseListView::swapShowRightPannel, this, &SourceBaseWidget::swapShowRightPannel);
 
     m_emptyWidget = new QFrame;
@@ -88,9 +92,13 @@ SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
     m_emptyText = new QLabel(m_emptyWidget);
     m_emptyText->setObjectName("empty-text");
     m_emptyText->setAlignment(Qt::AlignCenter);
+    // Full width, so that the wrapped lines get the height they need; the text centres itself.
+    m_emptyText->setWordWrap(true);
+    // The panel's width is the list's; a long text wraps rather than widening it.
+    m_emptyText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     emptyLayout->addStretch();
     emptyLayout->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
-    emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(m_emptyText);
     emptyLayout->addStretch();
 
     m_container->AddWidget(m_listView);

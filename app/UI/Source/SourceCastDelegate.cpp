@@ -6,9 +6,10 @@
 #include "AppManager.h"
 #include "CommonApi.h"
 #include "SourceRoles.h"
+#include "KRTheme.h"
 
 namespace {
-const QColor kEmptyPicture("#232323");
+const QColor kEmptyPicture(KRTheme::Color("dark"));
 constexpr int kOfflineIcon = 48;
 constexpr int kPinIcon = 16;
 constexpr int kNameGap = 2;
@@ -32,7 +33,11 @@ void SourceCastDelegate::PaintPicture(QPainter* painter, const QStyleOptionViewI
         painter->drawPixmap(QRect(c.x() - kOfflineIcon / 2, c.y() - kOfflineIcon / 2, kOfflineIcon, kOfflineIcon),
                             QPixmap(":/surface_offline.png"));
     } else if (thumbnail.isNull()) {
+        // No picture yet: the empty screen's drawing, so the tile does not look broken.
         painter->fillRect(r, kEmptyPicture);
+        const QPixmap none(QStringLiteral(":/surfacelist_surface_none.png"));
+        const QSize size = none.size().scaled(r.size() * 2 / 3, Qt::KeepAspectRatio).boundedTo(none.size());
+        painter->drawPixmap(QRect(r.center() - QPoint(size.width() / 2, size.height() / 2), size), none);
     } else {
         painter->drawPixmap(r, thumbnail.scaled(r.size(), Qt::KeepAspectRatio, Qt::FastTransformation));
     }
@@ -68,6 +73,6 @@ void SourceCastDelegate::PaintName(QPainter* painter, const QStyleOptionViewItem
     }
     if (index.data(SourceRole::OnScreen).toBool()) painter->drawPixmap(r, QPixmap(":/surface_selected.png"));
     painter->setFont(font);
-    painter->setPen(QColor("#FFFFFF"));
+    painter->setPen(KRTheme::Color("white"));
     painter->drawText(label, Qt::AlignCenter, name);
 }

@@ -9,6 +9,7 @@
 #include "FileInfo.h"
 #include "ImageLoaderManager.h"
 #include "SourceRoles.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kFolderIcon = 24;
@@ -63,7 +64,7 @@ void SourceDiskDelegate::PaintDateHeader(QPainter* painter, const QStyleOptionVi
     font.setPixelSize(kHeaderPixelSize);
     font.setWeight(kHeaderWeight);
     painter->setFont(font);
-    painter->setPen(QColor("#FFFFFF"));
+    painter->setPen(KRTheme::Color("white"));
     painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter, photo.GetFileName());
 }
 
@@ -73,8 +74,8 @@ void SourceDiskDelegate::PaintFolder(QPainter* painter, const QStyleOptionViewIt
     if (option.state & QStyle::State_MouseOver) {
         const int state = index.data(SourceRole::MouseState).toInt();
         if (state & (SourceMouse::Pressed | SourceMouse::Hovered)) {
-            painter->setBrush(QColor((state & SourceMouse::Pressed) ? "#444444" : "#666666"));
-            painter->setPen(QColor("#232323"));
+            painter->setBrush(KRTheme::Color((state & SourceMouse::Pressed) ? "dark-line" : "dark-hover"));
+            painter->setPen(KRTheme::Color("dark"));
             painter->drawRect(r);
         }
     }
@@ -84,7 +85,7 @@ void SourceDiskDelegate::PaintFolder(QPainter* painter, const QStyleOptionViewIt
     painter->drawPixmap(arrow, QPixmap(":/disk_next_normal.png"));
     const QFont font = NameFont(painter->font());
     painter->setFont(font);
-    painter->setPen(QColor("#FFFFFF"));
+    painter->setPen(KRTheme::Color("white"));
     const int width = qMax(0, arrow.left() - (icon.right() + 10));
     const QString name = QFontMetrics(font).elidedText(photo.GetFileName(), Qt::ElideRight, width);
     painter->drawText(QRect(icon.right() + 8, r.top(), width, r.height()), Qt::AlignLeft | Qt::AlignVCenter, name);

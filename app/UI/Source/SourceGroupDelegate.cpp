@@ -8,6 +8,7 @@
 #include "CommonApi.h"
 #include "DataCenter.h"
 #include "SourceRoles.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kButtonWidth = 28;
@@ -47,7 +48,7 @@ void SourceGroupDelegate::PaintHeader(QPainter* painter, const QRect& rect, cons
     font.setPixelSize(kHeaderPixelSize);
     font.setWeight(kHeaderWeight);
     painter->setFont(font);
-    painter->setPen(QColor("#FFFFFF"));
+    painter->setPen(KRTheme::Color("white"));
     painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, title);
     painter->restore();
 }

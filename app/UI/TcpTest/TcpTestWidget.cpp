@@ -26,7 +26,6 @@ constexpr int kContentHeight = 600;
 constexpr int kRowSpacing = 10;
 constexpr int kMsPerSecond = 1000;
 constexpr unsigned kToastSeconds = 3;
-const QString kTextColor = QStringLiteral("color: #333333;");
 const QString kSeparator = QStringLiteral("\n\n");
 const QString kShell = QStringLiteral("/bin/sh");
 
@@ -72,9 +71,7 @@ QWidget* TcpTestWidget::Content() {
     m_progress = new QLabel(m_content);
     m_progress->setTextFormat(Qt::PlainText);
     m_requestEditor = new PlainTextEdit(m_content);
-    m_requestEditor->setStyleSheet(kTextColor);
     m_answerPane = new QTextBrowser(m_content);
-    m_answerPane->setStyleSheet(kTextColor);
 
     auto* column = new QVBoxLayout(m_content);
     QHBoxLayout* row = Row();

@@ -1,9 +1,10 @@
 #include "DownloadProgressBar.h"
 
 #include <QPainter>
+#include "KRTheme.h"
 
 DownloadProgressBar::DownloadProgressBar(QWidget* parent)
-    : QProgressBar(parent), m_background(QColor("#DDDDDD")), m_foreground(QColor("#0078FF")) {
+    : QProgressBar(parent), m_background(KRTheme::Color("line")), m_foreground(KRTheme::Color("accent")) {
     setTextVisible(false);
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include "KRTheme.h"
 
 namespace {
 const char* const kHudName = "kr-progress-hud";
@@ -87,11 +88,11 @@ void KRProgressHUD::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.fillRect(rect(), QColor(0, 0, 0, 70));
+    painter.fillRect(rect(), KRTheme::Color("shade"));
     const QRectF box(width() / 2.0 - 40, height() / 2.0 - 40, 80, 80);
     QPainterPath path;
     path.addRoundedRect(box, 10, 10);
-    painter.fillPath(path, QColor(23, 27, 36, 220));
+    painter.fillPath(path, KRTheme::Color("dark-overlay"));
     const QPointF centre = box.center();
     for (int i = 0; i < 12; ++i) {
         painter.save();

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include "KRTheme.h"
 
 KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
     : KRWidget(target, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
@@ -18,9 +19,9 @@ KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     setAttribute(Qt::WA_DeleteOnClose, true);
-    setStyleSheet(QStringLiteral(
-        "KRWidget#kr-toast{background-color:rgba(23,27,36,230); border-radius:6px;}"
-        "QLabel{background-color:transparent; color:#FFFFFF; font-size:13px;}"));
+    setStyleSheet(KRTheme::Sheet(QStringLiteral(
+        "KRWidget#kr-toast{background-color:@dark-overlay; border-radius:@radius-large;}"
+        "QLabel{background-color:transparent; color:@white; font-size:@fs-body;}")));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(8);

@@ -7,11 +7,28 @@
 
 #include "CommonTool.h"
 #include "HttpDownloadCacheManager.h"
+#include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 480;
 constexpr int kIconSide = 128;
+constexpr int kStepButtonSide = 36;
+// The cloud page's own words for the same actions.
+constexpr int kTextToScreen = 1600;
+constexpr int kTextSend = 1601;
+constexpr int kTextDownload = 1603;
+constexpr int kTextDelete = 1606;
+
+const char kSheet[] =
+    "QWidget#PhotoDetailsWidget { background: @surface; }"
+    "QLabel#name-label { color: @text; font-size: @fs-label; font-weight: bold; }"
+    "QLabel#picture-label { background: @surface-alt; }"
+    "QPushButton#previous-btn { image: url(:/chevron_previous.png); }"
+    "QPushButton#previous-btn:disabled { image: url(:/chevron_previous_disabled.png); }"
+    "QPushButton#next-btn { image: url(:/chevron_next.png); }"
+    "QPushButton#next-btn:disabled { image: url(:/chevron_next_disabled.png); }";
 }  // namespace
 
 PhotoDetailsWidgetController::PhotoDetailsWidgetController(bool cloud, QObject* parent)
@@ -25,6 +42,7 @@ QWidget* PhotoDetailsWidgetController::Widget() {
     auto* window = new QWidget();
     window->setObjectName(QStringLiteral("PhotoDetailsWidget"));
     window->setMinimumSize(kMinWidth, kMinHeight);
+    window->setStyleSheet(KRTheme::Sheet(QString::fromLatin1(kSheet)));
     auto* layout = new QVBoxLayout(window);
     m_name = new QLabel(window);
     m_name->setObjectName(QStringLiteral("name-label"));
@@ -36,18 +54,22 @@ QWidget* PhotoDetailsWidgetController::Widget() {
     m_picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_buttons = new QWidget(window);
     auto* row = new QHBoxLayout(m_buttons);
-    auto add = [this, row](const char* name, const QString& text, const std::function<void()>& action) {
-        auto* button = new QPushButton(text, m_buttons);
+    auto add = [this, row](const char* name, int textId, const char* role, const std::function<void()>& action) {
+        auto* button = new QPushButton(textId ? kr::Text(textId) : QString(), m_buttons);
         button->setObjectName(QLatin1String(name));
+        button->setProperty("role", QLatin1String(role));
+        if (!textId) button->setFixedSize(kStepButtonSide, kStepButtonSide);
         row->addWidget(button);
         connect(button, &QPushButton::clicked, this, action);
     };
-    add("previous-btn", QStringLiteral("<"), [this] { ShowPrevious(); });
-    add("download-btn", QStringLiteral("\u2193"), [this] { emit downloadCloudFile(Current().GetID()); });
-    add("cast-btn", QStringLiteral("\u25ad"), [this] { emit castCloudFile(Current().GetID()); });
-    add("send-btn", QStringLiteral("\u2192"), [this] { emit sendGroupFile({PhotoModel(Current())}, false); });
-    add("delete-btn", QStringLiteral("\u2715"), [this] { emit deleteCloudFile(Current().GetID()); });
-    add("next-btn", QStringLiteral(">"), [this] { ShowNext(); });
+    add("previous-btn", 0, "icon", [this] { ShowPrevious(); });
+    row->addStretch();
+    add("download-btn", kTextDownload, "secondary", [this] { emit downloadCloudFile(Current().GetID()); });
+    add("cast-btn", kTextToScreen, "secondary", [this] { emit castCloudFile(Current().GetID()); });
+    add("send-btn", kTextSend, "secondary", [this] { emit sendGroupFile({PhotoModel(Current())}, false); });
+    add("delete-btn", kTextDelete, "destructive", [this] { emit deleteCloudFile(Current().GetID()); });
+    row->addStretch();
+    add("next-btn", 0, "icon", [this] { ShowNext(); });
     layout->addWidget(m_name);
     layout->addWidget(m_picture, 1);
     layout->addWidget(m_buttons);

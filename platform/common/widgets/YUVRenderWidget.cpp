@@ -8,6 +8,7 @@
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "KRTheme.h"
 
 namespace {
 bool SizeOk(const QByteArray& data, int width, int height)
@@ -352,7 +353,7 @@ void YUVRenderWidget::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     if (m_frame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(rect(), KRTheme::Color("black"));
         return;
     }
     const QSize out = size() * devicePixelRatioF();
@@ -362,7 +363,7 @@ void YUVRenderWidget::paintEvent(QPaintEvent*)
         ++m_painted;
     }
     if (m_cache.isNull()) {
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(rect(), KRTheme::Color("black"));
         return;
     }
     painter.drawImage(rect(), m_cache);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include "krfoundation_export.h"
+
+// The theme's names: colours, type sizes and spacing are defined once, in the token block at the
+// top of theme.qss ("@accent: #0078FF;"). Style sheets write "@accent" (KRQssReader writes the
+// values in when it reads a sheet); code that paints asks for the colour by name.
+namespace KRTheme {
+
+// The colour of one token ("accent"); invalid for an unknown name.
+KRFOUNDATION_EXPORT QColor Color(const char* token);
+
+// The value of one token as written in the theme ("#0078FF", "12px"); empty for an unknown name.
+KRFOUNDATION_EXPORT QString Token(const QString& name);
+
+// A sheet written in code with its tokens written in ("QLabel{color:@text}").
+KRFOUNDATION_EXPORT QString Sheet(const QString& sheet);
+
+// Names used in that sheet that the theme does not define.
+KRFOUNDATION_EXPORT QStringList UnknownTokens(const QString& sheet);
+
+}  // namespace KRTheme

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Retakes every picture in docs/ under Xvfb with the screenshot tools of tests/, each against its own
+# simulated box on a loopback address. Every tool also checks its windows for clipped text and fails
+# when a label or button cuts its text.
+# Usage: scripts/screenshots.sh [tool ...]   (no arguments: all of them)
+# ORVANTA_BUILD_DIR (default build) names the build. Run it inside a private network namespace when
+# other programs on this computer use the same loopback addresses:
+#   unshare -rn sh -c 'ip link set lo up && scripts/screenshots.sh'
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+build="${ORVANTA_BUILD_DIR:-build}"
+bin="$build/bin"
+docs=docs
+
+tools=(apps_windows camera_window_shot camera_list_window camera_settings_window cloud_files_shot
+       cloud_space_window cloud_window_shot device_inspect_shot main_window_shot home_window_shot
+       live_display_window operate_layer_window navigation_shots share_shots settings_window
+       group_settings_window extend_settings_window display_settings_window source_files_shot
+       source_groups_shot source_panel_shot web_pages_shots login_window)
+if [ $# -gt 0 ]; then tools=("$@"); fi
+
+targets=()
+for t in "${tools[@]}"; do
+  case "$t" in
+    login_window) targets+=(Orvanta orvanta-boxsim) ;;
+    camera_window_shot) targets+=("$t" rtsp_test_server) ;;
+    *) targets+=("$t") ;;
+  esac
+done
+cmake --build "$build" -j3 --target "${targets[@]}"
+
+# The web pages need the engine without its sandbox when run as root (as the tests do).
+export QTWEBENGINE_DISABLE_SANDBOX=1
+xvfb() { xvfb-run -a -s "-screen 0 1600x1000x24" "$@"; }
+
+# The login window of the program itself, listing a simulated box that announces itself.
+login_window() {
+  local tmp sim app
+  tmp="$(mktemp -d)"
+  HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
+    xvfb sh -c '
+      "$1/orvanta-boxsim" --address 127.0.0.2 --name "Room 101" --pin 1234 --announce 127.0.0.1:9075 &
+      sim=$!
+      "$1/Orvanta" &
+      app=$!
+      id=""
+      for _ in $(seq 1 100); do
+        id="$(xdotool search --onlyvisible --class Orvanta 2>/dev/null | head -n 1 || true)"
+        [ -n "$id" ] && break
+        sleep 0.1
+      done
+      # The box announces itself every few seconds; wait for its card.
+      sleep 6
+      status=1
+      if [ -n "$id" ]; then import -window "$id" "$2" && status=0; fi
+      kill "$app" "$sim" 2>/dev/null || true
+      wait "$app" "$sim" 2>/dev/null || true
+      exit $status
+    ' sh "$bin" "$docs/login-window.png"
+  rm -rf "$tmp"
+}
+
+run() {
+  case "$1" in
+    apps_windows) xvfb "$bin/apps_windows" --address 127.0.0.84 --out "$docs" ;;
+    camera_window_shot)
+      xvfb "$bin/camera_window_shot" --address 127.0.0.75 --rtsp-server "$bin/rtsp_test_server" --out "$docs/camera" ;;
+    camera_list_window) xvfb "$bin/camera_list_window" --out "$docs" ;;
+    camera_settings_window) xvfb "$bin/camera_settings_window" --out "$docs" ;;
+    cloud_files_shot) xvfb "$bin/cloud_files_shot" --out "$docs" ;;
+    cloud_space_window) xvfb "$bin/cloud_space_window" --out "$docs" ;;
+    cloud_window_shot) xvfb "$bin/cloud_window_shot" --out "$docs" ;;
+    device_inspect_shot) xvfb "$bin/device_inspect_shot" --address 127.0.0.75 --out "$docs/device-inspect" ;;
+    main_window_shot)
+      xvfb "$bin/main_window_shot" --address 127.0.0.75 --out "$docs/main-window.png"
+      xvfb "$bin/main_window_shot" --address 127.0.0.75 --cast-list --out "$docs/main-window-cast-list.png" ;;
+    home_window_shot) xvfb "$bin/home_window_shot" --address 127.0.0.74 --out "$docs/home-window" ;;
+    live_display_window) xvfb "$bin/live_display_window" --address 127.0.0.62 --out "$docs/live-display.png" ;;
+    operate_layer_window)
+      xvfb "$bin/operate_layer_window" --address 127.0.0.72 --out "$docs/live-display-toolbar.png" ;;
+    navigation_shots) xvfb "$bin/navigation_shots" --out "$docs" ;;
+    share_shots) xvfb "$bin/share_shots" --out "$docs" ;;
+    settings_window) xvfb "$bin/settings_window" --address 127.0.0.73 --out "$docs" ;;
+    group_settings_window) xvfb "$bin/group_settings_window" --address 127.0.0.75 --out "$docs" ;;
+    extend_settings_window) xvfb "$bin/extend_settings_window" --address 127.0.0.78 --out "$docs" ;;
+    display_settings_window) xvfb "$bin/display_settings_window" --address 127.0.0.79 --out "$docs" ;;
+    source_files_shot) xvfb "$bin/source_files_shot" --address 127.0.0.77 --out "$docs/source-files" ;;
+    source_groups_shot) xvfb "$bin/source_groups_shot" --address 127.0.0.76 --out "$docs/source-groups" ;;
+    source_panel_shot) xvfb "$bin/source_panel_shot" --address 127.0.0.75 --out "$docs/source-bookmarks" ;;
+    web_pages_shots) xvfb "$bin/web_pages_shots" --out "$docs" ;;
+    login_window) login_window ;;
+    *) echo "screenshots: no tool named $1" >&2; return 2 ;;
+  esac
+}
+
+failed=()
+for t in "${tools[@]}"; do
+  echo "screenshots: $t"
+  if ! run "$t"; then failed+=("$t"); fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "screenshots: failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "screenshots: all pictures retaken in $docs/"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Finds text that a shown window cuts: every visible label and button whose text, at its own font,
+// is wider (or taller) than the room its contents rectangle gives it. A widget that elides on
+// purpose is left alone when it carries its full text as a tooltip (a "…" in its text, or the
+// dynamic property "elided" set to true).
+namespace ClippedText {
+
+// One line per cut widget ("QLabel#name \"text\": needs 120 x 16 px, has 80 x 16"); empty when all fit.
+QStringList Find(QWidget* window);
+
+// The same as one message for QVERIFY2; empty when all fit.
+QString Report(QWidget* window);
+
+// Checks every shown top-level window and prints what each cuts to stderr, and each title bar
+// without a title; true when all text fits and every title bar has its title.
+// The screenshot tools call it before each picture.
+bool CheckShownWindows();
+
+// True once any CheckShownWindows of this process found a cut text.
+bool AnyClipped();
+
+}  // namespace ClippedText
+
+// Fails the running test when the window cuts any text.
+#define VERIFY_NO_CLIPPED_TEXT(window)                                                     \
+    do {                                                                                   \
+        const QString clippedReport_ = ClippedText::Report(window);                       \
+        QVERIFY2(clippedReport_.isEmpty(), qPrintable(clippedReport_));                    \
+    } while (false)
