@@ -14,6 +14,7 @@
 #include "HomeWidgetController.h"
 #include "KRInput.h"
 #include "KRMessageBox.h"
+#include "KRNotificationCenter.h"
 #include "LocalSettings.h"
 #include "OLCRSettingsWidgetController.h"
 #include "PasswordWidget.h"
@@ -447,6 +448,24 @@ private slots:
         window->resize(800, 720);
         window->close();  // written at once
         QVERIFY(SettingsFile().contains("800,720"));
+    }
+
+    // The wallpaper page's notice closes the settings window and brings the main window back; with
+    // no settings window it changes nothing.
+    void wallpaperSetClosesTheSettingsWindow() {
+        HomeWidgetController* home = Manager()->HomeController();
+        QPointer<SettingsMenuController> settings = Open(QString());
+        QVERIFY(settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->Widget()->isVisible(), 10000);
+        KRNotificationCenter::DefaultCenter()->SendNotification("wallpaper set successed", nullptr);
+        QVERIFY(!Manager()->SettingsController());
+        QTRY_VERIFY_WITH_TIMEOUT(!settings, 10000);
+        QVERIFY(home->Widget()->isVisible());
+        home->HideHome();
+        KRNotificationCenter::DefaultCenter()->SendNotification("wallpaper set successed", nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(!home->Widget()->isVisible());
+        Manager()->ShowHomeWidget();
     }
 
     void reconnectionReloadsOnlyTheShownPage() {

@@ -47,18 +47,18 @@ void KRInput::Build(int kind, const QString& title, const QString& placeholder, 
     if (m_kind != KIND_LINEEDIT)
         m_edit->hide();
     connect(m_edit, &QLineEdit::textChanged, this, &KRInput::textChanged);
-    m_errorLine = new QLabel(this);
-    m_errorLine->setObjectName(QStringLiteral("input-error"));
-    m_errorLine->setWordWrap(true);
-    m_errorLine->setTextFormat(Qt::PlainText);
-    m_errorLine->hide();
-    layout->addWidget(m_errorLine);
-    m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("input-tip"));
-    m_note->setWordWrap(true);
-    m_note->setTextFormat(Qt::PlainText);
-    m_note->hide();
-    layout->addWidget(m_note);
+    // The error line over the tip line; each shows while it has a text.
+    auto noteLine = [this, layout](const QString& name) {
+        auto* line = new QLabel(this);
+        line->setObjectName(name);
+        line->setWordWrap(true);
+        line->setTextFormat(Qt::PlainText);
+        line->hide();
+        layout->addWidget(line);
+        return line;
+    };
+    m_errorLine = noteLine(QStringLiteral("input-error"));
+    m_note = noteLine(QStringLiteral("input-tip"));
 }
 
 void KRInput::setWidget(QWidget* widget)
