@@ -162,6 +162,12 @@ render file_kind_damaged file_kind_damaged.png
 for name in photo udisk cloud_disk hard_disk cast local cloud home; do
   render "file_menu_$name" "file_menu_$name.png" "#C8CDD6"
 done
+# Settings window menu: grey glyph on the menu's surface, white glyph on the accent when checked.
+for name in personal time wifi orvanta storage record input_output display group camera extend_display wqlb \
+            centermanager campus olcr inspect rtmp recordcourse app_manage settings; do
+  render "settings_menu_$name" "icon_${name}_normal.png" "#999999" "rgba(0,0,0,0)"
+  render "settings_menu_$name" "icon_${name}_pressed.png" "#FFFFFF" "#0078FF"
+done
 # The QR share and the sending of files to groups.
 render send_file_failed send_file_failed.png
 render send_file_success send_file_success.png

@@ -14,6 +14,7 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   libxcb1-dev libxcb-damage0-dev libxcb-xfixes0-dev pulseaudio
   libcpp-httplib-dev
+  fonts-dejavu-core
 )
 
 missing=()

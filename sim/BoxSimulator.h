@@ -57,6 +57,10 @@ public:
         QString cloudUrl;                   // http://127.x.x.x:port/api; empty: no cloud
         QString cloudAccount;
         QString cloudPassword;
+        // The administrator password (empty: switched off) and its tip. The box keeps only a
+        // salted digest: the text is cleared from its options once the box is made.
+        QString adminPassword;
+        QString adminTip;
     };
 
     // An answer of the file service for one path, in place of the file (faults and odd pictures).

@@ -73,6 +73,12 @@ int main(int argc, char** argv) {
                               QStringLiteral("url"));
     QCommandLineOption cameraAccount(QStringLiteral("camera-account"), QStringLiteral("The camera's account."),
                                      QStringLiteral("name"));
+    QCommandLineOption adminTip(QStringLiteral("admin-tip"),
+                                QStringLiteral("Tip shown for a wrong administrator password. The password itself "
+                                               "comes from the environment variable ORVANTA_ADMIN_PASSWORD "
+                                               "(unset or empty: switched off)."),
+                                QStringLiteral("text"));
+    parser.addOption(adminTip);
     parser.addOption(cloud);
     parser.addOption(cloudAccount);
     parser.addOption(camera);
@@ -103,6 +109,8 @@ int main(int argc, char** argv) {
     options.cloudUrl = parser.value(cloud);
     options.cloudAccount = parser.value(cloudAccount);
     options.cloudPassword = qEnvironmentVariable("ORVANTA_CLOUD_PASSWORD");
+    options.adminPassword = qEnvironmentVariable("ORVANTA_ADMIN_PASSWORD");
+    options.adminTip = parser.value(adminTip);
     const QString target = parser.value(announce);
     if (target != QLatin1String("none")) {
         const int colon = target.lastIndexOf(':');
@@ -121,6 +129,9 @@ int main(int argc, char** argv) {
         options.streamHeight = wh[1].toInt();
     }
     BoxSimulator box(options);
+    // The box keeps only the password's digest; nothing else here holds its text.
+    options.adminPassword.clear();
+    qunsetenv("ORVANTA_ADMIN_PASSWORD");
     QList<int> codes;
     for (const QString& c : parser.value(loginCodes).split(',', Qt::SkipEmptyParts)) codes.append(c.toInt());
     box.QueueLoginCodes(codes);

@@ -879,8 +879,8 @@ void OVManager::OnReceiveNotification(const KRNotification& notification) {
     const std::string name = notification.GetName();
     DataCenter* data = GetDataCenter();
     if (name == "wallpaper set successed") {
-        DropLater(m_settingsController);
-        ShowHomeWidget();
+        // Only a settings window gives way to the main window (a sender screen stays as it is).
+        if (DropLater(m_settingsController)) ShowHomeWidget();
     } else if (name == "box will install upgrade" || name == "box will restart") {
         Logout(false);
     } else if (name == "annotation status changed") {

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "BaseValidator.h"
 #include "BaseWidget.h"
 #include "ClippedText.h"
 #include "CommonTool.h"
@@ -116,6 +117,9 @@ private slots:
     void localizationTable();
     void roundAvatar();
     void inputRows();
+    void widgetInputRow();
+    void validators_data();
+    void validators();
     void popupPlacement_data();
     void popupPlacement();
     void baseWidgetHeadFollowsFlags();
@@ -742,6 +746,85 @@ void TestCommonWidgets::inputRows()
     QCOMPARE(group.inputs().size(), 2);
     QVERIFY(!group.inputs().contains(password));
     delete password;
+}
+
+void TestCommonWidgets::widgetInputRow()
+{
+    KRInput row(KRInput::KIND_WIDGET, QStringLiteral("Mode"));
+    QCOMPARE(row.kind(), int(KRInput::KIND_WIDGET));
+    QVERIFY(!row.widget());
+    QVERIFY(row.lineEdit());
+    QPointer<QComboBox> first = new QComboBox;
+    row.setWidget(first);
+    QCOMPARE(row.widget(), first.data());
+    QCOMPARE(first->parentWidget(), &row);
+    row.show();
+    QVERIFY(first->isVisible());
+    QVERIFY(!row.lineEdit()->isVisible());
+    row.setError(QStringLiteral("wrong"));
+    row.setTip(QStringLiteral("tip"));
+    auto* error = row.findChild<QLabel*>(QStringLiteral("input-error"));
+    auto* tip = row.findChild<QLabel*>(QStringLiteral("input-tip"));
+    QVERIFY(error && error->isVisible() && tip && tip->isVisible());
+    auto* second = new QLabel;
+    row.setWidget(second);
+    QVERIFY(!first);  // the row deletes the widget it held
+    QCOMPARE(row.widget(), second);
+    KRInput plain(KRInput::KIND_LINEEDIT, QString());
+    auto* stray = new QLabel;
+    plain.setWidget(stray);  // only a widget row holds one
+    QVERIFY(!plain.widget());
+    delete stray;
+}
+
+void TestCommonWidgets::validators_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+    const int invalid = QValidator::Invalid;
+    const int intermediate = QValidator::Intermediate;
+    const int acceptable = QValidator::Acceptable;
+    QTest::newRow("ip complete") << "ip" << "192.168.1.20" << acceptable;
+    QTest::newRow("ip partial") << "ip" << "192.168." << intermediate;
+    QTest::newRow("ip empty") << "ip" << "" << intermediate;
+    QTest::newRow("ip over 255") << "ip" << "192.168.1.256" << invalid;
+    QTest::newRow("ip five parts") << "ip" << "1.2.3.4.5" << invalid;
+    QTest::newRow("ip letters") << "ip" << "10.0.a.1" << invalid;
+    QTest::newRow("ip leading zero") << "ip" << "10.01.0.1" << invalid;
+    QTest::newRow("wifi short") << "wifi" << "abc" << intermediate;
+    QTest::newRow("wifi eight") << "wifi" << "abcdefgh" << acceptable;
+    QTest::newRow("wifi 63") << "wifi" << QString(63, 'a') << acceptable;
+    QTest::newRow("wifi 64 hex") << "wifi" << QString(64, 'f') << acceptable;
+    QTest::newRow("wifi 64 not hex") << "wifi" << QString(64, 'z') << invalid;
+    QTest::newRow("wifi 65") << "wifi" << QString(65, 'f') << invalid;
+    QTest::newRow("wifi control") << "wifi" << QStringLiteral("abcdefg\n") << invalid;
+    QTest::newRow("wifi non-ASCII") << "wifi" << QString::fromUtf8("abcdefg\u00e9") << invalid;
+    QTest::newRow("wifi min 5") << "wifi5" << "abcde" << acceptable;
+    QTest::newRow("password 1 to 16, 16") << "pw16" << QString(16, 'a') << acceptable;
+    QTest::newRow("password 1 to 16, 17") << "pw16" << QString(17, 'a') << invalid;
+    QTest::newRow("password 1 to 16, empty") << "pw16" << "" << intermediate;
+}
+
+void TestCommonWidgets::validators()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(int, state);
+    IpAddressValidator ip;
+    WifiPasswordValidator wifi;
+    WifiPasswordValidator wifi5;
+    wifi5.setMin(5);
+    QCOMPARE(wifi.minLength(), 8);
+    QCOMPARE(wifi5.minLength(), 5);
+    PasswordValidator pw16;
+    pw16.setRange(1, 16);
+    QValidator* v = kind == "ip" ? static_cast<QValidator*>(&ip)
+                    : kind == "wifi" ? static_cast<QValidator*>(&wifi)
+                    : kind == "wifi5" ? static_cast<QValidator*>(&wifi5)
+                                      : static_cast<QValidator*>(&pw16);
+    int pos = 0;
+    QCOMPARE(int(v->validate(text, pos)), state);
 }
 
 void TestCommonWidgets::popupPlacement_data()

@@ -1,7 +1,7 @@
 // The settings window of the program in a real window: a simulated box, the program's manager logged
 // in to it, the settings window opened through the manager, each page chosen by a click on its
-// entry. Prints one line per page once the box's answers have built it, and saves a picture of each
-// when --out names a folder.
+// entry, then the administrator password dialog refusing a wrong password. Prints one line per
+// page once the box's answers have built it, and saves a picture of each when --out names a folder.
 //   settings_window --address 127.0.0.73 [--out docs]
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,16 +19,32 @@
 #include "AppDetailWidgetController.h"
 #include "AppManageSettingsWidget.h"
 #include "AppManageSettingsWidgetController.h"
+#include "BoxAdminPassword.h"
 #include "BoxSimulator.h"
 #include "CommonApi.h"
+#include "DataCenter.h"
 #include "CastSettingsWidget.h"
 #include "KRContainer.h"
+#include "KRInput.h"
+#include "KRLocalization.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
+#include "PasswordWidget.h"
 #include "PictureTool.h"
+#include "SettingsMenu.h"
 #include "SettingsMenuController.h"
 
 using namespace picture_tool;
+
+namespace {
+// The menu position of the entry with this text id, -1 when the menu has none.
+int PositionOf(SettingsMenu* menu, int textId) {
+    const QString text = KRLocalization::ShareInstance()->krString(textId);
+    for (QPushButton* button : menu->Buttons())
+        if (button->text() == text) return menu->Buttons().indexOf(button);
+    return -1;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -38,23 +54,31 @@ int main(int argc, char** argv) {
     const QString folder = session.folder;
     OVManager* manager = OVManager::ShareInstance();
 
+    // The menu offers the pages by the box's features, read as after a login.
+    manager->StartStatusSync();
+    if (!WaitFor([&] { return manager->GetDataCenter()->GetFeatureSupport().GetApps(); })) return 12;
     manager->ShowSettings(QString());
     SettingsMenuController* settings = manager->SettingsController();
     if (!settings || !WaitFor([&] { return settings->Widget()->isVisible(); })) return 4;
     QWidget* window = settings->Widget();
     window->move(20, 20);
 
-    QTest::mouseClick(settings->Entries().at(0), Qt::LeftButton);
-    auto* cast = qobject_cast<CastSettingsWidget*>(settings->PageController(0) ? settings->PageController(0)->Widget() : nullptr);
+    SettingsMenu* menu = settings->Menu();
+    const int castEntry = PositionOf(menu, 94);
+    const int appsEntry = PositionOf(menu, 101);
+    if (castEntry < 0 || appsEntry < 0) return 9;
+    QTest::mouseClick(menu->Button(castEntry), Qt::LeftButton);
+    auto* cast = qobject_cast<CastSettingsWidget*>(settings->PageController(castEntry) ? settings->PageController(castEntry)->Widget() : nullptr);
     if (!cast || !WaitFor([&] { return cast->PolicyForm() && cast->PolicyForm()->isVisible(); })) return 5;
     std::printf("cast rows %d checked %d\n", cast->PolicyForm()->Items().size(), cast->PolicyForm()->CheckedId());
+    Save(window, folder, "settings-menu.png");
     Save(window, folder, "settings-cast-policy.png");
 
-    QTest::mouseClick(settings->Entries().at(1), Qt::LeftButton);
-    auto* appsController = static_cast<AppManageSettingsWidgetController*>(settings->PageController(1));
+    QTest::mouseClick(menu->Button(appsEntry), Qt::LeftButton);
+    auto* appsController = static_cast<AppManageSettingsWidgetController*>(settings->PageController(appsEntry));
     auto* apps = appsController ? static_cast<AppManageSettingsWidget*>(appsController->Widget()) : nullptr;
     if (!apps || !WaitFor([&] { return apps->ListForm() && apps->ListForm()->isVisible(); })) return 6;
-    std::printf("apps rows %d shown %d\n", apps->ListForm()->Items().size(), settings->Pages()->CurrentWidget() == apps);
+    std::printf("apps rows %d shown %d\n", apps->ListForm()->Items().size(), menu->ShownPage() == apps);
     Save(window, folder, "settings-apps.png");
 
     QTest::mouseClick(apps->ListForm()->Items().at(0)->TriggerButton(), Qt::LeftButton);
@@ -79,6 +103,19 @@ int main(int argc, char** argv) {
     std::printf("detail %s badge %d\n", qPrintable(detail->Header()->NameLabel()->text()),
                 detail->FindItem(74)->ItemData().badge);
     Save(window, folder, "settings-app-detail.png");
+
+    // The gate: the box's administrator password on, a wrong one typed, the box's refusal shown.
+    SetAdminPassword(&box, QStringLiteral("right"), QStringLiteral("The school's name"));
+    manager->ShowSettings(QString());
+    PasswordWidget* dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = settings->PasswordDialog()) && dialog->isVisible(); })) return 10;
+    dialog->move(80, 120);
+    QTest::keyClicks(dialog->InputWithTag(PasswordWidget::kCurrentTag)->lineEdit(), QStringLiteral("wrong"));
+    QTest::mouseClick(dialog->button(QMessageBox::Ok), Qt::LeftButton);
+    KRInput* input = dialog->InputWithTag(PasswordWidget::kCurrentTag);
+    if (!WaitFor([&] { return !input->error().isEmpty() && !input->tip().isEmpty(); })) return 11;
+    std::printf("admin dialog refused %d\n", box.LoggedApis().count("CheckAdminPassword"));
+    Save(dialog, folder, "settings-admin-password.png");
     std::fflush(stdout);
     manager->ResetToLogin();
     return ClippedText::AnyClipped() ? 9 : 0;

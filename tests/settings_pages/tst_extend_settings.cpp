@@ -22,6 +22,8 @@
 #include "SettingExtendListModel.h"
 #include "SettingExtendListWidget.h"
 #include "SettingsFixture.h"
+#include "AppManager.h"
+#include "SettingsMenu.h"
 #include "SettingsMenuController.h"
 
 using namespace settings_test;
@@ -496,15 +498,17 @@ private slots:
     }
 
     void reachedFromTheSettingsWindow() {
+        // The menu offers the page by the box's features.
+        AppManager::DefaultManager()->StartStatusSync();
         m_box.Settle();
         SettingsMenuController settings;
-        settings.LoadAdminPasswordConfig(SettingsMenuController::kExtendPage);
-        const int entry = settings.Entries().size() - 1;
-        QCOMPARE(settings.Entries().at(entry)->text(), Text(89));
-        QVERIFY(settings.Entries().at(entry)->isChecked());
+        settings.LoadAdminPasswordConfig(Text(89));
+        QTRY_VERIFY_WITH_TIMEOUT(settings.Menu() && settings.Menu()->isVisible(), 10000);
+        const int entry = settings.Menu()->CheckedPosition();
+        QCOMPARE(settings.Menu()->Button(entry)->text(), Text(89));
         auto* page = qobject_cast<ExtendDisplaySettingsWidgetController*>(settings.PageController(entry));
         QVERIFY(page);
-        QCOMPARE(settings.Pages()->CurrentWidget(), page->Widget());
+        QCOMPARE(settings.Menu()->ShownPage(), page->Widget());
         QTRY_VERIFY_WITH_TIMEOUT(page->ExtendWidget()->ReceiveTypeForm(), 10000);
         QCOMPARE(m_box.Logged("EDStoredDevices").size(), 1);
         settings.Widget()->hide();

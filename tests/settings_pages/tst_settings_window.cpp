@@ -29,11 +29,14 @@ private slots:
         QVERIFY2(out.contains("cast rows 3 checked 0"), qPrintable(out));
         QVERIFY2(out.contains("apps rows 3 shown 1"), qPrintable(out));
         QVERIFY2(out.contains("detail Whiteboard badge 1"), qPrintable(out));
-        for (const char* name : {"settings-cast-policy.png", "settings-apps.png", "settings-app-detail.png"}) {
+        QVERIFY2(out.contains("admin dialog refused 1"), qPrintable(out));
+        for (const char* name : {"settings-menu.png", "settings-cast-policy.png", "settings-apps.png",
+                                 "settings-app-detail.png"}) {
             QImage shot(dir.filePath(QString("shots/") + name));
             QVERIFY2(!shot.isNull(), name);
             QVERIFY(shot.width() >= 600);
         }
+        QVERIFY(!QImage(dir.filePath("shots/settings-admin-password.png")).isNull());
     }
 };
 

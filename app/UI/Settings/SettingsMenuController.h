@@ -4,38 +4,49 @@
 #include <QPointer>
 
 #include "ApiManagerCallback.h"
+#include "KRNotification.h"
 #include "KRWidgetController.h"
+#include "PasswordWidget.h"
+#include "SettingsMenu.h"
+#include "SettingsMenuCallback.h"
 
 class BaseSettingsWidgetController;
-class KRContainer;
-class QPushButton;
+class CheckAdminPasswordManager;
+class GetAdminPasswordConfigManager;
 
-// The settings window. First form: one plain entry per settings page on the left, the chosen page
-// on the right; the password check and the full menu come with the settings window itself.
-class SettingsMenuController : public KRWidgetController, public ApiManagerCallback {
+// The settings window's controller: asks the box whether its administrator password is on, asks
+// for it when it is, then shows the window with the pages that the box's features allow. Every
+// page controller is made at once, in menu order, and belongs to this controller.
+class SettingsMenuController : public KRWidgetController,
+                               public SettingsMenuCallback,
+                               public ApiManagerCallback,
+                               public KRNotificationCallback {
     Q_OBJECT
 public:
-    // Page names that LoadAdminPasswordConfig accepts.
-    static constexpr const char* kCastPage = "cast";
-    static constexpr const char* kAppsPage = "apps";
-    static constexpr const char* kGroupsPage = "groups";
-    static constexpr const char* kExtendPage = "extend";
-    static constexpr const char* kDisplayPage = "display";
-    static constexpr const char* kCameraPage = "camera";
-
-    explicit SettingsMenuController(QObject* parent = nullptr);
+    SettingsMenuController();
     ~SettingsMenuController() override;
 
+    // Opens the settings on the page of this title (empty: the first page), behind the password
+    // gate. While the gate is pending a further call only changes the title.
+    void LoadAdminPasswordConfig(QString pageTitle);
     QWidget* Widget() override;
-    // Shows the window, and the named page when there is one.
-    void LoadAdminPasswordConfig(QString page);
-    QString Page() const { return m_page; }
+    // Shows the window at its stored size, centred, on the asked page; then succeed().
+    void ShowWindow();
 
-    QList<QPushButton*> Entries() const { return m_entries; }
-    // Builds the page of an entry on first use and shows it.
-    void ShowPage(int entry);
-    BaseSettingsWidgetController* PageController(int entry) const;
-    KRContainer* Pages() const { return m_pages; }
+    QWidget* PageWidget(int position) override;
+    SettingsMenuGroups MenuItems() override;
+
+    void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
+    void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
+    void OnReceiveNotification(const KRNotification& notification) override;
+
+    SettingsMenu* Menu() const { return m_window; }
+    QString PageTitle() const { return m_pageTitle; }
+    PasswordWidget* PasswordDialog() const { return m_dialog; }
+    // The page controllers in menu order (empty until the first page was asked for).
+    QList<BaseSettingsWidgetController*> PageControllers() const { return m_pages; }
+    BaseSettingsWidgetController* PageController(int position) const;
+    bool GatePending() const { return m_configManager || m_checkManager || m_dialog; }
 
 signals:
     void succeed();
@@ -43,15 +54,42 @@ signals:
     void logout(bool standBy);
 
 private:
-    struct Entry {
-        QString name;
-        int title;
-        BaseSettingsWidgetController* (*create)();
-        BaseSettingsWidgetController* controller;
+    struct Flags {
+        bool groups = false;
+        bool cameraPage = false;
+        bool apps = false;
+        bool cameraTitle = false;
+        bool extendDisplay = false;
+        bool pens = false;
+        bool onlineClassroom = false;
+        bool sharing = false;
+        bool recordingClass = false;
+        bool inspection = false;
+        // Read afresh when the menu is built.
+        bool newerBox = false;
+        bool managementServer = false;
     };
+    struct Entry;
+    static const QList<Entry>& Entries();
 
-    QString m_page;
-    QList<Entry> m_pageList;
-    QList<QPushButton*> m_entries;
-    KRContainer* m_pages = nullptr;
+    // The entries shown, from the flags of the first build (the menu and the controllers
+    // follow one reading, so that position n always opens controller n).
+    QList<const Entry*> ShownEntries();
+    void CreatePageControllers();
+    // Checks the first entry of this title; no match keeps the page shown.
+    void SelectPage(const QString& title);
+    void OnPasswordApply();
+    void OnPasswordRejected();
+    void DeleteDialog();
+    void ShowFailure(const QString& message);
+
+    Flags m_flags;
+    bool m_shownRead = false;
+    QList<const Entry*> m_shown;
+    QList<BaseSettingsWidgetController*> m_pages;
+    QPointer<SettingsMenu> m_window;
+    QString m_pageTitle;
+    QPointer<PasswordWidget> m_dialog;
+    GetAdminPasswordConfigManager* m_configManager = nullptr;
+    CheckAdminPasswordManager* m_checkManager = nullptr;
 };

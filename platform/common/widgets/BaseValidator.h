@@ -40,3 +40,25 @@ public:
     int minLength() const { return minimum(); }
     State validate(QString& input, int& pos) const override;
 };
+
+// A Wi-Fi key: printable ASCII of minLength() to 63 characters, or 64 hexadecimal digits
+// (intermediate while shorter than the minimum).
+class COMMON_EXPORT WifiPasswordValidator : public BaseValidator {
+    Q_OBJECT
+public:
+    static constexpr int kMinLength = 8;
+    static constexpr int kMaxPassphrase = 63;
+    static constexpr int kHexKeyLength = 64;
+    explicit WifiPasswordValidator(QObject* parent = nullptr);
+    void setMin(int minimum);
+    int minLength() const { return minimum(); }
+    State validate(QString& input, int& pos) const override;
+};
+
+// A dotted IPv4 address: four numbers of 0 to 255 (intermediate while incomplete).
+class COMMON_EXPORT IpAddressValidator : public QValidator {
+    Q_OBJECT
+public:
+    explicit IpAddressValidator(QObject* parent = nullptr) : QValidator(parent) {}
+    State validate(QString& input, int& pos) const override;
+};

@@ -22,7 +22,7 @@ KRInput::~KRInput() = default;
 
 void KRInput::Build(int kind, const QString& title, const QString& placeholder, QLineEdit::EchoMode echo)
 {
-    m_kind = kind == KIND_COMBOBOX ? KIND_COMBOBOX : KIND_LINEEDIT;
+    m_kind = (kind == KIND_COMBOBOX || kind == KIND_WIDGET) ? kind : KIND_LINEEDIT;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -39,22 +39,39 @@ void KRInput::Build(int kind, const QString& title, const QString& placeholder, 
         layout->addWidget(m_combo);
         connect(m_combo, &QComboBox::currentTextChanged, this, &KRInput::textChanged);
     }
-    // A combo-box row keeps a hidden line edit so that lineEdit() is never null.
+    // Combo-box and widget rows keep a hidden line edit so that lineEdit() is never null.
     m_edit = new KRLineEdit(this);
     m_edit->setObjectName(QStringLiteral("input-edit"));
     m_edit->setMinimumHeight(32);
     m_edit->setPlaceholderText(placeholder);
     m_edit->setEchoMode(echo);
     layout->addWidget(m_edit);
-    if (m_kind == KIND_COMBOBOX)
+    if (m_kind != KIND_LINEEDIT)
         m_edit->hide();
     connect(m_edit, &QLineEdit::textChanged, this, &KRInput::textChanged);
-    m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("input-tip"));
-    m_note->setTextFormat(Qt::PlainText);  // notes carry the box's refusals
-    m_note->setWordWrap(true);
-    m_note->hide();
-    layout->addWidget(m_note);
+    // The error line over the tip line; each shows while it has a text.
+    auto noteLine = [this, layout](const QString& name) {
+        auto* line = new QLabel(this);
+        line->setObjectName(name);
+        line->setWordWrap(true);
+        line->setTextFormat(Qt::PlainText);
+        line->hide();
+        layout->addWidget(line);
+        return line;
+    };
+    m_errorLine = noteLine(QStringLiteral("input-error"));
+    m_note = noteLine(QStringLiteral("input-tip"));
+}
+
+void KRInput::setWidget(QWidget* widget)
+{
+    if (m_kind != KIND_WIDGET || widget == m_widget)
+        return;
+    auto* layout = static_cast<QVBoxLayout*>(KRWidget::layout());
+    delete m_widget.data();
+    m_widget = widget;
+    if (m_widget)
+        layout->insertWidget(layout->indexOf(m_edit), m_widget);
 }
 
 QString KRInput::text() const
@@ -109,14 +126,13 @@ void KRInput::setTip(const QString& tip)
 void KRInput::UpdateNote()
 {
     const bool error = !m_errorText.isEmpty();
-    m_note->setObjectName(error ? QStringLiteral("input-error") : QStringLiteral("input-tip"));
-    m_note->setText(error ? m_errorText : m_tipText);
-    m_note->setVisible(!m_note->text().isEmpty());
+    m_errorLine->setText(m_errorText);
+    m_errorLine->setVisible(error);
+    m_note->setText(m_tipText);
+    m_note->setVisible(!m_tipText.isEmpty());
     m_edit->setProperty("error", error);
-    for (QWidget* w : {static_cast<QWidget*>(m_note), static_cast<QWidget*>(m_edit)}) {
-        w->style()->unpolish(w);
-        w->style()->polish(w);
-    }
+    m_edit->style()->unpolish(m_edit);
+    m_edit->style()->polish(m_edit);
 }
 
 KRInputGroup::KRInputGroup(QWidget* parent)

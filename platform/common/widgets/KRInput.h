@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QList>
+#include <QPointer>
 
 #include "KRLineEdit.h"
 #include "KRWidget.h"
@@ -11,12 +12,13 @@ class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
-// One input row: a title, a line edit (kind 0) or a combo box (kind 1), and a line under it for a
-// tip or an error. The row's user data tells inputs of one group apart.
+// One input row: a title, a line edit (kind 0), a combo box (kind 1) or a widget of the caller
+// (kind 2, see setWidget), and a line under it for a tip or an error. The row's user data tells
+// inputs of one group apart.
 class COMMON_EXPORT KRInput : public KRWidget {
     Q_OBJECT
 public:
-    enum Kind { KIND_LINEEDIT = 0, KIND_COMBOBOX = 1 };
+    enum Kind { KIND_LINEEDIT = 0, KIND_COMBOBOX = 1, KIND_WIDGET = 2 };
 
     // A line-edit row: title, placeholder (the second text) and echo mode.
     explicit KRInput(const QString& title = QString(), const QString& placeholder = QString(),
@@ -30,6 +32,10 @@ public:
     KRLineEdit* lineEdit() const { return m_edit; }
     // Null for a line-edit row.
     QComboBox* comboBox() const { return m_combo; }
+    // Kind 2: the caller's widget, held in place of the line edit (the row becomes its parent and
+    // deletes the one it held before). Null before it is set and in other kinds.
+    void setWidget(QWidget* widget);
+    QWidget* widget() const { return m_widget; }
 
     // The line edit's text, or the combo box's current text.
     QString text() const;
@@ -39,10 +45,10 @@ public:
     void setPlaceholderText(const QString& text);
     void setEchoMode(QLineEdit::EchoMode mode);
 
-    // A red line under the input; empty clears it (and shows the tip again).
+    // A red line under the input; empty clears it.
     void setError(const QString& error);
     QString error() const { return m_errorText; }
-    // A grey line under the input, shown while there is no error.
+    // A grey line under the input (under the error when both are set); empty clears it.
     void setTip(const QString& tip);
     QString tip() const { return m_tipText; }
 
@@ -57,6 +63,8 @@ private:
     QLabel* m_title = nullptr;
     KRLineEdit* m_edit = nullptr;
     QComboBox* m_combo = nullptr;
+    QPointer<QWidget> m_widget;
+    QLabel* m_errorLine = nullptr;
     QLabel* m_note = nullptr;
     QString m_errorText;
     QString m_tipText;

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "EmptySettingsWidgetController.h"
+
+// The campus radio page.
+class SettingCampusRadioWidgetController : public EmptySettingsWidgetController {
+    Q_OBJECT
+};

@@ -1,0 +1,493 @@
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include "AppManager.h"
+#include "BoxAdminPassword.h"
+#include "ConnectManager.h"
+#include "DataCenter.h"
+#include "HomeWidget.h"
+#include "HomeWidgetController.h"
+#include "KRInput.h"
+#include "KRMessageBox.h"
+#include "KRNotificationCenter.h"
+#include "LocalSettings.h"
+#include "OLCRSettingsWidgetController.h"
+#include "PasswordWidget.h"
+#include "SettingsFixture.h"
+#include "SettingsMenu.h"
+#include "SettingsMenuController.h"
+#include "SettingsWindowSize.h"
+
+using namespace settings_test;
+
+namespace {
+constexpr int kShortRequestTimeoutMs = 800;
+constexpr int kRequestTimeoutMs = 15000;
+const char kConfig[] = "GetAdminPasswordConfig";
+const char kCheck[] = "CheckAdminPassword";
+
+// The texts of the visible toasts that belong to no window.
+QStringList FreeToasts() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* toast = qobject_cast<KRToast*>(w))
+            if (toast->isVisible()) texts << toast->Text();
+    return texts;
+}
+
+using Entries = QList<QPair<int, QString>>;  // text id, page controller class
+}  // namespace
+
+// The settings window: its menu by the box's features, the administrator password gate through
+// the central manager, the page asked for, the stored size and the reload after a reconnection.
+class TestSettingsMenu : public QObject {
+    Q_OBJECT
+private:
+    Box m_box;
+    QJsonObject m_allFeatures;
+
+    BoxSimulator* Sim() { return m_box.box.get(); }
+    OVManager* Manager() { return OVManager::ShareInstance(); }
+    LocalSettings* Settings() { return AppManager::DefaultManager()->GetSettings(); }
+    QString SettingsFile() {
+        QFile f(LocalSettings::DefaultFilePath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // The box's features as the table has them with these changes, and its share state; read
+    // again by the program the way it reads them after a login.
+    void SetFeatures(const QJsonObject& changes, int share = 0) {
+        QJsonObject feature = m_allFeatures;
+        for (auto it = changes.begin(); it != changes.end(); ++it) feature.insert(it.key(), it.value());
+        Sim()->SetState(QStringLiteral("feature"), {{"Feature", feature}});
+        Sim()->SetStatusField(QStringLiteral("ShareStatus"), share);
+        AppManager::DefaultManager()->StartStatusSync();
+        m_box.RoundTrip();
+        QTRY_COMPARE_WITH_TIMEOUT(Manager()->GetDataCenter()->GetShareStatus().GetStatus(), share, 10000);
+        QCOMPARE(Manager()->GetDataCenter()->GetFeatureSupport().GetFeature6(), qlonglong(feature.value("Feature6").toInt()));
+    }
+
+    // Opens the settings through the central manager and waits for the window or the dialog.
+    SettingsMenuController* Open(const QString& title, bool dialog = false) {
+        Manager()->ShowSettings(title);
+        SettingsMenuController* settings = Manager()->SettingsController();
+        if (!settings) return nullptr;
+        const bool open = QTest::qWaitFor(
+            [&] {
+                if (dialog) return settings->PasswordDialog() && settings->PasswordDialog()->isVisible();
+                return settings->Menu()->isVisible();
+            },
+            10000);
+        return open ? settings : nullptr;
+    }
+    // Closes the window as the user does; the manager drops its controller.
+    void Close() {
+        if (SettingsMenuController* settings = Manager()->SettingsController()) {
+            if (settings->Menu()) settings->Menu()->close();
+            if (settings->PasswordDialog()) settings->PasswordDialog()->reject();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!Manager()->SettingsController(), 10000);
+    }
+    QString CheckedText(SettingsMenuController* settings) {
+        QPushButton* b = settings->Menu()->Button(settings->Menu()->CheckedPosition());
+        return b ? b->text() : QString();
+    }
+    void TypePassword(PasswordWidget* dialog, const QString& password) {
+        KRInput* input = dialog->InputWithTag(PasswordWidget::kCurrentTag);
+        input->lineEdit()->clear();
+        QTest::keyClicks(input->lineEdit(), password);
+        QTest::mouseClick(dialog->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_box.Start(75));
+        // The box that a reconnection logs in to again.
+        Device device;
+        device.SetIpv4(Sim()->GetOptions().address);
+        Manager()->GetDataCenter()->UpdateDevice(device);
+        m_allFeatures = Sim()->State(QStringLiteral("feature")).value("Feature").toObject();
+        QVERIFY(m_allFeatures.value("Groups").toBool());
+        SetFeatures(QJsonObject());
+        Manager()->ShowHomeWidget();
+        QVERIFY(Manager()->HomeController());
+    }
+    void cleanupTestCase() {
+        Close();
+        Manager()->ResetToLogin();
+        m_box.box.reset();
+    }
+    void init() {
+        SetAdminPassword(Sim(), QString(), QString());
+        Sim()->ClearRefusals();
+        Settings()->SetSettingWidgetSize(QString());
+        m_box.Settle();
+    }
+    void cleanup() {
+        Close();
+        ConnectManager::ShareInstance()->SetRequestTimeout(kRequestTimeoutMs);
+        Sim()->DropAnswers(0);
+    }
+
+    void entriesFollowTheFeatures_data() {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<int>("share");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<int>("groups");
+        const Entries all{{84, "PersonalSettingsWidgetController"},
+                          {100, "TimeSettingsWidgetController"},
+                          {85, "NetworkV7SettingsWidgetController"},
+                          {94, "CastSettingsWidgetController"},
+                          {103, "SettingStorageWidgetController"},
+                          {96, "RecordSettingsWidgetController"},
+                          {98, "DisplaySettingsWidgetController"},
+                          {86, "GroupSettingsWidgetController"},
+                          {88, "CameraSettingsWidgetController"},
+                          {89, "ExtendDisplaySettingsWidgetController"},
+                          {91, "WQLBSettingsWidgetController"},
+                          {93, "SettingCenterManagerWidgetController"},
+                          {104, "SettingCampusRadioWidgetController"},
+                          {90, "OLCRSettingsWidgetController"},
+                          {108, "OLCRSettingsWidgetController"},
+                          {105, "SettingRTMPServerWidgetController"},
+                          {106, "SettingRecordClassWidgetController"},
+                          {101, "AppManageSettingsWidgetController"},
+                          {102, "SystemSettingsWidgetController"}};
+        auto without = [&all](QList<int> ids) {
+            Entries out;
+            for (const auto& e : all)
+                if (!ids.contains(e.first)) out << e;
+            return out;
+        };
+        auto replaced = [&all](int id, int by, const QString& page) {
+            Entries out = all;
+            for (auto& e : out)
+                if (e.first == id) e = {by, page.isEmpty() ? e.second : page};
+            return out;
+        };
+        QTest::newRow("all") << QJsonObject() << 0 << all << 5;
+        QTest::newRow("no groups") << QJsonObject{{"Groups", false}} << 0 << without({86}) << 5;
+        QTest::newRow("no camera page") << QJsonObject{{"CameraSettings", false}} << 0 << without({88}) << 5;
+        QTest::newRow("no extended display") << QJsonObject{{"Feature6", 127 & ~8}} << 0 << without({89}) << 5;
+        QTest::newRow("no pens") << QJsonObject{{"SmartPenReceivers", 0}} << 0 << without({91}) << 5;
+        QTest::newRow("no management server")
+            << QJsonObject{{"ManagementServer", false}, {"AccountBinding", false}} << 0 << without({93}) << 5;
+        QTest::newRow("account binding only") << QJsonObject{{"ManagementServer", false}} << 0 << all << 5;
+        QTest::newRow("no online classroom") << QJsonObject{{"Feature6", 127 & ~2}} << 0 << without({90}) << 5;
+        QTest::newRow("no inspection") << QJsonObject{{"Inspection", false}} << 0 << without({108}) << 5;
+        QTest::newRow("no recording class") << QJsonObject{{"ClassRecording", false}} << 0 << without({106}) << 5;
+        QTest::newRow("no apps") << QJsonObject{{"Apps", false}} << 0 << without({101}) << 5;
+        QTest::newRow("sharing") << QJsonObject() << 2 << without({89, 90}) << 5;
+        QTest::newRow("share state 1") << QJsonObject() << 1 << all << 5;
+        Entries older = replaced(98, 97, QString());
+        older[2].second = QStringLiteral("NetworkSettingsWidgetController");
+        QTest::newRow("older box") << QJsonObject{{"Feature1", 127 & ~32}} << 0 << older << 5;
+        QTest::newRow("other camera title") << QJsonObject{{"Feature6", 127 & ~4}} << 0 << replaced(88, 87, QString()) << 5;
+        QTest::newRow("nothing optional")
+            << QJsonObject{{"Feature1", 0}, {"Feature6", 0}, {"Groups", false}, {"CameraSettings", false},
+                           {"SmartPenReceivers", 0}, {"Inspection", false}, {"ManagementServer", false},
+                           {"AccountBinding", false}, {"ClassRecording", false}, {"Apps", false}}
+            << 0
+            << Entries{{84, "PersonalSettingsWidgetController"}, {100, "TimeSettingsWidgetController"},
+                       {85, "NetworkSettingsWidgetController"}, {94, "CastSettingsWidgetController"},
+                       {103, "SettingStorageWidgetController"}, {96, "RecordSettingsWidgetController"},
+                       {97, "DisplaySettingsWidgetController"}, {104, "SettingCampusRadioWidgetController"},
+                       {105, "SettingRTMPServerWidgetController"}, {102, "SystemSettingsWidgetController"}}
+            << 4;
+    }
+    void entriesFollowTheFeatures() {
+        QFETCH(QJsonObject, changes);
+        QFETCH(int, share);
+        QFETCH(Entries, entries);
+        QFETCH(int, groups);
+        SetFeatures(changes, share);
+        SettingsMenuController settings;
+        SettingsMenu* menu = static_cast<SettingsMenu*>(settings.Widget());
+        QCOMPARE(menu->minimumSize(), QSize(613, 660));
+        QVERIFY(menu->resizeEnable());
+        const QList<QPushButton*> buttons = menu->Buttons();
+        QCOMPARE(buttons.size(), entries.size());
+        QCOMPARE(settings.PageControllers().size(), entries.size());
+        QCOMPARE(menu->findChildren<QLabel*>(QStringLiteral("menu-space")).size(), groups - 1);
+        QCOMPARE(menu->CheckedPosition(), 0);
+        QCOMPARE(menu->ShownPage(), settings.PageController(0)->Widget());
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(buttons.at(i)->text(), Text(entries.at(i).first));
+            QCOMPARE(menu->Button(i), buttons.at(i));
+            QCOMPARE(buttons.at(i)->objectName(), QStringLiteral("menu-item"));
+            QCOMPARE(settings.PageController(i)->metaObject()->className(), entries.at(i).second.toLatin1());
+            if (auto* olcr = qobject_cast<OLCRSettingsWidgetController*>(settings.PageController(i)))
+                QCOMPARE(olcr->IsInspection(), entries.at(i).first == 108);
+            // Every position opens its own controller's page.
+            buttons.at(i)->click();
+            QCOMPARE(menu->CheckedPosition(), i);
+            QCOMPARE(menu->ShownPage(), settings.PageController(i)->Widget());
+            QCOMPARE(menu->Pages()->CurrentWidget(), settings.PageController(i)->Widget());
+        }
+        // The page that was shown is out of the window, not deleted.
+        QPointer<QWidget> first = settings.PageController(0)->Widget();
+        QVERIFY(first && !first->parent());
+        SetFeatures(QJsonObject());
+    }
+
+    void landedPagesOpenFromTheirEntries_data() {
+        QTest::addColumn<int>("text");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("cast") << 94 << "CastSettingsWidget";
+        QTest::newRow("display") << 98 << "DisplaySettingsWidget";
+        QTest::newRow("groups") << 86 << "GroupSettingsWidget";
+        QTest::newRow("cameras") << 88 << "CameraSettingsWidget";
+        QTest::newRow("extended displays") << 89 << "ExtendSettingsWidget";
+        QTest::newRow("installed apps") << 101 << "AppManageSettingsWidget";
+    }
+    void landedPagesOpenFromTheirEntries() {
+        QFETCH(int, text);
+        QFETCH(QString, page);
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        SettingsMenu* menu = settings->Menu();
+        for (QPushButton* button : menu->Buttons()) {
+            if (button->text() != Text(text)) continue;
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+        QCOMPARE(CheckedText(settings), Text(text));
+        QVERIFY(menu->ShownPage() && menu->ShownPage()->isVisible());
+        QCOMPARE(menu->ShownPage()->metaObject()->className(), page.toLatin1());
+    }
+
+    void gateOffOpensTheWindow() {
+        HomeWidgetController* home = Manager()->HomeController();
+        QVERIFY(home->Widget()->isVisible());
+        Manager()->ShowSettings(QString());
+        QPointer<SettingsMenuController> settings = Manager()->SettingsController();
+        QSignalSpy succeed(settings.data(), &SettingsMenuController::succeed);
+        QVERIFY(succeed.wait(10000));
+        QVERIFY(settings->Menu()->isVisible());
+        QCOMPARE(m_box.Logged(kConfig).size(), 1);
+        QVERIFY(m_box.Logged(kCheck).isEmpty());
+        QVERIFY(!settings->PasswordDialog());
+        QCOMPARE(settings->Menu()->CheckedPosition(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->Widget()->isVisible(), 10000);
+        Close();
+        QTRY_VERIFY_WITH_TIMEOUT(home->Widget()->isVisible(), 10000);
+    }
+
+    void gateAsksForThePassword() {
+        SetAdminPassword(Sim(), QStringLiteral("Secret1"), QStringLiteral("The school's name"));
+        SettingsMenuController* settings = Open(QString(), true);
+        QVERIFY(settings);
+        QSignalSpy succeed(settings, &SettingsMenuController::succeed);
+        PasswordWidget* dialog = settings->PasswordDialog();
+        QCOMPARE(dialog->Mode(), int(PasswordWidget::kCheckMode));
+        QCOMPARE(dialog->title(), Text(318));
+        QVERIFY(!settings->Menu()->isVisible());
+
+        // Opening again while the dialog is up only changes the page to open with.
+        Manager()->ShowSettings(Text(105));
+        QCOMPARE(Manager()->SettingsController(), settings);
+        QCOMPARE(settings->PageTitle(), Text(105));
+        QCOMPARE(settings->PasswordDialog(), dialog);
+
+        TypePassword(dialog, QStringLiteral(" wrong "));
+        KRInput* input = dialog->InputWithTag(PasswordWidget::kCurrentTag);
+        QTRY_COMPARE_WITH_TIMEOUT(input->error(), Text(324), 10000);
+        QCOMPARE(input->tip(), Text(317) + QStringLiteral(" The school's name"));
+        const QList<QJsonObject> checks = m_box.Logged(kCheck);
+        QCOMPARE(checks.size(), 1);
+        QCOMPARE(checks.first().value("Password").toString(), QStringLiteral("***"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!settings->Menu()->isVisible());
+        QCOMPARE(succeed.count(), 0);
+        QVERIFY(!shell::LogContains(QStringLiteral("wrong")));
+
+        TypePassword(dialog, QStringLiteral(" Secret1 "));
+        QVERIFY(succeed.wait(10000));
+        QVERIFY(settings->Menu()->isVisible());
+        QTRY_VERIFY(!settings->PasswordDialog());
+        QCOMPARE(m_box.Logged(kCheck).size(), 2);
+        QCOMPARE(m_box.Logged(kConfig).size(), 1);
+        QCOMPARE(CheckedText(settings), Text(105));
+        QVERIFY(!shell::LogContains(QStringLiteral("Secret1")));
+    }
+
+    void cancellingThePasswordOpensNothing() {
+        SetAdminPassword(Sim(), QStringLiteral("Secret1"), QString());
+        HomeWidgetController* home = Manager()->HomeController();
+        home->HideHome();
+        QPointer<SettingsMenuController> settings = Open(QString(), true);
+        QVERIFY(settings);
+        QSignalSpy canceled(settings.data(), &SettingsMenuController::canceled);
+        QSignalSpy succeed(settings.data(), &SettingsMenuController::succeed);
+        QPointer<QWidget> window = settings->Menu();
+        QTest::mouseClick(settings->PasswordDialog()->button(QMessageBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!settings, 10000);
+        QCOMPARE(canceled.count(), 1);
+        QCOMPARE(succeed.count(), 0);
+        QVERIFY(!window);
+        QVERIFY(!Manager()->SettingsController());
+        QTRY_VERIFY_WITH_TIMEOUT(home->Widget()->isVisible(), 10000);
+        QVERIFY(m_box.Logged(kCheck).isEmpty());
+    }
+
+    void refusedConfigurationOpensNothing() {
+        Sim()->RefuseRequest(kConfig, 3, QStringLiteral("The box is busy"));
+        Manager()->ShowSettings(QString());
+        QPointer<SettingsMenuController> settings = Manager()->SettingsController();
+        QTRY_VERIFY_WITH_TIMEOUT(FreeToasts().contains(QStringLiteral("The box is busy")), 10000);
+        QVERIFY(!settings->Menu()->isVisible());
+        QVERIFY(!settings->GatePending());
+        Manager()->ShowSettings(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(settings->Menu()->isVisible(), 10000);
+        QCOMPARE(m_box.Logged(kConfig).size(), 2);
+    }
+
+    void droppedConfigurationAnswerToastsAfterTheTimeOut() {
+        ConnectManager::ShareInstance()->SetRequestTimeout(kShortRequestTimeoutMs);
+        Sim()->DropAnswers(1);
+        Manager()->ShowSettings(QString());
+        QPointer<SettingsMenuController> settings = Manager()->SettingsController();
+        QVERIFY(settings->GatePending());
+        QTRY_VERIFY_WITH_TIMEOUT(FreeToasts().contains(Text(474)), 10000);
+        QVERIFY(!settings->GatePending());
+        QVERIFY(!settings->Menu()->isVisible());
+        ConnectManager::ShareInstance()->SetRequestTimeout(kRequestTimeoutMs);
+        Manager()->ShowSettings(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(settings->Menu()->isVisible(), 10000);
+        QCOMPARE(m_box.Logged(kConfig).size(), 2);
+    }
+
+    void boxKeepsOnlyTheDigest() {
+        BoxSimulator::Options o;
+        o.address = BoxSimulator::ProcessLoopbackAddress(95);
+        o.adminPassword = QStringLiteral("Secret1");
+        o.adminTip = QStringLiteral("tip");
+        BoxSimulator box(o);
+        QVERIFY(box.GetOptions().adminPassword.isEmpty());
+        QVERIFY(AdminPasswordEnabled(&box));
+        const QByteArray store = AdminPasswordStore(&box);
+        QVERIFY(store.size() >= 32);
+        QVERIFY(!store.contains("Secret1"));
+    }
+
+    void pageTitleSelectsItsEntry_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("live streaming") << Text(105) << Text(105);
+        QTest::newRow("system") << Text(102) << Text(102);
+        QTest::newRow("unknown") << QStringLiteral("no such page") << Text(84);
+        QTest::newRow("empty") << QString() << Text(84);
+    }
+    void pageTitleSelectsItsEntry() {
+        QFETCH(QString, title);
+        QFETCH(QString, checked);
+        SettingsMenuController* settings = Open(title);
+        QVERIFY(settings);
+        QCOMPARE(CheckedText(settings), checked);
+        QCOMPARE(settings->Menu()->ShownPage(),
+                 settings->PageController(settings->Menu()->CheckedPosition())->Widget());
+    }
+
+    void liveSettingsPromptOpensLiveStreaming() {
+        HomeWidgetController* home = Manager()->HomeController();
+        Manager()->ShowHomeWidget();
+        auto* widget = static_cast<HomeWidget*>(home->Widget());
+        widget->ShowLiveSettingsPrompt(0);
+        QTRY_VERIFY_WITH_TIMEOUT(widget->MessageBox() && widget->MessageBox()->isVisible(), 10000);
+        widget->MessageBox()->accept();
+        QTRY_VERIFY_WITH_TIMEOUT(Manager()->SettingsController() && Manager()->SettingsController()->Menu() &&
+                                     Manager()->SettingsController()->Menu()->isVisible(),
+                                 10000);
+        QCOMPARE(CheckedText(Manager()->SettingsController()), Text(105));
+    }
+
+    void windowOpensCentredAtTheStoredSize() {
+        Settings()->SetSettingWidgetSize(QStringLiteral("700,680"));
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(settings->Menu()->geometry(),
+                 QRect((desktop.width() - 700) / 2, (desktop.height() - 680) / 2, 700, 680));
+        QCOMPARE(settings->Menu()->sizeHint(), QSize(700, 680));
+    }
+
+    void storedSize_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("stored") << "700,680" << QSize(700, 680);
+        QTest::newRow("spaces") << " 720 , 690 " << QSize(720, 690);
+        QTest::newRow("letters") << "abc" << QSize(613, 660);
+        QTest::newRow("none") << "" << QSize(613, 660);
+        QTest::newRow("three parts") << "1,2,3" << QSize(613, 660);
+        QTest::newRow("not numbers") << "a,b" << QSize(613, 660);
+        QTest::newRow("no size") << "0,0" << QSize(613, 660);
+    }
+    void storedSize() {
+        QFETCH(QString, stored);
+        QFETCH(QSize, size);
+        Settings()->SetSettingWidgetSize(stored);
+        QCOMPARE(SettingsWindowSize(), size);
+    }
+
+    void sizeSavedWhenResizingSettlesAndAtClose() {
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        SettingsMenu* window = settings->Menu();
+        window->resize(700, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(SettingsFile().contains("700,700"), 10000);
+        for (int w = 710; w <= 750; w += 10) window->resize(w, 710);  // a drag: one write once it settles
+        QCOMPARE(Settings()->GetSettingWidgetSize(), QStringLiteral("750,710"));
+        QVERIFY(!SettingsFile().contains("710,710"));
+        QVERIFY(!SettingsFile().contains("750,710"));
+        QTRY_VERIFY_WITH_TIMEOUT(SettingsFile().contains("750,710"), 10000);
+        window->resize(800, 720);
+        window->close();  // written at once
+        QVERIFY(SettingsFile().contains("800,720"));
+    }
+
+    // The wallpaper page's notice closes the settings window and brings the main window back; with
+    // no settings window it changes nothing.
+    void wallpaperSetClosesTheSettingsWindow() {
+        HomeWidgetController* home = Manager()->HomeController();
+        QPointer<SettingsMenuController> settings = Open(QString());
+        QVERIFY(settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->Widget()->isVisible(), 10000);
+        KRNotificationCenter::DefaultCenter()->SendNotification("wallpaper set successed", nullptr);
+        QVERIFY(!Manager()->SettingsController());
+        QTRY_VERIFY_WITH_TIMEOUT(!settings, 10000);
+        QVERIFY(home->Widget()->isVisible());
+        home->HideHome();
+        KRNotificationCenter::DefaultCenter()->SendNotification("wallpaper set successed", nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(!home->Widget()->isVisible());
+        Manager()->ShowHomeWidget();
+    }
+
+    void reconnectionReloadsOnlyTheShownPage() {
+        SettingsMenuController* settings = Open(Text(98));
+        QVERIFY(settings);
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("GetDisplayInfo").size(), 1, 10000);
+        // Every page is made; groups and extended displays have been shown once.
+        for (int text : {86, 89, 98}) {
+            for (QPushButton* b : settings->Menu()->Buttons())
+                if (b->text() == Text(text)) b->click();
+        }
+        m_box.Settle();
+        Sim()->CloseConnections();
+        QTRY_VERIFY_WITH_TIMEOUT(m_box.Logged("GetDisplayInfo").size() == 1, 30000);
+        m_box.RoundTrip();
+        const QStringList apis = Sim()->LoggedApis();
+        for (const char* other : {"GetGroupStatus", "EDStoredDevices", "EDGetReceiveType", "AppInfoList",
+                                  "RemoteThirdAppList", kConfig})
+            QVERIFY2(!apis.contains(other), qPrintable(apis.join(' ')));
+        QCOMPARE(m_box.Logged("GetDisplayInfo").size(), 1);
+    }
+};
+
+QTEST_MAIN(TestSettingsMenu)
+#include "tst_settings_menu.moc"
