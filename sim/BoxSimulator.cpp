@@ -20,6 +20,7 @@
 #include "BoxDisks.h"
 #include "BoxShare.h"
 #include "BoxSendFile.h"
+#include "BoxClassroom.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -125,6 +126,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallDisksBehaviour(this);
     InstallShareBehaviour(this);
     InstallSendFileBehaviour(this);
+    InstallClassroomBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
