@@ -185,3 +185,14 @@ for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
   frames="$frames $tmp/qr_share_upload_$i.png"
 # shellcheck disable=SC2086
 convert -dispose none -loop 0 -delay 8 $frames "$out/qr_share_upload.gif"
+
+# The activity notices and the vote options' count buttons (@P@: the plus sign's upright).
+render activity_none_course activity_none_course.png "#999999"
+render activity_none_feedback activity_none_feedback.png "#999999"
+render activity_no_permission activity_no_permission.png "#999999"
+for state in ":#0078FF" "_disabled:#DDDDDD"; do
+  for sign in "reduce:" "plus:M12 7v10"; do
+    sed -e "s/@C@/${state#*:}/g" -e "s#@P@#${sign#*:}#" svg/vote_count.svg > "$tmp/vote_count.svg"
+    convert -background none "$tmp/vote_count.svg" "PNG32:$out/vote_${sign%%:*}${state%%:*}.png"
+  done
+done

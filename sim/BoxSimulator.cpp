@@ -21,6 +21,7 @@
 #include "BoxShare.h"
 #include "BoxSendFile.h"
 #include "BoxAdminPassword.h"
+#include "BoxClassroom.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -127,6 +128,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallShareBehaviour(this);
     InstallSendFileBehaviour(this);
     InstallAdminPasswordBehaviour(this, &m_options.adminPassword, m_options.adminTip);
+    InstallClassroomBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

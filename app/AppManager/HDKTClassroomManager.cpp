@@ -1,112 +1,226 @@
 #include "HDKTClassroomManager.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QPixmap>
 #include <QTimer>
 
 #include "AppManager.h"
+#include "ActivityDisableWidget.h"
+#include "CourseContainerWidgetController.h"
+#include "CourseDetailWidgetConroller.h"
 #include "DataCenter.h"
+#include "HavingClassWidgetController.h"
 #include "KRLocalization.h"
-#include "LessonStatisticsWidgetController.h"
-#include "PersonalCenterWidgetController.h"
+#include "KRMessageBox.h"
 #include "KRToast.h"
+#include "LessonStatisticsWidgetController.h"
+#include "OLCRInClassWidgetController.h"
+#include "OLCRLoginWidgetController.h"
+#include "OLCRSchoolChooseWidgetController.h"
+#include "PersonalCenterWidgetController.h"
+#include "QuestionDetailWidgetController.h"
+#include "QuestionHistogramWidgetController.h"
+#include "QuestionRandomWidgetController.h"
+#include "QuestionWriteWidgetController.h"
+#include "SignInWidgetController.h"
+#include "UserModifyPwdWidget.h"
+#include "VoteOptionWidget.h"
 
 namespace {
+const char kOLCRStatusChanged[] = "online classroom status changed";
+const char kHDKTStatusChanged[] = "HDKT classroom status changed";
+const char kUnauthorized[] = "online classroom unauthorized";
+const char kReconnected[] = "reconnect and logged in";
+const char kMemberListUpdate[] = "NOTIFY_OLCR_MEMBER_LIST_UPDATE";
+
+// Bits of the wait mask while a running question is resumed.
+constexpr int kHeaderAnswered = 1;
+constexpr int kCourseAnswered = 2;
+constexpr int kBothAnswered = kHeaderAnswered | kCourseAnswered;
+constexpr int kMaskIdle = -1;
+
+constexpr int kDelaySeconds = 600;       // prolong the lesson by ten minutes
+constexpr int kDelayDeclined = -1;
+constexpr int kDelayMinutes = 10;
+constexpr int kRemainingTimeOver = -1;
+constexpr int kFiveMinutes = 300;
+constexpr int kOneMinute = 60;
+constexpr int kNetworkWifi = 2;
+constexpr int kQuestionFinished = 3;
+constexpr int kNoticeNoLesson = 0;
+constexpr int kNoticeNoCourse = 1;
+// Cloud failures that mean the saved account no longer works.
+constexpr int kCloudUnauthorized = 401;
+constexpr int kCloudAccountGone = 4042;
+
 DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
+
+QPixmap WarningIcon() { return QPixmap(QStringLiteral(":/icon_warning.png")); }
+
+void WarningToast(QWidget* widget, const QString& text) { showOVToastInWidget(widget, text, WarningIcon(), 3); }
+
+int OldStatus(const KRNotification& notification) {
+    const auto* old = static_cast<const ClassroomStatus*>(notification.GetUserInfo());
+    return old ? old->GetStatus() : 0;
+}
 }  // namespace
 
-HDKTClassroomManager::HDKTClassroomManager(QObject* parent) : QObject(parent) {}
-
-HDKTClassroomManager::~HDKTClassroomManager() {
-    KRNotificationCenter::DefaultCenter()->RemoveObserver(this, "");
-    delete m_lessonStatistics;
-    delete m_personalCenter;
+HDKTClassroomManager::HDKTClassroomManager(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<OLCRAttendClass>("OLCRAttendClass");
+    qRegisterMetaType<HDKTLessonQuestionData>("HDKTLessonQuestionData");
+    qRegisterMetaType<HDKTStudentAnswerData>("HDKTStudentAnswerData");
+    KRNotificationCenter* center = KRNotificationCenter::DefaultCenter();
+    for (const char* name : {kOLCRStatusChanged, kHDKTStatusChanged, kUnauthorized, kReconnected}) {
+        center->AddObserver(this, name);
+    }
+    RestartSubscriptions();
+    SubscribeRemainingTime(true);
 }
 
-OLCRClass HDKTClassroomManager::FindClassById(QString classId, OLCRAttendClass attendClass) {
-    for (const OLCRClass& c : attendClass.GetClassList()) {
-        if (c.GetClassId() == classId) {
-            return c;
-        }
+HDKTClassroomManager::~HDKTClassroomManager() {
+    KRNotificationCenter* center = KRNotificationCenter::DefaultCenter();
+    for (const char* name : {kOLCRStatusChanged, kHDKTStatusChanged, kUnauthorized, kReconnected}) {
+        center->RemoveObserver(this, name);
     }
-    return OLCRClass();
+    m_parent = nullptr;
+    delete m_logoutManager;
+    delete m_remainingTimeManager;
+    delete m_networkTypeManager;
+    delete m_syncAccountManager;
+    delete m_startQuestionManager;
+    delete m_lessonQuestionManager;
+    delete m_lessonHeaderManager;
+    delete m_cloudLogin;
+    delete m_courseDetail;
+    delete m_courseContainer;
+    delete m_delayCourseManager;
+    delete m_courseInClassManager;
+    delete m_attendStatusManager;
+    delete m_enterCourseManager;
+    delete m_questionDetail;
+    delete m_resultWindow;
+    m_logoutManager = nullptr;
+    m_remainingTimeManager = nullptr;
+    m_networkTypeManager = nullptr;
+    m_syncAccountManager = nullptr;
+    m_startQuestionManager = nullptr;
+    m_lessonQuestionManager = nullptr;
+    m_lessonHeaderManager = nullptr;
+    m_delayCourseManager = nullptr;
+    m_courseInClassManager = nullptr;
+    m_attendStatusManager = nullptr;
+    m_enterCourseManager = nullptr;
+    ResetCloudLogin();
+}
+
+// ---- accessors ----
+
+void HDKTClassroomManager::SetParentWidget(QWidget* widget) {
+    if (m_parent != widget) m_parent = widget;
 }
 
 QList<ClassModelSyncData> HDKTClassroomManager::GetClassModelSyncData() { return m_syncData; }
 
-int HDKTClassroomManager::SlaveClassNumber(OLCRAttendClass attendClass) {
-    const QList<OLCRAttendClass> slaves = m_room.GetSlaveClasses();
-    for (int i = 0; i < slaves.size(); ++i) {
-        if (slaves[i].GetEduUuid().compare(attendClass.GetEduUuid(), Qt::CaseInsensitive) == 0) {
-            return i + 1;
-        }
+void HDKTClassroomManager::SetClassModelSyncData(QList<ClassModelSyncData> list) {
+    if (list != m_syncData) m_syncData = list;
+}
+
+EduUserModel HDKTClassroomManager::CurrentUser() const {
+    // Until the cloud login hands its user over, the account that DataCenter keeps is the user.
+    if (!m_user.GetId().isEmpty()) return m_user;
+    EduUserModel user;
+    user.SetId(Data()->GetLoginAccount().GetAccountId());
+    return user;
+}
+
+QStringList HDKTClassroomManager::GetUserIdList() { return QStringList{CurrentUser().GetId()}; }
+
+bool HDKTClassroomManager::IsCurrentUser(QString id) { return id == CurrentUser().GetId(); }
+
+OLCRRoom HDKTClassroomManager::GetRoom() { return m_room; }
+
+OLCRGetClassStatusData HDKTClassroomManager::GetClassStatusData() { return m_classStatus; }
+
+OLCRAttendClass HDKTClassroomManager::GetMyClassroom() {
+    return m_room.GetMyClassroom(Data()->GetHDKTLessonHeaderData().GetTeacherAccountId());
+}
+
+OLCRClass HDKTClassroomManager::FindClassById(const OLCRAttendClass& member, QString classId) {
+    for (const OLCRClass& c : member.GetClassList()) {
+        if (c.GetClassId() == classId) return c;
     }
-    return 0;
+    return OLCRClass();
 }
 
 OLCRAttendClass HDKTClassroomManager::FindMemberByClassId(QString classId) {
-    for (const OLCRAttendClass& member : m_room.GetSlaveClasses()) {
-        for (const OLCRClass& c : member.GetClassList()) {
-            if (c.GetClassId() == classId) {
-                return member;
-            }
-        }
+    for (const OLCRAttendClass& member : m_room.GetMemberList()) {
+        if (!FindClassById(member, classId).GetClassId().isEmpty()) return member;
     }
     return OLCRAttendClass();
 }
 
-OLCRAttendClass HDKTClassroomManager::GetMyClassroom() { return OLCRAttendClass(); }
-OLCRGetClassStatusData HDKTClassroomManager::GetClassStatusData() { return m_classStatus; }
-OLCRRoom HDKTClassroomManager::GetRoom() { return m_room; }
-
-void HDKTClassroomManager::LoadCourseInClass() { qDebug() << "[HDKTClassroomManager::LoadCourseInClass]"; }
-
-void HDKTClassroomManager::SetClassModelSyncData(QList<ClassModelSyncData> list) {
-    if (list != m_syncData) {
-        m_syncData = list;
+int HDKTClassroomManager::SlaveClassNumber(const OLCRAttendClass& member) {
+    if (member.GetEduUuid().isEmpty()) return 0;
+    const QList<OLCRAttendClass> slaves = m_room.GetSlaveClasses();
+    for (int i = 0; i < slaves.size(); ++i) {
+        if (slaves[i].GetEduUuid() == member.GetEduUuid()) return i + 1;
     }
+    return 0;
 }
 
-void HDKTClassroomManager::SetParentWidget(QWidget* widget) {
-    if (m_parent != widget) {
-        m_parent = widget;
-    }
+// ---- windows ----
+
+QWidget* HDKTClassroomManager::ParentWidget() const { return m_parent; }
+KRMessageBox* HDKTClassroomManager::NoticeBox() const { return m_notice; }
+OLCRLoginWidgetController* HDKTClassroomManager::CloudLoginController() const { return m_cloudLogin; }
+OLCRSchoolChooseWidgetController* HDKTClassroomManager::SchoolChooser() const { return m_schoolChooser; }
+CourseContainerWidgetController* HDKTClassroomManager::CourseContainer() const { return m_courseContainer; }
+OLCRInClassWidgetController* HDKTClassroomManager::InClassController() const { return m_inClass; }
+HavingClassWidgetController* HDKTClassroomManager::InClassPanel() const { return m_inClassPanel; }
+SignInWidgetController* HDKTClassroomManager::SignInController() const { return m_signIn; }
+QuestionBaseWidgetController* HDKTClassroomManager::RunningQuestion() const { return m_runningQuestion; }
+QuestionBaseWidgetController* HDKTClassroomManager::ResultWindow() const { return m_resultWindow; }
+QuestionDetailWidgetController* HDKTClassroomManager::QuestionDetail() const { return m_questionDetail; }
+CourseDetailWidgetConroller* HDKTClassroomManager::CourseDetail() const { return m_courseDetail; }
+UserModifyPwdWidget* HDKTClassroomManager::PasswordPrompt() const { return m_passwordPrompt; }
+LessonStatisticsWidgetController* HDKTClassroomManager::LessonStatisticsController() const { return m_lessonStatistics; }
+PersonalCenterWidgetController* HDKTClassroomManager::PersonalCenterController() const { return m_personalCenter; }
+
+
+void HDKTClassroomManager::DropNotice() { Drop(m_notice); }
+
+void HDKTClassroomManager::CloseAllWindows() {
+    Drop(m_notice);
+    Drop(m_schoolChooser);
+    Drop(m_inClass);
+    Drop(m_inClassPanel);
+    Drop(m_signIn);
+    Drop(m_runningQuestion);
+    Drop(m_courseDetail);
+    Drop(m_personalCenter);
+    Drop(m_lessonStatistics);
+    Drop(m_courseContainer);
 }
 
-void HDKTClassroomManager::RestoreAutoLogin() { qDebug() << "[HDKTClassroomManager::RestoreAutoLogin]"; }
-
-void HDKTClassroomManager::SetDeviceLoginFlag(bool flag) { m_deviceLoginFlag = flag; }
-
-void HDKTClassroomManager::GetAccountLessons(QString userId) {
-    qDebug() << "[HDKTClassroomManager::GetAccountLessons]";
-    // Without a cloud the lesson list is complete at once (empty).
-    QTimer::singleShot(0, this, [this] { emit checkLessonComplete(); });
-}
-
-QStringList HDKTClassroomManager::GetUserIdList() {
-    const QString id = Data()->GetLoginAccount().GetAccountId();
-    return id.isEmpty() ? QStringList() : QStringList{id};
-}
-
-bool HDKTClassroomManager::IsCurrentUser(QString id) {
-    const QString current = Data()->GetLoginAccount().GetAccountId();
-    return !current.isEmpty() && current == id;
-}
-
-void HDKTClassroomManager::ProcessAfterLogin() {
+void HDKTClassroomManager::ResetCloudLogin() {
+    m_startNewLesson = false;
+    m_phase = 0;
+    m_cachedString.clear();
+    m_teacherAccountType = 0;
+    m_syncData.clear();
+    Data()->UpdateCloudLoginStatus(0);
     CloseAllWindows();
-    Data()->UpdateCloudLoginStatus(2);
-    emit loginBox();
 }
 
-void HDKTClassroomManager::BeginClassroom(bool startNew) {
-    m_beginClassroom = startNew;
+// ---- cloud login hand-off (its full form comes with the cloud account) ----
+
+void HDKTClassroomManager::BeginClassroom(bool startNewLesson) {
+    m_startNewLesson = startNewLesson;
     const int status = Data()->GetHDKTStatus();
     const int cloudStatus = Data()->GetCloudLoginStatus();
     qDebug() << "BeginOnlineClassroom HDKTStatus: " << status << " CloudLoginStatus: " << cloudStatus;
-    if (status != 0) {
-        return;
-    }
+    if (status != 0) return;
     if (cloudStatus == 1 || cloudStatus == 2) {
         ProcessAfterLogin();
     } else {
@@ -114,33 +228,73 @@ void HDKTClassroomManager::BeginClassroom(bool startNew) {
     }
 }
 
-void HDKTClassroomManager::HavingClassroom() {
-    if (Data()->GetHDKTStatus() > 0) {
-        qDebug() << "[HDKTClassroomManager::HavingClassroom]";
-    }
-}
-
-void HDKTClassroomManager::CloseAllWindows() { qDebug() << "[HDKTClassroomManager::CloseAllWindows]"; }
-
-void HDKTClassroomManager::CloseCloudLogin() { qDebug() << "[HDKTClassroomManager::CloseCloudLogin]"; }
-
-void HDKTClassroomManager::ResetCloudLogin() {
-    qDebug() << "[HDKTClassroomManager::ResetCloudLogin]";
-    Data()->UpdateCloudLoginStatus(0);
+void HDKTClassroomManager::ProcessAfterLogin() {
     CloseAllWindows();
+    m_phase = 1;
+    Data()->UpdateCloudLoginStatus(2);
+    emit loginBox();
 }
 
-void HDKTClassroomManager::RenewSubscriptions() { qDebug() << "[HDKTClassroomManager::RenewSubscriptions]"; }
+void HDKTClassroomManager::RestoreAutoLogin() { qDebug() << "[HDKTClassroomManager::RestoreAutoLogin]"; }
 
 void HDKTClassroomManager::ClearLoginAccount() { qDebug() << "[HDKTClassroomManager::ClearLoginAccount]"; }
+
+void HDKTClassroomManager::CloseCloudLogin() { Drop(m_cloudLogin); }
 
 void HDKTClassroomManager::LoginWithSavedAccount() {
     qDebug() << "[HDKTClassroomManager::LoginWithSavedAccount]";
 }
 
-LessonStatisticsWidgetController* HDKTClassroomManager::LessonStatisticsController() const { return m_lessonStatistics; }
+void HDKTClassroomManager::SyncClassModelToBox(bool relogin) {
+    m_relogin = relogin;
+    qDebug() << "[HDKTClassroomManager::SyncClassModelToBox]" << relogin;
+}
 
-PersonalCenterWidgetController* HDKTClassroomManager::PersonalCenterController() const { return m_personalCenter; }
+void HDKTClassroomManager::SetDeviceLoginFlag(bool flag) { m_deviceLoginFlag = flag; }
+
+void HDKTClassroomManager::GetAccountLessons(QString userId) {
+    Q_UNUSED(userId);
+    qDebug() << "[HDKTClassroomManager::GetAccountLessons]";
+    // Without a cloud the lesson list is complete at once (empty).
+    QTimer::singleShot(0, this, [this] { emit checkLessonComplete(); });
+}
+
+// The cloud login window and the course pages stand empty until their items build them.
+void HDKTClassroomManager::ShowCloudLogin() {
+    qDebug() << "[HDKTClassroomManager::ShowCloudLogin]";
+    if (!m_cloudLogin) {
+        m_cloudLogin = new OLCRLoginWidgetController(m_parent, nullptr);
+        OLCRLoginWidgetController* login = m_cloudLogin;
+        connect(login, &KRWidgetController::widgetClosed, this, [this, login] {
+            if (m_cloudLogin == login) Drop(m_cloudLogin);
+        }, Qt::QueuedConnection);
+    }
+    m_cloudLogin->Show();
+}
+
+void HDKTClassroomManager::ShowCourseContainer() {
+    qDebug() << "[HDKTClassroomManager::ShowCourseContainer]";
+    if (!m_courseContainer) {
+        m_courseContainer = new CourseContainerWidgetController(m_parent, nullptr);
+        CourseContainerWidgetController* courses = m_courseContainer;
+        connect(courses, &KRWidgetController::widgetClosed, this, [this, courses] {
+            if (m_courseContainer == courses) Drop(m_courseContainer);
+        }, Qt::QueuedConnection);
+    }
+    m_courseContainer->Show();
+}
+
+void HDKTClassroomManager::ShowOLCRInClass() {
+    qDebug() << "[HDKTClassroomManager::ShowOLCRInClass]";
+    if (!m_inClass) {
+        m_inClass = new OLCRInClassWidgetController(m_parent, nullptr);
+        OLCRInClassWidgetController* room = m_inClass;
+        connect(room, &KRWidgetController::widgetClosed, this, [this, room] {
+            if (m_inClass == room) Drop(m_inClass);
+        }, Qt::QueuedConnection);
+    }
+    m_inClass->Show();
+}
 
 void HDKTClassroomManager::ShowLessonStatistics() {
     qDebug() << "[HDKTClassroomManager::ShowLessonStatistics]";
@@ -151,7 +305,7 @@ void HDKTClassroomManager::ShowLessonStatistics() {
     if (!m_lessonStatistics) {
         m_lessonStatistics = new LessonStatisticsWidgetController(nullptr, nullptr);
         LessonStatisticsWidgetController* page = m_lessonStatistics;
-        connect(page, &LessonStatisticsWidgetController::tokenInvalid, this, &HDKTClassroomManager::OnCloudTokenInvalid,
+        connect(page, &LessonStatisticsWidgetController::tokenInvalid, this, &HDKTClassroomManager::OnTokenInvalid,
                 Qt::QueuedConnection);
         auto cleanUp = [page]() { page->deleteLater(); };
         connect(page, &WebBaseWidgetController::exitStatistic, page, cleanUp, Qt::QueuedConnection);
@@ -165,7 +319,7 @@ void HDKTClassroomManager::ShowPersonalCenter() {
     if (!m_personalCenter) {
         m_personalCenter = new PersonalCenterWidgetController(nullptr, nullptr);
         PersonalCenterWidgetController* page = m_personalCenter;
-        connect(page, &PersonalCenterWidgetController::tokenInvalid, this, &HDKTClassroomManager::OnCloudTokenInvalid,
+        connect(page, &PersonalCenterWidgetController::tokenInvalid, this, &HDKTClassroomManager::OnTokenInvalid,
                 Qt::QueuedConnection);
         connect(page, &WebBaseWidgetController::logout, this, &HDKTClassroomManager::OnCloudLogout, Qt::QueuedConnection);
         connect(page, &KRWidgetController::widgetClosed, page, [page]() { page->deleteLater(); }, Qt::QueuedConnection);
@@ -173,11 +327,14 @@ void HDKTClassroomManager::ShowPersonalCenter() {
     m_personalCenter->ShowModal();
 }
 
-// The cloud login window comes with the online classroom; until then the request is only logged.
-void HDKTClassroomManager::ShowCloudLogin() { qDebug() << "[HDKTClassroomManager::ShowCloudLogin]"; }
+void HDKTClassroomManager::OnCallApiFailed(int errorCode, QString msg) {
+    WarningToast(m_parent, msg);
+    if (errorCode == kCloudUnauthorized || errorCode == kCloudAccountGone) ClearLoginAccount();
+}
 
-void HDKTClassroomManager::OnCloudTokenInvalid() {
-    qDebug() << "[HDKTClassroomManager::OnCloudTokenInvalid]";
+void HDKTClassroomManager::OnTokenInvalid() {
+    qDebug() << "[HDKTClassroomManager::OnTokenInvalid]";
+    ClearLoginAccount();
     ResetCloudLogin();
 }
 
@@ -191,23 +348,512 @@ void HDKTClassroomManager::OnCloudLogout() {
     ResetCloudLogin();
 }
 
-void HDKTClassroomManager::ShowQuestion(int type, const OLCRAttendClass&) {
-    qDebug() << "[HDKTClassroomManager::ShowQuestion]" << type;
-}
+// ---- notifications ----
 
-void HDKTClassroomManager::ShowActivityMenu(bool show) {
-    if (Data()->GetHDKTStatus() > 1 && show) {
-        emit showQuestionMenu();
+void HDKTClassroomManager::OnReceiveNotification(const KRNotification& notification) {
+    const std::string name = notification.GetName();
+    if (name == kReconnected) {
+        RestartSubscriptions();
+        SubscribeRemainingTime(true);
+        LoadCourseInClass();
+    } else if (name == kHDKTStatusChanged) {
+        OnHDKTStatusChanged(OldStatus(notification));
+    } else if (name == kOLCRStatusChanged) {
+        OnOLCRStatusChanged(OldStatus(notification));
+    } else if (name == kUnauthorized) {
+        OnUnauthorized();
     }
 }
 
-bool HDKTClassroomManager::WarnIfClassRunning(QWidget* widget) {
-    // Lesson header type 2: an online class runs, and the box apps would cut into it.
-    constexpr int kOnlineLessonType = 2;
-    const HDKTLessonHeaderData header = AppManager::DefaultManager()->GetDataCenter()->GetHDKTLessonHeaderData();
-    if (header.GetType() != kOnlineLessonType) return false;
-    showOVToastInWidget(widget, kr::Text(962), QPixmap(QStringLiteral(":/icon_warning.png")));
-    return true;
+void HDKTClassroomManager::OnHDKTStatusChanged(int oldStatus) {
+    const ClassroomStatus record = Data()->GetHDKTClassroomStatus();
+    const int status = record.GetStatus();
+    qDebug() << "HDKTClassroomManager::OnReceiveNotification old Status: " << oldStatus << " new Status: " << status;
+    qDebug() << "new status passive" << record.GetPassive();
+    if (m_phase != 2 && (m_phase == 1 || status != 0)) {
+        if (m_cloudLogin) {
+            m_cloudLogin->Hide();
+            m_startNewLesson = false;
+        }
+        SyncClassModelToBox(false);
+    }
+    switch (status) {
+    case 0:
+        if (oldStatus != 0 && !m_startNewLesson) {
+            ResetCloudLogin();
+            emit finishClass();
+        }
+        return;
+    case 1:
+        Drop(m_cloudLogin);
+        Drop(m_schoolChooser);
+        return;
+    case 2:
+        LoadLessonHeader();
+        break;
+    case 3:
+        m_openSignIn = true;
+        LoadLessonHeader();
+        break;
+    case 4:
+        if (oldStatus == 3 && m_signIn && m_signIn->Widget()->isVisible()) {
+            m_signIn->Hide();
+            m_signIn->GetSignInWidget()->CloseMenuAndEditor();
+        }
+        Drop(m_runningQuestion);
+        LoadLessonHeader();
+        break;
+    case 5:
+        m_resumeQuestion = true;
+        m_waitMask = 0;
+        LoadLessonHeader();
+        LoadCourseInClassData();
+        break;
+    default:
+        break;
+    }
+    if (status >= 2) {
+        if (oldStatus < 2) LoadCourseInClass();
+        Drop(m_inClassPanel);
+        Drop(m_courseContainer);
+    }
 }
 
-void HDKTClassroomManager::OnReceiveNotification(const KRNotification&) {}
+void HDKTClassroomManager::OnOLCRStatusChanged(int oldStatus) {
+    const int status = Data()->GetOLCRStatus();
+    if (oldStatus == 0 && status != 0) Drop(m_courseContainer);
+    if (!(oldStatus == 1 && status == 2)) Drop(m_inClass);
+    if (oldStatus != 0 && status == 0) {
+        ResetCloudLogin();
+        emit finishClass();
+        return;
+    }
+    if (status == 2 && m_inClass) m_inClass->LoadInClassStatus();
+    SubscribeRemainingTime(status == 2);
+}
+
+void HDKTClassroomManager::OnUnauthorized() {
+    CloseAllWindows();
+    WarningToast(m_parent, kr::Text(877));
+    Manager(m_logoutManager)->LoadData();
+}
+
+// ---- lesson header, course in class, subscriptions ----
+
+void HDKTClassroomManager::LoadLessonHeader() { Manager(m_lessonHeaderManager)->LoadData(); }
+
+void HDKTClassroomManager::LoadCourseInClassData() { Manager(m_courseInClassManager)->LoadData(); }
+
+void HDKTClassroomManager::LoadCourseInClass() {
+    LoadCourseInClassData();
+    RenewAttendStatusSubscription();
+}
+
+void HDKTClassroomManager::RenewAttendStatusSubscription() { Renew(m_attendStatusManager); }
+
+void HDKTClassroomManager::SubscribeRemainingTime(bool on) {
+    if (m_remainingTimeManager) {
+        m_remainingTimeManager->Cancel();
+        delete m_remainingTimeManager;
+        m_remainingTimeManager = nullptr;
+    }
+    if (on) Manager(m_remainingTimeManager)->LoadData();
+}
+
+void HDKTClassroomManager::RestartSubscriptions() {
+    Renew(m_networkTypeManager);
+    if (!m_signIn) m_signIn = new SignInWidgetController(nullptr, nullptr);
+    m_signIn->LoadSignIn();
+    if (m_runningQuestion) m_runningQuestion->LoadQuestion();
+    RenewAttendStatusSubscription();
+}
+
+void HDKTClassroomManager::RenewSubscriptions() {
+    RestartSubscriptions();
+    SubscribeRemainingTime(true);
+}
+
+void HDKTClassroomManager::LoadQuestionWhenReady() {
+    if (m_waitMask != kBothAnswered) return;
+    Manager(m_lessonQuestionManager)->LoadData();
+    m_waitMask = kMaskIdle;
+    m_resumeQuestion = false;
+}
+
+// ---- box answers ----
+
+void HDKTClassroomManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
+    const int code = response->GetResult();
+    if (manager == m_remainingTimeManager) {
+        auto* push = static_cast<OLCRRemainingTimeNotifyResponse*>(response);
+        if (code == 0 && push->GetPushed()) OnRemainingTime(push->GetData().GetRemainingSecond());
+    } else if (manager == m_networkTypeManager) {
+        auto* push = static_cast<OLCRNetworkTypeChangedNotifyResponse*>(response);
+        if (code == 0 && push->GetPushed()) ShowNetworkDialogIfNeeded(push->GetData().GetNetworkType());
+    } else if (manager == m_syncAccountManager) {
+        qDebug() << "[HDKTClassroomManager] account synchronised, code" << code;
+    } else if (manager == m_lessonQuestionManager) {
+        if (code == 0) OnLessonQuestion(static_cast<HDKTLessonQuestionResponse*>(response)->GetData());
+    } else if (manager == m_lessonHeaderManager) {
+        if (code == 0) OnLessonHeader(response);
+    } else if (manager == m_startQuestionManager) {
+        if (code != 0) OnStartQuestionAnswer(response);
+    } else if (manager == m_courseInClassManager) {
+        OnCourseInClass(response);
+    } else if (manager == m_attendStatusManager) {
+        // The subscription's own answer is no change of the members.
+        if (static_cast<ClassroomPushResponse*>(response)->GetPushed()) LoadCourseInClassData();
+    } else if (manager == m_enterCourseManager) {
+        if (code != 0) WarningToast(QApplication::activeWindow(), response->GetMessage());
+    }
+}
+
+void HDKTClassroomManager::OnLessonHeader(ApiResponse* response) {
+    const HDKTLessonHeaderData header = static_cast<HDKTLessonHeaderResponse*>(response)->GetData();
+    const QString userId = CurrentUser().GetId();
+    if (!userId.isEmpty() && header.GetTeacherAccountId() != userId && !m_deviceLoginFlag) {
+        // The lesson on the box belongs to another teacher.
+        ResetCloudLogin();
+        emit finishClass();
+        return;
+    }
+    Data()->UpdateHDKTLessonHeaderData(header);
+    if (header.GetTeacherAccountType() != 0) m_teacherAccountType = header.GetTeacherAccountType();
+    if (m_openCoursePage) {
+        m_openCoursePage = false;
+        ShowCourseContainer();
+    }
+    if (m_openSignIn) {
+        m_openSignIn = false;
+        ShowSignIn();
+    }
+    if (m_resumeQuestion) {
+        m_waitMask |= kHeaderAnswered;
+        LoadQuestionWhenReady();
+        Drop(m_inClassPanel);
+    }
+}
+
+void HDKTClassroomManager::OnCourseInClass(ApiResponse* response) {
+    m_room = static_cast<OLCRGetCourseInClassResponse*>(response)->GetRoom();
+    KRNotificationCenter::DefaultCenter()->SendNotification(kMemberListUpdate, nullptr);
+    if (m_resumeQuestion) {
+        m_waitMask |= kCourseAnswered;
+        LoadQuestionWhenReady();
+    }
+}
+
+void HDKTClassroomManager::OnRemainingTime(int seconds) {
+    if (seconds == kRemainingTimeOver) {
+        DropNotice();
+        return;
+    }
+    if (Data()->GetHDKTLessonHeaderData().GetType() == kLessonKindLedElsewhere) {
+        if (seconds == kFiveMinutes) WarningToast(QApplication::activeWindow(), kr::Text(961).arg(5));
+        if (seconds == kOneMinute) WarningToast(QApplication::activeWindow(), kr::Text(961).arg(1));
+        return;
+    }
+    ShowRemainingTimeDialog(seconds);
+}
+
+void HDKTClassroomManager::ShowRemainingTimeDialog(int seconds) {
+    DropNotice();
+    auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::NoButton, m_parent);
+    m_notice = box;
+    box->addButton(kr::Text(1410), QMessageBox::AcceptRole);
+    box->addButton(kr::Text(1409), QMessageBox::RejectRole);
+    box->setMessage(kr::Text(1411).arg(seconds / 60).arg(kDelayMinutes));
+    // Every end of the box also reports closed: only the first reaction of this box counts.
+    QPointer<KRMessageBox> guard(box);
+    auto answer = [this, guard](int duration) {
+        if (!guard || m_notice != guard) return;
+        DropNotice();
+        SendDelay(duration);
+    };
+    connect(box, &KRMessageBox::accepted, this, [answer] { answer(kDelaySeconds); }, Qt::QueuedConnection);
+    connect(box, &KRFrame::closed, this, [answer] { answer(kDelayDeclined); }, Qt::QueuedConnection);
+    box->open();
+}
+
+void HDKTClassroomManager::SendDelay(int seconds) {
+    OLCRDelayCourseManager* delay = Manager(m_delayCourseManager);
+    delay->SetDurationSecond(seconds);
+    delay->OnDurationSecondChanged();
+    delay->LoadData();
+}
+
+void HDKTClassroomManager::ShowNetworkDialogIfNeeded(int networkType) {
+    if (networkType != kNetworkWifi) return;
+    qDebug() << "box network changed to wifi";
+    if (m_notice) return;
+    QWidget* parent = nullptr;
+    if (m_inClass && m_inClass->Widget()->isVisible()) {
+        parent = m_inClass->Widget();
+    } else if (m_parent && m_parent->isVisible()) {
+        parent = m_parent;
+    } else {
+        return;
+    }
+    qDebug() << "show unsupport wifi msg";
+    auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok, parent);
+    m_notice = box;
+    box->setMessage(kr::Text(963));
+    QPointer<KRMessageBox> guard(box);
+    connect(box, &KRMessageBox::finished, this, [this, guard] {
+        if (guard && m_notice == guard) DropNotice();
+    }, Qt::QueuedConnection);
+    box->open();
+}
+
+// ---- activities ----
+
+void HDKTClassroomManager::ShowActivityMenu(bool showMenu) {
+    DropNotice();
+    const int hdkt = Data()->GetHDKTStatus();
+    if (Data()->GetOLCRStatus() != 0) {
+        WarningToast(m_parent, kr::Text(1093));
+        return;
+    }
+    if (hdkt == 0 || hdkt == 1) {
+        auto* notice = new ActivityDisableWidget(hdkt == 0 ? kNoticeNoLesson : kNoticeNoCourse, m_parent);
+        m_notice = notice;
+        QPointer<KRMessageBox> guard(notice);
+        if (hdkt == 0) {
+            connect(notice, &KRMessageBox::accepted, this, [this] { BeginClassroom(true); }, Qt::QueuedConnection);
+        } else {
+            connect(notice, &KRMessageBox::accepted, this, [this] { ShowCourseContainer(); }, Qt::QueuedConnection);
+        }
+        connect(notice, &KRFrame::closed, this, [this, guard] {
+            if (guard && m_notice == guard) DropNotice();
+        }, Qt::QueuedConnection);
+        notice->open();
+        return;
+    }
+    if (showMenu) emit showQuestionMenu();
+}
+
+void HDKTClassroomManager::ShowQuestion(int type, const OLCRAttendClass& member) {
+    if (Data()->GetHDKTStatus() < 4) return;
+    qDebug() << "show question: " << type;
+    if (type == kQuestionTypeSignIn) {
+        ShowSignIn();
+        return;
+    }
+    if (type == kQuestionTypeRunning) {
+        if (m_runningQuestion) {
+            m_runningQuestion->ShowWindow();
+            m_runningQuestion->SetMemberSelected(member.GetEduUuid());
+        } else {
+            Manager(m_lessonQuestionManager)->LoadData();
+        }
+        return;
+    }
+    m_nextMember = member;
+    Drop(m_runningQuestion);
+    DropNotice();
+    HDKTStartQuestionData data;
+    data.SetQuestionType(type);
+    const QString lessonId = Data()->GetHDKTLessonHeaderData().GetInteractiveLessonId();
+    data.SetInteractiveLessonId(lessonId);
+    switch (type) {
+    case 1:
+    case 2:
+    case 4:
+        data.SetStemItemCount(4);
+        StartQuestion(data);
+        break;
+    case 3:
+        data.SetStemItemCount(2);
+        StartQuestion(data);
+        break;
+    case kQuestionTypeVote: {
+        auto* vote = new VoteOptionWidget(m_parent);
+        m_notice = vote;
+        QPointer<VoteOptionWidget> guard(vote);
+        connect(vote, &KRMessageBox::accepted, this, [this, guard, lessonId] {
+            if (!guard) return;
+            HDKTStartQuestionData voteData;
+            voteData.SetInteractiveLessonId(lessonId);
+            voteData.SetQuestionType(kQuestionTypeVote);
+            voteData.SetStemItemCount(guard->OptionCount());
+            voteData.SetVoteExt(guard->VoteExtData());
+            StartQuestion(voteData);
+        }, Qt::QueuedConnection);
+        connect(vote, &KRFrame::closed, this, [this, guard] {
+            if (guard && m_notice == guard.data()) DropNotice();
+        }, Qt::QueuedConnection);
+        vote->open();
+        break;
+    }
+    default:
+        StartQuestion(data);
+        break;
+    }
+}
+
+void HDKTClassroomManager::StartQuestion(const HDKTStartQuestionData& data) {
+    HDKTStartQuestionManager* start = Manager(m_startQuestionManager);
+    start->SetData(data);
+    start->OnDataChanged();
+    start->LoadData();
+}
+
+void HDKTClassroomManager::OnStartQuestionAnswer(ApiResponse* response) {
+    if (response->GetResult() == kErrorReloginNeeded) {
+        ShowCloudLogin();
+        m_cloudLogin->SetRelogin(true);
+        m_cloudLogin->SetVisitorVisible(true);
+        WarningToast(m_cloudLogin->Widget(), response->GetMessage());
+        return;
+    }
+    WarningToast(nullptr, response->GetMessage());
+}
+
+QuestionBaseWidgetController* HDKTClassroomManager::CreateQuestionWindow(int type) {
+    switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case kQuestionTypeVote:
+        return new QuestionHistogramWidgetController(m_parent, nullptr);
+    case 5:
+    case 6:
+        return new QuestionRandomWidgetController(m_parent, nullptr);
+    case 8:
+    case 9:
+        return new QuestionWriteWidgetController(m_parent, nullptr);
+    default:
+        qDebug() << "HDKTLessonQuestionData question type is 0, is invalid";
+        return nullptr;
+    }
+}
+
+void HDKTClassroomManager::OnLessonQuestion(const HDKTLessonQuestionData& question) {
+    Data()->UpdateHDKTQuestionStatus(question.GetCurrentStatus());
+    if (!m_runningQuestion) {
+        m_runningQuestion = CreateQuestionWindow(question.GetQuestionType());
+        if (!m_runningQuestion) return;
+    }
+    m_runningQuestion->SetMember(m_nextMember);
+    DropNotice();
+    m_runningQuestion->SetQuestionData(question);
+    m_runningQuestion->LoadQuestion();
+    m_runningQuestion->ShowWindow();
+    m_nextMember = OLCRAttendClass();
+}
+
+void HDKTClassroomManager::ReloadCourseDetail() {
+    if (m_courseDetail) m_courseDetail->LoadCourse();
+}
+
+void HDKTClassroomManager::ShowKTQuestion(const HDKTLessonQuestionData& question, const OLCRAttendClass& member) {
+    const int type = question.GetQuestionType();
+    if (question.GetCurrentStatus() == kQuestionFinished && (type == 5 || type == 6)) {
+        if (!m_questionDetail) {
+            m_questionDetail = new QuestionDetailWidgetController(m_parent, nullptr);
+            QuestionDetailWidgetController* detail = m_questionDetail;
+            connect(detail, &KRWidgetController::widgetClosed, this, [this, detail] {
+                ReloadCourseDetail();
+                if (m_questionDetail == detail) Drop(m_questionDetail);
+            }, Qt::QueuedConnection);
+        }
+        m_questionDetail->SetQuestionData(question);
+        m_questionDetail->Show();
+        return;
+    }
+    Drop(m_resultWindow);
+    m_resultWindow = CreateQuestionWindow(type);
+    if (!m_resultWindow) return;
+    QuestionBaseWidgetController* result = m_resultWindow;
+    result->SetMember(member);
+    connect(result, &KRWidgetController::widgetClosed, this, [this, result] {
+        ReloadCourseDetail();
+        if (m_resultWindow == result) Drop(m_resultWindow);
+    }, Qt::QueuedConnection);
+    result->SetQuestionData(question);
+    result->LoadQuestion();
+    result->ShowWindow();
+}
+
+void HDKTClassroomManager::ShowSignIn() {
+    Drop(m_courseDetail);
+    Drop(m_signIn);
+    Drop(m_inClass);
+    m_signIn = new SignInWidgetController(nullptr, nullptr);
+    if (m_signIn->Widget()->isHidden()) m_signIn->Show();
+}
+
+void HDKTClassroomManager::ShowCourseDetail() {
+    if (!m_courseDetail) {
+        m_courseDetail = new CourseDetailWidgetConroller(nullptr, nullptr);
+        CourseDetailWidgetConroller* detail = m_courseDetail;
+        const auto queued = Qt::QueuedConnection;
+        connect(detail, &CourseDetailWidgetConroller::jumpSignin, this, [this] {
+            Drop(m_courseDetail);
+            ShowSignIn();
+        }, queued);
+        connect(detail, &CourseDetailWidgetConroller::jumpCurrentQuestion, this, [this](OLCRAttendClass member) {
+            Drop(m_courseDetail);
+            ShowQuestion(kQuestionTypeRunning, member);
+        }, queued);
+        connect(detail, &CourseDetailWidgetConroller::showQuestion, this,
+                [this](HDKTLessonQuestionData question, OLCRAttendClass member) { ShowKTQuestion(question, member); },
+                queued);
+        connect(detail, &KRWidgetController::widgetClosed, this, [this, detail] {
+            if (m_courseDetail == detail) Drop(m_courseDetail);
+        }, queued);
+    }
+    m_courseDetail->Show();
+}
+
+void HDKTClassroomManager::HavingClassroom() {
+    const int hdkt = Data()->GetHDKTStatus();
+    qDebug() << "[HDKTClassroomManager::HavingClassroom] OLCRStatus: " << Data()->GetOLCRStatus()
+             << "HDKTStatus: " << hdkt;
+    if (hdkt > 0) ShowHDKTInClass();
+}
+
+void HDKTClassroomManager::ShowHDKTInClass() {
+    Drop(m_inClassPanel);
+    auto* panel = new HavingClassWidgetController(m_parent, nullptr);
+    m_inClassPanel = panel;
+    const auto queued = Qt::QueuedConnection;
+    auto dropPanel = [this, panel] {
+        if (m_inClassPanel == panel) Drop(m_inClassPanel);
+    };
+    connect(panel, &HavingClassWidgetController::courseAdd, this, [this, dropPanel] {
+        ShowCourseContainer();
+        dropPanel();
+    }, queued);
+    connect(panel, &HavingClassWidgetController::courseDetail, this, [this, dropPanel] {
+        ShowCourseDetail();
+        dropPanel();
+    }, queued);
+    connect(panel, &HavingClassWidgetController::courseOLCR, this, [] { qDebug() << "course OLCR"; }, queued);
+    connect(panel, &HavingClassWidgetController::signDetail, this, [this, dropPanel] {
+        ShowSignIn();
+        dropPanel();
+    }, queued);
+    connect(panel, &KRWidgetController::widgetClosed, this, dropPanel, queued);
+    connect(panel, &HavingClassWidgetController::cloudSpace, this, [this, dropPanel] {
+        dropPanel();
+        emit cloudSpace();
+    });
+    connect(panel, &HavingClassWidgetController::memberList, this, [this, dropPanel] {
+        dropPanel();
+        emit memberList();
+    });
+    connect(panel, &HavingClassWidgetController::remotePicture, this, [this, dropPanel] {
+        dropPanel();
+        emit remotePicture();
+    });
+    panel->Show();
+}
+
+bool HDKTClassroomManager::WarnIfClassRunning(QWidget* widget) {
+    const HDKTLessonHeaderData header = Data()->GetHDKTLessonHeaderData();
+    if (header.GetType() != kLessonKindLedElsewhere) return false;
+    WarningToast(widget, kr::Text(962));
+    return true;
+}

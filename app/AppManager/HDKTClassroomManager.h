@@ -6,59 +6,107 @@
 #include <QWidget>
 
 #include "ApiManagerCallback.h"
-#include "ClassModelSyncData.h"
-#include "OLCRGetClassStatusData.h"
-#include "OLCRRoom.h"
+#include "CommonApi.h"
 #include "KRNotificationCenter.h"
 
-// The local interactive classroom's state machine. This is its first, small form: it keeps the
-// state the central manager hands it and answers with the signals the program waits for; the
-// cloud flow itself is built with the online classroom.
+class CourseContainerWidgetController;
+class CourseDetailWidgetConroller;
+class HavingClassWidgetController;
+class KRMessageBox;
 class LessonStatisticsWidgetController;
+class OLCRInClassWidgetController;
+class OLCRLoginWidgetController;
+class OLCRSchoolChooseWidgetController;
 class PersonalCenterWidgetController;
+class QuestionBaseWidgetController;
+class QuestionDetailWidgetController;
+class SignInWidgetController;
+class UserModifyPwdWidget;
 
+// The interactive classroom's state machine: follows the box's classroom statuses and turns each
+// change into windows and box requests (lesson header, course in class, questions), keeps the
+// room of the running online class and announces the end of an online lesson.
 class HDKTClassroomManager : public QObject, public KRNotificationCallback, public ApiManagerCallback {
     Q_OBJECT
 public:
+    // Values of the box's classroom statuses and of the lesson header.
+    static constexpr int kQuestionTypeRunning = -1;
+    static constexpr int kQuestionTypeSignIn = 0;
+    static constexpr int kQuestionTypeVote = 7;
+    static constexpr int kLessonKindLedElsewhere = 2;
+    // The box refuses a question because the cloud account must log in again.
+    static constexpr int kErrorReloginNeeded = 0x22010005;
+
     explicit HDKTClassroomManager(QObject* parent = nullptr);
     ~HDKTClassroomManager() override;
 
-    OLCRClass FindClassById(QString classId, OLCRAttendClass attendClass);
-    QList<ClassModelSyncData> GetClassModelSyncData();
-    int SlaveClassNumber(OLCRAttendClass attendClass);
-    OLCRAttendClass FindMemberByClassId(QString classId);
-    OLCRAttendClass GetMyClassroom();
-    OLCRGetClassStatusData GetClassStatusData();
-    OLCRRoom GetRoom();
-    void LoadCourseInClass();
-    void SetClassModelSyncData(QList<ClassModelSyncData> list);
-    void SetParentWidget(QWidget* widget);
-    QWidget* ParentWidget() const { return m_parent; }
+    // Cloud login hand-off and class-model synchronisation.
+    void BeginClassroom(bool startNewLesson);
+    void ProcessAfterLogin();
     void RestoreAutoLogin();
+    void ClearLoginAccount();
+    void ResetCloudLogin();
+    void CloseCloudLogin();
+    void LoginWithSavedAccount();
+    void SyncClassModelToBox(bool relogin);
     void SetDeviceLoginFlag(bool flag);
     bool GetDeviceLoginFlag() const { return m_deviceLoginFlag; }
     void GetAccountLessons(QString userId);
-    QStringList GetUserIdList();
-    bool IsCurrentUser(QString id);
-    void ProcessAfterLogin();
-    void BeginClassroom(bool startNew);
-    void HavingClassroom();
-    void CloseAllWindows();
-    void CloseCloudLogin();
-    void ResetCloudLogin();
-    void RenewSubscriptions();
-    void ClearLoginAccount();
-    void LoginWithSavedAccount();
     void ShowLessonStatistics();
     void ShowPersonalCenter();
-    void ShowQuestion(int type, const OLCRAttendClass& attendClass);
-    void ShowActivityMenu(bool show);
-    bool WarnIfClassRunning(QWidget* widget);
+    void ShowCloudLogin();
+    void ShowCourseContainer();
+    void ShowOLCRInClass();
+
+    // Lesson header, course in class, subscriptions.
+    void LoadCourseInClass();
+    void RenewSubscriptions();
+    void RestartSubscriptions();
+    void SubscribeRemainingTime(bool on);
+
+    // Activities and result windows.
+    void HavingClassroom();
+    void ShowQuestion(int type, const OLCRAttendClass& member);
+    void ShowKTQuestion(const HDKTLessonQuestionData& question, const OLCRAttendClass& member);
+    void ShowActivityMenu(bool showMenu);
+    static bool WarnIfClassRunning(QWidget* widget);
+
+    void SetParentWidget(QWidget* widget);
+    QWidget* ParentWidget() const;
+    void CloseAllWindows();
+
+    QList<ClassModelSyncData> GetClassModelSyncData();
+    void SetClassModelSyncData(QList<ClassModelSyncData> list);
+    QStringList GetUserIdList();
+    bool IsCurrentUser(QString id);
+    OLCRRoom GetRoom();
+    OLCRGetClassStatusData GetClassStatusData();
+    OLCRAttendClass GetMyClassroom();
+    OLCRClass FindClassById(const OLCRAttendClass& member, QString classId);
+    OLCRAttendClass FindMemberByClassId(QString classId);
+    int SlaveClassNumber(const OLCRAttendClass& member);
 
     void OnReceiveNotification(const KRNotification& notification) override;
+    void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
+    void OnCallApiDidFailed(ApiManager*, ApiResponse*) override {}
 
+    // The windows the manager holds (null when none).
+    KRMessageBox* NoticeBox() const;
+    OLCRLoginWidgetController* CloudLoginController() const;
+    OLCRSchoolChooseWidgetController* SchoolChooser() const;
+    CourseContainerWidgetController* CourseContainer() const;
+    OLCRInClassWidgetController* InClassController() const;
+    HavingClassWidgetController* InClassPanel() const;
+    SignInWidgetController* SignInController() const;
+    QuestionBaseWidgetController* RunningQuestion() const;
+    QuestionBaseWidgetController* ResultWindow() const;
+    QuestionDetailWidgetController* QuestionDetail() const;
+    CourseDetailWidgetConroller* CourseDetail() const;
+    UserModifyPwdWidget* PasswordPrompt() const;
     LessonStatisticsWidgetController* LessonStatisticsController() const;
     PersonalCenterWidgetController* PersonalCenterController() const;
+    // The open-course-page flag: the next lesson header opens the course pages.
+    void SetOpenCoursePage(bool open) { m_openCoursePage = open; }
 
 signals:
     void loginBox();
@@ -69,17 +117,103 @@ signals:
     void memberList();
     void remotePicture();
 
-private:
-    void ShowCloudLogin();
-    void OnCloudTokenInvalid();
-    void OnCloudLogout();
+public slots:
+    void OnCallApiFailed(int errorCode, QString msg);
+    void OnTokenInvalid();
 
-    QPointer<LessonStatisticsWidgetController> m_lessonStatistics;
-    QPointer<PersonalCenterWidgetController> m_personalCenter;
-    QPointer<QWidget> m_parent;
-    QList<ClassModelSyncData> m_syncData;
-    OLCRGetClassStatusData m_classStatus;
-    OLCRRoom m_room;
+private:
+    void OnHDKTStatusChanged(int oldStatus);
+    void OnOLCRStatusChanged(int oldStatus);
+    void OnUnauthorized();
+    void LoadLessonHeader();
+    void LoadCourseInClassData();
+    void RenewAttendStatusSubscription();
+    void LoadQuestionWhenReady();
+    void OnLessonHeader(ApiResponse* response);
+    void OnCourseInClass(ApiResponse* response);
+    void OnRemainingTime(int seconds);
+    void ShowRemainingTimeDialog(int seconds);
+    void SendDelay(int seconds);
+    void ShowNetworkDialogIfNeeded(int networkType);
+    void OnStartQuestionAnswer(ApiResponse* response);
+    void OnLessonQuestion(const HDKTLessonQuestionData& question);
+    QuestionBaseWidgetController* CreateQuestionWindow(int type);
+    void StartQuestion(const HDKTStartQuestionData& data);
+    void ShowSignIn();
+    void ShowCourseDetail();
+    void ShowHDKTInClass();
+    void ReloadCourseDetail();
+    void DropNotice();
+    void OnCloudLogout();
+    EduUserModel CurrentUser() const;
+
+    // Deletes the window (later: it may be inside one of its own signals) and clears its member.
+    template <typename T>
+    static void Drop(QPointer<T>& member) {
+        if (T* object = member.data()) {
+            member = nullptr;
+            object->deleteLater();
+        }
+    }
+    template <typename T>
+    T* Manager(T*& member) {
+        if (!member) {
+            member = new T();
+            member->SetCallback(this);
+        }
+        return member;
+    }
+    template <typename T>
+    void Renew(T*& member) {
+        if (member) {
+            member->Cancel();
+            delete member;
+            member = nullptr;
+        }
+        Manager(member)->LoadData();
+    }
+
+    int m_waitMask = -1;
+    bool m_openSignIn = false;
+    bool m_resumeQuestion = false;
+    bool m_openCoursePage = false;
+    bool m_startNewLesson = false;
     bool m_deviceLoginFlag = false;
-    bool m_beginClassroom = false;
+    bool m_relogin = false;
+    QString m_reloginName;
+    QString m_reloginPassword;
+    int m_phase = 0;
+    EduUserModel m_user;
+    QString m_cachedString;
+    int m_teacherAccountType = 0;
+    QList<ClassModelSyncData> m_syncData;
+    QPointer<QWidget> m_parent;
+    QPointer<KRMessageBox> m_notice;
+    QPointer<UserModifyPwdWidget> m_passwordPrompt;
+    QPointer<CourseContainerWidgetController> m_courseContainer;
+    QPointer<OLCRLoginWidgetController> m_cloudLogin;
+    QPointer<OLCRSchoolChooseWidgetController> m_schoolChooser;
+    QPointer<OLCRInClassWidgetController> m_inClass;
+    QPointer<HavingClassWidgetController> m_inClassPanel;
+    QPointer<SignInWidgetController> m_signIn;
+    QPointer<QuestionBaseWidgetController> m_runningQuestion;
+    QPointer<PersonalCenterWidgetController> m_personalCenter;
+    QPointer<LessonStatisticsWidgetController> m_lessonStatistics;
+    QPointer<CourseDetailWidgetConroller> m_courseDetail;
+    QPointer<QuestionDetailWidgetController> m_questionDetail;
+    QPointer<QuestionBaseWidgetController> m_resultWindow;
+    OLCRLogoutManager* m_logoutManager = nullptr;
+    OLCRRemainingTimeNotifyManager* m_remainingTimeManager = nullptr;
+    OLCRNetworkTypeChangedNotifyManager* m_networkTypeManager = nullptr;
+    HDKTSyncAccountManager* m_syncAccountManager = nullptr;
+    HDKTStartQuestionManager* m_startQuestionManager = nullptr;
+    HDKTLessonQuestionManager* m_lessonQuestionManager = nullptr;
+    HDKTLessonHeaderManager* m_lessonHeaderManager = nullptr;
+    OLCRGetCourseInClassManager* m_courseInClassManager = nullptr;
+    OLCRAttendClassStatusNotifyManager* m_attendStatusManager = nullptr;
+    OLCRRoom m_room;
+    OLCRGetClassStatusData m_classStatus;
+    OLCRAttendClass m_nextMember;
+    HDKTEnterCourseManager* m_enterCourseManager = nullptr;
+    OLCRDelayCourseManager* m_delayCourseManager = nullptr;
 };

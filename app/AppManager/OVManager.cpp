@@ -180,7 +180,7 @@ bool OVManager::DropFeatureWindows(int windows) {
 // --- forwarders ---
 
 OLCRClass OVManager::FindClassById(QString classId, OLCRAttendClass attendClass) {
-    return ClassroomManager()->FindClassById(classId, attendClass);
+    return ClassroomManager()->FindClassById(attendClass, classId);
 }
 QList<ClassModelSyncData> OVManager::GetClassModelSyncData() { return ClassroomManager()->GetClassModelSyncData(); }
 int OVManager::SlaveClassNumber(OLCRAttendClass attendClass) { return ClassroomManager()->SlaveClassNumber(attendClass); }

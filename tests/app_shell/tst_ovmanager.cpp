@@ -12,6 +12,7 @@
 #include "CastWidgetController.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
+#include "CourseContainerWidgetController.h"
 #include "HDKTClassroomManager.h"
 #include "HomeWidgetController.h"
 #include "KRToast.h"
@@ -183,6 +184,11 @@ void TestOVManager::castOnlyNotCastingResetsToLogin() {
             m_manager->RemoteEditController() && m_manager->CloudSpaceController() && m_manager->RecordIndicator() &&
             m_manager->SendGroupFileController() && m_manager->PhotosController() && m_manager->CastController());
     HDKTClassroomManager* classroom = m_manager->ClassroomManager();
+    // The classroom's own windows and cloud login go with the reset too.
+    m_manager->GetDataCenter()->UpdateCloudLoginStatus(1);
+    classroom->ShowCourseContainer();
+    QPointer<CourseContainerWidgetController> courses = classroom->CourseContainer();
+    QVERIFY(courses);
 
     m_box->CloseConnections();
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->LoginController() != nullptr, 15000);
@@ -199,7 +205,9 @@ void TestOVManager::castOnlyNotCastingResetsToLogin() {
     QVERIFY(m_manager->About());
     QVERIFY(m_manager->SendGroupFileController());
     QCOMPARE(m_manager->ClassroomManager(), classroom);
-    QVERIFY(shell::LogContains("[HDKTClassroomManager::ResetCloudLogin]"));
+    QCOMPARE(m_manager->GetDataCenter()->GetCloudLoginStatus(), 0);
+    QVERIFY(!classroom->CourseContainer());
+    QTRY_VERIFY(!courses);
     QVERIFY(!shell::LogContains("disconnect and re login"));
     QVERIFY(m_manager->LoginController()->Widget()->isVisible());
 }
@@ -329,6 +337,8 @@ void TestOVManager::classroomStatusTwoChangesNothing() {
     QCoreApplication::processEvents();
     QVERIFY(!m_manager->SettingsController());
     QVERIFY(!m_manager->About());
+    // Back to no lesson without ending a class (which would log out of the box later on).
+    m_manager->ClassroomManager()->BeginClassroom(true);
     m_manager->GetDataCenter()->UpdateHDKTStatus(0);
     m_manager->ResetToLogin();
 }

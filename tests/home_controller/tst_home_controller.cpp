@@ -41,6 +41,7 @@
 #include "LocalSettings.h"
 #include "LiveDisplayLogin.h"
 #include "LiveWillStartMessageBox.h"
+#include "HDKTClassroomManager.h"
 #include "OVManager.h"
 #include "OperateWidget.h"
 #include "PlayerWidget.h"
@@ -337,6 +338,8 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QVERIFY2(requests.first().contains("%26size%3D2%23x%2By.png"), qPrintable(requests.first()));
         Data()->UpdateHDKTLessonHeaderData(HDKTLessonHeaderData());
+        // Back to no lesson without ending a class (which would log out of the box).
+        OVManager::ShareInstance()->ClassroomManager()->BeginClassroom(true);
         Data()->UpdateHDKTStatus(0);
     }
     // The box's cast sources reach the panel with their thumbnails and the box's notice; a click on

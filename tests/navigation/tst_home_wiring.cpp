@@ -9,6 +9,8 @@
 #include "ActivitySelectWidget.h"
 #include "BottomMenuWidget.h"
 #include "ConnectManager.h"
+#include "CourseContainerWidgetController.h"
+#include "HDKTClassroomManager.h"
 #include "DataCenter.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
@@ -47,8 +49,16 @@ private slots:
     void recordOnShowsIndicatorCentred();
     void classroomRequests_data();
     void classroomRequests();
+    void closeClassroomClosesItsWindows();
 
 private:
+    // A lesson that falls back to status 0 logs out of the box; the next init logs in again.
+    void EndClass() {
+        DataCenter* data = m_manager->GetDataCenter();
+        const bool inClass = data->GetHDKTStatus() != 0;
+        data->UpdateHDKTStatus(0);
+        if (inClass) QTRY_VERIFY_WITH_TIMEOUT(!ConnectManager::ShareInstance()->IsConnected(), 15000);
+    }
     HomeWidget* Home() const { return m_manager->HomeController()->GetHomeWidget(); }
 
     OVManager* m_manager = nullptr;
@@ -136,22 +146,20 @@ void TestHomeWiring::recordOnShowsIndicatorCentred() {
 void TestHomeWiring::classroomRequests_data() {
     QTest::addColumn<HomeRequest>("request");
     QTest::addColumn<int>("classroomStatus");
-    QTest::addColumn<QString>("classroomLog");
+    QTest::addColumn<QString>("api");
     QTest::addColumn<bool>("popup");
 
     const HomeRequest activity([](HomeWidgetController* h) { emit h->activityCheck(); });
     const HomeRequest question([](HomeWidgetController* h) { emit h->showQuestion(3); });
-    const HomeRequest close([](HomeWidgetController* h) { emit h->closeClassroomWidget(); });
     QTest::newRow("activity in class") << activity << 2 << QString() << true;
     QTest::newRow("activity without class") << activity << 0 << QString() << false;
-    QTest::newRow("question") << question << 2 << "[HDKTClassroomManager::ShowQuestion] 3" << false;
-    QTest::newRow("close classroom") << close << 2 << "[HDKTClassroomManager::CloseAllWindows]" << false;
+    QTest::newRow("question") << question << 4 << "HDKTStartQuestion" << false;
 }
 
 void TestHomeWiring::classroomRequests() {
     QFETCH(HomeRequest, request);
     QFETCH(int, classroomStatus);
-    QFETCH(QString, classroomLog);
+    QFETCH(QString, api);
     QFETCH(bool, popup);
     m_manager->GetDataCenter()->UpdateHDKTStatus(classroomStatus);
     QAbstractButton* button = Home()->BottomMenu()->ButtonGroup()->button(kActivityButton);
@@ -161,8 +169,8 @@ void TestHomeWiring::classroomRequests() {
     menu->hide();
 
     request(m_manager->HomeController());
-    if (!classroomLog.isEmpty()) {
-        QTRY_VERIFY(shell::LogContains(classroomLog));
+    if (!api.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, api).size(), 1, 15000);
     }
     if (popup) {
         QTRY_VERIFY(menu->isVisible());
@@ -171,10 +179,22 @@ void TestHomeWiring::classroomRequests() {
         // The queued request was handled once the event loop turned.
         QCoreApplication::processEvents();
         QVERIFY(!menu->isVisible());
-        QVERIFY(!button->isChecked());
+        // A started question marks the activity button on the box's answer; no menu opens.
+        if (api.isEmpty()) QVERIFY(!button->isChecked());
     }
     menu->hide();
-    m_manager->GetDataCenter()->UpdateHDKTStatus(0);
+    EndClass();
+}
+
+// The home window's request to close the classroom windows closes the classroom manager's windows.
+void TestHomeWiring::closeClassroomClosesItsWindows() {
+    HDKTClassroomManager* classroom = m_manager->ClassroomManager();
+    classroom->ShowCourseContainer();
+    QPointer<CourseContainerWidgetController> courses = classroom->CourseContainer();
+    QVERIFY(courses);
+    emit m_manager->HomeController()->closeClassroomWidget();
+    QTRY_VERIFY(!courses);
+    QVERIFY(!classroom->CourseContainer());
 }
 
 QTEST_MAIN(TestHomeWiring)

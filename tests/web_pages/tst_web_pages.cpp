@@ -810,7 +810,7 @@ void TestWebPages::cloudOpenersConnectPages() {
     classroom->ShowLessonStatistics();
     QPointer<LessonStatisticsWidgetController> statistics = classroom->LessonStatisticsController();
     QVERIFY(statistics);
-    QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("[HDKTClassroomManager::OnCloudTokenInvalid]"), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("[HDKTClassroomManager::OnTokenInvalid]"), kPageTimeoutMs);
     emit statistics->exitStatistic();
     QTRY_VERIFY(!statistics);
     classroom->ShowPersonalCenter();

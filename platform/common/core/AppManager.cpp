@@ -46,7 +46,9 @@ AppManager::~AppManager() {
                                                              m_statusNotifyManager, m_castManager, m_recordManager,
                                                              m_shareManager, m_annotationManager, m_applyRemoteManager,
                                                              m_logoutManager, m_diskGetManager,
-                                                             m_diskNotifyManager, m_qrShareNotifyManager}) {
+                                                             m_diskNotifyManager, m_qrShareNotifyManager,
+                                                             m_hdktStatusNotifyManager, m_olcrStatusNotifyManager,
+                                                             m_olcrUnauthorizedManager}) {
         delete m;
     }
     delete m_sqlManager;
@@ -239,6 +241,12 @@ void AppManager::StartStatusSync() {
     if (!disks->IsSubscribed()) disks->LoadData();
     QRShareStatusNotifyManager* qrShare = Manager(m_qrShareNotifyManager);
     if (!qrShare->IsSubscribed()) qrShare->LoadData();
+    // The classroom statuses and the online classroom's loss of authorisation arrive as pushes.
+    for (ApiManager* m : std::initializer_list<ApiManager*>{Manager(m_hdktStatusNotifyManager),
+                                                             Manager(m_olcrStatusNotifyManager),
+                                                             Manager(m_olcrUnauthorizedManager)}) {
+        if (!m->IsSubscribed()) m->LoadData();
+    }
 }
 
 void AppManager::CheckStatusReady() {
@@ -324,7 +332,8 @@ void AppManager::Reset() {
                                                              m_castManager, m_recordManager, m_shareManager,
                                                              m_annotationManager, m_applyRemoteManager,
                                                              m_logoutManager, m_diskGetManager,
-                                                             m_diskNotifyManager}) {
+                                                             m_diskNotifyManager, m_hdktStatusNotifyManager,
+                                                             m_olcrStatusNotifyManager, m_olcrUnauthorizedManager}) {
         if (m) {
             m->SetCallback(nullptr);
             m->Cancel();
@@ -366,6 +375,21 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         m_dataCenter->UpdateLoginInfo(info);
         KRNotificationCenter::DefaultCenter()->SendNotification("reconnect and logged in", nullptr);
         OnReLoginSucceed();  // hook 4
+        return;
+    }
+    if (manager == m_hdktStatusNotifyManager || manager == m_olcrStatusNotifyManager) {
+        // Only pushes carry a status; the subscription's own answer carries none.
+        auto* status = static_cast<ClassroomStatusResponse*>(response);
+        if (!status->GetPushed()) return;
+        if (manager == m_hdktStatusNotifyManager) {
+            m_dataCenter->UpdateHDKTStatus(status->GetStatus());
+        } else {
+            m_dataCenter->UpdateOLCRStatus(status->GetStatus());
+        }
+        return;
+    }
+    if (manager == m_olcrUnauthorizedManager) {
+        if (static_cast<ClassroomPushResponse*>(response)->GetPushed()) m_dataCenter->NotifyOnlineClassroomUnauthorized();
         return;
     }
     if (manager == m_qrShareNotifyManager) {

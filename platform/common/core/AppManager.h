@@ -149,6 +149,9 @@ private:
     DiskStatusGetManager* m_diskGetManager = nullptr;
     DiskStatusNotifyManager* m_diskNotifyManager = nullptr;
     QRShareStatusNotifyManager* m_qrShareNotifyManager = nullptr;
+    HDKTClassroomStatusNotifyManager* m_hdktStatusNotifyManager = nullptr;
+    OLCRClassroomStatusNotifyManager* m_olcrStatusNotifyManager = nullptr;
+    OLCRUnauthorizedNotifyManager* m_olcrUnauthorizedManager = nullptr;
     bool m_featureReady = false;
     bool m_statusReady = false;
     bool m_syncing = false;

@@ -160,8 +160,20 @@ QMap<int, SurfaceItem> DataCenter::GetSurfaceItemMap() const {
 }
 
 void DataCenter::UpdateHDKTStatus(int status) {
+    ClassroomStatus record;
+    record.SetStatus(status);
+    UpdateHDKTStatus(record);
+}
+
+void DataCenter::UpdateHDKTStatus(const ClassroomStatus& status) {
+    ClassroomStatus old = m_hdktStatus;
     m_hdktStatus = status;
-    Post("HDKT classroom status changed");
+    KRNotificationCenter::DefaultCenter()->SendNotification("HDKT classroom status changed", &old);
+}
+
+void DataCenter::UpdateHDKTLessonHeaderData(const HDKTLessonHeaderData& data) {
+    m_lessonHeader = data;
+    Post("HDKT lesson header changed");
 }
 
 void DataCenter::UpdateUIBCStatus(bool on) {
@@ -204,8 +216,15 @@ void DataCenter::UpdateRTMPPullStatus(const RTMPStatus& status) {
 }
 
 void DataCenter::UpdateOLCRStatus(int status) {
+    ClassroomStatus record;
+    record.SetStatus(status);
+    UpdateOLCRStatus(record);
+}
+
+void DataCenter::UpdateOLCRStatus(const ClassroomStatus& status) {
+    ClassroomStatus old = m_olcrStatus;
     m_olcrStatus = status;
-    Post("online classroom status changed");
+    KRNotificationCenter::DefaultCenter()->SendNotification("online classroom status changed", &old);
 }
 
 void DataCenter::UpdateCampusLiveActionData(const CampusLiveActionData& data) {
@@ -243,7 +262,7 @@ void DataCenter::ClearBoxState() {
     m_switchScreenModeData = ScreenModeData();
     m_rtmpStatus = IdleRTMPStatus();
     m_rtmpPullStatus = IdleRTMPStatus();
-    m_olcrStatus = 0;
+    m_olcrStatus = ClassroomStatus();
     m_campusLiveAction = CampusLiveActionData();
     m_diskStatus = DiskStatus();
     m_storageDisk = StorageDisk();

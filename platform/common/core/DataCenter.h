@@ -122,10 +122,14 @@ public:
     // Classroom state (extended by the classroom features).
     KLStatus GetKLStatus() const { return m_klStatus; }
     void UpdateKLStatus(const KLStatus& status) { m_klStatus = status; }
-    int GetHDKTStatus() const { return m_hdktStatus; }
-    void UpdateHDKTStatus(int status);  // "HDKT classroom status changed"
+    // The interactive classroom's status (0 to 5) and its record with the passive flag. Each update
+    // posts "HDKT classroom status changed" with the old record (a ClassroomStatus*) as user info.
+    int GetHDKTStatus() const { return m_hdktStatus.GetStatus(); }
+    ClassroomStatus GetHDKTClassroomStatus() const { return m_hdktStatus; }
+    void UpdateHDKTStatus(int status);
+    void UpdateHDKTStatus(const ClassroomStatus& status);
     HDKTLessonHeaderData GetHDKTLessonHeaderData() const { return m_lessonHeader; }
-    void UpdateHDKTLessonHeaderData(const HDKTLessonHeaderData& data) { m_lessonHeader = data; }
+    void UpdateHDKTLessonHeaderData(const HDKTLessonHeaderData& data);  // "HDKT lesson header changed"
 
     // Live push and pull of the box: state, quiet flag, reason and the server in use.
     RTMPStatus GetRTMPStatus() const { return m_rtmpStatus; }
@@ -134,9 +138,14 @@ public:
     void UpdateRTMPPullStatus(const RTMPStatus& status);  // "rtmp pull status changed"
     RTMPInfo GetRTMPServer() const { return m_rtmpStatus.GetServer(); }
     RTMPInfo GetRTMPPullServer() const { return m_rtmpPullStatus.GetServer(); }
-    // Online classroom status (0 to 2).
-    int GetOLCRStatus() const { return m_olcrStatus; }
-    void UpdateOLCRStatus(int status);  // "online classroom status changed"
+    // Online classroom status (0 to 2) and its record; each update posts "online classroom status
+    // changed" with the old record (a ClassroomStatus*) as user info.
+    int GetOLCRStatus() const { return m_olcrStatus.GetStatus(); }
+    ClassroomStatus GetOLCRClassroomStatus() const { return m_olcrStatus; }
+    void UpdateOLCRStatus(int status);
+    void UpdateOLCRStatus(const ClassroomStatus& status);
+    // The box says the online classroom's account is no longer authorised.
+    void NotifyOnlineClassroomUnauthorized() { Post("online classroom unauthorized"); }
     // The campus live broadcast's latest action.
     CampusLiveActionData GetCampusLiveActionData() const { return m_campusLiveAction; }
     void UpdateCampusLiveActionData(const CampusLiveActionData& data);  // "Campus live action changed"
@@ -192,10 +201,10 @@ private:
     QHash<QString, QPixmap> m_cameraThumbnails;
     QMap<int, QPixmap> m_thumbnails;
     KLStatus m_klStatus;
-    int m_hdktStatus = 0;
+    ClassroomStatus m_hdktStatus;
     HDKTLessonHeaderData m_lessonHeader;
     RTMPStatus m_rtmpStatus = IdleRTMPStatus();
     RTMPStatus m_rtmpPullStatus = IdleRTMPStatus();
-    int m_olcrStatus = 0;
+    ClassroomStatus m_olcrStatus;
     CampusLiveActionData m_campusLiveAction;
 };

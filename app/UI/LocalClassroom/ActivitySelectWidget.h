@@ -3,21 +3,25 @@
 #include "PopupWidget.h"
 
 class QButtonGroup;
+class QHBoxLayout;
 
-// The activity popup: ten classroom activities; a choice reports its id (0 to 9).
+// The activity menu: one button per activity under three headings; a click reports the
+// activity's type by menuClicked.
 class ActivitySelectWidget : public PopupWidget {
     Q_OBJECT
 public:
-    static constexpr int kEntryCount = 10;
-
     explicit ActivitySelectWidget(QWidget* parent = nullptr);
     ~ActivitySelectWidget() override;
 
-    QButtonGroup* ButtonGroup() const { return m_group; }
+    QButtonGroup* ButtonGroup();
 
 signals:
     void menuClicked(int id);
 
 private:
+    QWidget* BuildContent();
+    QHBoxLayout* HeadingRow(int textId, bool raisedLines);
+
+    QWidget* m_content = nullptr;
     QButtonGroup* m_group = nullptr;
 };

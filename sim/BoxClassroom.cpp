@@ -1,0 +1,141 @@
+#include "BoxClassroom.h"
+
+namespace {
+constexpr int kResultBadRequest = 1;
+constexpr int kResultNoQuestion = 2;
+constexpr int kLastQuestionType = 9;
+constexpr int kMasterClassroom = 1;
+constexpr int kMemberClassroom = 2;
+
+QJsonObject Pushed(const QJsonObject& data) {
+    QJsonObject out = data;
+    out.insert(QStringLiteral("Pushed"), true);
+    return out;
+}
+
+QJsonObject Member(const QString& uuid, int identity, const QString& teacherId) {
+    const QJsonObject cls{{"ClassId", QStringLiteral("class-%1").arg(uuid)},
+                          {"ClassName", QStringLiteral("Class of %1").arg(uuid)}};
+    return QJsonObject{{"EduUuid", uuid},
+                       {"LessonIdentityType", identity},
+                       {"ClassList", QJsonArray{cls}},
+                       {"Status", 1},
+                       {"AliasName", uuid},
+                       {"ShowName", uuid},
+                       {"TeacherAccountId", teacherId}};
+}
+}  // namespace
+
+BoxClassroom::BoxClassroom(BoxSimulator* box) : QObject(box), m_box(box) {
+    setObjectName(QStringLiteral("BoxClassroom"));
+    box->SetHandler(QStringLiteral("HDKTLessonHeader"), [this](const QJsonObject&) {
+        return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", m_header}}};
+    });
+    box->SetHandler(QStringLiteral("OLCRGetCourseInClass"), [this](const QJsonObject&) {
+        return BoxSimulator::Reply{
+            0, QString(), QJsonObject{{"Room", m_room}, {"InClassStatus", QJsonObject{{"Status", m_olcrStatus}}}}};
+    });
+    box->SetHandler(QStringLiteral("HDKTStartQuestion"), [this](const QJsonObject& r) { return StartQuestion(r); });
+    box->SetHandler(QStringLiteral("HDKTLessonQuestion"), [this](const QJsonObject&) {
+        if (m_question.isEmpty()) return BoxSimulator::Reply{kResultNoQuestion, QStringLiteral("no question"), {}};
+        return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", m_question}}};
+    });
+    box->SetHandler(QStringLiteral("HDKTEnterCourse"), [this](const QJsonObject& r) {
+        m_enteredCourse = r;
+        return BoxSimulator::Reply{};
+    });
+    box->SetHandler(QStringLiteral("HDKTSyncAccount"), [this](const QJsonObject& r) { return SyncAccount(r); });
+    box->SetHandler(QStringLiteral("OLCRLogout"), [](const QJsonObject&) { return BoxSimulator::Reply{}; });
+    box->SetHandler(QStringLiteral("OLCRDelayCourse"), [](const QJsonObject& r) {
+        if (!r.value(QStringLiteral("DurationSecond")).isDouble())
+            return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no duration"), {}};
+        return BoxSimulator::Reply{};
+    });
+}
+
+BoxClassroom* BoxClassroom::Of(BoxSimulator* box) {
+    return box->findChild<BoxClassroom*>(QStringLiteral("BoxClassroom"), Qt::FindDirectChildrenOnly);
+}
+
+void BoxClassroom::SetHDKTStatus(int status, bool passive) {
+    m_hdktStatus = status;
+    PushStatus(QStringLiteral("HDKTClassroomStatusNotify"), status, passive);
+}
+
+void BoxClassroom::SetOLCRStatus(int status, bool passive) {
+    m_olcrStatus = status;
+    PushStatus(QStringLiteral("OLCRClassroomStatusNotify"), status, passive);
+}
+
+void BoxClassroom::PushStatus(const QString& api, int status, bool passive) {
+    m_box->Push(api, Pushed(QJsonObject{{"Status", QJsonObject{{"Status", status}, {"Passive", passive}}}}));
+}
+
+QJsonObject BoxClassroom::MakeRoom(const QString& teacherId, int memberCount) {
+    QJsonArray members{Member(QStringLiteral("master"), kMasterClassroom, teacherId)};
+    QJsonArray slaves;
+    for (int i = 1; i <= memberCount; ++i) {
+        const QJsonObject m = Member(QStringLiteral("member-%1").arg(i), kMemberClassroom, QString());
+        members.append(m);
+        slaves.append(m);
+    }
+    return QJsonObject{{"MemberList", members}, {"SlaveClasses", slaves}};
+}
+
+QJsonObject BoxClassroom::MakeQuestion(int type, int currentStatus, const QStringList& students) {
+    QJsonArray answers;
+    for (const QString& s : students) {
+        answers.append(QJsonObject{{"StudentAccountId", s},
+                                   {"StudentName", s},
+                                   {"EduUuid", QStringLiteral("master")},
+                                   {"ClassId", QStringLiteral("class-master")},
+                                   {"AnswerItemList", QJsonArray{QStringLiteral("A")}}});
+    }
+    return QJsonObject{{"LessonQuestionId", QStringLiteral("question-%1").arg(type)},
+                       {"QuestionType", type},
+                       {"CurrentStatus", currentStatus},
+                       {"AnswerList", answers}};
+}
+
+BoxSimulator::Reply BoxClassroom::StartQuestion(const QJsonObject& request) {
+    const QJsonObject data = request.value(QStringLiteral("Data")).toObject();
+    const int type = data.value(QStringLiteral("QuestionType")).toInt(-1);
+    const int stems = data.value(QStringLiteral("StemItemCount")).toInt();
+    if (type < 0 || type > kLastQuestionType || stems < 0 || stems > kMaxStemItems) {
+        return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no such question"), {}};
+    }
+    ++m_questionsStarted;
+    m_question = MakeQuestion(type, kQuestionRunning);
+    m_question.insert(QStringLiteral("LessonQuestionId"), QStringLiteral("question-%1").arg(m_questionsStarted));
+    m_question.insert(QStringLiteral("InteractiveLessonId"), data.value(QStringLiteral("InteractiveLessonId")));
+    m_question.insert(QStringLiteral("StemItemCount"), stems);
+    m_question.insert(QStringLiteral("VoteExt"), data.value(QStringLiteral("VoteExt")));
+    SetHDKTStatus(kStatusQuestion);
+    return BoxSimulator::Reply{};
+}
+
+BoxSimulator::Reply BoxClassroom::SyncAccount(const QJsonObject& request) {
+    // Only a flagged class-model list replaces the stored one; all defaults change nothing.
+    if (request.value(QStringLiteral("ClassModelListFlag")).toInt() == 1) {
+        const QJsonArray list = request.value(QStringLiteral("ClassModelList")).toArray();
+        if (list.size() > kMaxClassModels) return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("too many"), {}};
+        m_classModel = list;
+    }
+    return BoxSimulator::Reply{0, QString(), QJsonObject{{"ClassModelList", m_classModel}}};
+}
+
+void BoxClassroom::PushRemainingTime(int seconds) {
+    m_box->Push(QStringLiteral("OLCRRemainingTimeNotify"),
+                Pushed(QJsonObject{{"Data", QJsonObject{{"RemainingSecond", seconds}}}}));
+}
+
+void BoxClassroom::PushNetworkType(int type) {
+    m_box->Push(QStringLiteral("OLCRNetworkTypeChangedNotify"),
+                Pushed(QJsonObject{{"Data", QJsonObject{{"NetworkType", type}}}}));
+}
+
+void BoxClassroom::PushAttendClassStatus() { m_box->Push(QStringLiteral("OLCRAttendClassStatusNotify"), Pushed({})); }
+
+void BoxClassroom::PushUnauthorized() { m_box->Push(QStringLiteral("OLCRUnauthorizedNotify"), Pushed({})); }
+
+void InstallClassroomBehaviour(BoxSimulator* box) { new BoxClassroom(box); }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+
+#include "BoxSimulator.h"
+
+// The box's classroom: the interactive and online classroom statuses (with the passive flag), the
+// lesson header, the room of the running online class (a master and member classrooms with their
+// classes), the running question with its answers, the class model of the account synchronisation,
+// and the pushes of statuses, remaining time, network type, attend status and lost authorisation.
+class BoxClassroom : public QObject {
+    Q_OBJECT
+public:
+    // Question status of a new question (running) and of a finished one.
+    static constexpr int kQuestionRunning = 1;
+    static constexpr int kQuestionFinished = 3;
+    static constexpr int kStatusQuestion = 5;
+    static constexpr int kMaxClassModels = 500;  // ours
+    static constexpr int kMaxStemItems = 26;     // ours: options A to Z
+
+    explicit BoxClassroom(BoxSimulator* box);
+    static BoxClassroom* Of(BoxSimulator* box);
+
+    // Statuses, each pushed to the subscribers as it is set (also when it does not change).
+    void SetHDKTStatus(int status, bool passive = false);
+    void SetOLCRStatus(int status, bool passive = false);
+    int HDKTStatus() const { return m_hdktStatus; }
+    int OLCRStatus() const { return m_olcrStatus; }
+
+    // The header that the lesson header request answers (HDKTLessonHeaderData's fields).
+    void SetLessonHeader(const QJsonObject& header) { m_header = header; }
+    QJsonObject LessonHeader() const { return m_header; }
+    // The room that the course-in-class request answers (OLCRRoom's fields).
+    void SetRoom(const QJsonObject& room) { m_room = room; }
+    // A room of one master classroom (uuid "master", led by teacherId) and member classrooms
+    // "member-1".. with one class each ("class-<uuid>").
+    static QJsonObject MakeRoom(const QString& teacherId, int memberCount);
+    // The running question (HDKTLessonQuestionData's fields); empty: none.
+    void SetQuestion(const QJsonObject& question) { m_question = question; }
+    QJsonObject Question() const { return m_question; }
+    // A question of the type with answer records of the students given.
+    static QJsonObject MakeQuestion(int type, int currentStatus, const QStringList& students = {});
+    // The class model the account synchronisation answers.
+    void SetClassModel(const QJsonArray& list) { m_classModel = list; }
+    QJsonArray ClassModel() const { return m_classModel; }
+
+    // Pushes as the box sends them.
+    void PushRemainingTime(int seconds);
+    void PushNetworkType(int type);
+    void PushAttendClassStatus();
+    void PushUnauthorized();
+
+    // What the requests left behind.
+    int QuestionsStarted() const { return m_questionsStarted; }
+    QJsonObject LastEnteredCourse() const { return m_enteredCourse; }
+
+private:
+    void PushStatus(const QString& api, int status, bool passive);
+    BoxSimulator::Reply StartQuestion(const QJsonObject& request);
+    BoxSimulator::Reply SyncAccount(const QJsonObject& request);
+
+    BoxSimulator* m_box = nullptr;
+    int m_hdktStatus = 0;
+    int m_olcrStatus = 0;
+    QJsonObject m_header;
+    QJsonObject m_room;
+    QJsonObject m_question;
+    QJsonArray m_classModel;
+    QJsonObject m_enteredCourse;
+    int m_questionsStarted = 0;
+};
+
+void InstallClassroomBehaviour(BoxSimulator* box);

@@ -1,0 +1,106 @@
+// Pictures of the activity menu over the main window, the vote options, the notice that no lesson
+// is running and the remaining-time box of an online lesson. Run under Xvfb:
+//   classroom_shots --address 127.0.0.86 --out docs
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "ActivityDisableWidget.h"
+#include "ActivitySelectWidget.h"
+#include "BottomMenuWidget.h"
+#include "BoxClassroom.h"
+#include "BoxSimulator.h"
+#include "HDKTClassroomManager.h"
+#include "HomeWidget.h"
+#include "HomeWidgetController.h"
+#include "KRMessageBox.h"
+#include "LiveDisplayLogin.h"
+#include "OVManager.h"
+#include "PlayerContainer.h"
+#include "VoteOptionWidget.h"
+
+namespace {
+constexpr int kWaitMs = 15000;
+constexpr int kActivityButton = 7;
+
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < kWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+bool Shot(QWidget* window, const QString& file) {
+    Pump(400);
+    const QRect r = window->frameGeometry();
+    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/classroom_shots_settings.json"));
+    QCommandLineParser parser;
+    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.86");
+    QCommandLineOption out("out", "Folder for the pictures.", "folder", "docs");
+    parser.addOptions({address, out});
+    parser.process(app);
+    const QString folder = parser.value(out) + '/';
+
+    BoxSimulator::Options o;
+    o.address = parser.value(address);
+    o.httpPort = 0;
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    OVManager* manager = OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
+    int failures = 0;
+
+    manager->ShowHomeWidget();
+    HomeWidget* home = manager->HomeController()->GetHomeWidget();
+    QWidget* window = manager->HomeController()->Widget();
+    window->setGeometry(40, 40, 1280, 760);
+    Pump(300);
+    HDKTClassroomManager* classroom = manager->ClassroomManager();
+    classroom->SetParentWidget(window);
+    {
+        QAbstractButton* button = home->BottomMenu()->ButtonGroup()->button(kActivityButton);
+        button->setChecked(true);
+        const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QWidget* player = home->PlayerArea();
+        home->ActivityMenu()->Popup(anchor, QRect(player->mapToGlobal(QPoint(0, 0)), player->size()), 0);
+        Pump(300);
+        failures += Shot(window, folder + "classroom-activity-menu.png") ? 0 : 1;
+        home->ActivityMenu()->Dismiss();
+        button->setChecked(false);
+    }
+    {
+        VoteOptionWidget vote(window);
+        vote.open();
+        vote.SwitchButton()->click();
+        failures += Shot(&vote, folder + "classroom-vote-options.png") ? 0 : 1;
+    }
+    {
+        ActivityDisableWidget notice(0, window);
+        notice.open();
+        failures += Shot(&notice, folder + "classroom-no-lesson-notice.png") ? 0 : 1;
+    }
+    {
+        classroom->RenewSubscriptions();
+        if (!WaitFor([&] { return box.SubscriberCount(QStringLiteral("OLCRRemainingTimeNotify")) > 0; })) return 4;
+        BoxClassroom::Of(&box)->PushRemainingTime(299);
+        if (!WaitFor([&] { return classroom->NoticeBox() && classroom->NoticeBox()->isVisible(); })) return 5;
+        failures += Shot(classroom->NoticeBox(), folder + "classroom-remaining-time.png") ? 0 : 1;
+    }
+    manager->ResetToLogin();
+    return failures;
+}
