@@ -114,8 +114,8 @@ private slots:
     void screenshotsOfOneSecondKeepEveryFile_data();
     void screenshotsOfOneSecondKeepEveryFile();
     void screenshotPreviewAndSend();
-    void fileDownloadsStopAtFirstFailure_data();
-    void fileDownloadsStopAtFirstFailure();
+    void fileDownloadsGoOnAfterFailure_data();
+    void fileDownloadsGoOnAfterFailure();
 
     void welcomeState_data();
     void welcomeState();
@@ -736,14 +736,14 @@ void TestNavigation::screenshotPreviewAndSend() {
     QTRY_VERIFY(!window);  // deleted once its click is over
 }
 
-void TestNavigation::fileDownloadsStopAtFirstFailure_data() {
+void TestNavigation::fileDownloadsGoOnAfterFailure_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("missing file") << "missing";
     QTest::newRow("over the size limit") << "size";
     QTest::newRow("redirect off the box") << "redirect";
 }
 
-void TestNavigation::fileDownloadsStopAtFirstFailure() {
+void TestNavigation::fileDownloadsGoOnAfterFailure() {
     QFETCH(QString, fault);
     const QString good = PutScreenshotFile(m_box, "good.png", "png");
     QString bad = m_sandbox.path() + "/missing.png";
@@ -768,14 +768,18 @@ void TestNavigation::fileDownloadsStopAtFirstFailure() {
     downloads.AddDownloadPair(pair(ShotFolder() + "second.png", good, address));
     QSignalSpy finished(&downloads, &HttpDownloadFileManager::finished);
     QSignalSpy error(&downloads, &HttpDownloadFileManager::error);
+    QSignalSpy saved(&downloads, &HttpDownloadFileManager::finishedOne);
     downloads.LoadData();
-    QVERIFY(error.wait(15000));
-    QCOMPARE(error.count(), 1);
-    QCOMPARE(finished.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(error.count() + saved.count(), 2, 15000);
     QVERIFY(!downloads.IsLoading());
-    // Nothing half-written, and the rest was dropped.
+    // The failed file reports itself and leaves nothing half-written; the next one is still
+    // saved (unless it breaks the same limit); finished() is only for a run without failures.
+    const bool secondSaved = fault != "size";
+    QCOMPARE(error.count(), secondSaved ? 1 : 2);
+    QCOMPARE(finished.count(), 0);
     QVERIFY(!QFileInfo::exists(ShotFolder() + "first.png"));
-    QVERIFY(!QFileInfo::exists(ShotFolder() + "second.png"));
+    QCOMPARE(QFileInfo::exists(ShotFolder() + "second.png"), secondSaved);
+    QFile::remove(ShotFolder() + "second.png");
     m_box->ClearFileAnswers();
 }
 
