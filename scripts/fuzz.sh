@@ -8,8 +8,8 @@ build="$here/${ORVANTA_BUILD_DIR:-build}"
 seconds="${1:-600}"
 shift $(( $# < 1 ? $# : 1 ))
 short="$(sed -n 's/^ORVANTA_FUZZ_SECONDS:STRING=//p' "$build/CMakeCache.txt")"
-cmake -B "$build" -DORVANTA_FUZZ_SECONDS="$seconds" > /dev/null
+cmake -S "$here" -B "$build" -DORVANTA_FUZZ_SECONDS="$seconds" > /dev/null
 # The suite's own short runs come back however this ends.
-trap 'cmake -B "$build" -DORVANTA_FUZZ_SECONDS="${short:-5}" > /dev/null' EXIT
+trap 'cmake -S "$here" -B "$build" -DORVANTA_FUZZ_SECONDS="${short:-5}" > /dev/null' EXIT
 cd "$build"
 ctest --output-on-failure -L fuzz "$@"
