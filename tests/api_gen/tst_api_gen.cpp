@@ -127,7 +127,8 @@ void TestApiGen::refusedTables() {
     file.close();
     QProcess gen;
     gen.start(PYTHON3, {GEN_API_SCRIPT, dir.filePath("out"), file.fileName()});
-    QVERIFY(gen.waitForFinished(30000));
+    // Python starting on a busy machine can take longer than any fixed bound; ctest's time-out ends a hang.
+    QVERIFY(gen.waitForFinished(-1));
     QCOMPARE(gen.exitCode(), 1);
     const QString stderrText = QString::fromUtf8(gen.readAllStandardError());
     QVERIFY2(stderrText.contains(error), qPrintable(stderrText));

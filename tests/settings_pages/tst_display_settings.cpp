@@ -75,8 +75,10 @@ private:
         QVERIFY(combo);
         combo->choose(index);
     }
+    // Waits until the box has the change and the page has handled the box's answer to it.
     void WaitSet(int count = 1) {
         QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("DisplaySet").size(), count, 10000);
+        m_box.RoundTrip();
         QTRY_VERIFY_WITH_TIMEOUT(!HasHud(Page()), 10000);
     }
 

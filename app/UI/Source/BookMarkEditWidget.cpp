@@ -78,6 +78,11 @@ BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     setStyleSheet(styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName("bookmark_edit_widget.qss"));
 }
 
+BookMarkEditWidget::~BookMarkEditWidget() {
+    // The address loses its focus while the base classes delete it; its handlers must not run then.
+    if (KRInput* url = InputWithTag(TagUrl)) disconnect(url->lineEdit(), nullptr, this, nullptr);
+}
+
 KRInput* BookMarkEditWidget::CreateInput(const QString& title, const QString& placeholder) {
     auto* input = new KRInput;
     input->setTitle(title);

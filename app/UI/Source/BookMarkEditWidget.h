@@ -23,6 +23,7 @@ public:
     static constexpr int kPrefixListHeight = 100;
 
     explicit BookMarkEditWidget(QWidget* parent = nullptr);
+    ~BookMarkEditWidget() override;
 
     bool acceptIntercept() override;
 
