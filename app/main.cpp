@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Style and font before the first window: set later, they would polish and lay out every
+    // widget of the shown window once more before its first paint.
+    QApplication::setStyle(new NoFocusRectStyle(QApplication::style()));
+    QApplication::setFont(QApplication::font("QMenu"));
     if (!manager->CanRun() || !manager->Run()) {
         return 0;
     }
@@ -34,8 +38,6 @@ int main(int argc, char** argv) {
                               manager->GetAppVersion()->GetBuildVersion();
     manager->ClearAppCache();
     manager->StartLocalServer();
-    QApplication::setStyle(new NoFocusRectStyle(QApplication::style()));
-    QApplication::setFont(QApplication::font("QMenu"));
     InstallApplicationCrashHandler(manager->GetSettings()->GetDirectiory(LocalSettings::DumpDirectory), logFolder);
 
     const int result = QApplication::exec();

@@ -1,6 +1,8 @@
 // The camera picture through CameraPosWidgetController beside bare FFmpeg (libavformat and
 // libavcodec, the same RTSP options) on the same 1080p mount of the RTSP test server: time to the
-// first picture, pictures per second, and the latency from each picture's send stamp (painted by
+// first picture (bare FFmpeg split into setting up the session and reading the stream
+// information, with the camera window's demuxer options alone and with the program's probing
+// limits added), pictures per second, and the latency from each picture's send stamp (painted by
 // the server when the picture entered its encoder) to the picture on the GUI thread (controller)
 // or out of the decoder (bare FFmpeg), p50 and p99.
 //
@@ -25,6 +27,7 @@ extern "C" {
 #include "BoxCameras.h"
 #include "BoxSimulator.h"
 #include "CameraPosWidgetController.h"
+#include "KRRtspStreamDecode.h"
 #include "OVManager.h"
 #include "RtspTestServer.h"
 #include "YUVRenderWidget.h"
@@ -46,8 +49,10 @@ struct Figures {
     double p50Ms = 0;
     double p99Ms = 0;
     int stamped = 0;
+    double openMs = 0;   // bare: the session set up (avformat_open_input)
+    double probeMs = 0;  // bare: avformat_find_stream_info
 };
-Figures g_controller, g_bare;
+Figures g_controller, g_bare, g_bareLimited;
 
 void Percentiles(std::vector<double> ms, Figures* f) {
     f->stamped = int(ms.size());
@@ -116,13 +121,22 @@ void BM_Controller(benchmark::State& state) {
     }
 }
 
+// Bare FFmpeg; range(0) 1 adds the program's probing limits to the demuxer options.
 void BM_BareFFmpeg(benchmark::State& state) {
+    const bool limits = state.range(0) == 1;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "rtsp_transport", "tcp", 0);
+        av_dict_set(&options, "buffer_size", "1024000", 0);
+        av_dict_set(&options, "max_delay", "500000", 0);
         av_dict_set(&options, "timeout", "2000000", 0);
+        av_dict_set(&options, "rtsp_transport", "tcp", 0);
+        if (limits) {
+            av_dict_set(&options, "fpsprobesize", "0", 0);
+            av_dict_set(&options, "analyzeduration", QByteArray::number(KRRtspStreamDecode::kProbeDurationUs).constData(), 0);
+            av_dict_set(&options, "probesize", QByteArray::number(KRRtspStreamDecode::kProbeBytes).constData(), 0);
+        }
         AVFormatContext* format = nullptr;
         const QByteArray url =
             QStringLiteral("rtsp://%1:%2@127.0.0.1:%3/%4").arg(kUser, kPassword).arg(g_server->port).arg(kMount).toUtf8();
@@ -132,7 +146,9 @@ void BM_BareFFmpeg(benchmark::State& state) {
             return;
         }
         av_dict_free(&options);
+        const double openedMs = clock.nsecsElapsed() / 1e6;
         avformat_find_stream_info(format, nullptr);
+        const double probedMs = clock.nsecsElapsed() / 1e6;
         const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
         AVCodecContext* context = avcodec_alloc_context3(codec);
@@ -168,9 +184,13 @@ void BM_BareFFmpeg(benchmark::State& state) {
             if (f.firstMs >= 0 && !warm && run.elapsed() >= kSeconds * 1000) break;
         }
         f.fps = f.firstMs >= 0 ? frames * 1000.0 / run.elapsed() : 0;
+        f.openMs = openedMs;
+        f.probeMs = probedMs - openedMs;
         Percentiles(latencies, &f);
         Report(state, f);
-        g_bare = f;
+        state.counters["open_ms"] = f.openMs;
+        state.counters["probe_ms"] = f.probeMs;
+        (limits ? g_bareLimited : g_bare) = f;
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&context);
@@ -180,7 +200,7 @@ void BM_BareFFmpeg(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Controller)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareFFmpeg)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFFmpeg)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -210,8 +230,13 @@ int main(int argc, char** argv) {
         printf("\n1080p camera at %d frames/s, %d s counted after %d s of warm-up:\n", kFps, kSeconds, kWarmSeconds);
         printf("  controller:  first picture %.0f ms, %.2f frames/s, latency p50 %.1f ms, p99 %.1f ms (%d stamped)\n",
                g_controller.firstMs, g_controller.fps, g_controller.p50Ms, g_controller.p99Ms, g_controller.stamped);
-        printf("  bare FFmpeg: first picture %.0f ms, %.2f frames/s, latency p50 %.1f ms, p99 %.1f ms (%d stamped)\n",
-               g_bare.firstMs, g_bare.fps, g_bare.p50Ms, g_bare.p99Ms, g_bare.stamped);
+        for (const auto& bare : {std::make_pair("bare FFmpeg, the camera window's demuxer options", &g_bare),
+                                 std::make_pair("bare FFmpeg, the same with the program's probing limits", &g_bareLimited)}) {
+            const Figures& b = *bare.second;
+            printf("  %s:\n    first picture %.0f ms (session set up %.0f ms, stream information %.0f ms), %.2f frames/s, "
+                   "latency p50 %.1f ms, p99 %.1f ms (%d stamped)\n",
+                   bare.first, b.firstMs, b.openMs, b.probeMs, b.fps, b.p50Ms, b.p99Ms, b.stamped);
+        }
         printf("  frame rate ratio %.3f (goal >= 0.97); p99 over bare %+.1f ms (goal <= +5 ms, and p99 <= 200 ms)\n",
                g_controller.fps / g_bare.fps, g_controller.p99Ms - g_bare.p99Ms);
     }

@@ -1,4 +1,4 @@
-// Cost of turning one decoded picture of the live display into RGB, and of painting it.
+// Cost of turning one decoded picture of the live display into RGB, and of drawing it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,20 +28,47 @@ void BM_ConvertYUV420P(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertYUV420P)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
-// One frame in and one paint of the widget at the main window's default player size.
+// The renderer thread's work for one picture at the main window's default player size.
+void BM_ConvertScaled(benchmark::State& state)
+{
+    const QByteArray data = Picture(1920, 1080);
+    for (auto _ : state) {
+        QImage image = YUVRenderWidget::ConvertYUV420PScaled(data, 1920, 1080, QRect(0, 0, 1920, 1080), QSize(768, 432));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConvertScaled)->Unit(benchmark::kMillisecond);
+
+// One frame in until it is drawn (through the renderer thread), at the same size.
 void BM_RenderFrame(benchmark::State& state)
 {
     YUVRenderWidget widget;
     widget.resize(768, 432);
+    widget.show();
     const QByteArray data = Picture(1920, 1080);
-    QImage target(widget.size(), QImage::Format_RGB32);
     for (auto _ : state) {
+        const int painted = widget.FramesPainted();
         widget.OnRecvYUVFrame(data, 1920, 1080);
-        widget.render(&target);
-        benchmark::DoNotOptimize(target.constBits());
+        while (widget.FramesPainted() == painted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the GUI thread does per picture: draw the ready image.
+void BM_DrawReadyImage(benchmark::State& state)
+{
+    YUVRenderWidget widget;
+    widget.resize(768, 432);
+    widget.show();
+    widget.OnRecvYUVFrame(Picture(1920, 1080), 1920, 1080);
+    while (widget.FramesPainted() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (auto _ : state)
+        widget.repaint();
+}
+BENCHMARK(BM_DrawReadyImage)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)

@@ -2,8 +2,10 @@
 // pre-encoded test card through its stream port; the controller takes the chunks on the GUI
 // thread, decodes them on its decoder thread and hands the pictures to the render widget.
 // Reported: pictures shown per second, frames dropped, the latency added from a frame's last
-// chunk to its picture on the GUI thread (p50, p99), and the process's memory at 10 s and at the end.
-// Beside it, Google Benchmark times bare libavcodec on the same frames (the decode time).
+// chunk to its picture on the GUI thread (p50, p99), the stages of a picture (decode, wait for the
+// GUI thread, conversion on the renderer thread, wait for the GUI thread again, draw) and the whole
+// way to the drawn picture, and the process's memory at 10 s and at the end. Beside it, Google
+// Benchmark times bare libavcodec on the same frames (the decode time).
 //
 //   bench_live_display [--seconds N] [google benchmark options]
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <vector>
 
@@ -33,6 +36,7 @@ extern "C" {
 #include "LiveStreamPipeline.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
+#include "YUVImageRenderer.h"
 #include "YUVRenderWidget.h"
 
 namespace {
@@ -153,12 +157,11 @@ private:
 class TimedController : public PlayerWidgetController {
 public:
     using PlayerWidgetController::OnCallApiDidSuccess;
-    QElapsedTimer clock;
-    std::vector<qint64> arrivals;  // ns, per completed video frame
+    std::vector<qint64> arrivals;  // steady clock ns, per completed video frame
     void OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) override {
         if (length >= 16 && qFromLittleEndian<qint32>(data) == 1 &&
             qFromLittleEndian<qint32>(data + 8) + qint32(length) - 16 == qFromLittleEndian<qint32>(data + 12)) {
-            arrivals.push_back(clock.nsecsElapsed());
+            arrivals.push_back(YUVImageRenderer::NowNs());
         }
         PlayerWidgetController::OnCallApiDidSuccess(manager, data, length);
     }
@@ -206,12 +209,30 @@ int LiveRun(int seconds) {
     YUVRenderWidget* render = controller.GetPlayerWidget()->GetRenderWidget();
     std::vector<double> latencies;  // ms
     latencies.reserve(size_t(seconds) * kFps + 100);
+    // Stages in ms, per picture drawn.
+    std::vector<double> decode, waitGui, convert, waitGui2, draw, total;
+    std::map<int, std::pair<qint64, qint64>> byFrame;  // render frame -> (arrival, decoded)
     QObject::connect(&controller, &PlayerWidgetController::recvYUVData, &controller, [&]() {
+        const qint64 now = YUVImageRenderer::NowNs();
         const qint64 serial = controller.GetStreamPipeline()->GetDeliveredPictureSerial();
-        if (serial >= 1 && size_t(serial) <= controller.arrivals.size())
-            latencies.push_back(double(controller.clock.nsecsElapsed() - controller.arrivals[size_t(serial - 1)]) / 1e6);
+        if (serial < 1 || size_t(serial) > controller.arrivals.size()) return;
+        const qint64 arrival = controller.arrivals[size_t(serial - 1)];
+        const qint64 decoded = controller.GetStreamPipeline()->GetDeliveredPictureDecodedNs();
+        latencies.push_back(double(now - arrival) / 1e6);
+        byFrame[render->FramesShown()] = {arrival, decoded};  // the render widget took it just before
     });
-    controller.clock.start();
+    render->SetDrawnHook([&](const YUVRenderWidget::DrawTimes& t) {
+        const auto it = byFrame.find(t.frame);
+        if (it == byFrame.end() || !t.receivedNs) return;
+        const qint64 arrival = it->second.first, decoded = it->second.second;
+        byFrame.erase(byFrame.begin(), std::next(it));  // older ones are never drawn
+        decode.push_back(double(decoded - arrival) / 1e6);
+        waitGui.push_back(double(t.receivedNs - decoded) / 1e6);
+        convert.push_back(double(t.convertedNs - t.receivedNs) / 1e6);
+        waitGui2.push_back(double(t.takenNs - t.convertedNs) / 1e6);
+        draw.push_back(double(t.drawnNs - t.drawStartNs) / 1e6);
+        total.push_back(double(t.drawnNs - arrival) / 1e6);
+    });
     ConnectManager::ShareInstance()->SetHeartbeatInterval(1000);
     controller.StartHomeDecode();
 
@@ -228,6 +249,7 @@ int LiveRun(int seconds) {
             painted0 = render->FramesPainted();
             t0 = run.elapsed();
             latencies.clear();
+            for (auto* v : {&decode, &waitGui, &convert, &waitGui2, &draw, &total}) v->clear();
         }
         if (rss10 < 0 && run.elapsed() >= 12000) rss10 = RssKiB();
     }
@@ -249,6 +271,18 @@ int LiveRun(int seconds) {
            (long long)(controller.arrivals.size() - size_t(stats.picturesDecoded)));
     printf("  added latency last chunk -> picture on GUI thread: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu samples)\n",
            Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(latencies, 1.0), latencies.size());
+    if (!render->IsOpenGL()) {
+        printf("  stages of a drawn picture (%zu drawn), p50 / p99 ms:\n", total.size());
+        const std::pair<const char*, std::vector<double>*> rows[] = {
+            {"decode (last chunk -> decoded)", &decode},
+            {"wait for the GUI thread", &waitGui},
+            {"convert and scale (renderer thread)", &convert},
+            {"wait for the GUI thread again", &waitGui2},
+            {"draw (paint event)", &draw},
+            {"whole way, last chunk -> drawn", &total}};
+        for (const auto& row : rows)
+            printf("    %-38s %6.2f  %6.2f\n", row.first, Percentile(*row.second, 0.5), Percentile(*row.second, 0.99));
+    }
     printf("  memory (VmRSS): at 10 s %lld KiB, at the end %lld KiB\n", (long long)rss10, (long long)rssEnd);
     printf("  buffers allocated %lld (freed at stop %lld)\n", (long long)stats.buffersAllocated,
            (long long)controller.GetStreamPipeline()->GetStats().buffersFreed);

@@ -77,6 +77,10 @@ bool KRRtspStreamDecode::Initalize()
     av_dict_set(&options, "rtsp_transport", "tcp", 0);
     // A camera stream only: no file, pipe, list of files or web address behind an RTSP name.
     av_dict_set(&options, "protocol_whitelist", "rtsp,rtsps,tcp,tls,udp,rtp,srtp", 0);
+    // No frame-rate estimate (20 frames by default): nothing here reads it.
+    av_dict_set(&options, "fpsprobesize", "0", 0);
+    av_dict_set(&options, "analyzeduration", QByteArray::number(kProbeDurationUs).constData(), 0);
+    av_dict_set(&options, "probesize", QByteArray::number(kProbeBytes).constData(), 0);
 
     QMessageLogger().debug("[KRRtspStreamDecode::Initalize] open %s", qUtf8Printable(SafeUrl()));
     const bool opened = KRMediaInternal::OpenSource(&m_formatContext, kOwner, m_url.toUtf8(), &options,

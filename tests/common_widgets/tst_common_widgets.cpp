@@ -127,6 +127,9 @@ private slots:
     void yuvColours_data();
     void yuvColours();
     void yuvRenderFrames();
+    void yuvRenderShownPart_data();
+    void yuvRenderShownPart();
+    void yuvRenderGoesWithConversionInHand();
     void logoutDialogAnswers_data();
     void logoutDialogAnswers();
     void lineEditFocus();
@@ -925,13 +928,19 @@ void TestCommonWidgets::yuvColours()
     QFETCH(int, u);
     QFETCH(int, v);
     QFETCH(QColor, expected);
-    // Odd sizes round the chroma planes up.
-    const QImage image = YUVRenderWidget::ConvertYUV420P(SolidYUV(5, 3, uchar(y), uchar(u), uchar(v)), 5, 3);
-    QCOMPARE(image.size(), QSize(5, 3));
-    const QColor got = image.pixelColor(4, 2);
-    QVERIFY2(qAbs(got.red() - expected.red()) <= 3 && qAbs(got.green() - expected.green()) <= 3
-                 && qAbs(got.blue() - expected.blue()) <= 3,
-             qPrintable(got.name()));
+    // Odd sizes round the chroma planes up; the last column and row, at the picture's size and
+    // scaled to another odd size.
+    const QByteArray picture = SolidYUV(5, 3, uchar(y), uchar(u), uchar(v));
+    const QImage images[] = {YUVRenderWidget::ConvertYUV420P(picture, 5, 3),
+                             YUVRenderWidget::ConvertYUV420PScaled(picture, 5, 3, QRect(0, 0, 5, 3), QSize(9, 7))};
+    QCOMPARE(images[0].size(), QSize(5, 3));
+    QCOMPARE(images[1].size(), QSize(9, 7));
+    for (const QImage& image : images) {
+        const QColor got = image.pixelColor(image.width() - 1, image.height() - 1);
+        QVERIFY2(qAbs(got.red() - expected.red()) <= 3 && qAbs(got.green() - expected.green()) <= 3
+                     && qAbs(got.blue() - expected.blue()) <= 3,
+                 qPrintable(got.name()));
+    }
 }
 
 void TestCommonWidgets::yuvRenderFrames()
@@ -955,9 +964,14 @@ void TestCommonWidgets::yuvRenderFrames()
     QCOMPARE(first.count(), 1);
     render.OnRecvYUVFrame(frame, 16, 8);
     QCOMPARE(first.count(), 1);
-    // The picture fills the widget.
-    const QImage shot = render.grab().toImage();
-    QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(255, 255, 255));
+    // The picture fills the widget once its renderer has converted it (scaling may round the
+    // white a level or two down).
+    auto cornerIsWhite = [&render]() {
+        const QImage shot = render.grab().toImage();
+        const QColor c = shot.pixelColor(shot.width() - 1, shot.height() - 1);
+        return c.red() >= 252 && c.green() >= 252 && c.blue() >= 252;
+    };
+    QTRY_VERIFY(cornerIsWhite());
 
     // Rendering off drops the picture and ignores frames.
     render.SetIsRender(false);
@@ -973,6 +987,72 @@ void TestCommonWidgets::yuvRenderFrames()
     render.SetFrameSize(QSize(32, 16));
     render.OnFrameSizeChanged();
     QVERIFY(!render.HasPicture());
+}
+
+namespace {
+// Left half white, right half black.
+QByteArray HalvesYUV(int w, int h)
+{
+    QByteArray data = SolidYUV(w, h, 16, 128, 128);
+    for (int row = 0; row < h; ++row)
+        memset(data.data() + row * w, 235, size_t(w / 2));
+    return data;
+}
+}
+
+void TestCommonWidgets::yuvRenderShownPart_data()
+{
+    QTest::addColumn<QRectF>("part");
+    QTest::addColumn<QSize>("widgetSize");
+    QTest::addColumn<QColor>("left");
+    QTest::addColumn<QColor>("right");
+    const QColor white(255, 255, 255), black(0, 0, 0);
+    QTest::newRow("whole") << QRectF(0, 0, 65536, 65536) << QSize(160, 90) << white << black;
+    QTest::newRow("left half") << QRectF(0, 0, 32768, 65536) << QSize(160, 90) << white << white;
+    QTest::newRow("right half") << QRectF(32768, 0, 32768, 65536) << QSize(160, 90) << black << black;
+    QTest::newRow("enlarged") << QRectF(0, 0, 65536, 65536) << QSize(700, 300) << white << black;
+    QTest::newRow("odd width") << QRectF(0, 0, 65536, 65536) << QSize(161, 91) << white << black;
+}
+
+// The renderer converts the shown part at the widget's size, again after a resize.
+void TestCommonWidgets::yuvRenderShownPart()
+{
+    QFETCH(QRectF, part);
+    QFETCH(QSize, widgetSize);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+    YUVRenderWidget render;
+    render.resize(320, 180);
+    render.show();
+    render.SetTransRect(part);
+    render.OnRecvYUVFrame(HalvesYUV(64, 32), 64, 32);
+    QTRY_VERIFY(render.FramesPainted() == 1);
+    render.resize(widgetSize);
+    auto sample = [&render](double x) {
+        const QImage shot = render.grab().toImage();
+        return shot.pixelColor(int(x * (shot.width() - 1)), shot.height() / 2);
+    };
+    // Columns away from the middle, where scaling blends the halves.
+    QTRY_COMPARE(sample(0.1), left);
+    QTRY_COMPARE(sample(0.9), right);
+    QCOMPARE(render.FramesPainted(), 1);  // the same picture, drawn at another size
+}
+
+// Deleting the widget while its renderer converts a picture leaves nothing behind that runs later.
+void TestCommonWidgets::yuvRenderGoesWithConversionInHand()
+{
+    const QByteArray picture = HalvesYUV(1920, 1080);
+    for (int i = 0; i < 20; ++i) {
+        auto* render = new YUVRenderWidget;
+        QPointer<YUVRenderWidget> watch(render);
+        render->resize(1280, 720);
+        render->show();
+        render->OnRecvYUVFrame(picture, 1920, 1080);
+        QCoreApplication::processEvents();  // hands the picture to the renderer
+        delete render;
+        QVERIFY(watch.isNull());
+        QCoreApplication::processEvents();
+    }
 }
 
 void TestCommonWidgets::logoutDialogAnswers_data()

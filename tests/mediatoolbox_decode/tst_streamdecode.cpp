@@ -99,6 +99,7 @@ private slots:
     void setUrl_data();
     void setUrl();
 
+    void picturesWithCredentials_data();
     void picturesWithCredentials();
     void initFailures_data();
     void initFailures();
@@ -164,10 +165,19 @@ void TestStreamDecode::setUrl()
     QCOMPARE(stored.query(), QString("x=1"));
 }
 
+void TestStreamDecode::picturesWithCredentials_data()
+{
+    QTest::addColumn<bool>("parameterSetsInSdp");
+    QTest::newRow("parameter sets in the session description") << true;
+    // The stream information then comes from the first key frame's in-band parameter sets.
+    QTest::newRow("parameter sets only in the stream") << false;
+}
+
 void TestStreamDecode::picturesWithCredentials()
 {
+    QFETCH(bool, parameterSetsInSdp);
     RtspServer server;
-    QVERIFY(server.Start(kUser, kPassword));
+    QVERIFY(server.Start({{"cam", kUser, kPassword, 320, 240}}, 15, parameterSetsInSdp));
     RtspSink sink;
     KRRtspStreamDecode decoder;
     StartDecoder(decoder, sink, server.Url(), kPassword);

@@ -27,8 +27,11 @@ public:
     bool Start(const QString& user, const QString& password, int width = 320, int height = 240) {
         return Run({user, password, QString::number(width), QString::number(height)});
     }
-    bool Start(const QList<Mount>& mounts, int fps = 15) {
+    // parameterSetsInSdp false: the session description leaves out the H.264 parameter sets (a
+    // camera that sends them only in the stream).
+    bool Start(const QList<Mount>& mounts, int fps = 15, bool parameterSetsInSdp = true) {
         QStringList args{QStringLiteral("--fps"), QString::number(fps)};
+        if (!parameterSetsInSdp) args << QStringLiteral("--no-parameter-sets");
         for (const Mount& m : mounts)
             args << QStringLiteral("--mount") << m.name << m.user << m.password
                  << QStringLiteral("%1x%2").arg(m.width).arg(m.height);

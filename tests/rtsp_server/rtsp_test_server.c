@@ -5,7 +5,9 @@
  *
  * Usage:
  *   rtsp_test_server <user> <password> [width height]            one mount, "/cam"
- *   rtsp_test_server [--fps N] [--lifetime S] --mount <name> <user> <password> <width>x<height> ...
+ *   rtsp_test_server [--fps N] [--lifetime S] [--no-parameter-sets] --mount <name> <user> <password> <width>x<height> ...
+ * With --no-parameter-sets the session description carries no sprop-parameter-sets: a client learns
+ * the stream's parameter sets only from the stream itself (they come before every key frame).
  * A password written "env:NAME" is read from the environment variable NAME, so that it never shows
  * in the process list.
  */
@@ -21,6 +23,8 @@
 #define MAX_SESSIONS 32
 #define MAX_SIDE 4096
 #define STAMP_BITS 32
+
+static int g_parameterSetsInSdp = 1;
 
 typedef struct {
     const char* name;
@@ -64,10 +68,40 @@ static GstPadProbeReturn Stamp(GstPad* pad, GstPadProbeInfo* info, gpointer data
     return GST_PAD_PROBE_OK;
 }
 
+/* Takes the parameter sets out of the payloader's caps, where the session description is made from. */
+static GstPadProbeReturn DropParameterSets(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+{
+    (void)pad;
+    (void)data;
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS)
+        return GST_PAD_PROBE_OK;
+    GstCaps* caps = NULL;
+    gst_event_parse_caps(event, &caps);
+    if (!caps || gst_caps_get_size(caps) == 0 ||
+        !gst_structure_has_field(gst_caps_get_structure(caps, 0), "sprop-parameter-sets"))
+        return GST_PAD_PROBE_OK;
+    GstCaps* stripped = gst_caps_copy(caps);
+    gst_structure_remove_field(gst_caps_get_structure(stripped, 0), "sprop-parameter-sets");
+    GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(stripped);
+    gst_caps_unref(stripped);
+    gst_event_unref(event);
+    return GST_PAD_PROBE_OK;
+}
+
 static void OnMediaConfigure(GstRTSPMediaFactory* factory, GstRTSPMedia* media, gpointer data)
 {
     (void)factory;
     GstElement* bin = gst_rtsp_media_get_element(media);
+    if (!g_parameterSetsInSdp) {
+        GstElement* pay = gst_bin_get_by_name(GST_BIN(bin), "pay0");
+        if (pay) {
+            GstPad* pad = gst_element_get_static_pad(pay, "src");
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, DropParameterSets, NULL, NULL);
+            gst_object_unref(pad);
+            gst_object_unref(pay);
+        }
+    }
     GstElement* stamp = gst_bin_get_by_name(GST_BIN(bin), "stamp");
     if (stamp) {
         GstPad* pad = gst_element_get_static_pad(stamp, "src");
@@ -88,7 +122,7 @@ static int Usage(const char* self)
 {
     fprintf(stderr,
             "usage: %s user password [width height]\n"
-            "       %s [--fps N] [--lifetime S] --mount name user password WIDTHxHEIGHT ...\n",
+            "       %s [--fps N] [--lifetime S] [--no-parameter-sets] --mount name user password WIDTHxHEIGHT ...\n",
             self, self);
     return 2;
 }
@@ -122,6 +156,8 @@ int main(int argc, char* argv[])
                 fps = atoi(argv[++i]);
             } else if (!strcmp(argv[i], "--lifetime") && i + 1 < argc) {
                 lifetime = atoi(argv[++i]);
+            } else if (!strcmp(argv[i], "--no-parameter-sets")) {
+                g_parameterSetsInSdp = 0;
             } else if (!strcmp(argv[i], "--mount") && i + 4 < argc && count < MAX_MOUNTS) {
                 Mount* m = &mounts[count++];
                 m->name = argv[i + 1];

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QtEndian>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -161,6 +162,9 @@ void LiveStreamPipeline::OnReceiveYUVData(unsigned char* data, int size, int wid
         m_pictureWidth = width;
         m_pictureHeight = height;
         m_pictureSerial = serial;
+        m_pictureDecodedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
     }
     if (!m_pictureQueued.exchange(true)) {
         QMetaObject::invokeMethod(this, [this]() { DeliverPicture(); }, Qt::QueuedConnection);
@@ -177,6 +181,7 @@ void LiveStreamPipeline::DeliverPicture() {
         w = m_pictureWidth;
         h = m_pictureHeight;
         m_deliveredSerial = m_pictureSerial;
+        m_deliveredDecodedNs = m_pictureDecodedNs;
     }
     if (picture.isNull() || !m_visible) return;
     ++m_picturesDelivered;

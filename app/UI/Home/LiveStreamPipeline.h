@@ -64,6 +64,8 @@ public:
     Stats GetStats() const;
     // The decode number (from 1) of the picture being handed out by pictureReady.
     qint64 GetDeliveredPictureSerial() const { return m_deliveredSerial; }
+    // When that picture left the decoder (steady clock, ns).
+    qint64 GetDeliveredPictureDecodedNs() const { return m_deliveredDecodedNs; }
 
     // KRRawStreamDecodeCallback (decoder thread)
     void OnReceivePCMData(unsigned char* data, int size) override;
@@ -105,7 +107,9 @@ private:
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     qint64 m_pictureSerial = 0;
+    qint64 m_pictureDecodedNs = 0;
     qint64 m_deliveredSerial = 0;
+    qint64 m_deliveredDecodedNs = 0;
     std::atomic<bool> m_pictureQueued{false};
 
     std::atomic<qint64> m_chunksQueued{0}, m_chunksRecycled{0}, m_chunksDropped{0};

@@ -10,54 +10,16 @@
 #include <QVBoxLayout>
 #include "KRTheme.h"
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "YUVImageRenderer.h"
+
 namespace {
 bool SizeOk(const QByteArray& data, int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
-        return false;
-    const qint64 cw = (width + 1) / 2;
-    const qint64 ch = (height + 1) / 2;
-    return data.size() >= qint64(width) * height + 2 * cw * ch;
-}
-
-// BT.601 limited range in fixed point; the luma term comes from a table, and each chroma
-// sample is worked out once for the pixels that share it.
-struct Tables {
-    int luma[256];
-    uchar clamp[1024];
-    Tables()
-    {
-        for (int i = 0; i < 256; ++i)
-            luma[i] = 298 * (i - 16) + 128;
-        for (int i = 0; i < 1024; ++i) {
-            const int v = i - 384;
-            clamp[i] = uchar(v < 0 ? 0 : (v > 255 ? 255 : v));
-        }
-    }
-};
-const Tables& TheTables()
-{
-    static const Tables tables;
-    return tables;
-}
-// For any Y, U and V the sums below shifted by 8 lie in -277..534, inside the table.
-struct Chroma {
-    int r, g, b;
-    Chroma(int u, int v)
-    {
-        const int d = u - 128;
-        const int e = v - 128;
-        r = 409 * e;
-        g = -100 * d - 208 * e;
-        b = 516 * d;
-    }
-};
-inline QRgb Pixel(const Tables& t, int y, const Chroma& c)
-{
-    const uchar* clamp = t.clamp + 384;
-    const int l = t.luma[y];
-    return 0xff000000u | (uint(clamp[(l + c.r) >> 8]) << 16) | (uint(clamp[(l + c.g) >> 8]) << 8) |
-           uint(clamp[(l + c.b) >> 8]);
+    return YUVImageRenderer::SizeOk(data, width, height);
 }
 
 const char* const kVertex =
@@ -219,7 +181,12 @@ YUVRenderWidget::YUVRenderWidget(QWidget* parent)
     }
 }
 
-YUVRenderWidget::~YUVRenderWidget() = default;
+YUVRenderWidget::~YUVRenderWidget()
+{
+    // Joins the renderer thread before the widget goes; a result it posted goes with the widget.
+    m_renderer.reset();
+}
+
 
 void YUVRenderWidget::OnFrameSizeChanged()
 {
@@ -238,16 +205,20 @@ void YUVRenderWidget::SetTransRect(const QRectF& rect)
     if (rect.isEmpty())
         return;
     m_transRect = rect;
-    m_cacheSerial = 0;
-    Repaint();
+    if (m_glView)
+        Repaint();
+    else
+        RequestImage();
 }
 
 void YUVRenderWidget::Clear()
 {
     m_frame = QByteArray();
     m_width = m_height = 0;
-    m_cache = QImage();
     ++m_serial;
+    m_clearedSerial = m_serial;
+    m_image = QImage();
+    m_imageSerial = 0;
     Repaint();
 }
 
@@ -266,62 +237,19 @@ QImage YUVRenderWidget::CurrentImage() const
 
 QImage YUVRenderWidget::ConvertYUV420P(const QByteArray& data, int width, int height)
 {
-    if (!SizeOk(data, width, height))
-        return QImage();
-    const int cw = (width + 1) / 2;
-    const int ch = (height + 1) / 2;
-    const auto* y = reinterpret_cast<const uchar*>(data.constData());
-    const uchar* u = y + qint64(width) * height;
-    const uchar* v = u + qint64(cw) * ch;
-    const Tables& t = TheTables();
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int row = 0; row < height; ++row) {
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(row));
-        const uchar* yRow = y + qint64(row) * width;
-        const uchar* uRow = u + qint64(row / 2) * cw;
-        const uchar* vRow = v + qint64(row / 2) * cw;
-        for (int cx = 0; cx < cw; ++cx) {
-            const Chroma c(uRow[cx], vRow[cx]);
-            const int col = cx * 2;
-            out[col] = Pixel(t, yRow[col], c);
-            if (col + 1 < width)
-                out[col + 1] = Pixel(t, yRow[col + 1], c);
-        }
-    }
-    return image;
+    return ConvertYUV420PScaled(data, width, height, QRect(0, 0, width, height), QSize(width, height));
 }
 
 QImage YUVRenderWidget::ConvertYUV420PScaled(const QByteArray& data, int width, int height, const QRect& src,
                                              const QSize& out)
 {
-    if (!SizeOk(data, width, height) || out.isEmpty() || src.isEmpty())
+    SwsContext* context = nullptr;
+    QImage image;
+    const bool ok = YUVImageRenderer::Convert(&context, data, width, height, src, out, &image);
+    sws_freeContext(context);
+    if (!ok)
         return QImage();
-    const QRect area = src & QRect(0, 0, width, height);
-    if (area.isEmpty())
-        return QImage();
-    const int cw = (width + 1) / 2;
-    const int ch = (height + 1) / 2;
-    const auto* y = reinterpret_cast<const uchar*>(data.constData());
-    const uchar* u = y + qint64(width) * height;
-    const uchar* v = u + qint64(cw) * ch;
-    const Tables& t = TheTables();
-    QImage image(out, QImage::Format_RGB32);
-    // Source column of every output column, computed once.
-    QVector<int> cols(out.width());
-    for (int x = 0; x < out.width(); ++x)
-        cols[x] = area.left() + int(qint64(x) * area.width() / out.width());
-    for (int row = 0; row < out.height(); ++row) {
-        const int sy = area.top() + int(qint64(row) * area.height() / out.height());
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        const uchar* yRow = y + qint64(sy) * width;
-        const uchar* uRow = u + qint64(sy / 2) * cw;
-        const uchar* vRow = v + qint64(sy / 2) * cw;
-        for (int x = 0; x < out.width(); ++x) {
-            const int sx = cols[x];
-            line[x] = Pixel(t, yRow[sx], Chroma(uRow[sx / 2], vRow[sx / 2]));
-        }
-    }
-    return image;
+    return image.size() == out ? image : image.copy(QRect(QPoint(0, 0), out));
 }
 
 QRect YUVRenderWidget::SourceRect() const
@@ -336,35 +264,107 @@ void YUVRenderWidget::OnRecvYUVFrame(QByteArray data, int width, int height)
     if (!m_isRender || !SizeOk(data, width, height))
         return;
     const bool first = m_frame.isNull();
-    // Keep only the newest picture; it is converted or uploaded when painted.
+    // Keep only the newest picture; it is uploaded when painted, or converted when on screen.
     m_frame = std::move(data);
     m_width = width;
     m_height = height;
     ++m_serial;
     ++m_frames;
-    Repaint();
+    m_receivedNs = m_drawnHook ? YUVImageRenderer::NowNs() : 0;
+    if (m_glView)
+        Repaint();
+    else
+        RequestImage();
     if (first)
         emit firstFrameShown();
+}
+
+void YUVRenderWidget::RequestImage()
+{
+    // Pictures that come in one pass of the event loop are converted once, the newest.
+    if (m_glView || m_submitQueued)
+        return;
+    m_submitQueued = true;
+    QMetaObject::invokeMethod(this, &YUVRenderWidget::SubmitImage, Qt::QueuedConnection);
+}
+
+void YUVRenderWidget::SubmitImage()
+{
+    m_submitQueued = false;
+    const QSize out = size() * devicePixelRatioF();
+    if (m_frame.isNull() || !isVisible() || out.isEmpty())
+        return;  // shown again or resized: asked for anew
+    if (!m_renderer) {
+        m_renderer = std::make_unique<YUVImageRenderer>([this]() {
+            QMetaObject::invokeMethod(this, &YUVRenderWidget::TakeImage, Qt::QueuedConnection);
+        });
+    }
+    DrawTimes& times = m_submitted[m_serial % 4];
+    times = DrawTimes();
+    times.frame = m_frames;
+    times.receivedNs = m_receivedNs;
+    m_submittedSerial[m_serial % 4] = m_serial;
+    YUVImageRenderer::Request request;
+    request.data = m_frame;  // shared, not copied
+    request.width = m_width;
+    request.height = m_height;
+    request.source = SourceRect();
+    request.out = out;
+    request.serial = m_serial;
+    m_renderer->Submit(std::move(request));
+}
+
+void YUVRenderWidget::TakeImage()
+{
+    YUVImageRenderer::Result result;
+    if (!m_renderer || !m_renderer->Take(&result))
+        return;
+    if (result.serial <= m_clearedSerial || result.serial < m_imageSerial)
+        return;  // a picture dropped since, or older than the one shown
+    m_image = std::move(result.image);
+    m_imageOut = result.out;
+    m_imageSerial = result.serial;
+    m_imageTimes = m_submittedSerial[result.serial % 4] == result.serial ? m_submitted[result.serial % 4] : DrawTimes();
+    m_imageTimes.convertStartNs = result.startNs;
+    m_imageTimes.convertedNs = result.readyNs;
+    m_imageTimes.takenNs = m_drawnHook ? YUVImageRenderer::NowNs() : 0;
+    update();
+}
+
+void YUVRenderWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_frame.isNull())
+        RequestImage();
+}
+
+void YUVRenderWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_frame.isNull())
+        RequestImage();
 }
 
 void YUVRenderWidget::paintEvent(QPaintEvent*)
 {
     if (m_glView)
         return;
+    const qint64 start = m_drawnHook ? YUVImageRenderer::NowNs() : 0;
     QPainter painter(this);
-    if (m_frame.isNull()) {
+    if (m_image.isNull()) {
         painter.fillRect(rect(), KRTheme::Color("black"));
         return;
     }
-    const QSize out = size() * devicePixelRatioF();
-    if (m_cache.isNull() || m_cacheSerial != m_serial || m_cache.size() != out) {
-        m_cache = ConvertYUV420PScaled(m_frame, m_width, m_height, SourceRect(), out);
-        m_cacheSerial = m_serial;
-        ++m_painted;
-    }
-    if (m_cache.isNull()) {
-        painter.fillRect(rect(), KRTheme::Color("black"));
+    // An image of the size before a resize is stretched until the new one is ready.
+    painter.drawImage(rect(), m_image, QRect(QPoint(0, 0), m_imageOut));
+    if (m_paintedSerial == m_imageSerial)
         return;
+    m_paintedSerial = m_imageSerial;
+    ++m_painted;
+    if (m_drawnHook) {
+        painter.end();
+        m_imageTimes.drawStartNs = start;
+        m_imageTimes.drawnNs = YUVImageRenderer::NowNs();
+        m_drawnHook(m_imageTimes);
     }
-    painter.drawImage(rect(), m_cache);
 }
