@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMargins>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
@@ -14,6 +15,7 @@ constexpr int kRefusedMode = 7;
 
 struct ModeLook {
     const char* icon;
+    const char* picture;
     QString text;
     int buttonId;  // 0: none
     QMargins margins;
@@ -23,15 +25,15 @@ ModeLook ModeOf(int mode) {
     const QMargins withButton(120, 50, 120, 0);
     const QMargins plain(120, 50, 120, 50);
     switch (mode) {
-    case 0: return {"none-course-icon", kr::Text(1080), 872, withButton};
-    case 1: return {"none-course-icon", kr::Text(1081), 1020, withButton};
-    case 2: return {"none-feedback-icon", kr::Text(1082).arg(kr::Text(1011)), 0, plain};
-    case 3: return {"none-feedback-icon", kr::Text(1082).arg(kr::Text(1013)), 0, plain};
-    case 4: return {"none-feedback-icon", kr::Text(1084), 0, plain};
-    case 5: return {"none-feedback-icon", kr::Text(1085), 0, plain};
-    case 6: return {"none-feedback-icon", kr::Text(1083), 0, plain};
-    case kRefusedMode: return {"no-hdkt-permission-icon", kr::Text(1088), 1021, QMargins(20, 50, 20, 0)};
-    default: return {"", QString(), 0, plain};
+    case 0: return {"none-course-icon", ":/activity_none_course.png", kr::Text(1080), 872, withButton};
+    case 1: return {"none-course-icon", ":/activity_none_course.png", kr::Text(1081), 1020, withButton};
+    case 2: return {"none-feedback-icon", ":/activity_none_feedback.png", kr::Text(1082).arg(kr::Text(1011)), 0, plain};
+    case 3: return {"none-feedback-icon", ":/activity_none_feedback.png", kr::Text(1082).arg(kr::Text(1013)), 0, plain};
+    case 4: return {"none-feedback-icon", ":/activity_none_feedback.png", kr::Text(1084), 0, plain};
+    case 5: return {"none-feedback-icon", ":/activity_none_feedback.png", kr::Text(1085), 0, plain};
+    case 6: return {"none-feedback-icon", ":/activity_none_feedback.png", kr::Text(1083), 0, plain};
+    case kRefusedMode: return {"no-hdkt-permission-icon", ":/activity_no_permission.png", kr::Text(1088), 1021, QMargins(20, 50, 20, 0)};
+    default: return {"", "", QString(), 0, plain};
     }
 }
 }  // namespace
@@ -58,6 +60,7 @@ QWidget* ActivityDisableWidget::BuildContent() {
     iconRow->setContentsMargins(0, 0, 0, 0);
     m_icon = new QLabel(m_content);
     m_icon->setObjectName(QLatin1String(m.icon));
+    if (*m.picture) m_icon->setPixmap(QPixmap(QLatin1String(m.picture)));
     iconRow->addWidget(m_icon, 0, Qt::AlignHCenter);
     column->addLayout(iconRow);
     m_text = new QLabel(m.text, m_content);

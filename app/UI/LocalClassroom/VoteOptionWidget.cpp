@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,17 @@ constexpr int kMinimumWidth = 370;
 constexpr int kSpacing = 15;
 constexpr int kRowSpacing = 20;
 constexpr int kBoundSpacing = 10;
+
+// A round count button: its picture, and a paler one while it cannot be used.
+void MakeCountButton(QPushButton* button, const QString& name) {
+    QIcon icon(QStringLiteral(":/vote_%1.png").arg(name));
+    icon.addFile(QStringLiteral(":/vote_%1_disabled.png").arg(name), QSize(), QIcon::Disabled);
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setFlat(true);
+    button->setFixedSize(28, 28);
+    button->setStyleSheet(QStringLiteral("border: none; background: transparent; padding: 0;"));
+}
 
 QLabel* TextLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -69,6 +81,7 @@ QPushButton* VoteOptionWidget::ReduceButton() {
     if (!m_reduce) {
         m_reduce = new QPushButton(Body());
         m_reduce->setObjectName(QStringLiteral("reduce-btn"));
+        MakeCountButton(m_reduce, QStringLiteral("reduce"));
         connect(m_reduce, &QPushButton::clicked, this, [this] { SetOptionCount(m_optionCount - 1); });
     }
     return m_reduce;
@@ -78,6 +91,7 @@ QPushButton* VoteOptionWidget::PlusButton() {
     if (!m_plus) {
         m_plus = new QPushButton(Body());
         m_plus->setObjectName(QStringLiteral("plus-btn"));
+        MakeCountButton(m_plus, QStringLiteral("plus"));
         connect(m_plus, &QPushButton::clicked, this, [this] { SetOptionCount(m_optionCount + 1); });
     }
     return m_plus;
