@@ -72,7 +72,8 @@ function(orvanta_add_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   orvanta_target(${ARG_NAME})
-  target_link_libraries(${ARG_NAME} PRIVATE Qt5::Test ${ARG_LIBS})
+  # Every test links the test-support library of tests/support (addresses, fixtures, pictures).
+  target_link_libraries(${ARG_NAME} PRIVATE Qt5::Test OrvantaTestSupport ${ARG_LIBS})
   target_compile_definitions(${ARG_NAME} PRIVATE
     ORVANTA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     ORVANTA_BIN_DIR="${ORVANTA_OUTPUT_DIR}")

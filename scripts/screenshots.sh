@@ -63,33 +63,33 @@ login_window() {
 
 run() {
   case "$1" in
-    apps_windows) xvfb "$bin/apps_windows" --address 127.0.0.84 --out "$docs" ;;
+    apps_windows) xvfb "$bin/apps_windows" --out "$docs" ;;
     camera_window_shot)
-      xvfb "$bin/camera_window_shot" --address 127.0.0.75 --rtsp-server "$bin/rtsp_test_server" --out "$docs/camera" ;;
+      xvfb "$bin/camera_window_shot" --rtsp-server "$bin/rtsp_test_server" --out "$docs/camera" ;;
     camera_list_window) xvfb "$bin/camera_list_window" --out "$docs" ;;
     camera_settings_window) xvfb "$bin/camera_settings_window" --out "$docs" ;;
     cloud_files_shot) xvfb "$bin/cloud_files_shot" --out "$docs" ;;
     cloud_space_window) xvfb "$bin/cloud_space_window" --out "$docs" ;;
     cloud_window_shot) xvfb "$bin/cloud_window_shot" --out "$docs" ;;
-    device_inspect_shot) xvfb "$bin/device_inspect_shot" --address 127.0.0.75 --out "$docs/device-inspect" ;;
+    device_inspect_shot) xvfb "$bin/device_inspect_shot" --out "$docs/device-inspect" ;;
     main_window_shot)
-      xvfb "$bin/main_window_shot" --address 127.0.0.75 --out "$docs/main-window.png"
-      xvfb "$bin/main_window_shot" --address 127.0.0.75 --cast-list --out "$docs/main-window-cast-list.png" ;;
-    home_window_shot) xvfb "$bin/home_window_shot" --address 127.0.0.74 --out "$docs/home-window" ;;
-    live_display_window) xvfb "$bin/live_display_window" --address 127.0.0.62 --out "$docs/live-display.png" ;;
+      xvfb "$bin/main_window_shot" --out "$docs/main-window.png"
+      xvfb "$bin/main_window_shot" --cast-list --out "$docs/main-window-cast-list.png" ;;
+    home_window_shot) xvfb "$bin/home_window_shot" --out "$docs/home-window" ;;
+    live_display_window) xvfb "$bin/live_display_window" --out "$docs/live-display.png" ;;
     operate_layer_window)
-      xvfb "$bin/operate_layer_window" --address 127.0.0.72 --out "$docs/live-display-toolbar.png" ;;
+      xvfb "$bin/operate_layer_window" --out "$docs/live-display-toolbar.png" ;;
     navigation_shots) xvfb "$bin/navigation_shots" --out "$docs" ;;
     share_shots) xvfb "$bin/share_shots" --out "$docs" ;;
-    settings_window) xvfb "$bin/settings_window" --address 127.0.0.73 --out "$docs" ;;
-    group_settings_window) xvfb "$bin/group_settings_window" --address 127.0.0.75 --out "$docs" ;;
-    extend_settings_window) xvfb "$bin/extend_settings_window" --address 127.0.0.78 --out "$docs" ;;
-    display_settings_window) xvfb "$bin/display_settings_window" --address 127.0.0.79 --out "$docs" ;;
-    source_files_shot) xvfb "$bin/source_files_shot" --address 127.0.0.77 --out "$docs/source-files" ;;
-    source_groups_shot) xvfb "$bin/source_groups_shot" --address 127.0.0.76 --out "$docs/source-groups" ;;
-    source_panel_shot) xvfb "$bin/source_panel_shot" --address 127.0.0.75 --out "$docs/source-bookmarks" ;;
+    settings_window) xvfb "$bin/settings_window" --out "$docs" ;;
+    group_settings_window) xvfb "$bin/group_settings_window" --out "$docs" ;;
+    extend_settings_window) xvfb "$bin/extend_settings_window" --out "$docs" ;;
+    display_settings_window) xvfb "$bin/display_settings_window" --out "$docs" ;;
+    source_files_shot) xvfb "$bin/source_files_shot" --out "$docs/source-files" ;;
+    source_groups_shot) xvfb "$bin/source_groups_shot" --out "$docs/source-groups" ;;
+    source_panel_shot) xvfb "$bin/source_panel_shot" --out "$docs/source-bookmarks" ;;
     web_pages_shots) xvfb "$bin/web_pages_shots" --out "$docs" ;;
-    classroom_shots) xvfb "$bin/classroom_shots" --address 127.0.0.86 --out "$docs" ;;
+    classroom_shots) xvfb "$bin/classroom_shots" --out "$docs" ;;
     login_window) login_window ;;
     *) echo "screenshots: no tool named $1" >&2; return 2 ;;
   esac

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <memory>
 
 #include "BoxShare.h"
 
@@ -82,12 +83,18 @@ BoxSimulator::Reply BoxSendFile::Start(const QJsonObject& request) {
     // A retry starts the send again: what arrived before is received again.
     QDir(Folder(id)).removeRecursively();
     m_sends.insert(id, send);
-    QTimer::singleShot(0, this, [this, id] {
-        if (!m_sends.contains(id)) return;
-        m_box->Push(QStringLiteral("SendFileToMemberNotify"), QJsonObject{{"Status", kStatusBegins}});
-        for (const QString& uuid : m_sends.value(id).uuids) PushMember(m_sends.value(id), uuid, kMemberSending, 0, 0);
-        // Files already on the box or the cloud need no upload.
-        if (m_sends.value(id).fileFrom != 2) Finish(id);
+    // The send begins once its answer, which names it, has left (held answers too).
+    auto begin = std::make_shared<QMetaObject::Connection>();
+    *begin = connect(m_box, &BoxSimulator::answerSent, this, [this, id, begin](const QString& api, int) {
+        if (api != QLatin1String("SendFileToMember")) return;
+        disconnect(*begin);
+        QTimer::singleShot(0, this, [this, id] {
+            if (!m_sends.contains(id)) return;
+            m_box->Push(QStringLiteral("SendFileToMemberNotify"), QJsonObject{{"Status", kStatusBegins}});
+            for (const QString& uuid : m_sends.value(id).uuids) PushMember(m_sends.value(id), uuid, kMemberSending, 0, 0);
+            // Files already on the box or the cloud need no upload.
+            if (m_sends.value(id).fileFrom != 2) Finish(id);
+        });
     });
     return {0, QString(), QJsonObject{{"Data", id}}};
 }

@@ -558,16 +558,6 @@ QStringList BoxSimulator::LoggedApis() const {
     return apis;
 }
 
-QString BoxSimulator::ProcessLoopbackAddress(int n) {
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.%1.%2.%3").arg(100 + pid % 100).arg((pid / 100) % 250).arg(qBound(2, n, 254));
-}
-
-quint16 BoxSimulator::ProcessPort(int n) {
-    const qint64 pid = QCoreApplication::applicationPid();
-    return static_cast<quint16>(20000 + (pid * 7 + n) % 12000);
-}
-
 // ---- faults ----
 
 void BoxSimulator::SendMalformedFrame() {

@@ -190,12 +190,6 @@ public:
     using HttpUploadHandler = std::function<bool(QTcpSocket* socket, const QByteArray& received)>;
     void AddHttpUploadHandler(HttpUploadHandler handler) { m_httpUploads.append(std::move(handler)); }
 
-    // A loopback address of this process's own (127.x.y.n, x and y from the process id), so that test
-    // runs started side by side never bind the same address. n picks one of several boxes.
-    static QString ProcessLoopbackAddress(int n);
-    // A UDP port of this process's own in 20000..31999, below the ephemeral ports (for discovery tests), offset by n.
-    static quint16 ProcessPort(int n);
-
 signals:
     void requestReceived(const QString& api, const QJsonObject& data);
     void clientConnected();

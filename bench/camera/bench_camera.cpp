@@ -17,13 +17,14 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+#include "TestNet.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
-#include "../../tests/live_display/LiveDisplayLogin.h"
+#include "LiveDisplayLogin.h"
 #include "BoxCameras.h"
 #include "BoxSimulator.h"
 #include "CameraPosWidgetController.h"
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
         return 2;
     g_server = &server;
     BoxSimulator::Options o;
-    o.address = BoxSimulator::ProcessLoopbackAddress(95);
+    o.address = testnet::Address(95);
     o.httpPort = 0;
     BoxSimulator box(o);
     if (!box.Start()) return 2;

@@ -8,12 +8,13 @@
 #include "BoxSimulator.h"
 #include "CommonApi.h"
 #include "ConnectManager.h"
+#include "TestNet.h"
 
-// A box on ProcessLoopbackAddress(n), logged in to; null, with error set, when that fails.
+// A box on testnet::Address(n), logged in to; null, with error set, when that fails.
 inline std::unique_ptr<BoxSimulator> StartBoxAndLogIn(int n, const char** error) {
     constexpr int kLoginWaitMs = 10000;
     BoxSimulator::Options options;
-    options.address = BoxSimulator::ProcessLoopbackAddress(n);
+    options.address = testnet::Address(n);
     options.httpPort = 0;
     auto box = std::make_unique<BoxSimulator>(options);
     if (!box->Start()) {

@@ -20,6 +20,7 @@
 #include <map>
 #include <cstdio>
 #include <vector>
+#include "TestNet.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -44,7 +45,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFps = 60;
 constexpr int kSteps = 240;  // two key-frame intervals, replayed in a loop
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(71);
+const QString kAddress = testnet::Address(71);
 
 QList<QList<QByteArray>> g_steps;  // the messages of each frame (video, then its audio)
 int g_audioPerLoop = 0;

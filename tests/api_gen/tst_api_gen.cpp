@@ -7,6 +7,7 @@
 #include "Device.h"
 #include "GenLists.h"
 #include "OLCRRoom.h"
+#include "TestNet.h"
 
 // Records made by cmake/gen_api.py from gentest.json, and the tables the generator refuses.
 class TestApiGen : public QObject {
@@ -91,7 +92,7 @@ void TestApiGen::handWrittenComparisons() {
     Device one, two;
     one.SetHWId("H");
     two.SetHWId("H");
-    two.SetLocalIpv4("127.0.0.1");  // where it was heard does not count
+    two.SetLocalIpv4(testnet::Loopback());  // where it was heard does not count
     QVERIFY(one == two);
     two.SetFriendName("Room 2");
     QVERIFY(one != two);

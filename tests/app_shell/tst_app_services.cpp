@@ -28,6 +28,7 @@
 #include "LogHandler.h"
 #include "NoFocusRectStyle.h"
 #include "PipeSupport.h"
+#include "TestNet.h"
 
 namespace {
 QDateTime g_fixedNow;
@@ -483,18 +484,19 @@ void TestAppServices::openGLVersionOverride() {
 
 void TestAppServices::boxFileUrlEncodesPath_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "/data/photo.png" << "http://127.0.0.5:9072/file?path=%2Fdata%2Fphoto.png";
+    QTest::addColumn<QString>("expected");  // after "http://<box>"
+    QTest::newRow("plain") << "/data/photo.png" << ":9072/file?path=%2Fdata%2Fphoto.png";
     QTest::newRow("query characters") << "/a b&c=d+e#f?.png"
-                                      << "http://127.0.0.5:9072/file?path=%2Fa%20b%26c%3Dd%2Be%23f%3F.png";
-    QTest::newRow("non-ascii") << QString::fromUtf8("/Zoë.png") << "http://127.0.0.5:9072/file?path=%2FZo%C3%AB.png";
+                                      << ":9072/file?path=%2Fa%20b%26c%3Dd%2Be%23f%3F.png";
+    QTest::newRow("non-ascii") << QString::fromUtf8("/Zoë.png") << ":9072/file?path=%2FZo%C3%AB.png";
 }
 
 void TestAppServices::boxFileUrlEncodesPath() {
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    const QUrl url = BoxFileUrl("127.0.0.5", path);
-    QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
+    const QString box = testnet::Address(5);
+    const QUrl url = BoxFileUrl(box, path);
+    QCOMPARE(url.toString(QUrl::FullyEncoded), QStringLiteral("http://") + box + expected);
     QCOMPARE(QUrlQuery(url).queryItemValue("path", QUrl::FullyDecoded), path);
 }
 

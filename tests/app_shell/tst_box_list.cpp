@@ -23,12 +23,13 @@
 #include "OVManager.h"
 #include "SQLManager.h"
 #include "ShellFixture.h"
+#include "TestNet.h"
 
 namespace {
 
-quint16 DiscoveryPort() { return BoxSimulator::ProcessPort(7); }
+quint16 DiscoveryPort() { return testnet::Port(7); }
 
-QString Address(int n) { return BoxSimulator::ProcessLoopbackAddress(n); }
+QString Address(int n) { return testnet::Address(n); }
 
 // A line of /proc/self/status ("VmRSS", "VmHWM") in KiB.
 qint64 StatusKiB(const QByteArray& key) {

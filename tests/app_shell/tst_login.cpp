@@ -30,10 +30,11 @@
 #include "PinCodeKeyboard.h"
 #include "SQLManager.h"
 #include "ShellFixture.h"
+#include "TestNet.h"
 
 namespace {
 
-const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(1);
+const quint16 kDiscoveryPort = testnet::Port(1);
 const QString kPin = QStringLiteral("4321");
 
 Device MakeDevice(const QString& name, qlonglong connectTime) {
@@ -92,7 +93,7 @@ private:
 
 // A box on a loopback address of this process's own that asks for the PIN and lets the program keep it.
 BoxSimulator::Options PinBox(int n, const QString& name) {
-    BoxSimulator::Options o = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(n), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(n), kDiscoveryPort);
     o.name = name;
     o.pin = kPin;
     o.savePassword = true;
@@ -159,7 +160,7 @@ void TestLogin::initTestCase() {
     QVERIFY(m_manager->CanRun());
     QVERIFY(m_manager->Run());
     QVERIFY(Login());
-    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.51"), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(51), kDiscoveryPort);
     o.pin = kPin;
     m_box = new BoxSimulator(o, this);
     QString error;
@@ -311,7 +312,7 @@ void TestLogin::searchMatchesLiterally() {
 }
 
 void TestLogin::automaticConnectionOncePerRun() {
-    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.54"), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(54), kDiscoveryPort);
     o.name = QStringLiteral("Auto Room");
     LocalSettings* settings = m_manager->GetSettings();
     settings->SetAutoControlCastID(o.hwid);
@@ -349,7 +350,7 @@ void TestLogin::teacherPhotoDownloadedWithEncodedPath() {
     QImage picture(40, 40, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(sandbox.filePath("photos/a b&c+d#e.png"), "PNG"));
-    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.55"), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(55), kDiscoveryPort);
     o.name = QStringLiteral("Photo Room");
     o.httpPort = 9072;
     o.sandbox = sandbox.path();
@@ -377,7 +378,7 @@ void TestLogin::teacherPhotoDownloadedWithEncodedPath() {
 void TestLogin::failedPhotoIsNotFetchedAtEveryRebuild() {
     // The box's file service answers every request with 404 and counts them.
     QTcpServer files;
-    QVERIFY(files.listen(QHostAddress("127.0.0.56"), 9072));
+    QVERIFY(files.listen(QHostAddress(testnet::Address(56)), 9072));
     int requests = 0;
     connect(&files, &QTcpServer::newConnection, this, [&] {
         QTcpSocket* socket = files.nextPendingConnection();
@@ -389,7 +390,7 @@ void TestLogin::failedPhotoIsNotFetchedAtEveryRebuild() {
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     });
-    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.56"), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(56), kDiscoveryPort);
     o.name = QStringLiteral("No Photo Room");
     o.classTeacherId = QStringLiteral("teacher-404");
     o.classTeacherPhoto = QStringLiteral("photos/missing.png");
@@ -421,7 +422,7 @@ void TestLogin::photoReachesEveryBoxOfItsTeacherOnly() {
     QVERIFY(picture.save(&buffer, "PNG"));
     // The first photo box's file service holds its answer until every row is listed.
     QTcpServer files;
-    QVERIFY(files.listen(QHostAddress("127.0.0.58"), 9072));
+    QVERIFY(files.listen(QHostAddress(testnet::Address(58)), 9072));
     QPointer<QTcpSocket> pending;
     connect(&files, &QTcpServer::newConnection, this, [&] {
         QTcpSocket* socket = files.nextPendingConnection();
@@ -437,14 +438,14 @@ void TestLogin::photoReachesEveryBoxOfItsTeacherOnly() {
         if (photo) o.classTeacherPhoto = QStringLiteral("photos/t8.png");
         return o;
     };
-    BoxSimulator other(options("127.0.0.57", "Aa Other Teacher", "teacher-80", false));
-    BoxSimulator first(options("127.0.0.58", "Photo Room One", "teacher-8", true));
+    BoxSimulator other(options(testnet::Address(57), "Aa Other Teacher", "teacher-80", false));
+    BoxSimulator first(options(testnet::Address(58), "Photo Room One", "teacher-8", true));
     QVERIFY(other.Start());
     QVERIFY(first.Start());
     QVERIFY(WaitForBox(other.GetOptions().hwid));
     QVERIFY(WaitForBox(first.GetOptions().hwid));
     QTRY_VERIFY_WITH_TIMEOUT(pending, 15000);
-    BoxSimulator second(options("127.0.0.59", "Photo Room Two", "teacher-8", true));
+    BoxSimulator second(options(testnet::Address(59), "Photo Room Two", "teacher-8", true));
     QVERIFY(second.Start());
     QVERIFY(WaitForBox(second.GetOptions().hwid));
     QVERIFY(m_manager->GetDataCenter()->GetHDKTAvatar("teacher-8").isNull());
@@ -679,7 +680,7 @@ void TestLogin::noSecretInLogSettingsOrDatabase() {
         shell::CaptureHandler(type, context, message);
     });
     const QString pin = QStringLiteral("918273");
-    BoxSimulator::Options o = shell::BoxOptions(QStringLiteral("127.0.0.53"), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(53), kDiscoveryPort);
     o.name = QStringLiteral("Secret Room");
     o.pin = pin;
     o.pinLength = 6;
@@ -749,7 +750,7 @@ void TestLogin::refusedLoginAnswerShowsItsText() {
 void TestLogin::reloginStaysWithTheBoxLoggedInTo() {
     const BoxSimulator::Options ao = PinBox(70, QStringLiteral("Chosen Room"));
     BoxSimulator chosen(ao);
-    BoxSimulator::Options bo = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(71), kDiscoveryPort);
+    BoxSimulator::Options bo = shell::BoxOptions(testnet::Address(71), kDiscoveryPort);
     bo.announcePort = 0;  // only the answer names it
     BoxSimulator other(bo);
     QVERIFY(chosen.Start());
@@ -799,7 +800,7 @@ void TestLogin::knownHardwareIdElsewhereGetsNoSecrets() {
     settings->SetAutoControl(false);
     settings->SetAutoCast(true);
     m_manager->SetAutoControlHasTried(false);
-    BoxSimulator::Options io = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(73), kDiscoveryPort);
+    BoxSimulator::Options io = shell::BoxOptions(testnet::Address(73), kDiscoveryPort);
     io.name = QStringLiteral("Real Room");
     io.pin = QStringLiteral("9999");
     BoxSimulator impostor(io);

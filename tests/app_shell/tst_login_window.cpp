@@ -21,6 +21,7 @@
 #include "LoginWidget.h"
 #include "OVManager.h"
 #include "ShellFixture.h"
+#include "TestNet.h"
 
 namespace {
 
@@ -289,8 +290,9 @@ private slots:
     // The personal menu waits for a check made on the press: an earlier answer does not count.
     void personalMenuAfterFreshCheck() {
         CloudStub cloud;
-        QVERIFY(cloud.listen(QHostAddress::LocalHost, 0));
-        m_settings->SetCloudServerUrl(QStringLiteral("http://127.0.0.1:%1/").arg(cloud.serverPort()));
+        QVERIFY(cloud.listen(QHostAddress(testnet::Address(2)), 0));
+        m_settings->SetCloudServerUrl(
+            QStringLiteral("http://%1:%2/").arg(testnet::Address(2)).arg(cloud.serverPort()));
         HttpNetworkManager* network = OVManager::ShareInstance()->GetHttpNetworkManager();
         QSignalSpy checked(network, &HttpNetworkManager::webNetStatusChecked);
         network->StartCheckServer();

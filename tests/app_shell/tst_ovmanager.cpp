@@ -24,10 +24,11 @@
 #include "RemoteEditWidgetController.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "TestNet.h"
 
 namespace {
 
-const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(2);
+const quint16 kDiscoveryPort = testnet::Port(2);
 
 bool ToastShown(const QString& prefix, QWidget* on, bool anyTarget = false) {
     for (QWidget* w : QApplication::allWidgets()) {
@@ -105,7 +106,7 @@ void TestOVManager::initTestCase() {
     m_manager->GetSettings()->SetHeartbeatInterval(300);
     QVERIFY(m_manager->CanRun());
     QVERIFY(m_manager->Run());
-    m_box = new BoxSimulator(shell::BoxOptions(QStringLiteral("127.0.0.52"), kDiscoveryPort), this);
+    m_box = new BoxSimulator(shell::BoxOptions(testnet::Address(52), kDiscoveryPort), this);
     QVERIFY(m_box->Start());
     QTRY_VERIFY_WITH_TIMEOUT(!BoxDevice().GetHWId().isEmpty(), 20000);
 }
@@ -133,13 +134,15 @@ void TestOVManager::LoginTo(bool castOnly) {
 
 void TestOVManager::controlDisconnectLogsInAgain() {
     LoginTo(false);
-    HomeWidgetController* home = m_manager->HomeController();
+    QPointer<HomeWidgetController> home = m_manager->HomeController();
     m_box->ClearRequestLog();
     m_box->CloseConnections();
     QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("disconnect and re login"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(shell::Logins(m_box).size() == 1, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(m_box->LoggedApis().contains("FeatureSupportGet"), 15000);  // status sync again
-    QCOMPARE(m_manager->HomeController(), home);  // the window stays
+    // The window stays.
+    QVERIFY(home);
+    QCOMPARE(m_manager->HomeController(), home.data());
     QVERIFY(!m_manager->LoginController());
 }
 
@@ -183,7 +186,7 @@ void TestOVManager::castOnlyNotCastingResetsToLogin() {
     QVERIFY(m_manager->SettingsController() && m_manager->About() && m_manager->QRShareController() &&
             m_manager->RemoteEditController() && m_manager->CloudSpaceController() && m_manager->RecordIndicator() &&
             m_manager->SendGroupFileController() && m_manager->PhotosController() && m_manager->CastController());
-    HDKTClassroomManager* classroom = m_manager->ClassroomManager();
+    QPointer<HDKTClassroomManager> classroom = m_manager->ClassroomManager();
     // The classroom's own windows and cloud login go with the reset too.
     m_manager->GetDataCenter()->UpdateCloudLoginStatus(1);
     classroom->ShowCourseContainer();
@@ -204,7 +207,8 @@ void TestOVManager::castOnlyNotCastingResetsToLogin() {
     // Kept.
     QVERIFY(m_manager->About());
     QVERIFY(m_manager->SendGroupFileController());
-    QCOMPARE(m_manager->ClassroomManager(), classroom);
+    QVERIFY(classroom);
+    QCOMPARE(m_manager->ClassroomManager(), classroom.data());
     QCOMPARE(m_manager->GetDataCenter()->GetCloudLoginStatus(), 0);
     QVERIFY(!classroom->CourseContainer());
     QTRY_VERIFY(!courses);

@@ -133,14 +133,14 @@ private slots:
         QVERIFY(!missing.Load(path));
         QVERIFY(!missing.Save(""));  // nothing remembered: empty path
 
-        QVERIFY(WriteText(path, "{\"Url\":\"http://127.0.0.1\",\"Count\":2}"));
+        QVERIFY(WriteText(path, "{\"Url\":\"http://box.invalid\",\"Count\":2}"));
         Settings s;
         QVERIFY(s.Load(path));
         QVERIFY(!s.Load(path));  // loads once
-        QCOMPARE(s.m_url, QString("http://127.0.0.1"));
+        QCOMPARE(s.m_url, QString("http://box.invalid"));
         s.m_count = 5;
         QVERIFY(s.Save(""));
-        QCOMPARE(ReadText(path), QByteArray("{\"Count\":5,\"Url\":\"http://127.0.0.1\"}"));
+        QCOMPARE(ReadText(path), QByteArray("{\"Count\":5,\"Url\":\"http://box.invalid\"}"));
         struct stat st {};
         QCOMPARE(::stat(path.toUtf8().constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);

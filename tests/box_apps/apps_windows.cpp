@@ -1,6 +1,6 @@
 // The windows of the box's apps, the password dialog and the TCP test tool in real windows,
 // against a simulated box; saves a picture of each when --out names a folder.
-//   apps_windows --address 127.0.0.84 [--out docs]
+//   apps_windows [--address ip] [--out docs]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -22,6 +22,7 @@
 #include "KRInput.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
+#include "PictureTool.h"
 #include "PlainTextEdit.h"
 #include "TcpTestWidget.h"
 #include "TcpTestWidgetController.h"
@@ -39,28 +40,17 @@ bool WaitFor(const std::function<bool()>& done) {
     return done();
 }
 
-void Save(QWidget* window, const QString& folder, const QString& name) {
-    if (folder.isEmpty()) return;
-    ClippedText::CheckShownWindows();
-    QDir().mkpath(folder);
-    window->screen()->grabWindow(window->winId()).save(QDir(folder).filePath(name));
-}
+using picture_tool::Save;
 
 DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.84");
-    QCommandLineOption out("out", "Save the pictures in this folder.", "folder");
-    parser.addOptions({address, out});
-    parser.process(app);
-    const QString folder = parser.value(out);
+    const picture_tool::CommandLine line(app, "Save the pictures in this folder.", "folder");
+    const QString folder = line.Out();
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
     OVManager::ShareInstance();

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "../app_shell/ShellFixture.h"
+#include "ShellFixture.h"
 #include "KRInput.h"
 #include "UserModifyPwdWidget.h"
 

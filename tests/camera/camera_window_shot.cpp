@@ -1,6 +1,6 @@
 // The camera window in a real window: the simulated box names a mount of the RTSP test server,
 // whose live picture the window shows with the pad and the position list; then the list-only window.
-//   camera_window_shot --address 127.0.0.75 --rtsp-server build/bin/rtsp_test_server --out docs/camera
+//   camera_window_shot [--address ip] --rtsp-server build/bin/rtsp_test_server --out docs/camera
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -8,27 +8,20 @@
 #include <QScreen>
 
 #include "ClippedText.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "LiveDisplayLogin.h"
 #include "AdjustPosToolWidget.h"
 #include "BoxCameras.h"
 #include "BoxSimulator.h"
 #include "CameraPosWidgetController.h"
 #include "OVManager.h"
+#include "PictureTool.h"
+#include "TestNet.h"
 #include "YUVRenderWidget.h"
 
 namespace {
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 
-bool Shot(const QWidget& window, const QString& file) {
-    Pump(400);
-    const QRect r = window.frameGeometry();
-    const bool fits = ClippedText::CheckShownWindows();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
-}
+constexpr auto& Shot = picture_tool::SaveFrame;
 
 int StartServer(QProcess& server, const QString& program) {
     server.setProgram(program);
@@ -52,25 +45,20 @@ int StartServer(QProcess& server, const QString& program) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/camera_window_shot_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
-    QCommandLineOption rtsp("rtsp-server", "The RTSP test server program.", "path");
-    QCommandLineOption out("out", "Save the pictures as <out>-window.png and <out>-list.png.", "prefix");
-    parser.addOptions({address, rtsp, out});
-    parser.process(app);
+    const picture_tool::CommandLine line(
+        app, "Save the pictures as <out>-window.png and <out>-list.png.", "prefix",
+        {QCommandLineOption("rtsp-server", "The RTSP test server program.", "path")});
 
     QProcess server;
-    const int port = StartServer(server, parser.value(rtsp));
+    const int port = StartServer(server, line.Value("rtsp-server"));
     if (port <= 0) return 2;
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
     SimCamera camera;
     camera.uuid = "cam-1";
     camera.surfaceId = 7;
-    camera.rtspAddress = QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(port);
+    camera.rtspAddress = testnet::LoopbackUrl("rtsp", port, "/cam");
     camera.account = "teacher";
     camera.password = "p@ss:w0rd";
     camera.positionNames = QStringList{"Board", "Desk", "Door", "Window"};
@@ -78,7 +66,7 @@ int main(int argc, char** argv) {
     SetCamera(&box, camera);
     OVManager::ShareInstance();
     if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
-    const QString prefix = parser.value(out);
+    const QString prefix = line.Out();
 
     {
         CameraPosWidgetController window(true);

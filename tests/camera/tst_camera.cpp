@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "../live_display/CapturedLog.h"
+#include "CapturedLog.h"
 #include "../settings_pages/SettingsFixture.h"
 #include "AdjustPosToolWidget.h"
 #include "BoxCameras.h"
@@ -26,6 +26,7 @@
 #include "PosListItemModel.h"
 #include "PosListRightWidget.h"
 #include "RtspTestServer.h"
+#include "TestNet.h"
 #include "YUVRenderWidget.h"
 
 using settings_test::Text;
@@ -181,9 +182,10 @@ private slots:
         QCOMPARE(list->OpenDialog()->title(), Text(686));
         QCOMPARE(list->OpenDialog()->text(), Text(681).arg(proposed));
         // A second click while the dialog is open opens nothing more.
-        KRMessageBox* first = list->OpenDialog();
+        QPointer<KRMessageBox> first = list->OpenDialog();
         list->AddButton()->click();
-        QCOMPARE(list->OpenDialog(), first);
+        QVERIFY(first);
+        QCOMPARE(list->OpenDialog(), first.data());
     }
 
     void positionRequests_data() {
@@ -495,8 +497,8 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::newRow("file") << "file:/etc/hostname";
         QTest::newRow("concat") << "concat:/etc/hostname|/etc/hostname";
-        QTest::newRow("http") << "http://127.0.0.1:9/cam1";
-        QTest::newRow("tcp") << "tcp://127.0.0.1:9";
+        QTest::newRow("http") << testnet::LoopbackUrl(QStringLiteral("http"), 9, QStringLiteral("/cam1"));
+        QTest::newRow("tcp") << testnet::LoopbackUrl(QStringLiteral("tcp"), 9, QString());
         QTest::newRow("no host") << "rtsp:/cam1";
     }
     void nonCameraAddressRefused() {
@@ -518,7 +520,7 @@ private slots:
         QVERIFY(stalled.listen(QHostAddress::LocalHost));
         SimCamera c = Camera();
         c.status = 0;
-        c.rtspAddress = QStringLiteral("rtsp://127.0.0.1:%1/cam1").arg(stalled.serverPort());
+        c.rtspAddress = testnet::LoopbackUrl("rtsp", stalled.serverPort(), "/cam1");
         Open(CameraPosWidget::WIDGET_PREVIEW, c);
         QVERIFY(m_ctrl->IsDecoding());
         QTRY_VERIFY_WITH_TIMEOUT(stalled.hasPendingConnections(), kWait);
@@ -533,7 +535,7 @@ private slots:
         QVERIFY(stalled.listen(QHostAddress::LocalHost));
         SimCamera c = Camera();
         c.status = 0;
-        c.rtspAddress = QStringLiteral("rtsp://127.0.0.1:%1/cam1").arg(stalled.serverPort());
+        c.rtspAddress = testnet::LoopbackUrl("rtsp", stalled.serverPort(), "/cam1");
         Open(CameraPosWidget::WIDGET_PREVIEW, c);
         QTRY_VERIFY_WITH_TIMEOUT(stalled.hasPendingConnections(), kWait);
         QTcpSocket* peer = stalled.nextPendingConnection();
@@ -627,7 +629,7 @@ private slots:
         g_log.clear();
         SimCamera c = Camera();
         c.status = 0;
-        c.rtspAddress = QStringLiteral("rtsp://127.0.0.1:%1/cam1").arg(port);
+        c.rtspAddress = testnet::LoopbackUrl("rtsp", port, "/cam1");
         Open(CameraPosWidget::WIDGET_PREVIEW, c);
         QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->IsDecoding(), kWait);
         QCOMPARE(g_log.count("[CameraPosWidgetController::OnInitFailed]"), 1);

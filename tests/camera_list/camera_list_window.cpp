@@ -9,7 +9,7 @@
 #include <QStandardItemModel>
 
 #include "ClippedText.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "LiveDisplayLogin.h"
 #include "BoxCameraList.h"
 #include "BoxLiveStream.h"
 #include "BoxLogin.h"
@@ -23,6 +23,7 @@
 #include "KRInput.h"
 #include "OVManager.h"
 #include "SettingCameraListWidget.h"
+#include "TestNet.h"
 #include "YUVRenderWidget.h"
 
 namespace {
@@ -56,16 +57,16 @@ int main(int argc, char** argv) {
 
     OVManager::ShareInstance();
     BoxSimulator::Options o;
-    o.address = BoxSimulator::ProcessLoopbackAddress(4);
+    o.address = testnet::Address(4);
     o.httpPort = 0;
     BoxSimulator box(o);
     if (!box.Start() || !LogInToSimulatedBox(o.address, 1280, 720)) return 1;
 
-    SetDiscoveredCameras(&box, {CameraItemJson("hdmi-1", "HDMI input", 1),
-                                CameraItemJson("usb-1", "USB camera", 2),
-                                CameraItemJson("ipc-1", "Front of the classroom", 0, 0, 1, "127.0.10.21"),
-                                CameraItemJson("ipc-2", "Back wall, wide angle", 0, 2, 2, "127.0.10.22"),
-                                CameraItemJson("ipc-3", "Lab bench", 0, 0, 1, "127.0.10.23")});
+    SetDiscoveredCameras(&box,
+                         {CameraItemJson("hdmi-1", "HDMI input", 1), CameraItemJson("usb-1", "USB camera", 2),
+                          CameraItemJson("ipc-1", "Front of the classroom", 0, 0, 1, testnet::Address(21)),
+                          CameraItemJson("ipc-2", "Back wall, wide angle", 0, 2, 2, testnet::Address(22)),
+                          CameraItemJson("ipc-3", "Lab bench", 0, 0, 1, testnet::Address(23))});
 
     {
         CameraDiscoveredWidgetController discovery(1, 1);

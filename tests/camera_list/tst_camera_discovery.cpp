@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "../live_display/CapturedLog.h"
+#include "CapturedLog.h"
 #include "../settings_pages/SettingsFixture.h"
 #include "BaseValidator.h"
 #include "BoxCameraList.h"
@@ -20,6 +20,7 @@
 #include "KRInput.h"
 #include "KRLineEdit.h"
 #include "KRLocalization.h"
+#include "TestNet.h"
 
 using settings_test::Text;
 using settings_test::ToastText;
@@ -32,7 +33,8 @@ const char kSecret[] = "s3cret pass";  // spaces kept: a password is sent as typ
 CapturedLog g_log;
 
 QJsonObject Net(const QString& uuid, int category = 0, int property = 1) {
-    return CameraItemJson(uuid, QStringLiteral("Net %1").arg(uuid), 0, category, property, QStringLiteral("127.0.0.9"));
+    return CameraItemJson(uuid, QStringLiteral("Net %1").arg(uuid), 0, category, property,
+                          testnet::Address(9));
 }
 QJsonObject Input(const QString& uuid, int source, int category = 0, int property = 1) {
     return CameraItemJson(uuid, QStringLiteral("Input %1").arg(uuid), source, category, property);

@@ -5,7 +5,7 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include "../live_display/CapturedLog.h"
+#include "CapturedLog.h"
 #include "../settings_pages/SettingsFixture.h"
 #include "BoxLiveStream.h"
 #include "CameraTipWidget.h"

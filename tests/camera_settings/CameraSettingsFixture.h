@@ -11,6 +11,7 @@
 #include "BoxCameras.h"
 #include "CameraItem.h"
 #include "KRToast.h"
+#include "TestNet.h"
 
 namespace camera_test {
 
@@ -26,7 +27,7 @@ inline CameraItem Item(const QJsonObject& json) {
 
 inline CameraItem Item(const QString& uuid, const QString& name, int sourceType = 0, int category = 1, int property = 0,
                        int label = 0) {
-    return Item(CameraItemJson(uuid, name, sourceType, category, property, QStringLiteral("127.0.0.1"), 0, label));
+    return Item(CameraItemJson(uuid, name, sourceType, category, property, testnet::Loopback(), 0, label));
 }
 
 // A network camera the box can give out: its picture at rtspUrl, with positions when names are given.

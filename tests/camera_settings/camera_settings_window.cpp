@@ -1,13 +1,13 @@
 // The camera page and the camera previews in real windows against a simulated box whose network
 // cameras are mounts of the RTSP test server. Saves the pictures when --out names a folder.
-//   xvfb-run camera_settings_window --address 127.0.0.81 --out docs
+//   xvfb-run camera_settings_window [--address ip] --out docs
 #include <QElapsedTimer>
 #include <QWidget>
 #include <cstdio>
 
 #include "ClippedText.h"
 #include "RtspTestServer.h"
-#include "../settings_pages/PictureTool.h"
+#include "PictureTool.h"
 #include "BoxCameraList.h"
 #include "BoxCameraSettings.h"
 #include "BoxCameras.h"
@@ -20,6 +20,7 @@
 #include "KRLocalization.h"
 #include "KRProgressHUD.h"
 #include "SettingCameraListWidget.h"
+#include "TestNet.h"
 #include "TrackCameraPreviewWidget.h"
 #include "TrackCameraPreviewWidgetConroller.h"
 
@@ -47,11 +48,7 @@ CameraItem Item(const QJsonObject& json) {
 }
 
 // A few more pictures, so that the shot is not the first half-decoded one.
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 
 // Waits for a picture of the source (a camera or a capture preview).
 template <typename Source>
@@ -109,17 +106,20 @@ int ShootPair(const QJsonObject& main, const QJsonObject& second, const QString&
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Session session;
-    if (const int failed = session.Start(app, "127.0.0.81")) return failed;
+    if (const int failed = session.Start(app)) return failed;
     RtspTestServer rtsp;
     RtspTestServer rtspWide;
     if (!rtsp.Start(kAccount, kPassword, 640, 360) || !rtspWide.Start(kAccount, kPassword, 480, 360)) return 8;
     BoxSimulator* box = session.box.get();
-    const QJsonObject front = CameraItemJson("cam-1", "Front of class", 0, 1, 4, "127.0.0.1", 0, 1);
-    const QJsonObject tracker = CameraItemJson("trk-1", "Tracking camera", 0, 2, 0, "127.0.0.1", 0, 1);
+    const QJsonObject front = CameraItemJson("cam-1", "Front of class", 0, 1, 4, testnet::Loopback(), 0, 1);
+    const QJsonObject tracker =
+        CameraItemJson("trk-1", "Tracking camera", 0, 2, 0, testnet::Loopback(), 0, 1);
     const QJsonObject trackerSub = CameraItemJson("trk-1_SUB", "Tracking camera wide", 0, 2);
     const QJsonObject input = CameraItemJson("20000", "HDMI input", 1, 1);
-    SetStoredCameras(box, {front, CameraItemJson("cam-2", "Back of class", 0, 1, 0, "127.0.0.1", 0, 2),
-                           CameraItemJson("cam-3", "Lab bench", 0, 1, 0, "127.0.0.1", 1), input, tracker, trackerSub});
+    SetStoredCameras(
+        box,
+        {front, CameraItemJson("cam-2", "Back of class", 0, 1, 0, testnet::Loopback(), 0, 2),
+         CameraItemJson("cam-3", "Lab bench", 0, 1, 0, testnet::Loopback(), 1), input, tracker, trackerSub});
     Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door"});
     Record(box, "trk-1", rtsp.Url());
     Record(box, "trk-1_SUB", rtspWide.Url());

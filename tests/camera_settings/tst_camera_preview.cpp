@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "../live_display/CapturedLog.h"
+#include "CapturedLog.h"
 #include "RtspTestServer.h"
 #include "CameraPosWidget.h"
 #include "CameraPosWidgetController.h"
@@ -333,11 +333,12 @@ private slots:
     void showingTwice() {
         m_pair = new TrackCameraPreviewWidgetConroller;
         m_pair->ShowCameras(Item("net-2", "Tracker", 0, 2, 0, 1), Item("net-2_SUB", "Tracker wide", 0, 2));
-        CameraPosWidgetController* main = m_pair->MainController();
-        CameraPosWidgetController* second = m_pair->SecondController();
+        QPointer<CameraPosWidgetController> main = m_pair->MainController();
+        QPointer<CameraPosWidgetController> second = m_pair->SecondController();
         m_pair->ShowCameras(Item("net-1", "Front", 0, 2, 0, 2), Item("net-1_SUB", "Front wide", 0, 2));
-        QCOMPARE(m_pair->MainController(), main);
-        QCOMPARE(m_pair->SecondController(), second);
+        QVERIFY(main && second);
+        QCOMPARE(m_pair->MainController(), main.data());
+        QCOMPARE(m_pair->SecondController(), second.data());
         QCOMPARE(m_pair->Window()->findChildren<CameraPosWidget*>().size(), 2);
         QCOMPARE(m_pair->Window()->windowTitle(), QStringLiteral("Front"));
         QCOMPARE(m_pair->Window()->MainCell()->Caption()->text(), Text(1296) + Text(1298));

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "../live_display/CapturedLog.h"
+#include "CapturedLog.h"
 #include "CameraAuthWidget.h"
 #include "CameraDiscoveredWidgetController.h"
 #include "CameraMenuPopupWidget.h"
@@ -20,6 +20,7 @@
 #include "KRInput.h"
 #include "KRMessageBox.h"
 #include "SettingCameraListWidget.h"
+#include "TestNet.h"
 #include "TrackCameraPreviewWidgetConroller.h"
 
 using namespace camera_test;
@@ -33,11 +34,11 @@ const char kSecret[] = "Cam-S3cret!";
 CapturedLog g_log;
 
 QJsonArray StandardCameras(int trackLabel = 0, bool withInput = true) {
-    QJsonArray list{CameraItemJson("c1", "Front", 0, 1, 0, "127.0.0.1", 0, 0),
-                    CameraItemJson("c2", "Back", 0, 1, 4, "127.0.0.1", 0, 1),
-                    CameraItemJson("t1", "Tracker", 0, 2, 0, "127.0.0.1", 0, trackLabel),
-                    CameraItemJson("t1_SUB", "Tracker wide", 0, 2, 0, "127.0.0.1", 0, 0),
-                    CameraItemJson("c3", "Side", 0, 1, 0, "127.0.0.1", 0, 2)};
+    QJsonArray list{CameraItemJson("c1", "Front", 0, 1, 0, testnet::Loopback(), 0, 0),
+                    CameraItemJson("c2", "Back", 0, 1, 4, testnet::Loopback(), 0, 1),
+                    CameraItemJson("t1", "Tracker", 0, 2, 0, testnet::Loopback(), 0, trackLabel),
+                    CameraItemJson("t1_SUB", "Tracker wide", 0, 2, 0, testnet::Loopback(), 0, 0),
+                    CameraItemJson("c3", "Side", 0, 1, 0, testnet::Loopback(), 0, 2)};
     if (withInput) list.insert(2, CameraItemJson("20000", "Box input", 1, 1, 0));
     return list;
 }
@@ -86,7 +87,7 @@ private slots:
         CapturedLog::Install(&g_log);
         // No picture server: the previews here are about requests, not pictures.
         for (const char* uuid : {"c1", "c2", "c3", "t1", "t1_SUB"})
-            AddCameraRecord(Box(), uuid, QStringLiteral("rtsp://127.0.0.1:9/cam"));
+            AddCameraRecord(Box(), uuid, testnet::LoopbackUrl("rtsp", 9, "/cam"));
     }
     void cleanupTestCase() {
         delete m_ctrl.data();
@@ -171,7 +172,7 @@ private slots:
     void addRows() {
         QFETCH(int, key);
         QFETCH(int, category);
-        SetDiscoveredCameras(Box(), {CameraItemJson("n1", "New one", 0, 0, 0, "127.0.0.9")});
+        SetDiscoveredCameras(Box(), {CameraItemJson("n1", "New one", 0, 0, 0, testnet::Address(9))});
         Open();
         Page()->KRFormButtonClicked(nullptr, Page()->FindItem(key));
         QVERIFY(m_ctrl->Discovery());
@@ -324,13 +325,14 @@ private slots:
     void trackingPair() {
         Open();
         Page()->OnCameraClicked(Stored("t1"));
-        TrackCameraPreviewWidgetConroller* pair = m_ctrl->TrackPreview();
+        QPointer<TrackCameraPreviewWidgetConroller> pair = m_ctrl->TrackPreview();
         QVERIFY(pair);
         QCOMPARE(pair->MainCamera().GetUuid(), QStringLiteral("t1"));
         QCOMPARE(pair->SecondCamera().GetUuid(), QStringLiteral("t1_SUB"));
         QVERIFY(pair->Widget()->isVisible());
         Page()->OnCameraClicked(Stored("t1"));
-        QCOMPARE(m_ctrl->TrackPreview(), pair);
+        QVERIFY(pair);
+        QCOMPARE(m_ctrl->TrackPreview(), pair.data());
         QVERIFY(!m_ctrl->CameraPreview());
     }
 
@@ -385,7 +387,7 @@ private slots:
         Open();
         const QStringList common = Uuids(Page()->GetCommonCameras());
         const QString message = QStringLiteral("refused by the box");
-        const QJsonObject decoy{{"DeviceList", QJsonArray{CameraItemJson("evil", "Decoy", 0, 1, 0, "127.0.0.1", 0, 0)}},
+        const QJsonObject decoy{{"DeviceList", QJsonArray{CameraItemJson("evil", "Decoy", 0, 1, 0, testnet::Loopback(), 0, 0)}},
                                 {"Speed", 99}};
         if (code != 0) Box()->RefuseRequest(api, code, message, decoy);
         else Box()->DropAnswers(1);

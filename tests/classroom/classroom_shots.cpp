@@ -1,10 +1,8 @@
 // Pictures of the activity menu over the main window, the vote options, the notice that no lesson
 // is running and the remaining-time box of an online lesson. Run under Xvfb:
-//   classroom_shots --address 127.0.0.86 --out docs
+//   classroom_shots [--address ip] [--out docs]
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -19,46 +17,29 @@
 #include "KRMessageBox.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
+#include "PictureTool.h"
 #include "PlayerContainer.h"
 #include "VoteOptionWidget.h"
 
 namespace {
-constexpr int kWaitMs = 15000;
 constexpr int kActivityButton = 7;
-
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < kWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
+using picture_tool::kWaitMs;
+using picture_tool::Pump;
+using picture_tool::WaitFor;
 
 bool Shot(QWidget* window, const QString& file) {
-    Pump(400);
-    const QRect r = window->frameGeometry();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+    return picture_tool::SaveFrame(*window, file);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/classroom_shots_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.86");
-    QCommandLineOption out("out", "Folder for the pictures.", "folder", "docs");
-    parser.addOptions({address, out});
-    parser.process(app);
-    const QString folder = parser.value(out) + '/';
+    const picture_tool::CommandLine line(app, QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
+                                         {}, QStringLiteral("docs"));
+    const QString folder = line.Out() + '/';
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    const BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
     OVManager* manager = OVManager::ShareInstance();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "TestNet.h"
 #include "ActivityDisableWidget.h"
 #include "ActivitySelectWidget.h"
 #include "BoxClassroom.h"
@@ -37,7 +38,7 @@
 using namespace classroom;
 
 namespace {
-const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(11);
+const quint16 kDiscoveryPort = testnet::Port(11);
 constexpr int kWaitMs = 15000;
 const QString kTeacher = QStringLiteral("T-1");
 const QString kLessonId = QStringLiteral("L-1");
@@ -150,7 +151,7 @@ void TestClassroom::initTestCase() {
     m_manager->GetSettings()->SetHeartbeatInterval(300);
     QVERIFY(m_manager->CanRun());
     QVERIFY(m_manager->Run());
-    m_box = new BoxSimulator(shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(11), kDiscoveryPort), this);
+    m_box = new BoxSimulator(shell::BoxOptions(testnet::Address(11), kDiscoveryPort), this);
     QVERIFY(m_box->Start());
     m_classroom = BoxClassroom::Of(m_box);
     QVERIFY(m_classroom);

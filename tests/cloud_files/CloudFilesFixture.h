@@ -18,6 +18,7 @@
 #include "CloudSimulator.h"
 #include "ConnectManager.h"
 #include "KRToast.h"
+#include "TestNet.h"
 
 namespace cloudfiles {
 
@@ -88,7 +89,7 @@ struct CloudFilesWorld {
         cloud = std::make_unique<CloudSimulator>(cloudOptions);
         if (!cloud->Start(error) || !cloud->AddAccount(kAccount, kPassword))
             return false;
-        address = BoxSimulator::ProcessLoopbackAddress(n);
+        address = testnet::Address(n);
         BoxSimulator::Options options;
         options.address = address;
         options.sandbox = tmp.filePath(QStringLiteral("box"));

@@ -10,6 +10,7 @@
 #include "BoxSimulator.h"
 #include "CloudSimulator.h"
 #include "ConnectManager.h"
+#include "TestNet.h"
 #include "api_cloudspace.h"
 
 namespace {
@@ -86,8 +87,8 @@ void TestBoxCloud::StartBox(bool withCloud) {
     ConnectManager::ShareInstance()->Disconnect();
     m_box.reset();
     QString error;
-    m_box = StartBoxWithCloud(BoxSimulator::ProcessLoopbackAddress(1), withCloud ? m_cloud.get() : nullptr, kAccount,
-                              kPassword, m_tmp->filePath(QStringLiteral("box.log")), &error);
+    m_box = StartBoxWithCloud(testnet::Address(1), withCloud ? m_cloud.get() : nullptr, kAccount, kPassword,
+                              m_tmp->filePath(QStringLiteral("box.log")), &error);
     QVERIFY2(m_box, qPrintable(error));
 }
 

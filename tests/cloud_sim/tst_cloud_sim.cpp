@@ -8,6 +8,7 @@
 
 #include "CloudLink.h"
 #include "CloudSimulator.h"
+#include "TestNet.h"
 
 namespace {
 const char kAccount[] = "teacher";
@@ -72,7 +73,7 @@ void TestCloudSim::refusesNonLoopback() {
     }
     // The link refuses the same.
     QVERIFY(!CloudLink({QStringLiteral("http://192.0.2.10:80/api"), kAccount, kPassword}).IsValid());
-    QVERIFY(!CloudLink({QStringLiteral("https://127.0.0.1:80/api"), kAccount, kPassword}).IsValid());
+    QVERIFY(!CloudLink({testnet::LoopbackUrl("https", 80, "/api"), kAccount, kPassword}).IsValid());
     QVERIFY(CloudLink(LinkOptions()).IsValid());
 }
 

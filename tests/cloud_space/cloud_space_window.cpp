@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "ClippedText.h"
-#include "../cloud_sim/BoxWithCloud.h"
+#include "BoxWithCloud.h"
 #include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CloudDirSelectModel.h"
@@ -18,6 +18,7 @@
 #include "CloudTransmitModel.h"
 #include "ConnectManager.h"
 #include "EditCloudFileWidget.h"
+#include "TestNet.h"
 #include "api_cloudspace.h"
 
 namespace {
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
 
     QString error;
     std::unique_ptr<BoxSimulator> box =
-        StartBoxWithCloud(BoxSimulator::ProcessLoopbackAddress(3), &cloud, kAccount, password, QString(), &error);
+        StartBoxWithCloud(testnet::Address(3), &cloud, kAccount, password, QString(), &error);
     if (!box)
         return 2;
 

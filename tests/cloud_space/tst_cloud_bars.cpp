@@ -8,13 +8,14 @@
 #include <QStyleOptionViewItem>
 #include <QtTest>
 
-#include "../app_shell/ShellFixture.h"
+#include "ShellFixture.h"
 #include "BoxSimulator.h"
 #include "CloudBottomBarWidget.h"
 #include "CloudStorageDeleget.h"
 #include "CloudTopBarWidget.h"
 #include "DataCenter.h"
 #include "OVManager.h"
+#include "TestNet.h"
 
 namespace {
 constexpr int kAllButtons = 255;
@@ -101,7 +102,7 @@ private slots:
 };
 
 void TestCloudBars::initTestCase() {
-    shell::PrepareEnvironment(QStringLiteral("tst_cloud_bars"), BoxSimulator::ProcessPort(1));
+    shell::PrepareEnvironment(QStringLiteral("tst_cloud_bars"), testnet::Port(1));
 }
 
 void TestCloudBars::bottomMaskEnablesItsButtons_data() {

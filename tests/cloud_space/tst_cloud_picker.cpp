@@ -6,13 +6,14 @@
 #include <QtTest>
 #include <memory>
 
-#include "../cloud_sim/BoxWithCloud.h"
+#include "BoxWithCloud.h"
 #include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CloudDirSelectModel.h"
 #include "CloudDirSelectWidget.h"
 #include "CloudSimulator.h"
 #include "ConnectManager.h"
+#include "TestNet.h"
 
 namespace {
 const char kAccount[] = "room101";
@@ -82,8 +83,7 @@ void TestCloudPicker::init() {
     m_cloud->AddFile(kAccount, m_sheets, QStringLiteral("Fractions.pdf"), "pdf");
 
     QString error;
-    m_box = StartBoxWithCloud(BoxSimulator::ProcessLoopbackAddress(2), m_cloud.get(), kAccount, kPassword, QString(),
-                              &error);
+    m_box = StartBoxWithCloud(testnet::Address(2), m_cloud.get(), kAccount, kPassword, QString(), &error);
     QVERIFY2(m_box, qPrintable(error));
 }
 

@@ -13,10 +13,11 @@
 #include "LocalSettings.h"
 #include "LoginManager.h"
 #include "SQLManager.h"
+#include "TestNet.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(43);
-const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(0);
+const QString kAddress = testnet::Address(43);
+const quint16 kDiscoveryPort = testnet::Port(0);
 
 class TestApp : public AppManager {
 public:
@@ -135,7 +136,7 @@ private slots:
         QVERIFY(m_app->GetDataCenter()->GetLoginInfo().IsLoggedIn());
         QCOMPARE(m_app->GetDeviceToken(hwid, kAddress).GetToken(), ConnectManager::ShareInstance()->GetSessionId());
         // Only to the address it was obtained from.
-        QVERIFY(m_app->GetDeviceToken(hwid, BoxSimulator::ProcessLoopbackAddress(44)).GetToken().isEmpty());
+        QVERIFY(m_app->GetDeviceToken(hwid, testnet::Address(44)).GetToken().isEmpty());
     }
 
     // Box gone: the disconnect hook runs, the relogin reuses the session and "reconnect and logged in" is posted.
@@ -344,7 +345,7 @@ private slots:
             QVERIFY(sql.SaveDeviceToken(t));
             Device d;
             d.SetHWId("HW-OLD");
-            d.SetIpv4("127.0.0.77");
+            d.SetIpv4(testnet::Address(77));
             QVERIFY(sql.SaveConnectedBox(d));
         }
         {
@@ -360,13 +361,13 @@ private slots:
         QVERIFY(sql.Open(folder));
         const TokenMap old = sql.GetDeviceToken("HW-OLD");
         QCOMPARE(old.GetToken(), QString("old-session"));
-        QCOMPARE(old.GetAddress(), QString("127.0.0.77"));
+        QCOMPARE(old.GetAddress(), testnet::Address(77));
         TokenMap fresh;
         fresh.SetHWId("HW-NEW");
         fresh.SetToken("new-session");
-        fresh.SetAddress("127.0.0.78");
+        fresh.SetAddress(testnet::Address(78));
         QVERIFY(sql.SaveDeviceToken(fresh));
-        QCOMPARE(sql.GetDeviceToken("HW-NEW").GetAddress(), QString("127.0.0.78"));
+        QCOMPARE(sql.GetDeviceToken("HW-NEW").GetAddress(), testnet::Address(78));
     }
 
     void discoveryFromAnnouncements() {
@@ -387,7 +388,7 @@ private slots:
         QVERIFY(finder->ReStart());
         // An announcement that does not come from the address it names is ignored.
         QUdpSocket spoof;
-        QVERIFY(spoof.bind(QHostAddress(BoxSimulator::ProcessLoopbackAddress(44)), 0));
+        QVERIFY(spoof.bind(QHostAddress(testnet::Address(44)), 0));
         QJsonObject fake = m_box->DeviceJson();
         fake.insert("HWId", "FAKE");
         spoof.writeDatagram(QJsonDocument(fake).toJson(), QHostAddress::LocalHost, kDiscoveryPort);

@@ -11,9 +11,10 @@
 #include "LoginManager.h"
 #include <QTcpServer>
 #include <QTcpSocket>
+#include "TestNet.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(41);
+const QString kAddress = testnet::Address(41);
 
 // Records every callback; an optional hook runs inside the callback.
 struct Recorder : ApiManagerCallback {

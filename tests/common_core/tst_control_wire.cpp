@@ -13,9 +13,10 @@
 #include "ConnectManager.h"
 #include "ControlFraming.h"
 #include "LoginManager.h"
+#include "TestNet.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(43);
+const QString kAddress = testnet::Address(43);
 
 QStringList g_log;
 QtMessageHandler g_previous = nullptr;

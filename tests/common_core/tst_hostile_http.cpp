@@ -16,6 +16,7 @@
 #include <memory>
 #include <zlib.h>
 
+#include "TestNet.h"
 #include "AppManager.h"
 #include "BoxSimulator.h"
 #include "DataCenter.h"
@@ -163,7 +164,7 @@ class TestHostileHttp : public QObject {
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<AppManager> m_app;
-    const QString m_address = BoxSimulator::ProcessLoopbackAddress(61);
+    const QString m_address = testnet::Address(61);
 
     QString MakeFile(const QString& name, qint64 size) {
         const QString path = m_dir.filePath(name);
@@ -237,13 +238,13 @@ private slots:
     // upload still works.
     void uploadCancelledWhileSending() {
         TestHttpServer server;
-        QVERIFY(server.Listen(QStringLiteral("127.0.0.1")));
+        QVERIFY(server.Listen(testnet::Loopback()));
         server.SetHandler([](QTcpSocket* socket, const TestHttpServer::Request&) {
             TestHttpServer::Answer(socket, 200, "{\"code\":0,\"message\":\"\",\"data\":{}}");
         });
         const QString big = MakeFile("big.bin", 64LL * 1024 * 1024);
         UploadCloudFileManager upload;
-        upload.SetHost(QStringLiteral("127.0.0.1"), server.Port());
+        upload.SetHost(testnet::Loopback(), server.Port());
         QSignalSpy failed(&upload, &HttpApiManager::callApiFailed);
         QSignalSpy succeeded(&upload, &HttpApiManager::callApiSucceed);
         for (int round = 0; round < 20; ++round) {
@@ -286,7 +287,7 @@ private slots:
         QByteArray content;
         for (int i = 0; i < 20000; ++i) content += "line " + QByteArray::number(i) + "\n";
         TestHttpServer server;
-        QVERIFY(server.Listen(QStringLiteral("127.0.0.1")));
+        QVERIFY(server.Listen(testnet::Loopback()));
         QByteArray asked;
         server.SetHandler([&](QTcpSocket* socket, const TestHttpServer::Request& request) {
             asked = request.head;
@@ -299,7 +300,7 @@ private slots:
         HttpDownloadPair pair;
         const QString target = m_dir.filePath("saved-" + QString::fromLatin1(encoding) + ".txt");
         pair.SetDownloadId(target);
-        pair.SetDownloadUrl(QString("http://127.0.0.1:%1/file?path=/a.txt").arg(server.Port()));
+        pair.SetDownloadUrl(testnet::LoopbackUrl(QStringLiteral("http"), server.Port(), QStringLiteral("/file?path=/a.txt")));
         download.AddDownloadPair(pair);
         QSignalSpy saved(&download, &HttpDownloadFileManager::finishedOne);
         QSignalSpy failed(&download, &HttpDownloadFileManager::error);
@@ -316,7 +317,7 @@ private slots:
     // A body that decodes to more than the save's bound is cut off, not written whole.
     void encodedBodyBoundedWhenDecoded() {
         TestHttpServer server;
-        QVERIFY(server.Listen(QStringLiteral("127.0.0.1")));
+        QVERIFY(server.Listen(testnet::Loopback()));
         const QByteArray bomb = Gzip(QByteArray(64 * 1024 * 1024, '\0'));
         server.SetHandler([&](QTcpSocket* socket, const TestHttpServer::Request&) {
             TestHttpServer::Answer(socket, 200, bomb, "Content-Encoding: gzip\r\n");
@@ -326,7 +327,7 @@ private slots:
         HttpDownloadPair pair;
         const QString target = m_dir.filePath("bomb.bin");
         pair.SetDownloadId(target);
-        pair.SetDownloadUrl(QString("http://127.0.0.1:%1/file?path=/bomb").arg(server.Port()));
+        pair.SetDownloadUrl(testnet::LoopbackUrl(QStringLiteral("http"), server.Port(), QStringLiteral("/file?path=/bomb")));
         download.AddDownloadPair(pair);
         QSignalSpy failed(&download, &HttpDownloadFileManager::error);
         download.LoadData();
@@ -337,7 +338,7 @@ private slots:
     // A refused save reports itself and the next one in the queue is still saved.
     void failedSaveLeavesQueueGoing() {
         TestHttpServer server;
-        QVERIFY(server.Listen(QStringLiteral("127.0.0.1")));
+        QVERIFY(server.Listen(testnet::Loopback()));
         server.SetHandler([](QTcpSocket* socket, const TestHttpServer::Request& request) {
             if (request.path.contains("missing"))
                 TestHttpServer::Answer(socket, 404, "{\"code\":404}");
@@ -350,7 +351,7 @@ private slots:
         for (const QString& target : {missing, present}) {
             HttpDownloadPair pair;
             pair.SetDownloadId(target);
-            pair.SetDownloadUrl(QString("http://127.0.0.1:%1/file?path=/%2").arg(server.Port()).arg(QFileInfo(target).baseName()));
+            pair.SetDownloadUrl(testnet::LoopbackUrl(QStringLiteral("http"), server.Port(), QStringLiteral("/file?path=/%1")).arg(QFileInfo(target).baseName()));
             download.AddDownloadPair(pair);
         }
         QSignalSpy saved(&download, &HttpDownloadFileManager::finishedOne);
@@ -389,7 +390,7 @@ private slots:
             body = Png(plain);
         }
         TestHttpServer server;
-        QVERIFY(server.Listen(QStringLiteral("127.0.0.1")));
+        QVERIFY(server.Listen(testnet::Loopback()));
         server.SetHandler([&](QTcpSocket* socket, const TestHttpServer::Request&) {
             TestHttpServer::Answer(socket, 200, body, "Content-Type: image/png\r\n");
         });
@@ -397,7 +398,7 @@ private slots:
         const qint64 before = StatusKiB("VmHWM");
         ImageLoaderManager loader;
         QSignalSpy finished(&loader, &ImageLoaderManager::imageLoaderTaskFinished);
-        HttpImageLoaderTask task(QString("http://127.0.0.1:%1/p.png").arg(server.Port()), 1, 0, {0, 0}, QRect(), 0);
+        HttpImageLoaderTask task(testnet::LoopbackUrl(QStringLiteral("http"), server.Port(), QStringLiteral("/p.png")), 1, 0, {0, 0}, QRect(), 0);
         bool failed = false;
         loader.AddTask(&task, QRect(), true, &failed, QPixmap());
         QVERIFY(finished.wait(kWaitMs));
@@ -424,7 +425,7 @@ private slots:
         QVERIFY(stalled.listen(QHostAddress::LocalHost));
         auto* loader = new ImageLoaderManager;
         for (int i = 0; i < ImageLoaderManager::kWorkers; ++i) {
-            HttpImageLoaderTask task(QString("http://127.0.0.1:%1/p%2.png").arg(stalled.serverPort()).arg(i), i, 0,
+            HttpImageLoaderTask task(testnet::LoopbackUrl(QStringLiteral("http"), stalled.serverPort(), QStringLiteral("/p%1.png")).arg(i), i, 0,
                                      {0, i}, QRect(), 0);
             bool failed = false;
             loader->AddTask(&task, QRect(), true, &failed, QPixmap());

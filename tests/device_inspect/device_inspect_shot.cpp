@@ -1,6 +1,6 @@
 // The inspection dialog, its chart windows and video popup, and the volume dialog in real
 // windows against a simulated box. Saves one picture of each:
-//   device_inspect_shot --address 127.0.0.75 --out docs/device-inspect
+//   device_inspect_shot [--address ip] --out docs/device-inspect
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCommandLineParser>
@@ -19,16 +19,13 @@
 #include "DeviceVolumeControlWidget.h"
 #include "NetInspectCellWidget.h"
 #include "OVManager.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "LiveDisplayLogin.h"
+#include "PictureTool.h"
 
 namespace {
 constexpr int kSettleMs = 1500;
 
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 
 bool Shot(QWidget* window, const QString& file) {
     Pump(300);
@@ -41,17 +38,11 @@ bool Shot(QWidget* window, const QString& file) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/device_inspect_shot_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
-    QCommandLineOption out("out", "Save the pictures as <out>.png, <out>-video-chart.png, ...", "prefix",
-                           "docs/device-inspect");
-    parser.addOptions({address, out});
-    parser.process(app);
-    const QString prefix = parser.value(out);
+    const picture_tool::CommandLine line(app, "Save the pictures as <out>.png, <out>-video-chart.png, ...",
+                                         "prefix", {}, "docs/device-inspect");
+    const QString prefix = line.Out();
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
     SetInspectIntervals(&box, 100, 100, 100);

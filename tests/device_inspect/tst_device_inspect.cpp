@@ -38,12 +38,13 @@
 #include "NetInspectCellWidget.h"
 #include "OVManager.h"
 #include "RemoteInspectGetItemInfoManager.h"
+#include "TestNet.h"
 #include "VolumeControlWidgetCallback.h"
-#include "../app_shell/BoxRoundTrip.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "BoxRoundTrip.h"
+#include "LiveDisplayLogin.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(81);
+const QString kAddress = testnet::Address(81);
 constexpr int kWait = 10000;
 // Long enough that the simulated box's own timers never push during a test that pushes by hand.
 constexpr int kQuiet = 600000;

@@ -1,7 +1,7 @@
 // The main window as the program shows it after a control login: the home controller against a
 // simulated box that streams its test card. Saves the window's picture.
-//   main_window_shot --address 127.0.0.75 --out docs/main-window.png
-//   main_window_shot --address 127.0.0.75 --cast-list --out docs/main-window-cast-list.png
+//   main_window_shot [--address ip] --out docs/main-window.png
+//   main_window_shot [--address ip] --cast-list --out docs/main-window-cast-list.png
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -15,13 +15,14 @@
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "OVManager.h"
+#include "PictureTool.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "SourceCastWidgetController.h"
 #include "SourceMenuController.h"
 #include "SourceRoles.h"
 #include "YUVRenderWidget.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "LiveDisplayLogin.h"
 
 namespace {
 // Ours: enough frames for the picture to have settled, and a bound on the wait for them.
@@ -29,26 +30,17 @@ constexpr int kFrames = 30;
 constexpr int kFrameWaitMs = 60000;
 constexpr int kSettleMs = 400;
 
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/main_window_shot_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
-    QCommandLineOption out("out", "Save the picture there.", "file");
-    QCommandLineOption castList("cast-list", "Show the box's cast sources beside the live picture.");
-    parser.addOptions({address, out, castList});
-    parser.process(app);
+    const picture_tool::CommandLine line(
+        app, "Save the picture there.", "file",
+        {QCommandLineOption("cast-list", "Show the box's cast sources beside the live picture.")});
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
     BoxLiveStream stream(&box, 1280, 720, 30);
@@ -72,7 +64,7 @@ int main(int argc, char** argv) {
     // The source panel beside the picture, as the program shows it once the box's states are in.
     home.ShowRightPanel(true);
     home.GetHomeWidget()->ShowSubPage(1);
-    if (parser.isSet(castList)) {
+    if (line.IsSet("cast-list")) {
         // Pinned first, then the fixed, the pen and the ordinary casts, each with its thumbnail.
         SetCastSources(&box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))},
                        {SurfaceJson(22, QStringLiteral("Document camera"), 2)}, {}, {},
@@ -90,7 +82,7 @@ int main(int argc, char** argv) {
     }
     Pump(kSettleMs);
     const QRect r = home.Widget()->frameGeometry();
-    const QString file = parser.value(out);
+    const QString file = line.Out();
     const bool fits = ClippedText::CheckShownWindows();
     if (!file.isEmpty() && !QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file)) {
         return 5;

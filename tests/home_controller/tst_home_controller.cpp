@@ -49,9 +49,10 @@
 #include "RTMPServerSelectWidget.h"
 #include "ScreenshotWidget.h"
 #include "ScreenshotWidgetController.h"
+#include "TestNet.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(71);
+const QString kAddress = testnet::Address(71);
 constexpr int kWait = 10000;
 CapturedLog g_log;
 
@@ -594,7 +595,9 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, servers);
         QJsonArray list;
-        for (int i = 0; i < servers; ++i) list.append(QJsonObject{{"Name", QString("S%1").arg(i)}, {"Address", "rtmp://127.0.0.1/x"}});
+        for (int i = 0; i < servers; ++i)
+            list.append(QJsonObject{{"Name", QString("S%1").arg(i)},
+                                    {"Address", testnet::LoopbackUrl("rtmp", 0, "/x")}});
         m_box->SetState("rtmpservers", QJsonObject{{"Type", type}, {"Servers", list}}, false);
         if (type == 0) m_c->OnCallLivePush(false); else m_c->OnCallLivePull(false);
         const QJsonObject op = WaitFor("RTMPOperate");

@@ -1,6 +1,6 @@
 // The home window in a real window: a simulated box streams its test card into the live picture.
 // Saves pictures of the screen: the window, with the layout popup open and with the "more" menu.
-//   home_window_shot --address 127.0.0.74 --out docs/home-window
+//   home_window_shot [--address ip] --out docs/home-window
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -17,12 +17,13 @@
 #include "LayoutPopupWidget.h"
 #include "MoreSelectWidget.h"
 #include "OVManager.h"
+#include "PictureTool.h"
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "RecordingHomeCallback.h"
 #include "YUVRenderWidget.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "LiveDisplayLogin.h"
 
 namespace {
 struct OneWindow : HomeDataCallback {
@@ -36,32 +37,18 @@ struct OneWindow : HomeDataCallback {
     }
 };
 
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 
-bool Shot(const QWidget& window, const QString& file) {
-    Pump(400);
-    const QRect r = window.frameGeometry();
-    const bool fits = ClippedText::CheckShownWindows();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
-}
+constexpr auto& Shot = picture_tool::SaveFrame;
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/home_window_shot_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.74");
-    QCommandLineOption out("out", "Save the pictures as <out>.png, <out>-layout.png and <out>-more.png.", "prefix");
-    parser.addOptions({address, out});
-    parser.process(app);
+    const picture_tool::CommandLine line(
+        app, "Save the pictures as <out>.png, <out>-layout.png and <out>-more.png.", "prefix");
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
     BoxLiveStream stream(&box, 1280, 720, 30);
@@ -100,7 +87,7 @@ int main(int argc, char** argv) {
     while (render->FramesShown() < 30 && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (render->FramesShown() < 30) return 4;
 
-    const QString prefix = parser.value(out);
+    const QString prefix = line.Out();
     if (!prefix.isEmpty() && !Shot(window, prefix + ".png")) return 5;
     window.BottomMenu()->MenuButton(6)->setChecked(true);
     window.ShowLayoutPopup();

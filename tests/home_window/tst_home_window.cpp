@@ -40,12 +40,13 @@
 #include "RecordingHomeCallback.h"
 #include "SleepWatcher.h"
 #include "SurfaceLayoutWidget.h"
+#include "TestNet.h"
 #include "WindowLayoutWidget.h"
-#include "../live_display/CapturedLog.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "CapturedLog.h"
+#include "LiveDisplayLogin.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(73);
+const QString kAddress = testnet::Address(73);
 constexpr int kWait = 10000;
 CapturedLog g_log;
 
@@ -752,7 +753,7 @@ private slots:
         RTMPInfo a, b;
         a.SetName("one");
         b.SetName("two");
-        b.SetAddress("rtmp://127.0.0.1/live");
+        b.SetAddress(testnet::LoopbackUrl("rtmp", 0, "/live"));
         m_w->ShowRTMPServers({a, b});
         QPointer<RTMPServerSelectWidget> select = m_w->CurrentRTMPServerSelect();
         QVERIFY(select);

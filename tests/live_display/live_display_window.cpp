@@ -1,7 +1,7 @@
 // The live display in a real window: a simulated box streams its test card, the controller shows it.
 // Prints "renderer <OpenGL|CPU> frames <n> luma <mean>" once pictures show, and saves a picture of
 // the screen when --out is given.
-//   live_display_window --address 127.0.0.62 [--out file.png] [--frames 90]
+//   live_display_window [--address ip] [--out file.png] [--frames 90]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -19,6 +19,7 @@
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "LiveDisplayLogin.h"
+#include "PictureTool.h"
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
@@ -37,16 +38,11 @@ static void PinLoadedLibraries() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.62");
-    QCommandLineOption out("out", "Save a picture of the screen here.", "file");
-    QCommandLineOption frames("frames", "Pictures to show first.", "n", "90");
-    parser.addOptions({address, out, frames});
-    parser.process(app);
+    const picture_tool::CommandLine line(
+        app, "Save a picture of the screen here.", "file",
+        {QCommandLineOption("frames", "Pictures to show first.", "n", "90")});
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     o.streamWidth = 1280;
     o.streamHeight = 720;
     BoxSimulator box(o);
@@ -65,7 +61,7 @@ int main(int argc, char** argv) {
     container.show();
     controller.StartHomeDecode();
     YUVRenderWidget* render = controller.GetPlayerWidget()->GetRenderWidget();
-    const int wanted = parser.value(frames).toInt();
+    const int wanted = line.Value("frames").toInt();
     QElapsedTimer clock;
     clock.start();
     while (render->FramesShown() < wanted && clock.elapsed() < 60000)
@@ -81,10 +77,10 @@ int main(int argc, char** argv) {
     printf("renderer %s frames %d luma %lld\n", render->IsOpenGL() ? "OpenGL" : "CPU", render->FramesShown(),
            (long long)(sum / samples));
     fflush(stdout);
-    if (parser.isSet(out)) {
+    if (line.IsSet("out")) {
         const bool fits = ClippedText::CheckShownWindows();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1080, 642);
-        if (!screen.save(parser.value(out))) return 4;
+        if (!screen.save(line.Out())) return 4;
         if (!fits) return 9;
     }
     controller.StopHomeDecode();

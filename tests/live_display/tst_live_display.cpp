@@ -31,13 +31,14 @@
 #include "PlayerOverlays.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
+#include "TestNet.h"
 #include "YUVRenderWidget.h"
 #include "../mediatoolbox_capture/XvfbServer.h"
 
 Q_DECLARE_METATYPE(QMargins)
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(61);
+const QString kAddress = testnet::Address(61);
 
 QByteArray Chunk(int type, int size) {
     QByteArray m(size, '\x11');
@@ -795,7 +796,7 @@ private slots:
         env.insert("DISPLAY", x.Display());
         env.insert("QT_QPA_PLATFORM", "xcb");
         p.setProcessEnvironment(env);
-        p.start(LIVE_DISPLAY_WINDOW, {"--address", BoxSimulator::ProcessLoopbackAddress(62), "--frames", "30"});
+        p.start(LIVE_DISPLAY_WINDOW, {"--address", testnet::Address(62), "--frames", "30"});
         QVERIFY(p.waitForFinished(120000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(p.exitCode() == 0, qPrintable(out + p.readAllStandardError()));

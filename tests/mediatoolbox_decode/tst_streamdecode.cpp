@@ -13,6 +13,7 @@
 #include "KRMediaFileDecode.h"
 #include "KRMediaToolbox.h"
 #include "KRRtspStreamDecode.h"
+#include "TestNet.h"
 
 using namespace DecodeTest;
 
@@ -130,18 +131,30 @@ void TestStreamDecode::cleanup()
 
 void TestStreamDecode::setUrl_data()
 {
-    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("url");  // {host}: a loopback address of the test
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("expected");  // empty: check by parsing
 
-    QTest::newRow("plain") << "rtsp://127.0.0.9:554/stream1" << "admin" << "12345"
-                           << "rtsp://admin:12345@127.0.0.9:554/stream1";
-    QTest::newRow("empty user") << "rtsp://127.0.0.9/s" << "" << "12345" << "rtsp://127.0.0.9/s";
-    QTest::newRow("empty password") << "rtsp://127.0.0.9/s" << "admin" << "" << "rtsp://127.0.0.9/s";
+    QTest::newRow("plain") << "rtsp://{host}:554/stream1"
+                           << "admin"
+                           << "12345"
+                           << "rtsp://admin:12345@{host}:554/stream1";
+    QTest::newRow("empty user") << "rtsp://{host}/s"
+                                << ""
+                                << "12345"
+                                << "rtsp://{host}/s";
+    QTest::newRow("empty password") << "rtsp://{host}/s"
+                                    << "admin"
+                                    << ""
+                                    << "rtsp://{host}/s";
     QTest::newRow("rtsps") << "rtsps://cam.local/live" << "a" << "b" << "rtsps://a:b@cam.local/live";
-    QTest::newRow("not rtsp") << "http://127.0.0.9/s" << "admin" << "12345" << "http://127.0.0.9/s";
-    QTest::newRow("special characters") << "rtsp://127.0.0.9:554/s?x=1" << "us@er:x" << kPassword << "";
+    QTest::newRow("not rtsp") << "http://{host}/s"
+                              << "admin"
+                              << "12345"
+                              << "http://{host}/s";
+    QTest::newRow("special characters") << "rtsp://{host}:554/s?x=1"
+                                        << "us@er:x" << kPassword << "";
 }
 
 void TestStreamDecode::setUrl()
@@ -150,6 +163,9 @@ void TestStreamDecode::setUrl()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, expected);
+    const QString host = testnet::Address(9);
+    url.replace(QLatin1String("{host}"), host);
+    expected.replace(QLatin1String("{host}"), host);
     KRRtspStreamDecode decoder;
     decoder.SetUrl(url, user, password);
     if (!expected.isEmpty()) {
@@ -160,7 +176,7 @@ void TestStreamDecode::setUrl()
     QVERIFY(stored.isValid());
     QCOMPARE(stored.userName(), user);
     QCOMPARE(stored.password(), password);
-    QCOMPARE(stored.host(), QString("127.0.0.9"));
+    QCOMPARE(stored.host(), host);
     QCOMPARE(stored.port(), 554);
     QCOMPARE(stored.query(), QString("x=1"));
 }
@@ -190,7 +206,7 @@ void TestStreamDecode::picturesWithCredentials()
     QVERIFY2(stopped < 2500, qPrintable(QString::number(stopped)));
 
     const QString log = LogText();
-    QVERIFY(log.contains("[KRRtspStreamDecode::Initalize] open rtsp://cam-user@127.0.0.1"));
+    QVERIFY(log.contains("[KRRtspStreamDecode::Initalize] open rtsp://cam-user@" + testnet::Loopback()));
     QVERIFY(!log.contains("p@ss"));
     QVERIFY(!log.contains("p%40ss"));
 }
@@ -215,7 +231,7 @@ void TestStreamDecode::initFailures()
     } else {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        url = QString("rtsp://127.0.0.1:%1/cam").arg(probe.serverPort());
+        url = testnet::LoopbackUrl("rtsp", probe.serverPort(), "/cam");
         probe.close();
     }
     RtspSink sink;
@@ -265,7 +281,7 @@ void TestStreamDecode::interruption()
     decoder.SetCallback(&sink);
     if (state == "silent") {
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        decoder.SetUrl(QString("rtsp://127.0.0.1:%1/cam").arg(silent.serverPort()), kUser, kPassword);
+        decoder.SetUrl(testnet::LoopbackUrl("rtsp", silent.serverPort(), "/cam"), kUser, kPassword);
     } else {
         QVERIFY(server.Start(kUser, kPassword));
         decoder.SetUrl(server.Url(), kUser, kPassword);

@@ -17,23 +17,17 @@
 #include "HomeWidgetController.h"
 #include "LocalSettings.h"
 #include "OVManager.h"
+#include "PictureTool.h"
 #include "RecordWidgetController.h"
 #include "ScreenshotWidgetController.h"
 #include "SenderWidget.h"
 #include "WelcomeThemeWidgetController.h"
 
 namespace {
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 
 bool Shot(QWidget* window, const QString& file) {
-    Pump(400);
-    const QRect r = window->frameGeometry();
-    const bool fits = ClippedText::CheckShownWindows();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
+    return picture_tool::SaveFrame(*window, file);
 }
 }  // namespace
 

@@ -18,13 +18,14 @@
 #include "RecordWidgetController.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "TestNet.h"
 
 using HomeRequest = std::function<void(HomeWidgetController*)>;
 Q_DECLARE_METATYPE(HomeRequest)
 
 namespace {
 
-const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(8);
+const quint16 kDiscoveryPort = testnet::Port(8);
 const int kActivityButton = 7;
 
 QList<QJsonObject> Requests(const BoxSimulator* box, const QString& api) {
@@ -72,7 +73,7 @@ void TestHomeWiring::initTestCase() {
     m_manager->GetSettings()->SetHeartbeatInterval(300);
     QVERIFY(m_manager->CanRun());
     QVERIFY(m_manager->Run());
-    m_box = new BoxSimulator(shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(4), kDiscoveryPort), this);
+    m_box = new BoxSimulator(shell::BoxOptions(testnet::Address(4), kDiscoveryPort), this);
     QVERIFY(m_box->Start());
     QTRY_VERIFY_WITH_TIMEOUT(!shell::FoundDevice(m_box).GetHWId().isEmpty(), 20000);
 }

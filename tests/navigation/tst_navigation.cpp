@@ -35,12 +35,13 @@
 #include "SenderWidget.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "TestNet.h"
 #include "WelcomeThemeWidget.h"
 #include "WelcomeThemeWidgetController.h"
 
 namespace {
 
-const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(7);
+const quint16 kDiscoveryPort = testnet::Port(7);
 
 bool ToastShown(const QString& prefix, QWidget* on) {
     for (QWidget* w : QApplication::allWidgets()) {
@@ -146,7 +147,7 @@ void TestNavigation::initTestCase() {
     m_manager->GetSettings()->SetHeartbeatInterval(300);
     QVERIFY(m_manager->CanRun());
     QVERIFY(m_manager->Run());
-    BoxSimulator::Options o = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(3), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(3), kDiscoveryPort);
     o.httpPort = ScreenshotWidgetController::kFilePort;
     o.sandbox = m_sandbox.path();
     m_box = new BoxSimulator(o, this);
@@ -301,10 +302,11 @@ void TestNavigation::castToControlRefused() {
 
 void TestNavigation::secondRequestShowsSameWindow() {
     m_manager->OnShowCampusLive();
-    CampusLiveWidgetController* first = m_manager->CampusLiveController();
+    QPointer<CampusLiveWidgetController> first = m_manager->CampusLiveController();
     QVERIFY(first);
     m_manager->OnShowCampusLive();
-    QCOMPARE(m_manager->CampusLiveController(), first);
+    QVERIFY(first);
+    QCOMPARE(m_manager->CampusLiveController(), first.data());
     m_manager->ShowAbout();
     AboutDlg* about = m_manager->About();
     m_manager->ShowAbout();
@@ -754,7 +756,7 @@ void TestNavigation::fileDownloadsGoOnAfterFailure() {
     } else if (fault == "redirect") {
         BoxSimulator::FileAnswer away;
         away.kind = BoxSimulator::FileAnswer::Redirect;
-        away.location = QStringLiteral("http://127.0.0.1:1/elsewhere.png");
+        away.location = testnet::LoopbackUrl("http", 1, "/elsewhere.png");
         m_box->SetFileAnswer(bad, away);
     }
     auto pair = [](const QString& id, const QString& path, const QString& address) {

@@ -1,7 +1,7 @@
 // The live picture with its operation layer in a real window: a simulated box streams its test
 // card into a layout of four windows with their name labels, and a click on the video window
 // opens its toolbar. Saves a picture of the screen when --out is given.
-//   operate_layer_window --address 127.0.0.72 [--out file.png]
+//   operate_layer_window [--address ip] [--out file.png]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -16,12 +16,13 @@
 #include "DataCenter.h"
 #include "HomeDataCallback.h"
 #include "OperateWidget.h"
+#include "PictureTool.h"
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "SurfaceToolBar.h"
 #include "YUVRenderWidget.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "LiveDisplayLogin.h"
 
 namespace {
 struct FourWindows : HomeDataCallback {
@@ -46,24 +47,14 @@ SurfaceItem Surface(int id, int type, int subType, const QString& name) {
     return s;
 }
 
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.72");
-    QCommandLineOption out("out", "Save a picture of the screen here.", "file");
-    parser.addOptions({address, out});
-    parser.process(app);
+    const picture_tool::CommandLine line(app, "Save a picture of the screen here.", "file");
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
     BoxLiveStream stream(&box, 1280, 720, 30);
@@ -107,10 +98,10 @@ int main(int argc, char** argv) {
     Pump(400);
     printf("toolbar flags %d labels %d\n", layer->GetToolBar()->GetFlags(), layer->GetNameLabels().size());
     fflush(stdout);
-    if (parser.isSet(out)) {
+    if (line.IsSet("out")) {
         const bool fits = ClippedText::CheckShownWindows();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1080, 642);
-        if (!screen.save(parser.value(out))) return 5;
+        if (!screen.save(line.Out())) return 5;
         if (!fits) return 9;
     }
     controller.StopHomeDecode();

@@ -27,11 +27,12 @@
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "SurfaceToolBar.h"
-#include "../live_display/CapturedLog.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "CapturedLog.h"
+#include "LiveDisplayLogin.h"
+#include "TestNet.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(71);
+const QString kAddress = testnet::Address(71);
 constexpr int kWait = 10000;
 constexpr int kBox = 65536;
 // The live picture of the tests: 640 x 360 layer pixels.

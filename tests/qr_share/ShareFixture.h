@@ -17,6 +17,7 @@
 #include "OVManager.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "TestNet.h"
 
 namespace sharetest {
 
@@ -49,7 +50,7 @@ struct World {
 
     // Once per test program: the cloud, the box and the program logged in through its window.
     void Start(const QString& name, int n) {
-        const quint16 port = BoxSimulator::ProcessPort(n);
+        const quint16 port = testnet::Port(n);
         shell::PrepareEnvironment(name, port);
         manager = OVManager::ShareInstance();
         manager->GetSettings()->SetSilenceTimeout(3000);
@@ -62,7 +63,7 @@ struct World {
         QString error;
         QVERIFY2(cloud->Start(&error), qPrintable(error));
         QVERIFY(cloud->AddAccount(kAccount, kPassword));
-        BoxSimulator::Options options = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(n), port);
+        BoxSimulator::Options options = shell::BoxOptions(testnet::Address(n), port);
         options.httpPort = 9072;
         options.sandbox = tmp.filePath(QStringLiteral("box"));
         QDir().mkpath(options.sandbox);

@@ -25,6 +25,7 @@
 #include "QRShareWidget.h"
 #include "QRShareWidgetController.h"
 #include "ShareFixture.h"
+#include "TestNet.h"
 
 using namespace sharetest;
 
@@ -180,16 +181,17 @@ void TestQRShare::resultTitle_data() {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("rows");
-    const QString shot = QStringLiteral("http://127.0.0.1:9/file?path=shot.png");
+    const QString shot = testnet::LoopbackUrl("http", 9, "/file?path=shot.png");
     QTest::newRow("screenshot alone") << QStringList{shot} << "#1188" << 1;
-    QTest::newRow("screenshot and a photo") << QStringList{shot, "http://127.0.0.1:9/a.png"} << "#1189" << 2;
-    QTest::newRow("one photo") << QStringList{"http://127.0.0.1:9/a.png"} << "#1189" << 1;
+    QTest::newRow("screenshot and a photo")
+        << QStringList{shot, testnet::LoopbackUrl("http", 9, "/a.png")} << "#1189" << 2;
+    QTest::newRow("one photo") << QStringList{testnet::LoopbackUrl("http", 9, "/a.png")} << "#1189" << 1;
 }
 
 void TestQRShare::resultTitle() {
     QFETCH(QStringList, paths);
     QRShareWidget dialog(nullptr, Qt::WindowCloseButtonHint);
-    dialog.ShowStatus(Status(1, 4, paths, QStringLiteral("http://127.0.0.1:9/file?path=shot.png")));
+    dialog.ShowStatus(Status(1, 4, paths, testnet::LoopbackUrl("http", 9, "/file?path=shot.png")));
     QTEST(dialog.TitleLabel()->text(), "title");
     QTEST(dialog.ResultWidget()->Model()->rowCount(), "rows");
     dialog.ShowStatus(Status(1, 0));
@@ -505,7 +507,7 @@ void TestQRShare::shorterListWhileLoading() {
     const QList<PhotoModel> longList = LocalPhotos(m_world, QStringLiteral("long"), 6, 200);
     PhotoModel other;
     other.SetLoadType(3);
-    other.SetFilePath(QStringLiteral("http://127.0.0.1:1/never.png"));  // never arrives
+    other.SetFilePath(testnet::LoopbackUrl("http", 1, "/never.png"));  // never arrives
     widget.SetPhotoList(longList);
     widget.SetPhotoList({other});
     // The earlier tasks finish; none may land in the one row left, nor past it.

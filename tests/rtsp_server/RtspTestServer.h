@@ -1,6 +1,6 @@
 #pragma once
 
-// Starts the test RTSP server (rtsp_test_server) on 127.0.0.1 and reads the send-time stamps it
+// Starts the test RTSP server (rtsp_test_server) on loopback and reads the send-time stamps it
 // paints into its pictures.
 
 #include <QElapsedTimer>
@@ -10,6 +10,8 @@
 #include <csignal>
 #include <ctime>
 #include <sys/types.h>
+
+#include "TestNet.h"
 
 class RtspTestServer {
 public:
@@ -47,7 +49,7 @@ public:
     void Freeze() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
     void Resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
     QString Url(const QString& mount = QStringLiteral("cam")) const {
-        return QStringLiteral("rtsp://127.0.0.1:%1/%2").arg(port).arg(mount);
+        return testnet::LoopbackUrl(QStringLiteral("rtsp"), quint16(port), QLatin1Char('/') + mount);
     }
     int port = 0;
 

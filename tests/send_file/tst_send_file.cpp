@@ -1,6 +1,7 @@
 // Sending files to member groups against an in-process simulated box: the group chooser, the
 // send request and the uploads, the rows of the send dialog, retry and stop.
 #include <QCheckBox>
+#include <QJsonArray>
 #include <QListView>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -47,6 +48,7 @@ private slots:
     void chosenGroupsAreSent();
     void sendRequest_data();
     void sendRequest();
+    void earlierSendsPushesAreNotThisOnes();
     void rowTexts_data();
     void rowTexts();
     void allDoneClosesWithToast();
@@ -74,6 +76,7 @@ void TestSendFile::cleanupTestCase() { m_world.Stop(); }
 void TestSendFile::init() {
     SetGroups({{"Group A", 0}, {"Group B", 0}, {"Group C", 0}});
     m_send->SetHoldUploads(false);
+    m_world.box->DelayAnswers(0);
     m_world.box->ClearRequestLog();
     m_world.box->ClearRefusals();
 }
@@ -251,6 +254,28 @@ void TestSendFile::sendRequest() {
         QTRY_VERIFY_WITH_TIMEOUT(!m_send->IsSending(id), kWaitMs);
         QVERIFY(!Sender() || !Sender()->UploadManager());
     }
+}
+
+// The pushes of an earlier send (begins, news, all done) can still be on their way when the
+// next send starts; they come before that send's answer, which names it. The new sender
+// keeps going and uploads its file instead of closing on them.
+void TestSendFile::earlierSendsPushesAreNotThisOnes() {
+    const QString path = m_world.LocalFile(QStringLiteral("next.txt"), "the next send");
+    // This send's answer is held back while an earlier send's pushes go out.
+    m_world.box->DelayAnswers(1000);
+    m_world.manager->OnSendGroupFile({File(path, 1)}, true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_world.Requests(QStringLiteral("SendFileToMember")).size(), 1, kWaitMs);
+    const QJsonObject member{{"UUID", m_send->GroupUuid(0)}, {"Status", 2}, {"Code", 0}, {"FileList", QJsonArray()}};
+    m_world.box->Push(QStringLiteral("SendFileToMemberNotify"), QJsonObject{{"Status", 1}});
+    m_world.box->Push(QStringLiteral("SendFileToMemberNotify"), QJsonObject{{"Status", 2}, {"MemberInfo", member}});
+    m_world.box->Push(QStringLiteral("SendFileToMemberNotify"), QJsonObject{{"Status", 3}});
+    QPointer<SendGroupFileWidgetController> sender = Sender();
+    QVERIFY(sender);
+    const int id = m_send->LastSendId();
+    QTRY_COMPARE_WITH_TIMEOUT(m_send->Received(id), QStringList{"next.txt"}, kWaitMs);
+    // Its own pushes end it: the sender closes once the box reports the send done.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_send->IsSending(id), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!sender, kWaitMs);
 }
 
 void TestSendFile::rowTexts_data() {

@@ -8,14 +8,15 @@
 #include <QtTest>
 #include <memory>
 
-#include "../app_shell/ShellFixture.h"
-#include "../live_display/LiveDisplayLogin.h"
+#include "ShellFixture.h"
+#include "LiveDisplayLogin.h"
 #include "BaseSettingsWidget.h"
 #include "BoxSimulator.h"
 #include "CommonApi.h"
 #include "KRProgressHUD.h"
 #include "KRToast.h"
 #include "OVManager.h"
+#include "TestNet.h"
 
 namespace settings_test {
 
@@ -24,8 +25,8 @@ struct Box {
 
     // Starts the box on the process's own loopback address and logs the program in.
     bool Start(int n) {
-        const QString address = BoxSimulator::ProcessLoopbackAddress(n);
-        shell::PrepareEnvironment(QStringLiteral("tst_settings_%1").arg(n), BoxSimulator::ProcessPort(n));
+        const QString address = testnet::Address(n);
+        shell::PrepareEnvironment(QStringLiteral("tst_settings_%1").arg(n), testnet::Port(n));
         OVManager::ShareInstance();
         BoxSimulator::Options o;
         o.address = address;

@@ -1,7 +1,7 @@
 // The display page in a real window against a simulated box, once for a box with the second HDMI
 // output and its inputs and once for a box without them. Saves both pictures when --out names a
 // folder.
-//   display_settings_window --address 127.0.0.79 [--out docs]
+//   display_settings_window [--address ip] [--out docs]
 #include <cstdio>
 
 #include "ClippedText.h"
@@ -41,7 +41,7 @@ int Shoot(bool secondOutput, const QString& folder, const char* name) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Session session;
-    if (const int failed = session.Start(app, "127.0.0.79")) return failed;
+    if (const int failed = session.Start(app)) return failed;
     if (const int failed = Shoot(true, session.folder, "settings-display.png")) return failed;
     if (const int failed = Shoot(false, session.folder, "settings-display-single-output.png")) return failed;
     std::fflush(stdout);

@@ -1,7 +1,7 @@
 // The extension displays page in a real window against a simulated box: four receivers, one of
 // them offline, and the discovery window listing what the box found. Saves both pictures when
 // --out names a folder.
-//   extend_settings_window --address 127.0.0.78 [--out docs]
+//   extend_settings_window [--address ip] [--out docs]
 #include <QStandardItemModel>
 #include <cstdio>
 
@@ -12,24 +12,26 @@
 #include "ExtendSettingsWidget.h"
 #include "KRProgressHUD.h"
 #include "PictureTool.h"
+#include "TestNet.h"
 
 using namespace picture_tool;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Session session;
-    if (const int failed = session.Start(app, "127.0.0.78")) return failed;
+    if (const int failed = session.Start(app)) return failed;
     BoxSimulator& box = *session.box;
     const QString folder = session.folder;
 
-    SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", "127.0.0.11", true),
-                              Receiver("hw-102", "Back screen", "127.0.0.12", true),
-                              Receiver("hw-103", "Corridor display", "127.0.0.13", false),
-                              Receiver("hw-104", "Library wall", "127.0.0.14", true)});
-    SetDiscoveredReceivers(&box, {Receiver("hw-101", "Front screen", "127.0.0.11", true),
-                                  Receiver("hw-201", "Staff room", "127.0.0.21", true),
-                                  Receiver("hw-202", "Reception display with a long name", "127.0.0.22", true),
-                                  Receiver("hw-203", "Gym", "", true)});
+    SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", testnet::Address(11), true),
+                              Receiver("hw-102", "Back screen", testnet::Address(12), true),
+                              Receiver("hw-103", "Corridor display", testnet::Address(13), false),
+                              Receiver("hw-104", "Library wall", testnet::Address(14), true)});
+    SetDiscoveredReceivers(
+        &box, {Receiver("hw-101", "Front screen", testnet::Address(11), true),
+               Receiver("hw-201", "Staff room", testnet::Address(21), true),
+               Receiver("hw-202", "Reception display with a long name", testnet::Address(22), true),
+               Receiver("hw-203", "Gym", "", true)});
     box.SetState("edreceive", {{"ReceiveType", 2}}, false);
 
     ExtendDisplaySettingsWidgetController controller;

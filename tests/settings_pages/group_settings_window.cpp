@@ -1,6 +1,6 @@
 // The device groups page in a real window against a simulated box: as host with members, as a box
 // in no group with joinable groups, and empty. Saves a picture of each when --out names a folder.
-//   group_settings_window --address 127.0.0.75 [--out docs]
+//   group_settings_window [--address ip] [--out docs]
 #include <cstdio>
 
 #include "ClippedText.h"
@@ -16,7 +16,7 @@ using namespace picture_tool;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Session session;
-    if (const int failed = session.Start(app, "127.0.0.75")) return failed;
+    if (const int failed = session.Start(app)) return failed;
     BoxSimulator& box = *session.box;
     const QString folder = session.folder;
 

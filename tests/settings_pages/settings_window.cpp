@@ -2,7 +2,7 @@
 // in to it, the settings window opened through the manager, each page chosen by a click on its
 // entry, then the administrator password dialog refusing a wrong password. Prints one line per
 // page once the box's answers have built it, and saves a picture of each when --out names a folder.
-//   settings_window --address 127.0.0.73 [--out docs]
+//   settings_window [--address ip] [--out docs]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -49,7 +49,7 @@ int PositionOf(SettingsMenu* menu, int textId) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Session session;
-    if (const int failed = session.Start(app, "127.0.0.73")) return failed;
+    if (const int failed = session.Start(app)) return failed;
     BoxSimulator& box = *session.box;
     const QString folder = session.folder;
     OVManager* manager = OVManager::ShareInstance();

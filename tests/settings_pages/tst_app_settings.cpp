@@ -218,7 +218,8 @@ private slots:
         QFETCH(bool, record);
         m_box.box->SetState("appclear", {{"AnswerRecord", record}}, false);
         OpenDetail(kBoard);
-        KRFormItem* before = Item(kClearCache);
+        // Watched by a guarded pointer: a new row may take the old one's address.
+        QPointer<KRFormItem> before = Item(kClearCache);
         QVERIFY(before->isEnabled());
         QVERIFY(before->ItemData().description != "0.00KB");
         m_box.box->DelayAnswers(300);
@@ -229,8 +230,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!HasHud(DetailPage()->LoadingHost()), 10000);
         m_box.box->DelayAnswers(0);
         QCOMPARE(Item(kClearCache)->ItemData().description, QString("0.00KB"));
-        // Rebuilt from the record (the row is new and disabled) or only its text changed.
-        QCOMPARE(Item(kClearCache) == before, !record);
+        // Rebuilt from the record (the old row is gone, the new one disabled) or only its text changed.
+        if (record) {
+            QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 10000);
+        } else {
+            QVERIFY(before);
+            QCOMPARE(Item(kClearCache), before.data());
+        }
         QCOMPARE(Item(kClearCache)->isEnabled(), !record);
     }
 

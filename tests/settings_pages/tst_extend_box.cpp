@@ -1,6 +1,7 @@
 // The simulated box's extension display receivers, read through the program's own requests.
 #include "BoxExtendDisplays.h"
 #include "SettingsFixture.h"
+#include "TestNet.h"
 
 using namespace settings_test;
 
@@ -49,9 +50,9 @@ private slots:
         m_box.box.reset();
     }
     void init() {
-        SetStoredReceivers(m_box.box.get(), {Receiver("hw-1", "Front", "127.0.0.11", true)});
-        SetDiscoveredReceivers(m_box.box.get(), {Receiver("hw-1", "Front", "127.0.0.11", true),
-                                                 Receiver("hw-2", "Back", "127.0.0.12", false)});
+        SetStoredReceivers(m_box.box.get(), {Receiver("hw-1", "Front", testnet::Address(11), true)});
+        SetDiscoveredReceivers(m_box.box.get(), {Receiver("hw-1", "Front", testnet::Address(11), true),
+                                                 Receiver("hw-2", "Back", testnet::Address(12), false)});
         m_box.box->SetState("edaddresult", {{"Result", 0}}, false);
         QCOMPARE(WaitPush().value("Type").toInt(), 5);
         m_rec.answers.clear();

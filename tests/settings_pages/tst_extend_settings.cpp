@@ -25,6 +25,7 @@
 #include "AppManager.h"
 #include "SettingsMenu.h"
 #include "SettingsMenuController.h"
+#include "TestNet.h"
 
 using namespace settings_test;
 
@@ -35,7 +36,7 @@ QJsonArray Receivers(int count, int offlineAt = -1) {
     QJsonArray list;
     for (int i = 0; i < count; ++i)
         list.append(Receiver(QStringLiteral("hw-%1").arg(i + 1), QStringLiteral("Screen %1").arg(i + 1),
-                             QStringLiteral("127.0.0.%1").arg(i + 11), i != offlineAt));
+                             testnet::Address(i + 11), i != offlineAt));
     return list;
 }
 
@@ -477,7 +478,7 @@ private slots:
             ExtendDisplayInfo info;
             info.SetHWID("hw-1");
             info.SetName("Front");
-            info.SetIPv4("127.0.0.11");
+            info.SetIPv4(testnet::Address(11));
             info.SetOnline(online);
             item->setData(QVariant::fromValue(info), SettingExtendListModel::kInfoRole);
             model.appendRow(item);

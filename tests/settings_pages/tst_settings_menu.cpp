@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include "TestNet.h"
 #include "AppManager.h"
 #include "BoxAdminPassword.h"
 #include "ConnectManager.h"
@@ -364,7 +365,7 @@ private slots:
 
     void boxKeepsOnlyTheDigest() {
         BoxSimulator::Options o;
-        o.address = BoxSimulator::ProcessLoopbackAddress(95);
+        o.address = testnet::Address(95);
         o.adminPassword = QStringLiteral("Secret1");
         o.adminTip = QStringLiteral("tip");
         BoxSimulator box(o);

@@ -4,6 +4,7 @@
 
 #include "BoxSimulator.h"
 #include "../mediatoolbox_capture/XvfbServer.h"
+#include "TestNet.h"
 
 // The settings window of the program under Xvfb: each page is reached through its entry and built
 // from the simulated box's answers.
@@ -22,7 +23,7 @@ private slots:
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("ORVANTA_SETTINGS_FILE", dir.filePath("LocalSettings.json"));
         p.setProcessEnvironment(env);
-        p.start(SETTINGS_WINDOW, {"--address", BoxSimulator::ProcessLoopbackAddress(73), "--out", dir.filePath("shots")});
+        p.start(SETTINGS_WINDOW, {"--address", testnet::Address(73), "--out", dir.filePath("shots")});
         QVERIFY(p.waitForFinished(120000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(p.exitCode() == 0, qPrintable(QString::number(p.exitCode()) + " " + p.readAllStandardError().right(2000)));

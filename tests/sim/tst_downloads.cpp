@@ -5,11 +5,12 @@
 
 #include "BoxSimulator.h"
 #include "HttpDownloadCacheManager.h"
+#include "TestNet.h"
 
 namespace {
 
-const QString kBox = BoxSimulator::ProcessLoopbackAddress(47);
-const QString kOtherHost = BoxSimulator::ProcessLoopbackAddress(48);
+const QString kBox = testnet::Address(47);
+const QString kOtherHost = testnet::Address(48);
 
 HttpDownloadPair Pair(const QString& id, const QString& host, const QString& path) {
     HttpDownloadPair p;

@@ -4,6 +4,7 @@
 #include <QUdpSocket>
 #include <QTcpSocket>
 #include <QtEndian>
+#include "TestNet.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,8 +18,8 @@ extern "C" {
 #include "LoginManager.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(45);
-const QString kProgramAddress = BoxSimulator::ProcessLoopbackAddress(46);
+const QString kAddress = testnet::Address(45);
+const QString kProgramAddress = testnet::Address(46);
 
 struct Raw : ApiManagerCallback {
     QList<QByteArray> messages;
@@ -382,14 +383,14 @@ private slots:
     void testBoxKeepsAwayFromTheProgram_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("program's port") << "127.0.0.1" << int(BoxSimulator::kProgramDiscoveryPort);
-        QTest::newRow("not loopback") << "192.0.2.1" << int(BoxSimulator::ProcessPort(9));
+        QTest::newRow("program's port") << testnet::Loopback() << int(BoxSimulator::kProgramDiscoveryPort);
+        QTest::newRow("not loopback") << "192.0.2.1" << int(testnet::Port(9));
     }
     void testBoxKeepsAwayFromTheProgram() {
         QFETCH(QString, host);
         QFETCH(int, port);
         BoxSimulator::Options o;
-        o.address = BoxSimulator::ProcessLoopbackAddress(47);
+        o.address = testnet::Address(47);
         o.httpPort = 0;
         o.announceHost = host;
         o.announcePort = static_cast<quint16>(port);
@@ -416,12 +417,13 @@ private slots:
     // Started by hand: announces itself to a loopback port and serves login.
     void programAnnouncesAndServes() {
         QUdpSocket listen;
-        const quint16 port = BoxSimulator::ProcessPort(1);
+        const quint16 port = testnet::Port(1);
         QVERIFY(listen.bind(QHostAddress::LocalHost, port));
         QProcess p;
         p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",
-                {"--address", kProgramAddress, "--name", "Room 101", "--pin", "1234", "--announce", QString("127.0.0.1:%1").arg(port),
-                 "--size", "160x120", "--sandbox", m_sandbox.path(), "--status", "2", "--menu", "--lesson-time", "00:10"});
+                {"--address", kProgramAddress, "--name", "Room 101", "--pin", "1234", "--announce",
+                 QStringLiteral("%1:%2").arg(testnet::Loopback()).arg(port), "--size", "160x120", "--sandbox",
+                 m_sandbox.path(), "--status", "2", "--menu", "--lesson-time", "00:10"});
         QVERIFY(p.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(listen.hasPendingDatagrams(), 15000);
         QByteArray datagram(listen.pendingDatagramSize(), 0);

@@ -1,5 +1,5 @@
 // The file source menu and the cloud-downloads page (grouped by day) in a real window.
-// Run under Xvfb:  source_files_shot --address 127.0.0.77 --out docs/source-files
+// Run under Xvfb:  source_files_shot [--address ip] --out docs/source-files
 // It writes <out>-menu.png and <out>-cloud-downloads.png.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,17 +15,14 @@
 
 #include "ClippedText.h"
 #include "BoxDisks.h"
+#include "PictureTool.h"
 #include "SourceDiskButton.h"
 #include "SourceFileWidget.h"
 #include "SourceFileWidgetController.h"
 #include "../source_panel/SourcePanelFixture.h"
 
 namespace {
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 
 // A picture with a gradient and a label, dated msecs.
 void Picture(const QString& folder, const QString& name, QColor a, QColor b, qint64 msecs) {
@@ -57,15 +54,12 @@ bool Grab(QWidget* w, const QString& path) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_files_shot_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.77");
-    QCommandLineOption out("out", "Save the pictures as <out>-menu.png and <out>-cloud-downloads.png.", "prefix");
-    parser.addOptions({address, out});
-    parser.process(app);
+    const picture_tool::CommandLine line(
+        app, "Save the pictures as <out>-menu.png and <out>-cloud-downloads.png.", "prefix");
 
     QTemporaryDir sandbox;
     BoxSimulator::Options o;
-    o.address = parser.value(address);
+    o.address = line.Address();
     o.sandbox = sandbox.path();
     BoxSimulator box(o);
     if (!box.Start()) return 1;
@@ -95,9 +89,9 @@ int main(int argc, char** argv) {
     Pump(800);
     controller.RefreshList();
     Pump(400);
-    if (!Grab(&holder, parser.value(out) + "-menu.png")) return 3;
+    if (!Grab(&holder, line.Out() + "-menu.png")) return 3;
 
     controller.FileWidget()->ItemButton(SourceFileWidget::ItemMakerCloud)->click();
     Pump(2500);  // the listing and the thumbnails from the box's file service
-    return Grab(&holder, parser.value(out) + "-cloud-downloads.png") ? 0 : 4;
+    return Grab(&holder, line.Out() + "-cloud-downloads.png") ? 0 : 4;
 }

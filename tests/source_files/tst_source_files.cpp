@@ -42,9 +42,10 @@
 #include "SourceBaseModel.h"
 #include "SourceRoles.h"
 #include "../source_panel/SourcePanelFixture.h"
+#include "TestNet.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(91);
+const QString kAddress = testnet::Address(91);
 const QString kPin = QStringLiteral("4321");
 constexpr int kWait = 10000;
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;

@@ -1,5 +1,5 @@
 // The group list in a real window, with its broadcast buttons and the group-control popup open.
-// Run under Xvfb:  source_groups_shot --address 127.0.0.76 --out docs/source-groups
+// Run under Xvfb:  source_groups_shot [--address ip] --out docs/source-groups
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -10,30 +10,21 @@
 #include "ClippedText.h"
 #include "BoxGroupSources.h"
 #include "GroupCtrlPopupWidget.h"
+#include "PictureTool.h"
 #include "SourceGroupWidget.h"
 #include "SourceGroupWidgetController.h"
 #include "../source_panel/SourcePanelFixture.h"
 
 namespace {
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_groups_shot_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.76");
-    QCommandLineOption out("out", "Save the picture as <out>.png.", "prefix");
-    parser.addOptions({address, out});
-    parser.process(app);
+    const picture_tool::CommandLine line(app, "Save the picture as <out>.png.", "prefix");
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 1;
     AppManager manager;
@@ -61,7 +52,7 @@ int main(int argc, char** argv) {
     if (controller.GroupWidget()->PopupWidget()) r = r.united(controller.GroupWidget()->PopupWidget()->frameGeometry());
     Pump(400);
     const bool fits = ClippedText::CheckShownWindows();
-    if (!QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(parser.value(out) + ".png"))
+    if (!QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(line.Out() + ".png"))
         return 3;
     return fits ? 0 : 9;
 }

@@ -29,12 +29,13 @@
 #include "SourceGroupWidget.h"
 #include "SourceGroupWidgetController.h"
 #include "SourceRoles.h"
+#include "TestNet.h"
 #include "WindowLayoutWidget.h"
 #include "../source_panel/SourcePanelFixture.h"
 #include "BoxGroupSources.h"
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(83);
+const QString kAddress = testnet::Address(83);
 const QString kPin = QStringLiteral("4321");
 constexpr int kWait = 10000;
 constexpr int kListWidth = 240;

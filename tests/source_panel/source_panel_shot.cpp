@@ -1,5 +1,5 @@
 // The bookmark page in a real window, with its add dialog open and the address prefixes offered.
-// Run under Xvfb:  source_panel_shot --address 127.0.0.75 --out docs/source-bookmarks
+// Run under Xvfb:  source_panel_shot [--address ip] --out docs/source-bookmarks
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -12,36 +12,23 @@
 #include "BookMarkEditWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
+#include "PictureTool.h"
 #include "SourceBookMarkWidget.h"
 #include "SourceBookMarkWidgetController.h"
 #include "SourcePanelFixture.h"
 
 namespace {
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 
-bool Shot(const QRect& r, const QString& file) {
-    Pump(400);
-    const bool fits = ClippedText::CheckShownWindows();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
-}
+constexpr auto& Shot = picture_tool::SaveArea;
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_panel_shot_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.75");
-    QCommandLineOption out("out", "Save the pictures as <out>.png and <out>-edit.png.", "prefix");
-    parser.addOptions({address, out});
-    parser.process(app);
+    const picture_tool::CommandLine line(app, "Save the pictures as <out>.png and <out>-edit.png.", "prefix");
 
-    BoxSimulator::Options o;
-    o.address = parser.value(address);
-    o.httpPort = 0;
+    BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 1;
     SetBookMarks(&box, {{"School portal", "https://portal.example.edu"},
@@ -56,7 +43,7 @@ int main(int argc, char** argv) {
     QWidget* page = &holder;
     controller.RefreshList();
     Pump(800);
-    const QString prefix = parser.value(out);
+    const QString prefix = line.Out();
     if (!Shot(page->frameGeometry(), prefix + ".png")) return 3;
 
     controller.BookMarkWidget()->AddButton()->click();

@@ -31,12 +31,13 @@
 #include "SourceMenuController.h"
 #include "SourceRoles.h"
 #include "SourcePanelFixture.h"
-#include "../live_display/CapturedLog.h"
+#include "CapturedLog.h"
+#include "TestNet.h"
 
 Q_DECLARE_METATYPE(RemoteSurfaceOperateManager::TYPE)
 
 namespace {
-const QString kAddress = BoxSimulator::ProcessLoopbackAddress(81);
+const QString kAddress = testnet::Address(81);
 const QString kPin = QStringLiteral("4321");
 constexpr int kWait = 10000;
 constexpr int kListWidth = 240;
@@ -620,7 +621,7 @@ private slots:
     void ownCastIsStoppedLocally() {
         QFETCH(bool, casting);
         // This computer's address toward the box, as the login records it.
-        const QString own = QStringLiteral("127.0.0.1");
+        const QString own = testnet::Loopback();
         Device device = Data()->GetDevice();
         device.SetLocalIpv4(own);
         Data()->UpdateDevice(device);

@@ -64,11 +64,12 @@ private slots:
 void TestUIKit::controllerBuildsWidgetOnce()
 {
     CountingController controller;
-    QWidget* first = controller.Widget();
+    QPointer<QWidget> first = controller.Widget();
     controller.Show();
     controller.Hide();
     controller.Show();
-    QCOMPARE(controller.Widget(), first);
+    QVERIFY(first);
+    QCOMPARE(controller.Widget(), first.data());
     QCOMPARE(controller.builds, 1);
     QVERIFY(first->isVisible());
 }

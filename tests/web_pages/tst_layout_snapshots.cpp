@@ -27,10 +27,11 @@
 #include "OVManager.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "TestNet.h"
 
 namespace {
 
-const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(11);
+const quint16 kDiscoveryPort = testnet::Port(11);
 const QString kPush = QStringLiteral("LayoutSnapshotOperateNotify");
 
 QList<QJsonObject> Operations(BoxSimulator* box) {
@@ -115,7 +116,7 @@ void TestLayoutSnapshots::initTestCase() {
     m_manager->GetSettings()->SetHeartbeatInterval(300);
     QVERIFY(m_manager->CanRun());
     QVERIFY(m_manager->Run());
-    BoxSimulator::Options o = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(5), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(5), kDiscoveryPort);
     o.httpPort = LayoutSnapshotWidgetController::kFilePort;
     o.sandbox = m_sandbox.path();
     m_box = new BoxSimulator(o, this);
@@ -385,9 +386,9 @@ void TestLayoutSnapshots::thumbnailUrlEncodesQueryCharacters_data() {
 
 void TestLayoutSnapshots::thumbnailUrlEncodesQueryCharacters() {
     QFETCH(QString, path);
-    const QUrl url(LayoutSnapshotWidgetController::ThumbnailUrl("127.0.0.9", path), QUrl::StrictMode);
+    const QUrl url(LayoutSnapshotWidgetController::ThumbnailUrl(testnet::Address(9), path), QUrl::StrictMode);
     QVERIFY(url.isValid());
-    QCOMPARE(url.host(), QString("127.0.0.9"));
+    QCOMPARE(url.host(), testnet::Address(9));
     QCOMPARE(url.port(), 9072);
     QCOMPARE(url.path(), QString("/file"));
     QVERIFY(!url.hasFragment());

@@ -31,6 +31,7 @@
 #include "PersonalCenterWidgetController.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "TestNet.h"
 #include "WebBaseWidget.h"
 #include "WebBaseWidgetController.h"
 #include "WebMenuWidget.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-const quint16 kDiscoveryPort = BoxSimulator::ProcessPort(12);
+const quint16 kDiscoveryPort = testnet::Port(12);
 // Ours: a page of the simulated box loads in well under this, even on a busy machine.
 constexpr int kPageTimeoutMs = 30000;
 
@@ -231,7 +232,7 @@ void TestWebPages::initTestCase() {
     m_manager->GetSettings()->SetHeartbeatInterval(500);
     QVERIFY(m_manager->CanRun());
     QVERIFY(m_manager->Run());
-    BoxSimulator::Options o = shell::BoxOptions(BoxSimulator::ProcessLoopbackAddress(6), kDiscoveryPort);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(6), kDiscoveryPort);
     o.webPort = CampusLiveWidgetController::kWebPort;
     o.sandbox = m_sandbox.path();
     m_box = new BoxSimulator(o, this);
@@ -241,7 +242,7 @@ void TestWebPages::initTestCase() {
     shell::LoginThroughWindow(m_manager, m_box, false);
 
     CloudSimulator::Options c;
-    c.address = BoxSimulator::ProcessLoopbackAddress(7);
+    c.address = testnet::Address(7);
     c.sandbox = m_cloudSandbox.path();
     m_cloud = new CloudSimulator(c);
     QVERIFY2(m_cloud->Start(&error), qPrintable(error));

@@ -20,6 +20,7 @@
 #include "DataCenter.h"
 #include "LayoutSnapshotWidgetController.h"
 #include "LiveDisplayLogin.h"
+#include "PictureTool.h"
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
@@ -27,32 +28,20 @@
 #include "YUVRenderWidget.h"
 
 namespace {
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using picture_tool::Pump;
 
-bool Shot(const QRect& r, const QString& file) {
-    Pump(400);
-    const bool fits = ClippedText::CheckShownWindows();
-    return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file) && fits;
-}
+constexpr auto& Shot = picture_tool::SaveArea;
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption address("address", "Loopback address of the simulated box.", "ip", "127.0.0.64");
-    QCommandLineOption out("out", "Folder for the pictures.", "folder", "docs");
-    parser.addOptions({address, out});
-    parser.process(app);
-    const QString folder = parser.value(out) + '/';
+    const picture_tool::CommandLine line(app, "Folder for the pictures.", "folder", {}, "docs");
+    const QString folder = line.Out() + '/';
     QTemporaryDir sandbox;
 
     BoxSimulator::Options o;
-    o.address = parser.value(address);
+    o.address = line.Address();
     o.httpPort = LayoutSnapshotWidgetController::kFilePort;
     o.webPort = CampusLiveWidgetController::kWebPort;
     o.sandbox = sandbox.path();

@@ -94,6 +94,7 @@ void SendGroupFileWidgetController::SendGroupFile(QList<PhotoModel> list, bool a
 void SendGroupFileWidgetController::SendToGroups() {
     if (m_files.isEmpty()) return;
     m_finished = false;
+    m_answered = false;
     m_fileFrom = FileFromOf(m_files);
     if (!m_notifyManager) {
         m_notifyManager = new SendFileToMemberNotifyManager;
@@ -175,6 +176,7 @@ void SendGroupFileWidgetController::RefillModel() {
 
 void SendGroupFileWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
     if (manager == m_sendManager) {
+        m_answered = true;
         m_sendId = static_cast<SendFileToMemberResponse*>(response)->GetData();
         if (response->GetResult() == 0) {
             if (m_fileFrom == 2) UploadLocalFile();
@@ -185,7 +187,7 @@ void SendGroupFileWidgetController::OnCallApiDidSuccess(ApiManager* manager, Api
         WarningToast(response->GetMessage());
         return;
     }
-    if (manager != m_notifyManager) return;
+    if (manager != m_notifyManager || !m_answered) return;
     auto* push = static_cast<SendFileToMemberNotifyResponse*>(response);
     Widget();
     if (push->GetStatus() == kStatusBegins) {

@@ -70,6 +70,9 @@ private:
     int m_fileFrom = 1;
     int m_sendId = 0;
     bool m_finished = false;
+    // The box names a send by its answer and reports on it only after that: a push that comes
+    // while the send request is unanswered is still about an earlier send.
+    bool m_answered = false;
     SendFileToMemberManager* m_sendManager = nullptr;
     SendFileToMemberNotifyManager* m_notifyManager = nullptr;
     SendFileStopManager* m_stopManager = nullptr;

@@ -29,7 +29,8 @@ public:
     bool containsText(const QString& text) {
         QMutexLocker lock(&m_mutex);
         for (const QString& l : m_lines)
-            if (l.contains(text)) return true;
+            if (l.contains(text))
+                return true;
         return false;
     }
 
@@ -53,8 +54,10 @@ private:
         return previous;
     }
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (CapturedLog* log = Target()) log->append(message);
-        if (QtMessageHandler previous = Previous()) previous(type, context, message);
+        if (CapturedLog* log = Target())
+            log->append(message);
+        if (QtMessageHandler previous = Previous())
+            previous(type, context, message);
     }
 
     QMutex m_mutex;

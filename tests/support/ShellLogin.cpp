@@ -1,0 +1,30 @@
+#include "ShellLogin.h"
+
+namespace shell {
+
+Device FoundDevice(const BoxSimulator* box) {
+    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices()) {
+        if (d.GetHWId() == box->GetOptions().hwid)
+            return d;
+    }
+    return Device();
+}
+
+void LoginThroughWindow(OVManager* manager, const BoxSimulator* box, bool castOnly) {
+    QVERIFY(manager->LoginController());
+    auto* window = static_cast<LoginWidget*>(manager->LoginController()->Widget());
+    // The list drops a box it has not heard for a while (a busy moment of the program is enough)
+    // until its next announcement: choose it once it is listed.
+    QTRY_VERIFY_WITH_TIMEOUT(!FoundDevice(box).GetHWId().isEmpty(), 15000);
+    if (castOnly) {
+        window->SelectForCast(FoundDevice(box));
+        QTRY_VERIFY_WITH_TIMEOUT(manager->CastController() != nullptr, 15000);
+    } else {
+        window->SelectForControl(FoundDevice(box));
+        QTRY_VERIFY_WITH_TIMEOUT(manager->HomeController() != nullptr, 15000);
+    }
+    QVERIFY(!manager->LoginController());
+    QCOMPARE(manager->GetDataCenter()->GetLoginInfo().IsOnlyCast(), castOnly);
+}
+
+}  // namespace shell
