@@ -335,7 +335,6 @@ void HDKTClassroomManager::OnCallApiFailed(int errorCode, QString msg) {
 void HDKTClassroomManager::OnTokenInvalid() {
     qDebug() << "[HDKTClassroomManager::OnTokenInvalid]";
     ClearLoginAccount();
-    ResetCloudLogin();
 }
 
 void HDKTClassroomManager::OnCloudLogout() {

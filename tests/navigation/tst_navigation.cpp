@@ -26,6 +26,8 @@
 #include "KRToast.h"
 #include "LoginWidget.h"
 #include "LoginWidgetController.h"
+#include "CourseContainerWidgetController.h"
+#include "HDKTClassroomManager.h"
 #include "OVManager.h"
 #include "PhotosWidgetController.h"
 #include "RecordWidget.h"
@@ -188,10 +190,13 @@ void TestNavigation::LoginTo(bool castOnly) {
 
 void TestNavigation::controlLoginShowsMainWindow() {
     QPointer<QWidget> loginWindow = m_manager->LoginController()->Widget();
+    // The classroom's windows close with the box login.
+    m_manager->ClassroomManager()->ShowCourseContainer();
+    QPointer<CourseContainerWidgetController> courses = m_manager->ClassroomManager()->CourseContainer();
     LoginTo(false);
     QVERIFY(m_manager->HomeController()->Widget()->isVisible());
     QTRY_VERIFY(!loginWindow);  // deleted with its controller
-    QVERIFY(shell::LogContains("[HDKTClassroomManager::CloseAllWindows]"));
+    QTRY_VERIFY(!courses);
     QVERIFY(!m_manager->CastController());
 }
 
@@ -229,10 +234,12 @@ void TestNavigation::connectDeviceWithLesson() {
     device.SetStatus(0x2);
     device.SetTeacherKind(teacherKind);
     device.SetClassTeacherId(QStringLiteral("teacher-1"));
+    m_manager->ClassroomManager()->ShowCourseContainer();
+    QPointer<CourseContainerWidgetController> courses = m_manager->ClassroomManager()->CourseContainer();
     // As the login window reports a box chosen for control.
     m_manager->LoginController()->OnDeviceSelected(device, false);
     if (expected == "process") {
-        QTRY_VERIFY(shell::LogContains("[HDKTClassroomManager::CloseAllWindows]"));
+        QTRY_VERIFY(!courses);  // the classroom's windows close before the box login
         QCOMPARE(data->GetCloudLoginStatus(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
     } else if (expected == "login") {
