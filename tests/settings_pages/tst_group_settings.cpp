@@ -320,8 +320,12 @@ private slots:
             SetGroupHost(Sim(), "Science wing", {"A", "B"});
         }
         QTRY_COMPARE_WITH_TIMEOUT(ToastText(Page()), message, 10000);
-        QCOMPARE(m_box.Logged(api).size(), 1);
+        // A refused status query still turns into the page's subscription to status changes,
+        // which the fault refuses too; nothing is asked again after that.
+        const int asked = api == "GetGroupStatus" ? 2 : 1;
+        QTRY_COMPARE(m_box.Logged(api).size(), asked);
         RoundTrip();
+        QCOMPARE(m_box.Logged(api).size(), asked);
         QVERIFY(!HasHud(Page()));
         QCOMPARE(Page()->GroupStatus(), expectedStatus);
         for (int row = 0; row < Page()->Model()->rowCount(); ++row)
