@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "ProcessProbes.h"
 #include "AnnouncementFlood.h"
 #include "DataCenter.h"
 #include "DeviceItemDelegate.h"
@@ -31,21 +32,8 @@ quint16 DiscoveryPort() { return testnet::Port(7); }
 
 QString Address(int n) { return testnet::Address(n); }
 
-// A line of /proc/self/status ("VmRSS", "VmHWM") in KiB.
-qint64 StatusKiB(const QByteArray& key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Starts VmHWM again from the present VmRSS (Linux: 5 written to clear_refs).
-void ResetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
+using probes::ResetPeak;
+using probes::StatusKiB;
 
 // The rows as keys: "#<title>" for a header, the hardware id for a box.
 QStringList RowKeys(const QStandardItemModel* model) {
@@ -332,34 +320,25 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     QVERIFY2(flood.Start(&error), qPrintable(error));
 
     // The longest the event loop stayed away while the flood came.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        longestGap = qMax(longestGap, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    ticker.start(20);
+    probes::EventLoopGap gap;
     QTRY_VERIFY_WITH_TIMEOUT(flood.IsDone(), kFloodWaitMs);
-    const qint64 floodMs = clock.elapsed();
+    const qint64 floodMs = gap.ElapsedMs();
     BoxSimulator box(shell::BoxOptions(Address(22), DiscoveryPort()));
     QVERIFY(box.Start());
     QTRY_VERIFY_WITH_TIMEOUT(Listed(box.GetOptions().hwid), 30000);
-    ticker.stop();
+    gap.Stop();
 
     bool answered = false;
-    const qint64 posted = clock.elapsed();
+    const qint64 posted = gap.ElapsedMs();
     qint64 answeredAfter = -1;
     QMetaObject::invokeMethod(this, [&] {
         answered = true;
-        answeredAfter = clock.elapsed() - posted;
+        answeredAfter = gap.ElapsedMs() - posted;
     }, Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
 
     qInfo("flood: %d boxes appeared, at most %d listed, sent in %lld ms, longest gap %lld ms", appeared.count(),
-          mostListed, floodMs, longestGap);
+          mostListed, floodMs, gap.LongestMs());
     QVERIFY2(appeared.count() > DeviceFinder::kMaxDevices, qPrintable(QString::number(appeared.count())));
     QVERIFY2(mostListed <= DeviceFinder::kMaxDevices, qPrintable(QString::number(mostListed)));
     QVERIFY(BoxRows(Login()->SourceModel()) <= DeviceFinder::kMaxDevices);
@@ -367,7 +346,7 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     QVERIFY(Listed(box.GetOptions().hwid));  // a real box keeps its place through the flood
 #ifndef ORVANTA_SANITIZED  // an instrumented build keeps the bounds on boxes, not on time
     QVERIFY2(floodMs < kFloodBoundMs, qPrintable(QString::number(floodMs)));
-    QVERIFY2(longestGap < kAnswerBoundMs, qPrintable(QString::number(longestGap)));
+    QVERIFY2(gap.LongestMs() < kAnswerBoundMs, qPrintable(QString::number(gap.LongestMs())));
     QVERIFY2(answeredAfter < kAnswerBoundMs, qPrintable(QString::number(answeredAfter)));
 #endif
     box.Stop();

@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <cmath>
 
+#include "ProcessProbes.h"
 #include "BoxLogin.h"
 #include "BoxSimulator.h"
 #include "CommonApi.h"
@@ -196,33 +197,24 @@ private slots:
         auto* c = ConnectManager::ShareInstance();
         QSignalSpy lost(c, &ConnectManager::disconnected);
         const int linesBefore = g_log.size();
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longestGap = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            longestGap = qMax(longestGap, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        ticker.start(20);
+        probes::EventLoopGap gap;
         m_box->FloodHeartbeats(4 << 20, QJsonObject());
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 30000);
         bool answered = false;
-        const qint64 posted = clock.elapsed();
+        const qint64 posted = gap.ElapsedMs();
         qint64 answeredAfter = -1;
         QMetaObject::invokeMethod(this, [&] {
             answered = true;
-            answeredAfter = clock.elapsed() - posted;
+            answeredAfter = gap.ElapsedMs() - posted;
         }, Qt::QueuedConnection);
         QTRY_VERIFY(answered);
-        ticker.stop();
+        gap.Stop();
         QVERIFY(!c->IsLoggedIn());
         const QStringList added = g_log.mid(linesBefore);
         QVERIFY2(added.size() <= kMaxNewLines, qPrintable(QString::number(added.size())));
         QVERIFY(!added.filter("stray frames").isEmpty());
 #ifndef ORVANTA_SANITIZED  // an instrumented build keeps the bound on lines, not on time
-        QVERIFY2(longestGap < kAnswerBoundMs, qPrintable(QString::number(longestGap)));
+        QVERIFY2(gap.LongestMs() < kAnswerBoundMs, qPrintable(QString::number(gap.LongestMs())));
         QVERIFY2(answeredAfter < kAnswerBoundMs, qPrintable(QString::number(answeredAfter)));
 #endif
     }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <zlib.h>
 
+#include "ProcessProbes.h"
 #include "TestNet.h"
 #include "AppManager.h"
 #include "BoxSimulator.h"
@@ -30,21 +31,8 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// A line of /proc/self/status ("VmHWM") in KiB.
-qint64 StatusKiB(const QByteArray& key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Starts VmHWM again from the present VmRSS (Linux: 5 written to clear_refs).
-void ResetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
+using probes::ResetPeak;
+using probes::StatusKiB;
 
 QByteArray Gzip(const QByteArray& data) {
     z_stream s{};

@@ -788,13 +788,13 @@ void TestCommonWidgets::validators_data()
     const int invalid = QValidator::Invalid;
     const int intermediate = QValidator::Intermediate;
     const int acceptable = QValidator::Acceptable;
-    QTest::newRow("ip complete") << "ip" << "192.168.1.20" << acceptable;
+    QTest::newRow("ip complete") << "ip" << "203.0.113.20" << acceptable;
     QTest::newRow("ip partial") << "ip" << "192.168." << intermediate;
     QTest::newRow("ip empty") << "ip" << "" << intermediate;
-    QTest::newRow("ip over 255") << "ip" << "192.168.1.256" << invalid;
+    QTest::newRow("ip over 255") << "ip" << "203.0.113.256" << invalid;
     QTest::newRow("ip five parts") << "ip" << "1.2.3.4.5" << invalid;
     QTest::newRow("ip letters") << "ip" << "10.0.a.1" << invalid;
-    QTest::newRow("ip leading zero") << "ip" << "10.01.0.1" << invalid;
+    QTest::newRow("ip leading zero") << "ip" << "203.0.113.01" << invalid;
     QTest::newRow("wifi short") << "wifi" << "abc" << intermediate;
     QTest::newRow("wifi eight") << "wifi" << "abcdefgh" << acceptable;
     QTest::newRow("wifi 63") << "wifi" << QString(63, 'a') << acceptable;
