@@ -45,6 +45,9 @@ constexpr int kDelayDeclined = -1;
 constexpr int kDelayMinutes = 10;
 constexpr int kRemainingTimeOver = -1;
 constexpr int kFiveMinutes = 300;
+// Titles of the remaining-time and network boxes: each window names itself in its title bar.
+constexpr int kRemainingTimeTitle = 90601;
+constexpr int kNetworkTitle = 90602;
 constexpr int kOneMinute = 60;
 constexpr int kNetworkWifi = 2;
 constexpr int kQuestionFinished = 3;
@@ -559,6 +562,7 @@ void HDKTClassroomManager::ShowRemainingTimeDialog(int seconds) {
     DropNotice();
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::NoButton, m_parent);
     m_notice = box;
+    box->setTitle(kr::Text(kRemainingTimeTitle));
     box->addButton(kr::Text(1410), QMessageBox::AcceptRole);
     box->addButton(kr::Text(1409), QMessageBox::RejectRole);
     box->setMessage(kr::Text(1411).arg(seconds / 60).arg(kDelayMinutes));
@@ -596,6 +600,7 @@ void HDKTClassroomManager::ShowNetworkDialogIfNeeded(int networkType) {
     qDebug() << "show unsupport wifi msg";
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok, parent);
     m_notice = box;
+    box->setTitle(kr::Text(kNetworkTitle));
     box->setMessage(kr::Text(963));
     QPointer<KRMessageBox> guard(box);
     connect(box, &KRMessageBox::finished, this, [this, guard] {

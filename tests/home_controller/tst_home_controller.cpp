@@ -943,6 +943,19 @@ private slots:
         m_box->SetState("speaker", QJsonObject{{"Status", 0}, {"Value", 50}}, false);
     }
 
+    // A volume change that fails without a word of the box (here an answer that cannot be read)
+    // tells why in its toast; an empty toast would be a dark box with nothing in it.
+    void failedVolumeChangeToastsItsReason() {
+        ClearToasts();
+        m_box->MalformNextAnswer("RemoteVolumeControlSet");
+        m_c->SetSpeaker(true, 10);
+        ApiResponse unreadable;
+        unreadable.SetReasonCode(ApiResponse::ReasonMalformed);
+        QVERIFY(!unreadable.GetReason().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(Toasts(), QStringList{unreadable.GetReason()}, kWait);
+        QVERIFY(!Busy());
+    }
+
     // Home data and pages.
     void homeData() {
         QVERIFY(!m_c->GetData(6).isValid());

@@ -2,7 +2,6 @@
 // main window, the screenshot preview and the welcome theme dialog. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/navigation_shots --out docs
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QBuffer>
 #include <QImage>
@@ -34,11 +33,10 @@ bool Shot(QWidget* window, const QString& file) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/navigation_shots_settings.json"));
-    QCommandLineParser parser;
-    QCommandLineOption out("out", "Folder for the pictures.", "folder", "docs");
-    parser.addOption(out);
-    parser.process(app);
-    const QString folder = parser.value(out) + '/';
+    // Logged in to a box, as the main window always is: its requests are answered.
+    picture_tool::Session session;
+    if (const int code = session.Start(app)) return code;
+    const QString folder = session.folder + '/';
     OVManager* manager = OVManager::ShareInstance();
     DataCenter* data = manager->GetDataCenter();
     int failures = 0;
@@ -51,7 +49,7 @@ int main(int argc, char** argv) {
         failures += Shot(cast.Widget(), folder + "navigation-sender-screen.png") ? 0 : 1;
     }
     {
-        // The main window without a box: its live picture stays dark.
+        // The main window of a box that streams nothing: its live picture stays dark.
         manager->ShowHomeWidget();
         QWidget* home = manager->HomeController()->Widget();
         home->setGeometry(40, 40, 1280, 760);

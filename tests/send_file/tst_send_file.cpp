@@ -9,6 +9,7 @@
 
 #include "BoxSendFile.h"
 #include "DataCenter.h"
+#include "ItemToolTip.h"
 #include "KRNotificationCenter.h"
 #include "SendGroupFileDelegate.h"
 #include "SendGroupFileModel.h"
@@ -55,6 +56,8 @@ private slots:
     void failuresOfferRetry();
     void refusedSendOffersRetry();
     void closingDuringUploadStops();
+    void namesShowWholeAsToolTips_data();
+    void namesShowWholeAsToolTips();
 
 private:
     void SetGroups(const QList<QPair<QString, int>>& groups);
@@ -359,6 +362,46 @@ void TestSendFile::closingDuringUploadStops() {
     QTRY_VERIFY_WITH_TIMEOUT(!Sender() || !Sender()->UploadManager()->IsUploading(), kWaitMs);
     QVERIFY(!m_send->IsSending(id));
     QVERIFY(!QDir(m_send->Folder(id)).exists());
+}
+
+// Group names are elided in both lists; the row's tooltip gives the whole name, as written.
+void TestSendFile::namesShowWholeAsToolTips_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("name");
+    for (const char* list : {"chooser", "sender"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, long").arg(list)))
+            << list << QStringLiteral("Science wing, second floor, room ").repeated(4);
+        QTest::newRow(qPrintable(QStringLiteral("%1, looks like HTML").arg(list)))
+            << list << QStringLiteral("<b>x</b><img src=\"/dev/zero\">");
+    }
+}
+
+void TestSendFile::namesShowWholeAsToolTips() {
+    QFETCH(QString, list);
+    QFETCH(QString, name);
+    SetGroups({{"Group A", 0}, {name, 0}, {"Group C", 0}});
+    QListView* view = nullptr;
+    std::unique_ptr<SendGroupSelectWidgetController> chooser;
+    if (list == "chooser") {
+        chooser = std::make_unique<SendGroupSelectWidgetController>(nullptr);
+        chooser->ShowChooser();
+        view = chooser->Dialog()->ListView();
+    } else {
+        // Every group refuses the file: the dialog stays open with its rows.
+        for (int i = 0; i < 3; ++i) m_send->SetGroupCode(m_send->GroupUuid(i), 9);
+        m_world.manager->OnSendGroupFile({File(m_world.LocalFile(QStringLiteral("tip.txt"), "tip"), 1)}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(Sender() && Sender()->Dialog() && Sender()->Dialog()->isVisible() &&
+                                     !Sender()->Dialog()->RetryButton()->isHidden(),
+                                 kWaitMs);
+        view = Sender()->Dialog()->ListView();
+    }
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->model()->rowCount(), 3);
+    const ShownToolTip tip = ToolTipOver(view, view->model()->index(1, 0));
+    QVERIFY(tip.shown);
+    QCOMPARE(tip.text, name);
+    QCOMPARE(tip.format, Qt::PlainText);
+    QCOMPARE(ToolTipOver(view, view->model()->index(0, 0)).text, QStringLiteral("Group A"));
 }
 
 QTEST_MAIN(TestSendFile)

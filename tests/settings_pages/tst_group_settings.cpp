@@ -10,6 +10,7 @@
 #include "GroupListItemModel.h"
 #include "GroupSettingsWidget.h"
 #include "GroupSettingsWidgetController.h"
+#include "ItemToolTip.h"
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "PinCodeKeyboard.h"
@@ -426,6 +427,28 @@ private slots:
         QTRY_VERIFY(!Page()->TitleLabel()->text().isEmpty());
         QVERIFY(Page()->TitleLabel()->text().endsWith(QChar(0x2026)));
         QVERIFY(Page()->TitleLabel()->text().size() < name.size());
+        QCOMPARE(Page()->TitleLabel()->toolTip(), name);
+    }
+
+    // The tiles elide long names; the tile's tooltip gives the whole name, as written.
+    void tileNamesShowWholeAsToolTips_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("name");
+        for (int status : {0, 1}) {
+            const QString list = status == 0 ? "joinable" : "members";
+            QTest::newRow(qPrintable(list + ", long")) << status << QString("Science wing, second floor ").repeated(4);
+            QTest::newRow(qPrintable(list + ", looks like HTML")) << status << QString("<b>x</b><img src=\"/dev/zero\">");
+        }
+    }
+    void tileNamesShowWholeAsToolTips() {
+        QFETCH(int, status);
+        QFETCH(QString, name);
+        Open(status, {"A", name});
+        const ShownToolTip tip = ToolTipOver(Page()->List(), Page()->Model()->index(1, 0));
+        QVERIFY(tip.shown);
+        QCOMPARE(tip.text, name);
+        QCOMPARE(tip.format, Qt::PlainText);
+        QCOMPARE(ToolTipOver(Page()->List(), Page()->Model()->index(0, 0)).text, QString("A"));
     }
 };
 

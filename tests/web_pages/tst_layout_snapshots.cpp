@@ -16,6 +16,7 @@
 #include "BoxSnapshots.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
+#include "ItemToolTip.h"
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -97,6 +98,8 @@ private slots:
     void reconnectionSubscribesAgain();
     void closeButtonClosesPage();
     void pageHeldByHomeWindowMayGoFirst();
+    void namesShowWholeAsToolTips_data();
+    void namesShowWholeAsToolTips();
 
 private:
     void Open();
@@ -498,6 +501,28 @@ void TestLayoutSnapshots::pageHeldByHomeWindowMayGoFirst() {
     QVERIFY(!page);
     delete m_controller;
     m_controller = nullptr;
+}
+
+// Names are elided under their pictures; the snapshot's tooltip gives the whole name, as written.
+void TestLayoutSnapshots::namesShowWholeAsToolTips_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("long") << QStringLiteral("Monday morning, all four screens, ").repeated(3);
+    QTest::newRow("looks like HTML") << QStringLiteral("<b>x</b><img src=\"/dev/zero\">");
+}
+
+void TestLayoutSnapshots::namesShowWholeAsToolTips() {
+    QFETCH(QString, name);
+    AddSnapshot(m_box, "Morning", "/snapshots/a.png", SnapshotPicture(0xff0000));
+    AddSnapshot(m_box, name, "/snapshots/b.png", SnapshotPicture(0x00ff00));
+    Open();
+    QTRY_COMPARE(Names(m_controller->Model()), QStringList({"Morning", name}));
+    QListView* view = m_widget->ListView();
+    QTRY_VERIFY(view->isVisible());
+    const ShownToolTip tip = ToolTipOver(view, m_controller->Model()->index(1, 0));
+    QVERIFY(tip.shown);
+    QCOMPARE(tip.text, name);
+    QCOMPARE(tip.format, Qt::PlainText);
+    QCOMPARE(ToolTipOver(view, m_controller->Model()->index(0, 0)).text, QStringLiteral("Morning"));
 }
 
 QTEST_MAIN(TestLayoutSnapshots)

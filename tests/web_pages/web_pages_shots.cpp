@@ -18,6 +18,7 @@
 #include "BoxSnapshots.h"
 #include "CampusLiveWidgetController.h"
 #include "DataCenter.h"
+#include "KRQssReader.h"
 #include "LayoutSnapshotWidgetController.h"
 #include "LiveDisplayLogin.h"
 #include "PictureTool.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const picture_tool::CommandLine line(app, "Folder for the pictures.", "folder", {}, "docs");
     const QString folder = line.Out() + '/';
+    // The program's theme, as its first window brings it: the snapshot page is shown in no window of its own.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     QTemporaryDir sandbox;
 
     BoxSimulator::Options o;

@@ -904,7 +904,9 @@ void HomeWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* 
     if (manager == m_screenModeManager) m_toastOnScreenModeReply = false;
     if (manager == m_screenModeManager || manager == m_volumeGet || manager == m_volumeSet || manager == m_micGet ||
         manager == m_micSet) {
-        if (!response->isCanceled()) Toast(response->GetMessage());
+        // A time-out or a lost connection carries no message of the box: its reason is the text.
+        if (!response->isCanceled())
+            Toast(response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage());
     }
 }
 

@@ -7,10 +7,12 @@
 #include <QScroller>
 #include <QVBoxLayout>
 
+#include "ItemToolTips.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "KRWidget.h"
 #include "SendGroupFileDelegate.h"
+#include "SendGroupFileModel.h"
 
 namespace {
 constexpr int kBodyWidth = 430;
@@ -43,6 +45,7 @@ SendGroupFileWidget::SendGroupFileWidget(QWidget* parent) : KRMessageBox(TYPE_WI
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setItemDelegate(new SendGroupFileDelegate(m_list));
+    ShowFullTextAsToolTip(m_list, [](const QModelIndex& index) { return index.data(SendGroupFileModel::NameRole).toString(); });
     QScroller::grabGesture(m_list, QScroller::TouchGesture);
     layout->addWidget(m_list, 1);
     auto* row = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include <QScroller>
 #include <QVBoxLayout>
 
+#include "ItemToolTips.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "KRWidget.h"
@@ -53,6 +54,7 @@ SendGroupSelectWidget::SendGroupSelectWidget(QWidget* parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_delegate = new SendGroupSelectDelegate(this);
     m_list->setItemDelegate(m_delegate);
+    ShowFullTextAsToolTip(m_list, [](const QModelIndex& index) { return index.data(Qt::DisplayRole).toString(); });
     QScroller::grabGesture(m_list, QScroller::TouchGesture);
     connect(m_list, &QListView::clicked, this, &SendGroupSelectWidget::OnItemClicked);
     layout->addWidget(m_list, 1);

@@ -16,6 +16,7 @@
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
+#include "ItemToolTips.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRProgressHUD.h"
@@ -158,6 +159,7 @@ GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, 
     m_model = new GroupListItemModel(m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_model);
+    ShowFullTextAsToolTip(m_list, [](const QModelIndex& index) { return index.data(Qt::DisplayRole).value<Group>().GetName(); });
     connect(m_delegate, &GroupListItemDelegate::deleted, this, &GroupSettingsWidget::OnDeleteMember);
     connect(m_delegate, &GroupListItemDelegate::renamed, this, &GroupSettingsWidget::OnRenameMember);
     connect(m_list, &QListView::clicked, this, &GroupSettingsWidget::OnListClicked);
@@ -243,7 +245,9 @@ void GroupSettingsWidget::SetGroupName(const QString& name) {
     font.setPixelSize(kTitlePixelSize);
     const QFontMetrics metrics(font);
     const int width = m_title->width();
-    m_title->setText(metrics.horizontalAdvance(name) > width ? metrics.elidedText(name, Qt::ElideRight, width - 2) : name);
+    const bool elided = metrics.horizontalAdvance(name) > width;
+    m_title->setText(elided ? metrics.elidedText(name, Qt::ElideRight, width - 2) : name);
+    m_title->setToolTip(elided ? name : QString());
 }
 
 void GroupSettingsWidget::SetPinCode(const QString& pin) {

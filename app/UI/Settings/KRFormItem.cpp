@@ -169,7 +169,8 @@ void KRFormItem::Build() {
                 SetText(m_data.text);
             }
             m_rightLayout->addWidget(Button(m_triggerButton, QStringLiteral("trigger-icon")));
-            m_triggerButton->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+            // The theme's own chevron: the style's arrow is a picture of the toolkit's colours.
+            m_triggerButton->setIcon(QIcon(QStringLiteral(":/chevron_next.png")));
             connect(m_triggerButton, &QPushButton::clicked, this, [this] {
                 if (isEnabled() && m_callback) m_callback->KRFormItemToggled(this);
             });

@@ -15,6 +15,7 @@
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
+#include "ItemToolTips.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
@@ -52,6 +53,7 @@ LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setItemDelegate(new LayoutSnapshotDelegate(m_list));
+    ShowFullTextAsToolTip(m_list, [](const QModelIndex& index) { return index.data(Qt::DisplayRole).toString(); });
     QScroller::grabGesture(m_list, QScroller::TouchGesture);
     connect(m_list, &QListView::customContextMenuRequested, this, &LayoutSnapshotWidget::OnRightMenuRequested);
     connect(m_list, &QListView::clicked, this, &LayoutSnapshotWidget::OnItemClicked);
