@@ -39,9 +39,8 @@ void BoxSchoolPlatform::InstallHandlers() {
         if (dept.isEmpty()) return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no department"), {}};
         QJsonArray rooms = m_rooms.value(dept);
         if (!m_rooms.contains(dept)) {
-            rooms = QJsonArray{Room(dept + QStringLiteral("-1"), QStringLiteral("Classroom %1").arg(dept), kClassroomType),
-                               Room(dept + QStringLiteral("-2"), QStringLiteral("Meeting room %1").arg(dept),
-                                    kMeetingRoomType)};
+            rooms = QJsonArray{Room(dept + QStringLiteral("-1"), QStringLiteral("Room 101"), kClassroomType),
+                               Room(dept + QStringLiteral("-2"), QStringLiteral("Meeting 2"), kMeetingRoomType)};
         }
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"RoomList", rooms}}};
     });

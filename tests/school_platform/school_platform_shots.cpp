@@ -13,6 +13,7 @@
 #include "KLLoginWidget.h"
 #include "KLRoomSelectWidget.h"
 #include "KRInput.h"
+#include "KRLineEdit.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
 #include "PictureTool.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     BoxSimulator box(o);
     if (!box.Start()) return 2;
     OVManager* manager = OVManager::ShareInstance();
+    manager->CanRun();  // opens the local database, where the saved accounts live
     if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
     BoxSchoolPlatform* platform = BoxSchoolPlatform::Of(&box);
     KLClassroomManager* kl = manager->KLManager();
@@ -54,7 +56,10 @@ int main(int argc, char** argv) {
         kl->ShowLoginWidget(false);
         KLLoginWidget* login = kl->LoginWidget();
         Pump(200);
+        login->activateWindow();
         login->AccountInput()->lineEdit()->setFocus();
+        Pump(200);
+        emit login->AccountInput()->lineEdit()->focusIn();  // the focus may not reach a window under Xvfb
         Pump(200);
         failures += Shot(login, folder + "school_platform-login.png") ? 0 : 1;
         login->reject();

@@ -57,6 +57,10 @@ void KLNamePwdItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->restore();
 }
 
+QSize KLNamePwdItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), KLLoginWidget::kRowHeight);
+}
+
 bool KLNamePwdItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) {
     if (event->type() == QEvent::MouseButtonPress) {
