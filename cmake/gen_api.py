@@ -360,6 +360,8 @@ def main():
                     e = element_of(typ)
                     if e not in SCALARS and defined.get(e) == area and e in t.get("records", {}):
                         deps.add(e)
+                # A list of its own kind (a tree) needs nothing placed first.
+                deps.discard(name)
                 if deps <= placed:
                     ordered.append((name, entry))
                     placed.add(name)

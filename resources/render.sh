@@ -201,3 +201,12 @@ for state in ":#0078FF" "_disabled:#DDDDDD"; do
     convert -background none "$tmp/vote_count.svg" "PNG32:$out/vote_${sign%%:*}${state%%:*}.png"
   done
 done
+
+# School platform: room cards, empty pages, the running lesson and the saved-account remove button.
+render kl_classroom kl_classroom_icon.png "#0078FF"
+render kl_meetingroom kl_mettingroom_icon.png "#0078FF"
+render kl_no_room kl_no_room_icon.png "#DDDDDD"
+render kl_no_lesson kl_no_lesson_icon.png "#DDDDDD"
+render kl_course_detail kl_course_detail_icon.png "#0078FF"
+render kl_remove_account login_remove_account_normal.png "#999999"
+render kl_remove_account login_remove_account_pressed.png "#333333"

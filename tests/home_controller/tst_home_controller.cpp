@@ -862,13 +862,13 @@ private slots:
         Data()->UpdateRecordStatus(RecordStatus());
     }
     void koltaInClass() {
-        KLStatus status;
+        KLClassStatuData status;
         status.SetStatus(4);
         Data()->UpdateKLStatus(status);
         Notify("KOLTA classroom status changed");
         QCOMPARE(Window()->BottomMenu()->MenuButton(4)->property("bInclass").toBool(), true);
         QVERIFY(Window()->BottomMenu()->MenuButton(4)->isChecked());
-        Data()->UpdateKLStatus(KLStatus());
+        Data()->UpdateKLStatus(KLClassStatuData());
         Notify("KOLTA classroom status changed");
     }
     void withdrawnLesson() {

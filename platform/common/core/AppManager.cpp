@@ -48,7 +48,8 @@ AppManager::~AppManager() {
                                                              m_logoutManager, m_diskGetManager,
                                                              m_diskNotifyManager, m_qrShareNotifyManager,
                                                              m_hdktStatusNotifyManager, m_olcrStatusNotifyManager,
-                                                             m_olcrUnauthorizedManager}) {
+                                                             m_olcrUnauthorizedManager, m_klStatusNotifyManager,
+                                                             m_klWillEndNotifyManager}) {
         delete m;
     }
     delete m_sqlManager;
@@ -244,7 +245,9 @@ void AppManager::StartStatusSync() {
     // The classroom statuses and the online classroom's loss of authorisation arrive as pushes.
     for (ApiManager* m : std::initializer_list<ApiManager*>{Manager(m_hdktStatusNotifyManager),
                                                              Manager(m_olcrStatusNotifyManager),
-                                                             Manager(m_olcrUnauthorizedManager)}) {
+                                                             Manager(m_olcrUnauthorizedManager),
+                                                             Manager(m_klStatusNotifyManager),
+                                                             Manager(m_klWillEndNotifyManager)}) {
         if (!m->IsSubscribed()) m->LoadData();
     }
 }
@@ -333,7 +336,8 @@ void AppManager::Reset() {
                                                              m_annotationManager, m_applyRemoteManager,
                                                              m_logoutManager, m_diskGetManager,
                                                              m_diskNotifyManager, m_hdktStatusNotifyManager,
-                                                             m_olcrStatusNotifyManager, m_olcrUnauthorizedManager}) {
+                                                             m_olcrStatusNotifyManager, m_olcrUnauthorizedManager, m_klStatusNotifyManager,
+                                                             m_klWillEndNotifyManager}) {
         if (m) {
             m->SetCallback(nullptr);
             m->Cancel();
@@ -386,6 +390,16 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         } else {
             m_dataCenter->UpdateOLCRStatus(status->GetStatus());
         }
+        return;
+    }
+    if (manager == m_klStatusNotifyManager) {
+        // The subscription's answer carries the status as it stands; each push a new one.
+        m_dataCenter->UpdateKLStatus(static_cast<KLClassStatusResponse*>(response)->GetStatus());
+        return;
+    }
+    if (manager == m_klWillEndNotifyManager) {
+        auto* willEnd = static_cast<KLClassWillEndResponse*>(response);
+        if (willEnd->GetPushed()) m_dataCenter->UpdateKLEndDuration(willEnd->GetEndDuration());
         return;
     }
     if (manager == m_olcrUnauthorizedManager) {

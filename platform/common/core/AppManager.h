@@ -152,6 +152,8 @@ private:
     HDKTClassroomStatusNotifyManager* m_hdktStatusNotifyManager = nullptr;
     OLCRClassroomStatusNotifyManager* m_olcrStatusNotifyManager = nullptr;
     OLCRUnauthorizedNotifyManager* m_olcrUnauthorizedManager = nullptr;
+    KLClassStatusNotifyManager* m_klStatusNotifyManager = nullptr;
+    KLClassWillEndNotifyManager* m_klWillEndNotifyManager = nullptr;
     bool m_featureReady = false;
     bool m_statusReady = false;
     bool m_syncing = false;

@@ -171,6 +171,16 @@ void DataCenter::UpdateHDKTStatus(const ClassroomStatus& status) {
     KRNotificationCenter::DefaultCenter()->SendNotification("HDKT classroom status changed", &old);
 }
 
+void DataCenter::UpdateKLStatus(const KLClassStatuData& status) {
+    m_klStatus = status;
+    Post("KOLTA classroom status changed");
+}
+
+void DataCenter::UpdateKLEndDuration(int seconds) {
+    m_klEndDuration = seconds;
+    Post("NOTIFY KL CLASS WILLEND");
+}
+
 void DataCenter::UpdateHDKTLessonHeaderData(const HDKTLessonHeaderData& data) {
     m_lessonHeader = data;
     Post("HDKT lesson header changed");
@@ -263,6 +273,8 @@ void DataCenter::ClearBoxState() {
     m_rtmpStatus = IdleRTMPStatus();
     m_rtmpPullStatus = IdleRTMPStatus();
     m_olcrStatus = ClassroomStatus();
+    m_klStatus = KLClassStatuData();
+    m_klEndDuration = 0;
     m_campusLiveAction = CampusLiveActionData();
     m_diskStatus = DiskStatus();
     m_storageDisk = StorageDisk();

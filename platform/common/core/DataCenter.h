@@ -120,8 +120,13 @@ public:
     void ClearCameraThumbnail() { m_cameraThumbnails.clear(); }
 
     // Classroom state (extended by the classroom features).
-    KLStatus GetKLStatus() const { return m_klStatus; }
-    void UpdateKLStatus(const KLStatus& status) { m_klStatus = status; }
+    // The school platform's class on the box; each update posts "KOLTA classroom status changed".
+    KLClassStatuData GetKLStatus() const { return m_klStatus; }
+    void UpdateKLStatus(const KLClassStatuData& status);
+    // Seconds left of the platform's lesson when the box announced its end (0: it has ended);
+    // each update posts "NOTIFY KL CLASS WILLEND".
+    int GetKLEndDuration() const { return m_klEndDuration; }
+    void UpdateKLEndDuration(int seconds);
     // The interactive classroom's status (0 to 5) and its record with the passive flag. Each update
     // posts "HDKT classroom status changed" with the old record (a ClassroomStatus*) as user info.
     int GetHDKTStatus() const { return m_hdktStatus.GetStatus(); }
@@ -200,7 +205,8 @@ private:
     SurfaceItemData m_surfaceItemData;
     QHash<QString, QPixmap> m_cameraThumbnails;
     QMap<int, QPixmap> m_thumbnails;
-    KLStatus m_klStatus;
+    KLClassStatuData m_klStatus;
+    int m_klEndDuration = 0;
     ClassroomStatus m_hdktStatus;
     HDKTLessonHeaderData m_lessonHeader;
     RTMPStatus m_rtmpStatus = IdleRTMPStatus();

@@ -105,7 +105,9 @@ bool SQLManager::Open(const QString& folder) {
         q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS boxes (hwid TEXT PRIMARY KEY, record TEXT NOT NULL, "
                               "connect_time INTEGER NOT NULL)")) &&
         q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tokens (hwid TEXT PRIMARY KEY, token BLOB, password BLOB, "
-                              "address TEXT)"));
+                              "address TEXT)")) &&
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS kl_accounts (name TEXT PRIMARY KEY, password BLOB, "
+                              "remember INTEGER NOT NULL, saved INTEGER NOT NULL)"));
     if (!ok) {
         qWarning() << "cannot create the tables:" << q.lastError().text();
         return false;
@@ -198,6 +200,41 @@ bool SQLManager::RemoveDeviceToken(const QString& hwid) {
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("DELETE FROM tokens WHERE hwid = ?"));
     q.addBindValue(hwid);
+    return q.exec();
+}
+
+bool SQLManager::SaveKLLoginAccount(const KLLoginAccount& account) {
+    if (!IsOpen() || account.GetName().isEmpty()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO kl_accounts (name, password, remember, saved) VALUES (?, ?, ?, ?)"));
+    q.addBindValue(account.GetName());
+    q.addBindValue(account.GetRemberFlag() ? Seal(account.GetPassword()) : QByteArray());
+    q.addBindValue(account.GetRemberFlag() ? 1 : 0);
+    q.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    return q.exec();
+}
+
+QList<KLLoginAccount> SQLManager::GetKLLoginAccounts() const {
+    QList<KLLoginAccount> list;
+    if (!IsOpen()) return list;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (!q.exec(QStringLiteral("SELECT name, password, remember FROM kl_accounts ORDER BY saved DESC"))) return list;
+    while (q.next()) {
+        KLLoginAccount account;
+        account.SetName(q.value(0).toString());
+        account.SetRemberFlag(q.value(2).toInt() == 1);
+        QString password;
+        if (account.GetRemberFlag() && Unseal(q.value(1).toByteArray(), &password)) account.SetPassword(password);
+        list.append(account);
+    }
+    return list;
+}
+
+bool SQLManager::DelKLLoginAccount(const KLLoginAccount& account) {
+    if (!IsOpen()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("DELETE FROM kl_accounts WHERE name = ?"));
+    q.addBindValue(account.GetName());
     return q.exec();
 }
 

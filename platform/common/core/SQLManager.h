@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "api_login.h"
+#include "api_schoolplatform.h"
 #include "common_export.h"
 
 // The local database (SQLite through Qt Sql, file mode 0600): the boxes logged in to and the session
@@ -33,6 +34,12 @@ public:
     bool SaveDeviceToken(const TokenMap& token);
     TokenMap GetDeviceToken(const QString& hwid) const;
     bool RemoveDeviceToken(const QString& hwid);
+
+    // The school platform's accounts saved on this computer, the latest first. The password is kept
+    // (sealed) only when the account's remember flag is set; saving without it drops a stored one.
+    bool SaveKLLoginAccount(const KLLoginAccount& account);
+    QList<KLLoginAccount> GetKLLoginAccounts() const;
+    bool DelKLLoginAccount(const KLLoginAccount& account);
 
     // Encryption of one secret with the install key (random nonce, keyed stream, tag).
     QByteArray Seal(const QString& secret) const;

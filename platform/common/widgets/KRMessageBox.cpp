@@ -55,7 +55,7 @@ QMessageBox::ButtonRole RoleOf(QMessageBox::StandardButton button)
 
 bool IsAcceptRole(int role)
 {
-    return role == QMessageBox::AcceptRole || role == QMessageBox::YesRole || role == QMessageBox::ApplyRole;
+    return role == QMessageBox::AcceptRole || role == QMessageBox::YesRole;
 }
 
 bool IsRejectRole(int role)
@@ -178,7 +178,8 @@ QPushButton* KRMessageBox::addButton(const QString& text, QMessageBox::ButtonRol
     b->setProperty(kRoleProperty, int(role));
     b->setMinimumSize(96, 34);
     b->setFocusPolicy(Qt::StrongFocus);
-    if (IsAcceptRole(role))
+    // An apply button looks like an accept button but leaves the box open.
+    if (IsAcceptRole(role) || role == QMessageBox::ApplyRole)
         b->setObjectName(QStringLiteral("accept-btn"));
     else if (IsRejectRole(role))
         b->setObjectName(QStringLiteral("reject-btn"));

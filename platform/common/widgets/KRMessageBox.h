@@ -17,8 +17,8 @@ class KRInput;
 // The dialog box of the program: type 0 shows a message, type 1 a text input, type 2 a widget of
 // the caller. Buttons by role: accept buttons ask acceptIntercept() and, when it agrees, end the
 // box with accepted(); reject buttons end it with rejected(); action buttons emit actioned(); other
-// roles only report buttonClicked(). Closing the window or Esc rejects. Every end emits finished()
-// and then closed().
+// roles (apply among them) only report buttonClicked(). Closing the window or Esc rejects. Every
+// end emits finished() and then closed().
 class COMMON_EXPORT KRMessageBox : public BaseWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,128 @@
+#include "BoxSchoolPlatform.h"
+
+#include <QDateTime>
+
+namespace {
+constexpr int kResultBadRequest = 1;
+constexpr int kEnter = 1;
+constexpr int kEnd = 2;
+constexpr int kClassroomType = 1;
+constexpr int kMeetingRoomType = 2;
+
+QJsonObject Dept(const QString& id, const QString& title, const QJsonArray& children = {}) {
+    return QJsonObject{{"ID", id}, {"Title", title}, {"HasChildren", !children.isEmpty()}, {"Children", children}};
+}
+
+QJsonObject Room(const QString& id, const QString& name, int type) {
+    return QJsonObject{{"RoomId", id}, {"RoomName", name}, {"RoomType", type}};
+}
+}  // namespace
+
+BoxSchoolPlatform::BoxSchoolPlatform(BoxSimulator* box) : QObject(box), m_box(box), m_depts(DefaultDepartments()) {
+    setObjectName(QStringLiteral("BoxSchoolPlatform"));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    m_lessons = QJsonArray{Lesson(QStringLiteral("lesson-1"), QStringLiteral("Mathematics"), int(now - 600),
+                                  int(now + 2100), true),
+                           Lesson(QStringLiteral("lesson-2"), QStringLiteral("Physics"), int(now + 3600),
+                                  int(now + 6300), false)};
+    InstallHandlers();
+}
+
+void BoxSchoolPlatform::InstallHandlers() {
+    BoxSimulator* box = m_box;
+    box->SetHandler(QStringLiteral("KLLogin"), [this](const QJsonObject& r) { return Login(r); });
+    box->SetHandler(QStringLiteral("KLDeptsGet"), [this](const QJsonObject&) {
+        return BoxSimulator::Reply{0, QString(), QJsonObject{{"DeptList", m_depts}}};
+    });
+    box->SetHandler(QStringLiteral("KLRoomListGet"), [this](const QJsonObject& r) {
+        const QString dept = r.value(QStringLiteral("DeptId")).toString();
+        if (dept.isEmpty()) return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no department"), {}};
+        QJsonArray rooms = m_rooms.value(dept);
+        if (!m_rooms.contains(dept)) {
+            rooms = QJsonArray{Room(dept + QStringLiteral("-1"), QStringLiteral("Room 101"), kClassroomType),
+                               Room(dept + QStringLiteral("-2"), QStringLiteral("Meeting 2"), kMeetingRoomType)};
+        }
+        return BoxSimulator::Reply{0, QString(), QJsonObject{{"RoomList", rooms}}};
+    });
+    box->SetHandler(QStringLiteral("KLBindRoom"), [this](const QJsonObject& r) {
+        const QString room = r.value(QStringLiteral("RoomId")).toString();
+        if (room.isEmpty()) return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no room"), {}};
+        m_room = room;
+        SetStatus(kLessons);
+        return BoxSimulator::Reply{};
+    });
+    box->SetHandler(QStringLiteral("KLLessonListGet"), [this](const QJsonObject&) {
+        return BoxSimulator::Reply{0, QString(), QJsonObject{{"LessonList", m_lessons}}};
+    });
+    box->SetHandler(QStringLiteral("KLLessonDetailGet"), [this](const QJsonObject&) {
+        for (const QJsonValue& v : m_lessons) {
+            if (v.toObject().value(QStringLiteral("LessonId")).toString() == m_lesson)
+                return BoxSimulator::Reply{0, QString(), QJsonObject{{"LessonInfo", v.toObject()}}};
+        }
+        return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no lesson is running"), {}};
+    });
+    box->SetHandler(QStringLiteral("KLClassOperate"), [this](const QJsonObject& r) {
+        const int operation = r.value(QStringLiteral("Operation")).toInt();
+        const QString lesson = r.value(QStringLiteral("LessonInfo")).toObject().value(QStringLiteral("LessonId")).toString();
+        if (operation == kEnter && !lesson.isEmpty()) {
+            m_lesson = lesson;
+            SetStatus(kRunning);
+        } else if (operation == kEnd) {
+            m_lesson.clear();
+            SetStatus(kLessons);
+        } else {
+            return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no such operation"), {}};
+        }
+        return BoxSimulator::Reply{};
+    });
+    box->SetHandler(QStringLiteral("KLShowLessonDetail"), [this](const QJsonObject& r) {
+        m_detailShown = r.value(QStringLiteral("Operate")).toInt();
+        return BoxSimulator::Reply{};
+    });
+    box->SetHandler(QStringLiteral("KLLogout"), [this](const QJsonObject&) {
+        SetStatus(kLogin);
+        return BoxSimulator::Reply{};
+    });
+}
+
+BoxSchoolPlatform* BoxSchoolPlatform::Of(BoxSimulator* box) {
+    return box->findChild<BoxSchoolPlatform*>(QStringLiteral("BoxSchoolPlatform"), Qt::FindDirectChildrenOnly);
+}
+
+QJsonArray BoxSchoolPlatform::DefaultDepartments() {
+    const QJsonArray grades{Dept(QStringLiteral("g1"), QStringLiteral("Grade 1"),
+                                 QJsonArray{Dept(QStringLiteral("g1a"), QStringLiteral("Class A")),
+                                            Dept(QStringLiteral("g1b"), QStringLiteral("Class B"))}),
+                            Dept(QStringLiteral("g2"), QStringLiteral("Grade 2"),
+                                 QJsonArray{Dept(QStringLiteral("g2a"), QStringLiteral("Class A"))})};
+    return QJsonArray{Dept(QStringLiteral("school"), QStringLiteral("North School"), grades),
+                      Dept(QStringLiteral("annex"), QStringLiteral("Annex"))};
+}
+
+QJsonObject BoxSchoolPlatform::Lesson(const QString& id, const QString& name, int start, int end, bool canEnter) {
+    return QJsonObject{{"LessonId", id},    {"Name", name},     {"LecturerName", QStringLiteral("Ms Smith")},
+                       {"StartTime", start}, {"EndTime", end}, {"CanEnter", canEnter}};
+}
+
+BoxSimulator::Reply BoxSchoolPlatform::Login(const QJsonObject& request) {
+    if (request.value(QStringLiteral("Username")).toString().trimmed().isEmpty() ||
+        request.value(QStringLiteral("Password")).toString().isEmpty()) {
+        return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("account or password missing"), {}};
+    }
+    const bool bound = !m_room.isEmpty();
+    SetStatus(bound ? kLessons : kRoomChoice);
+    return BoxSimulator::Reply{0, QString(), QJsonObject{{"RoomBound", bound}}};
+}
+
+void BoxSchoolPlatform::SetStatus(int status) {
+    m_status = status;
+    m_box->SetState(QStringLiteral("klstatus"),
+                    QJsonObject{{"Pushed", true},
+                                {"Status", QJsonObject{{"Status", status}, {"RoomId", m_room}, {"LessonId", m_lesson}}}});
+}
+
+void BoxSchoolPlatform::PushWillEnd(int seconds) {
+    m_box->Push(QStringLiteral("KLClassWillEndNotify"), QJsonObject{{"Pushed", true}, {"EndDuration", seconds}});
+}
+
+void InstallSchoolPlatformBehaviour(BoxSimulator* box) { new BoxSchoolPlatform(box); }
