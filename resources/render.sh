@@ -196,3 +196,10 @@ for state in ":#0078FF" "_disabled:#DDDDDD"; do
     convert -background none "$tmp/vote_count.svg" "PNG32:$out/vote_${sign%%:*}${state%%:*}.png"
   done
 done
+# Wi-Fi list rows: signal levels (filled bars blue, the rest light), lock, information button, arrow.
+for level in 1 2 3 4; do
+  render "wifi_signal_level$level" "icon_wifi_signal_level$level.png" "#0078FF" "#DDDDDD"
+done
+render wifi_lock icon_wifi_lock.png "#999999"
+render wifi_info icon_wifi_info.png "#0078FF"
+render wifi_arrow icon_wifi_arrow.png "#999999"
