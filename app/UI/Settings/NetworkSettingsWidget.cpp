@@ -125,15 +125,14 @@ void NetworkSettingsWidget::OnChangeDataFailed(int key, QVariant value) {
         ShowWarningToast(value.toString());
         return;
     }
-    if (key == kWired || key == kWifiSwitch) {
-        KRFormItem* row = FindItem(key);
-        if (row && key == kWired) {
-            const IpConfig* stored = RecordOf<IpConfig>(GetData(kWired));
-            row->SetChecked(stored && stored->GetUseDHCP());
-        } else if (row) {
-            row->SetChecked(GetData(kWifiSwitch).toBool());
-        }
+    if (key == kWired) {
+        const IpConfig* stored = RecordOf<IpConfig>(GetData(kWired));
+        if (KRFormItem* row = FindItem(kWired)) row->SetChecked(stored && stored->GetUseDHCP());
         ShowWarningToast(value.toString());
+        return;
+    }
+    if (key == kWifiSwitch) {
+        m_actions->OnSwitchFailed(value);
         return;
     }
     m_actions->OnChangeFailed(key, value);

@@ -5,6 +5,7 @@
 #include "AddWifiWidget.h"
 #include "BaseSettingsWidget.h"
 #include "IpAddressSetWidget.h"
+#include "KRFormItem.h"
 #include "KRLocalization.h"
 #include "NetworkKeys.h"
 #include "NetworkTimings.h"
@@ -86,6 +87,11 @@ bool WifiActions::OnChangeFailed(int key, const QVariant& value) {
     return true;
 }
 
+void WifiActions::OnSwitchFailed(const QVariant& message) {
+    if (KRFormItem* row = m_page->FindItem(kWifiSwitch)) row->SetChecked(m_page->GetData(kWifiSwitch).toBool());
+    m_page->ShowWarningToast(message.toString());
+}
+
 void WifiActions::OnToggled(const Wifi& wifi) {
     if (wifi.GetStatus() == wifi_status::kNotSaved) {
         ConnectWifi(wifi);
@@ -109,10 +115,7 @@ void WifiActions::OnToggled(const Wifi& wifi) {
         if (result == kForgetResult) m_page->ChangeData(kForgetWifi, PointerTo(&chosen));
         else if (result == kConnectResult) ConnectWifi(chosen);
     });
-    connect(box, &KRFrame::closed, this, [this, box] {
-        if (m_messageBox == box) m_messageBox = nullptr;
-        box->deleteLater();
-    }, Qt::QueuedConnection);
+    DropOn(m_messageBox, box, &KRFrame::closed);
     m_messageBox = box;
     box->open();
 }
@@ -135,10 +138,7 @@ IpAddressSetWidget* WifiActions::OpenAddressDialog(int mode, const Wifi& wifi) {
     if (m_addressDialog) return nullptr;
     auto* dialog = new IpAddressSetWidget(mode, m_page->LoadingHost());
     dialog->SetWifi(wifi);
-    connect(dialog, &KRMessageBox::rejected, this, [this, dialog] {
-        if (m_addressDialog == dialog) m_addressDialog = nullptr;
-        dialog->deleteLater();
-    }, Qt::QueuedConnection);
+    DropOn(m_addressDialog, dialog, &KRMessageBox::rejected);
     m_addressDialog = dialog;
     dialog->open();
     return dialog;
@@ -165,8 +165,7 @@ void WifiActions::ConnectWifi(const Wifi& wifi) {
         chosen.SetIpConfig(ChosenConfig(dialog));
         chosen.OnIpConfigChanged();
         m_page->ChangeData(kConnectWifi, PointerTo(&chosen));
-        if (m_addressDialog == dialog) m_addressDialog = nullptr;
-        dialog->deleteLater();
+        Drop(m_addressDialog, dialog);
     }, Qt::QueuedConnection);
 }
 
@@ -178,8 +177,7 @@ void WifiActions::OnShowInfo(const Wifi& wifi) {
         chosen.SetIpConfig(ChosenConfig(dialog));
         chosen.OnIpConfigChanged();
         m_page->ChangeData(kModifyWifi, PointerTo(&chosen));
-        if (m_addressDialog == dialog) m_addressDialog = nullptr;
-        dialog->deleteLater();
+        Drop(m_addressDialog, dialog);
     }, Qt::QueuedConnection);
 }
 
@@ -187,10 +185,7 @@ void WifiActions::OnAddOther() {
     if (m_addDialog) return;
     auto* dialog = new AddWifiWidget(m_page->parentWidget());
     connect(dialog, &KRMessageBox::accepted, this, &WifiActions::Add);
-    connect(dialog, &KRFrame::closed, this, [this, dialog] {
-        if (m_addDialog == dialog) m_addDialog = nullptr;
-        dialog->deleteLater();
-    }, Qt::QueuedConnection);
+    DropOn(m_addDialog, dialog, &KRFrame::closed);
     m_addDialog = dialog;
     dialog->open();
 }
@@ -215,13 +210,9 @@ void WifiActions::Add() {
     box->addButton(Text(3), QMessageBox::AcceptRole);
     connect(box, &KRMessageBox::accepted, this, [this, box] {
         m_page->ChangeData(kCancelConnect, QVariant());
-        if (m_messageBox == box) m_messageBox = nullptr;
-        box->deleteLater();
+        Drop(m_messageBox, box);
     }, Qt::QueuedConnection);
-    connect(box, &KRFrame::closed, this, [this, box] {
-        if (m_messageBox == box) m_messageBox = nullptr;
-        box->deleteLater();
-    }, Qt::QueuedConnection);
+    DropOn(m_messageBox, box, &KRFrame::closed);
     m_messageBox = box;
     box->open();
     // Every Add gets the whole time: a second one restarts the clock.

@@ -35,6 +35,8 @@ public:
     // Change results of the Wi-Fi keys; true when the key is one of them.
     bool OnChangeSucceed(int key, const QVariant& value, WifiListWidget* list);
     bool OnChangeFailed(int key, const QVariant& value);
+    // A refused or failed switch: the switch row back to the stored state, with the box's word.
+    void OnSwitchFailed(const QVariant& message);
 
     KRMessageBox* MessageBox() const { return m_messageBox; }
     AddWifiWidget* AddDialog() const { return m_addDialog; }
@@ -53,6 +55,17 @@ private:
     void ClearPending();
     IpAddressSetWidget* OpenAddressDialog(int mode, const Wifi& wifi);
     static IpConfig ChosenConfig(IpAddressSetWidget* dialog);
+    // Forgets the dialog held in member and deletes it later.
+    template <typename T>
+    static void Drop(QPointer<T>& member, T* dialog) {
+        if (member == dialog) member = nullptr;
+        dialog->deleteLater();
+    }
+    // The same once the dialog's signal has arrived (queued).
+    template <typename T, typename Signal>
+    void DropOn(QPointer<T>& member, T* dialog, Signal signal) {
+        connect(dialog, signal, this, [&member, dialog] { Drop(member, dialog); }, Qt::QueuedConnection);
+    }
 
     BaseSettingsWidget* m_page = nullptr;
     QPointer<KRMessageBox> m_messageBox;

@@ -79,8 +79,7 @@ void WifiSettingsWidget::OnChangeDataFailed(int key, QVariant value) {
         return;
     }
     if (key == kWifiSwitch) {
-        if (KRFormItem* row = FindItem(kWifiSwitch)) row->SetChecked(GetData(kWifiSwitch).toBool());
-        ShowWarningToast(value.toString());
+        m_actions->OnSwitchFailed(value);
         return;
     }
     m_actions->OnChangeFailed(key, value);
