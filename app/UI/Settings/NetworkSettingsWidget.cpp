@@ -14,7 +14,6 @@ using namespace network_key;
 
 NetworkSettingsWidget::NetworkSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
     m_actions = new WifiActions(this);
-    setStyleSheet(styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QString::fromLatin1(kNetworkStyleSheet)));
 }
 
 NetworkSettingsWidget::~NetworkSettingsWidget() {

@@ -45,8 +45,6 @@ QList<QPair<int, QString>> DetailRows(const IpAddressDetail& detail) {
 }  // namespace
 
 NetworkV7SettingsWidget::NetworkV7SettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
-    setStyleSheet(styleSheet() +
-                  KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QString::fromLatin1(kNetworkStyleSheet)));
 }
 
 NetworkV7SettingsWidget::~NetworkV7SettingsWidget() {
@@ -72,6 +70,7 @@ void NetworkV7SettingsWidget::ClearForms() {
 
 QWidget* NetworkV7SettingsWidget::Separator() {
     auto* line = new QFrame;
+    line->setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QString::fromLatin1(kNetworkStyleSheet)));
     line->setObjectName(QStringLiteral("line-style2"));
     line->setFixedHeight(1);
     return line;

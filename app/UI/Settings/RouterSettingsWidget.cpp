@@ -14,8 +14,6 @@ using kr::Text;
 using C = RouterSettingsWidgetController;
 
 RouterSettingsWidget::RouterSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
-    setStyleSheet(styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
-                                     QString::fromLatin1(kNetworkStyleSheet)));
 }
 
 RouterSettingsWidget::~RouterSettingsWidget() {

@@ -6,8 +6,6 @@
 #include "StaListWidget.h"
 
 StaListSettingWidget::StaListSettingWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
-    setStyleSheet(styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
-                                     QString::fromLatin1(kNetworkStyleSheet)));
 }
 
 StaListSettingWidget::~StaListSettingWidget() { delete m_form; }

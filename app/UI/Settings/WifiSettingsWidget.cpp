@@ -11,7 +11,6 @@ using namespace network_key;
 
 WifiSettingsWidget::WifiSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
     m_actions = new WifiActions(this);
-    setStyleSheet(styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QString::fromLatin1(kNetworkStyleSheet)));
 }
 
 WifiSettingsWidget::~WifiSettingsWidget() {
