@@ -210,3 +210,10 @@ render kl_no_lesson kl_no_lesson_icon.png "#DDDDDD"
 render kl_course_detail kl_course_detail_icon.png "#0078FF"
 render kl_remove_account login_remove_account_normal.png "#999999"
 render kl_remove_account login_remove_account_pressed.png "#333333"
+# Wi-Fi list rows: signal levels (filled bars blue, the rest light), lock, information button, arrow.
+for level in 1 2 3 4; do
+  render "wifi_signal_level$level" "icon_wifi_signal_level$level.png" "#0078FF" "#DDDDDD"
+done
+render wifi_lock icon_wifi_lock.png "#999999"
+render wifi_info icon_wifi_info.png "#0078FF"
+render wifi_arrow icon_wifi_arrow.png "#999999"

@@ -23,6 +23,7 @@
 #include "BoxAdminPassword.h"
 #include "BoxClassroom.h"
 #include "BoxSchoolPlatform.h"
+#include "BoxNetwork.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -131,6 +132,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallAdminPasswordBehaviour(this, &m_options.adminPassword, m_options.adminTip);
     InstallClassroomBehaviour(this);
     InstallSchoolPlatformBehaviour(this);
+    new BoxNetwork(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

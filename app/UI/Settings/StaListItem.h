@@ -1,0 +1,25 @@
+#pragma once
+
+#include "KRWidget.h"
+#include "StaEntity.h"
+
+class QLabel;
+
+// One station of the access point: its name, IP address and MAC address ("--" when empty).
+class StaListItem : public KRWidget {
+    Q_OBJECT
+public:
+    explicit StaListItem(QWidget* parent);
+
+    void SetStation(const StaEntity& station);
+    StaEntity Station() const { return m_station; }
+    QLabel* NameLabel() const { return m_name; }
+    QLabel* IpLabel() const { return m_ip; }
+    QLabel* MacLabel() const { return m_mac; }
+
+private:
+    StaEntity m_station;
+    QLabel* m_name = nullptr;
+    QLabel* m_ip = nullptr;
+    QLabel* m_mac = nullptr;
+};

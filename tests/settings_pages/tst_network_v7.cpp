@@ -1,0 +1,638 @@
+// The newer box's network page and its dialog pages against the simulated box: the summary by
+// working mode and access point, the confirmation, the working-mode, access-point and station
+// dialogs, and their failures.
+#include <QButtonGroup>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "BoxNetwork.h"
+#include "DHCPSetWidget.h"
+#include "IpAddressSetWidget.h"
+#include "KRFormItem.h"
+#include "KRInput.h"
+#include "NetworkConfigWidget.h"
+#include "NetworkKeys.h"
+#include "NetworkTimings.h"
+#include "NetworkV7SettingsWidget.h"
+#include "NetworkV7SettingsWidgetController.h"
+#include "PushComboBox.h"
+#include "RouterSettingsWidget.h"
+#include "RouterSettingsWidgetController.h"
+#include "SettingsFixture.h"
+#include "StaListItem.h"
+#include "StaListSettingWidget.h"
+#include "StaListWidget.h"
+#include "StaListWidgetController.h"
+#include "WifiSettingsWidgetController.h"
+#include "WorkingModeButton.h"
+#include "WorkingModeWidget.h"
+#include "WorkingModeWidgetController.h"
+
+using namespace settings_test;
+using namespace network_key;
+using R = RouterSettingsWidgetController;
+
+namespace {
+constexpr int kWait = 10000;
+constexpr int kStationPollMs = 300;
+
+QJsonObject Detail(const QString& ip, const QJsonArray& dns) {
+    return {{"Ip", ip}, {"SubNetmask", "255.255.255.0"}, {"Gateway", "192.168.1.1"}, {"DNSServers", dns}};
+}
+
+QStringList Texts(const QList<KRFormItem*>& rows) {
+    QStringList out;
+    for (KRFormItem* row : rows) out.append(row->ItemData().title + "=" + row->ItemData().text);
+    return out;
+}
+
+QJsonObject Band(const QString& name, const QJsonArray& channels, const QJsonArray& modes, const QString& channel,
+                 const QString& mode, const QString& htmode) {
+    return {{"Band", name}, {"ChannelList", channels}, {"WorkModeList", modes},
+            {"DefaultConfig", QJsonObject{{"Channel", channel}, {"WorkMode", mode}, {"Htmode", htmode}}}};
+}
+
+QAbstractButton* ButtonText(KRMessageBox* box, const QString& text) {
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+}  // namespace
+
+class TestNetworkV7 : public QObject {
+    Q_OBJECT
+private:
+    Box m_box;
+    std::unique_ptr<NetworkV7SettingsWidgetController> m_c;
+
+    BoxNetwork* Net() { return BoxNetwork::Of(m_box.box.get()); }
+    NetworkV7SettingsWidget* Page() { return static_cast<NetworkV7SettingsWidget*>(m_c->Widget()); }
+    int Loads() { return m_box.Logged("GetNetwork").size(); }
+
+    void Open() {
+        m_c = std::make_unique<NetworkV7SettingsWidgetController>();
+        QWidget* w = m_c->Widget();
+        w->resize(600, 760);
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(Page()->Form() && !HasHud(w), kWait);
+    }
+    // Opens the access-point dialog of the box's configuration and waits for its rows.
+    std::unique_ptr<R> OpenAccessPoint() {
+        APConfig config;
+        config.SetPropertyWithJsonObject(Net()->APConfig());
+        auto c = std::make_unique<R>(config, nullptr);
+        c->Open();
+        auto* page = c->Dialog()->findChild<RouterSettingsWidget*>();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(page && page->Form() && !HasHud(page), kWait); }();
+        return c;
+    }
+    RouterSettingsWidget* PageOf(R* c) { return c->Dialog()->findChild<RouterSettingsWidget*>(); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_box.Start(93));
+        NetworkTimings::Current().stationPollMs = kStationPollMs;
+    }
+    void cleanupTestCase() {
+        m_c.reset();
+        m_box.box.reset();
+    }
+    void init() {
+        Net()->SetWorkingMode(0);
+        Net()->SetHasAccessPoint(true);
+        Net()->SetAPSupport(BoxNetwork::DefaultAPSupport());
+        Net()->SetStationOnWifi(false);
+        Net()->SetStationOnAccessPoint(false);
+        Net()->SetWiredLinked(true);
+        Net()->ResetWifi();
+        m_box.Settle();
+        shell::ClearLog();
+    }
+    void cleanup() {
+        m_c.reset();
+        m_box.box->ClearRefusals();
+        m_box.Settle();
+    }
+
+    void loadAsksForTheSummary() {
+        Open();
+        const QJsonObject load = m_box.Logged("GetNetwork").value(0);
+        for (const char* flag : {"EthernetConfigFlag", "WorkingModeFlag", "APConfigFlag", "WifiConnectedFlag"})
+            QCOMPARE(load.value(QLatin1String(flag)).toInt(), 1);
+        QCOMPARE(load.value("WifiListFlag").toInt(), 0);
+        QCOMPARE(Page()->Form()->TitleLabel()->text(), Text(207));
+    }
+
+    void summary_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accessPoint");
+        QTest::addColumn<bool>("dhcp");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QJsonArray>("dns");
+        QTest::addColumn<int>("wifi");  // 0 off, 1 on and connected, 2 on, not connected
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("route with access point")
+            << 0 << true << true << true << QJsonArray{"192.168.1.1"} << 1 << Text(199) + " " + Text(111) << Text(202)
+            << QStringList{Text(213) + "=" + Text(208) + ", " + Text(210), Text(225) + "=192.168.1.57",
+                           Text(24) + "=192.168.1.1", Text(226) + "=192.168.10.1",
+                           Text(227) + "=192.168.10.100 - 192.168.10.200"};
+        QTest::newRow("route without access point")
+            << 0 << false << false << false << QJsonArray{"1.1.1.1", "2.2.2.2", "3.3.3.3"} << 1 << Text(199) + " " + Text(112)
+            << Text(203)
+            << QStringList{Text(213) + "=" + Text(209) + ", " + Text(212), Text(225) + "=192.168.1.60",
+                           Text(24) + "=1.1.1.1  2.2.2.2"};
+        QTest::newRow("switch") << 1 << true << true << true << QJsonArray{"192.168.1.1"} << 1 << Text(199) + " " + Text(200)
+                                << Text(204) << QStringList{Text(213) + "=" + Text(208) + ", " + Text(210)};
+        QTest::newRow("terminal, wifi off") << 2 << true << true << true << QJsonArray{"192.168.1.1"} << 0
+                                            << Text(199) + " " + Text(201) << Text(205) << QStringList{Text(229) + "=" + Text(256)};
+        QTest::newRow("terminal, connected") << 2 << true << true << true << QJsonArray{"192.168.1.1"} << 1
+                                             << Text(199) + " " + Text(201) << Text(205)
+                                             << QStringList{Text(229) + "=" + Text(211) + "Classroom"};
+        QTest::newRow("terminal, not connected") << 2 << false << true << true << QJsonArray{"192.168.1.1"} << 2
+                                                 << Text(199) + " " + Text(201) << Text(205)
+                                                 << QStringList{Text(229) + "=" + Text(212)};
+    }
+    void summary() {
+        QFETCH(int, mode);
+        QFETCH(bool, accessPoint);
+        QFETCH(bool, dhcp);
+        QFETCH(bool, linked);
+        QFETCH(QJsonArray, dns);
+        QFETCH(int, wifi);
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        QFETCH(QStringList, rows);
+        Net()->SetWorkingMode(mode);
+        Net()->SetHasAccessPoint(accessPoint);
+        Net()->SetWiredLinked(linked);
+        Net()->SetWired({{"UseDHCP", dhcp}, {"DHCPIp", Detail("192.168.1.57", dns)}, {"ManualIp", Detail("192.168.1.60", dns)},
+                         {"EnthMacAddress", "02:00:5e:10:00:01"}});
+        Net()->SetWifiEnabled(false);
+        Net()->SetWifiEnabled(wifi != 0);
+        if (wifi == 1) Net()->SaveNetwork("Classroom", "classroom-key", true);
+        Open();
+        QCOMPARE(Page()->WorkingModeBlock()->TitleLabel()->text(), title);
+        QCOMPARE(Page()->WorkingModeBlock()->DescriptionLabel()->text(), description);
+        QVERIFY(Page()->WorkingModeBlock()->ManageButton()->isHidden());
+        const bool block = accessPoint && mode != 2;
+        // The rows show themselves once the event loop has laid them out.
+        QTRY_COMPARE_WITH_TIMEOUT(Page()->AccessPointBlock()->isVisibleTo(Page()), block, kWait);
+        if (block) {
+            QCOMPARE(Page()->AccessPointBlock()->DescriptionLabel()->text(), Text(206) + " Room 101");
+            QVERIFY(!Page()->AccessPointBlock()->ManageButton()->isHidden());
+            QWidget* holder = Page()->AccessPointBlock()->parentWidget();
+            QCOMPARE(holder->findChildren<QFrame*>("line-style2", Qt::FindDirectChildrenOnly).size(), 1);
+        }
+        const QStringList wired = Texts(Page()->WiredForm()->Items());
+        const QStringList shown = wired + (Page()->WifiInfoForm() ? Texts(Page()->WifiInfoForm()->Items()) : QStringList());
+        for (const QString& row : rows) QVERIFY2(shown.contains(row), qPrintable(row + " in " + shown.join(" | ")));
+        QCOMPARE(wired.filter(Text(226) + "=").size(), mode == 0 ? 1 : 0);
+        QCOMPARE(Page()->WifiInfoForm() != nullptr, mode == 2);
+        QCOMPARE(Page()->WifiBlock() != nullptr, mode == 2);
+    }
+
+    void confirmationAndPages() {
+        Open();
+        QSignalSpy logout(m_c.get(), &NetworkV7SettingsWidgetController::logout);
+        Page()->WorkingModeBlock()->ConfigButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Page()->ConfirmBox(), kWait);
+        QCOMPARE(Page()->ConfirmBox()->title(), Text(1000));
+        QCOMPARE(Page()->ConfirmBox()->message(), Text(230));
+        Page()->ConfirmBox()->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Page()->ConfirmBox(), kWait);
+        QVERIFY(Page()->ConfirmPending());
+        QVERIFY(!m_c->WorkingModePage());
+        // Asked again; Ok opens the page.
+        Page()->WorkingModeBlock()->ConfigButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Page()->ConfirmBox(), kWait);
+        Page()->ConfirmBox()->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->WorkingModePage() && m_c->WorkingModePage()->Dialog()->isVisible(), kWait);
+        QVERIFY(!Page()->ConfirmPending());
+        // The next block opens at once; a second press reopens the same dialog.
+        Page()->AccessPointBlock()->ConfigButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->AccessPointPage(), kWait);
+        QPointer<RouterSettingsWidgetController> ap = m_c->AccessPointPage();
+        Page()->AccessPointBlock()->ConfigButton()->click();
+        QCoreApplication::processEvents();
+        m_box.RoundTrip();
+        QCOMPARE(m_c->AccessPointPage(), ap.data());
+        QVERIFY(!Page()->ConfirmBox());
+        // Closing the working-mode dialog loads the summary again; that new showing drops the
+        // access-point page.
+        m_box.box->ClearRequestLog();
+        m_c->WorkingModePage()->Dialog()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_c->WorkingModePage(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(Loads(), 1, kWait);
+        QVERIFY(!ap);
+        // The log-out check drops the working-mode and access-point pages; 1 also logs out.
+        Page()->AccessPointBlock()->ConfigButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->AccessPointPage(), kWait);
+        ap = m_c->AccessPointPage();
+        m_c->CheckNeedLogout(0);
+        QVERIFY(!ap);
+        QCOMPARE(logout.count(), 0);
+        Page()->WorkingModeBlock()->ConfigButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->WorkingModePage(), kWait);
+        QPointer<WorkingModeWidgetController> wm = m_c->WorkingModePage();
+        m_c->CheckNeedLogout(1);
+        QVERIFY(!wm);
+        QCOMPARE(logout.count(), 1);
+        QCOMPARE(logout.at(0).at(0).toBool(), false);
+    }
+
+    void stationsOpenWithoutAsking() {
+        Open();
+        Page()->AccessPointBlock()->ManageButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->StationPage() && m_c->StationPage()->Dialog()->isVisible(), kWait);
+        QVERIFY(!Page()->ConfirmBox());
+        QVERIFY(Page()->ConfirmPending());
+        // Closing it does not load the summary again.
+        m_box.Settle();
+        m_c->StationPage()->Dialog()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_c->StationPage(), kWait);
+        m_box.RoundTrip();
+        QCOMPARE(Loads(), 0);
+    }
+
+    void workingModeButtons_data() {
+        QTest::addColumn<bool>("accessPoint");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("with access point") << true << QList<int>{0, 1, 2};
+        QTest::newRow("without access point") << false << QList<int>{0, 2};
+    }
+    void workingModeButtons() {
+        QFETCH(bool, accessPoint);
+        QFETCH(QList<int>, ids);
+        WorkingModeWidgetController c(accessPoint, 0, nullptr);
+        c.Open();
+        auto* page = c.Dialog()->findChild<WorkingModeWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(page && !HasHud(page), kWait);
+        QCOMPARE(page->size(), QSize(510, 585));
+        QList<int> shown;
+        for (QAbstractButton* b : page->Group()->buttons()) shown.append(page->Group()->id(b));
+        QCOMPARE(shown, ids);
+        for (int id : ids) QCOMPARE(page->Button(id)->DHCPButton() != nullptr, id == 0);
+        QCOMPARE(page->Button(0)->TitleLabel()->text(), Text(accessPoint ? 111 : 112));
+        QCOMPARE(page->CheckedMode(), 0);
+        // The DHCP server's dialog.
+        page->Button(0)->DHCPButton()->click();
+        auto* dhcp = c.Dialog()->findChild<DHCPSetWidget*>();
+        QVERIFY(dhcp);
+        QCOMPARE(dhcp->title(), Text(222));
+        QCOMPARE(dhcp->Input(DHCPSetWidget::TagIp)->text(), QString("192.168.10.1"));
+        dhcp->button(QMessageBox::Cancel)->click();
+    }
+
+    void applySendsEverything() {
+        WorkingModeWidgetController c(true, 0, nullptr);
+        QSignalSpy flags(&c, &WorkingModeWidgetController::logoutFlag);
+        c.Open();
+        auto* page = c.Dialog()->findChild<WorkingModeWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(page && !HasHud(page), kWait);
+        m_box.box->ClearRequestLog();
+        // Nothing changed: still all three port addresses and the DHCP server.
+        QVERIFY(c.ApplyButton()->isEnabled());
+        c.ApplyButton()->click();
+        QVERIFY(flags.wait(kWait));
+        QCOMPARE(flags.at(0).at(0).toInt(), 0);
+        const QJsonObject sent = m_box.Logged("SetNetwork").value(0);
+        QCOMPARE(sent.value("SetEthFlag").toInt(), 1);
+        QCOMPARE(sent.value("WorkMode").toInt(), 0);
+        QCOMPARE(sent.value("WorkModeFlag").toInt(), 1);
+        for (const char* f : {"RouteConfig", "SwitchConfig", "TerminalConfig", "DHCPConfig"})
+            QVERIFY2(sent.contains(QLatin1String(f)) && !sent.value(QLatin1String(f)).toObject().isEmpty(), f);
+        QCOMPARE(sent.value("DHCPConfig").toObject().value("IpAddress").toString(), QString("192.168.10.1"));
+        // Terminal mode: its port address entered with DHCP chosen is kept as entered, with DHCP on.
+        page->OnEthernetSet(2);
+        auto* port = c.Dialog()->findChild<IpAddressSetWidget*>();
+        QVERIFY(port);
+        QCOMPARE(port->title(), Text(191));
+        QVERIFY(port->IsDHCPChosen());
+        port->Input(IpAddressSetWidget::TagIp)->setText("10.9.8.7");
+        port->button(QMessageBox::Ok)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(c.GetData(kTerminalConfig).value<IpConfig>().GetManualIp().GetIp(), QString("10.9.8.7"), kWait);
+        QVERIFY(c.GetData(kTerminalConfig).value<IpConfig>().GetUseDHCP());
+        page->Button(2)->click();
+        c.ApplyButton()->click();
+        QVERIFY(flags.wait(kWait));
+        // The station's network changed with the mode.
+        QCOMPARE(flags.at(1).at(0).toInt(), 1);
+        QCOMPARE(Net()->WorkingMode(), 2);
+        QCOMPARE(Net()->PortConfig(2).value("ManualIp").toObject().value("Ip").toString(), QString("10.9.8.7"));
+        QTRY_VERIFY_WITH_TIMEOUT(!HasHud(page), kWait);
+        QVERIFY(c.Dialog()->isVisible());
+        QCOMPARE(page->CheckedMode(), 2);
+        QCOMPARE(c.GetData(kWorkingMode).toInt(), 2);
+        // A refusal says why and still passes the flag on.
+        m_box.box->RefuseRequest("SetNetwork", 3, "mode refused");
+        c.ApplyButton()->click();
+        QVERIFY(flags.wait(kWait));
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(page), QString("mode refused"), kWait);
+        QVERIFY(!HasHud(page));
+    }
+
+    void nothingCheckedKeepsApplyDisabled() {
+        // A reported switch mode on a box without access point has no button.
+        WorkingModeWidgetController c(false, 1, nullptr);
+        c.Open();
+        auto* page = c.Dialog()->findChild<WorkingModeWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(page && !HasHud(page), kWait);
+        QCOMPARE(page->CheckedMode(), -1);
+        QVERIFY(!c.ApplyButton()->isEnabled());
+        page->Button(2)->click();
+        QVERIFY(c.ApplyButton()->isEnabled());
+    }
+
+    // Capability sets: the second band's bandwidths as its default channel and work mode allow.
+    void bandwidths_data() {
+        QTest::addColumn<QJsonArray>("supported");
+        QTest::addColumn<QJsonArray>("modeFilter");
+        QTest::addColumn<QString>("defaultHtmode");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("HT20 HT40 VHT80") << QJsonArray{"HT20", "HT40", "VHT80"} << QJsonArray{} << "HT40"
+                                        << QStringList{"20MHz", "40MHz", "80MHz"} << 1;
+        QTest::newRow("VHT40 and HT40 give one") << QJsonArray{"VHT40", "HT40"} << QJsonArray{} << "VHT40"
+                                                << QStringList{"40MHz"} << 1;
+        QTest::newRow("default filtered out") << QJsonArray{"HT20", "HT40", "VHT80"} << QJsonArray{"VHT80"} << "VHT80"
+                                             << QStringList{"20MHz", "40MHz"} << 0;
+        QTest::newRow("all filtered out") << QJsonArray{"HT20", "VHT80"} << QJsonArray{"HT20", "VHT80"} << "VHT80"
+                                         << QStringList{} << 2;
+        QTest::newRow("all filtered, no default") << QJsonArray{"HT20"} << QJsonArray{"HT20"} << ""
+                                                 << QStringList{} << -1;
+        QTest::newRow("odd names") << QJsonArray{"HT10", "VHTx", "20"} << QJsonArray{} << "20" << QStringList{"20MHz"} << 0;
+    }
+    void bandwidths() {
+        QFETCH(QJsonArray, supported);
+        QFETCH(QJsonArray, modeFilter);
+        QFETCH(QString, defaultHtmode);
+        QFETCH(QStringList, shown);
+        QFETCH(int, chosen);
+        QJsonObject support = BoxNetwork::DefaultAPSupport();
+        support.insert("BandSupportList",
+                       QJsonArray{Band("5G", {"36"}, {"11AC"}, "36", "11AC", "VHT80"),
+                                  Band("6G", {"auto", "5"}, {"11AX"}, "5", "11AX", defaultHtmode)});
+        support.insert("SupportHtmode", supported);
+        support.insert("WorkModeFilterList", QJsonArray{QJsonObject{{"WorkMode", "11AX"}, {"Filter", modeFilter}}});
+        support.insert("ChannelFilterList", QJsonArray{});
+        Net()->SetAPSupport(support);
+        auto c = OpenAccessPoint();
+        QCOMPARE(c->GetData(R::kBands).toStringList(), QStringList({"5G", "6G"}));
+        QVERIFY(c->ChangeData(R::kBand, 1) == false);
+        QCOMPARE(c->GetData(R::kBandwidths).toStringList(), shown);
+        QCOMPARE(c->Edited().GetAPBandWidth(), chosen);
+        QCOMPARE(c->Edited().GetAPChannel(), QString("5"));
+        // The rows follow 100 ms later; the second band's work-mode row shows.
+        RouterSettingsWidget* page = PageOf(c.get());
+        QTRY_COMPARE_WITH_TIMEOUT(page->FindItem(R::kBand)->ItemData().text, QString("6G"), kWait);
+        QVERIFY(!page->FindItem(R::kWorkMode)->ItemData().hidden);
+    }
+
+    void rowsOfTheBox() {
+        auto c = OpenAccessPoint();
+        RouterSettingsWidget* page = PageOf(c.get());
+        QCOMPARE(page->size(), QSize(450, 355));
+        QCOMPARE(c->Dialog()->title(), Text(111));
+        QCOMPARE(page->FindItem(R::kBand)->ItemData().text, QString("5G"));
+        QCOMPARE(page->FindItem(R::kBandwidth)->ItemData().text, QString("80MHz"));
+        QCOMPARE(page->FindItem(R::kWorkMode)->ItemData().options, QStringList({Text(237), Text(238)}));
+        QCOMPARE(page->FindItem(R::kChannel)->ItemData().options.first(), Text(240));
+        QCOMPARE(page->FindItem(R::kEncryption)->ItemData().options, QStringList({Text(246), Text(247), Text(248)}));
+        QVERIFY(page->FindItem(R::kBroadcast));
+        QCOMPARE(page->FindItem(R::kBroadcast)->ItemData().options, QStringList({Text(251), Text(252)}));
+        // Choosing the band and channel already set changes nothing.
+        QPointer<KRForm> form = page->Form();
+        c->ChangeData(R::kBand, 1);
+        c->ChangeData(R::kChannel, c->GetData(R::kChannels).toStringList().indexOf("36"));
+        QCOMPARE(c->Edited(), c->Confirmed());
+        QTest::qWait(R::kRefreshDelayMs * 3);
+        QVERIFY(form);
+        // The first band of the list hides the work-mode row.
+        c->ChangeData(R::kBand, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!form, kWait);
+        QVERIFY(page->FindItem(R::kWorkMode)->ItemData().hidden);
+        QCOMPARE(page->FindItem(R::kChannel)->ItemData().text, Text(240));
+    }
+
+    void bandWithoutSupportAndNoBroadcast() {
+        QJsonObject support = BoxNetwork::DefaultAPSupport();
+        QJsonObject base = support.value("BaseConfig").toObject();
+        base.insert("HideSsid", false);
+        support.insert("BaseConfig", base);
+        support.insert("BandSupportList", QJsonArray{Band("2.4G", {"1"}, {"11BGN"}, "1", "11BGN", "HT20")});
+        Net()->SetAPSupport(support);
+        auto c = OpenAccessPoint();
+        RouterSettingsWidget* page = PageOf(c.get());
+        QCOMPARE(page->FindItem(R::kBand)->ItemData().options, QStringList({"2.4G"}));
+        QVERIFY(page->FindItem(R::kChannel)->ItemData().options.isEmpty());
+        QVERIFY(page->FindItem(R::kWorkMode)->ItemData().options.isEmpty());
+        QVERIFY(page->FindItem(R::kBandwidth)->ItemData().options.isEmpty());
+        QVERIFY(!page->FindItem(R::kBroadcast));
+    }
+
+    void nameDialog_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void nameDialog() {
+        QFETCH(bool, accept);
+        const QJsonObject stored = Net()->APConfig();
+        QJsonObject named = stored;
+        named.insert("APNameMode", 0);
+        Net()->SetAPConfig(named);
+        auto c = OpenAccessPoint();
+        Net()->SetAPConfig(stored);
+        RouterSettingsWidget* page = PageOf(c.get());
+        page->FindItem(R::kName)->ComboButton()->choose(1);
+        QTRY_VERIFY_WITH_TIMEOUT(page->InputDialog() && page->InputDialog()->isVisible(), kWait);
+        KRMessageBox* box = page->InputDialog();
+        QCOMPARE(box->title(), Text(244));
+        QCOMPARE(box->text(), QString("Room 101"));
+        QLineEdit* edit = box->textInput()->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, "  " + QString(40, QLatin1Char('n')));
+        QCOMPARE(edit->text().size(), 32);
+        edit->setText("  Lab AP  ");
+        if (accept) box->button(QMessageBox::Ok)->click();
+        else box->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->InputDialog(), kWait);
+        QCOMPARE(c->Edited().GetAPSsid(), accept ? QString("Lab AP") : QString("Room 101"));
+        QCOMPARE(page->FindItem(R::kName)->ComboButton()->text(), accept ? QString("Lab AP") : Text(243));
+        QCOMPARE(c->Edited().GetAPNameMode(), accept ? 1 : 0);
+    }
+
+    void passwordDialog() {
+        auto c = OpenAccessPoint();
+        RouterSettingsWidget* page = PageOf(c.get());
+        page->FindItem(R::kPassword)->TriggerButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page->InputDialog() && page->InputDialog()->isVisible(), kWait);
+        KRMessageBox* box = page->InputDialog();
+        QCOMPARE(box->title(), Text(249));
+        QCOMPARE(box->text(), QString("room-101-ap"));
+        QLineEdit* edit = box->textInput()->lineEdit();
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        // A character beyond 7 bits cannot be typed.
+        QString eight = QString::fromUtf8("caf\xc3\xa9");
+        int at = eight.size();
+        QCOMPARE(edit->validator()->validate(eight, at), QValidator::Invalid);
+        edit->clear();
+        QTest::keyClicks(edit, "caf");
+        QVERIFY(!box->button(QMessageBox::Ok)->isEnabled());
+        QTest::keyClicks(edit, "e-bar");
+        QCOMPARE(edit->text().size(), 8);
+        QVERIFY(box->button(QMessageBox::Ok)->isEnabled());
+        box->button(QMessageBox::Ok)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(c->Edited().GetAPPassword(), QString("cafe-bar"), kWait);
+    }
+
+    void apply_data() {
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<QString>("edit");  // what changes before Apply
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no change") << "room-101-ap" << "" << false << QString();
+        QTest::newRow("short stored password") << "short" << "name" << false << Text(255);
+        QTest::newRow("no encryption skips the password") << "short" << "none" << true << QString();
+        QTest::newRow("name change") << "room-101-ap" << "name" << true << QString();
+    }
+    void apply() {
+        QFETCH(QString, storedPassword);
+        QFETCH(QString, edit);
+        QFETCH(bool, sent);
+        QFETCH(QString, toast);
+        QJsonObject ap = Net()->APConfig();
+        const QJsonObject before = ap;
+        ap.insert("APPassword", storedPassword);
+        Net()->SetAPConfig(ap);
+        auto c = OpenAccessPoint();
+        QSignalSpy flags(c.get(), &R::logoutFlag);
+        RouterSettingsWidget* page = PageOf(c.get());
+        QCOMPARE(c->GetData(R::kPassword).toString(), storedPassword.size() >= 8 ? storedPassword : QString());
+        if (edit == "name") c->ChangeData(R::kSsid, QString("Lab AP"));
+        if (edit == "none") {
+            page->FindItem(R::kEncryption)->ComboButton()->choose(0);
+            QTRY_VERIFY_WITH_TIMEOUT(page->FindItem(R::kPassword)->ItemData().hidden, kWait);
+        }
+        m_box.box->ClearRequestLog();
+        c->Apply();
+        if (!sent) {
+            QVERIFY(!HasHud(page));
+            if (!toast.isEmpty()) QCOMPARE(ToastText(c->Dialog()), toast);
+            m_box.RoundTrip();
+            QCOMPARE(m_box.Logged("SetNetwork").size(), 0);
+            Net()->SetAPConfig(before);
+            return;
+        }
+        QVERIFY(flags.wait(kWait));
+        const QJsonObject request = m_box.Logged("SetNetwork").value(0);
+        QCOMPARE(request.value("APConfigFlag").toInt(), 1);
+        const QJsonObject config = request.value("APConfig").toObject();
+        QCOMPARE(config.value("APPassword").toString(), QString("***"));
+        QTRY_VERIFY_WITH_TIMEOUT(!HasHud(page), kWait);
+        QCOMPARE(c->Confirmed(), c->Edited());
+        QCOMPARE(Net()->APConfig().value("APSsid").toString(), c->Edited().GetAPSsid());
+        Net()->SetAPConfig(before);
+    }
+
+    // A work mode that forbids 80 MHz takes it out of the choices, and the box accepts what is sent.
+    void workModeFiltersTheBandwidths() {
+        auto c = OpenAccessPoint();
+        RouterSettingsWidget* page = PageOf(c.get());
+        QCOMPARE(c->GetData(R::kBandwidths).toStringList(), QStringList({"20MHz", "40MHz", "80MHz"}));
+        QCOMPARE(c->Edited().GetAPBandWidth(), 2);
+        page->FindItem(R::kWorkMode)->ComboButton()->choose(0);  // 11N
+        QTRY_VERIFY_WITH_TIMEOUT(!page->FindItem(R::kBandwidth)->ItemData().options.contains("80MHz"), kWait);
+        QCOMPARE(c->GetData(R::kBandwidths).toStringList(), QStringList({"20MHz", "40MHz"}));
+        QVERIFY(c->Edited().GetAPBandWidth() != 2);
+        QSignalSpy flags(c.get(), &R::logoutFlag);
+        m_box.box->ClearRequestLog();
+        c->Apply();
+        QVERIFY(flags.wait(kWait));
+        QVERIFY(m_box.Logged("SetNetwork").value(0).value("APConfig").toObject().value("APBandWidth").toInt() != 2);
+        QCOMPARE(Net()->APConfig().value("APWorkMode").toString(), QString("11N"));
+        QCOMPARE(c->Confirmed(), c->Edited());
+        // Back to 11AC: 80 MHz is offered again, the chosen 40 MHz stays.
+        c->ChangeData(R::kBandwidth, 1);
+        page->FindItem(R::kWorkMode)->ComboButton()->choose(1);
+        QTRY_VERIFY_WITH_TIMEOUT(page->FindItem(R::kBandwidth)->ItemData().options.contains("80MHz"), kWait);
+        QCOMPARE(c->Edited().GetAPBandWidth(), 1);
+        Net()->SetAPConfig({{"APBand", "5G"}, {"APBandWidth", 2}, {"APChannel", "36"}, {"APEncryptionMode", "psk2+ccmp"},
+                            {"APPassword", "room-101-ap"}, {"APSsid", "Room 101"}, {"APWorkMode", "11AC"},
+                            {"APNameMode", 1}, {"APBroadCastSsid", 1}});
+    }
+
+    void refusals() {
+        // A refused change keeps the edits, says why and still passes the flag on.
+        auto c = OpenAccessPoint();
+        RouterSettingsWidget* page = PageOf(c.get());
+        QSignalSpy flags(c.get(), &R::logoutFlag);
+        c->ChangeData(R::kSsid, QString("Refused AP"));
+        m_box.box->RefuseRequest("SetNetwork", 3, "ap refused");
+        c->Apply();
+        QVERIFY(flags.wait(kWait));
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(page), QString("ap refused"), kWait);
+        QVERIFY(!HasHud(page));
+        QCOMPARE(c->Edited().GetAPSsid(), QString("Refused AP"));
+        QVERIFY(c->Confirmed() != c->Edited());
+        // A refused capability request leaves the dialog usable with the box's word.
+        m_box.box->RefuseRequest("GetNetworkAPSupportConfig", 5, "no capabilities");
+        auto second = std::make_unique<R>(c->Confirmed(), nullptr);
+        second->Open();
+        RouterSettingsWidget* secondPage = PageOf(second.get());
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(secondPage), QString("no capabilities"), kWait);
+        QVERIFY(!HasHud(secondPage));
+        QVERIFY(secondPage->Form());
+        QCOMPARE(secondPage->FindItem(R::kBand)->ComboButton()->text(), QString("5G"));
+        QVERIFY(ButtonText(second->Dialog(), Text(3))->isEnabled());
+    }
+
+    void stations_data() {
+        QTest::addColumn<QJsonArray>("groups");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("two groups") << QJsonArray{QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "A"}, {"IP", "10.0.0.2"}, {"Mac", "m1"}},
+                                                                                     QJsonObject{{"Name", "B"}, {"IP", ""}, {"Mac", "m2"}}}}},
+                                                 QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", ""}, {"IP", "10.0.0.4"}, {"Mac", "m3"}},
+                                                                                     QJsonObject{{"Name", "D"}, {"IP", "10.0.0.5"}, {"Mac", ""}}}}}}
+                                    << QStringList{"A", "B", "--", "D"};
+        QTest::newRow("none") << QJsonArray{} << QStringList{};
+    }
+    void stations() {
+        QFETCH(QJsonArray, groups);
+        QFETCH(QStringList, names);
+        Net()->SetStationGroups(groups);
+        StaListWidgetController c(nullptr);
+        c.Open();
+        QCOMPARE(c.Dialog()->title(), Text(1672));
+        auto* page = c.Dialog()->findChild<StaListSettingWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(page && page->List() && !HasHud(page), kWait);
+        QCOMPARE(page->size(), QSize(510, 570));
+        QVERIFY(page->FindItem(StaListSettingWidget::kStationsKey));
+        const QList<StaListItem*> rows = page->List()->Rows();
+        QCOMPARE(rows.size(), names.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows.at(i)->NameLabel()->text(), names.at(i));
+            QCOMPARE(rows.at(i)->property("interval").toBool(), i % 2 == 1);
+        }
+        if (!rows.isEmpty()) {
+            QCOMPARE(rows.at(1)->IpLabel()->text(), QString("--"));
+            QCOMPARE(rows.at(3)->MacLabel()->text(), QString("--"));
+        }
+        // Asked again at every interval; a new showing asks at once without a second timer.
+        QTRY_VERIFY_WITH_TIMEOUT(m_box.Logged("GetAssociateList").size() >= 3, kWait);
+        QTimer* timer = c.Timer();
+        m_box.Settle();
+        c.OnPageShown();
+        QCOMPARE(c.Timer(), timer);
+        QCOMPARE(c.findChildren<QTimer*>().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_box.Logged("GetAssociateList").size() >= 1, kWait);
+    }
+};
+
+QTEST_MAIN(TestNetworkV7)
+#include "tst_network_v7.moc"
