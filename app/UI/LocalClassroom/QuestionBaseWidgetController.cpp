@@ -67,9 +67,7 @@ QuestionBaseWidgetController::~QuestionBaseWidgetController() {
 
 QWidget* QuestionBaseWidgetController::Widget() {
     if (!m_frame) {
-        const Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                                      Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
-        m_frame = new QuestionBaseWidget(m_parentWidget, flags);
+        m_frame = new QuestionBaseWidget(m_parentWidget, kWindowFlags);
         m_frame->setLayout(m_frame->MainLayout());
         m_frame->setMinimumSize(862, 445);
         SetWidget(m_frame);

@@ -62,6 +62,9 @@ public slots:
     void onChildSegmentClicked(int id);
 
 protected:
+    // Every question window: a title bar with minimise, maximise and close.
+    static constexpr Qt::WindowFlags kWindowFlags{Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint};
     void BuildMemberSegments();
     void SendOperation(int type);
     void ShowResultView(int type);

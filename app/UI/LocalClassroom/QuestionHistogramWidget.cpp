@@ -105,7 +105,8 @@ QWidget* QuestionHistogramWidget::HintPage() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(17);
         layout->addStretch();
-        layout->addWidget(HintLabel(), 0, Qt::AlignHCenter);
+        // Across the page, its text centred: a long hint wraps instead of being cut.
+        layout->addWidget(HintLabel());
         layout->addStretch();
     }
     return m_hintPage;

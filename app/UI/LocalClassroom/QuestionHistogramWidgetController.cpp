@@ -84,9 +84,7 @@ QuestionHistogramWidgetController::~QuestionHistogramWidgetController() {
 
 QWidget* QuestionHistogramWidgetController::Widget() {
     if (!m_window) {
-        const Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
-                                      Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
-        m_window = new QuestionHistogramWidget(m_parentWidget, flags);
+        m_window = new QuestionHistogramWidget(m_parentWidget, kWindowFlags);
         m_window->setLayout(m_window->MainLayout());
         m_window->setObjectName(QStringLiteral("QuestionHistogramWidget"));
         m_window->setStyleSheet(
