@@ -11,14 +11,11 @@
 #include "HistogramButton.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "QuestionTypes.h"
 #include "NumberInputPopupWidget.h"
 
 namespace {
-constexpr int kSingle = 1;
-constexpr int kMultiple = 2;
-constexpr int kTrueFalse = 3;
-constexpr int kNumber = 4;
-constexpr int kVote = 7;
+using namespace question_type;
 constexpr int kMinBars = 2;
 constexpr int kPopupBelow = 2;
 }  // namespace

@@ -16,15 +16,12 @@
 #include "KRContainer.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "QuestionTypes.h"
 #include "OVManager.h"
 #include "QuestionHistogramWidget.h"
 
 namespace {
-constexpr int kSingle = 1;
-constexpr int kMultiple = 2;
-constexpr int kTrueFalse = 3;
-constexpr int kNumber = 4;
-constexpr int kVote = 7;
+using namespace question_type;
 constexpr int kEntries = 8;
 constexpr int kOptions = 6;
 constexpr int kInvalidEntry = 6;
