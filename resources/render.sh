@@ -57,6 +57,8 @@ for name in icon_warning bg_device device_using icon_visitor checkbox_0 checkbox
             player_no_source pip_move_rect icon_delete_white_normal icon_live_willend search sender_btn; do
   render "$name" "$name.png"
 done
+# The badge behind a student's class-roll number in the answer lists.
+render sign_icon_white sign_icon_white.png
 
 # Thumbnail overlays of the source lists and the app list.
 render surface_frame surface_hover.png "#C8CDD6"

@@ -94,7 +94,7 @@ QJsonObject BoxClassroom::MakeQuestion(int type, int currentStatus, const QStrin
     return QJsonObject{{"LessonQuestionId", QStringLiteral("question-%1").arg(type)},
                        {"QuestionType", type},
                        {"CurrentStatus", currentStatus},
-                       {"AnswerList", answers}};
+                       {"AnswerRecords", QJsonArray{QJsonObject{{"StudentAnswers", answers}}}}};
 }
 
 BoxSimulator::Reply BoxClassroom::StartQuestion(const QJsonObject& request) {

@@ -40,7 +40,7 @@ public:
     // The running question (HDKTLessonQuestionData's fields); empty: none.
     void SetQuestion(const QJsonObject& question) { m_question = question; }
     QJsonObject Question() const { return m_question; }
-    // A question of the type with answer records of the students given.
+    // A question of the type with one answer record of the students given (each answered "A").
     static QJsonObject MakeQuestion(int type, int currentStatus, const QStringList& students = {});
     // The class model the account synchronisation answers.
     void SetClassModel(const QJsonArray& list) { m_classModel = list; }
@@ -56,9 +56,11 @@ public:
     int QuestionsStarted() const { return m_questionsStarted; }
     QJsonObject LastEnteredCourse() const { return m_enteredCourse; }
 
+    // The start request's handling (the question areas wrap it).
+    BoxSimulator::Reply StartQuestion(const QJsonObject& request);
+
 private:
     void PushStatus(const QString& api, int status, bool passive);
-    BoxSimulator::Reply StartQuestion(const QJsonObject& request);
     BoxSimulator::Reply SyncAccount(const QJsonObject& request);
 
     BoxSimulator* m_box = nullptr;

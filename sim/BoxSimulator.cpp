@@ -24,6 +24,7 @@
 #include "BoxClassroom.h"
 #include "BoxSchoolPlatform.h"
 #include "BoxNetwork.h"
+#include "BoxQuestions.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -133,6 +134,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallClassroomBehaviour(this);
     InstallSchoolPlatformBehaviour(this);
     new BoxNetwork(this);
+    InstallQuestionsBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

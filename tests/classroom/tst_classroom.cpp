@@ -44,6 +44,18 @@ const QString kTeacher = QStringLiteral("T-1");
 const QString kLessonId = QStringLiteral("L-1");
 const QStringList kLessonApis{"HDKTLessonHeader", "OLCRGetCourseInClass", "HDKTLessonQuestion"};
 
+// The lesson requests of the classroom manager, in order: a question window's own load of its
+// question names the question and is left out.
+QStringList ManagerSent(const BoxSimulator* box) {
+    QStringList out;
+    for (const QJsonObject& entry : box->RequestLog()) {
+        const QString api = entry.value(QStringLiteral("api")).toString();
+        const QJsonObject data = entry.value(QStringLiteral("data")).toObject();
+        if (kLessonApis.contains(api) && data.value(QStringLiteral("InteractiveQuestionIdFlag")).toInt() != 1) out << api;
+    }
+    return out;
+}
+
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
 
 QJsonObject Header(int kind, const QString& teacher = kTeacher) {
@@ -238,7 +250,7 @@ void TestClassroom::hdktStatusRows() {
     m_box->ClearRequestLog();
     QSignalSpy finish(Classroom(), &HDKTClassroomManager::finishClass);
     SetHDKT(to);
-    QCOMPARE(Sent(m_box, kLessonApis), sent);
+    QCOMPARE(ManagerSent(m_box), sent);
     QCOMPARE(finish.count(), finished);
     // Finishing resets the cloud login, and the shell logs out of the box.
     QCOMPARE(Data()->GetCloudLoginStatus(), finished ? 0 : 1);
@@ -252,7 +264,7 @@ void TestClassroom::statusOneDropsCloudLogin() {
     SetHDKT(1);
     QVERIFY(!Classroom()->CloudLoginController());
     QTRY_VERIFY(!login);
-    QVERIFY(Sent(m_box, kLessonApis).isEmpty());
+    QVERIFY(ManagerSent(m_box).isEmpty());
 }
 
 void TestClassroom::statusTwoOrMoreDropsPanelAndCourses_data() {
@@ -308,7 +320,7 @@ void TestClassroom::resumedQuestionWaitsForBothAnswers() {
     // Header first, then the course in class.
     SetHDKT(5);
     QVERIFY(m_trip.Run());
-    QCOMPARE(Sent(m_box, kLessonApis),
+    QCOMPARE(ManagerSent(m_box),
              (QStringList{"HDKTLessonHeader", "OLCRGetCourseInClass", "HDKTLessonQuestion"}));
     QTRY_VERIFY(Classroom()->RunningQuestion());
 
@@ -318,11 +330,11 @@ void TestClassroom::resumedQuestionWaitsForBothAnswers() {
     m_box->DropAnswers(1);
     SetHDKT(5);
     QVERIFY(m_trip.Run(3));
-    QCOMPARE(Sent(m_box, kLessonApis), (QStringList{"HDKTLessonHeader", "OLCRGetCourseInClass"}));
+    QCOMPARE(ManagerSent(m_box), (QStringList{"HDKTLessonHeader", "OLCRGetCourseInClass"}));
     QVERIFY(!Classroom()->RunningQuestion());
     SetHDKT(2);
     QVERIFY(m_trip.Run());
-    QCOMPARE(Sent(m_box, kLessonApis),
+    QCOMPARE(ManagerSent(m_box),
              (QStringList{"HDKTLessonHeader", "OLCRGetCourseInClass", "HDKTLessonHeader", "HDKTLessonQuestion"}));
     QTRY_VERIFY(Classroom()->RunningQuestion());
 }
@@ -407,7 +419,7 @@ void TestClassroom::reconnectRenewsAndReloads() {
     SignInWidgetController* signIn = Classroom()->SignInController();
     QuestionBaseWidgetController* running = Classroom()->RunningQuestion();
     const int signInLoads = signIn->Calls().count("LoadSignIn");
-    const int questionLoads = running->Calls().count("LoadQuestion");
+    QVERIFY(running);
     m_box->ClearRequestLog();
 
     KRNotificationCenter::DefaultCenter()->SendNotification("reconnect and logged in");
@@ -418,7 +430,11 @@ void TestClassroom::reconnectRenewsAndReloads() {
     }
     QVERIFY(apis.contains("OLCRGetCourseInClass"));
     QCOMPARE(signIn->Calls().count("LoadSignIn"), signInLoads + 1);
-    QCOMPARE(running->Calls().count("LoadQuestion"), questionLoads + 1);
+    // The running question loads again: it subscribes anew and asks for its question by id.
+    QVERIFY(apis.contains("subscribe:HDKTStudentAnswerNotify"));
+    const QList<QJsonObject> reloads = Requests(m_box, "HDKTLessonQuestion");
+    QCOMPARE(reloads.size(), 1);
+    QCOMPARE(reloads.first().value("InteractiveQuestionId").toString(), running->Question().GetLessonQuestionId());
 }
 
 // ---- lesson header ----
@@ -700,7 +716,7 @@ void TestClassroom::runningQuestionWindows() {
     SetHDKT(4);
     m_classroom->SetQuestion(BoxClassroom::MakeQuestion(type, 2));
     Classroom()->ShowQuestion(-1, Member("member-1"));
-    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTLessonQuestion").size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ManagerSent(m_box).count("HDKTLessonQuestion"), 1, kWaitMs);
     QVERIFY(m_trip.Run());
     QCOMPARE(Data()->GetHDKTQuestionStatus(), 2);
     QuestionBaseWidgetController* running = Classroom()->RunningQuestion();
@@ -711,8 +727,9 @@ void TestClassroom::runningQuestionWindows() {
     }
     QVERIFY(running);
     QCOMPARE(QString(running->metaObject()->className()), window);
-    QCOMPARE(running->Calls(), (QStringList{"SetMember", "SetQuestionData", "LoadQuestion", "ShowWindow"}));
+    // Given its question, loaded (it subscribes to the answers) and shown.
     QCOMPARE(running->Question().GetQuestionType(), type);
+    QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount("HDKTStudentAnswerNotify") >= 1, kWaitMs);
     QVERIFY(running->Widget()->isVisible());
 }
 
@@ -724,8 +741,7 @@ void TestClassroom::runningQuestionReusedAndSelected() {
     m_box->ClearRequestLog();
     Classroom()->ShowQuestion(-1, Member("member-2"));
     QCOMPARE(Classroom()->RunningQuestion(), running);
-    QCOMPARE(running->Calls().mid(running->Calls().size() - 2),
-             (QStringList{"ShowWindow", "SetMemberSelected member-2"}));
+    QVERIFY(shell::LogContains(QStringLiteral("SetMemberSelected eudUuid: \"member-2\"")));
     QVERIFY(running->Widget()->isVisible());
     QVERIFY(m_trip.Run());
     QVERIFY(Requests(m_box, "HDKTLessonQuestion").isEmpty());
@@ -794,8 +810,9 @@ void TestClassroom::resultWindows() {
         QuestionBaseWidgetController* result = Classroom()->ResultWindow();
         QVERIFY(result);
         QCOMPARE(QString(result->metaObject()->className()), window);
-        QCOMPARE(result->Calls(), (QStringList{"SetMember", "SetQuestionData", "LoadQuestion", "ShowWindow"}));
         QCOMPARE(result->Member().GetEduUuid(), QString("member-1"));
+        QCOMPARE(result->Question().GetQuestionType(), type);
+        QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount("HDKTStudentAnswerNotify") >= 1, kWaitMs);
         shown = result;
     } else {
         QVERIFY(!Classroom()->ResultWindow() && !Classroom()->QuestionDetail());

@@ -1,5 +1,7 @@
 #include "CommonTool.h"
 
+#include "PictureReader.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -34,6 +36,23 @@ QPixmap CommonTool::roundAvatar(const QPixmap& picture, int diameter)
     painter.setClipPath(circle);
     painter.drawPixmap((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
     return result;
+}
+
+QPixmap CommonTool::base64Image(const QByteArray& base64)
+{
+    QByteArray text = base64.trimmed();
+    if (text.isEmpty() || text.size() > kMaxBase64ImageLength)
+        return QPixmap();
+    if (text.startsWith("data:")) {
+        const int comma = text.indexOf(',');
+        if (comma < 0)
+            return QPixmap();
+        text = text.mid(comma + 1);
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return QPixmap();
+    return QPixmap::fromImage(PictureReader::Read(*decoded, QSize(kMaxBase64ImageSide, kMaxBase64ImageSide)));
 }
 
 QString CommonTool::CalculateSize(qint64 bytes) {

@@ -18,6 +18,12 @@ public:
     // The picture cut to a circle (transparent outside) of the given diameter; 0 takes the
     // picture's shorter side. The picture is scaled to fill the circle and centred.
     static QPixmap roundAvatar(const QPixmap& picture, int diameter);
+    // A picture sent as Base64 text (an optional "data:image/...;base64," head is skipped); a null
+    // picture when it is empty, too long or not a picture.
+    static QPixmap base64Image(const QByteArray& base64);
+    // Ours: a student's photo inside an answer is a small thumbnail.
+    static constexpr int kMaxBase64ImageLength = 2 * 1024 * 1024;
+    static constexpr int kMaxBase64ImageSide = 512;
 
     // Kinds of a cloud file (a record's file type).
     enum CloudFileType { kCloudFolder = 0, kCloudPicture = 1, kCloudVideo = 2, kCloudAudio = 3, kCloudDocument = 4,

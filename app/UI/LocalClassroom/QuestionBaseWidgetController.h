@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+
+#include "ApiManagerCallback.h"
+#include "CommonApi.h"
+#include "KRNotification.h"
+#include "KRWidgetController.h"
+#include "QuestionBaseWidget.h"
+
+class HttpDownloadCacheManager;
+class QuestionDetailWidgetController;
+
+// Drives a running question's window: sends the teacher's operations to the box, follows the box's
+// pushes about the question, keeps the member classroom and class chosen, counts answers per class
+// and fetches the students' pictures. The question kinds fill the hooks.
+class QuestionBaseWidgetController : public KRWidgetController,
+                                     public ApiManagerCallback,
+                                     public KRNotificationCallback {
+    Q_OBJECT
+public:
+    QuestionBaseWidgetController(QWidget* parentWidget, QObject* parent);
+    ~QuestionBaseWidgetController() override;
+
+    QWidget* Widget() override;
+    virtual void LoadQuestion();
+    virtual void SetQuestionData(const HDKTLessonQuestionData& question);
+    virtual bool HasAllMemberSegment();
+    virtual void SetSegments(const QStringList& titles);
+    virtual void WidgetConnect();
+    virtual void OnStudentAnswer(const HDKTStudentAnswerData& answer);
+    virtual void OnMemberChanged();
+    virtual void RefreshAnswers();
+    virtual void CountClassAnswers(OLCRClass cls, int* answered, int* total);
+    virtual void CountAnswers(OLCRAttendClass member, int* answered, int* total);
+    virtual void SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar);
+
+    void SetMember(const OLCRAttendClass& member);
+    void ShowWindow();
+    void SetMemberSelected(QString eduUuid);
+    void StartDownloadAvatar(const QString& studentAccountId, const QString& url);
+    bool IsAnswerInSelectedClass(HDKTStudentAnswerData answer);
+    QList<HDKTStudentAnswerData> FilterAnswersBySelectedClass(QList<HDKTStudentAnswerData> answers);
+    void UpdateClassCommitCounts();
+
+    void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
+    void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
+    void OnReceiveNotification(const KRNotification& notification) override;
+
+    // What the window was started for and shows (for the classroom manager and tests).
+    OLCRAttendClass Member() const { return m_member; }
+    HDKTLessonQuestionData Question() const { return m_question; }
+    QuestionBaseWidget* Frame() const { return m_frame; }
+    QList<OLCRAttendClass> Members() const { return m_members; }
+    int MemberIndex() const { return m_memberIndex; }
+    int ClassIndex() const { return m_classIndex; }
+    QuestionDetailWidgetController* QuestionDetail() const { return m_questionDetail; }
+
+public slots:
+    void onSegmentClicked(int id);
+    void onChildSegmentClicked(int id);
+
+protected:
+    // Every question window: a title bar with minimise, maximise and close.
+    static constexpr Qt::WindowFlags kWindowFlags{Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint};
+    void BuildMemberSegments();
+    void SendOperation(int type);
+    void ShowResultView(int type);
+    void ShowQuestionDetail();
+    void OnAvatarDownloaded(const HttpDownloadPair& pair);
+    bool SelectedIsAllMember() const;
+
+    bool m_online = false;
+    bool m_leading = false;
+    bool m_mayOperate = false;
+    OLCRAttendClass m_member;
+    HDKTLessonQuestionData m_question;
+    QPointer<QWidget> m_parentWidget;
+    QuestionBaseWidget* m_frame = nullptr;
+    QList<OLCRAttendClass> m_members;
+    OLCRRoom m_room;
+    OLCRAttendClass m_unusedMember;
+    QSet<QString> m_requestedAvatars;
+    static constexpr int kMaxRequestedAvatars = 2048;  // ours
+    int m_memberIndex = 0;
+    int m_classIndex = 0;
+    HttpDownloadCacheManager* m_downloader = nullptr;
+    QuestionDetailWidgetController* m_questionDetail = nullptr;
+    HDKTStudentAnswerNotifyManager* m_studentAnswerNotify = nullptr;
+    HDKTQuestionOperationManager* m_operation = nullptr;
+    HDKTQuestionOperationNotifyManager* m_operationNotify = nullptr;
+    HDKTQuestionResultViewShowManager* m_resultView = nullptr;
+    HDKTLessonQuestionManager* m_lessonQuestion = nullptr;
+    OLCRMemberSelectGetManager* m_memberSelectGet = nullptr;
+    OLCRMemberSelectSetManager* m_memberSelectSet = nullptr;
+    OLCRMemberSelectNotifyManager* m_memberSelectNotify = nullptr;
+
+    // Creates a request manager on first use, with this controller as its callback.
+    template <typename T>
+    T* Manager(T*& member) {
+        if (!member) {
+            member = new T;
+            member->SetCallback(this);
+        }
+        return member;
+    }
+};

@@ -1,0 +1,99 @@
+// Pictures of a running single-choice question with a pressed bar and its students, and of a
+// number question with its right answer. Run under Xvfb:
+//   questions_shots [--address ip] [--out docs]
+#include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+
+#include "BoxClassroom.h"
+#include "BoxSimulator.h"
+#include "HistogramButton.h"
+#include "HistogramWidget.h"
+#include "LiveDisplayLogin.h"
+#include "OVManager.h"
+#include "PictureTool.h"
+#include "QuestionHistogramWidget.h"
+#include "QuestionHistogramWidgetController.h"
+#include "QuestionsFixture.h"
+
+namespace {
+using picture_tool::kWaitMs;
+using picture_tool::WaitFor;
+
+// A small round picture as a student's photo (Base64 PNG).
+QString Photo(int shade) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(QStringLiteral("#7FBBFF")).darker(100 + shade * 12));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(0, 0, 48, 48);
+    painter.setBrush(QColor(QStringLiteral("#FFFFFF")));
+    painter.drawEllipse(16, 9, 16, 16);
+    painter.drawEllipse(8, 28, 32, 28);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+QJsonObject WithStudents(QJsonObject question, const QStringList& names) {
+    QJsonArray records = question.value("AnswerRecords").toArray();
+    QJsonArray answers = records.last().toObject().value("StudentAnswers").toArray();
+    for (int i = 0; i < answers.size(); ++i) {
+        QJsonObject a = answers.at(i).toObject();
+        a.insert("StudentName", names.value(i));
+        a.insert("StudentPhoto", Photo(i % 5));
+        answers.replace(i, a);
+    }
+    records.replace(records.size() - 1, QJsonObject{{"StudentAnswers", answers}});
+    question.insert("AnswerRecords", records);
+    return question;
+}
+
+int Show(BoxClassroom* classroom, const QJsonObject& question, const QString& folder, const QString& file,
+         int pressBar) {
+    classroom->SetQuestion(question);
+    QuestionHistogramWidgetController controller(nullptr, nullptr);
+    controller.SetQuestionData(questions::Record(question));
+    controller.LoadQuestion();
+    controller.ShowWindow();
+    QuestionHistogramWidget* window = controller.Window();
+    window->move(20, 20);
+    window->resize(862, 660);
+    if (!WaitFor([window] { return window->isVisible(); })) return 4;
+    WaitFor([] { return false; });
+    if (pressBar >= 0) window->Histogram()->Bar(pressBar)->click();
+    WaitFor([] { return false; });
+    picture_tool::Save(window, folder, file);
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/questions_shots_settings.json"));
+    const picture_tool::CommandLine line(app, QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
+                                         {}, QStringLiteral("docs"));
+    const QString folder = line.Out();
+    const BoxSimulator::Options o = line.BoxOptions();
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
+    questions::SetHeader(0, 0);
+    BoxClassroom* classroom = BoxClassroom::Of(&box);
+    const QStringList names{"Ava", "Ben", "Chloe", "Daniel", "Emma", "Felix", "Grace", "Henry", "Isla", "Jack",
+                            "Lena", "Max"};
+
+    QJsonObject single = questions::Question(1, 4, {{"A", "B", "A", "C", "A", "D", "A", "B", "", "E", "A", "C"}}, {}, 0);
+    if (int rc = Show(classroom, WithStudents(single, names), folder, "questions-single.png", 0)) return rc;
+
+    QJsonObject number =
+        questions::Question(4, 4, {{"12", "12", "8", "12", "15", "8", "7", "12", "20", "", "8", "12"}}, {"12"}, 1);
+    if (int rc = Show(classroom, WithStudents(number, names), folder, "questions-number.png", -1)) return rc;
+    return 0;
+}
