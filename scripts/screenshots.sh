@@ -16,7 +16,7 @@ docs=docs
 tools=(apps_windows camera_window_shot camera_list_window camera_settings_window cloud_files_shot
        cloud_space_window cloud_window_shot device_inspect_shot main_window_shot home_window_shot
        live_display_window operate_layer_window navigation_shots share_shots settings_window
-       group_settings_window extend_settings_window display_settings_window source_files_shot
+       group_settings_window extend_settings_window display_settings_window pens_settings_window source_files_shot
        source_groups_shot source_panel_shot web_pages_shots classroom_shots login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
@@ -85,6 +85,7 @@ run() {
     group_settings_window) xvfb "$bin/group_settings_window" --out "$docs" ;;
     extend_settings_window) xvfb "$bin/extend_settings_window" --out "$docs" ;;
     display_settings_window) xvfb "$bin/display_settings_window" --out "$docs" ;;
+    pens_settings_window) xvfb "$bin/pens_settings_window" --out "$docs" ;;
     source_files_shot) xvfb "$bin/source_files_shot" --out "$docs/source-files" ;;
     source_groups_shot) xvfb "$bin/source_groups_shot" --out "$docs/source-groups" ;;
     source_panel_shot) xvfb "$bin/source_panel_shot" --out "$docs/source-bookmarks" ;;
