@@ -1,7 +1,6 @@
 #include "WQLBDeviceListWidget.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScroller>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 #include "KRQssReader.h"
 #include "KRToast.h"
 #include "WQLBEditPenWidget.h"
+#include "WQLBEmptyPage.h"
 #include "WQLBStudentPenModel.h"
 #include "WQLBTableView.h"
 
@@ -71,15 +71,7 @@ WQLBDeviceListWidget::WQLBDeviceListWidget(QWidget* parent, Qt::WindowFlags flag
 
     m_container = new KRContainer;
     m_container->setContentsMargins(28, 0, 0, 0);
-    m_emptyPage = new KRWidget;
-    auto* emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->setContentsMargins(0, 0, 28, 0);
-    emptyLayout->setSpacing(6);
-    emptyLayout->addStretch();
-    auto* emptyText = new QLabel(kr::Text(kTextEmpty));
-    emptyText->setObjectName(QStringLiteral("empty-text"));
-    emptyLayout->addWidget(emptyText, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch();
+    m_emptyPage = NewWQLBEmptyPage(kr::Text(kTextEmpty), 28);
 
     m_table = new WQLBTableView;
     m_table->setMouseTracking(true);

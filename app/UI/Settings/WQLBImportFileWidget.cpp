@@ -1,7 +1,6 @@
 #include "WQLBImportFileWidget.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScroller>
@@ -14,6 +13,7 @@
 #include "KRQssReader.h"
 #include "KRToast.h"
 #include "PathJumpWidget.h"
+#include "WQLBEmptyPage.h"
 #include "WQLBImportFileDelegate.h"
 #include "WQLBImportFileModel.h"
 #include "WQLBImportFileWidgetCallback.h"
@@ -36,15 +36,7 @@ WQLBImportFileWidget::WQLBImportFileWidget(QWidget* parent, Qt::WindowFlags flag
     layout->setSpacing(20);
 
     m_container = new KRContainer;
-    m_emptyPage = new KRWidget;
-    auto* emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->setContentsMargins(0, 0, 0, 0);
-    emptyLayout->setSpacing(6);
-    emptyLayout->addStretch();
-    auto* emptyText = new QLabel(kr::Text(kTextEmpty));
-    emptyText->setObjectName(QStringLiteral("empty-text"));
-    emptyLayout->addWidget(emptyText, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch();
+    m_emptyPage = NewWQLBEmptyPage(kr::Text(kTextEmpty), 0);
 
     m_filePage = new KRWidget;
     auto* fileLayout = new QVBoxLayout(m_filePage);
