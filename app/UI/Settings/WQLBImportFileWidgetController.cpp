@@ -22,6 +22,9 @@ constexpr int kSourceUDisk = 1;
 constexpr int kTextFailedRow = 870;
 constexpr int kTextSaved = 829;
 constexpr int kTextSaveFailed = 830;
+// Ours: the most entries of one folder and failed rows of one import that the window lists.
+constexpr int kMaxEntries = 5000;
+constexpr int kMaxFailedLines = 5000;
 
 bool HasUsbDisk() {
     const DiskInfo disk = AppManager::DefaultManager()->GetDataCenter()->GetUDisk();
@@ -142,7 +145,8 @@ void WQLBImportFileWidgetController::TakeListing(WQLBFileListGetResponse* answer
     if (!path.endsWith(QLatin1Char('/'))) path.append(QLatin1Char('/'));
     m_currentPath = path;
     m_window->SetCurrentPath(path);
-    for (const FileInfo& entry : answer->GetFileList()) m_model->AppendEntry(entry);
+    const QList<FileInfo> entries = answer->GetFileList();
+    for (int i = 0; i < entries.size() && i < kMaxEntries; ++i) m_model->AppendEntry(entries.at(i));
 }
 
 void WQLBImportFileWidgetController::TakeImport(WQLBClassTempletImportResponse* answer) {
@@ -153,8 +157,10 @@ void WQLBImportFileWidgetController::TakeImport(WQLBClassTempletImportResponse* 
     const WQLBImportClassResult result = answer->GetImportClassResultData();
     QStringList lines;
     if (result.GetFailedCount() >= 1) {
-        for (const WQLBImportFailedResult& row : answer->GetFailedTips())
+        for (const WQLBImportFailedResult& row : answer->GetFailedTips()) {
+            if (lines.size() >= kMaxFailedLines) break;
             lines.append(kr::Text(kTextFailedRow).arg(row.GetRow()).arg(WQLBImportFailedResult::errorMessage(row.GetErrorCode())));
+        }
     }
     m_window->ShowImportResult(result.GetImportedCount(), result.GetFailedCount(), lines);
 }

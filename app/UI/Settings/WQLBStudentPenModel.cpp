@@ -24,7 +24,8 @@ void WQLBStudentPenModel::SetPens(const QList<WQLBDevice>& pens) {
     for (const WQLBDevice& pen : m_pens)
         if (pen.GetSelected()) checked.insert(pen.GetUUID());
     beginResetModel();
-    m_pens = pens;
+    // The box keeps at most 100 pens; a longer list is shown only in part.
+    m_pens = pens.mid(0, kMaxShownPens);
     m_hoveredRow = -1;
     endResetModel();
     for (WQLBDevice& pen : m_pens) {

@@ -13,6 +13,8 @@ public:
     static constexpr int kPenRole = Qt::UserRole + 1;
     static constexpr int kSelectedRole = Qt::UserRole + 2;
     static constexpr int kColumnCount = 5;
+    // Ours: the most pens a list shows.
+    static constexpr int kMaxShownPens = 1000;
     // States reported by stateChanged.
     enum CheckState { kNoneChecked = 0, kSomeChecked = 1, kAllChecked = 2 };
 
