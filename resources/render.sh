@@ -176,6 +176,11 @@ render send_file_success send_file_success.png
 render wqlb_teacher_mask_selected wqlb_teacher_mask_selected.png
 render wqlb_calss_item wqlb_calss_item_normal.png "#A0A7B4"
 render wqlb_calss_item wqlb_calss_item_selected.png "#007CFF"
+# Teacher-pen list and class import: the partial check mark, the folder and template rows, the template's picture.
+render checkbox_1 wqlb_student_checkbox_1.png
+render wqlb_class_import_dir wqlb_class_import_dir.png
+render wqlb_class_import_excel wqlb_class_import_excel.png
+render wqlb_import_format wqlb_import_format.png
 render qr_share_sharing qr_share_sharing.png
 render qr_share_network_error qr_share_network_error.png
 render qr_share_upload_failed qr_share_upload_failed.png

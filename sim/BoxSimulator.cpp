@@ -25,6 +25,7 @@
 #include "BoxSchoolPlatform.h"
 #include "BoxNetwork.h"
 #include "BoxQuestions.h"
+#include "BoxPens.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -135,6 +136,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallSchoolPlatformBehaviour(this);
     new BoxNetwork(this);
     InstallQuestionsBehaviour(this);
+    InstallPensBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

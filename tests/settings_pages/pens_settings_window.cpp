@@ -1,0 +1,110 @@
+// The smart-pen page and its windows in real windows against a simulated box: the page, the port
+// dialog, the teacher-pen list with checked pens, the class import inside a folder of the USB disk
+// and the result of an import with failed rows. Saves each picture when --out names a folder.
+//   pens_settings_window [--address ip] [--out docs]
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QListView>
+#include <QPushButton>
+#include <cstdio>
+
+#include "BoxPens.h"
+#include "ClippedText.h"
+#include "KRForm.h"
+#include "KRFormItem.h"
+#include "KRProgressHUD.h"
+#include "PictureTool.h"
+#include "WQLBDeviceListWidget.h"
+#include "WQLBDeviceListWidgetController.h"
+#include "WQLBImportFileModel.h"
+#include "WQLBImportFileWidget.h"
+#include "WQLBImportFileWidgetController.h"
+#include "WQLBPortSetWidget.h"
+#include "WQLBSettingsWidget.h"
+#include "WQLBSettingsWidgetController.h"
+#include "WQLBStudentPenModel.h"
+#include "WQLBTableView.h"
+
+using namespace picture_tool;
+
+namespace {
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+QModelIndex Entry(WQLBImportFileModel* model, const QString& name) {
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == name) return model->index(row, 0);
+    return QModelIndex();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Session session;
+    if (const int failed = session.Start(app)) return failed;
+    // The box's disks reach the program as after a login to the main window.
+    OVManager::ShareInstance()->StartStatusSync();
+    BoxPens* pens = BoxPens::Of(session.box.get());
+    const QString folder = session.folder;
+    pens->SetAddresses(QStringLiteral("192.168.10.20"), QStringLiteral("0.0.0.0"), 1);
+    const QStringList names{"Ms Keller", "Mr Novak", "Ms Duarte", "Mr Okafor", "Ms Lindqvist"};
+    QJsonArray teachers;
+    for (int i = 0; i < names.size(); ++i)
+        teachers.append(QJsonObject{{"UUID", QStringLiteral("7F3A%1C0%2").arg(i).arg(i * 7)},
+                                    {"Name", names.at(i)},
+                                    {"State", i % 3 == 1 ? 0 : 1}});
+    pens->SetTeachers(teachers);
+    const QString disk = pens->UDiskFolder();
+    Write(disk + "/Class 3A/class-3a.csv", "class,name,pen id\n3A,Mia Weber,A1B2C3D4\n3A,,A1B2C3D5\n3A,Leon Kraus,A1-B2\n3A,Ana Silva,A1B2C3D4\n");
+    Write(disk + "/Class 3A/class-3a-old.csv", "class,name,pen id\n");
+    QDir().mkpath(disk + "/Class 3A/Archive");
+    QDir().mkpath(disk + "/Class 3B");
+
+    WQLBSettingsWidgetController controller;
+    auto* page = static_cast<WQLBSettingsWidget*>(controller.Widget());
+    page->resize(560, 640);
+    page->move(20, 20);
+    page->show();
+    if (!WaitFor([&] { return page->Forms().size() == 4 && controller.GetData(141).toInt() == names.size() &&
+                              !KRProgressHUD::HUDForWidget(page); }))
+        return 4;
+    Save(page, folder, "settings-pens.png");
+
+    page->FindItem(WQLBSettingsWidget::kPort2Key)->EditButton()->click();
+    WQLBPortSetWidget* port = page->PortDialog();
+    if (!port || !WaitFor([&] { return port->isVisible(); })) return 5;
+    Save(port, folder, "settings-pens-port.png");
+    port->reject();
+
+    page->FindItem(WQLBSettingsWidget::kTeacherPensKey)->TriggerButton()->click();
+    WQLBDeviceListWidgetController* list = controller.TeacherList();
+    if (!list || !WaitFor([&] { return list->Model()->rowCount() == names.size(); })) return 6;
+    auto* listWindow = static_cast<WQLBDeviceListWidget*>(list->Widget());
+    listWindow->resize(815, 510);
+    listWindow->Table()->ToggleRow(list->Model()->index(1, 1));
+    listWindow->Table()->ToggleRow(list->Model()->index(3, 1));
+    WaitFor([] { return true; });
+    Save(listWindow, folder, "settings-pens-teachers.png");
+
+    listWindow->ImportButton()->click();
+    WQLBImportFileWidgetController* import = list->ImportController();
+    if (!import || !WaitFor([&] { return import->CurrentPath() == "/"; })) return 7;
+    auto* importWindow = static_cast<WQLBImportFileWidget*>(import->Widget());
+    importWindow->resize(802, 500);
+    import->OpenFolder(QStringLiteral("/Class 3A"));
+    if (!WaitFor([&] { return import->CurrentPath() == "/Class 3A/" && !KRProgressHUD::HUDForWidget(importWindow->body()); }))
+        return 8;
+    Save(importWindow, folder, "settings-pens-import.png");
+
+    importWindow->OnListViewClicked(Entry(import->Model(), QStringLiteral("class-3a.csv")));
+    if (!WaitFor([&] { return importWindow->Dialog() && importWindow->Dialog()->isVisible(); })) return 10;
+    Save(importWindow->Dialog(), folder, "settings-pens-import-result.png");
+    std::printf("pens: %d teachers, import dialog shown\n", list->Model()->rowCount());
+    std::fflush(stdout);
+    OVManager::ShareInstance()->ResetToLogin();
+    return ClippedText::AnyClipped() ? 9 : 0;
+}
