@@ -22,6 +22,7 @@
 #include "BoxSendFile.h"
 #include "BoxAdminPassword.h"
 #include "BoxClassroom.h"
+#include "BoxSignIn.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -129,6 +130,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallSendFileBehaviour(this);
     InstallAdminPasswordBehaviour(this, &m_options.adminPassword, m_options.adminTip);
     InstallClassroomBehaviour(this);
+    InstallSignInBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "KRWidget.h"
+#include "common_export.h"
+
+class QButtonGroup;
+class QHBoxLayout;
+class QPushButton;
+
+// A row of exclusive class buttons, one per class of a classroom, each with its "(signed/total)"
+// count. Texts too wide for a button are elided with their full text as tool tip.
+class COMMON_EXPORT ClassSegmentWidget : public KRWidget {
+    Q_OBJECT
+public:
+    explicit ClassSegmentWidget(QWidget* parent = nullptr);
+    ~ClassSegmentWidget() override;
+
+    void ClearAllButtons();
+    // Sets the text of button index, adding buttons up to it.
+    void SetButtonText(const QString& text, int index);
+    // Checks button index without a signal; out of range: nothing.
+    void SetButtonSelected(int index);
+    // Replaces the count at the end of button index's text with "(signed/total)".
+    void UpdatePercentInfo(int signedCount, int total, int index);
+
+    int ButtonCount() const { return m_buttons.size(); }
+    QString ButtonText(int index) const { return m_texts.value(index); }
+    int SelectedIndex() const;
+
+signals:
+    void onButtonClicked(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Elide(int index);
+
+    QHBoxLayout* m_layout = nullptr;
+    QButtonGroup* m_group = nullptr;
+    QList<QPushButton*> m_buttons;
+    QStringList m_texts;
+};
