@@ -196,3 +196,10 @@ for state in ":#0078FF" "_disabled:#DDDDDD"; do
     convert -background none "$tmp/vote_count.svg" "PNG32:$out/vote_${sign%%:*}${state%%:*}.png"
   done
 done
+
+# Sign-in badges (signed in: green; not yet: white with a line), their hover and the in-class
+# panel's add-course sign.
+render sign_icon sign_icon_green.png "#2CC55E" "#2CC55E"
+render sign_icon sign_icon_white.png "#FFFFFF" "#DDDDDD"
+render sign_bg_hover sign_bg_hover.png "#F1F1F1" "#DDDDDD"
+render add_course having_class_add_course.png "#0078FF"

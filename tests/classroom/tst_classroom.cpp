@@ -32,6 +32,7 @@
 #include "QuestionWriteWidgetController.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "SignInWidget.h"
 #include "SignInWidgetController.h"
 #include "VoteOptionWidget.h"
 
@@ -292,12 +293,16 @@ void TestClassroom::signInOpensAfterHeaderAndHidesOnFour() {
     QTRY_VERIFY_WITH_TIMEOUT(Classroom()->SignInController() && Classroom()->SignInController()->Widget()->isVisible(),
                              kWaitMs);
     SignInWidgetController* signIn = Classroom()->SignInController();
-    QCOMPARE(signIn->GetSignInWidget()->MenuAndEditorClosed(), 0);
+    auto* screen = static_cast<SignInWidget*>(signIn->Widget());
+    screen->ShowDeviceIdEditor(1);
+    QPointer<KRMessageBox> editor = screen->DeviceIdEditor();
+    QVERIFY(editor);
 
     SetHDKT(4);
     QCOMPARE(Classroom()->SignInController(), signIn);
     QVERIFY(!signIn->Widget()->isVisible());
-    QCOMPARE(signIn->GetSignInWidget()->MenuAndEditorClosed(), 1);
+    QVERIFY(!editor);
+    QVERIFY(!screen->DeviceIdEditor());
     QTRY_VERIFY(!running);
 }
 
@@ -404,9 +409,8 @@ void TestClassroom::unauthorizedLeavesOnlyItsWindows() {
 void TestClassroom::reconnectRenewsAndReloads() {
     SetHDKT(4);
     StartRunningQuestion(1);
-    SignInWidgetController* signIn = Classroom()->SignInController();
+    QVERIFY(Classroom()->SignInController());
     QuestionBaseWidgetController* running = Classroom()->RunningQuestion();
-    const int signInLoads = signIn->Calls().count("LoadSignIn");
     const int questionLoads = running->Calls().count("LoadQuestion");
     m_box->ClearRequestLog();
 
@@ -417,7 +421,10 @@ void TestClassroom::reconnectRenewsAndReloads() {
         QVERIFY2(apis.contains("unsubscribe:" + api) && apis.contains("subscribe:" + api), qPrintable(api));
     }
     QVERIFY(apis.contains("OLCRGetCourseInClass"));
-    QCOMPARE(signIn->Calls().count("LoadSignIn"), signInLoads + 1);
+    // The sign-in reloads its list and renews its subscriptions.
+    for (const QString& api : {"HDKTSignin", "subscribe:HDKTSigninUpdateNotify", "subscribe:HDKTStudentDeviceUpdateNotify"}) {
+        QVERIFY2(apis.contains(api), qPrintable(api));
+    }
     QCOMPARE(running->Calls().count("LoadQuestion"), questionLoads + 1);
 }
 
