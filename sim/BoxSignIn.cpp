@@ -67,25 +67,6 @@ QJsonObject BoxSignIn::MakeStudent(const QString& id, const QString& classId, co
                        {"StudentAccountType", 1}};
 }
 
-QJsonArray BoxSignIn::MakeStudents(const QStringList& classIds, int perClass) {
-    QJsonArray out;
-    const qint64 lessonStart = QDateTime::currentMSecsSinceEpoch();
-    for (int c = 0; c < classIds.size(); ++c) {
-        for (int n = 1; n <= perClass && out.size() < kMaxStudents; ++n) {
-            const QString id = QStringLiteral("%1-s%2").arg(classIds[c]).arg(n);
-            const QString roll = QStringLiteral("2024%1%2").arg(c).arg(n, 2, 10, QLatin1Char('0'));
-            QJsonObject s = MakeStudent(id, classIds[c], roll, n % 2 == 0 ? lessonStart + n : 0);
-            if (n == 1) s.insert(QStringLiteral("ClickerNo"), QString::number(c * 100 + n));
-            if (n == 2) {
-                s.insert(QStringLiteral("DeviceType"), kDeviceTablet);
-                s.insert(QStringLiteral("TabletNo"), QStringLiteral("TAB-%1").arg(id));
-            }
-            out.append(s);
-        }
-    }
-    return out;
-}
-
 void BoxSignIn::SignIn(const QString& id, int updateMark) {
     const int i = IndexOf(id);
     QJsonObject s = i < 0 ? MakeStudent(id, QString()) : m_students.at(i).toObject();

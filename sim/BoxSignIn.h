@@ -32,9 +32,6 @@ public:
     // A student record; signedAt 0: not signed in.
     static QJsonObject MakeStudent(const QString& id, const QString& classId, const QString& roll = QString(),
                                    qint64 signedAt = 0);
-    // perClass students of each class ("<class>-s<n>", roll numbers "2024<class index><n>"), every
-    // second one signed in; the first of each class has a clicker, the second a tablet.
-    static QJsonArray MakeStudents(const QStringList& classIds, int perClass);
 
     // Pushes as the box sends them: the student signs in (updateMark as given) or out. A student
     // not in the list is pushed as given (the list keeps only students it knows).

@@ -141,6 +141,7 @@ private slots:
     void countsOwnLesson_data();
     void countsOwnLesson();
     void countsOnlineFollowEveryPush();
+    void listIsBounded();
     void viewCommands_data();
     void viewCommands();
     void panelLoadsAndFollows();
@@ -466,6 +467,21 @@ void TestSignIn::countsOnlineFollowEveryPush() {
     QCOMPARE(Ratios(controller->ClassroomModel()), (QStringList{"member-1=2/2", "member-2=0/1"}));
     QCOMPARE(screen->ClassCountLabel()->text(), QString("#1418(3/3)"));
     QCOMPARE(Data()->GetHDKTSignCount(), 3);
+}
+
+void TestSignIn::listIsBounded() {
+    QJsonArray students;
+    for (int i = 0; i < SignInWidgetController::kMaxStudents + 5; ++i)
+        students << StudentJson(QStringLiteral("s%1").arg(i), "class-a", i % 2 == 0);
+    StartLesson(3, HeaderJson(1, 0), RoomJson({"class-a"}, 0), students);
+    SignInWidgetController* controller = ShowSignIn(SignInWidgetController::kMaxStudents);
+    QVERIFY(controller);
+    QCOMPARE(controller->Students().size(), SignInWidgetController::kMaxStudents);
+    QCOMPARE(Data()->GetHDKTAllStuCount(), SignInWidgetController::kMaxStudents);
+    // A new student beyond the bound is not taken either.
+    m_signin->AddSignedIn(StudentJson("late", "class-a", true));
+    QVERIFY(BoxRoundTrip(m_box));
+    QCOMPARE(controller->SignInModel()->rowCount(), SignInWidgetController::kMaxStudents);
 }
 
 // ---- the window's requests ----

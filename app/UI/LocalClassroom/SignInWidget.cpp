@@ -266,7 +266,7 @@ void SignInWidget::SetClassroomInfo(bool onlineLesson, bool leadingClassroom, co
     ClassroomListView()->setVisible(strip);
     SetMode(m_mode);
 
-    const QList<OLCRClass> classes = myClassroom.GetClassList();
+    const QList<OLCRClass> classes = myClassroom.GetClassList().mid(0, kMaxClasses);
     const bool several = onlineLesson && classes.size() > 1;
     SegmentContainer()->setVisible(onlineLesson);
     ClassSegment()->setVisible(several);

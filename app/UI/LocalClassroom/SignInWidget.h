@@ -28,6 +28,8 @@ public:
     static constexpr int kDeviceTablet = 2;
     static constexpr int kClickerMaxLength = 3;
     static constexpr int kTabletMaxLength = 32;
+    // Ours: a classroom has a handful of classes; more buttons than this are not made.
+    static constexpr int kMaxClasses = 50;
 
     SignInWidget(QWidget* parent, Qt::WindowFlags flags);
     ~SignInWidget() override;

@@ -216,7 +216,7 @@ void SignInWidgetController::OnSignInList(ApiResponse* response) {
         if (m_screen && !response->GetMessage().isEmpty()) m_screen->ShowToast(response->GetMessage());
         return;
     }
-    m_students = static_cast<HDKTSigninResponse*>(response)->GetData();
+    m_students = static_cast<HDKTSigninResponse*>(response)->GetData().mid(0, kMaxStudents);
     SignInItemModel* model = SignInModel();
     model->removeRows(0, model->rowCount());
     for (const HDKTSigninStudentData& student : m_students) {
@@ -253,8 +253,10 @@ void SignInWidgetController::OnSignInPush(const HDKTSigninStudentData& record) {
         if (listIndex >= 0) {
             m_students[listIndex].SetScSigninDatetime(record.GetScSigninDatetime());
             m_students[listIndex].OnScSigninDatetimeChanged();
-        } else {
+        } else if (m_students.size() < kMaxStudents) {
             m_students.append(record);
+        } else {
+            return;
         }
         if (row.isValid()) {
             FillRow(model->itemFromIndex(row), record, PictureOf(record));
@@ -327,7 +329,7 @@ void SignInWidgetController::RefreshCounts() {
         GetMemberSignInedRatio(m_myClassroom, mySigned, myTotal);
         if (m_screen) m_screen->SetTitleCounts(mySigned, myTotal);
         Data()->UpdateHDKTAllCount(myTotal);
-        const QList<OLCRClass> classes = m_myClassroom.GetClassList();
+        const QList<OLCRClass> classes = m_myClassroom.GetClassList().mid(0, SignInWidget::kMaxClasses);
         for (int i = 0; i < classes.size(); ++i) {
             int classSigned = 0;
             int classTotal = 0;

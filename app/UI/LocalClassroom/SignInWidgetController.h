@@ -50,6 +50,8 @@ public:
 
     // Ours: the picture is kept at twice the badge's size, for high-density screens.
     static constexpr int kAvatarPixels = 72;
+    // Ours: a lesson's sign-in lists a few hundred students; a box that sends more is cut here.
+    static constexpr int kMaxStudents = 1000;
     // Ours: a student's Base64 photo is a few tens of KiB; anything far larger is not one.
     static constexpr int kMaxPhotoTextLength = 2 * 1024 * 1024;
 
