@@ -57,8 +57,6 @@ for name in icon_warning bg_device device_using icon_visitor checkbox_0 checkbox
             player_no_source pip_move_rect icon_delete_white_normal icon_live_willend search sender_btn; do
   render "$name" "$name.png"
 done
-# The badge behind a student's class-roll number in the answer lists.
-render sign_icon_white sign_icon_white.png
 
 # Thumbnail overlays of the source lists and the app list.
 render surface_frame surface_hover.png "#C8CDD6"
@@ -224,3 +222,9 @@ done
 render wifi_lock icon_wifi_lock.png "#999999"
 render wifi_info icon_wifi_info.png "#0078FF"
 render wifi_arrow icon_wifi_arrow.png "#999999"
+# Sign-in badges (signed in: green; not yet: white with a line), their hover and the in-class
+# panel's add-course sign.
+render sign_icon sign_icon_green.png "#2CC55E" "#2CC55E"
+render sign_icon sign_icon_white.png "#FFFFFF" "#DDDDDD"
+render sign_bg_hover sign_bg_hover.png "#F1F1F1" "#DDDDDD"
+render add_course having_class_add_course.png "#0078FF"

@@ -18,7 +18,8 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        live_display_window operate_layer_window navigation_shots share_shots settings_window
        group_settings_window extend_settings_window display_settings_window source_files_shot
        source_groups_shot source_panel_shot web_pages_shots classroom_shots school_platform_shots
-       network_settings_window network_v7_window questions_shots pens_settings_window login_window)
+       network_settings_window network_v7_window questions_shots pens_settings_window sign_in_shots
+       login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
 targets=()
@@ -96,6 +97,7 @@ run() {
     classroom_shots) xvfb "$bin/classroom_shots" --out "$docs" ;;
     school_platform_shots) xvfb "$bin/school_platform_shots" --out "$docs" ;;
     questions_shots) xvfb "$bin/questions_shots" --out "$docs" ;;
+    sign_in_shots) xvfb "$bin/sign_in_shots" --out "$docs" ;;
     login_window) login_window ;;
     *) echo "screenshots: no tool named $1" >&2; return 2 ;;
   esac

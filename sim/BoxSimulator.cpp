@@ -26,6 +26,7 @@
 #include "BoxNetwork.h"
 #include "BoxQuestions.h"
 #include "BoxPens.h"
+#include "BoxSignIn.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -137,6 +138,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     new BoxNetwork(this);
     InstallQuestionsBehaviour(this);
     InstallPensBehaviour(this);
+    InstallSignInBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

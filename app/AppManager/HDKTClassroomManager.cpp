@@ -23,6 +23,7 @@
 #include "QuestionHistogramWidgetController.h"
 #include "QuestionRandomWidgetController.h"
 #include "QuestionWriteWidgetController.h"
+#include "SignInWidget.h"
 #include "SignInWidgetController.h"
 #include "UserModifyPwdWidget.h"
 #include "VoteOptionWidget.h"
@@ -400,7 +401,7 @@ void HDKTClassroomManager::OnHDKTStatusChanged(int oldStatus) {
     case 4:
         if (oldStatus == 3 && m_signIn && m_signIn->Widget()->isVisible()) {
             m_signIn->Hide();
-            m_signIn->GetSignInWidget()->CloseMenuAndEditor();
+            static_cast<SignInWidget*>(m_signIn->Widget())->CloseMenuAndEditor();
         }
         Drop(m_runningQuestion);
         LoadLessonHeader();

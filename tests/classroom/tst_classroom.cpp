@@ -32,6 +32,7 @@
 #include "QuestionWriteWidgetController.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "SignInWidget.h"
 #include "SignInWidgetController.h"
 #include "VoteOptionWidget.h"
 
@@ -304,12 +305,16 @@ void TestClassroom::signInOpensAfterHeaderAndHidesOnFour() {
     QTRY_VERIFY_WITH_TIMEOUT(Classroom()->SignInController() && Classroom()->SignInController()->Widget()->isVisible(),
                              kWaitMs);
     SignInWidgetController* signIn = Classroom()->SignInController();
-    QCOMPARE(signIn->GetSignInWidget()->MenuAndEditorClosed(), 0);
+    auto* screen = static_cast<SignInWidget*>(signIn->Widget());
+    screen->ShowDeviceIdEditor(1);
+    QPointer<KRMessageBox> editor = screen->DeviceIdEditor();
+    QVERIFY(editor);
 
     SetHDKT(4);
     QCOMPARE(Classroom()->SignInController(), signIn);
     QVERIFY(!signIn->Widget()->isVisible());
-    QCOMPARE(signIn->GetSignInWidget()->MenuAndEditorClosed(), 1);
+    QVERIFY(!editor);
+    QVERIFY(!screen->DeviceIdEditor());
     QTRY_VERIFY(!running);
 }
 
@@ -416,9 +421,8 @@ void TestClassroom::unauthorizedLeavesOnlyItsWindows() {
 void TestClassroom::reconnectRenewsAndReloads() {
     SetHDKT(4);
     StartRunningQuestion(1);
-    SignInWidgetController* signIn = Classroom()->SignInController();
+    QVERIFY(Classroom()->SignInController());
     QuestionBaseWidgetController* running = Classroom()->RunningQuestion();
-    const int signInLoads = signIn->Calls().count("LoadSignIn");
     QVERIFY(running);
     m_box->ClearRequestLog();
 
@@ -429,7 +433,10 @@ void TestClassroom::reconnectRenewsAndReloads() {
         QVERIFY2(apis.contains("unsubscribe:" + api) && apis.contains("subscribe:" + api), qPrintable(api));
     }
     QVERIFY(apis.contains("OLCRGetCourseInClass"));
-    QCOMPARE(signIn->Calls().count("LoadSignIn"), signInLoads + 1);
+    // The sign-in reloads its list and renews its subscriptions.
+    for (const QString& api : {"HDKTSignin", "subscribe:HDKTSigninUpdateNotify", "subscribe:HDKTStudentDeviceUpdateNotify"}) {
+        QVERIFY2(apis.contains(api), qPrintable(api));
+    }
     // The running question loads again: it subscribes anew and asks for its question by id.
     QVERIFY(apis.contains("subscribe:HDKTStudentAnswerNotify"));
     const QList<QJsonObject> reloads = Requests(m_box, "HDKTLessonQuestion");

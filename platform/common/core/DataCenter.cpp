@@ -16,6 +16,11 @@ void DataCenter::UpdateHDKTAvatar(const QString& id, const QPixmap& picture) {
     m_avatarOrder.append(id);
 }
 
+void DataCenter::UpdateHDKTSignCount(int count) {
+    m_hdktSignCount = count;
+    Post("HDKT sign count changed");
+}
+
 void DataCenter::UpdateFeatureSupport(const FeatureSupport& feature) {
     m_featureSupport = feature;
     Post("feature support update");

@@ -135,6 +135,11 @@ public:
     void UpdateHDKTStatus(const ClassroomStatus& status);
     HDKTLessonHeaderData GetHDKTLessonHeaderData() const { return m_lessonHeader; }
     void UpdateHDKTLessonHeaderData(const HDKTLessonHeaderData& data);  // "HDKT lesson header changed"
+    // Signed-in students of the lesson's sign-in, and the students expected.
+    int GetHDKTSignCount() const { return m_hdktSignCount; }
+    void UpdateHDKTSignCount(int count);  // "HDKT sign count changed"
+    int GetHDKTAllStuCount() const { return m_hdktAllStuCount; }
+    void UpdateHDKTAllCount(int count) { m_hdktAllStuCount = count; }
 
     // Live push and pull of the box: state, quiet flag, reason and the server in use.
     RTMPStatus GetRTMPStatus() const { return m_rtmpStatus; }
@@ -209,6 +214,8 @@ private:
     int m_klEndDuration = 0;
     ClassroomStatus m_hdktStatus;
     HDKTLessonHeaderData m_lessonHeader;
+    int m_hdktSignCount = 0;
+    int m_hdktAllStuCount = 0;
     RTMPStatus m_rtmpStatus = IdleRTMPStatus();
     RTMPStatus m_rtmpPullStatus = IdleRTMPStatus();
     ClassroomStatus m_olcrStatus;

@@ -3,58 +3,81 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 
-ClassSegmentWidget::ClassSegmentWidget(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_StyledBackground, true);
+#include "KRTheme.h"
+
+namespace {
+// Room for the button's padding on both sides when eliding.
+constexpr int kTextPadding = 12;
+}  // namespace
+
+ClassSegmentWidget::ClassSegmentWidget(QWidget* parent) : KRWidget(parent) {
+    setObjectName(QStringLiteral("ClassSegmentWidget"));
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(8);
+    m_layout->setSpacing(0);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     connect(m_group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &ClassSegmentWidget::onButtonClicked);
+    setStyleSheet(KRTheme::Sheet(QStringLiteral(
+        "QPushButton{color:@text;background:@surface;border:1px solid @line;font-size:@fs-small;padding:0 4px;}"
+        "QPushButton:checked{color:@white;background:@accent;border-color:@accent;}")));
 }
 
+ClassSegmentWidget::~ClassSegmentWidget() = default;
+
 void ClassSegmentWidget::ClearAllButtons() {
-    for (QAbstractButton* b : m_group->buttons()) {
-        m_group->removeButton(b);
-        delete b;
+    for (QPushButton* button : m_buttons) {
+        m_group->removeButton(button);
+        delete button;
     }
-    m_names.clear();
-    m_counts.clear();
+    m_buttons.clear();
+    m_texts.clear();
 }
 
 void ClassSegmentWidget::SetButtonText(const QString& text, int index) {
-    if (index < 0 || index >= kMaxButtons) return;
-    while (m_names.size() <= index) {
+    if (index < 0) return;
+    while (m_buttons.size() <= index) {
         auto* button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("class-segment-button"));
         button->setCheckable(true);
-        button->setCursor(Qt::PointingHandCursor);
-        const int id = m_names.size();
-        m_group->addButton(button, id);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_group->addButton(button, m_buttons.size());
         m_layout->addWidget(button);
-        if (id == 0) button->setChecked(true);
-        m_names << QString();
-        m_counts << QString();
+        m_buttons << button;
+        m_texts << QString();
     }
-    m_names[index] = text;
-    UpdateText(index);
+    m_texts[index] = text;
+    Elide(index);
 }
 
-void ClassSegmentWidget::UpdatePercentInfo(int answered, int total, int index) {
-    if (index < 0 || index >= m_names.size()) return;
-    m_counts[index] = QStringLiteral("%1/%2").arg(answered).arg(total);
-    UpdateText(index);
+void ClassSegmentWidget::SetButtonSelected(int index) {
+    if (index < 0 || index >= m_buttons.size()) return;
+    m_buttons[index]->setChecked(true);
 }
 
-void ClassSegmentWidget::UpdateText(int index) {
-    QAbstractButton* button = m_group->button(index);
-    const QString text = m_counts[index].isEmpty() ? m_names[index] : m_names[index] + QStringLiteral(" (") +
-                                                                           m_counts[index] + QLatin1Char(')');
-    button->setText(text);
-    button->setToolTip(text);
+int ClassSegmentWidget::SelectedIndex() const { return m_group->checkedId(); }
+
+void ClassSegmentWidget::UpdatePercentInfo(int signedCount, int total, int index) {
+    if (index < 0 || index >= m_buttons.size()) return;
+    static const QRegularExpression count(QStringLiteral("\\(\\d+/\\d+\\)$"));
+    QString text = m_texts[index];
+    text.remove(count);
+    m_texts[index] = text + QStringLiteral("(%1/%2)").arg(signedCount).arg(total);
+    Elide(index);
 }
 
-int ClassSegmentWidget::ButtonCount() const { return m_names.size(); }
+void ClassSegmentWidget::resizeEvent(QResizeEvent* event) {
+    KRWidget::resizeEvent(event);
+    for (int i = 0; i < m_buttons.size(); ++i) Elide(i);
+}
 
-QPushButton* ClassSegmentWidget::Button(int index) const { return qobject_cast<QPushButton*>(m_group->button(index)); }
+void ClassSegmentWidget::Elide(int index) {
+    QPushButton* button = m_buttons[index];
+    const QString& full = m_texts[index];
+    const int room = qMax(0, button->width() - kTextPadding);
+    const QString shown = button->fontMetrics().elidedText(full, Qt::ElideRight, room);
+    button->setText(shown);
+    button->setToolTip(shown == full ? QString() : full);
+}

@@ -1,39 +1,46 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
-#include <QWidget>
 
+#include "KRWidget.h"
 #include "common_export.h"
 
 class QButtonGroup;
 class QHBoxLayout;
 class QPushButton;
 
-// The classes of one classroom as a row of exclusive buttons, each with its answer count.
-class COMMON_EXPORT ClassSegmentWidget : public QWidget {
+// A row of exclusive class buttons, one per class of a classroom, each with its "(signed/total)"
+// count. Texts too wide for a button are elided with their full text as tool tip.
+class COMMON_EXPORT ClassSegmentWidget : public KRWidget {
     Q_OBJECT
 public:
     explicit ClassSegmentWidget(QWidget* parent = nullptr);
+    ~ClassSegmentWidget() override;
 
     void ClearAllButtons();
-    // Sets the class name of button index, adding buttons up to it; the first is selected.
+    // Sets the text of button index, adding buttons up to it.
     void SetButtonText(const QString& text, int index);
-    // Shows "answered/total" beside the class name of button index.
-    void UpdatePercentInfo(int answered, int total, int index);
-    int ButtonCount() const;
-    QPushButton* Button(int index) const;
+    // Checks button index without a signal; out of range: nothing.
+    void SetButtonSelected(int index);
+    // Replaces the count at the end of button index's text with "(signed/total)".
+    void UpdatePercentInfo(int signedCount, int total, int index);
 
-    // Ours: a classroom has a handful of classes.
-    static constexpr int kMaxButtons = 64;
+    int ButtonCount() const { return m_buttons.size(); }
+    QString ButtonText(int index) const { return m_texts.value(index); }
+    int SelectedIndex() const;
 
 signals:
     void onButtonClicked(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void UpdateText(int index);
+    void Elide(int index);
 
     QHBoxLayout* m_layout = nullptr;
     QButtonGroup* m_group = nullptr;
-    QStringList m_names;
-    QStringList m_counts;
+    QList<QPushButton*> m_buttons;
+    QStringList m_texts;
 };
