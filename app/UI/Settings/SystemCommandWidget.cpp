@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "KRQssReader.h"
 #include "SettingsText.h"
 
 namespace {
@@ -11,6 +12,8 @@ const char kTag[] = "tag";
 
 SystemCommandWidget::SystemCommandWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("system-commands"));
+    setStyleSheet(
+        KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("system_settings_widget.qss")));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(AddButton(10, QStringLiteral("factory-reset"), kFactoryReset, "destructive"));

@@ -3,7 +3,6 @@
 #include <QVBoxLayout>
 
 #include "KRMessageBox.h"
-#include "KRQssReader.h"
 #include "PasswordWidget.h"
 #include "SettingsText.h"
 #include "SystemCommandWidget.h"
@@ -30,10 +29,7 @@ bool TextsOf(int command, CommandTexts* texts) {
 }
 }  // namespace
 
-SystemSettingsWidget::SystemSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
-    setStyleSheet(styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
-                                     QStringLiteral("system_settings_widget.qss")));
-}
+SystemSettingsWidget::SystemSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {}
 
 SystemSettingsWidget::~SystemSettingsWidget() {
     delete m_passwordDialog.data();

@@ -45,6 +45,7 @@ QPixmap CardPhoto(const QString& text) {
 }  // namespace
 
 TallimerIdInfoWidget::TallimerIdInfoWidget(QWidget* parent) : KRWidget(parent) {
+    setObjectName(QStringLiteral("tallimer-card"));
     Layout()->addWidget(PhotoLabel(), 0, Qt::AlignHCenter);
     Layout()->addWidget(NameLabel(), 0, Qt::AlignHCenter);
     Layout()->addWidget(TipLabel(), 0, Qt::AlignHCenter);

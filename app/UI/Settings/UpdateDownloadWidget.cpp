@@ -7,6 +7,7 @@
 #include <QtMath>
 
 #include "CommonApi.h"
+#include "KRQssReader.h"
 #include "SettingsText.h"
 
 using settings_text::Text;
@@ -33,6 +34,7 @@ QLabel* Label(QLabel*& member, QWidget* parent, const QString& name) {
 
 UpdateDownloadWidget::UpdateDownloadWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("update-download"));
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("update_widget.qss")));
     auto* column = new QVBoxLayout(this);
     column->addWidget(TipLabel());
     column->addWidget(CheckButton(), 0, Qt::AlignHCenter);

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "KRQssReader.h"
+
 namespace {
 QLabel* PlainLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -16,6 +18,7 @@ QLabel* PlainLabel(const QString& name, QWidget* parent) {
 
 UpdateInfoWidget::UpdateInfoWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("update-info"));
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("update_widget.qss")));
     auto* column = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     m_title = PlainLabel(QStringLiteral("title"), this);

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "CommonApi.h"
-#include "KRQssReader.h"
 #include "SettingsText.h"
 #include "UpdateDownloadWidget.h"
 #include "UpdateInfoWidget.h"
@@ -15,8 +14,6 @@ using settings_text::Text;
 
 UpdateWidget::UpdateWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
     setObjectName(QStringLiteral("update-widget"));
-    setStyleSheet(styleSheet() +
-                  KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("update_widget.qss")));
 }
 
 UpdateDownloadWidget* UpdateWidget::DownloadWidget() {
