@@ -42,6 +42,39 @@ public:
             }
             return r;
         });
+        box->SetHandler(QStringLiteral("ChangeAdminPassword"), [this](const QJsonObject& data) { return Change(data); });
+    }
+
+    // Switches the password on (the old one checked when there is one), changes it or switches it off.
+    BoxSimulator::Reply Change(const QJsonObject& data) {
+        const bool enable = data.value(QStringLiteral("Enable")).toBool();
+        const QString oldPassword = data.value(QStringLiteral("OldPassword")).toString();
+        const QString newPassword = data.value(QStringLiteral("NewPassword")).toString();
+        const QString tip = data.value(QStringLiteral("Tip")).toString();
+        BoxSimulator::Reply r;
+        if (Enabled() && !Matches(oldPassword)) {
+            r.result = kWrongAdminPassword;
+            r.message = QStringLiteral("Wrong administrator password");
+            r.data = {{"Tip", m_tip}};
+            return r;
+        }
+        if (!enable) {
+            if (!Enabled()) {
+                r.result = kWrongAdminPassword;
+                r.message = QStringLiteral("The administrator password is off");
+                return r;
+            }
+            Set(QString(), QString());
+        } else {
+            if (newPassword.isEmpty() || newPassword.toUtf8().size() > kMaxPasswordBytes) {
+                r.result = kWrongAdminPassword;
+                r.message = QStringLiteral("The new password cannot be taken");
+                return r;
+            }
+            Set(newPassword, tip);
+        }
+        r.data = {{"Enable", Enabled()}, {"Tip", m_tip}};
+        return r;
     }
 
     void Set(const QString& password, const QString& tip) {

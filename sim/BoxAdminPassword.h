@@ -7,8 +7,10 @@ class BoxSimulator;
 // The simulated box's administrator password, off by default.
 //
 // GetAdminPasswordConfig answers {Enable, Tip}. CheckAdminPassword {Password} answers result 0 for
-// the right password, else kWrongPassword with the tip ({Tip}). The password is kept only as a
-// salted PBKDF2 digest: the box forgets the text it was given at once.
+// the right password, else kWrongPassword with the tip ({Tip}). ChangeAdminPassword {Enable,
+// OldPassword, NewPassword, Tip} switches it on, changes it or switches it off; while it is on,
+// the old password must match (else kWrongAdminPassword with the tip). The password is kept only
+// as a salted PBKDF2 digest: the box forgets the text it was given at once.
 void InstallAdminPasswordBehaviour(BoxSimulator* box, QString* password, const QString& tip);
 
 // Switches the password on with this text and tip; an empty password switches it off.

@@ -27,6 +27,8 @@
 #include "BoxQuestions.h"
 #include "BoxPens.h"
 #include "BoxSignIn.h"
+#include "BoxPersonal.h"
+#include "BoxSystem.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -139,6 +141,8 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallQuestionsBehaviour(this);
     InstallPensBehaviour(this);
     InstallSignInBehaviour(this);
+    InstallPersonalBehaviour(this);
+    InstallSystemBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
@@ -438,6 +442,12 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
     if (requestType == 3) {
         // Subscribes to the request's pushes and answers the present state without changing it.
         m_clients[socket].subscriptions.insert(api);
+        const auto present = m_subscribeHandlers.constFind(api);
+        if (present != m_subscribeHandlers.constEnd()) {
+            const Reply reply = present.value()(data);
+            Answer(socket, seq, reply.result, reply.message, reply.data);
+            return;
+        }
         Answer(socket, seq, 0, QString(), spec.state.isEmpty() ? QJsonObject() : m_state.value(spec.state));
         return;
     }

@@ -184,6 +184,9 @@ public:
     };
     using Handler = std::function<Reply(const QJsonObject& data)>;
     void SetHandler(const QString& api, Handler handler) { m_handlers.insert(api, std::move(handler)); }
+    // Answers a standing request (request type 3) named api in place of its state's present value;
+    // the request subscribes all the same.
+    void SetSubscribeHandler(const QString& api, Handler handler) { m_subscribeHandlers.insert(api, std::move(handler)); }
     // Offered every file-service connection whose request head (received holds it and what came
     // after) is a PUT or a POST, in the order added; the first that returns true has taken the
     // socket and reads it itself. When none takes it, the file service answers it.
@@ -261,6 +264,7 @@ private:
     QList<int> m_loginCodes;
     QHash<QString, Refusal> m_refusals;
     QHash<QString, Handler> m_handlers;
+    QHash<QString, Handler> m_subscribeHandlers;
     QSet<QString> m_malformed;
     QJsonObject m_loginAnswerDevice;  // fields that override DeviceJson() in a login answer
     QList<QJsonObject> m_log;

@@ -2,24 +2,83 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "CommonApi.h"
-#include "KRLocalization.h"
+#include "SettingsText.h"
+#include "UpdateDownloadWidget.h"
+#include "UpdateInfoWidget.h"
+
+using settings_text::Text;
 
 UpdateWidget::UpdateWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("app-name-label"));
-    m_title->setTextFormat(Qt::PlainText);  // the box's app name
-    AddForm(m_title);
-    m_return = new QPushButton(KRLocalization::ShareInstance()->krString(4), this);
-    m_return->setObjectName(QStringLiteral("return"));
-    connect(m_return, &QPushButton::clicked, this, &UpdateWidget::returnButtonClicked);
-    PageLayout()->addWidget(m_return, 0, Qt::AlignHCenter);
-    PageLayout()->addSpacing(10);
+    setObjectName(QStringLiteral("update-widget"));
+}
+
+UpdateDownloadWidget* UpdateWidget::DownloadWidget() {
+    if (!m_downloadWidget) {
+        m_downloadWidget = new UpdateDownloadWidget(this);
+        connect(m_downloadWidget->CheckButton(), &QPushButton::clicked, this, &UpdateWidget::checkButtonClicked);
+        connect(m_downloadWidget->DownloadButton(), &QPushButton::clicked, this, &UpdateWidget::downloadButtonClicked);
+        connect(m_downloadWidget->InstallButton(), &QPushButton::clicked, this, &UpdateWidget::installButtonClicked);
+    }
+    return m_downloadWidget;
+}
+
+KRForm* UpdateWidget::BuildInfoForm() {
+    auto* upgrade = static_cast<UpgradeInfo*>(GetData(kUpgradeKey).value<void*>());
+    auto* info = new UpdateInfoWidget;
+    info->TitleLabel()->setText(Text(331));
+    if (upgrade) {
+        info->DescriptionLabel()->setText(upgrade->GetVersion() + QStringLiteral(" | ") + upgrade->GetSizeString() +
+                                          QStringLiteral("\n") + upgrade->GetNote());
+    }
+    KRFormItemData version;
+    version.key = kVersionKey;
+    version.type = KRFormItemText;
+    version.title = Text(330);
+    version.text = GetData(kVersionKey).toString();
+    KRFormItemData upgradeRow;
+    upgradeRow.key = kUpgradeKey;
+    upgradeRow.type = KRFormItemRowWidget;
+    upgradeRow.widget = info;
+    upgradeRow.hidden = !upgrade || !upgrade->HasUpgrade();
+    auto* form = new KRForm(this);
+    form->SetTitle(Text(122));
+    form->SetItems({version, upgradeRow});
+    return form;
 }
 
 void UpdateWidget::UpdateItem(int key, QVariant value) {
-    if (key == kAllKey) m_title->setText(GetData(98).value<AppInfo>().GetAppName());
+    if (key == kDownloadKey) {
+        // Before the first build there is no block yet; the build shows the state.
+        if (m_downloadWidget) m_downloadWidget->SetDownloadInfo(static_cast<UpgradeDownloadInfo*>(value.value<void*>()));
+        return;
+    }
+    if (key == kAllKey) {
+        delete m_infoForm.data();
+        delete m_downloadWidget.data();
+        m_infoForm = BuildInfoForm();
+        AddForm(m_infoForm);
+        // The bottom of the page: the block, the return button and one spacing, once each.
+        QVBoxLayout* bottom = PageLayout();
+        if (m_bottomSpacing) {
+            bottom->removeItem(m_bottomSpacing);
+            delete m_bottomSpacing;
+        }
+        if (!m_returnButton) {
+            m_returnButton = new QPushButton(Text(4), this);
+            m_returnButton->setObjectName(QStringLiteral("return"));
+            connect(m_returnButton, &QPushButton::clicked, this, &UpdateWidget::returnButtonClicked);
+        } else {
+            bottom->removeWidget(m_returnButton);
+        }
+        bottom->addWidget(DownloadWidget());
+        bottom->addWidget(m_returnButton, 0, Qt::AlignHCenter);
+        m_bottomSpacing = new QSpacerItem(0, kReturnSpacing, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        bottom->addSpacerItem(m_bottomSpacing);
+        m_downloadWidget->SetDownloadInfo(static_cast<UpgradeDownloadInfo*>(GetData(kDownloadKey).value<void*>()));
+    }
     BaseSettingsWidget::UpdateItem(key, value);
 }

@@ -1,23 +1,43 @@
 #pragma once
 
+#include <QPointer>
+
 #include "BaseSettingsWidget.h"
 
-class QLabel;
 class QPushButton;
+class QSpacerItem;
+#include "UpdateDownloadWidget.h"
 
-// The update page of one installed app. First form: the app's name and a return button.
+// An upgrade page (of the box's system or of one installed app): the current version and what the
+// upgrade brings, and at the bottom the download block and the return button.
 class UpdateWidget : public BaseSettingsWidget {
     Q_OBJECT
 public:
+    static constexpr int kVersionKey = 70;
+    static constexpr int kUpgradeKey = 77;
+    static constexpr int kDownloadKey = 78;
+    static constexpr int kReturnSpacing = 10;
+
     explicit UpdateWidget(SettingsWidgetCallback* callback);
 
     void UpdateItem(int key, QVariant value) override;
-    QPushButton* ReturnButton() const { return m_return; }
+    KRForm* BuildInfoForm();
+    UpdateDownloadWidget* DownloadWidget();
+
+    KRForm* InfoForm() const { return m_infoForm; }
+    // The block of the last build (null before the first).
+    UpdateDownloadWidget* CurrentDownloadWidget() const { return m_downloadWidget; }
+    QPushButton* ReturnButton() const { return m_returnButton; }
 
 signals:
     void returnButtonClicked();
+    void checkButtonClicked();
+    void downloadButtonClicked();
+    void installButtonClicked();
 
 private:
-    QLabel* m_title = nullptr;
-    QPushButton* m_return = nullptr;
+    QPointer<KRForm> m_infoForm;
+    QPointer<UpdateDownloadWidget> m_downloadWidget;
+    QPushButton* m_returnButton = nullptr;
+    QSpacerItem* m_bottomSpacing = nullptr;
 };
