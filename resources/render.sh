@@ -196,3 +196,8 @@ for state in ":#0078FF" "_disabled:#DDDDDD"; do
     convert -background none "$tmp/vote_count.svg" "PNG32:$out/vote_${sign%%:*}${state%%:*}.png"
   done
 done
+
+# The cloud login's saved-account rows (remove button) and the school chooser's cards.
+render login_remove_account login_remove_account_normal.png "#999999"
+render login_remove_account login_remove_account_pressed.png "#333333"
+render edu_school_icon edu_school_icon.png "#FFFFFF" "#0078FF"

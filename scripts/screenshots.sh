@@ -17,7 +17,7 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        cloud_space_window cloud_window_shot device_inspect_shot main_window_shot home_window_shot
        live_display_window operate_layer_window navigation_shots share_shots settings_window
        group_settings_window extend_settings_window display_settings_window source_files_shot
-       source_groups_shot source_panel_shot web_pages_shots classroom_shots login_window)
+       source_groups_shot source_panel_shot web_pages_shots classroom_shots cloud_account_shots login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
 targets=()
@@ -90,6 +90,7 @@ run() {
     source_panel_shot) xvfb "$bin/source_panel_shot" --out "$docs/source-bookmarks" ;;
     web_pages_shots) xvfb "$bin/web_pages_shots" --out "$docs" ;;
     classroom_shots) xvfb "$bin/classroom_shots" --out "$docs" ;;
+    cloud_account_shots) xvfb "$bin/cloud_account_shots" --out "$docs" ;;
     login_window) login_window ;;
     *) echo "screenshots: no tool named $1" >&2; return 2 ;;
   esac
