@@ -8,7 +8,9 @@ Table layout (one file per area; member order is kept). Unknown keys are refused
   {
     "records":   { "Name": { "fields": {...}, "code": [...], "companion": "NameCompare.h",
                              "base": "OtherRecord" } },     # a record of the same table; default none
-    "responses": { "NameResponse": { "fields": {...}, "base": "HttpApiResponse", "code": [...] } },
+    "responses": { "NameResponse": { "fields": {...}, "base": "HttpApiResponse", "code": [...],
+                                     "data": "Record" } },   # (cloud) the whole "data" object as one
+                                                             # record: GetData(), SetData(), OnDataChanged()
     "managers":  { "NameManager": {
         "fields":   { "Field": "type", ... },
         "flags":    "all" | ["Field", ...],     # fields that carry <Field>Flag (change requests)
@@ -19,7 +21,8 @@ Table layout (one file per area; member order is kept). Unknown keys are refused
         "answer":   { ... }                     # (box) the state's initial value
         "initial":  { "Field" or "FieldFlag": int }  # values a new manager starts with (Clear() zeroes them)
     } },
-    "cloud": { "NameApiManager": { "path": "/api/...", "fields": {...}, "response": "NameApiResponse" } },
+    "cloud": { "NameApiManager": { "path": "/api/...", "fields": {...}, "response": "NameApiResponse",
+                                   "base": see below } },
     "external": ["Name", ...]                   # hand-written records ("<Name>.h") that fields use
   }
 
@@ -32,6 +35,15 @@ Kinds of a manager (the client side and the simulated box both read them):
             must end in NotifyManager (that is how ApiManager knows it) and only notify managers may.
   "stream"  opens the live stream (IsStream() is true); answered like an action.
   "raw"     the box echoes the request's fields back as the answer (tests of the raw text path).
+
+Bases of a cloud manager (default "HttpApiManager"):
+  "HttpApiManager"           only answers with code 0 reach callApiSucceed; every other code, HTTP error
+                             and unreadable answer is callApiFailed (HTTP errors as -1).
+  "EduCloudApiManager"       every answer that carries a code reaches callApiSucceed, whatever the code;
+                             callApiFailed gets HTTP errors with their status (401 stays 401), -1 for
+                             time-outs, lost connections and unreadable answers.
+  "EduCloudTokenApiManager"  as EduCloudApiManager, and its "LoginToken" field (required, QString)
+                             travels as "Authorization: Bearer <token>", never in the body.
 
 Field types: int uint bool QString qlonglong qulonglong double QStringList, a record name, or a list
 "[type]" of one of those except QStringList. Lists of numbers are declared with the element names
@@ -67,13 +79,15 @@ KINDS = ("action", "get", "set", "notify", "stream", "raw")
 # The keys each section's entries may carry.
 ENTRY_KEYS = {
     "records": {"fields", "code", "companion", "base"},
-    "responses": {"fields", "code", "base"},
+    "responses": {"fields", "code", "base", "data"},
     "managers": {"fields", "flags", "response", "kind", "state", "map", "answer", "code", "initial"},
-    "cloud": {"path", "fields", "response"},
+    "cloud": {"path", "fields", "response", "base"},
 }
 TABLE_KEYS = {"records", "responses", "managers", "cloud", "external"}
 
 SECTIONS = ("records", "responses", "managers", "cloud")
+
+CLOUD_BASES = ("HttpApiManager", "EduCloudApiManager", "EduCloudTokenApiManager")
 
 
 def fail(msg):
@@ -129,6 +143,17 @@ def check_table(table, t):
                 fail("%s: %s: the base must be a record of the same table" % (table, name))
             if "companion" in entry and not entry["companion"].endswith(".h"):
                 fail("%s: %s: the companion must be a header" % (table, name))
+    for name, entry in t.get("cloud", {}).items():
+        base = entry.get("base", "HttpApiManager")
+        if base not in CLOUD_BASES:
+            fail("%s: %s has the unknown base %s (known: %s)" % (table, name, base, ", ".join(CLOUD_BASES)))
+        if base == "EduCloudTokenApiManager" and entry.get("fields", {}).get("LoginToken") != "QString":
+            fail("%s: %s: a token request needs the field LoginToken of type QString" % (table, name))
+    for name, entry in t.get("responses", {}).items():
+        if "data" in entry and entry["data"] not in t.get("records", {}):
+            fail("%s: %s: data must be a record of the same table" % (table, name))
+        if "data" in entry and entry.get("base") != "HttpApiResponse":
+            fail("%s: %s: only a cloud answer (base HttpApiResponse) reads its data as one record" % (table, name))
     for name in list(t.get("managers", {})) + list(t.get("cloud", {})):
         if not name.endswith("Manager"):
             fail("%s: manager %s must end in Manager" % (table, name))
@@ -156,7 +181,7 @@ def fields_of(entry, flags_spec=None):
 
 
 def class_body(cls, base, fields, export, is_manager, response=None, api=None, code=(), stream=False,
-               cloud_path=None, initial=None):
+               cloud_path=None, initial=None, data=None):
     """Declaration and definition of one class."""
     h = []
     c = []
@@ -184,6 +209,11 @@ def class_body(cls, base, fields, export, is_manager, response=None, api=None, c
         if f.is_list and not f.elem_is_scalar:
             h.append("    Q_INVOKABLE QJsonArray Get%sJsonArray();" % f.name)
             h.append("    Q_INVOKABLE void Set%sWithJsonArray(QJsonArray array);" % f.name)
+    if data:
+        h.append("    %s GetData() const { return m_Data; }" % data)
+        h.append("    void SetData(const %s& value) { m_Data = value; }" % data)
+        h.append("    void OnDataChanged() {}")
+        h.append("    void ReadData(const QJsonObject& data) override { m_Data.SetPropertyWithJsonObject(data); }")
     for line in code:
         h.append("    " + line)
     h.append("    void RegisterMetaType() override;")
@@ -206,6 +236,8 @@ def class_body(cls, base, fields, export, is_manager, response=None, api=None, c
         h.append("    %s m_%s%s;" % (f.cpp(), f.name, (" = " + d) if d else ""))
         if f.flag:
             h.append("    int m_%sFlag = 0;" % f.name)
+    if data:
+        h.append("    %s m_Data;" % data)
     h.append("};")
 
     members = set()
@@ -229,6 +261,8 @@ def class_body(cls, base, fields, export, is_manager, response=None, api=None, c
             c.append("    m_%s = other.m_%s;" % (f.name, f.name))
             if f.flag:
                 c.append("    m_%sFlag = other.m_%sFlag;" % (f.name, f.name))
+        if data:
+            c.append("    m_Data = other.m_Data;")
         c.append("    return *this;")
         c.append("}")
     for f in fields:
@@ -325,7 +359,7 @@ def main():
         h = ["// Generated by cmake/gen_api.py from %s. Do not edit." % os.path.basename(path),
              "#pragma once", "", "#include <QJsonArray>", "#include <QList>", "#include <QMetaType>",
              "#include <QStringList>", "", "#include \"ApiManager.h\"", "#include \"ApiResponse.h\"",
-             "#include \"HttpApiManager.h\"", "#include \"KRJsonObjectProtocol.h\"",
+             "#include \"HttpApiManager.h\"", "#include \"EduCloudApiManager.h\"", "#include \"KRJsonObjectProtocol.h\"",
              "#include \"common_export.h\""]
         c = ["// Generated by cmake/gen_api.py from %s. Do not edit." % os.path.basename(path),
              "#include \"%s\"" % hname, ""]
@@ -378,7 +412,7 @@ def main():
             c += cc + [""]
         for name, entry in t.get("responses", {}).items():
             hh, cc = class_body(name, entry.get("base", "ApiResponse"), fields_of(entry), "COMMON_EXPORT", False,
-                                code=entry.get("code", []))
+                                code=entry.get("code", []), data=entry.get("data"))
             h += hh + [""]
             c += cc + [""]
         for name, entry in t.get("managers", {}).items():
@@ -392,7 +426,7 @@ def main():
         for name, entry in t.get("cloud", {}).items():
             if "path" not in entry or not entry["path"].startswith("/"):
                 fail("cloud manager %s needs a path beginning with /" % name)
-            hh, cc = class_body(name, "HttpApiManager", fields_of(entry), "COMMON_EXPORT", True,
+            hh, cc = class_body(name, entry.get("base", "HttpApiManager"), fields_of(entry), "COMMON_EXPORT", True,
                                 response=entry.get("response", "HttpApiResponse"), code=entry.get("code", []),
                                 cloud_path=entry["path"])
             h += hh + [""]

@@ -213,8 +213,6 @@ render kl_meetingroom kl_mettingroom_icon.png "#0078FF"
 render kl_no_room kl_no_room_icon.png "#DDDDDD"
 render kl_no_lesson kl_no_lesson_icon.png "#DDDDDD"
 render kl_course_detail kl_course_detail_icon.png "#0078FF"
-render kl_remove_account login_remove_account_normal.png "#999999"
-render kl_remove_account login_remove_account_pressed.png "#333333"
 # Wi-Fi list rows: signal levels (filled bars blue, the rest light), lock, information button, arrow.
 for level in 1 2 3 4; do
   render "wifi_signal_level$level" "icon_wifi_signal_level$level.png" "#0078FF" "#DDDDDD"
@@ -228,3 +226,7 @@ render sign_icon sign_icon_green.png "#2CC55E" "#2CC55E"
 render sign_icon sign_icon_white.png "#FFFFFF" "#DDDDDD"
 render sign_bg_hover sign_bg_hover.png "#F1F1F1" "#DDDDDD"
 render add_course having_class_add_course.png "#0078FF"
+# The cloud login's saved-account rows (remove button) and the school chooser's cards.
+render login_remove_account login_remove_account_normal.png "#999999"
+render login_remove_account login_remove_account_pressed.png "#333333"
+render edu_school_icon edu_school_icon.png "#FFFFFF" "#0078FF"

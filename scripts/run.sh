@@ -41,10 +41,39 @@ if [ -z "$real_box" ]; then
   cloud_port=9080
   ORVANTA_CLOUD_PASSWORD="$(head -c 18 /dev/urandom | base64)"
   export ORVANTA_CLOUD_PASSWORD
+  # The teacher's cloud login: ORVANTA_TEACHER_PASSWORD when set, else one made for this run and kept
+  # in a file that only this user can read (never printed).
+  if [ -z "${ORVANTA_TEACHER_PASSWORD:-}" ]; then
+    ORVANTA_TEACHER_PASSWORD="$(head -c 12 /dev/urandom | base64)"
+    (umask 077 && printf '%s\n' "$ORVANTA_TEACHER_PASSWORD" > "$cloud_dir/teacher-password")
+    teacher_note="its password is in $cloud_dir/teacher-password while the run lasts"
+  else
+    teacher_note="its password is ORVANTA_TEACHER_PASSWORD"
+  fi
+  export ORVANTA_TEACHER_PASSWORD
   "$build/bin/orvanta-cloudsim" --address 127.0.0.1 --port "$cloud_port" --sandbox "$cloud_dir/files" \
-    --account room101 &
+    --account room101 --teacher teacher &
   cloud_pid=$!
-  echo "run: simulated cloud on http://127.0.0.1:$cloud_port/api"
+  echo "run: simulated cloud on http://127.0.0.1:$cloud_port/api; teacher account \"teacher\" ($teacher_note)"
+  # The program's settings for this run: the user's own, with the cloud addresses of the simulator.
+  settings_file="${ORVANTA_SETTINGS_FILE:-$HOME/.local/share/Orvanta/LocalSettings.json}"
+  run_settings="$cloud_dir/LocalSettings.json"
+  python3 - "$settings_file" "$run_settings" "http://127.0.0.1:$cloud_port" <<'PY'
+import json, os, sys
+source, target, root = sys.argv[1:4]
+try:
+    with open(source, encoding="utf-8") as fh:
+        settings = json.load(fh)
+except (OSError, ValueError):
+    settings = {}
+settings.update({"CloudServerUrl": root + "/api", "ModeTallimerCloudFront": root + "/pages/front",
+                 "ModeLessonStatisticsUrl": root + "/pages/statistics",
+                 "ModePersonalCenterUrl": root + "/pages/personal"})
+fd = os.open(target, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+with os.fdopen(fd, "w", encoding="utf-8") as fh:
+    json.dump(settings, fh, indent=2)
+PY
+  export ORVANTA_SETTINGS_FILE="$run_settings"
   # A network camera of the box: the RTSP test server on 127.0.0.1, behind an account whose
   # password is made for this run and reaches the box through the environment only.
   ORVANTA_CAMERA_PASSWORD="$(head -c 12 /dev/urandom | base64)"
@@ -68,7 +97,7 @@ if [ -z "$real_box" ]; then
     --announce 127.0.0.1:9075 --cloud "http://127.0.0.1:$cloud_port/api" --cloud-account room101 \
     "${camera_args[@]}" "$@" &
   sim_pid=$!
-  unset ORVANTA_CLOUD_PASSWORD ORVANTA_CAMERA_PASSWORD  # the program holds neither credential
+  unset ORVANTA_CLOUD_PASSWORD ORVANTA_CAMERA_PASSWORD ORVANTA_TEACHER_PASSWORD  # the program holds none
   echo "run: simulated box \"Room 101\" on 127.0.0.2 (PIN 1234)"
 else
   echo "run: using the box at $real_box"

@@ -6,6 +6,8 @@ constexpr int kResultNoQuestion = 2;
 constexpr int kLastQuestionType = 9;
 constexpr int kMasterClassroom = 1;
 constexpr int kMemberClassroom = 2;
+constexpr int kVisitorAccount = 3;
+constexpr int kStatusCourseEntered = 2;
 
 QJsonObject Pushed(const QJsonObject& data) {
     QJsonObject out = data;
@@ -42,6 +44,12 @@ BoxClassroom::BoxClassroom(BoxSimulator* box) : QObject(box), m_box(box) {
     });
     box->SetHandler(QStringLiteral("HDKTEnterCourse"), [this](const QJsonObject& r) {
         m_enteredCourse = r;
+        // A visitor's temporary course starts at once: the lesson is on.
+        const QJsonObject data = r.value(QStringLiteral("Data")).toObject();
+        if (data.value(QStringLiteral("IsTemp")).toInt() == 1 &&
+            data.value(QStringLiteral("TeacherAccountType")).toInt() == kVisitorAccount) {
+            SetHDKTStatus(kStatusCourseEntered);
+        }
         return BoxSimulator::Reply{};
     });
     box->SetHandler(QStringLiteral("HDKTSyncAccount"), [this](const QJsonObject& r) { return SyncAccount(r); });
@@ -115,13 +123,12 @@ BoxSimulator::Reply BoxClassroom::StartQuestion(const QJsonObject& request) {
 }
 
 BoxSimulator::Reply BoxClassroom::SyncAccount(const QJsonObject& request) {
-    // Only a flagged class-model list replaces the stored one; all defaults change nothing.
-    if (request.value(QStringLiteral("ClassModelListFlag")).toInt() == 1) {
-        const QJsonArray list = request.value(QStringLiteral("ClassModelList")).toArray();
-        if (list.size() > kMaxClassModels) return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("too many"), {}};
-        m_classModel = list;
-    }
-    return BoxSimulator::Reply{0, QString(), QJsonObject{{"ClassModelList", m_classModel}}};
+    const QJsonObject data = request.value(QStringLiteral("Data")).toObject();
+    m_lastSync = data;
+    const QString userName = data.value(QStringLiteral("UserName")).toString();
+    const QJsonArray list = m_accountModels.value(userName, m_classModel);
+    if (list.size() > kMaxClassModels) return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("too many"), {}};
+    return BoxSimulator::Reply{0, QString(), QJsonObject{{"ClassModelList", list}}};
 }
 
 void BoxClassroom::PushRemainingTime(int seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -45,6 +46,11 @@ public:
     // The class model the account synchronisation answers.
     void SetClassModel(const QJsonArray& list) { m_classModel = list; }
     QJsonArray ClassModel() const { return m_classModel; }
+    // The class model the synchronisation answers for one account (by its user name); other
+    // accounts and visitors get the one of SetClassModel.
+    void SetAccountClassModel(const QString& userName, const QJsonArray& list) { m_accountModels.insert(userName, list); }
+    // The record of the last synchronisation as the box received it (secrets included: tests only).
+    QJsonObject LastSync() const { return m_lastSync; }
 
     // Pushes as the box sends them.
     void PushRemainingTime(int seconds);
@@ -70,6 +76,8 @@ private:
     QJsonObject m_room;
     QJsonObject m_question;
     QJsonArray m_classModel;
+    QHash<QString, QJsonArray> m_accountModels;
+    QJsonObject m_lastSync;
     QJsonObject m_enteredCourse;
     int m_questionsStarted = 0;
 };

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
+#include <QImage>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
@@ -40,6 +42,11 @@ const char kApiPrefix[] = "/api";
 const char kPagesPrefix[] = "/pages/";
 const char kVisitorTokenPath[] = "/messenger/visitor/token";
 constexpr int kCodeTokenInvalid = 4042;
+const char kEduPrefix[] = "/edu/";
+const char kEduLoginPath[] = "/edu/login";
+const char kPicturesPrefix[] = "/pictures/";
+constexpr int kPictureSide = 64;
+constexpr int kMaxLessonNameLength = 64;
 
 // The cloud's web pages as the program shows them: a title and a link to a second page.
 QByteArray PageHtml(const QString& title, const QString& next) {
@@ -82,7 +89,7 @@ QString Param(const httplib::Request& req, const char* key) {
 }
 
 bool SecretKey(const QString& key) {
-    static const QRegularExpression secret(QStringLiteral("pass|token|sign|secret|auth"),
+    static const QRegularExpression secret(QStringLiteral("pass|token|sign|secret|auth|credential"),
                                            QRegularExpression::CaseInsensitiveOption);
     return secret.match(key).hasMatch();
 }
@@ -436,7 +443,7 @@ bool CloudSimulator::Sleep(int ms) {
     return !m_sleepWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping.load(); });
 }
 
-QString CloudSimulator::AccountOfToken(const QByteArray& header) {
+QString CloudSimulator::AccountOfToken(const QByteArray& header, QString* userId) {
     static const QByteArray kBearer = "Bearer ";
     if (!header.startsWith(kBearer))
         return {};
@@ -448,6 +455,8 @@ QString CloudSimulator::AccountOfToken(const QByteArray& header) {
         m_tokens.erase(it);
         return {};
     }
+    if (userId)
+        *userId = it->userId;
     return it->account;
 }
 
@@ -572,6 +581,8 @@ CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const 
     const QString prefix = QLatin1String(kApiPrefix);
     if (req.method == "GET" && path.startsWith(QLatin1String(kPagesPrefix)))
         return WebPage(path);
+    if (req.method == "GET" && path.startsWith(QLatin1String(kPicturesPrefix)))
+        return Picture(path);
     if (!path.startsWith(prefix + QLatin1Char('/'))) {
         answer.status = 404;
         answer.body = Envelope(kCodeNotFound, QStringLiteral("no such path"), QJsonValue::Null);
@@ -601,13 +612,18 @@ CloudSimulator::Answer CloudSimulator::Route(const httplib::Request& req, const 
         return Login(body, account);
     if (sub == QLatin1String(kVisitorTokenPath) && req.method == "POST")
         return VisitorToken(body, account);
-    *account = AccountOfToken(QByteArray::fromStdString(req.get_header_value("Authorization")));
+    if (sub == QLatin1String(kEduLoginPath) && req.method == "POST")
+        return EduLogin(body, account);
+    QString userId;
+    *account = AccountOfToken(QByteArray::fromStdString(req.get_header_value("Authorization")), &userId);
     if (account->isEmpty() || !m_accounts.contains(*account)) {
         account->clear();
         answer.status = 401;
         answer.body = Envelope(kCodeUnauthorized, QStringLiteral("log in first"), QJsonValue::Null);
         return answer;
     }
+    if (sub.startsWith(QLatin1String(kEduPrefix)) && req.method == "POST")
+        return Edu(*account, userId, sub, body);
     if (sub == QLatin1String("/files/uploads") || sub.startsWith(QLatin1String("/files/uploads/")))
         return Uploads(*account, sub, req, body);
     if (sub == QLatin1String("/shares") || sub.startsWith(QLatin1String("/shares/")))
@@ -625,6 +641,8 @@ CloudSimulator::Answer CloudSimulator::WebPage(const QString& path) {
         answer.body = PageHtml(QStringLiteral("Lesson statistics detail"), QString());
     } else if (page.startsWith(QLatin1String("share/")) && m_shares.contains(page.mid(6))) {
         answer.body = PageHtml(QStringLiteral("Shared photos"), QString());
+    } else if (page == QLatin1String("front")) {
+        answer.body = PageHtml(QStringLiteral("Forgot password"), QString());
     } else if (page == QLatin1String("personal")) {
         answer.body = PageHtml(QStringLiteral("Personal centre"), QString());
     } else {
@@ -1135,4 +1153,176 @@ CloudSimulator::Answer CloudSimulator::Shares(const QString& account, const QStr
         return Success(RecordOf(store.nodes.value(fileId)));
     }
     return Refusal(404, kCodeNotFound, QStringLiteral("no such path"));
+}
+
+bool CloudSimulator::SetProfile(const QString& account, const Profile& profile) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end())
+        return false;
+    it->profile = profile;
+    return true;
+}
+
+CloudSimulator::Profile CloudSimulator::GetProfile(const QString& account) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_accounts.value(account).profile;
+}
+
+void CloudSimulator::SetOpenLessons(const QString& account, const QStringList& lessonIds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_accounts.find(account);
+    if (it != m_accounts.end())
+        it->lessons = lessonIds.mid(0, kMaxLessonsPerAccount);
+}
+
+QStringList CloudSimulator::OpenLessons(const QString& account) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_accounts.value(account).lessons;
+}
+
+bool CloudSimulator::CheckPassword(const QString& account, const QString& password) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_accounts.constFind(account);
+    if (it == m_accounts.constEnd() || password.isEmpty())
+        return false;
+    const QByteArray digest = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                                                 it->salt, kPbkdf2Iterations, kDigestBytes);
+    return SameBytes(digest, it->digest);
+}
+
+QString CloudSimulator::UserIdOf(const QString& account) const {
+    const Profile profile = m_accounts.value(account).profile;
+    if (!profile.id.isEmpty())
+        return profile.id;
+    return QStringLiteral("u-") + QString::fromLatin1(Sha256(account.toUtf8()).toHex().left(12));
+}
+
+QJsonObject CloudSimulator::UserRecord(const QString& account, const QString& userId) const {
+    const Profile profile = m_accounts.value(account).profile;
+    QJsonObject user{{"Id", userId},
+                     {"Name", profile.name.isEmpty() ? account : profile.name},
+                     {"UserName", account},
+                     {"Org", profile.school}};
+    for (const Child& child : profile.children) {
+        if (child.id == userId) {
+            user.insert("UserName", child.userName);
+            user.insert("Org", child.school);
+        }
+    }
+    const QString root = QStringLiteral("http://%1:%2").arg(m_options.address).arg(m_port.load());
+    user.insert("Avatar", profile.avatarUrl.isEmpty() ? root + QLatin1String(kPicturesPrefix) + userId +
+                                                            QStringLiteral(".png")
+                                                      : profile.avatarUrl);
+    return user;
+}
+
+CloudSimulator::Answer CloudSimulator::EduLogin(const QJsonObject& body, QString* account) {
+    Answer answer;
+    const QString name = body.value(QStringLiteral("LoginName")).toString();
+    const QByteArray password = body.value(QStringLiteral("Credential")).toString().toUtf8();
+    const QString childId = body.value(QStringLiteral("ChildId")).toString();
+    auto it = m_accounts.constFind(name);
+    bool ok = false;
+    if (it != m_accounts.constEnd() && !password.isEmpty()) {
+        const QByteArray digest = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, it->salt,
+                                                                     kPbkdf2Iterations, kDigestBytes);
+        ok = SameBytes(digest, it->digest);
+    }
+    if (!ok) {
+        answer.body = Envelope(kCodeWrongLogin, QStringLiteral("wrong account or password"), QJsonValue::Null);
+        return answer;
+    }
+    *account = name;
+    const Profile& profile = it->profile;
+    QString userId = UserIdOf(name);
+    if (!profile.children.isEmpty()) {
+        QJsonArray children;
+        bool chosen = false;
+        for (const Child& child : profile.children) {
+            children.append(QJsonObject{{"Id", child.id}, {"UserName", child.userName}, {"Org", child.school},
+                                        {"Name", profile.name.isEmpty() ? name : profile.name}});
+            chosen = chosen || (!childId.isEmpty() && child.id == childId);
+        }
+        if (!chosen) {
+            answer.body = Envelope(kCodeChooseChild, QStringLiteral("choose an account"),
+                                   QJsonObject{{"Children", children}});
+            return answer;
+        }
+        userId = childId;
+    }
+    const QByteArray token = RandomBytes(kTokenBytes).toHex();
+    const qint64 now = NowMs();
+    for (auto t = m_tokens.begin(); t != m_tokens.end();)
+        t = t->expiresMs <= now ? m_tokens.erase(t) : t + 1;
+    m_tokens.insert(Sha256(token), Token{name, now + m_options.tokenLifetimeMs, userId});
+    answer.body = Envelope(kCodeOk, QString(),
+                           QJsonObject{{"Token", QString::fromLatin1(token)},
+                                       {"Children", QJsonArray()},
+                                       {"NeedModifyPwd", profile.mustChangePassword},
+                                       {"LoginType", profile.loginType}});
+    return answer;
+}
+
+CloudSimulator::Answer CloudSimulator::Edu(const QString& account, const QString& userId, const QString& path,
+                                           const QJsonObject& body) {
+    Answer answer;
+    Account& store = m_accounts[account];
+    if (path == QLatin1String("/edu/user/info")) {
+        answer.body = Envelope(kCodeOk, QString(),
+                               QJsonObject{{"User", UserRecord(account, userId)}, {"Enable", store.profile.enabled}});
+    } else if (path == QLatin1String("/edu/user/password")) {
+        const QByteArray old = body.value(QStringLiteral("Password")).toString().toUtf8();
+        const QString fresh = body.value(QStringLiteral("NewPassword")).toString();
+        const QByteArray digest = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, old, store.salt,
+                                                                     kPbkdf2Iterations, kDigestBytes);
+        if (old.isEmpty() || !SameBytes(digest, store.digest)) {
+            answer.body = Envelope(kCodeWrongLogin, QStringLiteral("the old password is wrong"), QJsonValue::Null);
+        } else if (fresh.isEmpty() || fresh.size() > kMaxAccountLength) {
+            answer.body = Envelope(kCodeBadRequest, QStringLiteral("no new password"), QJsonValue::Null);
+        } else {
+            store.salt = RandomBytes(kSaltBytes);
+            store.digest = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, fresh.toUtf8(), store.salt,
+                                                              kPbkdf2Iterations, kDigestBytes);
+            store.profile.mustChangePassword = false;
+            answer.body = Envelope(kCodeOk, QString(), QJsonObject());
+        }
+    } else if (path == QLatin1String("/edu/lessons/open")) {
+        QJsonArray lessons;
+        for (const QString& id : store.lessons)
+            lessons.append(QJsonObject{{"LessonId", id},
+                                       {"LessonName", QStringLiteral("Lesson %1").arg(id.left(kMaxLessonNameLength))},
+                                       {"StartTime", NowMs()}});
+        answer.body = Envelope(kCodeOk, QString(), QJsonObject{{"Lessons", lessons}});
+    } else if (path == QLatin1String("/edu/lessons/shut")) {
+        const QString id = body.value(QStringLiteral("LessonId")).toString();
+        if (!store.lessons.removeOne(id))
+            answer.body = Envelope(kCodeNotFound, QStringLiteral("no such lesson"), QJsonValue::Null);
+        else
+            answer.body = Envelope(kCodeOk, QString(), QJsonObject());
+    } else {
+        answer.status = 404;
+        answer.body = Envelope(kCodeNotFound, QStringLiteral("no such path"), QJsonValue::Null);
+    }
+    return answer;
+}
+
+CloudSimulator::Answer CloudSimulator::Picture(const QString& path) {
+    Answer answer;
+    const QString name = path.mid(int(qstrlen(kPicturesPrefix)));
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\.png$"));
+    if (!valid.match(name).hasMatch()) {
+        answer.status = 404;
+        answer.body = Envelope(kCodeNotFound, QStringLiteral("no such picture"), QJsonValue::Null);
+        return answer;
+    }
+    // A plain square whose shade follows the user id, so that two users' pictures differ.
+    const QByteArray digest = Sha256(name.toUtf8());
+    QImage image(kPictureSide, kPictureSide, QImage::Format_RGB32);
+    image.fill(qRgb(uchar(digest[0]), uchar(digest[1]), uchar(digest[2])));
+    QBuffer buffer(&answer.body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    answer.contentType = "image/png";
+    return answer;
 }

@@ -53,8 +53,17 @@ struct Response;
 //   GET  /pages/share/<id>                the share's page, as the QR code shows it
 //   POST /api/messenger/visitor/token {"LoginToken","UserId"}    -> {"Token","LoginToken":{"Token","ExpireTime"}}
 //                                                                  (code 4042 for an unknown login token)
+// The program's own account login and the requests made with its token (a bearer token):
+//   POST /api/edu/login {"ChildId","LoginName","Credential",...}  -> {"Token","Children","NeedModifyPwd","LoginType"}
+//                       (code 0x22010109 with the children when an account has some and none was chosen;
+//                       kCodeWrongLogin for a wrong name or password)
+//   POST /api/edu/user/info                     -> {"User":{"Id","Name","UserName","Org","Avatar"},"Enable"}
+//   POST /api/edu/user/password {"AccountType","Password","NewPassword"}   (the old password checked)
+//   POST /api/edu/lessons/open {"UserId"}       -> {"Lessons":[{"LessonId","LessonName","StartTime"}]}
+//   POST /api/edu/lessons/shut {"LessonId"}
 // and the web pages the program shows, outside "/api": GET /pages/statistics (with a link to
-// /pages/statistics-detail) and GET /pages/personal.
+// /pages/statistics-detail), GET /pages/personal, GET /pages/front (the web front: forgot password),
+// and the users' pictures GET /pictures/<user id>.png.
 class CloudSimulator {
 public:
     static constexpr int kMaxPageSize = 10000;
@@ -69,6 +78,27 @@ public:
     static constexpr int kMaxLogLines = 10000;
     static constexpr int kMaxNodesPerAccount = 100000;
     static constexpr qint64 kDefaultQuotaBytes = 10LL * 1024 * 1024 * 1024;
+
+    static constexpr int kCodeChooseChild = 0x22010109;
+    static constexpr int kCodeWrongLogin = 1003;
+    static constexpr int kMaxLessonsPerAccount = 100;
+
+    // What the account login tells about an account besides its password.
+    struct Child {
+        QString id;
+        QString userName;
+        QString school;
+    };
+    struct Profile {
+        QString id;                        // the user id; default: derived from the account
+        QString name;                      // the teacher's name; default: the account
+        QString school;
+        QList<Child> children;             // school or child accounts to choose from
+        bool mustChangePassword = false;
+        int loginType = 1;
+        bool enabled = true;
+        QString avatarUrl;                 // default: this cloud's /pictures/<id>.png
+    };
 
     enum Kind { KindFolder = 0, KindPicture = 1, KindVideo = 2, KindAudio = 3, KindDocument = 4, KindOther = 5 };
 
@@ -96,6 +126,14 @@ public:
 
     // Accounts and their stores.
     bool AddAccount(const QString& account, const QString& password);
+    // The account's profile for the program's login (the account must exist).
+    bool SetProfile(const QString& account, const Profile& profile);
+    Profile GetProfile(const QString& account) const;
+    // The account's open lessons (ids), each with a name.
+    void SetOpenLessons(const QString& account, const QStringList& lessonIds);
+    QStringList OpenLessons(const QString& account) const;
+    // Whether password is the account's password now.
+    bool CheckPassword(const QString& account, const QString& password) const;
     // Every token of every account expires now.
     void ExpireTokens();
     // Adds a folder or a file with generated contents under parentId ("" the root); returns its id.
@@ -169,6 +207,8 @@ private:
         QByteArray digest;
         QString folder;                    // sandbox sub-folder named by a digest of the account
         QHash<QString, Node> nodes;
+        Profile profile;
+        QStringList lessons;
     };
     struct Failure {
         int httpStatus = 500;
@@ -189,6 +229,11 @@ private:
     Answer Route(const httplib::Request& req, const QString& path, QString* account);
     Answer Login(const QJsonObject& body, QString* account);
     Answer VisitorToken(const QJsonObject& body, QString* account);
+    Answer EduLogin(const QJsonObject& body, QString* account);
+    Answer Edu(const QString& account, const QString& userId, const QString& path, const QJsonObject& body);
+    Answer Picture(const QString& path);
+    QString UserIdOf(const QString& account) const;
+    QJsonObject UserRecord(const QString& account, const QString& userId) const;
     Answer WebPage(const QString& path);
     Answer Files(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
     Answer Uploads(const QString& account, const QString& path, const httplib::Request& req, const QJsonObject& body);
@@ -199,7 +244,7 @@ private:
     QByteArray Signature(const QString& account, const QString& id, qint64 expires) const;
     void Deliver(Answer answer, const httplib::Request& req, httplib::Response& res);
     void DeliverFile(const Answer& answer, qint64 sendUpTo, qint64 rate, httplib::Response& res);
-    QString AccountOfToken(const QByteArray& header);
+    QString AccountOfToken(const QByteArray& header, QString* userId = nullptr);
     QString AddNode(const QString& account, Node node, const QByteArray& contents);
     QJsonObject RecordOf(const Node& node) const;
     QJsonArray Page(QList<Node> nodes, const httplib::Request& req, int* total) const;
@@ -224,6 +269,7 @@ private:
     struct Token {
         QString account;
         qint64 expiresMs = 0;
+        QString userId;                    // the user (or chosen child) the login was for
     };
     QHash<QByteArray, Token> m_tokens;      // by digest of the token
     QHash<QString, Session> m_sessions;     // upload sessions by id

@@ -11,6 +11,11 @@
 #include "CourseDetailWidgetConroller.h"
 #include "DataCenter.h"
 #include "HavingClassWidgetController.h"
+#include "HttpNetworkManager.h"
+#include "KRFrame.h"
+#include "KRProgressHUD.h"
+#include "LocalSettings.h"
+#include "SQLManager.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRToast.h"
@@ -54,6 +59,19 @@ constexpr int kNetworkWifi = 2;
 constexpr int kQuestionFinished = 3;
 constexpr int kNoticeNoLesson = 0;
 constexpr int kNoticeNoCourse = 1;
+constexpr int kNoticeNoNewLesson = 7;
+constexpr int kHudGraceMs = 500;
+// Teacher account types and the synchronisation's values.
+constexpr int kCloudAccount = 1;
+constexpr int kVisitorAccount = 3;
+constexpr int kVisitorTerminalType = 3;
+constexpr int kStartNewLessonRelogin = 3;
+// Box answers of the synchronisation.
+constexpr int kSyncAccountInvalid = 0x22010002;
+constexpr int kSyncAlreadyInLesson = 1001006;
+constexpr int kSyncNoNewLesson = 1001101;
+// The cloud's login refused the account.
+constexpr int kCloudLoginError = 0x22010002;
 // Cloud failures that mean the saved account no longer works.
 constexpr int kCloudUnauthorized = 401;
 constexpr int kCloudAccountGone = 4042;
@@ -115,6 +133,12 @@ HDKTClassroomManager::~HDKTClassroomManager() {
     m_courseInClassManager = nullptr;
     m_attendStatusManager = nullptr;
     m_enterCourseManager = nullptr;
+    delete m_modifyPwdManager;
+    delete m_lessonsManager;
+    delete m_shutLessonManager;
+    m_modifyPwdManager = nullptr;
+    m_lessonsManager = nullptr;
+    m_shutLessonManager = nullptr;
     ResetCloudLogin();
 }
 
@@ -211,81 +235,411 @@ void HDKTClassroomManager::ResetCloudLogin() {
     m_startNewLesson = false;
     m_phase = 0;
     m_cachedString.clear();
+    m_school = EduCloudSchool();
+    m_cloudUser = EduCloudUser();
     m_teacherAccountType = 0;
     m_syncData.clear();
     Data()->UpdateCloudLoginStatus(0);
     CloseAllWindows();
 }
 
-// ---- cloud login hand-off (its full form comes with the cloud account) ----
+// ---- cloud login hand-off and class-model synchronisation ----
 
 void HDKTClassroomManager::BeginClassroom(bool startNewLesson) {
     m_startNewLesson = startNewLesson;
     const int status = Data()->GetHDKTStatus();
     const int cloudStatus = Data()->GetCloudLoginStatus();
-    qDebug() << "BeginOnlineClassroom HDKTStatus: " << status << " CloudLoginStatus: " << cloudStatus;
-    if (status != 0) return;
-    if (cloudStatus == 1 || cloudStatus == 2) {
-        ProcessAfterLogin();
-    } else {
-        qDebug() << "[HDKTClassroomManager::BeginClassroom] cloud login needed";
+    if (status == 0) {
+        if (cloudStatus == 0) {
+            ShowCloudLogin();
+        } else if (cloudStatus == 1 || cloudStatus == 2) {
+            ProcessAfterLogin();
+        }
     }
+    qDebug() << "BeginOnlineClassroom HDKTStatus: " << status << " CloudLoginStatus: " << cloudStatus;
+}
+
+void HDKTClassroomManager::ShowCloudLogin() {
+    Drop(m_cloudLogin);
+    OLCRLoginWidgetController* login = CloudLogin();
+    login->SetVisitorVisible(m_startNewLesson);
+    login->Show();
+    login->SetRelogin(false);
+}
+
+OLCRLoginWidgetController* HDKTClassroomManager::CloudLogin() {
+    if (m_cloudLogin) return m_cloudLogin;
+    auto* login = new OLCRLoginWidgetController(m_parent, nullptr);
+    m_cloudLogin = login;
+    const auto queued = Qt::QueuedConnection;
+    connect(login, &OLCRLoginWidgetController::needSelectChildUser, this, &HDKTClassroomManager::ShowSchoolChooser,
+            queued);
+    connect(login, &OLCRLoginWidgetController::loginError, this, [this](int code, QString msg) {
+        if (code == kCloudLoginError) Drop(m_schoolChooser);
+        WarningToast(QApplication::activeWindow(), msg);
+    }, queued);
+    connect(login, &OLCRLoginWidgetController::loginAccount, this, [this](EduUserModel user) {
+        Drop(m_schoolChooser);
+        m_user = user;
+        Data()->UpdateUserDetail(user);
+        Data()->UpdateCloudLoginStatus(1);
+        if (m_cloudLogin) m_cloudLogin->Hide();
+        if (m_startNewLesson) ProcessAfterLogin();
+    }, queued);
+    connect(login, &OLCRLoginWidgetController::relogin, this, [this](QString name, QString password) {
+        m_reloginName = name;
+        m_reloginPassword = password;
+        SyncClassModelToBox(true);
+    }, queued);
+    connect(login, &OLCRLoginWidgetController::updatePhoto, this, [this](EduUserModel user) {
+        // A picture that comes after the account was forgotten or changed logs nobody in.
+        if (user.GetId().isEmpty() || user.GetId() != m_user.GetId()) return;
+        m_user = user;
+        Data()->UpdateUserDetail(user);
+        Data()->UpdateCloudLoginStatus(1);
+    }, queued);
+    connect(login, &OLCRLoginWidgetController::loginVisitor, this, [this] {
+        if (m_cloudLogin) m_cloudLogin->Hide();
+        m_teacherAccountType = kVisitorAccount;
+        m_phase = 1;
+        ProcessAfterLogin();
+    });
+    connect(login, &KRWidgetController::widgetClosed, this, &HDKTClassroomManager::CloseAllWindows, queued);
+    connect(login, &OLCRLoginWidgetController::tokenInvalid, this, &HDKTClassroomManager::OnTokenInvalid, queued);
+    connect(login, &OLCRLoginWidgetController::shouldModifyPwd, this,
+            [this](QString password, int accountType, QString loginToken) {
+                if (m_cloudLogin) m_cloudLogin->Close();
+                ShowModifyPassword(password, accountType, loginToken);
+            }, queued);
+    return login;
+}
+
+void HDKTClassroomManager::ShowSchoolChooser(QList<EduUserModel> list) {
+    if (!m_schoolChooser) {
+        m_schoolChooser = new OLCRSchoolChooseWidgetController(m_parent, nullptr);
+        connect(m_schoolChooser, &OLCRSchoolChooseWidgetController::chooseSchoolSuccessful, this,
+                &HDKTClassroomManager::OnChooseSchoolSuccessful, Qt::QueuedConnection);
+        connect(m_schoolChooser, &KRWidgetController::widgetClosed, this, &HDKTClassroomManager::CloseAllWindows,
+                Qt::QueuedConnection);
+    }
+    m_schoolChooser->SetAccounts(list);
+    m_schoolChooser->Show();
+    if (m_cloudLogin) m_cloudLogin->Hide();
+}
+
+void HDKTClassroomManager::OnChooseSchoolSuccessful(EduUserModel user) { CloudLogin()->LoginWithChild(user); }
+
+void HDKTClassroomManager::ShowModifyPassword(QString password, int accountType, QString loginToken) {
+    Drop(m_passwordPrompt);
+    auto* prompt = new UserModifyPwdWidget(m_parent);
+    m_passwordPrompt = prompt;
+    QPointer<UserModifyPwdWidget> guard(prompt);
+    const auto queued = Qt::QueuedConnection;
+    connect(prompt, &UserModifyPwdWidget::onApply, this, [this, guard, password, accountType, loginToken] {
+        if (!guard) return;
+        UserModifyPwdApiManager* request = ModifyPasswordRequest();
+        request->SetAccountType(accountType);
+        request->SetLoginToken(loginToken);
+        request->SetPassword(password);
+        request->SetNewPassword(guard->PasswordText());
+        request->LoadData();
+        if (m_passwordPrompt == guard) Drop(m_passwordPrompt);
+    }, queued);
+    connect(prompt, &UserModifyPwdWidget::onSkip, this, [this, guard] {
+        CloudLogin()->ProcessStoredLoginResponse();
+        if (guard && m_passwordPrompt == guard) Drop(m_passwordPrompt);
+    }, queued);
+    connect(prompt, &KRFrame::closed, this, [this, guard] {
+        if (guard && m_passwordPrompt == guard) Drop(m_passwordPrompt);
+    }, queued);
+    prompt->open();
+}
+
+UserModifyPwdApiManager* HDKTClassroomManager::ModifyPasswordRequest() {
+    if (!m_modifyPwdManager) {
+        m_modifyPwdManager = new UserModifyPwdApiManager(this);
+        connect(m_modifyPwdManager, &HttpApiManager::callApiSucceed, this,
+                &HDKTClassroomManager::OnModifyPasswordFinished);
+        connect(m_modifyPwdManager, &HttpApiManager::callApiFailed, this, &HDKTClassroomManager::OnCallApiFailed);
+    }
+    return m_modifyPwdManager;
+}
+
+void HDKTClassroomManager::OnModifyPasswordFinished(HttpApiResponse* response) {
+    WarningToast(m_parent, kr::Text(response->GetErrorCode() == 0 ? 1280 : 1281));
+}
+
+void HDKTClassroomManager::RestoreAutoLogin() {
+    LocalSettings* settings = AppManager::DefaultManager()->GetSettings();
+    SQLManager* sql = AppManager::DefaultManager()->GetSQLManager();
+    NamePwdInfo account;
+    account.SetName(settings->GetAutoLoginAccount());
+    account.SetPassword(sql->UnsealText(settings->GetAutoLoginPassword()));
+    account.SetAccountId(settings->GetAutoLoginEduId());
+    account.SetLoginType(settings->GetAutoLoginType());
+    account.SetRemberFlag(settings->GetAutoLoginRemberFlag());
+    m_loginAccount = account;
+    Data()->UpdateLoginAccount(account);
+    Data()->UpdateLoginType(account.GetLoginType());
+    // Only a remembered account counts as logged in at start; without its password nothing logs in
+    // by itself.
+    if (!account.GetAccountId().isEmpty() && account.GetRemberFlag()) {
+        m_user = sql->GetUserDetail(account.GetAccountId());
+        Data()->UpdateUserDetail(m_user);
+        Data()->UpdateCloudLoginStatus(1);
+    }
+    Drop(m_cloudLogin);
+    OLCRLoginWidgetController* login = CloudLogin();
+    login->SetVisitorVisible(m_startNewLesson);
+    login->Show();
+    login->SetRelogin(false);
+    login->Hide();
+    login->SetAutoLogin(account.GetRemberFlag());
+}
+
+void HDKTClassroomManager::ClearLoginAccount() {
+    qDebug() << "[HDKTClassroomManager::ClearLoginAccount]";
+    m_user = EduUserModel();
+    m_loginAccount = NamePwdInfo();
+    Data()->UpdateLoginAccount(NamePwdInfo());
+    Data()->UpdateUserDetail(EduUserModel());
+    LocalSettings* settings = AppManager::DefaultManager()->GetSettings();
+    settings->SetAutoLoginAccount(QString());
+    settings->OnAutoLoginAccountChanged();
+    settings->SetAutoLoginPassword(QString());
+    settings->OnAutoLoginPasswordChanged();
+    settings->SetAutoLoginEduId(QString());
+    settings->OnAutoLoginEduIdChanged();
+    settings->SetAutoLoginType(0);
+    settings->OnAutoLoginTypeChanged();
+    settings->Save(QString());
+    ResetCloudLogin();
 }
 
 void HDKTClassroomManager::ProcessAfterLogin() {
+    qDebug() << "[HDKTClassroomManager::ProcessAfterLogin]  teacher: " << m_teacherAccountType;
     CloseAllWindows();
     m_phase = 1;
     Data()->UpdateCloudLoginStatus(2);
-    emit loginBox();
+    if (Data()->GetLoginInfo().IsLoggedIn()) {
+        SyncClassModelToBox(false);
+    } else {
+        emit loginBox();
+    }
 }
-
-void HDKTClassroomManager::RestoreAutoLogin() { qDebug() << "[HDKTClassroomManager::RestoreAutoLogin]"; }
-
-void HDKTClassroomManager::ClearLoginAccount() { qDebug() << "[HDKTClassroomManager::ClearLoginAccount]"; }
 
 void HDKTClassroomManager::CloseCloudLogin() { Drop(m_cloudLogin); }
 
-void HDKTClassroomManager::LoginWithSavedAccount() {
-    qDebug() << "[HDKTClassroomManager::LoginWithSavedAccount]";
-}
+void HDKTClassroomManager::LoginWithSavedAccount() { CloudLogin()->Login(Data()->GetLoginAccount()); }
 
 void HDKTClassroomManager::SyncClassModelToBox(bool relogin) {
     m_relogin = relogin;
-    qDebug() << "[HDKTClassroomManager::SyncClassModelToBox]" << relogin;
+    if (!Data()->GetLoginInfo().IsLoggedIn()) {
+        qDebug() << "[HDKTClassroomManager::SyncClassModelToBox] please connect box first";
+        return;
+    }
+    qDebug() << "[HDKTClassroomManager::SyncClassModelToBox] TeacherAccountType is " << m_teacherAccountType;
+    HDKTSyncAccountManager* sync = Manager(m_syncAccountManager);
+    const NamePwdInfo account = Data()->GetLoginAccount();
+    if (!account.GetName().isEmpty()) m_teacherAccountType = kCloudAccount;
+    if (m_teacherAccountType == 0) m_startNewLesson = false;
+    HDKTSyncAccountData record;
+    record.SetTeacherAccountType(m_teacherAccountType);
+    record.SetStartNewLesson(m_startNewLesson ? 1 : 0);
+    record.SetIsOnline(Data()->GetEduCloudServerStatus() == 1 ? 1 : 2);
+    if (relogin) {
+        record.SetStartNewLesson(kStartNewLessonRelogin);
+        record.SetUserName(m_reloginName);
+        record.SetPassword(m_reloginPassword);
+    } else if (m_teacherAccountType == kCloudAccount && (m_startNewLesson || m_deviceLoginFlag) &&
+               !account.GetName().isEmpty()) {
+        record.SetUserName(account.GetName());
+        record.SetPassword(account.GetPassword());
+        record.SetEduId(account.GetAccountId());
+        record.SetName(CurrentUser().GetName());
+    }
+    sync->SetData(record);
+    sync->OnDataChanged();
+    if (!m_startNewLesson) {
+        // Sent now: a check still under way for an earlier call sends nothing more.
+        m_syncCheckPending = false;
+        SendSync();
+        return;
+    }
+    // One check at a time: a later call while it runs has only rebuilt the record it will send.
+    if (m_syncCheckPending) return;
+    HttpNetworkManager* network = AppManager::DefaultManager()->GetHttpNetworkManager();
+    if (!m_syncCheckConnected) {
+        m_syncCheckConnected = true;
+        connect(network, &HttpNetworkManager::webNetStatusChecked, this, &HDKTClassroomManager::OnSyncWebCheck,
+                Qt::QueuedConnection);
+    }
+    m_syncCheckPending = true;
+    network->CheckWebNetStatus();
+    KRProgressHUD::showHUDInWidget(m_parent, kHudGraceMs);
+}
+
+void HDKTClassroomManager::OnSyncWebCheck(bool) {
+    if (!m_syncCheckPending) return;  // a check that the synchronisation did not ask for
+    m_syncCheckPending = false;
+    KRProgressHUD::hideHUDForWidget(m_parent);
+    SendSync();
+}
+
+void HDKTClassroomManager::SendSync() {
+    m_sentSync = m_syncAccountManager->GetData();
+    m_syncAccountManager->LoadData();
+    m_phase = 2;
+}
+
+void HDKTClassroomManager::OnSyncAnswer(ApiResponse* response) {
+    const int code = response->GetResult();
+    qDebug() << "[HDKTClassroomManager] account synchronised, code" << code;
+    if (code == kSyncAccountInvalid) {
+        ClearLoginAccount();
+        m_startNewLesson = true;
+        ShowCloudLogin();
+        WarningToast(m_cloudLogin->Widget(), response->GetMessage());
+    } else if (code == 0) {
+        m_syncData = static_cast<HDKTSyncAccountResponse*>(response)->GetClassModelList();
+        LoadLessonHeader();
+        if (m_relogin) {
+            if (m_cloudLogin) m_cloudLogin->Hide();
+            return;
+        }
+        if (m_startNewLesson) {
+            if (m_sentSync.GetTeacherAccountType() == kVisitorAccount) {
+                HDKTEnterCourseData course;
+                course.SetTeacherAccountType(kVisitorAccount);
+                course.SetIsTemp(1);
+                course.SetForceEnter(1);
+                course.SetStudentTerminalType(kVisitorTerminalType);
+                HDKTEnterCourseManager* enter = Manager(m_enterCourseManager);
+                enter->SetData(course);
+                enter->OnDataChanged();
+                enter->LoadData();
+            } else {
+                m_openCoursePage = true;
+            }
+            m_startNewLesson = false;
+        }
+    } else if (code == kSyncAlreadyInLesson) {
+        if (m_cloudLogin) m_cloudLogin->Hide();
+    } else if (code == kSyncNoNewLesson) {
+        if (m_sentSync.GetStartNewLesson() != 1) return;
+        DropNotice();
+        auto* notice = new ActivityDisableWidget(kNoticeNoNewLesson, m_parent);
+        m_notice = notice;
+        QPointer<KRMessageBox> guard(notice);
+        auto drop = [this, guard] {
+            if (guard && m_notice == guard) DropNotice();
+        };
+        connect(notice, &KRMessageBox::accepted, this, drop, Qt::QueuedConnection);
+        connect(notice, &KRFrame::closed, this, drop, Qt::QueuedConnection);
+        notice->open();
+    } else {
+        WarningToast(m_parent, response->GetMessage());
+    }
 }
 
 void HDKTClassroomManager::SetDeviceLoginFlag(bool flag) { m_deviceLoginFlag = flag; }
 
 void HDKTClassroomManager::GetAccountLessons(QString userId) {
-    Q_UNUSED(userId);
-    qDebug() << "[HDKTClassroomManager::GetAccountLessons]";
-    // Without a cloud the lesson list is complete at once (empty).
-    QTimer::singleShot(0, this, [this] { emit checkLessonComplete(); });
+    if (!m_lessonsManager) {
+        m_lessonsManager = new AccountGetLessonsApiManager(this);
+        connect(m_lessonsManager, &HttpApiManager::callApiSucceed, this, &HDKTClassroomManager::OnAccountLessonsLoaded);
+        connect(m_lessonsManager, &HttpApiManager::callApiFailed, this, &HDKTClassroomManager::OnCallApiFailed);
+    }
+    m_lessonsManager->SetLoginToken(Data()->GetLoginToken());
+    m_lessonsManager->SetUserId(userId);
+    m_lessonsManager->LoadData();
 }
 
-// The cloud login window and the course pages stand empty until their items build them.
-void HDKTClassroomManager::ShowCloudLogin() {
-    qDebug() << "[HDKTClassroomManager::ShowCloudLogin]";
-    if (!m_cloudLogin) {
-        m_cloudLogin = new OLCRLoginWidgetController(m_parent, nullptr);
-        OLCRLoginWidgetController* login = m_cloudLogin;
-        connect(login, &KRWidgetController::widgetClosed, this, [this, login] {
-            if (m_cloudLogin == login) Drop(m_cloudLogin);
-        }, Qt::QueuedConnection);
+void HDKTClassroomManager::OnAccountLessonsLoaded(HttpApiResponse* base) {
+    auto* response = static_cast<AccountGetLessonsApiResponse*>(base);
+    if (response->GetErrorCode() != 0) {
+        emit checkLessonComplete();
+        return;
     }
-    m_cloudLogin->Show();
+    m_openLessons = response->GetData().GetLessons();
+    if (m_openLessons.isEmpty()) {
+        emit checkLessonComplete();
+        return;
+    }
+    DropNotice();
+    auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::NoButton, m_parent);
+    m_notice = box;
+    box->addButton(kr::Text(1285), QMessageBox::AcceptRole);
+    box->addButton(kr::Text(3), QMessageBox::RejectRole);
+    box->setMessage(kr::Text(1288));
+    box->setTitle(kr::Text(1287));
+    QPointer<KRMessageBox> guard(box);
+    connect(box, &KRMessageBox::accepted, this, &HDKTClassroomManager::ShutNextLesson, Qt::QueuedConnection);
+    connect(box, &KRFrame::closed, this, [this, guard] {
+        if (guard && m_notice == guard) DropNotice();
+    }, Qt::QueuedConnection);
+    box->open();
+}
+
+void HDKTClassroomManager::ShutNextLesson() {
+    if (m_openLessons.isEmpty()) {
+        emit checkLessonComplete();
+        return;
+    }
+    const CloudLessonModel lesson = m_openLessons.takeFirst();
+    if (!m_shutLessonManager) {
+        m_shutLessonManager = new AccountShutLessonApiManager(this);
+        // The answer lives only during the signal: its code is read now, the next step runs queued.
+        connect(m_shutLessonManager, &HttpApiManager::callApiSucceed, this, [this](HttpApiResponse* response) {
+            const int code = response->GetErrorCode();
+            QMetaObject::invokeMethod(this, [this, code] {
+                if (code != 0) {
+                    emit checkLessonComplete();
+                    return;
+                }
+                ShutNextLesson();
+            }, Qt::QueuedConnection);
+        });
+        connect(m_shutLessonManager, &HttpApiManager::callApiFailed, this, &HDKTClassroomManager::OnCallApiFailed);
+    }
+    m_shutLessonManager->SetLoginToken(Data()->GetLoginToken());
+    m_shutLessonManager->SetLessonId(lesson.GetLessonId());
+    m_shutLessonManager->LoadData();
 }
 
 void HDKTClassroomManager::ShowCourseContainer() {
-    qDebug() << "[HDKTClassroomManager::ShowCourseContainer]";
     if (!m_courseContainer) {
-        m_courseContainer = new CourseContainerWidgetController(m_parent, nullptr);
-        CourseContainerWidgetController* courses = m_courseContainer;
-        connect(courses, &KRWidgetController::widgetClosed, this, [this, courses] {
+        auto* courses = new CourseContainerWidgetController(m_parent, nullptr);
+        m_courseContainer = courses;
+        const auto queued = Qt::QueuedConnection;
+        auto dropCourses = [this, courses] {
             if (m_courseContainer == courses) Drop(m_courseContainer);
-        }, Qt::QueuedConnection);
+        };
+        ::CourseTabController* tabs = courses->CourseTabController();
+        connect(tabs, &::CourseTabController::localCourseSuccessful, this, dropCourses, queued);
+        connect(tabs, &::CourseTabController::onlineCourseSuccessful, this, dropCourses, queued);
+        connect(tabs, &::CourseTabController::applyCourse, this, [this, courses] {
+            if (m_courseContainer != courses) return;
+            connect(courses->ApplyCourseController(), &::ApplyCourseController::enterLesson, this,
+                    &HDKTClassroomManager::OnEnterLesson, Qt::UniqueConnection);
+            courses->ShowApplyCourse();
+        }, queued);
+        connect(courses, &KRWidgetController::widgetClosed, this, dropCourses, queued);
     }
+    m_courseContainer->CourseTabController()->SetClassModelSyncData(
+        m_teacherAccountType == kVisitorAccount ? QList<ClassModelSyncData>() : m_syncData);
     m_courseContainer->Show();
+}
+
+void HDKTClassroomManager::OnEnterLesson(bool entered) {
+    Drop(m_courseContainer);
+    if (entered) {
+        if (m_notice) return;
+        ShowOLCRInClass();
+        return;
+    }
+    ShowCourseContainer();
+    WarningToast(m_courseContainer->Widget(), QStringLiteral("%1%2").arg(kr::Text(943), kr::Text(944)));
 }
 
 void HDKTClassroomManager::ShowOLCRInClass() {
@@ -325,7 +679,8 @@ void HDKTClassroomManager::ShowPersonalCenter() {
         PersonalCenterWidgetController* page = m_personalCenter;
         connect(page, &PersonalCenterWidgetController::tokenInvalid, this, &HDKTClassroomManager::OnTokenInvalid,
                 Qt::QueuedConnection);
-        connect(page, &WebBaseWidgetController::logout, this, &HDKTClassroomManager::OnCloudLogout, Qt::QueuedConnection);
+        connect(page, &WebBaseWidgetController::logout, this, &HDKTClassroomManager::ClearLoginAccount,
+                Qt::QueuedConnection);
         connect(page, &KRWidgetController::widgetClosed, page, [page]() { page->deleteLater(); }, Qt::QueuedConnection);
     }
     m_personalCenter->ShowModal();
@@ -339,16 +694,6 @@ void HDKTClassroomManager::OnCallApiFailed(int errorCode, QString msg) {
 void HDKTClassroomManager::OnTokenInvalid() {
     qDebug() << "[HDKTClassroomManager::OnTokenInvalid]";
     ClearLoginAccount();
-}
-
-void HDKTClassroomManager::OnCloudLogout() {
-    qDebug() << "[HDKTClassroomManager::OnCloudLogout]";
-    if (m_personalCenter) {
-        m_personalCenter->Close();
-        m_personalCenter->deleteLater();
-    }
-    ClearLoginAccount();
-    ResetCloudLogin();
 }
 
 // ---- notifications ----
@@ -494,7 +839,7 @@ void HDKTClassroomManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse*
         auto* push = static_cast<OLCRNetworkTypeChangedNotifyResponse*>(response);
         if (code == 0 && push->GetPushed()) ShowNetworkDialogIfNeeded(push->GetData().GetNetworkType());
     } else if (manager == m_syncAccountManager) {
-        qDebug() << "[HDKTClassroomManager] account synchronised, code" << code;
+        OnSyncAnswer(response);
     } else if (manager == m_lessonQuestionManager) {
         if (code == 0) OnLessonQuestion(static_cast<HDKTLessonQuestionResponse*>(response)->GetData());
     } else if (manager == m_lessonHeaderManager) {

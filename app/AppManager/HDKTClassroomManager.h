@@ -57,6 +57,10 @@ public:
     void ShowCloudLogin();
     void ShowCourseContainer();
     void ShowOLCRInClass();
+    void ShowSchoolChooser(QList<EduUserModel> list);
+    void OnChooseSchoolSuccessful(EduUserModel user);
+    void ShowModifyPassword(QString password, int accountType, QString loginToken);
+    void OnEnterLesson(bool entered);
 
     // Lesson header, course in class, subscriptions.
     void LoadCourseInClass();
@@ -144,7 +148,15 @@ private:
     void ShowHDKTInClass();
     void ReloadCourseDetail();
     void DropNotice();
-    void OnCloudLogout();
+    // The cloud login window, created on first use.
+    OLCRLoginWidgetController* CloudLogin();
+    UserModifyPwdApiManager* ModifyPasswordRequest();
+    void OnModifyPasswordFinished(HttpApiResponse* response);
+    void OnAccountLessonsLoaded(HttpApiResponse* response);
+    void ShutNextLesson();
+    void OnSyncWebCheck(bool reachable);
+    void SendSync();
+    void OnSyncAnswer(ApiResponse* response);
     EduUserModel CurrentUser() const;
 
     // Deletes the window (later: it may be inside one of its own signals) and clears its member.
@@ -215,5 +227,15 @@ private:
     OLCRGetClassStatusData m_classStatus;
     OLCRAttendClass m_nextMember;
     HDKTEnterCourseManager* m_enterCourseManager = nullptr;
+    UserModifyPwdApiManager* m_modifyPwdManager = nullptr;
+    AccountGetLessonsApiManager* m_lessonsManager = nullptr;
+    AccountShutLessonApiManager* m_shutLessonManager = nullptr;
+    QList<CloudLessonModel> m_openLessons;
+    NamePwdInfo m_loginAccount;
+    EduCloudSchool m_school;
+    EduCloudUser m_cloudUser;
+    HDKTSyncAccountData m_sentSync;
+    bool m_syncCheckPending = false;
+    bool m_syncCheckConnected = false;
     OLCRDelayCourseManager* m_delayCourseManager = nullptr;
 };

@@ -304,7 +304,7 @@ void OVManager::ShowLoginWidget() {
     }
     m_loginController->ShowCentered();
     SetActivationWidget(m_loginController->Widget());
-    GetHttpNetworkManager()->StartCheckServer();
+    GetHttpNetworkManager()->CheckWebNetStatus();  // one check; the cloud login repeats its own
     ClassroomManager()->SetParentWidget(m_loginController->Widget());
     ClassroomManager()->RestoreAutoLogin();
 }
@@ -541,7 +541,7 @@ void OVManager::OnOnlineClassroomChangeState(bool checked) {
         return;
     }
     DataCenter* data = GetDataCenter();
-    const LoginAccount account = data->GetLoginAccount();
+    const NamePwdInfo account = data->GetLoginAccount();
     if (data->GetHDKTStatus() == 0 && data->GetEduCloudServerStatus() == 1 && !account.GetName().isEmpty()) {
         m_loginAfterLessonCheck = false;
         ClassroomManager()->GetAccountLessons(account.GetAccountId());
@@ -587,7 +587,7 @@ void OVManager::OnLoginDevice() {
     const bool startNewLesson = m_loginController->GetStartNewLessonFlag();
     ClassroomManager()->SetDeviceLoginFlag(m_loginController->GetDeviceLoginFlag());
     DataCenter* data = GetDataCenter();
-    const LoginAccount account = data->GetLoginAccount();
+    const NamePwdInfo account = data->GetLoginAccount();
     bool lessonsFirst = false;
     if (data->GetEduCloudServerStatus() == 1 && !account.GetName().isEmpty() && startNewLesson) {
         lessonsFirst = !(account.GetAccountId() == device.GetClassTeacherId() && device.GetStatus() == 2);

@@ -8,6 +8,7 @@
 
 namespace {
 const char kPasswordVariable[] = "ORVANTA_CLOUD_PASSWORD";
+const char kTeacherPasswordVariable[] = "ORVANTA_TEACHER_PASSWORD";
 
 void Quit(int) { QCoreApplication::quit(); }
 }  // namespace
@@ -37,7 +38,12 @@ int main(int argc, char** argv) {
                                QStringLiteral("name"));
     QCommandLineOption log(QStringLiteral("request-log"), QStringLiteral("Append the request log to this file."),
                            QStringLiteral("file"));
-    parser.addOptions({address, port, sandbox, account, log});
+    QCommandLineOption teacher(QStringLiteral("teacher"),
+                               QStringLiteral("Teacher account for the program's cloud login (a school and a name "
+                                              "of its own). Needs %1.")
+                                   .arg(QLatin1String(kTeacherPasswordVariable)),
+                               QStringLiteral("name"));
+    parser.addOptions({address, port, sandbox, account, log, teacher});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -70,6 +76,18 @@ int main(int argc, char** argv) {
             return 2;
         }
         cloud.SeedDemoTree(parser.value(account));
+    }
+    if (parser.isSet(teacher)) {
+        const QString password = qEnvironmentVariable(kTeacherPasswordVariable);
+        if (password.isEmpty() || !cloud.AddAccount(parser.value(teacher), password)) {
+            err << "orvanta-cloudsim: --teacher needs " << kTeacherPasswordVariable << "\n";
+            return 2;
+        }
+        CloudSimulator::Profile profile;
+        profile.name = QStringLiteral("Demo Teacher");
+        profile.school = QStringLiteral("Demo School");
+        cloud.SetProfile(parser.value(teacher), profile);
+        cloud.SeedDemoTree(parser.value(teacher));
     }
     out << "orvanta-cloudsim: serving " << cloud.BaseUrl() << "\n";
     out << "port " << cloud.Port() << "\n";

@@ -2,6 +2,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "EduCloudLoginApiResponse.h"
+#include "HttpApiManager.h"
+#include "UserModifyPwdApiManager.h"
 
 #include "ClassModelSyncData.h"
 #include "Device.h"
@@ -20,6 +26,8 @@ private slots:
     void handWrittenComparisons();
     void refusedTables_data();
     void refusedTables();
+    void cloudAnswersAndToken_data();
+    void cloudAnswersAndToken();
 };
 
 void TestApiGen::listRoundTrip_data() {
@@ -115,6 +123,68 @@ void TestApiGen::refusedTables_data() {
                                  << "unknown key push";
     QTest::newRow("unknown section") << QByteArray(R"({"record": {}})") << "unknown section record";
     QTest::newRow("not a manager name") << QByteArray(R"({"managers": {"Ping": {}}})") << "must end in Manager";
+    QTest::newRow("unknown cloud base")
+        << QByteArray(R"({"cloud": {"PingApiManager": {"path": "/p", "base": "ApiManager"}}})") << "unknown base ApiManager";
+    QTest::newRow("token request without token")
+        << QByteArray(R"({"cloud": {"PingApiManager": {"path": "/p", "base": "EduCloudTokenApiManager"}}})")
+        << "needs the field LoginToken";
+    QTest::newRow("data not a record")
+        << QByteArray(R"({"responses": {"PingApiResponse": {"base": "HttpApiResponse", "data": "Nope"}}})")
+        << "data must be a record";
+}
+
+// A cloud answer read as one record, copied whole; a token request sends its token as a bearer
+// header only, and every coded answer reaches the success signal while an HTTP error keeps its status.
+void TestApiGen::cloudAnswersAndToken_data() {
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("succeeded");
+    QTest::newRow("code 0") << QByteArray("200 OK") << 0 << true;
+    QTest::newRow("refusal code") << QByteArray("200 OK") << 1281 << true;
+    QTest::newRow("HTTP 401") << QByteArray("401 Unauthorized") << 401 << false;
+}
+
+void TestApiGen::cloudAnswersAndToken() {
+    QFETCH(QByteArray, status);
+    QFETCH(int, code);
+    QFETCH(bool, succeeded);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QByteArray received;
+    connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            received += socket->readAll();
+            const int end = received.indexOf("\r\n\r\n");
+            if (end < 0 || !received.contains("}")) return;
+            const QByteArray body = QStringLiteral("{\"code\":%1,\"message\":\"m\",\"data\":{}}").arg(code).toUtf8();
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    });
+    HttpApiManager::SetBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    UserModifyPwdApiManager request;
+    request.SetLoginToken(QStringLiteral("tok-123"));
+    request.SetPassword(QStringLiteral("old"));
+    QSignalSpy ok(&request, &HttpApiManager::callApiSucceed);
+    QSignalSpy failed(&request, &HttpApiManager::callApiFailed);
+    request.LoadData();
+    QTRY_VERIFY(ok.size() + failed.size() == 1);
+    QVERIFY(received.contains("Authorization: Bearer tok-123"));
+    const QByteArray body = received.mid(received.indexOf("\r\n\r\n"));
+    QVERIFY(!body.contains("tok-123"));
+    QVERIFY(body.contains("\"Password\":\"old\""));
+    QCOMPARE(ok.size(), succeeded ? 1 : 0);
+    if (!succeeded) QCOMPARE(failed.first().first().toInt(), code);
+
+    EduCloudLoginApiResponse answer;
+    answer.SetAnswer(QJsonObject{{"code", 0}, {"data", QJsonObject{{"Token", "t"}, {"LoginType", 2},
+                                                                   {"Children", QJsonArray{QJsonObject{{"Id", "c-1"}}}}}}});
+    const EduCloudLoginApiResponse copy(answer);
+    QCOMPARE(copy.GetData().GetToken(), QStringLiteral("t"));
+    QCOMPARE(copy.GetData().GetLoginType(), 2);
+    QCOMPARE(copy.GetData().GetChildren().size(), 1);
 }
 
 void TestApiGen::refusedTables() {

@@ -607,7 +607,7 @@ void TestLogin::openGLCheck() {
 void TestLogin::successSavesBoxAndCarriesInfo() {
     // A cloud user is logged in: its id goes to the box and into the login info.
     DataCenter* data = m_manager->GetDataCenter();
-    LoginAccount account;
+    NamePwdInfo account;
     account.SetAccountId(QStringLiteral("T-100"));
     account.SetName(QStringLiteral("Teacher"));
     data->UpdateLoginAccount(account);
@@ -623,7 +623,7 @@ void TestLogin::successSavesBoxAndCarriesInfo() {
     ChooseBox();
     QTRY_VERIFY_WITH_TIMEOUT(got, 15000);
     data->UpdateCloudLoginStatus(0);
-    data->UpdateLoginAccount(LoginAccount());
+    data->UpdateLoginAccount(NamePwdInfo());
 
     QVERIFY(!captured.GetSessionId().isEmpty());
     QVERIFY(m_box->Sessions().contains(captured.GetSessionId()));

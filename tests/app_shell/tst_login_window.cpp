@@ -268,9 +268,9 @@ private slots:
         QFETCH(QString, shown);
         LoginWidget window;
         window.show();
-        LoginAccount account;
+        NamePwdInfo account;
         account.SetName(QStringLiteral("Ada Lovelace"));
-        account.SetType(type);
+        account.SetLoginType(type);
         EduUserModel user;
         user.SetUserName(QStringLiteral("ada.l"));
         DataCenter* data = OVManager::ShareInstance()->GetDataCenter();
@@ -299,9 +299,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(network->IsServerReachable(), 10000);
         cloud.close();  // the cloud goes away after the last check
 
-        LoginAccount account;
+        NamePwdInfo account;
         account.SetName(QStringLiteral("Ada"));
-        account.SetType(1);
+        account.SetLoginType(1);
         OVManager::ShareInstance()->GetDataCenter()->UpdateLoginAccount(account);
         Recorder recorder;
         LoginWidget window;

@@ -24,6 +24,7 @@
 #include "HomeWidgetController.h"
 #include "KRMessageBox.h"
 #include "OLCRInClassWidgetController.h"
+#include "OLCRLoginWidget.h"
 #include "OLCRLoginWidgetController.h"
 #include "OVManager.h"
 #include "QuestionDetailWidgetController.h"
@@ -184,7 +185,7 @@ void TestClassroom::init() {
     m_classroom->SetRoom(BoxClassroom::MakeRoom(kTeacher, 2));
     m_classroom->SetQuestion(QJsonObject());
     Data()->UpdateHDKTLessonHeaderData(HeaderRecord(1));
-    Data()->UpdateLoginAccount(LoginAccount());
+    Data()->UpdateLoginAccount(NamePwdInfo());
     Classroom()->SetDeviceLoginFlag(false);
     // As after a box login: the sign-in controller exists (hidden) and the subscriptions are new.
     Classroom()->RenewSubscriptions();
@@ -259,6 +260,10 @@ void TestClassroom::hdktStatusRows() {
 }
 
 void TestClassroom::statusOneDropsCloudLogin() {
+    // The account is handed to the box first, so that the status change sends nothing of its own.
+    Classroom()->SyncClassModelToBox(false);
+    QVERIFY(m_trip.Run());
+    m_box->ClearRequestLog();
     Classroom()->ShowCloudLogin();
     QPointer<OLCRLoginWidgetController> login = Classroom()->CloudLoginController();
     QVERIFY(login);
@@ -459,10 +464,14 @@ void TestClassroom::headerOfAnotherTeacher() {
     QFETCH(QString, headerTeacher);
     QFETCH(bool, deviceLogin);
     QFETCH(bool, finished);
-    LoginAccount account;
+    NamePwdInfo account;
     account.SetAccountId(kTeacher);
     Data()->UpdateLoginAccount(account);
     Classroom()->SetDeviceLoginFlag(deviceLogin);
+    // The account is handed to the box first (its answer loads the header once), so that the
+    // status change below loads only its own header.
+    Classroom()->SyncClassModelToBox(false);
+    QVERIFY(m_trip.Run());
     QJsonObject header = Header(1, headerTeacher);
     header.insert("LessonId", "L-header");
     m_classroom->SetLessonHeader(header);
@@ -772,7 +781,8 @@ void TestClassroom::startRefusals() {
     OLCRLoginWidgetController* login = Classroom()->CloudLoginController();
     QCOMPARE(bool(login), relogin);
     if (relogin) {
-        QCOMPARE(login->Calls(), (QStringList{"SetRelogin 1", "SetVisitorVisible 1"}));
+        QVERIFY(login->IsRelogin());
+        QVERIFY(login->Form()->VisitorButton()->isVisibleTo(login->Form()));
         QCOMPARE(toasts.targets.first(), login->Widget());
     } else {
         QCOMPARE(toasts.targets.first(), nullptr);

@@ -226,7 +226,7 @@ void TestNavigation::connectDeviceWithLesson() {
     QFETCH(QString, account);
     QFETCH(QString, expected);
     DataCenter* data = m_manager->GetDataCenter();
-    LoginAccount login;
+    NamePwdInfo login;
     login.SetAccountId(account);
     data->UpdateLoginAccount(login);
     data->UpdateCloudLoginStatus(1);
@@ -256,7 +256,7 @@ void TestNavigation::connectDeviceWithLesson() {
         }());
         QVERIFY(shell::Logins(m_box).isEmpty());
     }
-    data->UpdateLoginAccount(LoginAccount());
+    data->UpdateLoginAccount(NamePwdInfo());
     data->UpdateCloudLoginStatus(0);
 }
 

@@ -699,9 +699,9 @@ QString TestWebPages::CloudLogin() {
     reply->deleteLater();
     DataCenter* data = m_manager->GetDataCenter();
     data->UpdateLoginToken(token);
-    LoginAccount account;
+    NamePwdInfo account;
     account.SetAccountId("u-42");
-    account.SetType(2);
+    account.SetLoginType(2);
     data->UpdateLoginAccount(account);
     data->UpdateCloudLoginStatus(1);
     m_manager->GetSettings()->SetCloudServerUrl(QStringLiteral("http://%1:%2").arg(m_cloud->Address()).arg(m_cloud->Port()));
@@ -802,24 +802,32 @@ void TestWebPages::cloudOnlyStatisticsHasHistoryBar() {
 
 void TestWebPages::cloudOpenersConnectPages() {
     HDKTClassroomManager* classroom = m_manager->ClassroomManager();
-    m_manager->GetDataCenter()->UpdateCloudLoginStatus(0);
+    DataCenter* data = m_manager->GetDataCenter();
+    data->UpdateCloudLoginStatus(0);
     classroom->ShowLessonStatistics();
     QVERIFY(!classroom->LessonStatisticsController());
-    QVERIFY(shell::LogContains("[HDKTClassroomManager::ShowCloudLogin]"));
+    // Without a cloud login the statistics open the login instead.
+    QVERIFY(classroom->CloudLoginController());
+    classroom->CloseCloudLogin();
     CloudLogin();
     m_cloud->FailPath("/api/messenger/visitor/token", 200, 4042, "expired");
     classroom->ShowLessonStatistics();
     QPointer<LessonStatisticsWidgetController> statistics = classroom->LessonStatisticsController();
     QVERIFY(statistics);
-    QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("[HDKTClassroomManager::OnTokenInvalid]"), kPageTimeoutMs);
-    emit statistics->exitStatistic();
+    // The page's tokenInvalid forgets the account.
+    QTRY_VERIFY_WITH_TIMEOUT(data->GetLoginAccount().GetAccountId().isEmpty(), kPageTimeoutMs);
+    QCOMPARE(data->GetCloudLoginStatus(), 0);
+    if (statistics) emit statistics->exitStatistic();
     QTRY_VERIFY(!statistics);
+    CloudLogin();
     classroom->ShowPersonalCenter();
     QPointer<PersonalCenterWidgetController> personal = classroom->PersonalCenterController();
     QVERIFY(personal);
     emit personal->logout();
     QTRY_VERIFY(!personal);
-    QVERIFY(shell::LogContains("[HDKTClassroomManager::OnCloudLogout]"));
+    QTRY_VERIFY(data->GetLoginAccount().GetAccountId().isEmpty());
+    QCOMPARE(data->GetCloudLoginStatus(), 0);
+    QVERIFY(m_manager->GetSettings()->GetAutoLoginAccount().isEmpty());
 }
 
 // The web engine draws into a real X display: the test starts an Xvfb of its own first.

@@ -154,8 +154,8 @@ void LoginWidget::SetLoginState(bool loggedIn) {
         m_cloudLoginButton->hide();
         m_personalArea->show();
         DataCenter* data = AppManager::DefaultManager()->GetDataCenter();
-        const LoginAccount account = data->GetLoginAccount();
-        const QString name = account.GetType() == 1
+        const NamePwdInfo account = data->GetLoginAccount();
+        const QString name = account.GetLoginType() == 1
                                  ? QStringLiteral("%1 (%2)").arg(account.GetName(), data->GetUserDetail().GetUserName())
                                  : account.GetName();
         m_personalName->setText(QFontMetrics(m_personalName->font()).elidedText(name, Qt::ElideRight, 200));
@@ -192,8 +192,8 @@ void LoginWidget::onWebCheckResult(bool reachable) {
     m_personalMenu = new ButtonMenuPopupWidget(2, this, this);
     m_personalMenu->SetButtonText(0, Text(1267));
     m_personalMenu->SetButtonText(1, Text(1266));
-    const LoginAccount account = AppManager::DefaultManager()->GetDataCenter()->GetLoginAccount();
-    m_personalMenu->SetButtonStatus(reachable && account.GetType() == 1, false, 0);
+    const NamePwdInfo account = AppManager::DefaultManager()->GetDataCenter()->GetLoginAccount();
+    m_personalMenu->SetButtonStatus(reachable && account.GetLoginType() == 1, false, 0);
     const QRect anchor(m_personalArea->mapToGlobal(QPoint(0, 0)), m_personalArea->size());
     m_personalMenu->Popup(anchor, QRect(mapToGlobal(QPoint(0, 0)), size()), 2);
 }

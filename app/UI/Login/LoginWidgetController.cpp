@@ -373,7 +373,7 @@ void LoginWidgetController::OnLocalIpChanged() {
 void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
     m_device = device;
     m_startNewLesson = false;
-    const LoginAccount account = App()->GetDataCenter()->GetLoginAccount();
+    const NamePwdInfo account = App()->GetDataCenter()->GetLoginAccount();
     m_deviceLoginFlag = !device.GetHWId().isEmpty() && device.GetStatus() == 2 && !account.GetAccountId().isEmpty() &&
                         (device.GetTeacherKind() == 2 || device.GetTeacherKind() == 3);
     if (cast) {

@@ -23,7 +23,7 @@ MessengerWebUrlData MessengerPageLoader::FromCloudLogin() {
         const DataCenter* center = app->GetDataCenter();
         data.SetLoginToken(center->GetLoginToken());
         data.SetUserId(center->GetLoginAccount().GetAccountId());
-        data.SetUserType(center->GetLoginAccount().GetType());
+        data.SetUserType(center->GetLoginAccount().GetLoginType());
     }
     data.SetType(kPageType);
     data.SetSystemType(kSystemType);

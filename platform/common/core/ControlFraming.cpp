@@ -81,7 +81,7 @@ bool IsSecretKey(const QString& key) {
     for (const char* tail : {"flag", "mode", "length", "type"}) {
         if (k.endsWith(QLatin1String(tail))) return false;
     }
-    for (const char* part : {"password", "pwd", "session", "token", "secret", "pincode"}) {
+    for (const char* part : {"password", "pwd", "credential", "session", "token", "secret", "pincode"}) {
         if (k.contains(QLatin1String(part))) return true;
     }
     return k == QLatin1String("pin") || k.endsWith(QLatin1String("pin"));

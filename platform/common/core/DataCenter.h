@@ -24,8 +24,8 @@ public:
     void UpdateFeatureSupport(const FeatureSupport& feature);  // "feature support update"
 
     // Cloud account.
-    LoginAccount GetLoginAccount() const { return m_loginAccount; }
-    void UpdateLoginAccount(const LoginAccount& account) { m_loginAccount = account; }
+    NamePwdInfo GetLoginAccount() const { return m_loginAccount; }
+    void UpdateLoginAccount(const NamePwdInfo& account) { m_loginAccount = account; }
     // The cloud user's details (a school account's user name among them).
     EduUserModel GetUserDetail() const { return m_userDetail; }
     void UpdateUserDetail(const EduUserModel& user) { m_userDetail = user; }
@@ -175,7 +175,7 @@ private:
     LoginInfo m_loginInfo;
     Device m_device;
     FeatureSupport m_featureSupport;
-    LoginAccount m_loginAccount;
+    NamePwdInfo m_loginAccount;
     EduUserModel m_userDetail;
     int m_cloudLoginStatus = 0;
     int m_eduCloudServerStatus = 0;

@@ -19,7 +19,7 @@ void HttpApiResponse::SetAnswer(const QJsonObject& answer) {
     m_code = answer.value(QStringLiteral("code")).toInt(-1);
     m_message = answer.value(QStringLiteral("message")).toString();
     m_data = answer.value(QStringLiteral("data")).toObject();
-    SetPropertyWithJsonObject(m_data);
+    ReadData(m_data);
 }
 
 HttpApiManager::HttpApiManager(QObject* parent) : KRJsonObjectProtocol(parent) {}
@@ -77,6 +77,10 @@ void HttpApiManager::OnFinished() {
     m_reply = nullptr;
     if (!reply) return;
     reply->deleteLater();
+    if (DeliversEveryCode()) {
+        OnCodedAnswer(reply);
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         emit callApiFailed(-1, FailureText(reply));
         return;
@@ -92,5 +96,24 @@ void HttpApiManager::OnFinished() {
         emit callApiFailed(response->GetCode(), response->GetMessage());
         return;
     }
+    emit callApiSucceed(response.get());
+}
+
+void HttpApiManager::OnCodedAnswer(QNetworkReply* reply) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QJsonDocument doc = KRJsonReader::Parse(reply->read(kMaxAnswerBytes));
+    const QJsonObject answer = doc.isObject() ? doc.object() : QJsonObject();
+    if (reply->error() != QNetworkReply::NoError || status >= 300) {
+        // An HTTP error keeps its status; the cloud's message, when it sent one, is the text.
+        const QString message = answer.value(QStringLiteral("message")).toString();
+        emit callApiFailed(status > 0 ? status : -1, message.isEmpty() ? FailureText(reply) : message);
+        return;
+    }
+    if (!answer.value(QStringLiteral("code")).isDouble()) {
+        emit callApiFailed(-1, QStringLiteral("the cloud's answer is not readable"));
+        return;
+    }
+    std::unique_ptr<HttpApiResponse> response(CreateResponse());
+    response->SetAnswer(answer);
     emit callApiSucceed(response.get());
 }

@@ -37,6 +37,8 @@ protected:
     virtual QNetworkReply* Send(const QUrl& url);
     virtual QJsonObject RequestData() { return JsonObject(); }
     virtual HttpApiResponse* CreateResponse() const { return new HttpApiResponse; }
+    // Whether every answer that carries a code reaches callApiSucceed (HTTP errors keep their status).
+    virtual bool DeliversEveryCode() const { return false; }
 
 signals:
     void callApiSucceed(HttpApiResponse* response);
@@ -44,5 +46,6 @@ signals:
 
 private:
     void OnFinished();
+    void OnCodedAnswer(QNetworkReply* reply);
     QPointer<QNetworkReply> m_reply;
 };

@@ -18,13 +18,21 @@ public:
         return *this;
     }
 
+    virtual ~HttpApiResponse() = default;
     int GetCode() const { return m_code; }
     void SetCode(int code) { m_code = code; }
+    // The same code under the name the cloud answers' readers use.
+    int GetErrorCode() const { return m_code; }
+    void SetErrorCode(int code) { m_code = code; }
+    void OnErrorCodeChanged() {}
+    QString GetErrorMessage() const { return m_message; }
     QString GetMessage() const { return m_message; }
     void SetMessage(const QString& message) { m_message = message; }
     QJsonObject GetData() const { return m_data; }
     // Fills the response from a whole answer.
     void SetAnswer(const QJsonObject& answer);
+    // Maps the answer's "data" object onto the response (its fields, or one record).
+    virtual void ReadData(const QJsonObject& data) { SetPropertyWithJsonObject(data); }
 
 private:
     int m_code = 0;

@@ -38,6 +38,18 @@ class COMMON_EXPORT LocalSettings : public KRLocalSettings {
     LOCAL_SETTING(int, RequestTimeout, 15000)
     LOCAL_SETTING(int, ReLoginInterval, 2000)
     LOCAL_SETTING(int, ReLoginTimeout, 60000)
+    // The saved cloud account of the automatic login; the password is kept sealed (SQLManager::SealText).
+    LOCAL_SETTING(QString, AutoLoginAccount, QString())
+    LOCAL_SETTING(QString, AutoLoginPassword, QString())
+    LOCAL_SETTING(int, AutoLoginType, 0)
+    LOCAL_SETTING(QString, AutoLoginEduId, QString())
+    LOCAL_SETTING(bool, AutoLoginRemberFlag, false)
+    // The cloud's web front (the forgot-password page); empty: none.
+    LOCAL_SETTING(QString, ModeTallimerCloudFront, QString())
+    // The cloud reachability check: how long one check may take, and how often it repeats while
+    // the cloud login shows (ours).
+    LOCAL_SETTING(int, CloudCheckTimeout, 10000)
+    LOCAL_SETTING(int, CloudCheckInterval, 5000)
 public:
     // Folders, each ending in a separator: 0 log, 1 data, 2 screenshots, 3 crash dumps, 4 downloads, 5 cache.
     enum Directory { LogDirectory = 0, DataDirectory, ScreenshotDirectoryKind, DumpDirectory, DownloadDirectory, CacheDirectory };

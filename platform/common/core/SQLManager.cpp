@@ -107,7 +107,11 @@ bool SQLManager::Open(const QString& folder) {
         q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tokens (hwid TEXT PRIMARY KEY, token BLOB, password BLOB, "
                               "address TEXT)")) &&
         q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS kl_accounts (name TEXT PRIMARY KEY, password BLOB, "
-                              "remember INTEGER NOT NULL, saved INTEGER NOT NULL)"));
+                              "remember INTEGER NOT NULL, saved INTEGER NOT NULL)")) &&
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cloud_users (id TEXT PRIMARY KEY, record TEXT NOT NULL)")) &&
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cloud_accounts (name TEXT PRIMARY KEY, password BLOB, "
+                              "account_id TEXT, remember INTEGER NOT NULL, deleted INTEGER NOT NULL, "
+                              "login_type INTEGER NOT NULL, login_time INTEGER NOT NULL)"));
     if (!ok) {
         qWarning() << "cannot create the tables:" << q.lastError().text();
         return false;
@@ -257,4 +261,80 @@ bool SQLManager::Unseal(const QByteArray& sealed, QString* secret) const {
     for (int i = 0; i < cipher.size(); ++i) plain[i] = static_cast<char>(cipher[i] ^ stream[i]);
     *secret = QString::fromUtf8(plain);
     return true;
+}
+
+EduUserModel SQLManager::GetUserDetail(const QString& id) const {
+    EduUserModel user;
+    if (!IsOpen() || id.isEmpty()) return user;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("SELECT record FROM cloud_users WHERE id = ?"));
+    q.addBindValue(id);
+    if (q.exec() && q.next()) user.SetPropertyWithString(q.value(0).toString());
+    return user;
+}
+
+bool SQLManager::UpdateUser(const EduUserModel& user) {
+    if (!IsOpen() || user.GetId().isEmpty()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO cloud_users (id, record) VALUES (?, ?)"));
+    q.addBindValue(user.GetId());
+    q.addBindValue(EduUserModel(user).JsonString());
+    return q.exec();
+}
+
+bool SQLManager::UpdateLoginInfo(const NamePwdInfo& info) {
+    if (!IsOpen() || info.GetName().isEmpty()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO cloud_accounts (name, password, account_id, remember, deleted, "
+                             "login_type, login_time) VALUES (?, ?, ?, ?, 0, ?, ?)"));
+    q.addBindValue(info.GetName());
+    const bool keep = info.GetRemberFlag() && !info.GetPassword().isEmpty();
+    q.addBindValue(keep ? QVariant(Seal(info.GetPassword())) : QVariant(QVariant::ByteArray));
+    q.addBindValue(info.GetAccountId());
+    q.addBindValue(info.GetRemberFlag() ? 1 : 0);
+    q.addBindValue(info.GetLoginType());
+    q.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    return q.exec();
+}
+
+QList<NamePwdInfo> SQLManager::GetLoginAccount() const {
+    QList<NamePwdInfo> list;
+    if (!IsOpen()) return list;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (!q.exec(QStringLiteral("SELECT name, password, account_id, remember, deleted, login_type FROM cloud_accounts "
+                               "ORDER BY login_time DESC"))) {
+        return list;
+    }
+    while (q.next()) {
+        NamePwdInfo info;
+        info.SetName(q.value(0).toString());
+        QString password;
+        if (!q.value(1).isNull() && Unseal(q.value(1).toByteArray(), &password)) info.SetPassword(password);
+        info.SetAccountId(q.value(2).toString());
+        info.SetRemberFlag(q.value(3).toInt() != 0);
+        info.SetDeleteFlag(q.value(4).toInt() != 0);
+        info.SetLoginType(q.value(5).toInt());
+        list.append(info);
+    }
+    return list;
+}
+
+bool SQLManager::UpdateLoginDeleteFlag(const QString& name, bool deleted) {
+    if (!IsOpen()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("UPDATE cloud_accounts SET deleted = ? WHERE name = ?"));
+    q.addBindValue(deleted ? 1 : 0);
+    q.addBindValue(name);
+    return q.exec() && q.numRowsAffected() > 0;
+}
+
+QString SQLManager::SealText(const QString& secret) const {
+    if (secret.isEmpty()) return QString();
+    return QString::fromLatin1(Seal(secret).toBase64());
+}
+
+QString SQLManager::UnsealText(const QString& text) const {
+    QString secret;
+    if (text.isEmpty() || !Unseal(QByteArray::fromBase64(text.toLatin1()), &secret)) return QString();
+    return secret;
 }

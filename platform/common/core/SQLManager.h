@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "api_cloud.h"
 #include "api_login.h"
 #include "api_schoolplatform.h"
 #include "common_export.h"
@@ -40,10 +41,24 @@ public:
     bool SaveKLLoginAccount(const KLLoginAccount& account);
     QList<KLLoginAccount> GetKLLoginAccounts() const;
     bool DelKLLoginAccount(const KLLoginAccount& account);
+    // Cloud users by id (the record as the cloud sent it, its picture as Base64 text).
+    EduUserModel GetUserDetail(const QString& id) const;
+    bool UpdateUser(const EduUserModel& user);
+    // Saved cloud accounts by name. A password is kept (sealed) only when the remember flag is
+    // set; otherwise the row keeps name and flag and an earlier password is dropped. Saving an
+    // account clears its delete flag.
+    bool UpdateLoginInfo(const NamePwdInfo& info);
+    // Every saved account, the latest login first, with its password unsealed.
+    QList<NamePwdInfo> GetLoginAccount() const;
+    bool UpdateLoginDeleteFlag(const QString& name, bool deleted);
 
     // Encryption of one secret with the install key (random nonce, keyed stream, tag).
     QByteArray Seal(const QString& secret) const;
     bool Unseal(const QByteArray& sealed, QString* secret) const;
+    // The same as Base64 text (for the settings file); an empty secret stays empty, and text that
+    // does not unseal reads as empty.
+    QString SealText(const QString& secret) const;
+    QString UnsealText(const QString& text) const;
 
 private:
     QString m_connection;

@@ -1,0 +1,1155 @@
+// The cloud account: the login form, the online, offline, automatic and relogin logins against a
+// simulated cloud, the school chooser, the forced password change, the hand-over of the account to
+// a simulated box, the account's open lessons and what is kept on disk.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDirIterator>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+
+#include "ActivityDisableWidget.h"
+#include "BoxClassroom.h"
+#include "ClassroomFixture.h"
+#include "CloudSimulator.h"
+#include "ConnectManager.h"
+#include "CourseContainerWidgetController.h"
+#include "DataCenter.h"
+#include "HDKTClassroomManager.h"
+#include "HttpNetworkManager.h"
+#include "KRInput.h"
+#include "KRMessageBox.h"
+#include "LocalSettings.h"
+#include "NamePwdItemDelegate.h"
+#include "OLCRLoginWidget.h"
+#include "OLCRLoginWidgetController.h"
+#include "OLCRSchoolChooseWidget.h"
+#include "OLCRSchoolChooseWidgetController.h"
+#include "OLCRSchoolItemModel.h"
+#include "OVManager.h"
+#include "SQLManager.h"
+#include "ShellFixture.h"
+#include "ShellLogin.h"
+#include "TestNet.h"
+#include "UserModifyPwdWidget.h"
+
+using namespace classroom;
+
+namespace {
+const quint16 kDiscoveryPort = testnet::Port(61);
+constexpr int kWaitMs = 15000;
+const char kChildVariable[] = "ORVANTA_CLOUD_ACCOUNT_CHILD";
+const QString kAda = QStringLiteral("ada");
+const QString kAdaPassword = QStringLiteral("Ada-pass-481");
+const QString kAdaId = QStringLiteral("u-ada");
+const QString kKim = QStringLiteral("kim");
+const QString kKimPassword = QStringLiteral("Kim-pass-622");
+const QString kNewbie = QStringLiteral("newbie");
+const QString kNewbiePassword = QStringLiteral("Newbie-pass-1");
+const QString kOldtimer = QStringLiteral("oldtimer");
+const QString kOldtimerPassword = QStringLiteral("Old-pass-77");
+const QString kBlocked = QStringLiteral("blocked");
+const QString kBlockedPassword = QStringLiteral("Blocked-pass-9");
+const QString kNewPassword = QStringLiteral("NewPass99");
+const QString kDeadCloud = QStringLiteral("http://127.0.0.1:1/api");
+
+OVManager* Manager() { return OVManager::ShareInstance(); }
+DataCenter* Data() { return Manager()->GetDataCenter(); }
+LocalSettings* Settings() { return Manager()->GetSettings(); }
+SQLManager* Sql() { return Manager()->GetSQLManager(); }
+HDKTClassroomManager* Classroom() { return Manager()->ClassroomManager(); }
+
+// The cloud requests on a path since the log was cleared.
+QList<QJsonObject> CloudRequests(const CloudSimulator* cloud, const QString& path) {
+    QList<QJsonObject> out;
+    for (const QJsonObject& line : cloud->RequestLog()) {
+        if (line.value(QStringLiteral("path")).toString() == path) out << line;
+    }
+    return out;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+NamePwdInfo Account(const QString& name, const QString& password, bool remember, const QString& id = QString()) {
+    NamePwdInfo info;
+    info.SetName(name);
+    info.SetPassword(password);
+    info.SetRemberFlag(remember);
+    info.SetAccountId(id);
+    info.SetLoginType(1);
+    return info;
+}
+
+// The saved row of an account (an empty record when there is none).
+NamePwdInfo SavedRow(const QString& name) {
+    for (const NamePwdInfo& info : Sql()->GetLoginAccount()) {
+        if (info.GetName() == name) return info;
+    }
+    return NamePwdInfo();
+}
+}  // namespace
+
+class TestCloudAccount : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void loginButtonState_data();
+    void loginButtonState();
+    void returnChecksTheForm_data();
+    void returnChecksTheForm();
+    void accountGoesOutTrimmed();
+    void accountListHeight_data();
+    void accountListHeight();
+    void pickingSavedAccount_data();
+    void pickingSavedAccount();
+    void removeHidesRowKeepsRecord();
+    void serverStatusOfForm_data();
+    void serverStatusOfForm();
+    void forgotPasswordOpensWebFront();
+
+    void onlineLogin();
+    void schoolChooser();
+    void chooserListRefills();
+    void mustChangePassword_data();
+    void mustChangePassword();
+    void loginErrorClosesChooser();
+    void tokenRefusalsClearAccount_data();
+    void tokenRefusalsClearAccount();
+    void refusedDetail();
+
+    void offlineLogin_data();
+    void offlineLogin();
+    void reloginSendsNothing_data();
+    void reloginSendsNothing();
+    void automaticLogin_data();
+    void automaticLogin();
+
+    void beginClassroomVisitorButton_data();
+    void beginClassroomVisitorButton();
+    void syncRecord_data();
+    void syncRecord();
+    void syncAnswers_data();
+    void syncAnswers();
+    void visitorContainerListsNoClasses();
+    void openLessons_data();
+    void openLessons();
+
+    void failedSecondLoginKeepsToken();
+    void statusChangesDuringCheckSyncOnce();
+    void pictureOnlyFromTheCloud_data();
+    void pictureOnlyFromTheCloud();
+    void secretsNeverInClear();
+    void rememberedAccountLogsInNextStart();
+    void unrememberedAccountKeepsNoPassword();
+    void secondProcess();
+
+private:
+    OLCRLoginWidgetController* OpenLogin(bool startNewLesson, bool reachable = true);
+    OLCRLoginWidget* Form() { return Classroom()->CloudLoginController()->Form(); }
+    void Type(const QString& name, const QString& password);
+    void LoginOnline(const QString& name, const QString& password, bool startNewLesson = false);
+    void LoginWith(const QString& name, const QString& password, bool remember, bool reachable);
+    void Submit(const QString& name, const QString& password);
+    void SetLessonTeacher(const QString& id, int accountType = 1);
+    int RunSecondProcess(const QString& mode);
+
+    BoxSimulator* m_box = nullptr;
+    BoxClassroom* m_classroom = nullptr;
+    CloudSimulator* m_cloud = nullptr;
+    QTemporaryDir m_cloudSandbox;
+    RoundTrip m_trip;
+    bool m_child = false;
+};
+
+void TestCloudAccount::initTestCase() {
+    m_child = qEnvironmentVariableIsSet(kChildVariable);
+    if (m_child) {
+        // A second start of the program on the files the first one left: nothing is wiped.
+        QCoreApplication::setOrganizationName(QStringLiteral("orvanta-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_cloud_account"));
+        QStandardPaths::setTestModeEnabled(true);
+        qInstallMessageHandler(shell::CaptureHandler);
+        QVERIFY(Manager()->CanRun());
+        QVERIFY(Manager()->Run());
+        return;
+    }
+    shell::PrepareEnvironment(QStringLiteral("tst_cloud_account"), kDiscoveryPort);
+    Settings()->SetSilenceTimeout(1500);
+    Settings()->SetHeartbeatInterval(300);
+    Settings()->SetCloudCheckInterval(500);
+    QVERIFY(Manager()->CanRun());
+    QVERIFY(Manager()->Run());
+
+    CloudSimulator::Options options;
+    options.address = testnet::Address(62);
+    options.sandbox = m_cloudSandbox.path();
+    m_cloud = new CloudSimulator(options);
+    QVERIFY(m_cloud->Start());
+    QVERIFY(m_cloud->AddAccount(kAda, kAdaPassword));
+    CloudSimulator::Profile ada;
+    ada.id = kAdaId;
+    ada.name = QStringLiteral("Ada Lovelace");
+    ada.school = QStringLiteral("North School");
+    QVERIFY(m_cloud->SetProfile(kAda, ada));
+    QVERIFY(m_cloud->AddAccount(kKim, kKimPassword));
+    CloudSimulator::Profile kim;
+    kim.id = QStringLiteral("u-kim");
+    kim.children = {{QStringLiteral("c-1"), QStringLiteral("kim.north"), QStringLiteral("North School")},
+                    {QStringLiteral("c-2"), QStringLiteral("kim.south"), QStringLiteral("South School")}};
+    QVERIFY(m_cloud->SetProfile(kKim, kim));
+    QVERIFY(m_cloud->AddAccount(kNewbie, kNewbiePassword));
+    CloudSimulator::Profile newbie;
+    newbie.mustChangePassword = true;
+    newbie.loginType = 2;
+    QVERIFY(m_cloud->SetProfile(kNewbie, newbie));
+    QVERIFY(m_cloud->AddAccount(kOldtimer, kOldtimerPassword));
+    CloudSimulator::Profile oldtimer;
+    oldtimer.mustChangePassword = true;
+    oldtimer.loginType = 1;
+    QVERIFY(m_cloud->SetProfile(kOldtimer, oldtimer));
+    QVERIFY(m_cloud->AddAccount(kBlocked, kBlockedPassword));
+    CloudSimulator::Profile blocked;
+    blocked.enabled = false;
+    QVERIFY(m_cloud->SetProfile(kBlocked, blocked));
+
+    m_box = new BoxSimulator(shell::BoxOptions(testnet::Address(61), kDiscoveryPort), this);
+    QVERIFY(m_box->Start());
+    m_classroom = BoxClassroom::Of(m_box);
+    QVERIFY(m_classroom);
+    shell::LoginThroughWindow(Manager(), m_box, false);
+    QVERIFY(!QTest::currentTestFailed());
+}
+
+void TestCloudAccount::cleanupTestCase() {
+    delete m_box;
+    delete m_cloud;
+}
+
+void TestCloudAccount::init() {
+    if (m_child) return;
+    if (Data()->GetHDKTStatus() != 0) {
+        // A lesson that a test started ends; the shell then logs out of the box.
+        Classroom()->ResetCloudLogin();
+        m_classroom->SetHDKTStatus(0);
+        QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+    }
+    if (!Data()->GetLoginInfo().IsLoggedIn()) {
+        if (!Manager()->LoginController() || ConnectManager::ShareInstance()->IsConnected()) Manager()->ResetToLogin();
+        QTRY_VERIFY(!ConnectManager::ShareInstance()->IsConnected());
+        shell::LoginThroughWindow(Manager(), m_box, false);
+        QVERIFY(!QTest::currentTestFailed());
+    }
+    Settings()->SetCloudServerUrl(m_cloud->BaseUrl());
+    Settings()->SetModeTallimerCloudFront(QString());
+    Classroom()->CloseCloudLogin();
+    Classroom()->ClearLoginAccount();
+    Classroom()->SetDeviceLoginFlag(false);
+    Data()->UpdateLoginToken(QString());
+    Data()->UpdateEduCloudServerStatus(0);
+    m_cloud->ClearFaults();
+    m_box->ClearRefusals();
+    m_classroom->SetLessonHeader(QJsonObject{{"Type", 1}, {"ClassTeacherId", kAdaId}});
+    QVERIFY(m_trip.Run());
+    // A box login of the lines above may have restored the saved account's login window.
+    Classroom()->CloseCloudLogin();
+    QVERIFY(m_trip.Run());
+    QVERIFY(!Classroom()->CloudLoginController());
+    m_cloud->ClearRequestLog();
+    m_box->ClearRequestLog();
+}
+
+OLCRLoginWidgetController* TestCloudAccount::OpenLogin(bool startNewLesson, bool reachable) {
+    Settings()->SetCloudServerUrl(reachable ? m_cloud->BaseUrl() : kDeadCloud);
+    Classroom()->BeginClassroom(startNewLesson);
+    OLCRLoginWidgetController* login = Classroom()->CloudLoginController();
+    if (!login) return nullptr;
+    // The form's own check tells whether the cloud answers.
+    if (!QTest::qWaitFor([&] { return Data()->GetEduCloudServerStatus() == (reachable ? 1 : 0) &&
+                                      login->Form()->VisitorButton()->isEnabled() == reachable; },
+                         kWaitMs)) {
+        return nullptr;
+    }
+    return login;
+}
+
+void TestCloudAccount::Type(const QString& name, const QString& password) {
+    Form()->InputWithTag(OLCRLoginWidget::kAccountTag)->setText(name);
+    Form()->InputWithTag(OLCRLoginWidget::kPasswordTag)->setText(password);
+}
+
+void TestCloudAccount::LoginOnline(const QString& name, const QString& password, bool startNewLesson) {
+    QVERIFY(OpenLogin(startNewLesson));
+    Type(name, password);
+    QTRY_VERIFY(Form()->LoginButton()->isEnabled());
+    QTest::mouseClick(Form()->LoginButton(), Qt::LeftButton);
+}
+
+void TestCloudAccount::Submit(const QString& name, const QString& password) {
+    Type(name, password);
+    QTRY_VERIFY(Form()->LoginButton()->isEnabled());
+    QTest::mouseClick(Form()->LoginButton(), Qt::LeftButton);
+}
+
+void TestCloudAccount::LoginWith(const QString& name, const QString& password, bool remember, bool reachable) {
+    QVERIFY(OpenLogin(false, reachable));
+    Form()->SetRemember(remember);
+    Submit(name, password);
+}
+
+// ---- the form ----
+
+void TestCloudAccount::loginButtonState_data() {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("empty") << "" << "" << false;
+    QTest::newRow("spaces only") << "   " << "secret" << false;
+    QTest::newRow("empty password") << "ada" << "" << false;
+    QTest::newRow("both") << "ada" << "secret" << true;
+    QTest::newRow("password of spaces") << "ada" << "  " << true;
+}
+
+void TestCloudAccount::loginButtonState() {
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(bool, enabled);
+    OLCRLoginWidget form(nullptr);
+    // The hidden captcha row asks for nothing.
+    QVERIFY(form.CaptchaRow()->isHidden());
+    form.InputWithTag(OLCRLoginWidget::kAccountTag)->setText(QStringLiteral("x"));
+    form.InputWithTag(OLCRLoginWidget::kPasswordTag)->setText(QStringLiteral("x"));
+    QTRY_VERIFY(form.LoginButton()->isEnabled());
+    form.InputWithTag(OLCRLoginWidget::kAccountTag)->setText(account);
+    form.InputWithTag(OLCRLoginWidget::kPasswordTag)->setText(password);
+    QTRY_COMPARE(form.LoginButton()->isEnabled(), enabled);
+}
+
+void TestCloudAccount::returnChecksTheForm_data() {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("no account") << "  " << "secret" << "#909";
+    QTest::newRow("no password") << "ada" << "" << "#912";
+}
+
+void TestCloudAccount::returnChecksTheForm() {
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(QString, toast);
+    OLCRLoginWidget form(nullptr);
+    form.show();
+    QSignalSpy login(&form, &OLCRLoginWidget::login);
+    ToastRecorder toasts;
+    form.InputWithTag(OLCRLoginWidget::kAccountTag)->setText(account);
+    form.InputWithTag(OLCRLoginWidget::kPasswordTag)->setText(password);
+    QTest::keyClick(form.InputWithTag(OLCRLoginWidget::kPasswordTag)->lineEdit(), Qt::Key_Return);
+    QTRY_COMPARE(toasts.texts, QStringList{toast});
+    QCOMPARE(login.size(), 0);
+}
+
+void TestCloudAccount::accountGoesOutTrimmed() {
+    OLCRLoginWidget form(nullptr);
+    form.show();
+    QSignalSpy login(&form, &OLCRLoginWidget::login);
+    form.InputWithTag(OLCRLoginWidget::kAccountTag)->setText(QStringLiteral("  ada  "));
+    form.InputWithTag(OLCRLoginWidget::kPasswordTag)->setText(QStringLiteral(" pass word "));
+    QTRY_VERIFY(form.LoginButton()->isEnabled());
+    QTest::mouseClick(form.LoginButton(), Qt::LeftButton);
+    QCOMPARE(login.size(), 1);
+    QCOMPARE(login.first().at(0).toString(), QStringLiteral("ada"));
+    QCOMPARE(login.first().at(1).toString(), QStringLiteral(" pass word "));
+}
+
+void TestCloudAccount::accountListHeight_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("height");
+    QTest::newRow("none") << 0 << "" << 5;
+    QTest::newRow("one") << 1 << "" << 30;
+    QTest::newRow("three") << 3 << "" << 80;
+    QTest::newRow("six") << 6 << "" << 140;
+    QTest::newRow("six, filtered to one") << 6 << "teacher5" << 30;
+    QTest::newRow("six, no match") << 6 << "zzz" << 5;
+}
+
+void TestCloudAccount::accountListHeight() {
+    QFETCH(int, rows);
+    QFETCH(QString, filter);
+    QFETCH(int, height);
+    for (int i = 0; i < rows; ++i) QVERIFY(Sql()->UpdateLoginInfo(Account(QStringLiteral("teacher%1").arg(i), "p", false)));
+    OLCRLoginWidget form(nullptr);
+    form.ReloadAccounts();
+    QCOMPARE(form.AccountList()->model()->rowCount(), rows);
+    form.InputWithTag(OLCRLoginWidget::kAccountTag)->setText(filter);
+    QTRY_COMPARE(form.AccountList()->height(), height);
+    for (int i = 0; i < rows; ++i) Sql()->UpdateLoginDeleteFlag(QStringLiteral("teacher%1").arg(i), true);
+}
+
+void TestCloudAccount::pickingSavedAccount_data() {
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("remembered") << true;
+    QTest::newRow("not remembered") << false;
+}
+
+void TestCloudAccount::pickingSavedAccount() {
+    QFETCH(bool, remember);
+    QVERIFY(Sql()->UpdateLoginInfo(Account(QStringLiteral("picked"), QStringLiteral("picked-pass"), remember)));
+    OLCRLoginWidget form(nullptr);
+    form.show();
+    QListView* list = form.AccountList();
+    form.InputWithTag(OLCRLoginWidget::kAccountTag)->setText(QStringLiteral("picked"));
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    form.InputWithTag(OLCRLoginWidget::kAccountTag)->lineEdit()->setFocus();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex index = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).topLeft() + QPoint(8, 8));
+    QTRY_VERIFY(list->isHidden());
+    QCOMPARE(form.InputWithTag(OLCRLoginWidget::kAccountTag)->text(), QStringLiteral("picked"));
+    QCOMPARE(form.InputWithTag(OLCRLoginWidget::kPasswordTag)->text(), remember ? QStringLiteral("picked-pass") : QString());
+    QCOMPARE(form.IsRemember(), remember);
+    Sql()->UpdateLoginDeleteFlag(QStringLiteral("picked"), true);
+}
+
+void TestCloudAccount::removeHidesRowKeepsRecord() {
+    QVERIFY(Sql()->UpdateLoginInfo(Account(QStringLiteral("gone"), "p", true)));
+    QVERIFY(Sql()->UpdateLoginInfo(Account(QStringLiteral("stays"), "p", true)));
+    OLCRLoginWidget form(nullptr);
+    form.show();
+    QListView* list = form.AccountList();
+    form.InputWithTag(OLCRLoginWidget::kAccountTag)->lineEdit()->setFocus();
+    QTRY_VERIFY(list->isVisible());
+    QModelIndex gone;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        if (list->model()->index(r, 0).data().toString() == QLatin1String("gone")) gone = list->model()->index(r, 0);
+    }
+    QVERIFY(gone.isValid());
+    const int before = list->model()->rowCount();
+    const QPoint icon = NamePwdItemDelegate::IconRect(list->visualRect(gone)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, icon);
+    QTRY_COMPARE(list->model()->rowCount(), before - 1);
+    // The press on the button picked no account.
+    QVERIFY(form.InputWithTag(OLCRLoginWidget::kAccountTag)->text().isEmpty());
+    const NamePwdInfo row = SavedRow(QStringLiteral("gone"));
+    QCOMPARE(row.GetName(), QStringLiteral("gone"));
+    QVERIFY(row.GetDeleteFlag());
+    QVERIFY(!SavedRow(QStringLiteral("stays")).GetDeleteFlag());
+    Sql()->UpdateLoginDeleteFlag(QStringLiteral("stays"), true);
+}
+
+void TestCloudAccount::serverStatusOfForm_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("loginText");
+    QTest::addColumn<bool>("visitor");
+    QTest::newRow("reachable") << 1 << "#902" << true;
+    QTest::newRow("unreachable") << 0 << "#903" << false;
+    QTest::newRow("other") << 2 << "#903" << false;
+}
+
+void TestCloudAccount::serverStatusOfForm() {
+    QFETCH(int, status);
+    QFETCH(QString, loginText);
+    QFETCH(bool, visitor);
+    OLCRLoginWidget form(nullptr);
+    Data()->UpdateEduCloudServerStatus(status);
+    form.RefreshServerState();
+    QCOMPARE(form.LoginButton()->text(), loginText);
+    QCOMPARE(form.VisitorButton()->isEnabled(), visitor);
+}
+
+// Opening the page goes to the system's browser: a handler of the scheme stands in for it.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+void TestCloudAccount::forgotPasswordOpensWebFront() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
+    OLCRLoginWidgetController* login = OpenLogin(false);
+    QVERIFY(login);
+    QTest::mouseClick(Form()->ForgetPasswordButton(), Qt::LeftButton);
+    QVERIFY(catcher.urls.isEmpty());  // no web front configured: nothing opens
+    const QString front = QStringLiteral("http://%1:%2/pages/front").arg(m_cloud->Address()).arg(m_cloud->Port());
+    Settings()->SetModeTallimerCloudFront(front);
+    QTest::mouseClick(Form()->ForgetPasswordButton(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first().toString(), front + QStringLiteral("/#/blank/forgetPassword"));
+}
+
+// ---- online login ----
+
+void TestCloudAccount::onlineLogin() {
+    LoginOnline(QStringLiteral(" ada "), kAdaPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1 && Data()->GetUserDetail().GetId() == kAdaId, kWaitMs);
+    const QString token = Data()->GetLoginToken();
+    QVERIFY(!token.isEmpty());
+    const QList<QJsonObject> logins = CloudRequests(m_cloud, "/api/edu/login");
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(logins.first().value("fields").toObject().value("LoginName").toString(), kAda);
+    // The user info went with the token (the cloud knows the account by it).
+    const QList<QJsonObject> infos = CloudRequests(m_cloud, "/api/edu/user/info");
+    QCOMPARE(infos.size(), 1);
+    QCOMPARE(infos.first().value("account").toString(), kAda);
+    QCOMPARE(infos.first().value("status").toInt(), 200);
+    QCOMPARE(Sql()->GetUserDetail(kAdaId).GetName(), QStringLiteral("Ada Lovelace"));
+    QVERIFY(Classroom()->CloudLoginController()->Widget()->isHidden());
+    // The picture comes from the cloud and becomes the avatar.
+    QTRY_VERIFY_WITH_TIMEOUT(!Data()->GetHDKTAvatar(kAdaId).isNull(), kWaitMs);
+    QCOMPARE(CloudRequests(m_cloud, "/pictures/u-ada.png").size(), 1);
+    QTRY_VERIFY(!Sql()->GetUserDetail(kAdaId).GetAvatar().startsWith("http"));
+    QVERIFY(!QByteArray::fromBase64(Sql()->GetUserDetail(kAdaId).GetAvatar().toLatin1()).isEmpty());
+    QCOMPARE(Data()->GetLoginAccount().GetName(), kAda);
+    QCOMPARE(SavedRow(kAda).GetAccountId(), kAdaId);
+}
+
+void TestCloudAccount::schoolChooser() {
+    LoginOnline(kKim, kKimPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(Classroom()->SchoolChooser(), kWaitMs);
+    OLCRSchoolChooseWidget* chooser = Classroom()->SchoolChooser()->Dialog();
+    QTRY_VERIFY(chooser->isVisible());
+    QVERIFY(Form()->isHidden());
+    QListView* list = chooser->SchoolList();
+    QCOMPARE(list->model()->rowCount(), 2);
+    const QModelIndex second = list->model()->index(1, 0);
+    QCOMPARE(second.data(OLCRSchoolItemModel::kUserRole).value<EduUserModel>().GetOrg(), QStringLiteral("South School"));
+    QCOMPARE(second.data(OLCRSchoolItemModel::kDisabledRole).toBool(), false);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(second).center());
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+    const QList<QJsonObject> logins = CloudRequests(m_cloud, "/api/edu/login");
+    QCOMPARE(logins.size(), 2);
+    const QJsonObject again = logins.last().value("fields").toObject();
+    QCOMPARE(again.value("LoginName").toString(), kKim);
+    QCOMPARE(again.value("ChildId").toString(), QStringLiteral("c-2"));
+    QCOMPARE(again.value("Credential").toString(), QStringLiteral("<redacted>"));
+    QCOMPARE(Data()->GetUserDetail().GetId(), QStringLiteral("c-2"));
+    QCOMPARE(Data()->GetUserDetail().GetOrg(), QStringLiteral("South School"));
+    QTRY_VERIFY(!Classroom()->SchoolChooser());
+}
+
+void TestCloudAccount::chooserListRefills() {
+    OLCRSchoolChooseWidgetController chooser(nullptr, nullptr);
+    chooser.SetAccounts({});
+    chooser.Show();
+    OLCRSchoolChooseWidget* dialog = chooser.Dialog();
+    QCOMPARE(dialog->SchoolList()->model()->rowCount(), 0);
+    QCOMPARE(dialog->buttons().size(), 1);
+    QCOMPARE(static_cast<QPushButton*>(dialog->buttons().first())->text(), QStringLiteral("#3"));
+    QCOMPARE(dialog->buttonRole(dialog->buttons().first()), QMessageBox::RejectRole);
+    EduUserModel one;
+    one.SetId("c-1");
+    one.SetOrg("North School");
+    const int resets = dialog->ResetCount();
+    chooser.SetAccounts({one});
+    chooser.SetAccounts({one});
+    QCOMPARE(dialog->ResetCount(), resets + 2);
+    QCOMPARE(dialog->SchoolList()->model()->rowCount(), 1);
+}
+
+void TestCloudAccount::mustChangePassword_data() {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("action");  // apply, apply-refused, skip, or none (no prompt)
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("type 2, apply") << kNewbie << kNewbiePassword << "apply" << "#1280";
+    QTest::newRow("type 2, refused") << kNewbie << kNewbiePassword << "apply-refused" << "#1281";
+    QTest::newRow("type 2, skip") << kNewbie << kNewbiePassword << "skip" << "";
+    QTest::newRow("type 1") << kOldtimer << kOldtimerPassword << "none" << "";
+}
+
+void TestCloudAccount::mustChangePassword() {
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(QString, action);
+    QFETCH(QString, toast);
+    ToastRecorder toasts;
+    LoginOnline(account, password);
+    if (action == QLatin1String("none")) {
+        QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+        QVERIFY(!Classroom()->PasswordPrompt());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Classroom()->PasswordPrompt(), kWaitMs);
+    QPointer<UserModifyPwdWidget> prompt = Classroom()->PasswordPrompt();
+    QCOMPARE(Data()->GetCloudLoginStatus(), 0);
+    QVERIFY(CloudRequests(m_cloud, "/api/edu/user/info").isEmpty());
+    if (action == QLatin1String("skip")) {
+        QTest::mouseClick(prompt->SkipButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+        QTRY_VERIFY(!prompt);
+        QVERIFY(m_cloud->CheckPassword(account, password));
+        return;
+    }
+    if (action == QLatin1String("apply-refused")) m_cloud->FailPath("/api/edu/user/password", 200, 5, "refused");
+    prompt->Input(UserModifyPwdWidget::kNewPassword)->setText(kNewPassword);
+    prompt->Input(UserModifyPwdWidget::kConfirmation)->setText(kNewPassword);
+    QTRY_VERIFY(prompt->ApplyButton()->isEnabled());
+    QTest::mouseClick(prompt->ApplyButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains(toast), kWaitMs);
+    const QList<QJsonObject> changes = CloudRequests(m_cloud, "/api/edu/user/password");
+    QCOMPARE(changes.size(), 1);
+    const QJsonObject fields = changes.first().value("fields").toObject();
+    QCOMPARE(fields.value("Password").toString(), QStringLiteral("<redacted>"));
+    QCOMPARE(fields.value("NewPassword").toString(), QStringLiteral("<redacted>"));
+    QCOMPARE(fields.value("AccountType").toInt(), 2);
+    QVERIFY(!fields.contains("LoginToken"));  // the token travels in the header
+    if (action == QLatin1String("apply")) {
+        QCOMPARE(changes.first().value("account").toString(), account);
+        QVERIFY(m_cloud->CheckPassword(account, kNewPassword));
+        // Back to the first password, for the next row.
+        QVERIFY(m_cloud->AddAccount(kNewbie, kNewbiePassword));
+        CloudSimulator::Profile newbie;
+        newbie.mustChangePassword = true;
+        newbie.loginType = 2;
+        QVERIFY(m_cloud->SetProfile(kNewbie, newbie));
+    }
+}
+
+void TestCloudAccount::loginErrorClosesChooser() {
+    LoginOnline(kKim, kKimPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(Classroom()->SchoolChooser(), kWaitMs);
+    QPointer<OLCRSchoolChooseWidgetController> chooser = Classroom()->SchoolChooser();
+    ToastRecorder toasts;
+    m_cloud->FailPath("/api/edu/login", 200, OLCRLoginWidgetController::kCodeLoginError, "account no longer valid");
+    QListView* list = chooser->Dialog()->SchoolList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(0, 0)).center());
+    QTRY_VERIFY_WITH_TIMEOUT(!chooser, kWaitMs);
+    QTRY_VERIFY(toasts.texts.contains("account no longer valid"));
+    QCOMPARE(Data()->GetCloudLoginStatus(), 0);
+}
+
+void TestCloudAccount::tokenRefusalsClearAccount_data() {
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<int>("code");
+    QTest::newRow("401") << 401 << 401;
+    QTest::newRow("4042") << 200 << 4042;
+}
+
+void TestCloudAccount::tokenRefusalsClearAccount() {
+    QFETCH(int, httpStatus);
+    QFETCH(int, code);
+    Settings()->SetAutoLoginAccount(kAda);
+    Settings()->SetAutoLoginEduId(kAdaId);
+    Data()->UpdateLoginAccount(Account(kAda, QString(), false, kAdaId));
+    ToastRecorder toasts;
+    m_cloud->FailPath("/api/edu/user/info", httpStatus, code, "token refused");
+    LoginOnline(kAda, kAdaPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains("token refused"), kWaitMs);
+    QTRY_VERIFY(Settings()->GetAutoLoginAccount().isEmpty());
+    QVERIFY(Settings()->GetAutoLoginEduId().isEmpty());
+    QVERIFY(Data()->GetLoginAccount().GetName().isEmpty());
+    QCOMPARE(Data()->GetCloudLoginStatus(), 0);
+}
+
+void TestCloudAccount::refusedDetail() {
+    ToastRecorder toasts;
+    LoginOnline(kBlocked, kBlockedPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains("#1265"), kWaitMs);
+    QCOMPARE(Data()->GetCloudLoginStatus(), 0);
+    QVERIFY(SavedRow(kBlocked).GetName().isEmpty());
+}
+
+// ---- offline, relogin, automatic ----
+
+void TestCloudAccount::offlineLogin_data() {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("unknown name") << "nobody" << kAdaPassword << "#965";
+    QTest::newRow("wrong password") << kAda << "wrong-pass" << "#886";
+    QTest::newRow("right password") << kAda << kAdaPassword << "";
+}
+
+void TestCloudAccount::offlineLogin() {
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(QString, toast);
+    QVERIFY(Sql()->UpdateLoginInfo(Account(kAda, kAdaPassword, true, kAdaId)));
+    EduUserModel saved;
+    saved.SetId(kAdaId);
+    saved.SetName(QStringLiteral("Ada (saved)"));
+    QVERIFY(Sql()->UpdateUser(saved));
+    ToastRecorder toasts;
+    QVERIFY(OpenLogin(false, false));
+    QCOMPARE(Form()->LoginButton()->text(), QStringLiteral("#903"));
+    QSignalSpy loggedIn(Classroom()->CloudLoginController(), &OLCRLoginWidgetController::loginAccount);
+    Form()->SetRemember(true);
+    Submit(account, password);
+    if (toast.isEmpty()) {
+        QTRY_COMPARE(loggedIn.size(), 1);
+        QCOMPARE(loggedIn.first().first().value<EduUserModel>().GetName(), QStringLiteral("Ada (saved)"));
+        QTRY_COMPARE(Data()->GetCloudLoginStatus(), 1);
+    } else {
+        QTRY_COMPARE(toasts.texts, QStringList{toast});
+        QCOMPARE(loggedIn.size(), 0);
+    }
+    QVERIFY(m_cloud->RequestLog().isEmpty());
+}
+
+void TestCloudAccount::reloginSendsNothing_data() {
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<int>("isOnline");
+    QTest::newRow("online") << true << 1;
+    QTest::newRow("offline") << false << 2;
+}
+
+void TestCloudAccount::reloginSendsNothing() {
+    QFETCH(bool, reachable);
+    QFETCH(int, isOnline);
+    OLCRLoginWidgetController* login = OpenLogin(false, reachable);
+    QVERIFY(login);
+    login->SetRelogin(true);
+    QSignalSpy relogin(login, &OLCRLoginWidgetController::relogin);
+    Submit(QStringLiteral(" ada "), QStringLiteral("typed-pass"));
+    QCOMPARE(relogin.size(), 1);
+    QCOMPARE(relogin.first().at(0).toString(), kAda);
+    QCOMPARE(relogin.first().at(1).toString(), QStringLiteral("typed-pass"));
+    QVERIFY(CloudRequests(m_cloud, "/api/edu/login").isEmpty());
+    // The manager hands the typed values to the box.
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
+    const QJsonObject sync = m_classroom->LastSync();
+    QCOMPARE(sync.value("StartNewLesson").toInt(), 3);
+    QCOMPARE(sync.value("UserName").toString(), kAda);
+    QCOMPARE(sync.value("Password").toString(), QStringLiteral("typed-pass"));
+    QCOMPARE(sync.value("IsOnline").toInt(), isOnline);
+    // A 0 answer only hides the login.
+    QTRY_VERIFY(login->Widget()->isHidden());
+    QVERIFY(!Classroom()->CourseContainer());
+}
+
+void TestCloudAccount::automaticLogin_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("logins");
+    QTest::newRow("saved account") << kAdaPassword << false << 1;
+    QTest::newRow("refused") << kAdaPassword << true << 1;
+    QTest::newRow("no saved password") << "" << false << 0;
+}
+
+void TestCloudAccount::automaticLogin() {
+    QFETCH(QString, password);
+    QFETCH(bool, refused);
+    QFETCH(int, logins);
+    Settings()->SetAutoLoginAccount(kAda);
+    Settings()->SetAutoLoginPassword(Sql()->SealText(password));
+    Settings()->SetAutoLoginEduId(QString());
+    Settings()->SetAutoLoginRemberFlag(true);
+    if (refused) m_cloud->FailPath("/api/edu/login", 200, 1003, "wrong account or password");
+    auto* login = new OLCRLoginWidgetController(nullptr, nullptr);
+    QSignalSpy tokenInvalid(login, &OLCRLoginWidgetController::tokenInvalid);
+    QSignalSpy loggedIn(login, &OLCRLoginWidgetController::loginAccount);
+    ToastRecorder toasts;
+    login->SetAutoLogin(true);
+    QVERIFY(m_trip.Run());
+    QVERIFY(m_cloud->RequestLog().isEmpty());  // nothing before the server status comes
+    classroom::NotificationWatcher status({"http server status changed"});
+    Manager()->GetHttpNetworkManager()->CheckWebNetStatus();
+    QTRY_VERIFY_WITH_TIMEOUT(!status.names.isEmpty(), kWaitMs);
+    if (logins) {
+        QTRY_COMPARE_WITH_TIMEOUT(CloudRequests(m_cloud, "/api/edu/login").size(), logins, kWaitMs);
+        if (refused) {
+            QTRY_COMPARE(tokenInvalid.size(), 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(loggedIn.size(), 1, kWaitMs);
+            QCOMPARE(tokenInvalid.size(), 0);
+        }
+        QVERIFY(!login->IsAutoLogin());
+    } else {
+        QVERIFY(m_trip.Run());
+        QVERIFY(CloudRequests(m_cloud, "/api/edu/login").isEmpty());
+    }
+    QVERIFY(toasts.texts.isEmpty());
+    delete login;
+}
+
+// ---- hand-over to the box ----
+
+void TestCloudAccount::SetLessonTeacher(const QString& id, int accountType) {
+    m_classroom->SetLessonHeader(QJsonObject{{"Type", 1}, {"ClassTeacherId", id}, {"TeacherAccountType", accountType}});
+}
+
+void TestCloudAccount::beginClassroomVisitorButton_data() {
+    QTest::addColumn<bool>("startNewLesson");
+    QTest::newRow("no new lesson") << false;
+    QTest::newRow("new lesson") << true;
+}
+
+void TestCloudAccount::beginClassroomVisitorButton() {
+    QFETCH(bool, startNewLesson);
+    QVERIFY(OpenLogin(startNewLesson));
+    QVERIFY(Form()->isVisible());
+    QCOMPARE(Form()->VisitorButton()->isVisible(), startNewLesson);
+    QCOMPARE(Form()->VisitorTip()->isVisible(), startNewLesson);
+}
+
+void TestCloudAccount::syncRecord_data() {
+    QTest::addColumn<QString>("how");  // cloud, visitor, visitor-named
+    QTest::addColumn<int>("accountType");
+    QTest::addColumn<QString>("userName");
+    QTest::newRow("cloud account") << "cloud" << 1 << kAda;
+    QTest::newRow("visitor") << "visitor" << 3 << "";
+    QTest::newRow("visitor with a saved name") << "visitor-named" << 1 << kAda;
+}
+
+void TestCloudAccount::syncRecord() {
+    QFETCH(QString, how);
+    QFETCH(int, accountType);
+    QFETCH(QString, userName);
+    SetLessonTeacher(kAdaId);
+    if (how == QLatin1String("cloud")) {
+        LoginOnline(kAda, kAdaPassword, true);
+    } else {
+        QVERIFY(OpenLogin(true));
+        if (how == QLatin1String("visitor-named")) Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, false, kAdaId));
+        QTest::mouseClick(Form()->VisitorButton(), Qt::LeftButton);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
+    const QJsonObject sync = m_classroom->LastSync();
+    QCOMPARE(sync.value("TeacherAccountType").toInt(), accountType);
+    QCOMPARE(sync.value("StartNewLesson").toInt(), 1);
+    QCOMPARE(sync.value("IsOnline").toInt(), 1);
+    QCOMPARE(sync.value("UserName").toString(), userName);
+    if (how == QLatin1String("cloud")) {
+        QCOMPARE(sync.value("EduId").toString(), kAdaId);
+        QCOMPARE(sync.value("Name").toString(), QStringLiteral("Ada Lovelace"));
+        QCOMPARE(sync.value("Password").toString(), kAdaPassword);
+    }
+    // The box's log never holds the password.
+    const QJsonObject logged = Requests(m_box, "HDKTSyncAccount").first().value("Data").toObject();
+    if (!userName.isEmpty()) QCOMPARE(logged.value("Password").toString(), QStringLiteral("***"));
+    QVERIFY(Data()->GetCloudLoginStatus() != 0);
+    QVERIFY(m_trip.Run());
+}
+
+void TestCloudAccount::syncAnswers_data() {
+    QTest::addColumn<bool>("visitor");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("expect");  // courses, course-entered, relogin, hidden, notice, toast
+    QTest::newRow("0, cloud account") << false << 0 << "courses";
+    QTest::newRow("0, visitor") << true << 0 << "course-entered";
+    QTest::newRow("account gone") << false << 0x22010002 << "relogin";
+    QTest::newRow("1001006") << false << 1001006 << "hidden";
+    QTest::newRow("1001101") << false << 1001101 << "notice";
+    QTest::newRow("other") << false << 77 << "toast";
+}
+
+void TestCloudAccount::syncAnswers() {
+    QFETCH(bool, visitor);
+    QFETCH(int, code);
+    QFETCH(QString, expect);
+    SetLessonTeacher(visitor ? QString() : kAdaId, visitor ? 3 : 1);
+    const QJsonArray model{QJsonObject{{"ClassId", "class-7"}, {"CourseId", "course-7"}, {"CourseName", "Physics"}}};
+    m_classroom->SetAccountClassModel(kAda, model);
+    m_classroom->SetClassModel(QJsonArray{QJsonObject{{"ClassId", "class-other"}}});
+    if (code != 0) m_box->RefuseRequest("HDKTSyncAccount", code, "sync refused");
+    ToastRecorder toasts;
+    if (visitor) {
+        QVERIFY(OpenLogin(true));
+        QTest::mouseClick(Form()->VisitorButton(), Qt::LeftButton);
+    } else {
+        LoginOnline(kAda, kAdaPassword, true);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
+    if (expect == QLatin1String("courses")) {
+        QTRY_VERIFY_WITH_TIMEOUT(Classroom()->CourseContainer(), kWaitMs);
+        const QList<ClassModelSyncData> shown = Classroom()->CourseContainer()->CourseTabController()->ClassModel();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().GetClassId(), QStringLiteral("class-7"));
+        QVERIFY(Requests(m_box, "HDKTEnterCourse").isEmpty());
+    } else if (expect == QLatin1String("course-entered")) {
+        QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTEnterCourse").size(), 1, kWaitMs);
+        const QJsonObject course = Requests(m_box, "HDKTEnterCourse").first().value("Data").toObject();
+        QCOMPARE(course.value("TeacherAccountType").toInt(), 3);
+        QCOMPARE(course.value("IsTemp").toInt(), 1);
+        QCOMPARE(course.value("ForceEnter").toInt(), 1);
+        QCOMPARE(course.value("StudentTerminalType").toInt(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 2, kWaitMs);
+        QVERIFY(!Classroom()->CourseContainer());
+    } else if (expect == QLatin1String("relogin")) {
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains("sync refused"), kWaitMs);
+        QVERIFY(Classroom()->CloudLoginController());
+        QVERIFY(Form()->isVisible());
+        QVERIFY(Data()->GetLoginAccount().GetName().isEmpty());
+        QVERIFY(Settings()->GetAutoLoginAccount().isEmpty());
+        QCOMPARE(Data()->GetCloudLoginStatus(), 0);
+    } else if (expect == QLatin1String("hidden")) {
+        QTRY_VERIFY_WITH_TIMEOUT(Classroom()->CloudLoginController()->Widget()->isHidden(), kWaitMs);
+        QVERIFY(m_trip.Run());
+        QVERIFY(toasts.texts.isEmpty());
+    } else if (expect == QLatin1String("notice")) {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ActivityDisableWidget*>(Classroom()->NoticeBox()), kWaitMs);
+        QCOMPARE(qobject_cast<ActivityDisableWidget*>(Classroom()->NoticeBox())->Mode(), 7);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains("sync refused"), kWaitMs);
+        QVERIFY(!Classroom()->CourseContainer());
+    }
+}
+
+void TestCloudAccount::visitorContainerListsNoClasses() {
+    SetLessonTeacher(QString(), 3);
+    m_classroom->SetClassModel(QJsonArray{QJsonObject{{"ClassId", "class-other"}}});
+    // A visitor whose lesson is entered otherwise (no new lesson): the container stays empty.
+    Data()->UpdateCloudLoginStatus(0);
+    QVERIFY(OpenLogin(true));
+    QTest::mouseClick(Form()->VisitorButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTEnterCourse").size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 2, kWaitMs);
+    m_classroom->SetHDKTStatus(1);
+    QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 1, kWaitMs);
+    QCOMPARE(Classroom()->GetClassModelSyncData().size(), 1);
+    Classroom()->ShowCourseContainer();
+    QVERIFY(Classroom()->CourseContainer());
+    QVERIFY(Classroom()->CourseContainer()->CourseTabController()->ClassModel().isEmpty());
+}
+
+void TestCloudAccount::openLessons_data() {
+    QTest::addColumn<QString>("how");  // accept, refused, close
+    QTest::addColumn<int>("shuts");
+    QTest::addColumn<int>("complete");
+    QTest::newRow("accept") << "accept" << 2 << 1;
+    QTest::newRow("error code") << "refused" << 0 << 1;
+    QTest::newRow("closed") << "close" << 0 << 0;
+}
+
+void TestCloudAccount::openLessons() {
+    QFETCH(QString, how);
+    QFETCH(int, shuts);
+    QFETCH(int, complete);
+    LoginOnline(kAda, kAdaPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+    m_cloud->SetOpenLessons(kAda, {"L-1", "L-2"});
+    if (how == QLatin1String("refused")) m_cloud->FailPath("/api/edu/lessons/open", 200, 9, "no lessons today");
+    m_cloud->ClearRequestLog();
+    QSignalSpy completed(Classroom(), &HDKTClassroomManager::checkLessonComplete);
+    Classroom()->GetAccountLessons(kAdaId);
+    if (how == QLatin1String("refused")) {
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, kWaitMs);
+        QVERIFY(!Classroom()->NoticeBox());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Classroom()->NoticeBox(), kWaitMs);
+    QPointer<KRMessageBox> box = Classroom()->NoticeBox();
+    QCOMPARE(box->title(), QStringLiteral("#1287"));
+    QCOMPARE(box->message(), QStringLiteral("#1288"));
+    if (how == QLatin1String("accept")) {
+        box->accept();
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), complete, kWaitMs);
+        const QList<QJsonObject> sent = CloudRequests(m_cloud, "/api/edu/lessons/shut");
+        QCOMPARE(sent.size(), shuts);
+        QCOMPARE(sent.at(0).value("fields").toObject().value("LessonId").toString(), QStringLiteral("L-1"));
+        QCOMPARE(sent.at(1).value("fields").toObject().value("LessonId").toString(), QStringLiteral("L-2"));
+        QVERIFY(m_cloud->OpenLessons(kAda).isEmpty());
+    } else {
+        box->close();
+        QTRY_VERIFY(!box);
+        QVERIFY(m_trip.Run());
+        QCOMPARE(completed.size(), 0);
+        QVERIFY(CloudRequests(m_cloud, "/api/edu/lessons/shut").isEmpty());
+        QCOMPARE(m_cloud->OpenLessons(kAda).size(), 2);
+    }
+}
+
+// ---- mended faults ----
+
+void TestCloudAccount::failedSecondLoginKeepsToken() {
+    LoginOnline(kAda, kAdaPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+    const QString token = Data()->GetLoginToken();
+    QVERIFY(!token.isEmpty());
+    ToastRecorder toasts;
+    Classroom()->CloudLoginController()->Show();
+    Submit(kAda, QStringLiteral("mistyped"));
+    QTRY_VERIFY_WITH_TIMEOUT(toasts.texts.contains("wrong account or password"), kWaitMs);
+    QCOMPARE(Data()->GetLoginToken(), token);
+}
+
+void TestCloudAccount::statusChangesDuringCheckSyncOnce() {
+    SetLessonTeacher(kAdaId);
+    Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, false, kAdaId));
+    Data()->UpdateCloudLoginStatus(1);
+    m_cloud->DelayAnswers(1500);
+    Classroom()->BeginClassroom(true);  // cloud status 1: straight to the synchronisation
+    QVERIFY(m_trip.Run(1));
+    QVERIFY(Requests(m_box, "HDKTSyncAccount").isEmpty());  // waiting for the check
+    Data()->UpdateHDKTStatus(1);
+    Data()->UpdateHDKTStatus(0);
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
+    m_cloud->ClearFaults();
+    QVERIFY(m_trip.Run());
+    // Another check's result sends nothing more.
+    Manager()->GetHttpNetworkManager()->CheckWebNetStatus();
+    QSignalSpy checked(Manager()->GetHttpNetworkManager(), &HttpNetworkManager::webNetStatusChecked);
+    QVERIFY(checked.wait(kWaitMs));
+    QVERIFY(m_trip.Run());
+    QCOMPARE(Requests(m_box, "HDKTSyncAccount").size(), 1);
+}
+
+void TestCloudAccount::pictureOnlyFromTheCloud_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("local file") << "file:///etc/hostname";
+    QTest::newRow("resource") << "qrc:/icon_warning.png";
+    QTest::newRow("another host") << "http://127.0.0.9:9/p.png";
+}
+
+void TestCloudAccount::pictureOnlyFromTheCloud() {
+    QFETCH(QString, address);
+    CloudSimulator::Profile profile = m_cloud->GetProfile(kAda);
+    profile.avatarUrl = address;
+    QVERIFY(m_cloud->SetProfile(kAda, profile));
+    LoginOnline(kAda, kAdaPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+    QSignalSpy photo(Classroom()->CloudLoginController(), &OLCRLoginWidgetController::updatePhoto);
+    QVERIFY(m_trip.Run());
+    profile.avatarUrl.clear();
+    QVERIFY(m_cloud->SetProfile(kAda, profile));
+    QCOMPARE(photo.size(), 0);
+    // What is stored is the address as the cloud named it, never the file's bytes.
+    QCOMPARE(Sql()->GetUserDetail(kAdaId).GetAvatar(), address);
+    QVERIFY(CloudRequests(m_cloud, "/pictures/u-ada.png").isEmpty());
+}
+
+// ---- what is kept ----
+
+void TestCloudAccount::secretsNeverInClear() {
+    QStringList tokens;
+    // A password change, then online and remembered.
+    LoginWith(kNewbie, kNewbiePassword, true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(Classroom()->PasswordPrompt(), kWaitMs);
+    tokens << Data()->GetLoginToken();
+    UserModifyPwdWidget* prompt = Classroom()->PasswordPrompt();
+    prompt->Input(UserModifyPwdWidget::kNewPassword)->setText(kNewPassword);
+    prompt->Input(UserModifyPwdWidget::kConfirmation)->setText(kNewPassword);
+    QTRY_VERIFY(prompt->ApplyButton()->isEnabled());
+    QTest::mouseClick(prompt->ApplyButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(CloudRequests(m_cloud, "/api/edu/user/password").size(), 1, kWaitMs);
+    QVERIFY(m_trip.Run());
+    Classroom()->ClearLoginAccount();
+    LoginWith(kAda, kAdaPassword, true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+    tokens << Data()->GetLoginToken();
+    // Offline with the remembered account, and a relogin.
+    Classroom()->ClearLoginAccount();
+    LoginWith(kAda, kAdaPassword, true, false);
+    QTRY_COMPARE_WITH_TIMEOUT(Data()->GetCloudLoginStatus(), 1, kWaitMs);
+    Classroom()->ClearLoginAccount();
+    QVERIFY(OpenLogin(false, false));
+    Classroom()->CloudLoginController()->SetRelogin(true);
+    Submit(kAda, kAdaPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(!Requests(m_box, "HDKTSyncAccount").isEmpty(), kWaitMs);
+    QVERIFY(m_trip.Run());
+    // The offline login saved the remembered account again.
+    LoginWith(kAda, kAdaPassword, true, false);
+    QTRY_COMPARE_WITH_TIMEOUT(Data()->GetCloudLoginStatus(), 1, kWaitMs);
+
+    QVERIFY(!Settings()->GetAutoLoginPassword().isEmpty());  // remembered, and sealed
+    QByteArray everything = ReadFile(LocalSettings::DefaultFilePath());
+    const QString data = Settings()->GetDirectiory(LocalSettings::DataDirectory);
+    everything += ReadFile(QDir(data).filePath("Orvanta.db"));
+    QDirIterator logs(Settings()->GetDirectiory(LocalSettings::LogDirectory), QDir::Files, QDirIterator::Subdirectories);
+    while (logs.hasNext()) everything += ReadFile(logs.next());
+    everything += shell::Log().join('\n').toUtf8();
+    for (const QJsonObject& line : m_cloud->RequestLog()) everything += QJsonDocument(line).toJson();
+    for (const QJsonObject& line : m_box->RequestLog()) everything += QJsonDocument(line).toJson();
+    for (const QString& secret : QStringList{kAdaPassword, kNewbiePassword, kNewPassword} + tokens) {
+        QVERIFY(!secret.isEmpty());
+        QVERIFY2(!everything.contains(secret.toUtf8()), qPrintable(secret.left(3)));
+    }
+    QVERIFY(m_cloud->AddAccount(kNewbie, kNewbiePassword));
+    CloudSimulator::Profile newbie;
+    newbie.mustChangePassword = true;
+    newbie.loginType = 2;
+    QVERIFY(m_cloud->SetProfile(kNewbie, newbie));
+}
+
+int TestCloudAccount::RunSecondProcess(const QString& mode) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kChildVariable, mode);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("secondProcess")});
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+}
+
+void TestCloudAccount::rememberedAccountLogsInNextStart() {
+    LoginWith(kAda, kAdaPassword, true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+    QVERIFY(Settings()->GetAutoLoginRemberFlag());
+    QCOMPARE(SavedRow(kAda).GetPassword(), kAdaPassword);
+    m_cloud->ClearRequestLog();
+    QCOMPARE(RunSecondProcess(QStringLiteral("logs-in")), 0);
+    QCOMPARE(CloudRequests(m_cloud, "/api/edu/login").size(), 1);
+}
+
+void TestCloudAccount::unrememberedAccountKeepsNoPassword() {
+    // Remembered first, so that there is an earlier password to lose.
+    LoginWith(kAda, kAdaPassword, true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+    QVERIFY(!SavedRow(kAda).GetPassword().isEmpty());
+    for (bool online : {true, false}) {
+        Classroom()->ClearLoginAccount();
+        if (!online) QVERIFY(Sql()->UpdateLoginInfo(Account(kAda, kAdaPassword, true, kAdaId)));
+        LoginWith(kAda, kAdaPassword, false, online);
+        QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1, kWaitMs);
+        QCOMPARE(Settings()->GetAutoLoginAccount(), kAda);
+        QVERIFY(Settings()->GetAutoLoginPassword().isEmpty());
+        QVERIFY(!Settings()->GetAutoLoginRemberFlag());
+        const NamePwdInfo row = SavedRow(kAda);
+        QCOMPARE(row.GetName(), kAda);
+        QVERIFY(row.GetPassword().isEmpty());
+        QVERIFY(!row.GetRemberFlag());
+        const QJsonObject file = QJsonDocument::fromJson(ReadFile(LocalSettings::DefaultFilePath())).object();
+        QCOMPARE(file.value("AutoLoginAccount").toString(), kAda);
+        QVERIFY(file.value("AutoLoginPassword").toString().isEmpty());
+    }
+    m_cloud->ClearRequestLog();
+    QCOMPARE(RunSecondProcess(QStringLiteral("shows-form")), 0);
+    QVERIFY(CloudRequests(m_cloud, "/api/edu/login").isEmpty());
+    // Such an account cannot log in offline.
+    Classroom()->ClearLoginAccount();
+    ToastRecorder toasts;
+    LoginWith(kAda, kAdaPassword, false, false);
+    QTRY_COMPARE(toasts.texts, QStringList{"#886"});
+}
+
+// The second start of the program (only in the child process).
+void TestCloudAccount::secondProcess() {
+    if (!m_child) QSKIP("runs in the second process of the remember tests");
+    const QString mode = qEnvironmentVariable(kChildVariable);
+    classroom::NotificationWatcher status({"http server status changed"});
+    if (mode == QLatin1String("logs-in")) {
+        QTRY_VERIFY_WITH_TIMEOUT(Data()->GetCloudLoginStatus() == 1 && !Data()->GetLoginToken().isEmpty(), kWaitMs);
+        QCOMPARE(Data()->GetUserDetail().GetId(), kAdaId);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!status.names.isEmpty(), kWaitMs);
+    QCOMPARE(Data()->GetCloudLoginStatus(), 0);
+    QVERIFY(Data()->GetLoginToken().isEmpty());
+    QCOMPARE(Data()->GetLoginAccount().GetName(), kAda);
+    Classroom()->BeginClassroom(false);
+    QVERIFY(Classroom()->CloudLoginController());
+    QVERIFY(Classroom()->CloudLoginController()->Widget()->isVisible());
+}
+
+QTEST_MAIN(TestCloudAccount)
+#include "tst_cloud_account.moc"
