@@ -196,3 +196,8 @@ for state in ":#0078FF" "_disabled:#DDDDDD"; do
     convert -background none "$tmp/vote_count.svg" "PNG32:$out/vote_${sign%%:*}${state%%:*}.png"
   done
 done
+# Wallpaper browser: the current preset's mark, a folder, and the hover and press frames of a cell.
+render photos_selected photos_selected.png
+render wallpaper_folder wallpaper_folder.png
+render image_overlay image_hover.png "#0078FF" "none"
+render image_overlay image_pressed.png "#0078FF" "rgba(0,0,0,0.25)"

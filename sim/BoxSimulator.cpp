@@ -22,6 +22,8 @@
 #include "BoxSendFile.h"
 #include "BoxAdminPassword.h"
 #include "BoxClassroom.h"
+#include "BoxNetwork.h"
+#include "BoxPersonal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -129,6 +131,8 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallSendFileBehaviour(this);
     InstallAdminPasswordBehaviour(this, &m_options.adminPassword, m_options.adminTip);
     InstallClassroomBehaviour(this);
+    InstallNetworkBehaviour(this);
+    InstallPersonalBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
