@@ -17,7 +17,8 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        cloud_space_window cloud_window_shot device_inspect_shot main_window_shot home_window_shot
        live_display_window operate_layer_window navigation_shots share_shots settings_window
        group_settings_window extend_settings_window display_settings_window source_files_shot
-       source_groups_shot source_panel_shot web_pages_shots classroom_shots login_window)
+       source_groups_shot source_panel_shot web_pages_shots classroom_shots login_window
+       personal_settings_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
 targets=()
@@ -85,6 +86,7 @@ run() {
     group_settings_window) xvfb "$bin/group_settings_window" --out "$docs" ;;
     extend_settings_window) xvfb "$bin/extend_settings_window" --out "$docs" ;;
     display_settings_window) xvfb "$bin/display_settings_window" --out "$docs" ;;
+    personal_settings_window) xvfb "$bin/personal_settings_window" --out "$docs" ;;
     source_files_shot) xvfb "$bin/source_files_shot" --out "$docs/source-files" ;;
     source_groups_shot) xvfb "$bin/source_groups_shot" --out "$docs/source-groups" ;;
     source_panel_shot) xvfb "$bin/source_panel_shot" --out "$docs/source-bookmarks" ;;
