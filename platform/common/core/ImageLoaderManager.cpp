@@ -68,6 +68,16 @@ private:
     QImage m_image;
 };
 
+// The cache folder of whole pictures, read from the settings once. The first manager reads it on
+// the GUI thread, so that worker threads only ever see the copy.
+QString CacheFolder() {
+    static const QString folder = [] {
+        AppManager* app = AppManager::DefaultManager();
+        return app && app->GetSettings() ? app->GetSettings()->GetDirectiory(LocalSettings::CacheDirectory) : QString();
+    }();
+    return folder;
+}
+
 QImage VideoFrame(const QString& path, int timeoutMs, const ImageLoaderTask& task) {
     FirstFrame frame;
     KRMediaFileDecode decode;
@@ -225,6 +235,7 @@ QUrl WallpaperImageLoaderTask::Url() const {
 
 ImageLoaderManager::ImageLoaderManager(QObject* parent) : QObject(parent), m_cache(kCacheCount) {
     qRegisterMetaType<ImageLoaderManager*>();
+    CacheFolder();
     m_pool.setMaxThreadCount(kWorkers);
 }
 
@@ -292,9 +303,7 @@ void ImageLoaderManager::CancelAllTasks() {
 }
 
 QString ImageLoaderManager::GetThumbnailPath(int type, int diskId, const QString& path, qint64 value) {
-    AppManager* app = AppManager::DefaultManager();
-    const QString folder = app && app->GetSettings() ? app->GetSettings()->GetDirectiory(LocalSettings::CacheDirectory)
-                                                     : QString();
+    const QString folder = CacheFolder();
     if (folder.isEmpty()) return QString();
     const QByteArray name = QStringLiteral("%1\n%2\n%3\n%4").arg(type).arg(diskId).arg(value).arg(path).toUtf8();
     return QDir(folder).filePath(
