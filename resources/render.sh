@@ -230,3 +230,8 @@ render add_course having_class_add_course.png "#0078FF"
 render login_remove_account login_remove_account_normal.png "#999999"
 render login_remove_account login_remove_account_pressed.png "#333333"
 render edu_school_icon edu_school_icon.png "#FFFFFF" "#0078FF"
+# Wallpaper browser: the current preset's mark, a folder, and the hover and press frames of a cell.
+render photos_selected photos_selected.png
+render wallpaper_folder wallpaper_folder.png
+render image_overlay image_hover.png "#0078FF" "none"
+render image_overlay image_pressed.png "#0078FF" "rgba(0,0,0,0.25)"

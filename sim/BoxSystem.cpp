@@ -334,7 +334,11 @@ private:
         system.insert("AutoDownload", defaults.value("AutoDownload"));
         system.insert("CheckState", defaults.value("CheckState"));
         m_box->SetState("system", system, false);
-        m_box->SetState("personal", DefaultPersonal(m_box->State("personal").value("Name").toString()), false);
+        // The language goes back to its default; the rest of the personal settings stay.
+        QJsonObject personal = m_box->State("personal");
+        const QJsonObject language = DefaultPersonal(personal.value("Name").toString());
+        for (auto it = language.begin(); it != language.end(); ++it) personal.insert(it.key(), it.value());
+        m_box->SetState("personal", personal, false);
         SetAdminPassword(m_box, QString(), QString());
     }
 

@@ -32,6 +32,7 @@ AppManager::AppManager(QObject* parent) : KRAppManager(parent) {
     m_dataCenter = new DataCenter(this);
     m_settings = new LocalSettings;
     m_settings->LoadDefault();
+    m_fontSizeType = m_settings->GetFontSizeType();
     m_sqlManager = new SQLManager;
     m_httpNetworkManager = new HttpNetworkManager(this);
     m_reloginTimer.setSingleShot(true);
@@ -117,6 +118,13 @@ TokenMap AppManager::GetDeviceToken(const QString& hwid, const QString& address)
 QString AppManager::GetDeiviceName() const { return QHostInfo::localHostName(); }
 QString AppManager::GetDeviceId() const { return QString::fromLatin1(QSysInfo::machineUniqueId()); }
 QString AppManager::GetSystemVersion() const { return QSysInfo::prettyProductName(); }
+
+void AppManager::SaveFontSizeType(int type) {
+    m_fontSizeType = type;
+    m_settings->SetFontSizeType(type);
+    m_settings->OnFontSizeTypeChanged();
+    if (!m_settings->Save(QString())) qWarning() << "the font size was not saved";
+}
 
 // ---- start ----
 

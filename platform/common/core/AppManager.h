@@ -89,7 +89,8 @@ public:
     QString GetDeviceId() const;
     QString GetSystemVersion() const;
     int GetUIFontSizeType() const { return m_fontSizeType; }
-    void SaveFontSizeType(int type) { m_fontSizeType = type; }
+    // Also kept in the local settings, read back at start.
+    void SaveFontSizeType(int type);
 
 public slots:
     virtual bool Run();

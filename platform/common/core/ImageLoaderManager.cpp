@@ -1,6 +1,9 @@
 #include "ImageLoaderManager.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSaveFile>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include "DataCenter.h"
 #include "FileInfo.h"
 #include "KRMediaFileDecode.h"
+#include "LocalSettings.h"
 #include "PictureReader.h"
 
 namespace {
@@ -63,6 +67,16 @@ private:
     QWaitCondition m_ready;
     QImage m_image;
 };
+
+// The cache folder of whole pictures, read from the settings once. The first manager reads it on
+// the GUI thread, so that worker threads only ever see the copy.
+QString CacheFolder() {
+    static const QString folder = [] {
+        AppManager* app = AppManager::DefaultManager();
+        return app && app->GetSettings() ? app->GetSettings()->GetDirectiory(LocalSettings::CacheDirectory) : QString();
+    }();
+    return folder;
+}
 
 QImage VideoFrame(const QString& path, int timeoutMs, const ImageLoaderTask& task) {
     FirstFrame frame;
@@ -122,7 +136,17 @@ QImage HttpImageLoaderTask::Load() const {
     const QUrl url = Url();
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return QImage();
-    return DecodePicture(Fetch(url, [this] { return Stopped(); }));
+    const QByteArray bytes = Fetch(url, [this] { return Stopped(); });
+    return ThumbnailType() == kThumbnailWhole ? KeepWhole(bytes) : DecodePicture(bytes);
+}
+
+QImage HttpImageLoaderTask::KeepWhole(const QByteArray& bytes) const {
+    if (!PictureReader::IsPicture(bytes)) return QImage();
+    const QString file = ImageLoaderManager::GetThumbnailPath(ThumbnailType(), DiskId(), Path(), Value());
+    if (file.isEmpty()) return QImage();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return QImage();
+    return PictureReader::Read(bytes, QSize(kMaxWholeSide, kMaxWholeSide));
 }
 
 QByteArray HttpImageLoaderTask::Fetch(const QUrl& url, const std::function<bool()>& stopped) {
@@ -167,7 +191,7 @@ WebImageLoaderTask::WebImageLoaderTask(int diskId, const QString& path, qint64 v
 }
 
 QString WebImageLoaderTask::Key() const {
-    return QStringLiteral("web:%1:%2:%3:%4").arg(m_host).arg(m_diskId).arg(Value()).arg(Path());
+    return QStringLiteral("web:%1:%2:%3:%4:%5").arg(m_host).arg(m_diskId).arg(Value()).arg(ThumbnailType()).arg(Path());
 }
 
 ImageLoaderTask* WebImageLoaderTask::Clone() const { return new WebImageLoaderTask(*this); }
@@ -187,10 +211,31 @@ QUrl WebImageLoaderTask::BoxFileUrl(const QString& host, const QString& path, in
 
 QUrl WebImageLoaderTask::Url() const { return m_host.isEmpty() ? QUrl() : BoxFileUrl(m_host, Path(), m_diskId); }
 
+WallpaperImageLoaderTask::WallpaperImageLoaderTask(const QString& id, int thumbnailType, ImageLoaderTaskIndex index,
+                                                   QRect rect, int priority)
+    : HttpImageLoaderTask(id, 0, thumbnailType, index, rect, priority) {
+    AppManager* app = AppManager::DefaultManager();
+    if (app && app->GetDataCenter()) m_host = app->GetDataCenter()->GetDevice().GetIpv4();
+}
+
+QString WallpaperImageLoaderTask::Key() const {
+    return QStringLiteral("wallpaper:%1:%2:%3").arg(m_host).arg(ThumbnailType()).arg(Path());
+}
+
+ImageLoaderTask* WallpaperImageLoaderTask::Clone() const { return new WallpaperImageLoaderTask(*this); }
+
+QString WallpaperImageLoaderTask::PresetPath(const QString& id) { return QStringLiteral("/wallpaper/") + id; }
+
+QUrl WallpaperImageLoaderTask::Url() const {
+    if (m_host.isEmpty() || Path().isEmpty()) return QUrl();
+    return WebImageLoaderTask::BoxFileUrl(m_host, PresetPath(Path()), -1);
+}
+
 // ---- manager ----
 
 ImageLoaderManager::ImageLoaderManager(QObject* parent) : QObject(parent), m_cache(kCacheCount) {
     qRegisterMetaType<ImageLoaderManager*>();
+    CacheFolder();
     m_pool.setMaxThreadCount(kWorkers);
 }
 
@@ -224,10 +269,10 @@ QPixmap ImageLoaderManager::AddTask(ImageLoaderTask* task, QRect rect, bool asyn
     }
     auto it = m_loading.find(key);
     if (it != m_loading.end()) {
-        if (!it->contains(task->Index())) it->append(task->Index());
+        if (!it->indexes.contains(task->Index())) it->indexes.append(task->Index());
         return pixmap;
     }
-    m_loading.insert(key, {task->Index()});
+    m_loading.insert(key, {{task->Index()}, task->Path(), task->ThumbnailType(), task->DiskId()});
     std::shared_ptr<ImageLoaderTask> work(task->Clone());
     work->SetStopFlag(m_stop);
     m_pool.start([this, work, key] {
@@ -238,15 +283,31 @@ QPixmap ImageLoaderManager::AddTask(ImageLoaderTask* task, QRect rect, bool asyn
 }
 
 void ImageLoaderManager::OnLoaded(const QString& key, const QImage& image) {
-    const QList<ImageLoaderTaskIndex> indexes = m_loading.take(key);
+    const Loading loading = m_loading.take(key);
     if (image.isNull()) m_failed.insert(key);
     else m_cache.insert(key, new QPixmap(QPixmap::fromImage(image)));
-    for (const ImageLoaderTaskIndex& index : indexes) {
+    for (const ImageLoaderTaskIndex& index : loading.indexes) {
         QVariantMap map;
         map.insert(QString::number(kIndexKey), QVariant::fromValue(index));
+        map.insert(QString::number(kTypeKey), loading.type);
+        map.insert(QString::number(kPathKey), loading.path);
+        map.insert(QString::number(kDiskKey), loading.diskId);
         map.insert(QString::number(kTaskKey), key);
         emit imageLoaderTaskFinished(this, map);
     }
+}
+
+void ImageLoaderManager::CancelAllTasks() {
+    m_pool.clear();
+    m_loading.clear();
+}
+
+QString ImageLoaderManager::GetThumbnailPath(int type, int diskId, const QString& path, qint64 value) {
+    const QString folder = CacheFolder();
+    if (folder.isEmpty()) return QString();
+    const QByteArray name = QStringLiteral("%1\n%2\n%3\n%4").arg(type).arg(diskId).arg(value).arg(path).toUtf8();
+    return QDir(folder).filePath(
+        QString::fromLatin1(QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex()) + QStringLiteral(".img"));
 }
 
 int ImageLoaderManager::RowOfVariant(const QVariant& variant) {

@@ -34,6 +34,8 @@ public:
     ImageLoaderTaskIndex Index() const { return m_index; }
     QRect Rect() const { return m_rect; }
     int Priority() const { return m_priority; }
+    // The box disk the picture lives on (-1: none).
+    virtual int DiskId() const { return -1; }
 
     // The cache key: the same picture from the same place gives the same key.
     virtual QString Key() const = 0;
@@ -47,6 +49,12 @@ public:
     // Thumbnails are scaled to fit this (ours: the lists draw them at most 240 wide).
     static constexpr int kMaxThumbnailWidth = 320;
     static constexpr int kMaxThumbnailHeight = 240;
+    // Thumbnail types: 0 a small picture for a list; 1 the whole picture, kept as a file in the
+    // cache folder (GetThumbnailPath) and decoded at most at kMaxWholeSide.
+    static constexpr int kThumbnailSmall = 0;
+    static constexpr int kThumbnailWhole = 1;
+    // Ours: a crop of half the picture still fills the widest upload (1920).
+    static constexpr int kMaxWholeSide = 3840;
     // Pictures from the network larger than this are not fetched (declared or received).
     static constexpr qint64 kMaxFileBytes = 4LL * 1024 * 1024;
     // Files of this computer larger than this are not read (ours: a camera's photo or a short video).
@@ -98,6 +106,8 @@ public:
 
 protected:
     virtual QUrl Url() const;
+    // Type 1: checks the bytes as a picture, keeps them as the cache file and decodes them.
+    QImage KeepWhole(const QByteArray& bytes) const;
 };
 
 // A file of the box's disk (diskId), fetched from the box's file service.
@@ -116,9 +126,28 @@ public:
 protected:
     QUrl Url() const override;
 
+    int DiskId() const override { return m_diskId; }
+
 private:
     int m_diskId = 0;
     QString m_host;  // the box's address, read when the task is made
+};
+
+// A preset wallpaper of the box (by its identifier), fetched from the box's file service.
+class COMMON_EXPORT WallpaperImageLoaderTask : public HttpImageLoaderTask {
+public:
+    WallpaperImageLoaderTask(const QString& id, int thumbnailType, ImageLoaderTaskIndex index, QRect rect, int priority);
+    QString Key() const override;
+    ImageLoaderTask* Clone() const override;
+
+    // Where the box's file service keeps a preset's picture.
+    static QString PresetPath(const QString& id);
+
+protected:
+    QUrl Url() const override;
+
+private:
+    QString m_host;
 };
 
 // Makes thumbnails off the GUI thread and keeps them. AddTask answers at once: the cached picture,
@@ -132,8 +161,12 @@ public:
     static constexpr int kWorkers = 2;
     // Key of the task's index in the finished signal's map.
     static constexpr int kIndexKey = 1;
+    // Keys of the thumbnail type, the picture's path and its disk id in that map.
+    static constexpr int kTypeKey = 2;
+    static constexpr int kPathKey = 4;
+    static constexpr int kDiskKey = 6;
     // Key of the finished task's cache key in that map.
-    static constexpr int kTaskKey = 2;
+    static constexpr int kTaskKey = 8;
 
     explicit ImageLoaderManager(QObject* parent = nullptr);
     ~ImageLoaderManager() override;
@@ -149,6 +182,11 @@ public:
     static QString KeyOfVariant(const QVariant& variant);
     // Forgets the pictures that failed, so that they are tried again.
     void ClearFailedTasks() { m_failed.clear(); }
+    // Drops the loads not begun; a running one finishes into the cache without a report.
+    void CancelAllTasks();
+    // The cache file of a whole picture (type 1): a name made from a hash of the type, the disk,
+    // the path and the number, always inside the cache folder whatever the path holds.
+    static QString GetThumbnailPath(int type, int diskId, const QString& path, qint64 value);
 
 signals:
     // On the GUI thread; variant is a map whose key 1 holds the task's ImageLoaderTaskIndex.
@@ -160,7 +198,13 @@ private:
     QCache<QString, QPixmap> m_cache;
     std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
     QSet<QString> m_failed;
-    QHash<QString, QList<ImageLoaderTaskIndex>> m_loading;
+    struct Loading {
+        QList<ImageLoaderTaskIndex> indexes;
+        QString path;
+        int type = 0;
+        int diskId = -1;
+    };
+    QHash<QString, Loading> m_loading;
     QThreadPool m_pool;
 };
 

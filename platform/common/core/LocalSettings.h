@@ -50,6 +50,8 @@ class COMMON_EXPORT LocalSettings : public KRLocalSettings {
     // the cloud login shows (ours).
     LOCAL_SETTING(int, CloudCheckTimeout, 10000)
     LOCAL_SETTING(int, CloudCheckInterval, 5000)
+    // The program's font size (1 small to 3 large; 0 never chosen).
+    LOCAL_SETTING(int, FontSizeType, 0)
 public:
     // Folders, each ending in a separator: 0 log, 1 data, 2 screenshots, 3 crash dumps, 4 downloads, 5 cache.
     enum Directory { LogDirectory = 0, DataDirectory, ScreenshotDirectoryKind, DumpDirectory, DownloadDirectory, CacheDirectory };
