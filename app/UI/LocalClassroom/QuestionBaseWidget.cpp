@@ -59,6 +59,7 @@ void QuestionBaseWidget::ShowMemberClasses(OLCRAttendClass member) {
     m_severalClasses = m_flags.online && classes.size() > 1;
     ClassSegment()->ClearAllButtons();
     for (int i = 0; i < classes.size(); ++i) ClassSegment()->SetButtonText(classes.at(i).GetClassName(), i);
+    ClassSegment()->SetButtonSelected(0);
     emit childSegmentClicked(0);
     ClassSegment()->setVisible(m_severalClasses);
     SchoolNameLabel()->setVisible(m_severalClasses);
