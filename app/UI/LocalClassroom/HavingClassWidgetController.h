@@ -8,7 +8,7 @@
 #include "KRWidgetController.h"
 
 class OLCRFinishClassWidgetController;
-class OLCRHavingClassWidget;
+#include "OLCRHavingClassWidget.h"
 
 // The in-class panel: loads the lesson header and the class model from the box, keeps the
 // sign-in and member counts current, relays the panel's buttons and runs the end of the class.
@@ -45,7 +45,7 @@ private:
     QPointer<OLCRFinishClassWidgetController> m_finish;
     HDKTLessonHeaderData m_header;
     QPointer<QWidget> m_parentWidget;
-    OLCRHavingClassWidget* m_window = nullptr;
+    QPointer<OLCRHavingClassWidget> m_window;  // the parent window may delete it first
     HDKTLessonHeaderManager* m_headerManager = nullptr;
     HDKTSyncAccountManager* m_syncManager = nullptr;
 };

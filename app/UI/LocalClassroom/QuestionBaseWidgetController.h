@@ -78,7 +78,7 @@ protected:
     OLCRAttendClass m_member;
     HDKTLessonQuestionData m_question;
     QPointer<QWidget> m_parentWidget;
-    QuestionBaseWidget* m_frame = nullptr;
+    QPointer<QuestionBaseWidget> m_frame;  // the parent window may delete it first
     QList<OLCRAttendClass> m_members;
     OLCRRoom m_room;
     OLCRAttendClass m_unusedMember;

@@ -6,7 +6,7 @@
 
 class AnswerSelectModel;
 class QSortFilterProxyModel;
-class QuestionHistogramWidget;
+#include "QuestionHistogramWidget.h"
 
 // Counts the answers of a choice, true/false, number or vote question per option for the chosen
 // member classroom and class, lists the students behind the pressed bars, and sends the teacher's
@@ -52,7 +52,7 @@ private:
 
     int m_stemCount = 6;
     QStringList m_rightAnswers;
-    QuestionHistogramWidget* m_window = nullptr;
+    QPointer<QuestionHistogramWidget> m_window;  // the parent window may delete it first
     AnswerSelectModel* m_model = nullptr;
     QSortFilterProxyModel* m_filter = nullptr;
     HDKTStemCountUpdateManager* m_stemCountUpdate = nullptr;

@@ -16,7 +16,7 @@ class HttpDownloadCacheManager;
 class QSortFilterProxyModel;
 class QStandardItem;
 class SignInItemModel;
-class SignInWidget;
+#include "SignInWidget.h"
 
 // The lesson's sign-in: loads the box's list of students, keeps it current from the box's sign-in
 // and device pushes, counts signed-in and expected students (per class, per member classroom and
@@ -95,7 +95,7 @@ private:
     OLCRRoom m_room;
     OLCRAttendClass m_myClassroom;
     QPointer<QWidget> m_parentWidget;
-    SignInWidget* m_screen = nullptr;
+    QPointer<SignInWidget> m_screen;  // the parent window may delete it first
     SignInItemModel* m_signInModel = nullptr;
     QSortFilterProxyModel* m_classFilter = nullptr;
     ClassroomItemModel* m_classroomModel = nullptr;

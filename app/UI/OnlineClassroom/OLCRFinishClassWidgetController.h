@@ -6,7 +6,7 @@
 #include "CommonApi.h"
 #include "KRWidgetController.h"
 
-class OLCRFinishClassWidget;
+#include "OLCRFinishClassWidget.h"
 
 // The end of the class: asks to confirm, by the lesson's kind, and tells the box to stop the class.
 class OLCRFinishClassWidgetController : public KRWidgetController, public ApiManagerCallback {
@@ -33,7 +33,7 @@ private:
     void Stop();
 
     QPointer<QWidget> m_parentWidget;
-    OLCRFinishClassWidget* m_box = nullptr;
+    QPointer<OLCRFinishClassWidget> m_box;  // the parent window may delete it first
     HDKTStopClassManager* m_stopManager = nullptr;
     int m_lessonKind = 0;
 };
