@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScroller>
 
+#include "KLPaint.h"
 #include "KRContainer.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
@@ -16,13 +17,6 @@
 namespace {
 constexpr int kButtonWidth = 94;
 constexpr int kButtonHeight = 28;
-
-void DrawElided(QPainter* painter, const QRect& rect, const QString& text) {
-    const QFontMetrics metrics = painter->fontMetrics();
-    const QString shown =
-        metrics.horizontalAdvance(text) > rect.width() ? metrics.elidedText(text, Qt::ElideRight, rect.width() - 4) : text;
-    painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
-}
 
 QLabel* PlainLabel(const QString& objectName, const QString& text = QString()) {
     auto* label = new QLabel(text);
@@ -65,11 +59,11 @@ void KLLessonItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     font.setWeight(75);
     painter->setFont(font);
     painter->setPen(KRTheme::Color("text"));
-    DrawElided(painter, QRect(card.left() + 8, card.top() + 14, card.width() - kButtonWidth - 10, 16), lesson.GetName());
+    KLDrawElided(painter, QRect(card.left() + 8, card.top() + 14, card.width() - kButtonWidth - 10, 16), lesson.GetName());
     font.setWeight(QFont::Normal);
     painter->setFont(font);
     painter->setPen(KRTheme::Color("text-secondary"));
-    DrawElided(painter, QRect(card.left() + 8, card.top() + 32, card.width() - 10, 16), KLLessonTimeText(lesson, 396));
+    KLDrawElided(painter, QRect(card.left() + 8, card.top() + 32, card.width() - 10, 16), KLLessonTimeText(lesson, 396));
     painter->restore();
 }
 

@@ -11,6 +11,7 @@
 #include <QScroller>
 #include <QTreeView>
 
+#include "KLPaint.h"
 #include "KRContainer.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
@@ -19,13 +20,6 @@
 
 namespace {
 constexpr int kClassroomType = 1;
-
-void DrawElided(QPainter* painter, const QRect& rect, const QString& text) {
-    const QFontMetrics metrics = painter->fontMetrics();
-    const QString shown =
-        metrics.horizontalAdvance(text) > rect.width() ? metrics.elidedText(text, Qt::ElideRight, rect.width() - 4) : text;
-    painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
-}
 }  // namespace
 
 // --- room card ---
@@ -55,11 +49,11 @@ void KLRoomItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     font.setWeight(75);
     painter->setFont(font);
     painter->setPen(KRTheme::Color("text"));
-    DrawElided(painter, QRect(card.left() + 51, card.top() + 14, card.width() - 60, 16), room.GetRoomName());
+    KLDrawElided(painter, QRect(card.left() + 51, card.top() + 14, card.width() - 60, 16), room.GetRoomName());
     font.setWeight(QFont::Normal);
     painter->setFont(font);
     painter->setPen(KRTheme::Color("text-secondary"));
-    DrawElided(painter, QRect(card.left() + 51, card.top() + 32, card.width() - 60, 16),
+    KLDrawElided(painter, QRect(card.left() + 51, card.top() + 32, card.width() - 60, 16),
                kr::Text(room.GetRoomType() == kClassroomType ? 1365 : 1366));
     painter->restore();
 }
