@@ -8,8 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QTcpSocket>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -43,14 +41,6 @@ QString PlainName(const QString& name) {
     return plain;
 }
 
-void Answer(QTcpSocket* socket, int status, int code, const QString& message, const QJsonObject& data = {}) {
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{"code", code}, {"message", message}, {"data", data}}).toJson(QJsonDocument::Compact);
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") +
-                  "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-}
 }  // namespace
 
 BoxCloudFiles::BoxCloudFiles(BoxSimulator* box) : QObject(box), m_box(box) {
@@ -82,7 +72,8 @@ BoxCloudFiles::BoxCloudFiles(BoxSimulator* box) : QObject(box), m_box(box) {
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"UploadingList", UploadRecords(false)},
                                                              {"UploadedList", UploadRecords(true)}}};
     });
-    box->AddHttpUploadHandler([this](QTcpSocket* s, const QByteArray& received) { return TakeUpload(s, received); });
+    box->FileService()->AddRoute("PUT", QStringLiteral("/upload"),
+                                 [this](const BoxFileService::Head& head) { return TakeUpload(head); });
 }
 
 BoxCloudFiles::~BoxCloudFiles() {
@@ -179,142 +170,57 @@ BoxSimulator::Reply BoxCloudFiles::Register(const QJsonObject& request) {
     return {0, QString(), QJsonObject{{"UploadingList", UploadList()}}};
 }
 
-bool BoxCloudFiles::TakeUpload(QTcpSocket* socket, const QByteArray& received) {
-    const int headEnd = received.indexOf("\r\n\r\n");
-    const QByteArray head = received.left(headEnd);
-    const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
-    if (line.size() < 2 || line[0] != "PUT")
-        return false;
-    const QUrl url(QString::fromLatin1(line[1]));
-    if (url.path() != QLatin1String("/upload"))
-        return false;
-    socket->setParent(this);
-    // The sender waits while the file catches up, instead of the box buffering the whole body.
-    socket->setReadBufferSize(kRangeBytes);
-    qint64 length = -1;
-    for (const QByteArray& header : head.split('\n')) {
-        const int colon = header.indexOf(':');
-        if (colon > 0 && header.left(colon).trimmed().toLower() == "content-length") {
-            bool ok = false;
-            length = header.mid(colon + 1).trimmed().toLongLong(&ok);
-            if (!ok)
-                length = -1;
-        }
+BoxFileService::Take BoxCloudFiles::TakeUpload(const BoxFileService::Head& head) {
+    using Service = BoxFileService;
+    const QString id = head.query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+    Upload* upload = FindUpload(id);
+    Service::Take take;
+    if (!upload || upload->status != kStatusWaiting) {
+        take.refusal = {404, 404, QStringLiteral("no such upload"), {}};
+        return take;
     }
-    const QString id = QUrlQuery(url).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
-    int index = -1;
-    for (int i = 0; i < m_uploads.size(); ++i)
-        if (m_uploads.at(i).id == id && m_uploads.at(i).status == kStatusWaiting)
-            index = i;
-    if (index < 0) {
-        Answer(socket, 404, 404, QStringLiteral("no such upload"));
-        return true;
+    if (head.length != upload->size) {
+        take.refusal = {400, kResultBadRequest, QStringLiteral("length differs from the registered size"), {}};
+        return take;
     }
-    if (length != m_uploads.at(index).size) {
-        Answer(socket, 400, kResultBadRequest, QStringLiteral("length differs from the registered size"));
-        return true;
+    upload->status = kStatusReceiving;
+    PushUpload(*upload);
+    // The body is read as the file takes it: the sender waits, the box holds no more than a piece.
+    take.kind = Service::Take::File;
+    take.maxBytes = upload->size;
+    take.cutAfter = m_closeAfter;
+    take.folder = UploadFolder();
+    take.done = [this, id](const Service::Body& body) { return Store(id, body); };
+    // Whatever ends the connection early leaves nothing: the temporary file goes with it.
+    take.broken = [this, id](int) { UploadWaits(id); };
+    return take;
+}
+
+void BoxCloudFiles::UploadWaits(const QString& id) {
+    if (Upload* upload = FindUpload(id)) {
+        upload->status = kStatusWaiting;
+        PushUpload(*upload);
     }
-    m_uploads[index].status = kStatusReceiving;
-    PushUpload(m_uploads.at(index));
-    struct State {
-        Upload upload;
-        std::unique_ptr<QTemporaryFile> file;
-        QCryptographicHash hash{QCryptographicHash::Md5};
-        qint64 received = 0;
-        bool done = false;
-    };
-    auto state = std::make_shared<State>();
-    state->upload = m_uploads.at(index);
-    state->file = std::make_unique<QTemporaryFile>(QDir(UploadFolder()).filePath(QStringLiteral("incoming-XXXXXX")));
-    if (!state->file->open()) {
-        m_uploads[index].status = kStatusWaiting;
-        Answer(socket, 500, kResultBadRequest, QStringLiteral("cannot store"));
-        return true;
+}
+
+BoxFileService::Answer BoxCloudFiles::Store(const QString& id, const BoxFileService::Body& body) {
+    Upload* upload = FindUpload(id);
+    if (!upload) return {404, 404, QStringLiteral("no such upload"), {}};  // deleted while its bytes came
+    if (QString::fromLatin1(body.md5) != upload->md5) {
+        UploadWaits(id);
+        return {400, kResultBadRequest, QStringLiteral("md5 differs from the registered one"), {}};
     }
-    auto* idle = new QTimer(socket);
-    idle->setSingleShot(true);
-    idle->setInterval(kIdleTimeoutMs);
-    // Whatever ends the connection early leaves nothing: the temporary file goes with the state.
-    auto give_up = [this, state, socket]() {
-        if (state->done)
-            return;
-        state->done = true;
-        state->file.reset();
-        if (Upload* upload = FindUpload(state->upload.id)) {
-            upload->status = kStatusWaiting;
-            PushUpload(*upload);
-        }
-        socket->abort();
-        socket->deleteLater();
-    };
-    auto take = [this, state, socket, idle, give_up](const QByteArray& bytes) {
-        if (state->done)
-            return;
-        idle->start();
-        qint64 usable = bytes.size();
-        if (m_closeAfter >= 0 && state->received + usable > m_closeAfter) {
-            give_up();
-            return;
-        }
-        if (state->received + usable > state->upload.size) {
-            give_up();
-            return;
-        }
-        if (state->file->write(bytes) != usable) {
-            give_up();
-            return;
-        }
-        state->hash.addData(bytes);
-        state->received += usable;
-        if (state->received < state->upload.size)
-            return;
-        state->done = true;
-        idle->stop();
-        const QString md5 = QString::fromLatin1(state->hash.result().toHex());
-        if (md5 != state->upload.md5) {
-            state->file.reset();
-            if (Upload* upload = FindUpload(state->upload.id)) {
-                upload->status = kStatusWaiting;
-                PushUpload(*upload);
-            }
-            Answer(socket, 400, kResultBadRequest, QStringLiteral("md5 differs from the registered one"));
-            return;
-        }
-        const QString kept = QDir(UploadFolder()).filePath(state->upload.id);
-        state->file->flush();
-        if (!state->file->rename(kept)) {
-            state->file.reset();
-            Answer(socket, 500, kResultBadRequest, QStringLiteral("cannot store"));
-            return;
-        }
-        state->file->setAutoRemove(false);
-        state->file.reset();
-        Upload* upload = FindUpload(state->upload.id);
-        if (!upload) {
-            // Deleted from the list while its bytes came: nothing of it stays.
-            QFile::remove(kept);
-            Answer(socket, 404, 404, QStringLiteral("no such upload"));
-            return;
-        }
-        Answer(socket, 200, 0, QString(),
-               QJsonObject{{"ID", state->upload.id}, {"FilePath", kept}, {"Size", double(state->upload.size)}});
-        PushToCloud(*upload, kept);
-    };
-    connect(idle, &QTimer::timeout, this, give_up);
-    connect(socket, &QTcpSocket::readyRead, this, [socket, take] { take(socket->readAll()); });
-    connect(socket, &QTcpSocket::disconnected, this, [state, give_up, socket] {
-        if (!state->done)
-            give_up();
-        else
-            socket->deleteLater();
-    });
-    idle->start();
-    const QByteArray rest = received.mid(headEnd + 4);
-    if (!rest.isEmpty())
-        take(rest);
-    if (socket->bytesAvailable() > 0)
-        take(socket->readAll());
-    return true;
+    const QString kept = QDir(UploadFolder()).filePath(id);
+    QFile::remove(kept);
+    if (!QFile::rename(body.filePath, kept)) {
+        UploadWaits(id);
+        return {500, kResultBadRequest, QStringLiteral("cannot store"), {}};
+    }
+    const qint64 size = upload->size;
+    return {200, 0, QString(), QJsonObject{{"ID", id}, {"FilePath", kept}, {"Size", double(size)}}, [this, id, kept] {
+                if (Upload* taken = FindUpload(id)) PushToCloud(*taken, kept);
+                else QFile::remove(kept);
+            }};
 }
 
 BoxCloudFiles::Upload* BoxCloudFiles::FindUpload(const QString& id) {

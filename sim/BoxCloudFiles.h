@@ -15,7 +15,6 @@
 #include "BoxSimulator.h"
 
 class CloudLink;
-class QTcpSocket;
 class QTimer;
 
 // The simulated box's cloud transfers: uploads registered by CloudUploadOpt (Action 1), their bytes
@@ -31,9 +30,7 @@ public:
     static constexpr qint64 kMaxUploadBytes = 524288000;  // the box's own limit: 500 MiB
     static constexpr int kMaxRegistered = 256;            // uploads waiting for their bytes
     static constexpr int kMaxFilesPerRequest = 100;
-    static constexpr int kIdleTimeoutMs = 30000;          // ours: a silent upload connection is dropped
     static constexpr int kRangeBytes = 4 * 1024 * 1024;   // one PUT of a cloud upload session
-    static constexpr int kMaxHeadBytes = 16384;
     static constexpr int kMaxDownloads = 256;             // ours: records the box keeps, running or finished
     static constexpr int kMaxRunningDownloads = 3;        // ours: fetched at once; the rest wait their turn
     static constexpr int kProgressIntervalMs = 200;       // progress pushes: at most five a second
@@ -117,7 +114,9 @@ private:
     BoxSimulator::Reply DownloadOpt(const QJsonObject& request);
     BoxSimulator::Reply UploadOpt(const QJsonObject& request);
     QJsonArray UploadList() const;
-    bool TakeUpload(QTcpSocket* socket, const QByteArray& received);
+    BoxFileService::Take TakeUpload(const BoxFileService::Head& head);
+    BoxFileService::Answer Store(const QString& id, const BoxFileService::Body& body);
+    void UploadWaits(const QString& id);
     void PushToCloud(Upload& upload, const QString& path);
     Upload* FindUpload(const QString& id);
 

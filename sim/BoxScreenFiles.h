@@ -7,21 +7,17 @@
 
 #include "BoxSimulator.h"
 
-class QTcpSocket;
-
 // The simulated box takes files of the teacher's computer for casting: a multipart POST to
-// /upload on the file service (form fields SingleFile and Position, one part per file). The
-// body goes to a temporary file as it arrives, bounded in size and time; each file is stored
-// under its plain name (never a path from the request) in <sandbox>/cast-files.
+// /upload on the file service (form fields SingleFile and Position, one part per file). Each
+// file goes to a temporary file as it arrives, bounded in size and time, and is stored under its
+// plain name (never a path from the request) in <sandbox>/cast-files.
 // The answer is {"code", "message", "data": {Position, SingleFile, FileList (stored names)}}.
 class BoxScreenFiles : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxUploadBytes = 512LL * 1024 * 1024;  // the whole request body
     static constexpr int kMaxFiles = 16;                            // ours: files of one request
-    static constexpr int kIdleTimeoutMs = 30000;                    // ours: a silent upload is dropped
     static constexpr int kMaxUploadMs = 600000;                     // ours: an upload's whole time
-    static constexpr int kMaxPartHeadBytes = 8192;
     static constexpr int kMaxRecords = 100;                         // ours: uploads remembered for tests
     // Results in the answer's "code".
     static constexpr int kResultBadRequest = 1;
@@ -53,11 +49,10 @@ signals:
     void refused(int status);
 
 private:
-    bool TakeUpload(QTcpSocket* socket, const QByteArray& received);
-    // Answers and then reads what the sender still sends, so that it sees the answer.
-    void Refuse(QTcpSocket* socket, int status, int code, const QString& message);
-    // Splits the body and stores its files; returns the HTTP status (200 when stored).
-    int Store(const QByteArray& boundary, const uchar* body, qint64 size, Upload* upload, QString* message);
+    BoxFileService::Take TakeUpload(const BoxFileService::Head& head);
+    BoxFileService::Answer Refuse(int status, int code, const QString& message);
+    // Stores the form's files; returns the HTTP status (200 when stored).
+    int Store(const BoxFileService::Body& body, Upload* upload, QString* message);
 
     QTemporaryDir m_ownFolder;
     QString m_root;

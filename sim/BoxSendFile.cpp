@@ -2,12 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 #include <memory>
 
-#include "BoxShare.h"
 
 namespace {
 constexpr int kResultBadRequest = 1;
@@ -17,7 +15,6 @@ constexpr int kStatusDone = 3;
 constexpr int kStatusFailures = 4;
 constexpr int kMemberSending = 1;
 constexpr int kMemberFinished = 2;
-constexpr int kMaxHeadBytes = 16384;
 
 QString PlainName(const QString& name) {
     QString plain = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
@@ -33,7 +30,8 @@ BoxSendFile::BoxSendFile(BoxSimulator* box) : QObject(box), m_box(box) {
     QDir().mkpath(m_folder);
     box->SetHandler(QStringLiteral("SendFileToMember"), [this](const QJsonObject& r) { return Start(r); });
     box->SetHandler(QStringLiteral("SendFileStop"), [this](const QJsonObject& r) { return Stop(r); });
-    box->AddHttpUploadHandler([this](QTcpSocket* s, const QByteArray& received) { return TakeHttp(s, received); });
+    box->FileService()->AddRoute("PUT", QStringLiteral("/sendfile/upload"),
+                                 [this](const BoxFileService::Head& head) { return TakeUpload(head); });
 }
 
 BoxSendFile* BoxSendFile::Of(BoxSimulator* box) {
@@ -51,11 +49,7 @@ void BoxSendFile::SetGroups(const QList<QPair<QString, int>>& groups) {
     m_box->SetState(QStringLiteral("surfaces"), QJsonObject{{QStringLiteral("Data"), data}});
 }
 
-int BoxSendFile::HeldUploads() const {
-    int n = 0;
-    for (const QPointer<QTcpSocket>& socket : m_held) n += socket && socket->state() == QAbstractSocket::ConnectedState;
-    return n;
-}
+int BoxSendFile::HeldUploads() const { return m_box->FileService()->Held(); }
 
 QString BoxSendFile::Folder(int sendId) const { return QDir(m_folder).filePath(QString::number(sendId)); }
 
@@ -102,9 +96,7 @@ BoxSimulator::Reply BoxSendFile::Start(const QJsonObject& request) {
 BoxSimulator::Reply BoxSendFile::Stop(const QJsonObject& request) {
     const int id = request.value(QStringLiteral("SendFileToMemberId")).toInt();
     m_sends.remove(id);
-    for (const QPointer<QTcpSocket>& socket : m_held)
-        if (socket) socket->abort();
-    m_held.clear();
+    m_box->FileService()->ReleaseHeld();
     if (id > 0) QDir(Folder(id)).removeRecursively();
     return {};
 }
@@ -138,48 +130,37 @@ void BoxSendFile::Finish(int sendId) {
     m_box->Push(QStringLiteral("SendFileToMemberNotify"), QJsonObject{{"Status", failures ? kStatusFailures : kStatusDone}});
 }
 
-bool BoxSendFile::TakeHttp(QTcpSocket* socket, const QByteArray& received) {
-    const QByteArray head = received.left(received.indexOf("\r\n\r\n"));
-    if (head.size() > kMaxHeadBytes || BoxHttpBody::Method(head) != "PUT" ||
-        BoxHttpBody::Target(head).path() != QLatin1String("/sendfile/upload")) {
-        return false;
-    }
-    const QUrlQuery query(BoxHttpBody::Target(head));
-    const int id = query.queryItemValue(QStringLiteral("id")).toInt();
+BoxFileService::Take BoxSendFile::TakeUpload(const BoxFileService::Head& head) {
+    using Service = BoxFileService;
+    const int id = head.query.queryItemValue(QStringLiteral("id")).toInt();
     if (!m_sends.contains(id) || m_sends.value(id).fileFrom != 2) {
-        socket->setParent(this);
-        BoxHttpBody::Answer(socket, 404, kResultBadRequest, QStringLiteral("no such send"));
-        return true;
+        Service::Take refused;
+        refused.refusal = {404, kResultBadRequest, QStringLiteral("no such send"), {}};
+        return refused;
     }
     if (m_hold) {
-        socket->setParent(this);
-        socket->setReadBufferSize(64 * 1024);
-        m_held << socket;
-        return true;
+        Service::Take held;
+        held.kind = Service::Take::Hold;
+        return held;
     }
     QDir().mkpath(Folder(id));
-    BoxHttpBody::Receive(socket, received, kMaxUploadBytes, Folder(id), this,
-                         [this, id](QTcpSocket* s, const BoxHttpBody::Result& result) {
-                             const QUrlQuery q(BoxHttpBody::Target(result.head));
-                             const QString name = PlainName(q.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded));
-                             auto send = m_sends.find(id);
-                             if (send == m_sends.end()) {
-                                 BoxHttpBody::Answer(s, 404, kResultBadRequest, QStringLiteral("send stopped"));
-                                 return;
-                             }
-                             const QString kept = QDir(Folder(id)).filePath(name);
-                             QFile::remove(kept);
-                             if (!QFile::copy(result.filePath, kept)) {
-                                 BoxHttpBody::Answer(s, 500, kResultBadRequest, QStringLiteral("cannot store"));
-                                 return;
-                             }
-                             ++send->arrived;
-                             BoxHttpBody::Answer(s, 200, 0, QString(),
-                                                 QJsonObject{{"ID", QString::number(id)}, {"FilePath", kept},
-                                                             {"Size", double(result.size)}});
-                             Progress(id);
-                         });
-    return true;
+    Service::Take take = Service::Sized(head, kMaxUploadBytes, Service::Take::File);
+    take.folder = Folder(id);
+    const QString name = PlainName(head.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded));
+    take.done = [this, id, name](const Service::Body& body) { return Store(id, name, body); };
+    return take;
+}
+
+BoxFileService::Answer BoxSendFile::Store(int sendId, const QString& name, const BoxFileService::Body& body) {
+    auto send = m_sends.find(sendId);
+    if (send == m_sends.end()) return {404, kResultBadRequest, QStringLiteral("send stopped"), {}};
+    const QString kept = QDir(Folder(sendId)).filePath(name);
+    QFile::remove(kept);
+    if (!QFile::rename(body.filePath, kept) && !QFile::copy(body.filePath, kept))
+        return {500, kResultBadRequest, QStringLiteral("cannot store"), {}};
+    ++send->arrived;
+    return {200, 0, QString(), QJsonObject{{"ID", QString::number(sendId)}, {"FilePath", kept}, {"Size", double(body.size)}},
+            [this, sendId] { Progress(sendId); }};
 }
 
 void InstallSendFileBehaviour(BoxSimulator* box) { new BoxSendFile(box); }

@@ -4,13 +4,10 @@
 #include <QJsonArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "BoxSimulator.h"
-
-class QTcpSocket;
 
 // Sending files to member groups: the groups are surface items of type 8 (state 1: cannot receive),
 // a send answers its id, files of the program's computer arrive under that id on the file service
@@ -52,7 +49,8 @@ private:
     };
     BoxSimulator::Reply Start(const QJsonObject& request);
     BoxSimulator::Reply Stop(const QJsonObject& request);
-    bool TakeHttp(QTcpSocket* socket, const QByteArray& received);
+    BoxFileService::Take TakeUpload(const BoxFileService::Head& head);
+    BoxFileService::Answer Store(int sendId, const QString& name, const BoxFileService::Body& body);
     void Progress(int sendId);
     void Finish(int sendId);
     void PushMember(const Send& send, const QString& uuid, int status, int code, int progress);
@@ -64,7 +62,6 @@ private:
     bool m_hold = false;
     QHash<int, Send> m_sends;
     QHash<QString, int> m_codes;
-    QList<QPointer<QTcpSocket>> m_held;
 };
 
 void InstallSendFileBehaviour(BoxSimulator* box);

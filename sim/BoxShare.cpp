@@ -5,9 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QTcpSocket>
-#include <QTemporaryFile>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -18,7 +15,6 @@ namespace {
 constexpr int kResultBadRequest = 1;
 constexpr int kResultNoShare = 2;
 constexpr int kRangeBytes = 4 * 1024 * 1024;  // one PUT of a cloud upload session
-constexpr int kMaxHeadBytes = 16384;
 constexpr int kFileKindOther = 0;
 
 QString PlainName(const QString& name) {
@@ -35,108 +31,6 @@ int KindOfName(const QString& name) {
     return kFileKindOther;
 }
 }  // namespace
-
-// ---- one request body ----
-
-QByteArray BoxHttpBody::Method(const QByteArray& head) { return head.left(head.indexOf(' ')); }
-
-QUrl BoxHttpBody::Target(const QByteArray& head) {
-    const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
-    return line.size() >= 2 ? QUrl(QString::fromLatin1(line.at(1))) : QUrl();
-}
-
-void BoxHttpBody::Answer(QTcpSocket* socket, int status, int code, const QString& message, const QJsonValue& data) {
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{"code", code}, {"message", message}, {"data", data}}).toJson(QJsonDocument::Compact);
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") +
-                  "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-}
-
-void BoxHttpBody::Receive(QTcpSocket* socket, const QByteArray& received, qint64 maxBytes, const QString& folder,
-                          QObject* owner, Done done) {
-    const int headEnd = received.indexOf("\r\n\r\n");
-    struct State {
-        Result result;
-        qint64 length = -1;
-        std::unique_ptr<QTemporaryFile> file;
-        QCryptographicHash hash{QCryptographicHash::Md5};
-        bool finished = false;
-    };
-    auto state = std::make_shared<State>();
-    state->result.head = received.left(headEnd);
-    for (const QByteArray& header : state->result.head.split('\n')) {
-        const int colon = header.indexOf(':');
-        if (colon > 0 && header.left(colon).trimmed().toLower() == "content-length") {
-            bool ok = false;
-            state->length = header.mid(colon + 1).trimmed().toLongLong(&ok);
-            if (!ok) state->length = -1;
-        }
-    }
-    socket->setParent(owner);
-    if (state->length < 0 || state->length > maxBytes) {
-        Answer(socket, 413, kResultBadRequest, QStringLiteral("length missing or too large"));
-        return;
-    }
-    if (!folder.isEmpty()) {
-        state->file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("incoming-XXXXXX")));
-        if (!state->file->open()) {
-            Answer(socket, 500, kResultBadRequest, QStringLiteral("cannot store"));
-            return;
-        }
-        state->result.filePath = state->file->fileName();
-    }
-    auto* idle = new QTimer(socket);
-    idle->setSingleShot(true);
-    idle->setInterval(kIdleTimeoutMs);
-    // Whatever ends the connection early leaves nothing behind.
-    auto give_up = [state, socket]() {
-        if (state->finished) return;
-        state->finished = true;
-        state->file.reset();
-        socket->abort();
-        socket->deleteLater();
-    };
-    auto take = [state, socket, idle, give_up, done](const QByteArray& bytes) {
-        if (state->finished) return;
-        idle->start();
-        if (state->result.size + bytes.size() > state->length) {
-            give_up();
-            return;
-        }
-        if (state->file) {
-            if (state->file->write(bytes) != bytes.size()) {
-                give_up();
-                return;
-            }
-        } else {
-            state->result.body += bytes;
-        }
-        state->hash.addData(bytes);
-        state->result.size += bytes.size();
-        if (state->result.size < state->length) return;
-        state->finished = true;
-        idle->stop();
-        if (state->file) state->file->flush();
-        state->result.md5 = state->hash.result().toHex();
-        state->result.ok = true;
-        done(socket, state->result);
-        // The temporary file goes with the connection.
-        QObject::connect(socket, &QObject::destroyed, [state] { state->file.reset(); });
-    };
-    QObject::connect(idle, &QTimer::timeout, owner, give_up);
-    QObject::connect(socket, &QTcpSocket::readyRead, owner, [socket, take] { take(socket->readAll()); });
-    QObject::connect(socket, &QTcpSocket::disconnected, owner, [state, give_up, socket] {
-        if (!state->finished) give_up();
-        else socket->deleteLater();
-    });
-    idle->start();
-    const QByteArray rest = received.mid(headEnd + 4);
-    if (!rest.isEmpty()) take(rest);
-    if (!state->finished && state->length == 0) take(QByteArray());
-    if (socket->bytesAvailable() > 0) take(socket->readAll());
-}
 
 // ---- the share ----
 
@@ -159,7 +53,18 @@ BoxShare::BoxShare(BoxSimulator* box) : QObject(box), m_box(box) {
         m_networkMode = mode;
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"QRShareNetworkMode", mode}}};
     });
-    box->AddHttpUploadHandler([this](QTcpSocket* s, const QByteArray& received) { return TakeHttp(s, received); });
+    using Service = BoxFileService;
+    box->FileService()->AddRoute("POST", QStringLiteral("/qrshare/check"), [this](const Service::Head& head) {
+        Service::Take take = Service::Sized(head, kMaxCheckBytes, Service::Take::Memory);
+        take.done = [this](const Service::Body& body) { return Check(body); };
+        return take;
+    });
+    box->FileService()->AddRoute("PUT", QStringLiteral("/qrshare/upload"), [this](const Service::Head& head) {
+        Service::Take take = Service::Sized(head, kMaxUploadBytes, Service::Take::File);
+        take.folder = m_folder.path();
+        take.done = [this, query = head.query](const Service::Body& body) { return Upload(query, body); };
+        return take;
+    });
 }
 
 BoxShare::~BoxShare() = default;
@@ -262,44 +167,20 @@ BoxSimulator::Reply BoxShare::Stop() {
     return {};
 }
 
-bool BoxShare::TakeHttp(QTcpSocket* socket, const QByteArray& received) {
-    const QByteArray head = received.left(received.indexOf("\r\n\r\n"));
-    if (head.size() > kMaxHeadBytes) return false;
-    const QByteArray method = BoxHttpBody::Method(head);
-    const QString path = BoxHttpBody::Target(head).path();
-    if (method == "POST" && path == QLatin1String("/qrshare/check")) {
-        BoxHttpBody::Receive(socket, received, kMaxCheckBytes, QString(), this,
-                             [this](QTcpSocket* s, const BoxHttpBody::Result& r) { Check(s, r); });
-        return true;
-    }
-    if (method == "PUT" && path == QLatin1String("/qrshare/upload")) {
-        BoxHttpBody::Receive(socket, received, kMaxUploadBytes, m_folder.path(), this,
-                             [this](QTcpSocket* s, const BoxHttpBody::Result& r) { Upload(s, r); });
-        return true;
-    }
-    return false;
-}
-
-void BoxShare::Check(QTcpSocket* socket, const BoxHttpBody::Result& result) {
-    const QJsonArray ids = QJsonDocument::fromJson(result.body).object().value(QStringLiteral("FileIds")).toArray();
-    if (m_shareId.isEmpty() || !m_link) {
-        BoxHttpBody::Answer(socket, 200, kResultNoShare, QStringLiteral("no share"));
-        return;
-    }
+BoxFileService::Answer BoxShare::Check(const BoxFileService::Body& body) {
+    const QJsonArray ids = QJsonDocument::fromJson(body.bytes).object().value(QStringLiteral("FileIds")).toArray();
+    if (m_shareId.isEmpty() || !m_link) return {200, kResultNoShare, QStringLiteral("no share"), {}};
     QJsonArray md5s;
     for (int i = 0; i < ids.size() && i < kMaxFiles; ++i) md5s.append(ids.at(i).toString().toLower());
     const CloudLink::Result found =
         m_link->Call("POST", QStringLiteral("/shares/%1/check").arg(m_shareId), {}, QJsonObject{{"md5s", md5s}});
-    if (!found.Ok()) {
-        BoxHttpBody::Answer(socket, 200, kResultNoShare, found.message.isEmpty() ? QStringLiteral("cloud") : found.message);
-        return;
-    }
+    if (!found.Ok()) return {200, kResultNoShare, found.message.isEmpty() ? QStringLiteral("cloud") : found.message, {}};
     QJsonArray files;
     for (const QJsonValue& value : found.data.toObject().value(QStringLiteral("files")).toArray()) {
         const QJsonObject file = value.toObject();
         files.append(QJsonObject{{"FileId", file.value(QStringLiteral("md5"))}, {"Url", file.value(QStringLiteral("url"))}});
     }
-    BoxHttpBody::Answer(socket, 200, 0, QString(), QJsonObject{{"Files", files}});
+    return {200, 0, QString(), QJsonObject{{"Files", files}}};
 }
 
 QString BoxShare::UploadToCloud(const QString& name, const QString& path, qint64 size, const QByteArray& md5) {
@@ -330,19 +211,13 @@ QString BoxShare::UploadToCloud(const QString& name, const QString& path, qint64
     return done.data.toObject().value(QStringLiteral("Id")).toString();
 }
 
-void BoxShare::Upload(QTcpSocket* socket, const BoxHttpBody::Result& result) {
-    const QUrlQuery query(BoxHttpBody::Target(result.head));
+BoxFileService::Answer BoxShare::Upload(const QUrlQuery& query, const BoxFileService::Body& result) {
     const QString id = query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded).toLower();
     const QString name = PlainName(query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded));
     const bool exists = query.queryItemValue(QStringLiteral("exist")) == QLatin1String("1");
-    if (m_shareId.isEmpty() || !m_link || m_state != 1) {
-        BoxHttpBody::Answer(socket, 409, kResultNoShare, QStringLiteral("no upload awaited"));
-        return;
-    }
-    if (!exists && QString::fromLatin1(result.md5) != id) {
-        BoxHttpBody::Answer(socket, 400, kResultBadRequest, QStringLiteral("md5 differs from the id"));
-        return;
-    }
+    if (m_shareId.isEmpty() || !m_link || m_state != 1) return {409, kResultNoShare, QStringLiteral("no upload awaited"), {}};
+    if (!exists && QString::fromLatin1(result.md5) != id)
+        return {400, kResultBadRequest, QStringLiteral("md5 differs from the id"), {}};
     bool ok = false;
     if (exists) {
         ok = AddToShare(QJsonObject{{"md5", id}});
@@ -353,12 +228,10 @@ void BoxShare::Upload(QTcpSocket* socket, const BoxHttpBody::Result& result) {
     }
     if (!ok) {
         m_failed = true;
-        BoxHttpBody::Answer(socket, 200, kResultNoShare, QStringLiteral("the cloud did not take the file"));
-        PushState(2);
-        return;
+        return {200, kResultNoShare, QStringLiteral("the cloud did not take the file"), {}, [this] { PushState(2); }};
     }
-    BoxHttpBody::Answer(socket, 200, 0, QString(), QJsonObject{{"ID", id}, {"FilePath", name}, {"Size", double(result.size)}});
-    FileArrived();
+    return {200, 0, QString(), QJsonObject{{"ID", id}, {"FilePath", name}, {"Size", double(result.size)}},
+            [this] { FileArrived(); }};
 }
 
 bool BoxShare::ShareStorageFile(const QString& file) {

@@ -5,39 +5,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <functional>
 #include <memory>
 
 #include "BoxSimulator.h"
 
 class CloudLink;
-class QTcpSocket;
-class QTemporaryFile;
-
-// Reads one HTTP request body that the file service handed over (head already received), bounded
-// in size and time, into memory or a temporary file, with its MD5; then calls done once.
-class BoxHttpBody : public QObject {
-    Q_OBJECT
-public:
-    struct Result {
-        bool ok = false;
-        QByteArray head;        // request line and headers
-        QByteArray body;        // in memory (when no file was asked for)
-        QString filePath;       // the temporary file's path (kept until the receiver goes)
-        QByteArray md5;         // hex
-        qint64 size = 0;
-    };
-    using Done = std::function<void(QTcpSocket* socket, const Result& result)>;
-    static constexpr int kIdleTimeoutMs = 30000;
-
-    // Takes the socket (it becomes the receiver's child); toFile streams the body into folder.
-    static void Receive(QTcpSocket* socket, const QByteArray& received, qint64 maxBytes, const QString& folder,
-                        QObject* owner, Done done);
-    // The request line's method and path with query, and a header's value.
-    static QByteArray Method(const QByteArray& head);
-    static QUrl Target(const QByteArray& head);
-    static void Answer(QTcpSocket* socket, int status, int code, const QString& message, const QJsonValue& data = {});
-};
 
 // The box's QR-code share: kind 1 or 2, states 0 to 5 pushed, the network mode, and a share on the
 // cloud that takes the chosen files: those named by a box path or sent over the file service
@@ -75,9 +49,8 @@ public:
 private:
     BoxSimulator::Reply Start(const QJsonObject& request);
     BoxSimulator::Reply Stop();
-    bool TakeHttp(QTcpSocket* socket, const QByteArray& received);
-    void Check(QTcpSocket* socket, const BoxHttpBody::Result& result);
-    void Upload(QTcpSocket* socket, const BoxHttpBody::Result& result);
+    BoxFileService::Answer Check(const BoxFileService::Body& body);
+    BoxFileService::Answer Upload(const QUrlQuery& query, const BoxFileService::Body& body);
     bool AddToShare(const QJsonObject& body);
     bool ShareStorageFile(const QString& file);
     QString UploadToCloud(const QString& name, const QString& path, qint64 size, const QByteArray& md5);

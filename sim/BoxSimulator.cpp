@@ -100,6 +100,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     }
     m_clock.start();
     LoadTables();
+    m_files = new BoxFileService(this);
     connect(&m_trickleTimer, &QTimer::timeout, this, [this]() {
         bool anyone = false;
         for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
@@ -195,9 +196,9 @@ bool BoxSimulator::Start(QString* error) {
     if (!m_streamServer->listen(address, m_options.streamPort)) return fail(QStringLiteral("stream port: ") + m_streamServer->errorString());
     connect(m_streamServer, &QTcpServer::newConnection, this, &BoxSimulator::OnNewStream);
     if (m_options.httpPort != 0) {
-        m_http = new QTcpServer(this);
-        if (!m_http->listen(address, m_options.httpPort)) return fail(QStringLiteral("file port: ") + m_http->errorString());
-        connect(m_http, &QTcpServer::newConnection, this, &BoxSimulator::OnNewHttp);
+        QString fileError;
+        if (!m_files->Start(m_options.address, m_options.httpPort, m_options.sandbox, &fileError))
+            return fail(QStringLiteral("file port: ") + fileError);
     }
     if (m_options.webPort != 0) {
         m_web = std::make_unique<BoxWebServer>();
@@ -222,7 +223,8 @@ void BoxSimulator::Stop() {
     m_streamTimer.stop();
     m_trickleTimer.stop();
     CloseConnections();
-    for (QTcpServer** s : {&m_control, &m_streamServer, &m_http}) {
+    m_files->Stop();
+    for (QTcpServer** s : {&m_control, &m_streamServer}) {
         if (*s) {
             (*s)->close();
             delete *s;
@@ -719,133 +721,6 @@ QList<QByteArray> BoxSimulator::ChunkFrame(int type, int frameId, const QByteArr
         if (frame.isEmpty()) break;
     }
     return messages;
-}
-
-// ---- HTTP file service ----
-
-void BoxSimulator::OnNewHttp() {
-    while (QTcpSocket* s = m_http->nextPendingConnection()) {
-        s->setParent(this);
-        auto buffer = std::make_shared<QByteArray>();
-        auto reading = std::make_shared<QMetaObject::Connection>();
-        *reading = connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, reading]() {
-            buffer->append(s->readAll());
-            const int headEnd = buffer->indexOf("\r\n\r\n");
-            if (headEnd >= 0 && headEnd < 16384 && (buffer->startsWith("PUT ") || buffer->startsWith("POST "))) {
-                for (const HttpUploadHandler& take : m_httpUploads) {
-                    if (take(s, *buffer)) {
-                        disconnect(*reading);
-                        return;
-                    }
-                }
-            }
-            if (buffer->size() > 16384) {
-                s->abort();
-                s->deleteLater();
-                return;
-            }
-            if (!buffer->contains("\r\n\r\n")) return;
-            s->setProperty("request", *buffer);
-            ServeHttp(s);
-        });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-    }
-}
-
-void BoxSimulator::ServeHttp(QTcpSocket* socket) {
-    const QByteArray request = socket->property("request").toByteArray();
-    const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
-    auto reply = [socket](int code, const QByteArray& reason, const QByteArray& body, const QByteArray& type) {
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(code) + ' ' + reason + "\r\nContent-Type: " + type +
-                          "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-        socket->write(head + body);
-        socket->disconnectFromHost();
-    };
-    if (m_httpLog.size() < kMaxHttpLog) m_httpLog << QString::fromLatin1(line.mid(0, 2).join(' '));
-    if (line.size() < 2 || line[0] != "GET") {
-        reply(405, "Method Not Allowed", {}, "text/plain");
-        return;
-    }
-    const QUrl url(QString::fromLatin1(line[1]));
-    if (url.path() != QLatin1String("/file")) {
-        reply(404, "Not Found", {}, "text/plain");
-        return;
-    }
-    const QString path = QUrlQuery(url).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
-    const auto answer = m_fileAnswers.constFind(path);
-    if (answer != m_fileAnswers.constEnd()) {
-        ServeFileAnswer(socket, *answer);
-        return;
-    }
-    const QString sandbox = QFileInfo(m_options.sandbox).canonicalFilePath();
-    // Every path stays inside the sandbox: no ".." parts; absolute paths only inside it.
-    const QStringList parts = QString(path).replace('\\', '/').split('/');
-    if (sandbox.isEmpty() || path.isEmpty() || parts.contains(QStringLiteral(".."))) {
-        reply(403, "Forbidden", {}, "text/plain");
-        return;
-    }
-    QString full = QDir::isAbsolutePath(path) ? path : sandbox + '/' + path;
-    const QString canonical = QFileInfo(full).canonicalFilePath();
-    if (!canonical.isEmpty() && canonical != sandbox && !canonical.startsWith(sandbox + '/')) {
-        reply(403, "Forbidden", {}, "text/plain");
-        return;
-    }
-    if (QDir::isAbsolutePath(path) && canonical.isEmpty() && !QDir::cleanPath(path).startsWith(sandbox + '/')) {
-        reply(403, "Forbidden", {}, "text/plain");
-        return;
-    }
-    QFile file(canonical);
-    if (canonical.isEmpty() || !QFileInfo(canonical).isFile() || !file.open(QIODevice::ReadOnly)) {
-        reply(404, "Not Found", {}, "text/plain");
-        return;
-    }
-    reply(200, "OK", file.readAll(), "application/octet-stream");
-}
-
-namespace {
-// Ours: a trickle sends a piece every tick and gives up after a while, whatever is left.
-constexpr int kTrickleTickMs = 250;
-constexpr int kMaxTrickleMs = 120000;
-}  // namespace
-
-void BoxSimulator::ServeFileAnswer(QTcpSocket* socket, const FileAnswer& answer) {
-    QByteArray head;
-    if (answer.kind == FileAnswer::Redirect) {
-        head = "HTTP/1.1 302 Found\r\nLocation: " + answer.location.toUtf8() +
-               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        socket->write(head);
-        socket->disconnectFromHost();
-        return;
-    }
-    head = "HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType + "\r\n";
-    if (answer.declaredLength != -2) {
-        const qint64 length = answer.declaredLength == -1 ? answer.body.size() : answer.declaredLength;
-        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    }
-    head += "Connection: close\r\n\r\n";
-    if (answer.kind == FileAnswer::Body) {
-        socket->write(head);
-        socket->write(answer.body);
-        socket->disconnectFromHost();
-        return;
-    }
-    socket->write(head);
-    const int piece = qMax(1, answer.bytesPerSecond * kTrickleTickMs / 1000);
-    const int ticks = qMin(kMaxTrickleMs / kTrickleTickMs, (answer.body.size() + piece - 1) / piece);
-    auto* timer = new QTimer(socket);
-    auto sent = std::make_shared<int>(0);
-    const QByteArray body = answer.body;
-    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body, piece, ticks]() {
-        const int tick = *sent / piece;
-        if (tick >= ticks || socket->state() != QAbstractSocket::ConnectedState) {
-            timer->stop();
-            socket->disconnectFromHost();
-            return;
-        }
-        socket->write(body.mid(*sent, piece));
-        *sent += piece;
-    });
-    timer->start(kTrickleTickMs);
 }
 
 namespace {

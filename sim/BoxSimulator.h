@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "BoxFileService.h"
+
 class BoxWebServer;
 class QTcpServer;
 class QTcpSocket;
@@ -64,15 +66,7 @@ public:
     };
 
     // An answer of the file service for one path, in place of the file (faults and odd pictures).
-    struct FileAnswer {
-        enum Kind { Body, Redirect, Trickle };
-        Kind kind = Body;
-        QByteArray body;                    // Body and Trickle
-        QByteArray contentType = "application/octet-stream";
-        qint64 declaredLength = -1;         // Content-Length sent: -1 the body's size, -2 none
-        QString location;                   // Redirect: the Location header (a 302 answer)
-        int bytesPerSecond = 1024;          // Trickle
-    };
+    using FileAnswer = BoxFileService::FileAnswer;
 
     explicit BoxSimulator(const Options& options, QObject* parent = nullptr);
     ~BoxSimulator() override;
@@ -126,11 +120,11 @@ public:
     void SendUnknownSeqAnswer();
     void SendBadStreamChunk();
     // The file service answers GET /file?path=<path> with answer (until cleared).
-    void SetFileAnswer(const QString& path, const FileAnswer& answer) { m_fileAnswers.insert(path, answer); }
-    void ClearFileAnswers() { m_fileAnswers.clear(); }
+    void SetFileAnswer(const QString& path, const FileAnswer& answer) { m_files->SetFileAnswer(path, answer); }
+    void ClearFileAnswers() { m_files->ClearFileAnswers(); }
     // Request lines the file service received ("GET /file?path=..."), at most kMaxHttpLog.
-    QStringList HttpRequests() const { return m_httpLog; }
-    static constexpr int kMaxHttpLog = 1000;
+    QStringList HttpRequests() const { return m_files->Requests(); }
+    static constexpr int kMaxHttpLog = BoxFileService::kMaxHttpLog;
     // A PNG of the given size that is small on the wire (all black, one-bit grey or 8-bit RGB):
     // a picture bomb.
     static QByteArray BlankPng(int width, int height, bool rgb = false);
@@ -187,11 +181,8 @@ public:
     // Answers a standing request (request type 3) named api in place of its state's present value;
     // the request subscribes all the same.
     void SetSubscribeHandler(const QString& api, Handler handler) { m_subscribeHandlers.insert(api, std::move(handler)); }
-    // Offered every file-service connection whose request head (received holds it and what came
-    // after) is a PUT or a POST, in the order added; the first that returns true has taken the
-    // socket and reads it itself. When none takes it, the file service answers it.
-    using HttpUploadHandler = std::function<bool(QTcpSocket* socket, const QByteArray& received)>;
-    void AddHttpUploadHandler(HttpUploadHandler handler) { m_httpUploads.append(std::move(handler)); }
+    // The file service (port 9072), where areas add their upload routes (before Start).
+    BoxFileService* FileService() const { return m_files; }
 
 signals:
     void requestReceived(const QString& api, const QJsonObject& data);
@@ -237,14 +228,11 @@ private:
     void PushState(const QString& key);
     void Announce();
     void OnNewStream();
-    void OnNewHttp();
-    void ServeHttp(QTcpSocket* socket);
-    void ServeFileAnswer(QTcpSocket* socket, const FileAnswer& answer);
 
     Options m_options;
     QTcpServer* m_control = nullptr;
     QTcpServer* m_streamServer = nullptr;
-    QTcpServer* m_http = nullptr;
+    BoxFileService* m_files = nullptr;
     std::unique_ptr<BoxWebServer> m_web;
     QUdpSocket* m_udp = nullptr;
     QTimer m_announceTimer;
@@ -268,9 +256,6 @@ private:
     QSet<QString> m_malformed;
     QJsonObject m_loginAnswerDevice;  // fields that override DeviceJson() in a login answer
     QList<QJsonObject> m_log;
-    QHash<QString, FileAnswer> m_fileAnswers;
-    QList<HttpUploadHandler> m_httpUploads;
-    QStringList m_httpLog;
     int m_dropAnswers = 0;
     QString m_answering;  // the request whose answer is being made
     int m_pendingAnswers = 0;
