@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <dirent.h>
@@ -115,6 +116,15 @@ std::string Literal(const QString& path) {
         pattern += c;
     }
     return pattern;
+}
+
+// Whether the sender closed its end (or the connection is gone).
+bool SenderGone(const httplib::Request& req) {
+    const std::vector<int> fds = ConnectionOf(req);
+    if (fds.size() != 1) return true;
+    char byte = 0;
+    const ssize_t n = recv(fds.front(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 // Reads what a refused sender still sends, for a short while, so that it is done sending when the
@@ -483,7 +493,7 @@ void BoxFileService::Upload(const Route& route, const httplib::Request& req, htt
     if (!ok || over) {
         // A form that the library could not read to its end is answered (the sender may be
         // waiting for that); anything else ends without an answer, as a dropped connection.
-        if (take.kind == Take::Form && !over) {
+        if (take.kind == Take::Form && !over && !SenderGone(req)) {
             broken(take.malformed.status);
             return Json(res, take.malformed);
         }
