@@ -114,6 +114,16 @@ int FindFirstVideoStream(AVFormatContext* context, const char* owner)
     return -1;
 }
 
+int DescribedVideoStream(const AVFormatContext* context)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVCodecParameters* parameters = context->streams[i]->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && parameters->codec_id != AV_CODEC_ID_NONE)
+            return int(i);
+    }
+    return -1;
+}
+
 KRVideoDecoder* OpenVideoDecoder(AVFormatContext* context, int streamIndex, KRVideoDecoderCallback* callback,
                                  const char* owner)
 {

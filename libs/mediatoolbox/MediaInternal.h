@@ -34,6 +34,9 @@ bool OpenSource(AVFormatContext** context, const char* owner, const QByteArray& 
                 int (*interrupt)(void*), void* opaque);
 // Reads the stream information and gives the first video stream, or -1.
 int FindFirstVideoStream(AVFormatContext* context, const char* owner);
+// The first video stream whose codec the demuxer knew on opening (an RTSP session description
+// names it), without reading the stream; -1 when there is none.
+int DescribedVideoStream(const AVFormatContext* context);
 // A video decoder opened from the stream's parameters, reporting to callback; null on failure.
 KRVideoDecoder* OpenVideoDecoder(AVFormatContext* context, int streamIndex, KRVideoDecoderCallback* callback,
                                  const char* owner);
