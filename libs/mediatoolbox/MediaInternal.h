@@ -14,8 +14,8 @@ class KRVideoDecoderCallback;
 
 namespace KRMediaInternal {
 
-// Registers FFmpeg's input devices once per process.
-void RegisterInputDevices();
+// Registers FFmpeg's input devices once per process; false when libavdevice cannot be loaded.
+bool RegisterInputDevices();
 
 // FFmpeg's text for an error code.
 QByteArray ErrorText(int code);
