@@ -24,6 +24,14 @@ void WriteSettings(const QTemporaryDir& dir) {
     f.write("{\"SingleInstance\": false, \"DiscoveryPort\": 19154}");
 }
 
+// Starts the program with its folders in dir.
+void StartProgram(QProcess& program, const QTemporaryDir& dir) {
+    WriteSettings(dir);
+    program.setProcessEnvironment(Environment(dir));
+    program.start(ORVANTA_BIN_DIR "/Orvanta", QStringList());
+    QVERIFY(program.waitForStarted(30000));
+}
+
 QString LogFolder(const QTemporaryDir& dir) {
     QDir data(dir.filePath("data"));
     QDirIterator it(data.path(), {"log"}, QDir::Dirs, QDirIterator::Subdirectories);
@@ -52,11 +60,9 @@ private slots:
 
     void startWritesVersionLineFirst() {
         QTemporaryDir dir;
-        WriteSettings(dir);
         QProcess program;
-        program.setProcessEnvironment(Environment(dir));
-        program.start(ORVANTA_BIN_DIR "/Orvanta", QStringList());
-        QVERIFY(program.waitForStarted(30000));
+        StartProgram(program, dir);
+        if (QTest::currentTestFailed()) return;
         QString logFile;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -88,11 +94,9 @@ private slots:
     // program: once it has started (its login window is up and its pipe listens) neither is mapped.
     void startLeavesLaterLibrariesUnloaded() {
         QTemporaryDir dir;
-        WriteSettings(dir);
         QProcess program;
-        program.setProcessEnvironment(Environment(dir));
-        program.start(ORVANTA_BIN_DIR "/Orvanta", QStringList());
-        QVERIFY(program.waitForStarted(30000));
+        StartProgram(program, dir);
+        if (QTest::currentTestFailed()) return;
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(dir.path()).filePath("App_Pipe_Orvanta")), 30000);
         QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
