@@ -1,4 +1,8 @@
 # FFmpeg through pkg-config: the imported target PkgConfig::FFMPEG.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
-  libavcodec libavformat libavutil libavdevice libswscale libswresample)
+  libavcodec libavformat libavutil libswscale libswresample)
+# libavdevice brings some two hundred libraries (sound servers, SDL, OpenGL, ...) that only capture
+# devices need: KRMediaToolbox loads it when the first device opens, so nothing links it; its
+# headers come from this target.
+pkg_check_modules(AVDEVICE REQUIRED IMPORTED_TARGET libavdevice)

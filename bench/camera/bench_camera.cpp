@@ -1,10 +1,19 @@
 // The camera picture through CameraPosWidgetController beside bare FFmpeg (libavformat and
-// libavcodec, the same RTSP options) on the same 1080p mount of the RTSP test server: time to the
-// first picture (bare FFmpeg split into setting up the session and reading the stream
-// information, with the camera window's demuxer options alone and with the program's probing
-// limits added), pictures per second, and the latency from each picture's send stamp (painted by
-// the server when the picture entered its encoder) to the picture on the GUI thread (controller)
-// or out of the decoder (bare FFmpeg), p50 and p99.
+// libavcodec, the same RTSP options) on the same 1080p mount of the RTSP test server.
+//
+// BM_FirstPicture: time to the first picture, five times each, split into its stages: the session
+// set up (avformat_open_input), the stream information (avformat_find_stream_info, where used),
+// the first packet, the first key frame's packet, the first decoded picture; for the camera window
+// (the box's answer with the camera's address comes first), for the program's decoder thread alone
+// (KRRtspStreamDecode), and for bare FFmpeg with the program's demuxer options with and without
+// reading the stream information first. Each against an idle camera (the test server builds its
+// encoder when the first client asks for the session description; its first picture is a key
+// frame) and against a camera that is already streaming to another client (like a camera whose
+// encoder always runs: a client waits for its next key frame, one each second here).
+//
+// BM_Controller, BM_BareFFmpeg: time to the first picture, pictures per second, and the latency
+// from each picture's send stamp (painted by the server when the picture entered its encoder) to
+// the picture on the GUI thread (controller) or out of the decoder (bare FFmpeg), p50 and p99.
 //
 //   bench_camera [google benchmark options]
 #include <benchmark/benchmark.h>
@@ -14,8 +23,11 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <thread>
 #include <vector>
 #include "TestNet.h"
 
@@ -37,7 +49,8 @@ namespace {
 constexpr int kWarmSeconds = 3;      // after the first picture: the backlog of the connection drains
 constexpr int kSeconds = 10;         // counted after the warm-up
 constexpr int kOpenLimitMs = 30000;  // to the first picture
-constexpr int kFps = 15;             // the server's frame rate
+constexpr int kFps = 15;             // the server's frame rate (and key frames per second: one)
+constexpr int kFirstPictureRuns = 5;
 const char kUser[] = "teacher";
 const char kPassword[] = "bench";
 const char kMount[] = "cam1";  // 1080p; "cam1_SUB" beside it is the small stream
@@ -122,39 +135,237 @@ void BM_Controller(benchmark::State& state) {
     }
 }
 
+// How bare FFmpeg opens the stream.
+enum BareMode {
+    kWindowOptions,  // the camera window's demuxer options, then the stream information
+    kProbeLimits,    // the same with the program's probing limits (how the program opened before)
+    kNoStreamInfo,   // the same without reading the stream information (how the program opens now)
+};
+
+// Stages of one first picture, in ms from the start; -1 where not reached or not used.
+struct Stages {
+    double openMs = -1, infoMs = -1, packetMs = -1, keyMs = -1, decodedMs = -1, pictureMs = -1;
+};
+
+QByteArray MountUrl() {
+    return QStringLiteral("rtsp://%1:%2@127.0.0.1:%3/%4").arg(kUser, kPassword).arg(g_server->port).arg(kMount).toUtf8();
+}
+
+// A bare FFmpeg session on the mount with its decoder open; the stages to here are in *stages.
+struct BareSession {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* context = nullptr;
+    int index = -1;
+    bool Open(BareMode mode, const QElapsedTimer& clock, Stages* stages) {
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "buffer_size", "1024000", 0);
+        av_dict_set(&options, "max_delay", "500000", 0);
+        av_dict_set(&options, "timeout", "2000000", 0);
+        av_dict_set(&options, "rtsp_transport", "tcp", 0);
+        if (mode != kWindowOptions) {
+            av_dict_set(&options, "fpsprobesize", "0", 0);
+            av_dict_set(&options, "analyzeduration", QByteArray::number(KRRtspStreamDecode::kProbeDurationUs).constData(), 0);
+            av_dict_set(&options, "probesize", QByteArray::number(KRRtspStreamDecode::kProbeBytes).constData(), 0);
+        }
+        const int opened = avformat_open_input(&format, MountUrl().constData(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0) return false;
+        stages->openMs = clock.nsecsElapsed() / 1e6;
+        if (mode != kNoStreamInfo) {
+            avformat_find_stream_info(format, nullptr);
+            stages->infoMs = clock.nsecsElapsed() / 1e6;
+        }
+        index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index < 0) return false;
+        const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
+        context = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(context, format->streams[index]->codecpar);
+        return avcodec_open2(context, codec, nullptr) >= 0;
+    }
+    ~BareSession() {
+        avcodec_free_context(&context);
+        avformat_close_input(&format);
+    }
+};
+
+// Bare FFmpeg to its first picture.
+bool BareFirstPicture(BareMode mode, Stages* stages) {
+    QElapsedTimer clock;
+    clock.start();
+    BareSession session;
+    if (!session.Open(mode, clock, stages)) return false;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    while (stages->pictureMs < 0 && clock.elapsed() < kOpenLimitMs && av_read_frame(session.format, packet) >= 0) {
+        if (packet->stream_index == session.index) {
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (stages->packetMs < 0) stages->packetMs = now;
+            if (stages->keyMs < 0 && (packet->flags & AV_PKT_FLAG_KEY)) stages->keyMs = now;
+            if (avcodec_send_packet(session.context, packet) >= 0 && avcodec_receive_frame(session.context, frame) >= 0)
+                stages->pictureMs = clock.nsecsElapsed() / 1e6;
+        }
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    return stages->pictureMs >= 0;
+}
+
+// The program's decoder thread alone, to its first picture.
+class FirstPictureWatch : public KRRtspStreamDecodeCallback {
+public:
+    explicit FirstPictureWatch(const QElapsedTimer& clock) : m_clock(clock) {}
+    void OnReceiveYUVData(unsigned char*, int, int, int) override {
+        if (shown) return;
+        shownMs = m_clock.nsecsElapsed() / 1e6;
+        shown = true;
+    }
+    void OnInitFailed() override { failed = true; }
+    void OnReadFailed() override {}
+    std::atomic<bool> shown{false}, failed{false};
+    double shownMs = -1;
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
+bool DecoderFirstPicture(Stages* stages) {
+    QElapsedTimer clock;
+    clock.start();
+    FirstPictureWatch watch(clock);
+    KRRtspStreamDecode decoder;
+    decoder.SetCallback(&watch);
+    decoder.SetUrl(g_server->Url(kMount), kUser, kPassword);
+    decoder.start();
+    RunUntil([&] { return watch.shown || watch.failed || clock.elapsed() >= kOpenLimitMs; });
+    stages->pictureMs = watch.shownMs;
+    decoder.requestInterruption();
+    decoder.wait();
+    return watch.shown;
+}
+
+// The camera window: the box's answer with the camera's address, then the stream, then the
+// picture on the GUI thread; openMs is when the window's decoder thread starts.
+bool ControllerFirstPicture(Stages* stages) {
+    QElapsedTimer clock;
+    clock.start();
+    CameraPosWidgetController ctrl(true);
+    ctrl.SetMode(CameraPosWidget::WIDGET_PREVIEW);
+    ctrl.LoadDeviceInfo(1);
+    ctrl.ShowWindow();
+    YUVRenderWidget* picture = ctrl.View()->PreviewWidget();
+    std::atomic<bool> decoded{false};
+    QObject::connect(&ctrl, &CameraPosWidgetController::recvYUVData, &ctrl,
+                     [&](const QByteArray&, int, int) {
+                         if (decoded.exchange(true)) return;
+                         stages->decodedMs = clock.nsecsElapsed() / 1e6;
+                     },
+                     Qt::DirectConnection);
+    RunUntil([&] {
+        if (stages->openMs < 0 && !ctrl.findChildren<KRRtspStreamDecode*>().isEmpty())
+            stages->openMs = clock.nsecsElapsed() / 1e6;
+        return picture->FramesShown() > 0 || clock.elapsed() >= kOpenLimitMs;
+    });
+    stages->pictureMs = clock.nsecsElapsed() / 1e6;
+    return picture->FramesShown() > 0;
+}
+
+// A client that keeps the camera streaming while the others start.
+class Viewer {
+public:
+    void Start() {
+        m_thread = std::thread([this] {
+            QElapsedTimer clock;
+            clock.start();
+            Stages ignored;
+            BareSession session;
+            if (!session.Open(kNoStreamInfo, clock, &ignored)) return;
+            AVPacket* packet = av_packet_alloc();
+            while (!m_stop && av_read_frame(session.format, packet) >= 0) {
+                if (packet->stream_index == session.index) m_packets = m_packets + 1;
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        RunUntil([&] { return m_packets >= kFps || clock.elapsed() >= kOpenLimitMs; });
+    }
+    ~Viewer() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_packets{0};
+};
+
+enum Who { kWindow, kDecoderThread, kBareProbeLimits, kBareNoStreamInfo };
+const char* const kWhoNames[] = {"camera window (box answer + decoder thread + GUI)", "decoder thread alone",
+                                 "bare FFmpeg, probing limits + stream information (the program before)",
+                                 "bare FFmpeg, no stream information (the program now)"};
+std::map<std::pair<int, int>, std::vector<Stages>> g_firstPictures;
+
+double MedianOf(const std::vector<Stages>& runs, double Stages::*field) {
+    std::vector<double> v;
+    for (const Stages& s : runs) v.push_back(s.*field);
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// range(0): Who; range(1): 1 when another client keeps the camera streaming.
+void BM_FirstPicture(benchmark::State& state) {
+    const int who = int(state.range(0));
+    const bool streaming = state.range(1) == 1;
+    for (auto _ : state) {
+        Viewer viewer;
+        if (streaming) viewer.Start();
+        std::vector<Stages>& runs = g_firstPictures[{who, int(streaming)}];
+        runs.clear();
+        for (int i = 0; i < kFirstPictureRuns; ++i) {
+            Stages stages;
+            bool shown = false;
+            if (who == kWindow) {
+                shown = ControllerFirstPicture(&stages);
+            } else if (who == kDecoderThread) {
+                shown = DecoderFirstPicture(&stages);
+            } else {
+                // On a thread of its own: the GUI thread keeps the box connection answered.
+                std::atomic<bool> done{false};
+                std::thread bare([&] {
+                    shown = BareFirstPicture(who == kBareProbeLimits ? kProbeLimits : kNoStreamInfo, &stages);
+                    done = true;
+                });
+                RunUntil([&] { return done.load(); });
+                bare.join();
+            }
+            if (!shown) {
+                state.SkipWithError("no picture");
+                return;
+            }
+            runs.push_back(stages);
+        }
+        state.counters["first_ms_median"] = MedianOf(runs, &Stages::pictureMs);
+    }
+}
+
 // Bare FFmpeg; range(0) 1 adds the program's probing limits to the demuxer options.
 void BM_BareFFmpeg(benchmark::State& state) {
     const bool limits = state.range(0) == 1;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "buffer_size", "1024000", 0);
-        av_dict_set(&options, "max_delay", "500000", 0);
-        av_dict_set(&options, "timeout", "2000000", 0);
-        av_dict_set(&options, "rtsp_transport", "tcp", 0);
-        if (limits) {
-            av_dict_set(&options, "fpsprobesize", "0", 0);
-            av_dict_set(&options, "analyzeduration", QByteArray::number(KRRtspStreamDecode::kProbeDurationUs).constData(), 0);
-            av_dict_set(&options, "probesize", QByteArray::number(KRRtspStreamDecode::kProbeBytes).constData(), 0);
-        }
-        AVFormatContext* format = nullptr;
-        const QByteArray url =
-            QStringLiteral("rtsp://%1:%2@127.0.0.1:%3/%4").arg(kUser, kPassword).arg(g_server->port).arg(kMount).toUtf8();
-        if (avformat_open_input(&format, url.constData(), nullptr, &options) < 0) {
-            av_dict_free(&options);
+        Stages stages;
+        BareSession session;
+        if (!session.Open(limits ? kProbeLimits : kWindowOptions, clock, &stages)) {
             state.SkipWithError("cannot open");
             return;
         }
-        av_dict_free(&options);
-        const double openedMs = clock.nsecsElapsed() / 1e6;
-        avformat_find_stream_info(format, nullptr);
-        const double probedMs = clock.nsecsElapsed() / 1e6;
-        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-        AVCodecContext* context = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(context, format->streams[index]->codecpar);
-        avcodec_open2(context, codec, nullptr);
+        AVFormatContext* format = session.format;
+        AVCodecContext* context = session.context;
+        const int index = session.index;
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         Figures f;
@@ -185,8 +396,8 @@ void BM_BareFFmpeg(benchmark::State& state) {
             if (f.firstMs >= 0 && !warm && run.elapsed() >= kSeconds * 1000) break;
         }
         f.fps = f.firstMs >= 0 ? frames * 1000.0 / run.elapsed() : 0;
-        f.openMs = openedMs;
-        f.probeMs = probedMs - openedMs;
+        f.openMs = stages.openMs;
+        f.probeMs = stages.infoMs - stages.openMs;
         Percentiles(latencies, &f);
         Report(state, f);
         state.counters["open_ms"] = f.openMs;
@@ -194,12 +405,40 @@ void BM_BareFFmpeg(benchmark::State& state) {
         (limits ? g_bareLimited : g_bare) = f;
         av_frame_free(&frame);
         av_packet_free(&packet);
-        avcodec_free_context(&context);
-        avformat_close_input(&format);
+    }
+}
+
+void PrintFirstPictures() {
+    printf("\nFirst picture, median of %d, ms from the start (set up = session set up, or for the window its decoder "
+           "thread started; info = stream information read; packet / key = first packet / first key frame's packet):\n",
+           kFirstPictureRuns);
+    for (int streaming = 0; streaming < 2; ++streaming) {
+        printf("  %s:\n", streaming ? "camera already streaming to another client (key frame each second)"
+                                    : "idle camera (the test server starts its encoder for the first client)");
+        for (int who = kWindow; who <= kBareNoStreamInfo; ++who) {
+            const auto found = g_firstPictures.find({who, streaming});
+            if (found == g_firstPictures.end() || found->second.empty()) continue;
+            const std::vector<Stages>& runs = found->second;
+            printf("    %-72s first picture %5.0f ms (runs", kWhoNames[who], MedianOf(runs, &Stages::pictureMs));
+            for (const Stages& s : runs) printf(" %.0f", s.pictureMs);
+            printf(")\n");
+            if (who == kWindow)
+                printf("    %-72s   decoder thread started %.0f, picture out of the decoder %.0f\n", "",
+                       MedianOf(runs, &Stages::openMs), MedianOf(runs, &Stages::decodedMs));
+            else if (who != kDecoderThread)
+                printf("    %-72s   set up %.0f, info %.0f, packet %.0f, key %.0f\n", "",
+                       MedianOf(runs, &Stages::openMs), MedianOf(runs, &Stages::infoMs),
+                       MedianOf(runs, &Stages::packetMs), MedianOf(runs, &Stages::keyMs));
+        }
     }
 }
 }  // namespace
 
+BENCHMARK(BM_FirstPicture)
+    ->ArgsProduct({{kWindow, kDecoderThread, kBareProbeLimits, kBareNoStreamInfo}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Controller)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareFFmpeg)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -227,6 +466,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     server.Stop();
+    PrintFirstPictures();
     if (g_controller.fps > 0 && g_bare.fps > 0) {
         printf("\n1080p camera at %d frames/s, %d s counted after %d s of warm-up:\n", kFps, kSeconds, kWarmSeconds);
         printf("  controller:  first picture %.0f ms, %.2f frames/s, latency p50 %.1f ms, p99 %.1f ms (%d stamped)\n",

@@ -1,9 +1,13 @@
 // A bare Qt window of the login window's size: what any Qt Widgets program pays to show a window.
+// With --share-gl, the application first makes the global OpenGL share context, as a program
+// that uses Qt WebEngine must (Qt::AA_ShareOpenGLContexts): what that alone costs.
 #include <QApplication>
 #include <QWidget>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && !strcmp(argv[1], "--share-gl")) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("bare window"));

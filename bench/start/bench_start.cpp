@@ -1,19 +1,22 @@
 // Start of the program with a fresh home folder under an Xvfb of its own, until its first window
 // is mapped (a MapNotify on the root window), alternating with a bare Qt window program of the
 // same size, and with that bare window again with the program's libraries loaded into it (what
-// loading them costs before the program does anything). A desktop session has a D-Bus session
+// loading them costs before the program does anything), and with the global OpenGL share context
+// that Qt WebEngine needs made while the application starts. A desktop session has a D-Bus session
 // bus, which Qt's accessibility bridge asks as soon as a widget's text is set: without one, libdbus
 // would try to launch a bus first; so a private one is started when there is none. Reports every
-// run, the medians and their ratios.
+// run, the medians and their ratios, in wall time and in the CPU time used to the first window.
 //
 //   bench_start [--runs N] [--program PATH] [--bare PATH]   (another build of either to compare)
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <X11/Xlib.h>
 #include <sys/select.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -102,9 +105,25 @@ QString ProgramLibraries(const QString& program) {
     return libraries.join(QLatin1Char(' '));
 }
 
-// Milliseconds from starting program until a top-level window maps; -1 when none does in time.
+// CPU time (all threads, user and system) a process has used so far, in ms; -1 if unknown.
+double CpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command's closing parenthesis: state is the 3rd, utime the 14th, stime the 15th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU time the last started program had used when its window mapped (ms).
+double g_lastCpuMs = -1;
+
+// Milliseconds from starting program until a top-level window maps; -1 when none does in time;
+// g_lastCpuMs then holds the CPU time it had used to that point.
 double TimeToFirstWindow(Display* x, const QString& program, const QByteArray& display,
-                         const QString& preload = QString(), const QByteArray& bus = QByteArray()) {
+                         const QString& preload = QString(), const QByteArray& bus = QByteArray(),
+                         const QStringList& arguments = QStringList()) {
     QTemporaryDir home;
     if (!home.isValid()) return -1;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -127,15 +146,17 @@ double TimeToFirstWindow(Display* x, const QString& program, const QByteArray& d
     }
     QElapsedTimer clock;
     clock.start();
-    process.start(program, QStringList());
+    process.start(program, arguments);
     double mapped = -1;
     const int fd = ConnectionNumber(x);
     while (mapped < 0 && clock.elapsed() < kWaitMs) {
         while (XPending(x)) {
             XEvent e;
             XNextEvent(x, &e);
-            if (e.type == MapNotify && !e.xmap.override_redirect && mapped < 0)
+            if (e.type == MapNotify && !e.xmap.override_redirect && mapped < 0) {
                 mapped = double(clock.nsecsElapsed()) / 1e6;
+                g_lastCpuMs = CpuMs(process.processId());
+            }
         }
         if (mapped >= 0) break;
         fd_set read;
@@ -193,27 +214,45 @@ int main(int argc, char** argv) {
     TimeToFirstWindow(x, barePath, xvfb.display, QString(), bus);
     TimeToFirstWindow(x, programPath, xvfb.display, QString(), bus);
     TimeToFirstWindow(x, barePath, xvfb.display, libraries, bus);
-    std::vector<double> program, bare, floor;
+    const QStringList shareGl{QStringLiteral("--share-gl")};
+    TimeToFirstWindow(x, barePath, xvfb.display, QString(), bus, shareGl);
+    std::vector<double> program, bare, floor, gl, programCpu, bareCpu, floorCpu, glCpu;
     printf("start to first window mapped, fresh home folder, Xvfb %s:\n", xvfb.display.constData());
     for (int i = 0; i < runs; ++i) {
         const double p = TimeToFirstWindow(x, programPath, xvfb.display, QString(), bus);
+        programCpu.push_back(g_lastCpuMs);
         const double b = TimeToFirstWindow(x, barePath, xvfb.display, QString(), bus);
+        bareCpu.push_back(g_lastCpuMs);
         const double f = TimeToFirstWindow(x, barePath, xvfb.display, libraries, bus);
-        printf("  run %d: program %.0f ms, bare Qt window %.0f ms, bare window with the program's libraries %.0f ms\n",
-               i + 1, p, b, f);
+        floorCpu.push_back(g_lastCpuMs);
+        const double g = TimeToFirstWindow(x, barePath, xvfb.display, QString(), bus, shareGl);
+        glCpu.push_back(g_lastCpuMs);
+        printf("  run %d: program %.0f ms, bare Qt window %.0f ms, bare window with the program's libraries %.0f ms, "
+               "bare window with the OpenGL share context %.0f ms\n",
+               i + 1, p, b, f, g);
         fflush(stdout);
-        if (p < 0 || b < 0 || f < 0) {
+        if (p < 0 || b < 0 || f < 0 || g < 0) {
             fprintf(stderr, "a window did not show within %d ms\n", kWaitMs);
             return 1;
         }
         program.push_back(p);
         bare.push_back(b);
         floor.push_back(f);
+        gl.push_back(g);
     }
-    const double mp = Median(program), mb = Median(bare), mf = Median(floor);
+    const double mp = Median(program), mb = Median(bare), mf = Median(floor), mg = Median(gl);
+    const auto ratio = [mb](double v) { return mb > 0 ? v / mb : 0; };
     printf("median of %d runs each: program %.0f ms, bare Qt window %.0f ms, bare window with the program's libraries "
-           "%.0f ms\nratio program / bare %.2f (goal <= 1.5); libraries alone / bare %.2f\n",
-           runs, mp, mb, mf, mb > 0 ? mp / mb : 0, mb > 0 ? mf / mb : 0);
+           "%.0f ms, bare window with the OpenGL share context %.0f ms\nratio program / bare %.2f (goal <= 1.5); "
+           "libraries alone / bare %.2f; share context alone / bare %.2f\n",
+           runs, mp, mb, mf, mg, ratio(mp), ratio(mf), ratio(mg));
+    // CPU time is steadier than wall time on a machine that other work shares.
+    const double cp = Median(programCpu), cb = Median(bareCpu), cf = Median(floorCpu), cg = Median(glCpu);
+    const auto cpuRatio = [cb](double v) { return cb > 0 ? v / cb : 0; };
+    printf("CPU time to the first window, medians: program %.0f ms, bare Qt window %.0f ms, with the program's "
+           "libraries %.0f ms, with the OpenGL share context %.0f ms\nCPU ratio program / bare %.2f; libraries alone / "
+           "bare %.2f; share context alone / bare %.2f\n",
+           cp, cb, cf, cg, cpuRatio(cp), cpuRatio(cf), cpuRatio(cg));
     XCloseDisplay(x);
     return 0;
 }

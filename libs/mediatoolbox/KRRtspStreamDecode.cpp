@@ -90,7 +90,12 @@ bool KRRtspStreamDecode::Initalize()
         InitFailed();
         return false;
     }
-    m_videoStreamIndex = KRMediaInternal::FindFirstVideoStream(m_formatContext, kOwner);
+    // The session description names the codec (and mostly carries its parameter sets): the
+    // decoder learns the rest from the stream's first key frame, so the stream is not probed
+    // first (probing decodes several pictures before the first one could be shown).
+    m_videoStreamIndex = KRMediaInternal::DescribedVideoStream(m_formatContext);
+    if (m_videoStreamIndex == -1)
+        m_videoStreamIndex = KRMediaInternal::FindFirstVideoStream(m_formatContext, kOwner);
     if (m_videoStreamIndex == -1) {
         InitFailed();
         return false;

@@ -40,9 +40,9 @@ public:
     static constexpr int kSocketTimeoutUs = 2000000;
     static constexpr int kReadRetryDelayMs = 100;
     static constexpr int kMaxReadFailures = 5;
-    // Probing ends with the first key frame's parameters: reading goes on no longer than this
-    // (stream time) or this many bytes when a camera is slow to send one; the decoder then
-    // learns the rest from the stream. Ours, not FFmpeg's defaults of 5 s and 5 MB.
+    // Only for a stream whose codec the session description leaves unnamed: probing ends with the
+    // first key frame's parameters, or after this much stream time or this many bytes when a
+    // camera is slow to send one. Ours, not FFmpeg's defaults of 5 s and 5 MB.
     static constexpr int kProbeDurationUs = 1000000;
     static constexpr int kProbeBytes = 2 * 1024 * 1024;
 

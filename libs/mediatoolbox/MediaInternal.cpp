@@ -6,17 +6,36 @@
 
 #include "KRVideoDecoder.h"
 
+#include <dlfcn.h>
+
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version.h>
 #include <libavutil/error.h>
+#include <libavutil/macros.h>
 }
 
 namespace KRMediaInternal {
 
-void RegisterInputDevices()
+bool RegisterInputDevices()
 {
+    // libavdevice and the libraries behind it are loaded here, on the first device, rather than
+    // with the program, whose start would pay for them. It stays loaded: libavformat keeps its
+    // devices.
     static std::once_flag once;
-    std::call_once(once, [] { avdevice_register_all(); });
+    static bool registered = false;
+    std::call_once(once, [] {
+        static const char kLibrary[] = "libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR);
+        void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+        using RegisterAll = void (*)();
+        auto registerAll = library ? reinterpret_cast<RegisterAll>(dlsym(library, "avdevice_register_all")) : nullptr;
+        if (!registerAll) {
+            QMessageLogger().debug("[KRMediaInternal::RegisterInputDevices] %s: %s", kLibrary, dlerror());
+            return;
+        }
+        registerAll();
+        registered = true;
+    });
+    return registered;
 }
 
 QByteArray ErrorText(int code)
@@ -111,6 +130,16 @@ int FindFirstVideoStream(AVFormatContext* context, const char* owner)
             return int(i);
     }
     QMessageLogger().debug("[%s::Initalize] : videoStreamIndex index is -1", owner);
+    return -1;
+}
+
+int DescribedVideoStream(const AVFormatContext* context)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVCodecParameters* parameters = context->streams[i]->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && parameters->codec_id != AV_CODEC_ID_NONE)
+            return int(i);
+    }
     return -1;
 }
 

@@ -14,8 +14,8 @@ class KRVideoDecoderCallback;
 
 namespace KRMediaInternal {
 
-// Registers FFmpeg's input devices once per process.
-void RegisterInputDevices();
+// Registers FFmpeg's input devices once per process; false when libavdevice cannot be loaded.
+bool RegisterInputDevices();
 
 // FFmpeg's text for an error code.
 QByteArray ErrorText(int code);
@@ -34,6 +34,9 @@ bool OpenSource(AVFormatContext** context, const char* owner, const QByteArray& 
                 int (*interrupt)(void*), void* opaque);
 // Reads the stream information and gives the first video stream, or -1.
 int FindFirstVideoStream(AVFormatContext* context, const char* owner);
+// The first video stream whose codec the demuxer knew on opening (an RTSP session description
+// names it), without reading the stream; -1 when there is none.
+int DescribedVideoStream(const AVFormatContext* context);
 // A video decoder opened from the stream's parameters, reporting to callback; null on failure.
 KRVideoDecoder* OpenVideoDecoder(AVFormatContext* context, int streamIndex, KRVideoDecoderCallback* callback,
                                  const char* owner);

@@ -1,5 +1,5 @@
 // The program as a process: start-up order (nothing logged before the handler, the version line
-// first), and an early end with 0 when the start checks fail.
+// first), an early end with 0 when the start checks fail, and the libraries left for later.
 #include <QtTest>
 
 #include <QProcess>
@@ -22,6 +22,14 @@ void WriteSettings(const QTemporaryDir& dir) {
     QFile f(dir.filePath("LocalSettings.json"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("{\"SingleInstance\": false, \"DiscoveryPort\": 19154}");
+}
+
+// Starts the program with its folders in dir.
+void StartProgram(QProcess& program, const QTemporaryDir& dir) {
+    WriteSettings(dir);
+    program.setProcessEnvironment(Environment(dir));
+    program.start(ORVANTA_BIN_DIR "/Orvanta", QStringList());
+    QVERIFY(program.waitForStarted(30000));
 }
 
 QString LogFolder(const QTemporaryDir& dir) {
@@ -52,11 +60,9 @@ private slots:
 
     void startWritesVersionLineFirst() {
         QTemporaryDir dir;
-        WriteSettings(dir);
         QProcess program;
-        program.setProcessEnvironment(Environment(dir));
-        program.start(ORVANTA_BIN_DIR "/Orvanta", QStringList());
-        QVERIFY(program.waitForStarted(30000));
+        StartProgram(program, dir);
+        if (QTest::currentTestFailed()) return;
         QString logFile;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -82,6 +88,24 @@ private slots:
         const QList<QByteArray> lines = f.readAll().split('\n');
         QVERIFY2(lines.first().contains("] Software: Orvanta Pro, Version: 1.0.0\r"), lines.first().constData());
         QVERIFY(QFileInfo(logFile).fileName().startsWith("OrvantaLog" + QDate::currentDate().toString("yyyy-MM-dd")));
+    }
+
+    // The web engine and the capture devices' library are loaded when first used, not with the
+    // program: once it has started (its login window is up and its pipe listens) neither is mapped.
+    void startLeavesLaterLibrariesUnloaded() {
+        QTemporaryDir dir;
+        QProcess program;
+        StartProgram(program, dir);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(dir.path()).filePath("App_Pipe_Orvanta")), 30000);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(mapped.contains("libQt5Widgets"));  // the list is the program's own
+        for (const char* library : {"libQt5WebEngineCore", "libQt5WebEngineWidgets", "orvanta_web_engine", "libavdevice"})
+            QVERIFY2(!mapped.contains(library), library);
     }
 };
 

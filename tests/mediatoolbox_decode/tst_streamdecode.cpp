@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QScopeGuard>
 #include <QtTest>
 #include <atomic>
 #include <csignal>
@@ -184,16 +185,28 @@ void TestStreamDecode::setUrl()
 void TestStreamDecode::picturesWithCredentials_data()
 {
     QTest::addColumn<bool>("parameterSetsInSdp");
-    QTest::newRow("parameter sets in the session description") << true;
-    // The stream information then comes from the first key frame's in-band parameter sets.
-    QTest::newRow("parameter sets only in the stream") << false;
+    // Joining: another client keeps the camera streaming, so this one starts between key frames.
+    QTest::addColumn<bool>("joining");
+    QTest::newRow("parameter sets in the session description") << true << false;
+    // The decoder then learns them from the first key frame's in-band parameter sets.
+    QTest::newRow("parameter sets only in the stream") << false << false;
+    QTest::newRow("parameter sets in the session description, joining") << true << true;
+    QTest::newRow("parameter sets only in the stream, joining") << false << true;
 }
 
 void TestStreamDecode::picturesWithCredentials()
 {
     QFETCH(bool, parameterSetsInSdp);
+    QFETCH(bool, joining);
     RtspServer server;
     QVERIFY(server.Start({{"cam", kUser, kPassword, 320, 240}}, 15, parameterSetsInSdp));
+    RtspSink first;
+    KRRtspStreamDecode firstDecoder;
+    const auto stopFirst = qScopeGuard([&firstDecoder] { StopWorker(firstDecoder); });
+    if (joining) {
+        StartDecoder(firstDecoder, first, server.Url(), kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(first.pictures >= 3, 30000);
+    }
     RtspSink sink;
     KRRtspStreamDecode decoder;
     StartDecoder(decoder, sink, server.Url(), kPassword);

@@ -148,6 +148,9 @@ private:
     QString m_url;
 };
 
+// The engine's view of a window (the engine plugin builds a QWebEngineView).
+QWebEngineView* EngineView(WebBaseWidget* window) { return qobject_cast<QWebEngineView*>(window->GetWebView()); }
+
 // The web profiles that windows made and that are not yet deleted.
 int LiveProfiles() {
     int n = 0;
@@ -333,7 +336,7 @@ void TestWebPages::emptyAddressLoadsNothing() {
     WebBaseWidget* window = page->Window();
     QVERIFY(KRProgressHUD::HUDForWidget(window->body()));
     QTest::qWait(500);  // a load would have had time to start
-    QVERIFY(window->GetWebView()->url().isEmpty());
+    QVERIFY(EngineView(window)->url().isEmpty());
     QVERIFY(m_box->WebServer()->Records().isEmpty());
     QVERIFY(window->minimumSize() == QSize(844, 600));
 }
@@ -358,7 +361,7 @@ void TestWebPages::backAndForwardFollowHistory() {
     QTRY_VERIFY_WITH_TIMEOUT(Records(m_box, "load2").size() == 1, kPageTimeoutMs);
     QTRY_VERIFY(back->isEnabled());
     QVERIFY(!forward->isEnabled());
-    QWebEngineView* view = window->GetWebView();
+    QWebEngineView* view = EngineView(window);
     back->click();
     QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString("/"), kPageTimeoutMs);
     QTRY_VERIFY(forward->isEnabled());
@@ -375,12 +378,12 @@ void TestWebPages::noPageStateSurvivesReopening() {
     first->ShowModal();
     WaitForLoad(1);
     // The page keeps its cookie and item while the window lives.
-    first->Window()->GetWebView()->reload();
+    EngineView(first->Window())->reload();
     WaitForLoad(2);
     const QJsonObject again = Records(m_box, "load").at(1).value("value").toObject();
     QCOMPARE(again.value("cookie").toString(), QString("orvanta-test=1"));
     QCOMPARE(again.value("storage").toString(), QString("1"));
-    QVERIFY(first->Window()->Profile()->isOffTheRecord());
+    QVERIFY(EngineView(first->Window())->page()->profile()->isOffTheRecord());
     delete first;
 
     auto* second = new FixedPage<WebBaseWidgetController>(PageUrl());
@@ -429,7 +432,7 @@ void TestWebPages::pageStaysOnItsOrigin() {
     QVERIFY(site.Requests().isEmpty());
     QVERIFY(Requests(m_box, "CampusLivePause").isEmpty());
     QCOMPARE(logout.size(), 0);
-    if (how != "redirect") QCOMPARE(page->Window()->Page()->url().port(), int(CampusLiveWidgetController::kWebPort));
+    if (how != "redirect") QCOMPARE(page->Window()->PageUrl().port(), int(CampusLiveWidgetController::kWebPort));
     QVERIFY(!shell::LogContains("campus-secret"));
 }
 
@@ -437,7 +440,7 @@ void TestWebPages::pageStaysOnItsOrigin() {
 void TestWebPages::openingsLeaveFewProfiles() {
     for (int i = 0; i < 20; ++i) {
         auto* page = new FixedPage<WebBaseWidgetController>(PageUrl());
-        QPointer<QWebEnginePage> engine = page->Window()->Page();
+        QPointer<QWebEnginePage> engine = EngineView(page->Window())->page();
         page->ShowModal();
         if (i % 2 == 0) WaitForLoad(i / 2 + 1);
         delete page;
@@ -726,7 +729,7 @@ void TestWebPages::cloudPageAddress() {
     m_pages << page;
     QCOMPARE(page->Window()->windowTitle(), QString(statistics ? "#358" : "#359"));
     page->ShowModal();
-    QWebEngineView* view = page->Window()->GetWebView();
+    QWebEngineView* view = EngineView(page->Window());
     QTRY_VERIFY_WITH_TIMEOUT(view->url().path().startsWith("/pages/"), kPageTimeoutMs);
     const QUrl url = view->url();
     QCOMPARE(url.path(), QString(statistics ? "/pages/statistics" : "/pages/personal"));
@@ -788,7 +791,7 @@ void TestWebPages::cloudRefusals() {
     QTRY_VERIFY_WITH_TIMEOUT(ToastShown("cloud says no", page->Window()), kPageTimeoutMs);
     QCOMPARE(tokenInvalid.size(), invalid ? 1 : 0);
     QTRY_VERIFY(!KRProgressHUD::HUDForWidget(page->Window()->body()));
-    QVERIFY(page->Window()->GetWebView()->url().isEmpty());
+    QVERIFY(EngineView(page->Window())->url().isEmpty());
 }
 
 void TestWebPages::cloudOnlyStatisticsHasHistoryBar() {

@@ -1,20 +1,12 @@
 #include "WebBaseWidget.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
 
 #include "KRHeadView.h"
+#include "WebEngine.h"
 
 // The scripts live in this static library: their resource is registered by hand (outside any namespace).
 static void InitWebScripts() { Q_INIT_RESOURCE(web_scripts); }
@@ -47,45 +39,6 @@ QString OriginText(const QUrl& url) {
     if (!defaultPort) origin.setPort(url.port());
     return origin.toString(QUrl::FullyEncoded);
 }
-
-// The page of a window: it goes only where the window allows.
-class OwnOriginPage : public QWebEnginePage {
-public:
-    OwnOriginPage(QWebEngineProfile* profile, const WebBaseWidget* window, QObject* parent)
-        : QWebEnginePage(profile, parent), m_window(window) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (m_window->IsOwnOrigin(url)) return true;
-        // An empty frame takes the origin of the page that made it.
-        if (!isMainFrame && url.scheme() == QLatin1String("about")) return true;
-        // Only the origin is logged: the rest of an address can carry a token.
-        qDebug() << "[WebBaseWidget] navigation refused:" << OriginText(url) << "type" << int(type) << "main frame"
-                 << isMainFrame;
-        return false;
-    }
-
-private:
-    const WebBaseWidget* m_window;
-};
-
-// The engine ends a page's processes on its own turns after the page is deleted; a profile that
-// goes before them crashes it. Ours: a page is gone well within this.
-constexpr int kProfileReleaseMs = 2000;
-
-// Empties the profile now and deletes it once the page it served is gone and the engine had its
-// time. Until then the application holds it, so that a quit before the release still frees it.
-void ReleaseProfile(QWebEngineProfile* profile, QObject* page) {
-    profile->clearHttpCache();
-    profile->cookieStore()->deleteAllCookies();
-    profile->setParent(QCoreApplication::instance());
-    QPointer<QWebEngineProfile> guard(profile);
-    auto release = [guard] {
-        QTimer::singleShot(kProfileReleaseMs, QCoreApplication::instance(), [guard] { delete guard.data(); });
-    };
-    if (page) QObject::connect(page, &QObject::destroyed, QCoreApplication::instance(), release);
-    else release();
-}
 }  // namespace
 
 WebBaseWidget::WebBaseWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBaseWidget(parent, flags) {
@@ -98,9 +51,8 @@ WebBaseWidget::WebBaseWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBase
 }
 
 WebBaseWidget::~WebBaseWidget() {
-    // The page (a child of the view) goes before its channel and its profile.
-    if (m_profile) ReleaseProfile(m_profile, m_page);
-    delete m_view;
+    // The page goes before its channel.
+    if (m_engine) m_engine->DeleteView(m_view);
     delete m_channel;
 }
 
@@ -110,35 +62,34 @@ QString WebBaseWidget::StartScript() const {
 }
 
 void WebBaseWidget::InstallBridgeScript() {
-    QWebEngineScriptCollection* scripts = m_profile->scripts();
-    for (const QWebEngineScript& old : scripts->findScripts(kBridgeScriptName)) scripts->remove(old);
-    if (!m_origin.isValid()) return;
-    QWebEngineScript script;
+    if (!m_engine) return;
     // The engine runs the script only on addresses that match the header's pattern.
-    script.setSourceCode(QStringLiteral("// ==UserScript==\n// @include %1/*\n// ==/UserScript==\n%2")
-                             .arg(OriginText(m_origin), StartScript()));
-    script.setName(kBridgeScriptName);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setRunsOnSubFrames(false);
-    scripts->insert(script);
+    const QString source = m_origin.isValid() ? QStringLiteral("// ==UserScript==\n// @include %1/*\n// ==/UserScript==\n%2")
+                                                    .arg(OriginText(m_origin), StartScript())
+                                              : QString();
+    m_engine->SetUserScript(m_view, kBridgeScriptName, source);
 }
 
-QWebEngineView* WebBaseWidget::GetWebView() {
+QWidget* WebBaseWidget::GetWebView() {
     if (m_view) return m_view;
-    // No storage name: an off-the-record profile keeps cookies, local storage and cache in memory.
-    m_profile = new QWebEngineProfile(this);
-    m_view = new QWebEngineView(this);
-    m_page = new OwnOriginPage(m_profile, this, m_view);
-    m_view->setPage(m_page);
-    m_page->setWebChannel(Channel());
-
-    m_profile->clearHttpCache();
-    m_profile->cookieStore()->deleteAllCookies();
-    const QString cache = m_profile->cachePath();
-    if (!cache.isEmpty() && QDir(cache).exists()) QDir().rmdir(cache);
-
-    connect(m_view, &QWebEngineView::loadFinished, this, [this]() { DismissLoading(); });
+    WebEngine* engine = WebEngine::Instance();
+    if (!engine) {
+        m_view = new QWidget(this);
+        return m_view;
+    }
+    WebEngine::Hooks hooks;
+    hooks.acceptNavigation = [this](const QUrl& url, bool isMainFrame) {
+        if (IsOwnOrigin(url)) return true;
+        // An empty frame takes the origin of the page that made it.
+        if (!isMainFrame && url.scheme() == QLatin1String("about")) return true;
+        // Only the origin is logged: the rest of an address can carry a token.
+        qDebug() << "[WebBaseWidget] navigation refused:" << OriginText(url) << "main frame" << isMainFrame;
+        return false;
+    };
+    hooks.loadFinished = [this] { DismissLoading(); };
+    hooks.historyChanged = [this] { emit historyChanged(); };
+    m_view = engine->CreateView(this, Channel(), hooks);
+    m_engine = engine;
     return m_view;
 }
 
@@ -153,7 +104,7 @@ void WebBaseWidget::LoadUrl(const QString& url) {
         GetWebView();
         m_origin = IsWebScheme(address) && !address.host().isEmpty() ? address : QUrl();
         InstallBridgeScript();
-        m_view->load(address);
+        if (m_engine) m_engine->Load(m_view, address);
     }
     ShowLoading();
 }
@@ -163,7 +114,19 @@ bool WebBaseWidget::IsOwnOrigin(const QUrl& url) const {
            url.host().compare(m_origin.host(), Qt::CaseInsensitive) == 0 && PortOf(url) == PortOf(m_origin);
 }
 
-bool WebBaseWidget::PageIsOnOwnOrigin() const { return m_page && IsOwnOrigin(m_page->url()); }
+bool WebBaseWidget::PageIsOnOwnOrigin() const { return m_engine && IsOwnOrigin(PageUrl()); }
+
+QUrl WebBaseWidget::PageUrl() const { return m_engine ? m_engine->Url(m_view) : QUrl(); }
+
+void WebBaseWidget::RunJavaScript(const QString& code) {
+    if (m_engine) m_engine->RunJavaScript(m_view, code);
+}
+
+void WebBaseWidget::Go(int step) {
+    if (m_engine) m_engine->Go(m_view, step);
+}
+
+bool WebBaseWidget::CanGo(int step) const { return m_engine && m_engine->CanGo(m_view, step); }
 
 void WebBaseWidget::SetTitle(const QString& title) {
     setWindowTitle(title);  // the head view follows the window title when it is polished

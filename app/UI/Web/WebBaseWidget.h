@@ -8,9 +8,7 @@
 
 class QVBoxLayout;
 class QWebChannel;
-class QWebEnginePage;
-class QWebEngineProfile;
-class QWebEngineView;
+class WebEngine;
 
 // A window that shows one web page, with the bridge script and a web channel for the program's
 // objects. The page stays on the origin (scheme, host, port) of the address the program opened:
@@ -26,10 +24,9 @@ public:
     explicit WebBaseWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~WebBaseWidget() override;
 
-    // Builds the page machinery on the first call.
-    QWebEngineView* GetWebView();
-    QWebEnginePage* Page() const { return m_page; }
-    QWebEngineProfile* Profile() const { return m_profile; }
+    // Builds the page machinery on the first call: the engine's view (a QWebEngineView), or an
+    // empty widget when the engine cannot be loaded.
+    QWidget* GetWebView();
     QVBoxLayout* MainLayout() const { return m_layout; }
 
     // An empty address loads nothing; the loading indicator shows either way until a load ends.
@@ -42,6 +39,16 @@ public:
     bool IsOwnOrigin(const QUrl& url) const;
     // True while the page shows an address on its own origin.
     bool PageIsOnOwnOrigin() const;
+    // The page's address; empty before a page is built.
+    QUrl PageUrl() const;
+    void RunJavaScript(const QString& code);
+    // step -1 goes back in the page's history, 1 forward.
+    void Go(int step);
+    bool CanGo(int step) const;
+
+signals:
+    // Going back or forward became possible or impossible.
+    void historyChanged();
 
 private:
     QWebChannel* Channel();
@@ -50,9 +57,8 @@ private:
     void InstallBridgeScript();
 
     QVBoxLayout* m_layout = nullptr;
-    QWebEngineView* m_view = nullptr;
-    QWebEnginePage* m_page = nullptr;
-    QWebEngineProfile* m_profile = nullptr;
+    QWidget* m_view = nullptr;
+    WebEngine* m_engine = nullptr;  // set with an engine's view
     QWebChannel* m_channel = nullptr;
     QUrl m_origin;
 };

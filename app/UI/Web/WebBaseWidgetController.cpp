@@ -2,8 +2,6 @@
 
 #include <QDebug>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include "JsNativeObject.h"
 #include "WebBaseWidget.h"
@@ -61,5 +59,5 @@ void WebBaseWidgetController::RunJavaScript(const QString& code) {
         qDebug() << "[WebBaseWidgetController] script not run off the page's origin";
         return;
     }
-    Window()->Page()->runJavaScript(code);
+    Window()->RunJavaScript(code);
 }

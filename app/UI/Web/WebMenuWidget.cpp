@@ -5,8 +5,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include "KRQssReader.h"
 
@@ -14,7 +12,7 @@ WebMenuWidget::WebMenuWidget(QWidget* parent, Qt::WindowFlags flags) : WebBaseWi
 
 void WebMenuWidget::BuildMenu() {
     if (m_bar) return;
-    QWebEngineView* view = GetWebView();
+    QWidget* view = GetWebView();
     m_bar = new QFrame(this);
     auto* barLayout = new QVBoxLayout(m_bar);
     barLayout->setContentsMargins(0, 8, 0, 0);
@@ -38,22 +36,19 @@ void WebMenuWidget::BuildMenu() {
     setStyleSheet(styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
                                      QStringLiteral("web_menu_widget.qss")));
 
-    connect(m_back, &QPushButton::clicked, view, [view]() {
-        view->triggerPageAction(QWebEnginePage::Back);
+    connect(m_back, &QPushButton::clicked, this, [this, view]() {
+        Go(-1);
         view->setFocus(Qt::OtherFocusReason);
     });
-    connect(m_forward, &QPushButton::clicked, view, [view]() {
-        view->triggerPageAction(QWebEnginePage::Forward);
+    connect(m_forward, &QPushButton::clicked, this, [this, view]() {
+        Go(1);
         view->setFocus(Qt::OtherFocusReason);
     });
-    connect(view->pageAction(QWebEnginePage::Back), &QAction::changed, this, &WebMenuWidget::HandleWebActionChanged);
-    connect(view->pageAction(QWebEnginePage::Forward), &QAction::changed, this,
-            &WebMenuWidget::HandleWebActionChanged);
+    connect(this, &WebBaseWidget::historyChanged, this, &WebMenuWidget::HandleWebActionChanged);
     HandleWebActionChanged();
 }
 
 void WebMenuWidget::HandleWebActionChanged() {
-    QWebEngineView* view = GetWebView();
-    m_back->setEnabled(view->pageAction(QWebEnginePage::Back)->isEnabled());
-    m_forward->setEnabled(view->pageAction(QWebEnginePage::Forward)->isEnabled());
+    m_back->setEnabled(CanGo(-1));
+    m_forward->setEnabled(CanGo(1));
 }
