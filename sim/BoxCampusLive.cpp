@@ -25,7 +25,7 @@ function record(kind, value) {
     var x = new XMLHttpRequest();
     x.open("POST", "/record", true);
     x.setRequestHeader("Content-Type", "application/json");
-    x.send(JSON.stringify({kind: kind, value: value}));
+    x.send(JSON.stringify({kind: kind, value: value, page: @PAGE@}));
     document.getElementById("log").textContent += kind + " " + JSON.stringify(value) + "\n";
 }
 window.nativeInterceptCallback = function (info) { record("callback", info); };
@@ -45,7 +45,7 @@ const char kSecondPage[] = R"HTML(<!doctype html>
 <script>
 var x = new XMLHttpRequest();
 x.open("POST", "/record", true);
-x.send(JSON.stringify({kind: "load2", value: location.href}));
+x.send(JSON.stringify({kind: "load2", value: location.href, page: @PAGE@}));
 </script></body></html>)HTML";
 
 QString RandomText() {
@@ -60,6 +60,17 @@ BoxSimulator::Reply Token(BoxSimulator* box) {
                            {"Sn", QStringLiteral("SN %1+").arg(box->GetOptions().hwid)},
                            {"ExpireTime", QDateTime::currentSecsSinceEpoch() + kTokenLifetimeSeconds}};
     return {0, QString(), {{"TokenItem", item}}};
+}
+
+const std::string kPageMarker = "@PAGE@";
+
+// A page with its serving number in place of the marker.
+std::string Numbered(const char* page, int number) {
+    std::string text = page;
+    const std::string value = std::to_string(number);
+    for (size_t at = text.find(kPageMarker); at != std::string::npos; at = text.find(kPageMarker, at + value.size()))
+        text.replace(at, kPageMarker.size(), value);
+    return text;
 }
 
 }  // namespace
@@ -83,16 +94,18 @@ bool BoxWebServer::Start(const QString& address, quint16 port, QString* error) {
     }
     m_server = std::make_unique<httplib::Server>();
     m_server->set_payload_max_length(kMaxRecordBytes);
-    m_server->Get("/", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(kTestPage, "text/html; charset=utf-8");
+    m_server->Get("/", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Numbered(kTestPage, ++m_served), "text/html; charset=utf-8");
     });
-    m_server->Get("/page2.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(kSecondPage, "text/html; charset=utf-8");
+    m_server->Get("/page2.html", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Numbered(kSecondPage, ++m_served), "text/html; charset=utf-8");
     });
     m_server->Post("/record", [this](const httplib::Request& req, httplib::Response& res) {
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (doc.isObject() && m_records.size() < kMaxRecords) m_records << doc.object();
+        // A page served before the last clear may still send what it saw: that is not kept.
+        const bool current = doc.object().value(QStringLiteral("page")).toInt() >= m_firstPage;
+        if (doc.isObject() && current && m_records.size() < kMaxRecords) m_records << doc.object();
         res.status = 204;
     });
     if (!m_server->bind_to_port(address.toStdString(), port)) {
@@ -118,4 +131,5 @@ QList<QJsonObject> BoxWebServer::Records() const {
 void BoxWebServer::ClearRecords() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_records.clear();
+    m_firstPage = m_served + 1;
 }

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,8 +36,11 @@ public:
 
     bool Start(const QString& address, quint16 port, QString* error = nullptr);
     void Stop();
-    // What the page recorded: {"kind": "load" | "load2" | "callback", "value": ...}, oldest first.
+    // What the pages recorded: {"kind": "load" | "load2" | "callback", "value": ..., "page": n},
+    // oldest first; n numbers the pages in the order they were served, from 1.
     QList<QJsonObject> Records() const;
+    // Forgets the records, and from now on takes none from a page served before: a window closed
+    // earlier may still be sending one.
     void ClearRecords();
 
 private:
@@ -44,4 +48,6 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     QList<QJsonObject> m_records;
+    std::atomic<int> m_served{0};
+    int m_firstPage = 1;  // under m_mutex
 };

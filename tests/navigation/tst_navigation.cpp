@@ -131,7 +131,8 @@ private slots:
     void closingLoginWindowEndsProgram();
 
 private:
-    void LoginTo(bool castOnly);
+    // False once the login failed: the caller stops there (what follows needs its windows).
+    bool LoginTo(bool castOnly);
     Device BoxDevice();
     void UseBoxAddress();
     QString ShotFolder() const { return m_shots.path() + '/'; }
@@ -182,8 +183,9 @@ void TestNavigation::UseBoxAddress() {
     m_manager->GetDataCenter()->UpdateDevice(device);
 }
 
-void TestNavigation::LoginTo(bool castOnly) {
+bool TestNavigation::LoginTo(bool castOnly) {
     shell::LoginThroughWindow(m_manager, m_box, castOnly);
+    return !QTest::currentTestFailed();
 }
 
 // --- navigation ---
@@ -193,7 +195,7 @@ void TestNavigation::controlLoginShowsMainWindow() {
     // The classroom's windows close with the box login.
     m_manager->ClassroomManager()->ShowCourseContainer();
     QPointer<CourseContainerWidgetController> courses = m_manager->ClassroomManager()->CourseContainer();
-    LoginTo(false);
+    QVERIFY(LoginTo(false));
     QVERIFY(m_manager->HomeController()->Widget()->isVisible());
     QTRY_VERIFY(!loginWindow);  // deleted with its controller
     QTRY_VERIFY(!courses);
@@ -201,7 +203,7 @@ void TestNavigation::controlLoginShowsMainWindow() {
 }
 
 void TestNavigation::castOnlyLoginCastsAndShowsSender() {
-    LoginTo(true);
+    QVERIFY(LoginTo(true));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->IsCasting(), 15000);
     const QList<QJsonObject> casts = Requests(m_box, "CastControl");
     QCOMPARE(casts.size(), 1);
@@ -275,7 +277,7 @@ void TestNavigation::closingLoginWindowEndsProgram() {
 }
 
 void TestNavigation::photosClosedReturnsToSender() {
-    LoginTo(true);
+    QVERIFY(LoginTo(true));
     m_manager->ShowPhotos(0);
     QVERIFY(!m_manager->CastController()->Widget()->isVisible());
     m_manager->PhotosController()->Close();
@@ -285,7 +287,7 @@ void TestNavigation::photosClosedReturnsToSender() {
 }
 
 void TestNavigation::castToControl() {
-    LoginTo(true);
+    QVERIFY(LoginTo(true));
     CastWidgetController* cast = m_manager->CastController();
     QWidget* window = cast->Widget();
     cast->OnCastToCtrl();
@@ -297,7 +299,7 @@ void TestNavigation::castToControl() {
 }
 
 void TestNavigation::castToControlRefused() {
-    LoginTo(true);
+    QVERIFY(LoginTo(true));
     m_box->RefuseRequest("ApplyRemote", 9, QStringLiteral("control is taken"));
     CastWidgetController* cast = m_manager->CastController();
     cast->OnCastToCtrl();
@@ -359,7 +361,7 @@ void TestNavigation::senderClickKeepsButton() {
 }
 
 void TestNavigation::senderFollowsCastState() {
-    LoginTo(true);
+    QVERIFY(LoginTo(true));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->IsCasting(), 15000);
     SenderWidget* sender = m_manager->CastController()->Window()->Sender();
     QTRY_VERIFY(sender->SenderButton()->isChecked());
@@ -385,14 +387,14 @@ void TestNavigation::senderUnreachableThenReachable() {
     QVERIFY(sender->SenderButton()->isChecked());
     m_manager->GetDataCenter()->UpdateCasting(false);
 
-    LoginTo(true);
+    QVERIFY(LoginTo(true));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->IsCasting(), 15000);
     QVERIFY(sender->SenderButton()->isEnabled());
     QCOMPARE(sender->TitleLabel()->text(), QString("#635"));
 }
 
 void TestNavigation::senderCloseWhileCasting() {
-    LoginTo(true);
+    QVERIFY(LoginTo(true));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->IsCasting(), 15000);
     m_box->ClearRequestLog();
     CastWidgetController* cast = m_manager->CastController();
@@ -408,7 +410,7 @@ void TestNavigation::senderCloseWhileCasting() {
 }
 
 void TestNavigation::senderCloseWhileNotCasting() {
-    LoginTo(true);
+    QVERIFY(LoginTo(true));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->IsCasting(), 15000);
     m_manager->StopOrvanta();
     QTRY_VERIFY_WITH_TIMEOUT(!m_manager->GetDataCenter()->IsCasting(), 15000);
@@ -486,7 +488,7 @@ void TestNavigation::recordPauseButtonByFlag() {
 }
 
 void TestNavigation::recordButtonsReachBox() {
-    LoginTo(false);
+    QVERIFY(LoginTo(false));
     QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify") > 0, 15000);
     m_manager->Record(1);
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->IsRecording(), 15000);
@@ -525,7 +527,7 @@ void TestNavigation::recordOffClosesDialog() {
 }
 
 void TestNavigation::recordElapsedFromBoxStatus() {
-    LoginTo(false);
+    QVERIFY(LoginTo(false));
     QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify") > 0, 15000);
     m_box->SetStatusField("RecordElapsedTime", 3725);
     m_box->SetStatusField("Recording", true);
@@ -538,7 +540,7 @@ void TestNavigation::recordElapsedFromBoxStatus() {
 }
 
 void TestNavigation::recordIndicatorCentredOverMainWindow() {
-    LoginTo(false);
+    QVERIFY(LoginTo(false));
     QWidget* home = m_manager->HomeController()->Widget();
     m_manager->OnRecordClicked(true);
     RecordWidgetController* indicator = m_manager->RecordIndicator();
@@ -856,7 +858,7 @@ void TestNavigation::welcomeState() {
 }
 
 void TestNavigation::welcomeRequests() {
-    LoginTo(false);
+    QVERIFY(LoginTo(false));
     QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify") > 0, 15000);
     WelcomeThemeWidgetController controller;
     SetWelcomeTheme(m_box, 1, true, 0, 0);
@@ -885,7 +887,7 @@ void TestNavigation::welcomeRequests() {
 }
 
 void TestNavigation::welcomeCloseSendsExit() {
-    LoginTo(false);
+    QVERIFY(LoginTo(false));
     QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify") > 0, 15000);
     WelcomeThemeWidgetController controller;
     SetWelcomeTheme(m_box, 1, true, 0, 0);
@@ -898,7 +900,7 @@ void TestNavigation::welcomeCloseSendsExit() {
 }
 
 void TestNavigation::welcomeRefusalShowsMessage() {
-    LoginTo(false);
+    QVERIFY(LoginTo(false));
     QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify") > 0, 15000);
     WelcomeThemeWidgetController controller;
     SetWelcomeTheme(m_box, 1, true, 0, 0);

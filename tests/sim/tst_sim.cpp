@@ -10,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "BoxCampusLive.h"
 #include "BoxSimulator.h"
 #include "BoxStreamSource.h"
 #include "CommonApi.h"
@@ -401,6 +402,49 @@ private slots:
         QVERIFY(error.startsWith("announcements"));
         QCOMPARE(announced.count(), 0);
         QVERIFY(!box.IsRunning());
+    }
+
+    // A page of the web server that was served before ClearRecords (a window an earlier test closed)
+    // may still post a record; only pages served since count.
+    void webRecordsOfEarlierPagesAreDropped() {
+        BoxWebServer web;
+        const QString address = testnet::Address(48);
+        const quint16 port = testnet::Port(48);
+        QString error;
+        QVERIFY2(web.Start(address, port, &error), qPrintable(error));
+        QNetworkAccessManager network;
+        const QString root = QStringLiteral("http://%1:%2").arg(address).arg(port);
+        auto serve = [&](const QString& path) {
+            QNetworkReply* reply = network.get(QNetworkRequest(QUrl(root + path)));
+            QSignalSpy done(reply, &QNetworkReply::finished);
+            done.wait(10000);
+            const QRegularExpressionMatch page = QRegularExpression("page: (\\d+)").match(QString::fromUtf8(reply->readAll()));
+            reply->deleteLater();
+            return page.hasMatch() ? page.captured(1).toInt() : -1;
+        };
+        auto record = [&](int page) {
+            QNetworkRequest request(QUrl(root + "/record"));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            const QJsonObject body{{"kind", "load"}, {"value", page}, {"page", page}};
+            QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson());
+            QSignalSpy done(reply, &QNetworkReply::finished);
+            done.wait(10000);
+            reply->deleteLater();
+            return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        };
+        const int earlier = serve("/");
+        QCOMPARE(earlier, 1);
+        QCOMPARE(record(earlier), 204);
+        QCOMPARE(web.Records().size(), 1);
+        web.ClearRecords();
+        QCOMPARE(record(earlier), 204);
+        QVERIFY(web.Records().isEmpty());
+        const int current = serve("/page2.html");
+        QCOMPARE(current, 2);
+        QCOMPARE(record(current), 204);
+        QCOMPARE(record(earlier), 204);
+        QCOMPARE(web.Records().size(), 1);
+        QCOMPARE(web.Records().first().value("page").toInt(), current);
     }
 
     void programDocumentsItsOptions() {

@@ -3,6 +3,9 @@
 // answers, and the cloud's lesson statistics and personal centre pages.
 #include <QtTest>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -833,6 +836,20 @@ void TestWebPages::cloudOpenersConnectPages() {
     QVERIFY(m_manager->GetSettings()->GetAutoLoginAccount().isEmpty());
 }
 
+// Mesa's GL driver (loaded for the X display) is unloaded when the display closes, before the
+// leak check at exit: what its globals still held then counts as leaked, in an unknown module.
+// Kept loaded, its globals still reach their memory and nothing is reported.
+void KeepGlDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const QString path = QString::fromLocal8Bit(info->dlpi_name);
+            if (path.contains(QLatin1String("/dri/")) && path.endsWith(QLatin1String("_dri.so")))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 // The web engine draws into a real X display: the test starts an Xvfb of its own first.
 int main(int argc, char** argv) {
     XvfbServer xvfb;
@@ -847,7 +864,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestWebPages test;
-    return QTest::qExec(&test, argc, argv);
+    const int failed = QTest::qExec(&test, argc, argv);
+    KeepGlDriversLoaded();
+    return failed;
 }
 
 #include "tst_web_pages.moc"
