@@ -215,8 +215,7 @@ BoxSimulator::Reply BoxOnlineRoom::MicControl(const QJsonObject& request) {
         // Every member classroom.
         for (const QJsonValue& v : m_room.value(QStringLiteral("SlaveClasses")).toArray())
             changed << v.toObject().value(QStringLiteral("EduUuid")).toString();
-    } else {
-        if (Member(uuid).isEmpty()) return BoxSimulator::Reply{kBadRequest, QStringLiteral("no such classroom"), {}};
+    } else if (!Member(uuid).isEmpty()) {
         changed << uuid;
     }
     for (const QString& id : changed) {
