@@ -235,3 +235,22 @@ render photos_selected photos_selected.png
 render wallpaper_folder wallpaper_folder.png
 render image_overlay image_hover.png "#0078FF" "none"
 render image_overlay image_pressed.png "#0078FF" "rgba(0,0,0,0.25)"
+# The in-class room: row backgrounds (online, offline), the master's and a member's badge and the
+# member microphone by state.
+render olcr_row olcr_in_class_online.png "#DDDDDD" "#FFFFFF"
+render olcr_row olcr_in_class_offline.png "#DDDDDD" "#F1F1F1"
+render olcr_badge course_local_normal.png "#0078FF"
+render olcr_badge icon_course_slave_bg.png "#2CC55E"
+for state in normal:#0078FF hover:#3288E8 pressed:#0058B3 disable:#CCCCCC; do
+  render olcr_mic_on "olcr_mic_on_${state%%:*}.png" "${state#*:}"
+  render olcr_mic_off "olcr_mic_off_${state%%:*}.png" "${state#*:}" "#D0021B"
+done
+# Remote member tiles: the notices, the camera by source and the microphone.
+render member_offline icon_member_offline.png "#999999"
+render member_leaved icon_member_leaved.png "#999999"
+render member_no_picture icon_member_no_picture.png "#999999"
+render video_source_teacher icon_video_source_teacher.png "#FFFFFF" "rgba(0,0,0,0.55)"
+render video_source_student icon_video_source_student.png "#FFFFFF" "rgba(0,0,0,0.55)"
+render video_source_platform icon_video_source_platform.png "#FFFFFF" "rgba(0,0,0,0.55)"
+render mic_status icon_mic_status_on.png "#FFFFFF" "rgba(0,0,0,0.55)"
+render mic_status_off icon_mic_status_off.png "#FFFFFF" "rgba(0,0,0,0.55)"

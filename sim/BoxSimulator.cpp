@@ -26,6 +26,7 @@
 #include "BoxNetwork.h"
 #include "BoxQuestions.h"
 #include "BoxPens.h"
+#include "BoxOnlineRoom.h"
 #include "BoxSignIn.h"
 #include "BoxPersonal.h"
 #include "BoxSystem.h"
@@ -142,6 +143,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallQuestionsBehaviour(this);
     InstallPensBehaviour(this);
     InstallSignInBehaviour(this);
+    InstallOnlineRoomBehaviour(this);
     InstallPersonalBehaviour(this);
     InstallSystemBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);

@@ -378,6 +378,9 @@ void TestClassroom::olcrStatusRows() {
     QPointer<CourseContainerWidgetController> courses = Classroom()->CourseContainer();
     Data()->UpdateCloudLoginStatus(1);
     QSignalSpy finish(Classroom(), &HDKTClassroomManager::finishClass);
+    // The room's own first load is not what this test counts.
+    QVERIFY(m_trip.Run());
+    m_box->ClearRequestLog();
 
     Data()->UpdateOLCRStatus(to);
     QCOMPARE(finish.count(), finished ? 1 : 0);
@@ -390,7 +393,7 @@ void TestClassroom::olcrStatusRows() {
     QCOMPARE(m_box->SubscriberCount("OLCRRemainingTimeNotify"), remainingSubscribers);
     QTRY_COMPARE(bool(inClass), inClassKept);
     QTRY_COMPARE(bool(courses), coursesKept);
-    if (inClassKept) QCOMPARE(inClass->Calls(), QStringList{"LoadInClassStatus"});
+    if (inClassKept) QCOMPARE(Requests(m_box, "OLCRGetInClassStatus").size(), 1);
 }
 
 void TestClassroom::unauthorizedLeavesOnlyItsWindows() {

@@ -59,6 +59,8 @@ void OLCRFinishClassWidgetController::Stop() {
 
 void OLCRFinishClassWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
     if (manager != m_stopManager) return;
+    // The box goes with its parent window (a logout deletes the home window first).
+    if (!m_box) return;
     KRProgressHUD::hideHUDForWidget(m_box->ContentWidget());
     if (response->GetResult() != 0) {
         // A refusal is a failure: the box stays open with the box's reason.
@@ -69,7 +71,7 @@ void OLCRFinishClassWidgetController::OnCallApiDidSuccess(ApiManager* manager, A
 }
 
 void OLCRFinishClassWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
-    if (manager != m_stopManager) return;
+    if (manager != m_stopManager || !m_box) return;
     KRProgressHUD::hideHUDForWidget(m_box->ContentWidget());
     m_box->ShowWarningToastIfNeeded(response->GetMessage());
 }

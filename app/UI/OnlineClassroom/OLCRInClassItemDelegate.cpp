@@ -1,0 +1,146 @@
+#include "OLCRInClassItemDelegate.h"
+
+#include <QAbstractItemView>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "KRLocalization.h"
+#include "OLCRInClassItemModel.h"
+
+namespace {
+constexpr int kOnline = 1;
+constexpr int kSideMargin = 44;
+constexpr int kBottomMargin = 10;
+constexpr int kBadgeSize = 30;
+constexpr int kBadgeLeft = 10;
+constexpr int kTextGap = 7;
+constexpr int kLineTop = 15;
+constexpr int kLineWidth = 280;
+constexpr int kLineHeight = 16;
+constexpr int kLineGap = 6;
+constexpr int kMicSize = 20;
+constexpr int kMicRight = 15;
+constexpr int kPixelSize = 12;
+constexpr int kMasterText = 1407;
+constexpr int kClassSuffixText = 941;
+constexpr int kStateNormal = 0;
+constexpr int kStateHover = 1;
+constexpr int kStatePressed = 2;
+// Colours the row names.
+const QColor kBadgeText(0xFF, 0xFF, 0xFF);
+const QColor kOnlineText(0x33, 0x33, 0x33);
+const QColor kOfflineText(0x99, 0x99, 0x99);
+const QColor kSeparator(0xD8, 0xD8, 0xD8);
+}  // namespace
+
+OLCRInClassItemDelegate::OLCRInClassItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+OLCRInClassInfo OLCRInClassItemDelegate::Info(const QModelIndex& index) {
+    return index.data(OLCRInClassItemModel::InfoRole).value<OLCRInClassInfo>();
+}
+
+bool OLCRInClassItemDelegate::ShowsMic(const OLCRInClassInfo& info) {
+    return info.GetIsCurrentMasterClass() && !info.GetIsMasterClass();
+}
+
+QString OLCRInClassItemDelegate::MicPicture(const OLCRInClassInfo& info, int buttonState, bool mouseOver) {
+    const QString on = info.GetMicStatus() ? QStringLiteral("on") : QStringLiteral("off");
+    QString state = QStringLiteral("normal");
+    if (info.GetStatus() != kOnline) {
+        state = QStringLiteral("disable");
+    } else if (mouseOver && buttonState == kStatePressed) {
+        state = QStringLiteral("pressed");
+    } else if (mouseOver && buttonState == kStateHover) {
+        state = QStringLiteral("hover");
+    }
+    return QStringLiteral(":/olcr_mic_%1_%2.png").arg(on, state);
+}
+
+QString OLCRInClassItemDelegate::ClassLine(const OLCRInClassInfo& info) {
+    if (!info.GetClassName().isEmpty())
+        return QStringLiteral("%1%2").arg(info.GetClassName().trimmed(), kr::Text(kClassSuffixText));
+    return QStringLiteral("%1").arg(info.GetUserName());
+}
+
+QString OLCRInClassItemDelegate::BadgeText(const OLCRInClassInfo& info) {
+    return info.GetIsMasterClass() ? kr::Text(kMasterText) : info.GetRemark();
+}
+
+QRect OLCRInClassItemDelegate::RowRect(const QRect& itemRect) {
+    return itemRect.adjusted(kSideMargin, 0, -kSideMargin, -kBottomMargin);
+}
+
+QRect OLCRInClassItemDelegate::MicRect(const QRect& itemRect) {
+    const QRect row = RowRect(itemRect);
+    return QRect(row.right() - kMicSize - kMicRight, row.center().y() - kMicSize / 2, kMicSize, kMicSize);
+}
+
+QSize OLCRInClassItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    return index.isValid() ? QSize(kWidth, kHeight) : QSize(0, 0);
+}
+
+void OLCRInClassItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    if (!index.isValid()) return;
+    const OLCRInClassInfo info = Info(index);
+    const bool online = info.GetStatus() == kOnline;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+
+    const QRect row = RowRect(option.rect);
+    painter->drawPixmap(row, QPixmap(online ? QStringLiteral(":/olcr_in_class_online.png")
+                                            : QStringLiteral(":/olcr_in_class_offline.png")));
+
+    const QRect badge(row.left() + kBadgeLeft, row.center().y() - kBadgeSize / 2, kBadgeSize, kBadgeSize);
+    painter->drawPixmap(badge, QPixmap(info.GetIsMasterClass() ? QStringLiteral(":/course_local_normal.png")
+                                                               : QStringLiteral(":/icon_course_slave_bg.png")));
+    QFont font = painter->font();
+    font.setPixelSize(kPixelSize);
+    painter->setFont(font);
+    painter->setPen(kBadgeText);
+    painter->drawText(badge, Qt::AlignCenter, BadgeText(info));
+
+    painter->setPen(online ? kOnlineText : kOfflineText);
+    const QFontMetrics metrics = painter->fontMetrics();
+    const QRect school(badge.right() + kTextGap, row.top() + kLineTop, kLineWidth, kLineHeight);
+    painter->drawText(school, Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(info.GetSchoolName(), Qt::ElideRight, school.width()));
+    const QRect classes(school.left(), school.bottom() + kLineGap, kLineWidth, kLineHeight);
+    painter->drawText(classes, Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(ClassLine(info), Qt::ElideRight, classes.width()));
+
+    if (ShowsMic(info)) {
+        painter->setPen(kSeparator);
+        painter->drawLine(school.topRight() + QPoint(0, 2), classes.bottomRight());
+        const bool mouseOver = option.state & QStyle::State_MouseOver;
+        const int state = index.data(OLCRInClassItemModel::MicStateRole).toInt();
+        painter->drawPixmap(MicRect(option.rect), QPixmap(MicPicture(info, state, mouseOver)));
+    }
+    painter->restore();
+}
+
+bool OLCRInClassItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) {
+    if (!index.isValid() || !model) return false;
+    const OLCRInClassInfo info = Info(index);
+    // Only rows that draw a microphone react to it.
+    if (info.GetStatus() != kOnline || !ShowsMic(info)) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) {
+        return false;
+    }
+    const QPoint pos = static_cast<QMouseEvent*>(event)->pos();
+    const int old = index.data(OLCRInClassItemModel::MicStateRole).toInt();
+    if (MicRect(option.rect).contains(pos)) {
+        int state = kStateHover;
+        if (type == QEvent::MouseButtonPress) {
+            emit micControl(index);
+            state = kStatePressed;
+        }
+        if (old != state) return model->setData(index, state, OLCRInClassItemModel::MicStateRole);
+        return false;
+    }
+    if (old != kStateNormal) return model->setData(index, kStateNormal, OLCRInClassItemModel::MicStateRole);
+    return false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "MemberBaseDelegate.h"
+
+// A tile of the remote member list: the base tile with the camera and microphone icons.
+class RemoteMemberDelegate : public MemberBaseDelegate {
+    Q_OBJECT
+public:
+    using MemberBaseDelegate::MemberBaseDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void PaintExtra(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    struct Icon {
+        QString picture;
+        QPoint topLeft;
+    };
+    // The icons of a tile in rect, in the order they are drawn.
+    static QList<Icon> Icons(const OLCRAttendClass& member, const QRect& rect);
+
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 94;
+};

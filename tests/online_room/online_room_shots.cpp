@@ -1,0 +1,130 @@
+// Pictures of the in-class room of an online lesson (a master and three member classrooms) and of
+// the remote member list beside the live picture. Run under Xvfb:
+//   online_room_shots [--address ip] [--out docs]
+#include <QApplication>
+#include <QListView>
+#include <QTemporaryDir>
+
+#include "BoxClassroom.h"
+#include "BoxOnlineRoom.h"
+#include "BoxSimulator.h"
+#include "DataCenter.h"
+#include "HDKTClassroomManager.h"
+#include "HomeWidget.h"
+#include "HomeWidgetController.h"
+#include "KRContainer.h"
+#include "LiveDisplayLogin.h"
+#include "MemberBaseModel.h"
+#include "OLCRInClassItemModel.h"
+#include "OLCRInClassWidget.h"
+#include "OLCRInClassWidgetController.h"
+#include "OVManager.h"
+#include "PictureTool.h"
+#include "RemoteMemberListWidget.h"
+
+namespace {
+using picture_tool::kWaitMs;
+using picture_tool::Pump;
+using picture_tool::WaitFor;
+
+DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
+
+void SetHeader(BoxClassroom* lesson, int kind) {
+    const QJsonObject header{{"Type", kind}, {"LessonMode", 2}, {"TeacherAccountType", 1}, {"LessonId", "lesson-1"},
+                             {"ClassTeacherId", "T-1"}};
+    lesson->SetLessonHeader(header);
+    HDKTLessonHeaderData record;
+    record.SetPropertyWithJsonObject(header);
+    Data()->UpdateHDKTLessonHeaderData(record);
+}
+
+// Names and classes that read like a real lesson.
+QJsonObject Room(BoxOnlineRoom* room, int members) {
+    static const QStringList schools{"Riverside Primary", "Hillview School", "Northgate Academy", "Lakeside School",
+                                     "Elm Park School"};
+    QJsonObject out = room->MakeRoom(members, "T-1");
+    QJsonObject master = out.value("MasterClass").toObject();
+    master.insert("School", QJsonObject{{"SchoolName", "Central School"}});
+    master.insert("ShowName", "Central School");
+    out.insert("MasterClass", master);
+    QJsonArray slaves = out.value("SlaveClasses").toArray();
+    for (int i = 0; i < slaves.size(); ++i) {
+        QJsonObject m = slaves.at(i).toObject();
+        m.insert("School", QJsonObject{{"SchoolName", schools.value(i % schools.size())}});
+        m.insert("ShowName", schools.value(i % schools.size()));
+        if (i == 1) m.insert("Status", 2);
+        if (i == 0) m.insert("MicStatus", 1);
+        if (i == 2) m.insert("VideoSource", 2);
+        slaves.replace(i, m);
+    }
+    out.insert("SlaveClasses", slaves);
+    return out;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/online_room_shots_settings.json"));
+    const picture_tool::CommandLine line(app, QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
+                                         {}, QStringLiteral("docs"));
+    const QString folder = line.Out() + '/';
+    QTemporaryDir sandbox;
+    BoxSimulator::Options o = line.BoxOptions();
+    o.httpPort = 9072;
+    o.sandbox = sandbox.path();
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    OVManager* manager = OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
+    // The box as the login window records it: the thumbnails come from its address only.
+    Device device = Data()->GetDevice();
+    device.SetIpv4(o.address);
+    Data()->UpdateDevice(device);
+    AppManager::DefaultManager()->StartStatusSync();
+    manager->ShowHomeWidget();
+    QWidget* window = manager->HomeController()->Widget();
+    window->setGeometry(40, 40, 1280, 760);
+    Pump(300);
+    int failures = 0;
+    BoxClassroom* lesson = BoxClassroom::Of(&box);
+    BoxOnlineRoom* room = BoxOnlineRoom::Of(&box);
+    HDKTClassroomManager* classroom = manager->ClassroomManager();
+
+    // The in-class room of a lesson led here.
+    SetHeader(lesson, 1);
+    room->SetRoom(Room(room, 3));
+    classroom->LoadCourseInClass();
+    Pump(500);
+    {
+        OLCRInClassWidgetController inClass(window, nullptr);
+        inClass.Show();
+        OLCRInClassWidget* dialog = inClass.Room();
+        if (!WaitFor([&] { return dialog->Model()->rowCount() == 4; })) return 4;
+        dialog->move(360, 100);
+        Pump(300);
+        failures += picture_tool::SaveFrame(*dialog, folder + "online_room-in-class.png") ? 0 : 1;
+    }
+
+    // The member list beside the live picture: six member classrooms, one on the remote display.
+    room->SetRoom(Room(room, 6));
+    room->SetRemoteDisplay(QJsonArray{QJsonObject{{"ParticipantToken", "member-3"}, {"VideoSource", 2}}});
+    manager->HomeController()->ShowMemberList();
+    auto* page = qobject_cast<RemoteMemberListWidget*>(manager->HomeController()->GetHomeWidget()->RightPanel()->CurrentWidget());
+    if (!page) return 5;
+    room->SetRemoteSurface(false);
+    Pump(300);
+    room->SetRemoteSurface(true);
+    QAbstractItemModel* model = page->ListView()->model();
+    // The thumbnails come with the list's first round.
+    if (!WaitFor([&] {
+            return model->rowCount() == 5 && !model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull() &&
+                   model->index(3, 0).data(MemberBaseModel::SelectedRole).toBool();
+        }))
+        return 6;
+    Pump(300);
+    failures += picture_tool::SaveFrame(*window, folder + "online_room-member-list.png") ? 0 : 1;
+
+    manager->ResetToLogin();
+    Pump(200);
+    return failures == 0 ? 0 : 9;
+}
