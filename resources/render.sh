@@ -254,3 +254,17 @@ render video_source_student icon_video_source_student.png "#FFFFFF" "rgba(0,0,0,
 render video_source_platform icon_video_source_platform.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render mic_status icon_mic_status_on.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render mic_status_off icon_mic_status_off.png "#FFFFFF" "rgba(0,0,0,0.55)"
+# Row buttons of the RTMP lists (delete) and the server test's spinner.
+render icon_delete_round icon_delete_blue_normal.png "#0078FF" "#FFFFFF"
+render icon_delete_round icon_delete_blue_hover.png "#1A86FF" "#E6F1FF"
+render icon_delete_round icon_delete_blue_pressed.png "#FFFFFF" "#0078FF"
+frames=""
+for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
+  points=$(awk -v from="$((i * 30))" 'BEGIN { for (k = 0; k <= 30; k++) { a = (from + 3 * k) * 3.14159265 / 180;
+    printf "%.2f,%.2f ", 10 + 7.5 * sin(a), 10 - 7.5 * cos(a) } }')
+  sed -e "s/@P@/$points/" svg/loading20x20.svg > "$tmp/loading20x20_$i.svg"
+  convert -background white "$tmp/loading20x20_$i.svg" -flatten "PNG24:$tmp/loading20x20_$i.png"
+  frames="$frames $tmp/loading20x20_$i.png"
+done
+# shellcheck disable=SC2086
+convert -dispose none -loop 0 -delay 8 $frames "$out/loading20x20.gif"

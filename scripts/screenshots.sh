@@ -19,7 +19,8 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        group_settings_window extend_settings_window display_settings_window source_files_shot
        source_groups_shot source_panel_shot web_pages_shots classroom_shots school_platform_shots
        network_settings_window network_v7_window questions_shots pens_settings_window sign_in_shots
-       system_settings_window cloud_account_shots personal_settings_window online_room_shots login_window)
+       system_settings_window cloud_account_shots personal_settings_window online_room_shots
+       servers_settings_window login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
 targets=()
@@ -91,6 +92,7 @@ run() {
     network_v7_window) xvfb "$bin/network_v7_window" --out "$docs" ;;
     pens_settings_window) xvfb "$bin/pens_settings_window" --out "$docs" ;;
     system_settings_window) xvfb "$bin/system_settings_window" --out "$docs" ;;
+    servers_settings_window) xvfb "$bin/servers_settings_window" --out "$docs" ;;
     personal_settings_window) xvfb "$bin/personal_settings_window" --out "$docs" ;;
     source_files_shot) xvfb "$bin/source_files_shot" --out "$docs/source-files" ;;
     source_groups_shot) xvfb "$bin/source_groups_shot" --out "$docs/source-groups" ;;

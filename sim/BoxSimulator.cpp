@@ -30,6 +30,7 @@
 #include "BoxSignIn.h"
 #include "BoxPersonal.h"
 #include "BoxSystem.h"
+#include "BoxServers.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -146,6 +147,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallOnlineRoomBehaviour(this);
     InstallPersonalBehaviour(this);
     InstallSystemBehaviour(this);
+    InstallServersBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -277,6 +277,8 @@ void DataCenter::ClearBoxState() {
     m_switchScreenModeData = ScreenModeData();
     m_rtmpStatus = IdleRTMPStatus();
     m_rtmpPullStatus = IdleRTMPStatus();
+    m_rtmpServers.clear();
+    m_rtmpPullServers.clear();
     m_olcrStatus = ClassroomStatus();
     m_klStatus = KLClassStatuData();
     m_klEndDuration = 0;

@@ -148,6 +148,11 @@ public:
     void UpdateRTMPPullStatus(const RTMPStatus& status);  // "rtmp pull status changed"
     RTMPInfo GetRTMPServer() const { return m_rtmpStatus.GetServer(); }
     RTMPInfo GetRTMPPullServer() const { return m_rtmpPullStatus.GetServer(); }
+    // The box's lists of push and pull servers as the RTMP settings page last read them.
+    QList<RTMPInfo> GetRTMPServers() const { return m_rtmpServers; }
+    void UpdateRTMPServers(const QList<RTMPInfo>& servers) { m_rtmpServers = servers; }
+    QList<RTMPInfo> GetRTMPPullServers() const { return m_rtmpPullServers; }
+    void UpdateRTMPPullServers(const QList<RTMPInfo>& servers) { m_rtmpPullServers = servers; }
     // Online classroom status (0 to 2) and its record; each update posts "online classroom status
     // changed" with the old record (a ClassroomStatus*) as user info.
     int GetOLCRStatus() const { return m_olcrStatus.GetStatus(); }
@@ -218,6 +223,8 @@ private:
     int m_hdktAllStuCount = 0;
     RTMPStatus m_rtmpStatus = IdleRTMPStatus();
     RTMPStatus m_rtmpPullStatus = IdleRTMPStatus();
+    QList<RTMPInfo> m_rtmpServers;
+    QList<RTMPInfo> m_rtmpPullServers;
     ClassroomStatus m_olcrStatus;
     CampusLiveActionData m_campusLiveAction;
 };
