@@ -29,6 +29,7 @@
 #include "BoxSignIn.h"
 #include "BoxPersonal.h"
 #include "BoxSystem.h"
+#include "BoxWriteBoard.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -143,6 +144,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallSignInBehaviour(this);
     InstallPersonalBehaviour(this);
     InstallSystemBehaviour(this);
+    InstallWriteBoardBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
