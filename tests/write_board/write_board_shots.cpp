@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
     OVManager::ShareInstance();
     if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
     write_board::SetHeader(0, 0);
+    FeatureSupport feature = write_board::Data()->GetFeatureSupport();
+    feature.SetCompareLimit(4);
+    write_board::Data()->UpdateFeatureSupport(feature);
     BoxClassroom* classroom = BoxClassroom::Of(&box);
     const QJsonArray students = Students(&box);
 
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
     write.OnThumbnailTimeout();
     if (!WaitFor([&] { return write.CachedThumbnails() == students.size(); })) return 6;
     write.RefreshAnswers();
+    picture_tool::Pump(300);
     picture_tool::Save(window, folder, "write_board-grid.png");
 
     window->CompareButton()->click();

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -60,6 +61,9 @@ WriteDetailWidget::WriteDetailWidget(int questionType, QWidget* parent)
     m_castButton->setObjectName(QStringLiteral("detail-cast-button"));
     m_castButton->setCursor(Qt::PointingHandCursor);
     m_castButton->setToolTip(kr::Text(1044));
+    m_castButton->setIcon(QIcon(QStringLiteral(":/answer_write_cast_normal.png")));
+    m_castButton->setIconSize(QSize(30, 30));
+    m_castButton->setFixedSize(30, 30);
     footer->addWidget(m_icon);
     footer->addWidget(m_name);
     footer->addStretch();
