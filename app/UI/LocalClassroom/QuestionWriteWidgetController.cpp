@@ -92,9 +92,10 @@ void QuestionWriteWidgetController::WidgetConnect() {
 
 void QuestionWriteWidgetController::LoadQuestion() {
     QuestionBaseWidgetController::LoadQuestion();
-    if (!m_writeSetNotify) Manager(m_writeSetNotify)->LoadData();
-    if (!m_stream) Manager(m_stream)->LoadData();
-    if (!m_castNotify) Manager(m_castNotify)->LoadData();
+    // Each load subscribes again, as the frame's own subscriptions do (a reconnection loads again).
+    Manager(m_writeSetNotify)->LoadData();
+    Manager(m_stream)->LoadData();
+    Manager(m_castNotify)->LoadData();
     const int type = m_question.GetQuestionType();
     if (type == kWriteBoard || type == kShortAnswer) Manager(m_writeGet)->LoadData();
 }
