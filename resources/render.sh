@@ -134,6 +134,11 @@ render_inspect() {
 render_inspect
 # Camera lists (the cell's action button is the extension tile's): the chooser's marks, the empty slot, the discovery row and
 # its searching animation (the dot of camera_search.svg going round the ring in eight steps).
+# Answers of a running question: the picked student's badge, the default head, the cell's cast icon.
+render answer_student_bg answer_student_bg.png
+render icon_default_sign_headimg icon_default_sign_headimg.png
+render write_cast answer_write_cast_normal.png "#666666" "#FFFFFF"
+render write_cast answer_write_cast_pressed.png "#FFFFFF" "#0078FF"
 render select_checked answer_write_select_checked.png
 render select_normal answer_write_select_normal.png
 render icon_add_camera icon_add_camera_normal.png "#FFFFFF"

@@ -31,6 +31,7 @@
 #include "BoxPersonal.h"
 #include "BoxSystem.h"
 #include "BoxServers.h"
+#include "BoxWriteBoard.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -148,6 +149,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallPersonalBehaviour(this);
     InstallSystemBehaviour(this);
     InstallServersBehaviour(this);
+    InstallWriteBoardBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

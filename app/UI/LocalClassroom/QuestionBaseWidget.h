@@ -82,9 +82,12 @@ signals:
     void segmentClicked(int id);
     void childSegmentClicked(int id);
 
+protected:
+    // Asks before the question is cancelled (operate(2) on the answer); an earlier box goes first.
+    void OpenCancelConfirmation();
+
 private:
     QPushButton* MakeButton(QPushButton*& member, const char* name, int textId);
-    void OpenCancelConfirmation();
 
     QVBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_bottomLayout = nullptr;

@@ -353,11 +353,14 @@ void QuestionBaseWidgetController::UpdateClassCommitCounts() {
 
 // Pictures come only from the box itself, and each student's once: the model is rebuilt on every
 // answer, long before a picture arrives.
-void QuestionBaseWidgetController::StartDownloadAvatar(const QString& studentAccountId, const QString& url) {
+bool QuestionBaseWidgetController::IsOnBox(const QString& url) {
     const QUrl address(url);
     const QString box = ConnectManager::ShareInstance()->GetHost();
-    if (studentAccountId.isEmpty() || address.scheme() != QLatin1String("http") || box.isEmpty() ||
-        address.host() != box) {
+    return address.scheme() == QLatin1String("http") && !box.isEmpty() && address.host() == box;
+}
+
+void QuestionBaseWidgetController::StartDownloadAvatar(const QString& studentAccountId, const QString& url) {
+    if (studentAccountId.isEmpty() || !IsOnBox(url)) {
         qDebug() << "student picture not fetched, not on the box:" << studentAccountId;
         return;
     }

@@ -40,6 +40,8 @@ public:
     void ShowWindow();
     void SetMemberSelected(QString eduUuid);
     void StartDownloadAvatar(const QString& studentAccountId, const QString& url);
+    // Pictures of students and answers are fetched from the box itself only (plain http on its address).
+    static bool IsOnBox(const QString& url);
     bool IsAnswerInSelectedClass(HDKTStudentAnswerData answer);
     QList<HDKTStudentAnswerData> FilterAnswersBySelectedClass(QList<HDKTStudentAnswerData> answers);
     void UpdateClassCommitCounts();

@@ -2,9 +2,17 @@
 
 #include <QJsonDocument>
 #include <QPointer>
+#include <QtEndian>
+#include <cstring>
 #include <memory>
 
 #include "ConnectManager.h"
+#include "KRFrameAssembler.h"
+
+struct ApiManager::StreamJoiner {
+    KRFrameAssembler assembler;
+    _PDU chunk;
+};
 
 ApiManager::ApiManager(QObject* parent) : KRJsonObjectProtocol(parent) {}
 
@@ -117,7 +125,26 @@ void ApiManager::DeliverPush(const QJsonObject& data) {
 }
 
 void ApiManager::DeliverRaw(const char* data, unsigned length) {
-    if (m_callback) {
-        m_callback->OnCallApiDidSuccess(this, data, length);
+    const int joined = JoinedStreamType();
+    if (joined == 0) {
+        if (m_callback) {
+            m_callback->OnCallApiDidSuccess(this, data, length);
+        }
+        return;
     }
+    if (!data || length < static_cast<unsigned>(KRStreamChunk::kHeaderSize) ||
+        length > static_cast<unsigned>(KRStreamChunk::kMessageMax)) {
+        return;
+    }
+    qint32 type = 0;
+    memcpy(&type, data + KRStreamChunk::kTypeOffset, sizeof(type));
+    if (qFromLittleEndian(type) != joined) return;
+    if (!m_joiner) m_joiner.reset(new StreamJoiner);
+    m_joiner->chunk.length = static_cast<int16_t>(length);
+    memcpy(m_joiner->chunk.data, data, length);
+    if (m_joiner->assembler.Feed(&m_joiner->chunk) != KRFrameAssembler::Complete || !m_callback) return;
+    // The callback may delete this manager: the message is copied out first.
+    const QByteArray message(reinterpret_cast<const char*>(m_joiner->assembler.Frame()),
+                             m_joiner->assembler.FrameSize());
+    m_callback->OnCallApiDidSuccess(this, message.constData(), static_cast<unsigned>(message.size()));
 }

@@ -4,10 +4,12 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "ApiManagerCallback.h"
 #include "ApiResponse.h"
 #include "KRJsonObjectProtocol.h"
+#include "StreamTypes.h"
 #include "common_export.h"
 
 // Base of every box request. Its Qt properties are the request's fields; LoadData() sends them.
@@ -40,6 +42,9 @@ public:
     virtual QString ApiName() const;
     // A stream subscription (its raw data arrive through the raw callback).
     virtual bool IsStream() const { return false; }
+    // 0: every stream message reaches the raw callback as it came. Otherwise only the chunks of
+    // this stream type are taken, joined, and each whole message is handed to the raw callback.
+    virtual int JoinedStreamType() const { return 0; }
     // The raw request path: text is sent as it stands (see ConnectManager::SendRawText).
     void LoadRawData(const QString& text);
     bool IsNotify() const;
@@ -62,6 +67,8 @@ protected:
     void CallFailed(int reason, const QString& message, int result = -1);
 
 private:
+    struct StreamJoiner;
+    std::unique_ptr<StreamJoiner> m_joiner;
     ApiManagerCallback* m_callback = nullptr;
     int m_requestType = 0;
     QList<quint32> m_pending;

@@ -1,0 +1,383 @@
+#include "BoxWriteBoard.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QtEndian>
+#include <QtMath>
+
+#include "BoxClassroom.h"
+#include "BoxQuestions.h"
+#include "StreamTypes.h"
+
+namespace {
+constexpr int kResultBadRequest = 1;
+constexpr int kResultNoQuestion = 2;
+constexpr int kRandomPick = 5;
+constexpr int kRushAnswer = 6;
+constexpr int kWriteBoard = 8;
+constexpr int kFinished = 3;
+constexpr int kShowClose = 1;
+constexpr int kShowOpen = 2;
+constexpr int kMaxConfirms = 1000;  // ours: what the log keeps
+constexpr int kClassIdBytes = 64;
+constexpr int kDeviceIdBytes = 76;
+const QString kId = QStringLiteral("StudentAccountId");
+const QString kRecords = QStringLiteral("AnswerRecords");
+const QString kAnswers = QStringLiteral("StudentAnswers");
+const QString kQuestionId = QStringLiteral("LessonQuestionId");
+
+QJsonObject Pushed(const QJsonObject& data) { return QJsonObject{{"Pushed", true}, {"Data", data}}; }
+
+QJsonObject Point(int drawType, int x, int y) { return QJsonObject{{"DrawType", drawType}, {"X", x}, {"Y", y}}; }
+
+QByteArray Png(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+void PutText(QByteArray* out, int offset, int bytes, const QString& text) {
+    const int units = qMin(text.size(), bytes / 2);
+    for (int i = 0; i < units; ++i) {
+        const ushort unit = text.at(i).unicode();
+        (*out)[offset + 2 * i] = char(unit & 0xFF);
+        (*out)[offset + 2 * i + 1] = char(unit >> 8);
+    }
+}
+
+void PutInt(QByteArray* out, int offset, qint32 value) {
+    const qint32 le = qToLittleEndian(value);
+    memcpy(out->data() + offset, &le, sizeof(le));
+}
+}  // namespace
+
+BoxWriteBoard::BoxWriteBoard(BoxSimulator* box) : QObject(box), m_box(box) {
+    setObjectName(QStringLiteral("BoxWriteBoard"));
+    box->SetHandler(QStringLiteral("HDKTQuestionConfirm"), [this](const QJsonObject& r) { return Confirm(r); });
+    box->SetHandler(QStringLiteral("HDKTQuestionWriteGet"), [this](const QJsonObject&) {
+        QJsonObject data = m_setting;
+        const QJsonObject question = Question();
+        data.insert(QStringLiteral("InteractiveQuestionId"), question.value(kQuestionId));
+        return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", data}}};
+    });
+    box->SetHandler(QStringLiteral("HDKTQuestionWriteSet"), [this](const QJsonObject& r) { return WriteSet(r); });
+    box->SetHandler(QStringLiteral("HDKTQuestionCast"), [this](const QJsonObject& r) { return Cast(r); });
+    box->SetHandler(QStringLiteral("HDKTStudentWriteBoardAnswerThumbnailList"),
+                    [this](const QJsonObject& r) { return Thumbnails(r); });
+    box->SetHandler(QStringLiteral("HDKTStudentWriteBoardAnswerShow"), [this](const QJsonObject& r) { return Show(r); });
+    connect(box, &BoxSimulator::answerSent, this, &BoxWriteBoard::OnAnswerSent);
+}
+
+BoxWriteBoard* BoxWriteBoard::Of(BoxSimulator* box) {
+    return box->findChild<BoxWriteBoard*>(QStringLiteral("BoxWriteBoard"), Qt::FindDirectChildrenOnly);
+}
+
+QJsonObject BoxWriteBoard::MakeStudent(const QString& id, const QString& name, const QString& classId,
+                                       const QString& deviceId, int terminalType) {
+    QJsonObject student = BoxQuestions::MakeStudent(id, name, QStringLiteral("master"), classId);
+    student.insert(QStringLiteral("DeviceId"), deviceId);
+    student.insert(QStringLiteral("TerminalType"), terminalType);
+    student.insert(QStringLiteral("StudentAccountType"), 1);
+    student.insert(QStringLiteral("AnsweredStamp"), 0);
+    return student;
+}
+
+void BoxWriteBoard::SetStudents(const QJsonArray& students) {
+    BoxQuestions* questions = BoxQuestions::Of(m_box);
+    if (!questions) return;
+    questions->SetStudents(students);
+    m_boards.clear();
+    int n = 0;
+    for (const QJsonValue& s : questions->Students()) {
+        // A few strokes of each student's own: a wave, a loop and an underline, shifted per student.
+        Board board;
+        const int shift = (n++ % 7) * 60;
+        QJsonArray wave;
+        for (int i = 0; i <= 24; ++i) {
+            wave.append(Point(i == 0 ? 0 : 1, 200 + i * 45, 300 + shift / 3 + int(120 * qSin(i / 3.0 + n))));
+        }
+        QJsonArray loop;
+        for (int i = 0; i <= 24; ++i) {
+            const double a = i * 2 * M_PI / 24;
+            loop.append(Point(i == 0 ? 0 : 1, 700 + shift + int(160 * qCos(a)), 650 + int(130 * qSin(a))));
+        }
+        QJsonArray line{Point(0, 250, 880), Point(1, 1350, 880)};
+        board.strokes << wave << loop << line;
+        m_boards.insert(s.toObject().value(kId).toString(), board);
+    }
+}
+
+QJsonObject BoxWriteBoard::Question() const {
+    BoxClassroom* classroom = BoxClassroom::Of(m_box);
+    return classroom ? classroom->Question() : QJsonObject();
+}
+
+QJsonObject BoxWriteBoard::Student(const QString& studentId) const {
+    BoxQuestions* questions = BoxQuestions::Of(m_box);
+    if (!questions) return {};
+    for (const QJsonValue& s : questions->Students()) {
+        if (s.toObject().value(kId).toString() == studentId) return s.toObject();
+    }
+    return {};
+}
+
+bool BoxWriteBoard::UpdateAnswer(const QString& studentId, const QJsonObject& fields, bool firstRecord) {
+    QJsonObject question = Question();
+    if (question.isEmpty()) return false;
+    QJsonArray records = question.value(kRecords).toArray();
+    if (records.isEmpty()) records.append(QJsonObject{{kAnswers, QJsonArray()}});
+    const int index = firstRecord ? 0 : records.size() - 1;
+    QJsonArray answers = records.at(index).toObject().value(kAnswers).toArray();
+    QJsonObject answer;
+    int at = -1;
+    for (int i = 0; i < answers.size(); ++i) {
+        if (answers.at(i).toObject().value(kId).toString() == studentId) {
+            answer = answers.at(i).toObject();
+            at = i;
+        }
+    }
+    if (at < 0) {
+        answer = Student(studentId);
+        if (answer.isEmpty()) return false;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) answer.insert(it.key(), it.value());
+    if (at < 0) {
+        answers.append(answer);
+    } else {
+        answers.replace(at, answer);
+    }
+    records.replace(index, QJsonObject{{kAnswers, answers}});
+    question.insert(kRecords, records);
+    BoxClassroom::Of(m_box)->SetQuestion(question);
+    m_box->Push(QStringLiteral("HDKTStudentAnswerNotify"), Pushed(answer));
+    return true;
+}
+
+void BoxWriteBoard::SetPick(const QString& studentId, int delayMs) {
+    m_pick = studentId;
+    m_pickDelayMs = qBound(0, delayMs, 60000);
+}
+
+bool BoxWriteBoard::Pick(const QString& studentId) {
+    QString id = studentId;
+    if (id.isEmpty()) {
+        BoxQuestions* questions = BoxQuestions::Of(m_box);
+        if (!questions || questions->Students().isEmpty()) return false;
+        id = questions->Students().first().toObject().value(kId).toString();
+    }
+    return UpdateAnswer(id, QJsonObject{{"AnsweredStamp", ++m_stamp}}, true);
+}
+
+void BoxWriteBoard::OnAnswerSent(const QString& api, int result) {
+    if (result != 0) return;
+    const QJsonObject question = Question();
+    const int type = question.value(QStringLiteral("QuestionType")).toInt();
+    if (api == QLatin1String("HDKTStartQuestion") && (type == kRandomPick || type == kRushAnswer)) {
+        const QString questionId = question.value(kQuestionId).toString();
+        QTimer::singleShot(m_pickDelayMs, this, [this, questionId] {
+            if (Question().value(kQuestionId).toString() == questionId) Pick(m_pick);
+        });
+    } else if (api == QLatin1String("HDKTQuestionOperation") && type == kWriteBoard &&
+               question.value(QStringLiteral("CurrentStatus")).toInt() == kFinished) {
+        PublishFinalPictures();
+    }
+}
+
+bool BoxWriteBoard::Draw(const QString& studentId, const QList<QPoint>& points, bool joinLast) {
+    if (!m_boards.contains(studentId) || points.isEmpty()) return false;
+    Board& board = m_boards[studentId];
+    if (board.strokes.size() >= kMaxStrokes) return false;
+    QJsonArray stroke;
+    for (int i = 0; i < points.size() && i < kMaxPointsPerStroke; ++i) {
+        stroke.append(Point(i == 0 && !joinLast ? 0 : 1, points.at(i).x(), points.at(i).y()));
+    }
+    board.strokes << stroke;
+    if (m_openStudent == studentId) {
+        const QJsonObject drawing{{"BoardWidth", kBoardWidth}, {"BoardHeight", kBoardHeight}, {"LatestPoints", stroke}};
+        m_box->Push(QStringLiteral("HDKTStudentWriteBoardAnswerShowNotify"),
+                    Pushed(QJsonObject{{kId, studentId}, {"WriteBoardAnswer", drawing}}));
+    }
+    return UpdateAnswer(studentId, QJsonObject{{"AnsweredStamp", ++m_stamp}});
+}
+
+bool BoxWriteBoard::AnswerText(const QString& studentId, const QString& text) {
+    return UpdateAnswer(studentId, QJsonObject{{"AnsweredStamp", ++m_stamp},
+                                               {"AnswerItemList", QJsonArray{text}}});
+}
+
+QByteArray BoxWriteBoard::BoardPicture(const QString& studentId, const QSize& size) const {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(QStringLiteral("#333333")), qMax(2, size.width() / 160)));
+    const double sx = double(size.width()) / kBoardWidth;
+    const double sy = double(size.height()) / kBoardHeight;
+    for (const QJsonArray& stroke : m_boards.value(studentId).strokes) {
+        QPainterPath path;
+        for (const QJsonValue& v : stroke) {
+            const QJsonObject p = v.toObject();
+            const QPointF at(p.value("X").toInt() * sx, p.value("Y").toInt() * sy);
+            if (p.value("DrawType").toInt() == 0) {
+                path.moveTo(at);
+            } else {
+                path.lineTo(at);
+            }
+        }
+        painter.drawPath(path);
+    }
+    painter.end();
+    return Png(image);
+}
+
+QString BoxWriteBoard::FinalPicturePath(const QString& studentId) const {
+    return QStringLiteral("writeboard/%1.png").arg(QString::fromLatin1(QUrl::toPercentEncoding(studentId)));
+}
+
+void BoxWriteBoard::PublishFinalPictures() {
+    QJsonObject question = Question();
+    QJsonArray records = question.value(kRecords).toArray();
+    if (records.isEmpty()) return;
+    QJsonArray answers = records.last().toObject().value(kAnswers).toArray();
+    for (int i = 0; i < answers.size(); ++i) {
+        QJsonObject answer = answers.at(i).toObject();
+        const QString id = answer.value(kId).toString();
+        if (answer.value(QStringLiteral("AnsweredStamp")).toVariant().toLongLong() <= 0 || !m_boards.contains(id)) continue;
+        // The tablet keeps its final picture turned a quarter to the right, as it was held.
+        QImage board = QImage::fromData(BoardPicture(id, QSize(800, 500)));
+        BoxSimulator::FileAnswer file;
+        file.body = Png(board.transformed(QTransform().rotate(90)));
+        file.contentType = "image/png";
+        const QString path = FinalPicturePath(id);
+        m_box->SetFileAnswer(path, file);
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        url.setHost(m_box->GetOptions().address);
+        url.setPort(m_box->GetOptions().httpPort);
+        url.setPath(QStringLiteral("/file"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("path"), path);
+        url.setQuery(query);
+        answer.insert(QStringLiteral("AnswerItems"), url.toString());
+        answers.replace(i, answer);
+    }
+    records.replace(records.size() - 1, QJsonObject{{kAnswers, answers}});
+    question.insert(kRecords, records);
+    BoxClassroom::Of(m_box)->SetQuestion(question);
+}
+
+QByteArray BoxWriteBoard::ThumbnailMessage(const QString& classId, const QString& deviceId, const QByteArray& picture,
+                                           int kind) {
+    QByteArray message(4 + kClassIdBytes + kDeviceIdBytes + 4, '\0');
+    PutInt(&message, 0, kind);
+    PutText(&message, 4, kClassIdBytes, classId);
+    PutText(&message, 4 + kClassIdBytes, kDeviceIdBytes, deviceId);
+    PutInt(&message, 4 + kClassIdBytes + kDeviceIdBytes, picture.size());
+    return message + picture;
+}
+
+void BoxWriteBoard::SendThumbnail(const QString& classId, const QString& deviceId, const QByteArray& picture) {
+    const QByteArray message = ThumbnailMessage(classId, deviceId, picture);
+    for (const QByteArray& chunk : BoxSimulator::ChunkFrame(stream_type::kWriteBoardThumbnail, ++m_frameId, message)) {
+        m_box->SendStreamMessage(chunk);
+    }
+    ++m_thumbnailsSent;
+}
+
+void BoxWriteBoard::SetSetting(int size, int orientation, bool push) {
+    m_setting = QJsonObject{{"ThumbnailSize", size}, {"Orientation", orientation}};
+    if (!push) return;
+    QJsonObject data = m_setting;
+    data.insert(QStringLiteral("InteractiveQuestionId"), Question().value(kQuestionId));
+    m_box->Push(QStringLiteral("HDKTQuestionWriteSetNotify"), Pushed(data));
+}
+
+BoxSimulator::Reply BoxWriteBoard::Confirm(const QJsonObject& request) {
+    const QJsonObject data = request.value(QStringLiteral("Data")).toObject();
+    const int mark = data.value(QStringLiteral("IsRight")).toInt(-1);
+    if (mark < 0 || mark > 2 || data.value(kId).toString().isEmpty())
+        return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("bad mark"), {}};
+    if (data.value(QStringLiteral("InteractiveQuestionId")).toString() != Question().value(kQuestionId).toString())
+        return BoxSimulator::Reply{kResultNoQuestion, QStringLiteral("no such question"), {}};
+    if (m_confirms.size() < kMaxConfirms) m_confirms << data;
+    m_box->Push(QStringLiteral("HDKTQuestionConfirmNotify"), Pushed(data));
+    return BoxSimulator::Reply{};
+}
+
+BoxSimulator::Reply BoxWriteBoard::WriteSet(const QJsonObject& request) {
+    const QJsonObject data = request.value(QStringLiteral("Data")).toObject();
+    const int size = data.value(QStringLiteral("ThumbnailSize")).toInt();
+    const int orientation = data.value(QStringLiteral("Orientation")).toInt();
+    if (size < 1 || size > 3 || orientation < 1 || orientation > 4)
+        return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("bad setting"), {}};
+    SetSetting(size, orientation);
+    return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", m_setting}}};
+}
+
+BoxSimulator::Reply BoxWriteBoard::Cast(const QJsonObject& request) {
+    const QJsonObject data = request.value(QStringLiteral("Data")).toObject();
+    const QJsonArray ids = data.value(QStringLiteral("Projections")).toArray();
+    if (ids.isEmpty() || ids.size() > kMaxProjections)
+        return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("bad cast"), {}};
+    m_lastCast.clear();
+    for (const QJsonValue& id : ids) m_lastCast << id.toString();
+    m_box->Push(QStringLiteral("HDKTQuestionCastNotify"), Pushed(data));
+    return BoxSimulator::Reply{};
+}
+
+BoxSimulator::Reply BoxWriteBoard::Thumbnails(const QJsonObject& request) {
+    const QJsonArray ids = request.value(QStringLiteral("Data")).toArray();
+    if (ids.size() > kMaxThumbnailIds) return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("too many"), {}};
+    const QJsonObject question = Question();
+    const QJsonArray records = question.value(kRecords).toArray();
+    const QJsonArray answers = records.isEmpty() ? QJsonArray() : records.last().toObject().value(kAnswers).toArray();
+    for (const QJsonValue& id : ids) {
+        for (const QJsonValue& a : answers) {
+            const QJsonObject answer = a.toObject();
+            if (answer.value(kId).toString() != id.toString() || !m_boards.contains(id.toString())) continue;
+            SendThumbnail(answer.value(QStringLiteral("ClassId")).toString(), answer.value(QStringLiteral("DeviceId")).toString(),
+                          BoardPicture(id.toString(), QSize(320, 200)));
+            break;
+        }
+    }
+    return BoxSimulator::Reply{};
+}
+
+BoxSimulator::Reply BoxWriteBoard::Show(const QJsonObject& request) {
+    const QJsonObject data = request.value(QStringLiteral("Data")).toObject();
+    const int flag = data.value(QStringLiteral("OperatingFlag")).toInt();
+    const QString id = data.value(kId).toString();
+    if (flag == kShowClose) {
+        if (m_openStudent == id) m_openStudent.clear();
+        return BoxSimulator::Reply{};
+    }
+    if (flag != kShowOpen || !m_boards.contains(id))
+        return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no such board"), {}};
+    m_openStudent = id;
+    // The board so far: a ruled sheet as its saved picture, and the strokes drawn on it.
+    QImage sheet(400, 250, QImage::Format_RGB32);
+    sheet.fill(QColor(QStringLiteral("#FFFFFF")));
+    {
+        QPainter painter(&sheet);
+        painter.setPen(QColor(QStringLiteral("#DDDDDD")));
+        for (int y = 25; y < 250; y += 25) painter.drawLine(0, y, 400, y);
+    }
+    QJsonArray points;
+    for (const QJsonArray& stroke : m_boards.value(id).strokes) {
+        for (const QJsonValue& p : stroke) points.append(p);
+    }
+    const QJsonObject drawing{{"BoardWidth", kBoardWidth},
+                              {"BoardHeight", kBoardHeight},
+                              {"PicCache", QString::fromLatin1(Png(sheet).toBase64())},
+                              {"PathPoints", points}};
+    return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", QJsonObject{{kId, id}, {"WriteBoardAnswer", drawing}}}}};
+}
+
+void InstallWriteBoardBehaviour(BoxSimulator* box) { new BoxWriteBoard(box); }
