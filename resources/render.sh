@@ -235,3 +235,10 @@ render photos_selected photos_selected.png
 render wallpaper_folder wallpaper_folder.png
 render image_overlay image_hover.png "#0078FF" "none"
 render image_overlay image_pressed.png "#0078FF" "rgba(0,0,0,0.25)"
+# Course pages: the empty lesson list, the class cards of the apply page (normal, hover, selected)
+# and the confirmation's sign.
+render olcr_course_no_lesson olcr_course_no_lesson.png "#DDDDDD"
+render olcr_choose_class_bg olcr_choose_class_bg_normal.png "#DDDDDD" "#FFFFFF"
+render olcr_choose_class_bg olcr_choose_class_bg_hover.png "#0078FF" "#FFFFFF"
+render olcr_choose_class_bg olcr_choose_class_bg_selected.png "#0078FF" "#E9F4FE"
+render olcr_join_course_confirm_icon olcr_join_course_confirm_icon.png "#0078FF"
