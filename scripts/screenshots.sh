@@ -19,7 +19,7 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        group_settings_window extend_settings_window display_settings_window source_files_shot
        source_groups_shot source_panel_shot web_pages_shots classroom_shots school_platform_shots
        network_settings_window network_v7_window questions_shots pens_settings_window sign_in_shots
-       system_settings_window cloud_account_shots personal_settings_window login_window)
+       system_settings_window cloud_account_shots course_pages_shots personal_settings_window login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
 targets=()
@@ -101,6 +101,7 @@ run() {
     questions_shots) xvfb "$bin/questions_shots" --out "$docs" ;;
     sign_in_shots) xvfb "$bin/sign_in_shots" --out "$docs" ;;
     cloud_account_shots) xvfb "$bin/cloud_account_shots" --out "$docs" ;;
+    course_pages_shots) xvfb "$bin/course_pages_shots" --out "$docs" ;;
     login_window) login_window ;;
     *) echo "screenshots: no tool named $1" >&2; return 2 ;;
   esac
