@@ -156,6 +156,7 @@ private slots:
     void noClassSendsEmptyId();
     void confirmation_data();
     void confirmation();
+    void noticeDropsOpenConfirmation();
     void applyResults_data();
     void applyResults();
     void notEnteredReopensContainer();
@@ -847,6 +848,20 @@ void TestCoursePages::confirmation() {
     QCOMPARE(second.value("OnlineCourseNo").toString(), QStringLiteral("88"));
     QCOMPARE(second.value("ClassId").toString(), withClass ? QStringLiteral("5") : QString());
     QTRY_VERIFY_WITH_TIMEOUT(!apply.Page()->Notice()->isHidden(), kWaitMs);
+}
+
+void TestCoursePages::noticeDropsOpenConfirmation() {
+    m_courses->SetApplyNeedsConfirm(true);
+    OLCRApplyCourseWidgetController apply(&m_host, nullptr);
+    emit apply.Page()->applyCourse(QStringLiteral("90"));
+    QTRY_VERIFY_WITH_TIMEOUT(apply.ConfirmWidget() && apply.ConfirmWidget()->isVisible(), kWaitMs);
+    QPointer<OLCRApplyCourseConfirmWidget> box = apply.ConfirmWidget();
+    // An answer of type 2 while the confirmation is still open.
+    m_box->RefuseRequest("OLCRApplyCourse", 0, QString(), QJsonObject{{"Data", QJsonObject{{"ResultType", 2}}}});
+    emit apply.Page()->applyCourse(QStringLiteral("90"));
+    QTRY_VERIFY_WITH_TIMEOUT(!box, kWaitMs);
+    QVERIFY(!apply.Page()->Notice()->isHidden());
+    QVERIFY(apply.Page()->Form()->isHidden());
 }
 
 void TestCoursePages::applyResults_data() {

@@ -38,6 +38,13 @@ void LocalCourseWidgetController::SetClassModelSyncData(QList<ClassModelSyncData
 
 void LocalCourseWidgetController::OnLocalCourseCheck(QString classId, QString subjectId, int terminalType) {
     DropMessageBox();
+    Enter(EnterData(classId, subjectId, 0, terminalType));
+}
+
+void LocalCourseWidgetController::OnTempCourseCheck() { Enter(EnterData(QString(), QString(), 1, kTempTerminalType)); }
+
+HDKTEnterCourseData LocalCourseWidgetController::EnterData(const QString& classId, const QString& subjectId, int isTemp,
+                                                           int terminalType) {
     const HDKTLessonHeaderData header = OVManager::ShareInstance()->GetDataCenter()->GetHDKTLessonHeaderData();
     HDKTEnterCourseData data;
     data.SetTeacherAccountId(header.GetTeacherAccountId());
@@ -48,29 +55,13 @@ void LocalCourseWidgetController::OnLocalCourseCheck(QString classId, QString su
     data.OnClassIdChanged();
     data.SetSubjectId(subjectId);
     data.OnSubjectIdChanged();
-    data.SetIsTemp(0);
+    data.SetIsTemp(isTemp);
     data.OnIsTempChanged();
     data.SetForceEnter(0);
     data.OnForceEnterChanged();
     data.SetStudentTerminalType(terminalType);
     data.OnStudentTerminalTypeChanged();
-    Enter(data);
-}
-
-void LocalCourseWidgetController::OnTempCourseCheck() {
-    const HDKTLessonHeaderData header = OVManager::ShareInstance()->GetDataCenter()->GetHDKTLessonHeaderData();
-    HDKTEnterCourseData data;
-    data.SetTeacherAccountId(header.GetTeacherAccountId());
-    data.OnTeacherAccountIdChanged();
-    data.SetTeacherAccountType(header.GetTeacherAccountType());
-    data.OnTeacherAccountTypeChanged();
-    data.SetIsTemp(1);
-    data.OnIsTempChanged();
-    data.SetForceEnter(0);
-    data.OnForceEnterChanged();
-    data.SetStudentTerminalType(kTempTerminalType);
-    data.OnStudentTerminalTypeChanged();
-    Enter(data);
+    return data;
 }
 
 void LocalCourseWidgetController::Enter(const HDKTEnterCourseData& data) {

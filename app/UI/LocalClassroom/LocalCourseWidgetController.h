@@ -41,6 +41,8 @@ signals:
     void applyCourse();
 
 private:
+    // The enter request's record for the lesson header's teacher.
+    static HDKTEnterCourseData EnterData(const QString& classId, const QString& subjectId, int isTemp, int terminalType);
     void Enter(const HDKTEnterCourseData& data);
     void ShowForceEntry(int count);
     void OnForceEnter();
