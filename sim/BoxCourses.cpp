@@ -51,7 +51,7 @@ QJsonObject BoxCourses::MakeLesson(const QString& id, const QString& name, const
                        {"ClassId", QStringLiteral("class-%1").arg(id)},
                        {"MasterTeacherId", masterTeacherId},
                        {"MasterTeacherName", masterTeacherName},
-                       {"MasterGradeName", "Grade 3"},
+                       {"MasterGradeName", "Grade 3 "},
                        {"MasterClassName", "Class 1"}};
 }
 

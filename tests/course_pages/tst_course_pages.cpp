@@ -358,7 +358,7 @@ void TestCoursePages::lessonCardTeachers_data() {
     QTest::addColumn<bool>("local");
     QTest::newRow("another teacher") << "t-bob" << "class-9" << 1 << "#1427:Ada" << "#1430" << false;
     QTest::newRow("own without class") << kTeacher << "" << 1 << "Ada" << "#1429" << false;
-    QTest::newRow("own with class") << kTeacher << "class-9" << 0 << "Ada Grade 3Class 1#941" << "#1429" << true;
+    QTest::newRow("own with class") << kTeacher << "class-9" << 0 << "Ada Grade 3 Class 1#941" << "#1429" << true;
 }
 
 void TestCoursePages::lessonCardTeachers() {

@@ -37,7 +37,6 @@ QWidget* CourseContainerWidgetController::Widget() { return Dialog(); }
 CourseContainerWidget* CourseContainerWidgetController::Dialog() {
     if (!m_dialog) {
         m_dialog = new CourseContainerWidget(m_parentWidget);
-        m_dialog->setWidget(m_dialog->Body());
         m_dialog->setTitle(Text(kTitleTabs));
         m_dialog->setMinimumSize(kMinimumWidth, kMinimumHeight);
     }
