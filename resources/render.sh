@@ -273,3 +273,10 @@ for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
 done
 # shellcheck disable=SC2086
 convert -dispose none -loop 0 -delay 8 $frames "$out/loading20x20.gif"
+# Course pages: the empty lesson list, the class cards of the apply page (normal, hover, selected)
+# and the confirmation's sign.
+render olcr_course_no_lesson olcr_course_no_lesson.png "#DDDDDD"
+render olcr_choose_class_bg olcr_choose_class_bg_normal.png "#DDDDDD" "#FFFFFF"
+render olcr_choose_class_bg olcr_choose_class_bg_hover.png "#0078FF" "#FFFFFF"
+render olcr_choose_class_bg olcr_choose_class_bg_selected.png "#0078FF" "#E9F4FE"
+render olcr_join_course_confirm_icon olcr_join_course_confirm_icon.png "#0078FF"

@@ -6,8 +6,6 @@ constexpr int kResultNoQuestion = 2;
 constexpr int kLastQuestionType = 9;
 constexpr int kMasterClassroom = 1;
 constexpr int kMemberClassroom = 2;
-constexpr int kVisitorAccount = 3;
-constexpr int kStatusCourseEntered = 2;
 
 QJsonObject Pushed(const QJsonObject& data) {
     QJsonObject out = data;
@@ -41,16 +39,6 @@ BoxClassroom::BoxClassroom(BoxSimulator* box) : QObject(box), m_box(box) {
     box->SetHandler(QStringLiteral("HDKTLessonQuestion"), [this](const QJsonObject&) {
         if (m_question.isEmpty()) return BoxSimulator::Reply{kResultNoQuestion, QStringLiteral("no question"), {}};
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", m_question}}};
-    });
-    box->SetHandler(QStringLiteral("HDKTEnterCourse"), [this](const QJsonObject& r) {
-        m_enteredCourse = r;
-        // A visitor's temporary course starts at once: the lesson is on.
-        const QJsonObject data = r.value(QStringLiteral("Data")).toObject();
-        if (data.value(QStringLiteral("IsTemp")).toInt() == 1 &&
-            data.value(QStringLiteral("TeacherAccountType")).toInt() == kVisitorAccount) {
-            SetHDKTStatus(kStatusCourseEntered);
-        }
-        return BoxSimulator::Reply{};
     });
     box->SetHandler(QStringLiteral("HDKTSyncAccount"), [this](const QJsonObject& r) { return SyncAccount(r); });
     box->SetHandler(QStringLiteral("OLCRLogout"), [](const QJsonObject&) { return BoxSimulator::Reply{}; });

@@ -60,7 +60,6 @@ public:
 
     // What the requests left behind.
     int QuestionsStarted() const { return m_questionsStarted; }
-    QJsonObject LastEnteredCourse() const { return m_enteredCourse; }
 
     // The start request's handling (the question areas wrap it).
     BoxSimulator::Reply StartQuestion(const QJsonObject& request);
@@ -78,7 +77,6 @@ private:
     QJsonArray m_classModel;
     QHash<QString, QJsonArray> m_accountModels;
     QJsonObject m_lastSync;
-    QJsonObject m_enteredCourse;
     int m_questionsStarted = 0;
 };
 

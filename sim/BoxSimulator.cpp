@@ -22,6 +22,7 @@
 #include "BoxSendFile.h"
 #include "BoxAdminPassword.h"
 #include "BoxClassroom.h"
+#include "BoxCourses.h"
 #include "BoxSchoolPlatform.h"
 #include "BoxNetwork.h"
 #include "BoxQuestions.h"
@@ -150,6 +151,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallSystemBehaviour(this);
     InstallServersBehaviour(this);
     InstallWriteBoardBehaviour(this);
+    InstallCoursesBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -9,6 +9,7 @@
 #include "ActivityDisableWidget.h"
 #include "CourseContainerWidgetController.h"
 #include "CourseDetailWidgetConroller.h"
+#include "CourseTabWidgetController.h"
 #include "DataCenter.h"
 #include "HavingClassWidgetController.h"
 #include "HttpNetworkManager.h"
@@ -20,6 +21,7 @@
 #include "KRMessageBox.h"
 #include "KRToast.h"
 #include "LessonStatisticsWidgetController.h"
+#include "OLCRApplyCourseWidgetController.h"
 #include "OLCRInClassWidgetController.h"
 #include "OLCRLoginWidgetController.h"
 #include "OLCRSchoolChooseWidgetController.h"
@@ -615,12 +617,12 @@ void HDKTClassroomManager::ShowCourseContainer() {
         auto dropCourses = [this, courses] {
             if (m_courseContainer == courses) Drop(m_courseContainer);
         };
-        ::CourseTabController* tabs = courses->CourseTabController();
-        connect(tabs, &::CourseTabController::localCourseSuccessful, this, dropCourses, queued);
-        connect(tabs, &::CourseTabController::onlineCourseSuccessful, this, dropCourses, queued);
-        connect(tabs, &::CourseTabController::applyCourse, this, [this, courses] {
+        CourseTabWidgetController* tabs = courses->CourseTabController();
+        connect(tabs, &CourseTabWidgetController::localCourseSuccessful, this, dropCourses, queued);
+        connect(tabs, &CourseTabWidgetController::onlineCourseSuccessful, this, dropCourses, queued);
+        connect(tabs, &CourseTabWidgetController::applyCourse, this, [this, courses] {
             if (m_courseContainer != courses) return;
-            connect(courses->ApplyCourseController(), &::ApplyCourseController::enterLesson, this,
+            connect(courses->ApplyCourseController(), &OLCRApplyCourseWidgetController::enterLesson, this,
                     &HDKTClassroomManager::OnEnterLesson, Qt::UniqueConnection);
             courses->ShowApplyCourse();
         }, queued);

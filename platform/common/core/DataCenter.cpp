@@ -126,6 +126,9 @@ void DataCenter::ApplyBoxStatus(const BoxStatus& s) {
     WQLBInfo wqlb = m_wqlbInfo;
     wqlb.SetShowNameFlag(s.GetWQLBShowName());
     UpdateWQLBInfo(wqlb);
+    OLCRWebServerInfo web;
+    web.SetKRYAddr(s.GetOLCRWebAddress());
+    m_olcrWebServerInfo = web;
 }
 
 void DataCenter::UpdateHDKTQuestionStatus(int status) {
@@ -267,6 +270,7 @@ void DataCenter::ClearBoxState() {
     m_welcomeThemeStatus = WelcomeThemeStatus();
     m_thirdPartAppStatus = ThirdPartAppStatus();
     m_mutexByLiveReceiver = false;
+    m_olcrWebServerInfo = OLCRWebServerInfo();
     m_surfaceItemData = SurfaceItemData();
     m_thumbnails.clear();
     m_hdmi2Status = HDMIStatus();

@@ -165,6 +165,10 @@ public:
     CampusLiveActionData GetCampusLiveActionData() const { return m_campusLiveAction; }
     void UpdateCampusLiveActionData(const CampusLiveActionData& data);  // "Campus live action changed"
 
+    // The box's online classroom web site (from its status).
+    OLCRWebServerInfo GetOLCRWebServerInfo() const { return m_olcrWebServerInfo; }
+    void UpdateOLCRWebServerInfo(const OLCRWebServerInfo& info) { m_olcrWebServerInfo = info; }
+
     // Forgets the box session's state (login info, device, status, sources); cloud state stays.
     void ClearBoxState();
 
@@ -219,6 +223,7 @@ private:
     int m_klEndDuration = 0;
     ClassroomStatus m_hdktStatus;
     HDKTLessonHeaderData m_lessonHeader;
+    OLCRWebServerInfo m_olcrWebServerInfo;
     int m_hdktSignCount = 0;
     int m_hdktAllStuCount = 0;
     RTMPStatus m_rtmpStatus = IdleRTMPStatus();

@@ -46,6 +46,8 @@ class COMMON_EXPORT LocalSettings : public KRLocalSettings {
     LOCAL_SETTING(bool, AutoLoginRemberFlag, false)
     // The cloud's web front (the forgot-password page); empty: none.
     LOCAL_SETTING(QString, ModeTallimerCloudFront, QString())
+    // The cloud's web site for online courses, used when the box names none; empty: none.
+    LOCAL_SETTING(QString, OLCRWebServerUrl, QString())
     // The cloud reachability check: how long one check may take, and how often it repeats while
     // the cloud login shows (ours).
     LOCAL_SETTING(int, CloudCheckTimeout, 10000)

@@ -1,0 +1,251 @@
+#include "CourseItemWidget.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "DataCenter.h"
+#include "KRLocalization.h"
+#include "KRQssReader.h"
+#include "OVManager.h"
+
+using kr::Text;
+
+namespace {
+constexpr int kIconSize = 30;
+constexpr int kCardWidth = 350;
+constexpr int kCardHeight = 76;
+constexpr int kJoinCardHeight = 68;
+constexpr int kLessonCardHeight = 80;
+constexpr int kLocalTerminalType = 0;
+
+// Puts text into the label cut at the right to width pixels of the label's font; the whole text
+// is the tooltip when it had to be cut.
+void SetElided(QLabel* label, const QString& text, int width) {
+    // Measured with the font the card's style sheet gives the label.
+    label->ensurePolished();
+    const QString shown = QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, width);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
+
+QLabel* PlainLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    // Names come from the box and the cloud.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+}  // namespace
+
+CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), m_type(type) {
+    qRegisterMetaType<OLCRLessonDetail>("OLCRLessonDetail");
+    setObjectName(QStringLiteral("CourseItemWidget"));
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("classroom_item_widget.qss")));
+    static const char* const iconNames[] = {"icon-local-normal", "icon-local-temp", "icon-online-create", "icon-online-id",
+                                            "icon-online-normal"};
+    if (type >= TYPE_LOCAL_CLASS && type <= TYPE_ONLINE_CLASS) IconLabel()->setObjectName(QLatin1String(iconNames[type]));
+    QHBoxLayout* main = MainLayout();
+    main->addWidget(IconLabel());
+    main->addLayout(TextLayout());
+    main->addStretch();
+    main->addLayout(RightLayout());
+    setLayout(main);
+
+    switch (type) {
+    case TYPE_TEMP_COURSE:
+    case TYPE_NEW_COURSE:
+        setFixedSize(kCardWidth, kCardHeight);
+        TitleLabel()->hide();
+        SubtitleLabel()->hide();
+        IconLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1015 : 1425));
+        DescriptionLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1016 : 1432));
+        break;
+    case TYPE_JOIN_COURSE:
+        setFixedSize(kCardWidth, kJoinCardHeight);
+        IconLabel()->setText(QStringLiteral("ID"));
+        DescriptionLabel()->setText(Text(924));
+        break;
+    case TYPE_ONLINE_CLASS:
+        setFixedSize(kCardWidth, kLessonCardHeight);
+        break;
+    default:
+        setFixedSize(kCardWidth, kCardHeight);
+        break;
+    }
+}
+
+QLabel* CourseItemWidget::IconLabel() {
+    if (!m_icon) {
+        m_icon = PlainLabel(QString(), this);
+        m_icon->setFixedSize(kIconSize, kIconSize);
+        m_icon->setAlignment(Qt::AlignCenter);
+        m_icon->setWordWrap(true);
+    }
+    return m_icon;
+}
+
+QLabel* CourseItemWidget::TitleLabel() {
+    if (!m_title) m_title = PlainLabel(QStringLiteral("course-title"), this);
+    return m_title;
+}
+
+QLabel* CourseItemWidget::SubtitleLabel() {
+    if (!m_subtitle) m_subtitle = PlainLabel(QStringLiteral("course-subtitle"), this);
+    return m_subtitle;
+}
+
+QLabel* CourseItemWidget::DescriptionLabel() {
+    if (!m_description) {
+        m_description = PlainLabel(QStringLiteral("course-description"), this);
+        m_description->setWordWrap(true);
+        m_description->setAlignment(Qt::AlignTop);
+    }
+    return m_description;
+}
+
+QLabel* CourseItemWidget::TimeLabel() {
+    if (!m_time) {
+        m_time = PlainLabel(QStringLiteral("course-time"), this);
+        // Date and time break over two lines beside the lesson's names.
+        m_time->setWordWrap(true);
+        m_time->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+    return m_time;
+}
+
+QPushButton* CourseItemWidget::EnterButton() {
+    if (!m_enter) {
+        m_enter = new QPushButton(this);
+        m_enter->setObjectName(QStringLiteral("enter-btn"));
+        if (m_type == TYPE_TEMP_COURSE || m_type == TYPE_NEW_COURSE) {
+            m_enter->setText(Text(1428));
+        } else if (m_type == TYPE_JOIN_COURSE) {
+            m_enter->setText(Text(1431));
+        }
+        connect(m_enter, &QPushButton::clicked, this, &CourseItemWidget::OnEnterClicked);
+    }
+    return m_enter;
+}
+
+QHBoxLayout* CourseItemWidget::MainLayout() {
+    if (!m_main) {
+        m_main = new QHBoxLayout;
+        m_main->setContentsMargins(15, 10, 15, 10);
+        m_main->setSpacing(5);
+    }
+    return m_main;
+}
+
+QVBoxLayout* CourseItemWidget::TextLayout() {
+    if (!m_text) {
+        m_text = new QVBoxLayout;
+        m_text->setContentsMargins(0, 0, 0, 0);
+        m_text->setSpacing(6);
+        if (m_type == TYPE_LOCAL_CLASS) {
+            m_text->addWidget(TitleLabel());
+            m_text->addWidget(DescriptionLabel());
+        } else if (m_type == TYPE_ONLINE_CLASS) {
+            m_text->addWidget(TitleLabel());
+            m_text->addWidget(SubtitleLabel());
+            m_text->addWidget(DescriptionLabel());
+        } else {
+            m_text->addWidget(DescriptionLabel());
+        }
+    }
+    return m_text;
+}
+
+QVBoxLayout* CourseItemWidget::RightLayout() {
+    if (!m_right) {
+        m_right = new QVBoxLayout;
+        m_right->setContentsMargins(0, 0, 0, 0);
+        m_right->setSpacing(6);
+        if (m_type == TYPE_ONLINE_CLASS) m_right->addWidget(TimeLabel(), 2);
+        m_right->addLayout(ButtonLayout());
+    }
+    return m_right;
+}
+
+QHBoxLayout* CourseItemWidget::ButtonLayout() {
+    if (!m_buttons) {
+        m_buttons = new QHBoxLayout;
+        m_buttons->setContentsMargins(0, 0, 0, 0);
+        m_buttons->setSpacing(0);
+        m_buttons->addStretch();
+        m_buttons->addWidget(EnterButton(), 2);
+    }
+    return m_buttons;
+}
+
+void CourseItemWidget::SetItemData(const EduCloudClassInfo& classInfo, const EduCloudSubjectInfo& subject) {
+    m_classInfo = classInfo;
+    m_subject = subject;
+    IconLabel()->setText(Text(1424));
+    EnterButton()->setText(Text(1429));
+    SetElided(TitleLabel(), subject.GetSubjectName(), kClassTitleWidth);
+    SetElided(DescriptionLabel(),
+              QStringLiteral("%1%2%3").arg(classInfo.GetGradeName(), classInfo.GetClassName(), Text(941)),
+              kClassDescriptionWidth);
+}
+
+void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
+    m_lesson = lesson;
+    if (m_type != TYPE_ONLINE_CLASS) {
+        qDebug() << "[UI\\LocalClassroom\\CourseItemWidget] [CourseItemWidget::SetItemData(const OLCRLessonDetail&)]"
+                 << "itme type is not TYPE_ONLINE_CLASS";
+        return;
+    }
+    TimeLabel()->setText(QStringLiteral("%1 %2").arg(lesson.GetLessonStartTimeWithFormat(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                                     lesson.GetLessonDuration()));
+    SetElided(TitleLabel(), lesson.GetOnlineCourseName(), kLessonTitleWidth);
+    SetElided(SubtitleLabel(), QStringLiteral("%1").arg(lesson.GetLessonName()), kLessonTextWidth);
+    const QString currentTeacher =
+        OVManager::ShareInstance()->GetDataCenter()->GetHDKTLessonHeaderData().GetTeacherAccountId();
+    QString description;
+    if (lesson.GetMasterTeacherId() != currentTeacher) {
+        EnterButton()->setText(Text(1430));
+        description = QStringLiteral("%1:%2").arg(Text(1427), lesson.GetMasterTeacherName());
+    } else {
+        EnterButton()->setText(Text(1429));
+        if (!lesson.GetClassId().isEmpty()) {
+            description = QStringLiteral("%1 %2%3%4").arg(lesson.GetMasterTeacherName(), lesson.GetMasterGradeName(),
+                                                           lesson.GetMasterClassName(), Text(941));
+        } else {
+            description = QStringLiteral("%1").arg(lesson.GetMasterTeacherName());
+        }
+    }
+    DescriptionLabel()->setWordWrap(false);
+    SetElided(DescriptionLabel(), description, kLessonTextWidth);
+    const bool local = lesson.GetLessonType() == 0;
+    IconLabel()->setProperty("bLocal", local);
+    IconLabel()->setText(Text(local ? 1424 : 1425));
+    style()->unpolish(IconLabel());
+    style()->polish(IconLabel());
+}
+
+void CourseItemWidget::OnEnterClicked() {
+    switch (m_type) {
+    case TYPE_LOCAL_CLASS:
+        emit localCourse(m_subject.GetClassId(), m_subject.GetSubjectId(), kLocalTerminalType);
+        break;
+    case TYPE_TEMP_COURSE:
+        emit tempCourse();
+        break;
+    case TYPE_NEW_COURSE:
+        emit createCourse();
+        break;
+    case TYPE_JOIN_COURSE:
+        emit joinCourse();
+        break;
+    case TYPE_ONLINE_CLASS:
+        emit onlineCourse(m_lesson);
+        break;
+    default:
+        break;
+    }
+}
