@@ -9,7 +9,7 @@ gen="$build/platform/common/api_gen"
 mkdir -p "$work/corpus" "$work/artifacts" "$work/obj"
 flags="-std=c++17 -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
     -fno-sanitize=vptr $(pkg-config --cflags Qt5Core Qt5Network)
-    -I$src/libs/json -I$src/platform/common/core -I$src/platform/common/records -I$gen -I$build/libs/json -I$build/platform/common"
+    -I$src/libs/json -I$src/libs/mediatoolbox -I$src/platform/common/core -I$src/platform/common/records -I$gen -I$build/libs/json -I$build/libs/mediatoolbox -I$build/platform/common"
 # The moc output of each header with Q_OBJECT classes.
 for header in "$src/libs/json/KRJsonObjectProtocol.h" "$src/platform/common/core/ConnectManager.h" \
     "$src/platform/common/core/ApiManager.h" "$src/platform/common/core/ApiResponse.h" \
@@ -20,6 +20,7 @@ done
 objects=""
 : > "$work/obj/todo"
 for source in "$here/fuzz_control.cpp" "$src/libs/json/KRJsonObjectProtocol.cpp" "$src/libs/json/KRJsonReader.cpp" \
+    "$src/libs/mediatoolbox/KRFrameAssembler.cpp" \
     "$src/platform/common/records/DeviceCompare.cpp" "$src/platform/common/records/SurfaceItemCompare.cpp" \
     "$src/platform/common/core/ControlFraming.cpp" "$src/platform/common/core/ConnectManager.cpp" \
     "$src/platform/common/core/ApiManager.cpp" "$src/platform/common/core/ApiResponse.cpp" \
@@ -27,7 +28,7 @@ for source in "$here/fuzz_control.cpp" "$src/libs/json/KRJsonObjectProtocol.cpp"
     object="$work/obj/$(basename "$source" .cpp).o"
     objects="$objects $object"
     # Rebuilt when the source or any header of the libraries it uses is newer.
-    if [ ! -e "$object" ] || [ -n "$(find "$source" "$src/platform/common/core" "$src/platform/common/records" "$src/libs/json" "$gen" \
+    if [ ! -e "$object" ] || [ -n "$(find "$source" "$src/platform/common/core" "$src/platform/common/records" "$src/libs/json" "$src/libs/mediatoolbox" "$gen" \
         -name '*.h' -newer "$object" -o -name "$(basename "$source")" -newer "$object" | head -n 1)" ]; then
         echo "$source $object" >> "$work/obj/todo"
     fi
