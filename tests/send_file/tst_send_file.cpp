@@ -330,9 +330,10 @@ void TestSendFile::failuresOfferRetry() {
     m_send->SetGroupCode(m_send->GroupUuid(1), 0);
     m_send->SetGroupCode(m_send->GroupUuid(2), 0);
     Sender()->Dialog()->RetryButton()->click();
+    // The dialog turns to sending at the click; the sender may be gone once the box has answered.
+    QCOMPARE(Sender()->Dialog()->CloseButton()->text(), QStringLiteral("#3"));
     QTRY_COMPARE_WITH_TIMEOUT(m_world.Requests(QStringLiteral("SendFileToMember")).size(), 1, kWaitMs);
     QCOMPARE(m_world.Requests(QStringLiteral("SendFileToMember")).first().value(QStringLiteral("SendFileToMemberId")).toInt(), id);
-    QCOMPARE(Sender()->Dialog()->CloseButton()->text(), QStringLiteral("#3"));
     // Now every group takes the files: the dialog closes with the sender.
     QTRY_VERIFY_WITH_TIMEOUT(!Sender(), kWaitMs);
 }
