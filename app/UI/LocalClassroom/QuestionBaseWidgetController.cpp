@@ -210,14 +210,15 @@ void QuestionBaseWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiR
 
 // A request that got no answer must not leave the window blocked behind its busy indicator.
 void QuestionBaseWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
-    if (!m_frame || response->isCanceled()) return;
-    if (manager != m_operation && manager != m_resultView && manager != m_memberSelectGet &&
-        manager != m_memberSelectSet && manager != m_lessonQuestion) {
-        return;
-    }
+    if (!m_frame || response->isCanceled() || !ShowsFailureOf(manager)) return;
     m_frame->DismissLoading();
     const QString message = response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage();
     m_frame->ShowToast(message);
+}
+
+bool QuestionBaseWidgetController::ShowsFailureOf(ApiManager* manager) const {
+    return manager == m_operation || manager == m_resultView || manager == m_memberSelectGet ||
+           manager == m_memberSelectSet || manager == m_lessonQuestion;
 }
 
 void QuestionBaseWidgetController::OnReceiveNotification(const KRNotification&) {}

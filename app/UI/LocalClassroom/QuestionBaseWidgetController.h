@@ -48,6 +48,8 @@ public:
 
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
+    // Whether a failure of this request ends the window's busy state with a toast.
+    virtual bool ShowsFailureOf(ApiManager* manager) const;
     void OnReceiveNotification(const KRNotification& notification) override;
 
     // What the window was started for and shows (for the classroom manager and tests).

@@ -454,11 +454,6 @@ void QuestionHistogramWidgetController::OnCallApiDidSuccess(ApiManager* manager,
     QuestionBaseWidgetController::OnCallApiDidSuccess(manager, response);
 }
 
-void QuestionHistogramWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
-    if ((manager == m_stemCountUpdate || manager == m_rightAnswerUpdate) && m_window && !response->isCanceled()) {
-        m_window->DismissLoading();
-        m_window->ShowToast(response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage());
-        return;
-    }
-    QuestionBaseWidgetController::OnCallApiDidFailed(manager, response);
+bool QuestionHistogramWidgetController::ShowsFailureOf(ApiManager* manager) const {
+    return manager == m_stemCountUpdate || manager == m_rightAnswerUpdate || QuestionBaseWidgetController::ShowsFailureOf(manager);
 }

@@ -29,7 +29,7 @@ public:
     void CountClassAnswers(OLCRClass cls, int* answered, int* total) override;
     void SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
-    void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
+    bool ShowsFailureOf(ApiManager* manager) const override;
 
     void UpdateStatisticsResult();
     void RebuildAnswerModel();

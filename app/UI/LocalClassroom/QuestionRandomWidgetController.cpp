@@ -91,11 +91,6 @@ void QuestionRandomWidgetController::OnCallApiDidSuccess(ApiManager* manager, Ap
 }
 
 // As the frame's own requests: a mark that got no answer must not leave the window blocked.
-void QuestionRandomWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
-    if (manager == m_confirm && m_window && !response->isCanceled()) {
-        m_window->DismissLoading();
-        m_window->ShowToast(response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage());
-        return;
-    }
-    QuestionBaseWidgetController::OnCallApiDidFailed(manager, response);
+bool QuestionRandomWidgetController::ShowsFailureOf(ApiManager* manager) const {
+    return manager == m_confirm || QuestionBaseWidgetController::ShowsFailureOf(manager);
 }

@@ -18,7 +18,7 @@ public:
     void WidgetConnect() override;
     void OnStudentAnswer(const HDKTStudentAnswerData& answer) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
-    void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
+    bool ShowsFailureOf(ApiManager* manager) const override;
 
     QuestionRandomWidget* Window() const { return m_window; }
 

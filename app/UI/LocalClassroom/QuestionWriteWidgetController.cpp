@@ -417,11 +417,6 @@ void QuestionWriteWidgetController::OnCallApiDidSuccess(ApiManager* manager, Api
 }
 
 // As the frame's own requests: a cast or a setting that got no answer must not leave the window blocked.
-void QuestionWriteWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
-    if ((manager == m_writeSet || manager == m_cast) && m_window && !response->isCanceled()) {
-        m_window->DismissLoading();
-        m_window->ShowToast(response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage());
-        return;
-    }
-    QuestionBaseWidgetController::OnCallApiDidFailed(manager, response);
+bool QuestionWriteWidgetController::ShowsFailureOf(ApiManager* manager) const {
+    return manager == m_writeSet || manager == m_cast || QuestionBaseWidgetController::ShowsFailureOf(manager);
 }

@@ -32,7 +32,7 @@ public:
     void SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar) override;
     void OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
-    void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
+    bool ShowsFailureOf(ApiManager* manager) const override;
 
     QPixmap ThumbnailForKey(const QString& key) const;
     void ApplyThumbnailSetting(int size, int orientation);
