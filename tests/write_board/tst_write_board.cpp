@@ -963,7 +963,8 @@ void TestWriteBoard::detailLateDownloadDropped() {
     m_box->SetFileAnswer("final/b.png", fast);
     OpenWrite(Question(8, QJsonArray{a, b}, 3));
     m_write->OpenAnswerDetail(Answer(a));
-    QTRY_COMPARE_WITH_TIMEOUT(m_box->HttpRequests().filter("slow-a.png").size(), 1, kWaitMs);
+    // The grid fetches the same final picture for its cell, so this may be the first of two.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_box->HttpRequests().filter("slow-a.png").isEmpty(), kWaitMs);
     m_write->OpenAnswerDetail(Answer(b));
     HandwritingWidget* view = m_write->Detail()->Window()->HandwritingView();
     QTRY_COMPARE_WITH_TIMEOUT(view->Background().size(), QSize(40, 60), kWaitMs);
