@@ -614,7 +614,7 @@ private slots:
         KRMessageBox* box = w->findChild<KRMessageBox*>();
         QVERIFY(box && box->textInput());
         box->textInput()->lineEdit()->clear();
-        QTest::keyClicks(box->textInput()->lineEdit(), "127.0.0.11");
+        QTest::keyClicks(box->textInput()->lineEdit(), testnet::Loopback());  // a value only: nothing connects to it
         fault();
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ToastText(w), shown, kWait);
