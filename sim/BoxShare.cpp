@@ -228,10 +228,11 @@ BoxFileService::Answer BoxShare::Upload(const QUrlQuery& query, const BoxFileSer
     }
     if (!ok) {
         m_failed = true;
-        return {200, kResultNoShare, QStringLiteral("the cloud did not take the file"), {}, [this] { PushState(2); }};
+        return {200, kResultNoShare, QStringLiteral("the cloud did not take the file"), {},
+                [this, share = m_shareId] { if (Awaiting(share)) PushState(2); }};
     }
     return {200, 0, QString(), QJsonObject{{"ID", id}, {"FilePath", name}, {"Size", double(result.size)}},
-            [this] { FileArrived(); }};
+            [this, share = m_shareId] { if (Awaiting(share)) FileArrived(); }};
 }
 
 bool BoxShare::ShareStorageFile(const QString& file) {
@@ -246,6 +247,9 @@ bool BoxShare::ShareStorageFile(const QString& file) {
 bool BoxShare::AddToShare(const QJsonObject& body) {
     return m_link->Call("POST", QStringLiteral("/shares/%1/files").arg(m_shareId), {}, body).Ok();
 }
+
+// An upload's answer may leave after the share was stopped; its news then belongs to no share.
+bool BoxShare::Awaiting(const QString& share) const { return m_state == 1 && !share.isEmpty() && m_shareId == share; }
 
 void BoxShare::FileArrived() {
     ++m_arrived;

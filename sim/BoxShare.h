@@ -54,6 +54,7 @@ private:
     bool AddToShare(const QJsonObject& body);
     bool ShareStorageFile(const QString& file);
     QString UploadToCloud(const QString& name, const QString& path, qint64 size, const QByteArray& md5);
+    bool Awaiting(const QString& share) const;
     void FileArrived();
     void Finish();
     QJsonObject Status() const;
