@@ -98,8 +98,6 @@ HDKTClassroomManager::HDKTClassroomManager(QObject* parent) : QObject(parent) {
     for (const char* name : {kOLCRStatusChanged, kHDKTStatusChanged, kUnauthorized, kReconnected}) {
         center->AddObserver(this, name);
     }
-    RestartSubscriptions();
-    SubscribeRemainingTime(true);
 }
 
 HDKTClassroomManager::~HDKTClassroomManager() {

@@ -257,6 +257,9 @@ HDKTClassroomManager* OVManager::ClassroomManager() {
             m_cloudSpaceController->ShowMain();
             if (m_homeController) m_homeController->HideHome();
         });
+        // Subscribing reaches back here (an online lesson's sign-in loads the course in class), so it
+        // starts once the manager is stored and wired.
+        m_classroomManager->RenewSubscriptions();
     }
     return m_classroomManager;
 }
