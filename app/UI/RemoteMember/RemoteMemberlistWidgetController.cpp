@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QListView>
 #include <QTimer>
-#include <QUrl>
 
 #include "DataCenter.h"
 #include "HttpDownloadCacheManager.h"
@@ -11,8 +10,12 @@
 #include "KRNotificationCenter.h"
 #include "KRToast.h"
 #include "MemberBaseModel.h"
+#include "MemberRequests.h"
 #include "OVManager.h"
 #include "RemoteMemberListWidget.h"
+
+using member_requests::Drop;
+using member_requests::Make;
 
 namespace {
 const char kScreenModeChanged[] = "surface screen mode changed";
@@ -37,23 +40,6 @@ constexpr int kMasterChanged = 3001;
 constexpr int kMasterEnded = 4001;
 
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
-
-template <typename T>
-T* Make(T*& manager, ApiManagerCallback* callback) {
-    if (!manager) {
-        manager = new T();
-        manager->SetCallback(callback);
-    }
-    return manager;
-}
-
-template <typename T>
-void Drop(T*& manager) {
-    if (!manager) return;
-    manager->Cancel();
-    delete manager;
-    manager = nullptr;
-}
 }  // namespace
 
 RemoteMemberlistWidgetController::RemoteMemberlistWidgetController(QObject* parent) : KRWidgetController(parent) {
@@ -451,10 +437,8 @@ void RemoteMemberlistWidgetController::OnThumbnailTimeout() {
     for (const OLCRAttendClass& shown : m_shown) {
         OLCRAttendClass member;
         if (!Find(shown.GetEduUuid(), &member)) continue;
-        const QString url = QStringLiteral("%1%2.jpg").arg(member.GetThumbnailHead()).arg(member.GetVideoSource());
-        // Thumbnails come from the box's own file service only.
-        const QUrl address(url);
-        if (box.isEmpty() || address.scheme() != QLatin1String("http") || address.host() != box) {
+        const QString url = member_requests::ThumbnailUrl(member, box);
+        if (url.isEmpty()) {
             qDebug().noquote() << "member thumbnail not fetched:" << member.GetEduUuid();
             OnThumbnail(member.GetEduUuid(), QPixmap());
             continue;
