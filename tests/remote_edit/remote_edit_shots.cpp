@@ -8,6 +8,7 @@
 #include "BoxOnlineRoom.h"
 #include "BoxSimulator.h"
 #include "DataCenter.h"
+#include "HDKTClassroomManager.h"
 #include "LiveDisplayLogin.h"
 #include "MemberBaseModel.h"
 #include "MemberOperateCell.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     AppManager::DefaultManager()->StartStatusSync();
     int failures = 0;
 
+    // The classroom manager exists before the lesson does, as in a real run.
+    manager->ClassroomManager();
     BoxClassroom* lesson = BoxClassroom::Of(&box);
     BoxOnlineRoom* room = BoxOnlineRoom::Of(&box);
     const QJsonObject header{{"Type", 1}, {"LessonMode", 2}, {"TeacherAccountType", 1}, {"LessonId", "lesson-1"},
