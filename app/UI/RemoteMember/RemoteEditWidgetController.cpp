@@ -28,11 +28,8 @@ constexpr int kGridFullText = 486;
 constexpr int kFirstPageText = 735;
 constexpr int kLastPageText = 736;
 constexpr int kEmptyGridText = 1536;
-// Kinds of an attend-class status push.
+// The attend-class status push of a classroom's status.
 constexpr int kStatusChanged = 1;
-constexpr int kAliasChanged = 2;
-constexpr int kCameraChanged = 1001;
-constexpr int kMicChanged = 2001;
 
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
 }  // namespace
@@ -54,12 +51,7 @@ RemoteEditWidgetController::~RemoteEditWidgetController() {
         m_thumbnailTimer->stop();
         m_thumbnailTimer->deleteLater();
     }
-    if (m_downloader) {
-        // What the cancel reports has no window to reach any more.
-        m_downloader->disconnect(this);
-        m_downloader->Cancel();
-        delete m_downloader;
-    }
+    member_requests::DropDownloader(m_downloader, this);
 }
 
 MemberBaseModel* RemoteEditWidgetController::Model() {
@@ -157,27 +149,9 @@ void RemoteEditWidgetController::OnAttendStatus(const OLCRInClassStatus& status)
         return;
     }
     OLCRAttendClass member = m_allMembers.at(i);
-    switch (status.GetType()) {
-    case kCameraChanged:
-        member.SetVideoSource(status.GetVideoSource());
-        member.OnVideoSourceChanged();
-        break;
-    case kMicChanged:
-        member.SetMicStatus(status.GetMicStatus());
-        member.OnMicStatusChanged();
-        break;
-    case kStatusChanged:
-        member.SetStatus(status.GetStatus());
-        member.OnStatusChanged();
+    member_requests::ApplyStatus(member, status);
+    if (status.GetType() == kStatusChanged)
         GetWidget()->GetMemberOperateWidget()->SetMemberStatus(status.GetStatus(), member.GetEduUuid());
-        break;
-    case kAliasChanged:
-        member.SetAliasName(status.GetAliasName());
-        member.OnAliasNameChanged();
-        break;
-    default:
-        break;
-    }
     m_allMembers.replace(i, member);
     RefreshPage();
 }
@@ -332,14 +306,8 @@ QPixmap RemoteEditWidgetController::ThumbnailForMember(QString uuid) { return m_
 
 HttpDownloadCacheManager* RemoteEditWidgetController::Downloader() {
     if (!m_downloader) {
-        m_downloader = new HttpDownloadCacheManager();
-        connect(m_downloader, &HttpDownloadCacheManager::finishedOne, this, [this](HttpDownloadPair pair) {
-            QPixmap picture;
-            if (!picture.loadFromData(m_downloader->GetData())) return;
-            OnThumbnail(pair.GetDownloadId(), picture);
-        });
-        connect(m_downloader, &HttpDownloadCacheManager::failedOne, this,
-                [this](HttpDownloadPair pair) { OnThumbnail(pair.GetDownloadId(), QPixmap()); });
+        m_downloader = member_requests::MakeDownloader(
+            this, [this](const QString& id, const QPixmap& picture) { OnThumbnail(id, picture); });
     }
     return m_downloader;
 }
@@ -355,18 +323,8 @@ void RemoteEditWidgetController::RequestThumbnail(const OLCRAttendClass& shown) 
     const int i = FindMember(shown.GetEduUuid());
     if (i < 0) return;
     const OLCRAttendClass& member = m_allMembers.at(i);
-    const QString url = member_requests::ThumbnailUrl(member, Data()->GetDevice().GetIpv4());
-    if (url.isEmpty()) {
-        qDebug().noquote() << "member thumbnail not fetched:" << member.GetEduUuid();
+    if (!member_requests::QueueThumbnail(Downloader(), member, Data()->GetDevice().GetIpv4()))
         OnThumbnail(member.GetEduUuid(), QPixmap());
-        return;
-    }
-    HttpDownloadPair pair;
-    pair.SetDownloadId(member.GetEduUuid());
-    pair.OnDownloadIdChanged();
-    pair.SetDownloadUrl(url);
-    pair.OnDownloadUrlChanged();
-    Downloader()->AddDownloadPair(pair);
 }
 
 void RemoteEditWidgetController::OnThumbnailTimeout() {
