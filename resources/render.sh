@@ -254,6 +254,8 @@ done
 render member_offline icon_member_offline.png "#999999"
 render member_leaved icon_member_leaved.png "#999999"
 render member_no_picture icon_member_no_picture.png "#999999"
+# The remote display editor's empty grid.
+render wait_member_to_join icon_wait_member_to_join.png "#999999"
 render video_source_teacher icon_video_source_teacher.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render video_source_student icon_video_source_student.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render video_source_platform icon_video_source_platform.png "#FFFFFF" "rgba(0,0,0,0.55)"

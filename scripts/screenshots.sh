@@ -20,6 +20,7 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        source_groups_shot source_panel_shot web_pages_shots classroom_shots school_platform_shots
        network_settings_window network_v7_window questions_shots pens_settings_window sign_in_shots
        system_settings_window cloud_account_shots personal_settings_window online_room_shots
+       remote_edit_shots
        servers_settings_window write_board_shots course_pages_shots login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
@@ -104,6 +105,7 @@ run() {
     write_board_shots) xvfb "$bin/write_board_shots" --out "$docs" ;;
     sign_in_shots) xvfb "$bin/sign_in_shots" --out "$docs" ;;
     online_room_shots) xvfb "$bin/online_room_shots" --out "$docs" ;;
+    remote_edit_shots) xvfb "$bin/remote_edit_shots" --out "$docs" ;;
     cloud_account_shots) xvfb "$bin/cloud_account_shots" --out "$docs" ;;
     course_pages_shots) xvfb "$bin/course_pages_shots" --out "$docs" ;;
     login_window) login_window ;;

@@ -120,7 +120,10 @@ void BoxOnlineRoom::SetCourse(const QString& courseName, const QJsonObject& less
 }
 
 void BoxOnlineRoom::Publish() {
-    QJsonArray all{m_room.value(QStringLiteral("MasterClass"))};
+    // A room without a master (a lesson no classroom has joined) lists nobody.
+    QJsonArray all;
+    const QJsonObject master = m_room.value(QStringLiteral("MasterClass")).toObject();
+    if (!master.value(QStringLiteral("EduUuid")).toString().isEmpty()) all.append(master);
     for (const QJsonValue& v : m_room.value(QStringLiteral("SlaveClasses")).toArray()) all.append(v);
     m_room.insert(QStringLiteral("MemberList"), all);
     if (BoxClassroom* classroom = BoxClassroom::Of(m_box)) classroom->SetRoom(m_room);

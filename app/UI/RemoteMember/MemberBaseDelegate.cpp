@@ -61,7 +61,11 @@ bool MemberBaseDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
 }
 
 QString MemberBaseDelegate::Notice(const QModelIndex& index, QString* icon) {
-    const int status = MemberBaseModel::Member(index).GetStatus();
+    return Notice(MemberBaseModel::Member(index).GetStatus(),
+                  !index.data(Qt::DecorationRole).value<QPixmap>().isNull(), icon);
+}
+
+QString MemberBaseDelegate::Notice(int status, bool hasPicture, QString* icon) {
     QString text;
     QString picture;
     if (status == kStatusOffline) {
@@ -70,7 +74,7 @@ QString MemberBaseDelegate::Notice(const QModelIndex& index, QString* icon) {
     } else if (status == kStatusLeft) {
         text = kr::Text(kNoticeLeft);
         picture = QStringLiteral(":/icon_member_leaved.png");
-    } else if (index.data(Qt::DecorationRole).value<QPixmap>().isNull()) {
+    } else if (!hasPicture) {
         text = kr::Text(kNoticeNoPicture);
         picture = QStringLiteral(":/icon_member_no_picture.png");
     }

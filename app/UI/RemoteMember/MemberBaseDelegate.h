@@ -22,6 +22,8 @@ public:
     static QRect HitArea(const QRect& rect, bool selected);
     // The notice drawn over the tile (empty when the thumbnail shows) and its picture.
     static QString Notice(const QModelIndex& index, QString* icon = nullptr);
+    // The same for a classroom's status and whether its thumbnail is there.
+    static QString Notice(int status, bool hasPicture, QString* icon = nullptr);
     // The number label: two digits, or the speaker's label for 0 or less.
     static QString NumberLabel(const OLCRAttendClass& member);
 

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QListView>
 #include <QTimer>
-#include <QUrl>
 
 #include "DataCenter.h"
 #include "HttpDownloadCacheManager.h"
@@ -11,8 +10,12 @@
 #include "KRNotificationCenter.h"
 #include "KRToast.h"
 #include "MemberBaseModel.h"
+#include "MemberRequests.h"
 #include "OVManager.h"
 #include "RemoteMemberListWidget.h"
+
+using member_requests::Drop;
+using member_requests::Make;
 
 namespace {
 const char kScreenModeChanged[] = "surface screen mode changed";
@@ -29,31 +32,10 @@ constexpr int kToastSeconds = 3;
 constexpr int kFirstPageText = 735;
 constexpr int kLastPageText = 736;
 // Kinds of an attend-class status push.
-constexpr int kStatusChanged = 1;
-constexpr int kAliasChanged = 2;
-constexpr int kCameraChanged = 1001;
-constexpr int kMicChanged = 2001;
 constexpr int kMasterChanged = 3001;
 constexpr int kMasterEnded = 4001;
 
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
-
-template <typename T>
-T* Make(T*& manager, ApiManagerCallback* callback) {
-    if (!manager) {
-        manager = new T();
-        manager->SetCallback(callback);
-    }
-    return manager;
-}
-
-template <typename T>
-void Drop(T*& manager) {
-    if (!manager) return;
-    manager->Cancel();
-    delete manager;
-    manager = nullptr;
-}
 }  // namespace
 
 RemoteMemberlistWidgetController::RemoteMemberlistWidgetController(QObject* parent) : KRWidgetController(parent) {
@@ -76,10 +58,7 @@ RemoteMemberlistWidgetController::~RemoteMemberlistWidgetController() {
         m_thumbnailTimer->stop();
         m_thumbnailTimer->deleteLater();
     }
-    if (m_downloader) {
-        m_downloader->Cancel();
-        delete m_downloader;
-    }
+    member_requests::DropDownloader(m_downloader, this);
 }
 
 MemberBaseModel* RemoteMemberlistWidgetController::Model() {
@@ -159,33 +138,10 @@ void RemoteMemberlistWidgetController::OnRemoteDisplay(OLCRGetRemoteDisplayRespo
     RefreshList();
 }
 
-bool RemoteMemberlistWidgetController::Apply(OLCRAttendClass& member, const OLCRInClassStatus& status) {
-    switch (status.GetType()) {
-    case kStatusChanged:
-        member.SetStatus(status.GetStatus());
-        member.OnStatusChanged();
-        return true;
-    case kAliasChanged:
-        member.SetAliasName(status.GetAliasName());
-        member.OnAliasNameChanged();
-        return true;
-    case kCameraChanged:
-        member.SetVideoSource(status.GetVideoSource());
-        member.OnVideoSourceChanged();
-        return true;
-    case kMicChanged:
-        member.SetMicStatus(status.GetMicStatus());
-        member.OnMicStatusChanged();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void RemoteMemberlistWidgetController::OnAttendStatus(const OLCRInClassStatus& status) {
     const QString uuid = status.GetEduUuid();
     if (!uuid.isEmpty() && uuid == m_master.GetEduUuid()) {
-        Apply(m_master, status);
+        member_requests::ApplyStatus(m_master, status);
         RefreshList();
         return;
     }
@@ -207,7 +163,7 @@ void RemoteMemberlistWidgetController::OnAttendStatus(const OLCRInClassStatus& s
         for (OLCRAttendClass& slave : m_slaves) {
             if (slave.GetEduUuid() != uuid) continue;
             matched = true;
-            Apply(slave, status);
+            member_requests::ApplyStatus(slave, status);
             break;
         }
     }
@@ -425,14 +381,8 @@ bool RemoteMemberlistWidgetController::Find(const QString& uuid, OLCRAttendClass
 
 HttpDownloadCacheManager* RemoteMemberlistWidgetController::Downloader() {
     if (!m_downloader) {
-        m_downloader = new HttpDownloadCacheManager();
-        connect(m_downloader, &HttpDownloadCacheManager::finishedOne, this, [this](HttpDownloadPair pair) {
-            QPixmap picture;
-            if (!picture.loadFromData(m_downloader->GetData())) return;
-            OnThumbnail(pair.GetDownloadId(), picture);
-        });
-        connect(m_downloader, &HttpDownloadCacheManager::failedOne, this,
-                [this](HttpDownloadPair pair) { OnThumbnail(pair.GetDownloadId(), QPixmap()); });
+        m_downloader = member_requests::MakeDownloader(
+            this, [this](const QString& id, const QPixmap& picture) { OnThumbnail(id, picture); });
     }
     return m_downloader;
 }
@@ -451,20 +401,7 @@ void RemoteMemberlistWidgetController::OnThumbnailTimeout() {
     for (const OLCRAttendClass& shown : m_shown) {
         OLCRAttendClass member;
         if (!Find(shown.GetEduUuid(), &member)) continue;
-        const QString url = QStringLiteral("%1%2.jpg").arg(member.GetThumbnailHead()).arg(member.GetVideoSource());
-        // Thumbnails come from the box's own file service only.
-        const QUrl address(url);
-        if (box.isEmpty() || address.scheme() != QLatin1String("http") || address.host() != box) {
-            qDebug().noquote() << "member thumbnail not fetched:" << member.GetEduUuid();
-            OnThumbnail(member.GetEduUuid(), QPixmap());
-            continue;
-        }
-        HttpDownloadPair pair;
-        pair.SetDownloadId(member.GetEduUuid());
-        pair.OnDownloadIdChanged();
-        pair.SetDownloadUrl(url);
-        pair.OnDownloadUrlChanged();
-        downloader->AddDownloadPair(pair);
+        if (!member_requests::QueueThumbnail(downloader, member, box)) OnThumbnail(member.GetEduUuid(), QPixmap());
     }
     downloader->LoadData();
 }

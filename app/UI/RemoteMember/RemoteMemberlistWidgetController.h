@@ -68,7 +68,6 @@ private:
     void RefreshList();
     void AppendTile(const OLCRAttendClass& member, bool insertMissing);
     void OnAttendStatus(const OLCRInClassStatus& status);
-    static bool Apply(OLCRAttendClass& member, const OLCRInClassStatus& status);
     void OnRemoteDisplay(OLCRGetRemoteDisplayResponse* response, bool isPush);
     void SetMic(const QString& eduUuid, bool open);
     bool IsLeading() const;

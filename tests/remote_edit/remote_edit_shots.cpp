@@ -1,0 +1,112 @@
+// Pictures of the remote display editor: three classrooms on the grid beside one page of tiles,
+// and the empty grid. Run under Xvfb:
+//   remote_edit_shots [--address ip] [--out docs]
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "BoxClassroom.h"
+#include "BoxOnlineRoom.h"
+#include "BoxSimulator.h"
+#include "DataCenter.h"
+#include "HDKTClassroomManager.h"
+#include "LiveDisplayLogin.h"
+#include "MemberBaseModel.h"
+#include "MemberOperateCell.h"
+#include "MemberOperateWidget.h"
+#include "OVManager.h"
+#include "PictureTool.h"
+#include "RemoteEditWidget.h"
+#include "RemoteEditWidgetController.h"
+
+namespace {
+using picture_tool::Pump;
+using picture_tool::WaitFor;
+
+DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
+
+// Names that read like a real lesson: a master and four member classrooms, one of them offline.
+QJsonObject Room(BoxOnlineRoom* room) {
+    static const QStringList schools{"Riverside Primary", "Hillview School", "Northgate Academy", "Lakeside School"};
+    QJsonObject out = room->MakeRoom(schools.size(), "T-1");
+    QJsonObject master = out.value("MasterClass").toObject();
+    master.insert("ShowName", "Central School");
+    out.insert("MasterClass", master);
+    QJsonArray slaves = out.value("SlaveClasses").toArray();
+    for (int i = 0; i < slaves.size(); ++i) {
+        QJsonObject m = slaves.at(i).toObject();
+        m.insert("ShowName", schools.at(i));
+        if (i == 3) m.insert("Status", 2);
+        if (i == 1) m.insert("VideoSource", 2);
+        slaves.replace(i, m);
+    }
+    out.insert("SlaveClasses", slaves);
+    return out;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/remote_edit_shots_settings.json"));
+    const picture_tool::CommandLine line(app, QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
+                                         {}, QStringLiteral("docs"));
+    const QString folder = line.Out() + '/';
+    QTemporaryDir sandbox;
+    BoxSimulator::Options o = line.BoxOptions();
+    o.httpPort = 9072;
+    o.sandbox = sandbox.path();
+    BoxSimulator box(o);
+    if (!box.Start()) return 2;
+    OVManager* manager = OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, picture_tool::kWaitMs)) return 3;
+    // The box as the login window records it: the thumbnails come from its address only.
+    Device device = Data()->GetDevice();
+    device.SetIpv4(o.address);
+    Data()->UpdateDevice(device);
+    AppManager::DefaultManager()->StartStatusSync();
+    int failures = 0;
+
+    // The classroom manager exists before the lesson does, as in a real run.
+    manager->ClassroomManager();
+    BoxClassroom* lesson = BoxClassroom::Of(&box);
+    BoxOnlineRoom* room = BoxOnlineRoom::Of(&box);
+    const QJsonObject header{{"Type", 1}, {"LessonMode", 2}, {"TeacherAccountType", 1}, {"LessonId", "lesson-1"},
+                             {"ClassTeacherId", "T-1"}};
+    lesson->SetLessonHeader(header);
+    HDKTLessonHeaderData record;
+    record.SetPropertyWithJsonObject(header);
+    Data()->UpdateHDKTLessonHeaderData(record);
+    room->SetRoom(Room(room));
+
+    for (const bool placed : {true, false}) {
+        QJsonArray display;
+        if (placed) {
+            for (const char* uuid : {"member-2", "master", "member-4"})
+                display.append(QJsonObject{{"ParticipantToken", QString::fromLatin1(uuid)}, {"VideoSource", 1}});
+        }
+        room->SetRemoteDisplay(display);
+        RemoteEditWidgetController editor;
+        RemoteEditWidget* window = editor.GetWidget();
+        window->resize(1180, 700);
+        editor.ShowEditor();
+        window->move(40, 40);
+        MemberOperateWidget* grid = window->GetMemberOperateWidget();
+        MemberBaseModel* model = editor.Model();
+        // The first thumbnail round, at once rather than after its interval.
+        if (!WaitFor([&] { return model->rowCount() == 5 && grid->GetMembers().size() == display.size(); })) return 4;
+        editor.OnThumbnailTimeout();
+        if (!WaitFor([&] {
+                for (MemberOperateCell* cell : grid->Cells()) {
+                    if (cell->Member().GetStatus() != 2 && cell->Thumbnail().isNull()) return false;
+                }
+                return !model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull();
+            }))
+            return 5;
+        Pump(300);
+        failures += picture_tool::SaveFrame(*window, folder + (placed ? "remote_edit-grid.png" : "remote_edit-empty.png"))
+                        ? 0
+                        : 1;
+    }
+    manager->ResetToLogin();
+    Pump(200);
+    return failures == 0 ? 0 : 9;
+}
