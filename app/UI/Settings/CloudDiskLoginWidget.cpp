@@ -16,6 +16,8 @@ constexpr int kTextAccount = 287;
 constexpr int kTextPassword = 289;
 constexpr int kSideMargin = 44;
 constexpr int kTopMargin = 20;
+// Ours: wide enough for the error under the password on one line.
+constexpr int kContentWidth = 400;
 }  // namespace
 
 CloudDiskLoginWidget::CloudDiskLoginWidget(QWidget* parent)
@@ -24,6 +26,7 @@ CloudDiskLoginWidget::CloudDiskLoginWidget(QWidget* parent)
     setStyleSheet(styleSheet() +
                   KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("ipaddress_set_widget.qss")));
     m_content = new KRWidget;
+    m_content->setMinimumWidth(kContentWidth);
     auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(kSideMargin, kTopMargin, kSideMargin, 0);
     m_name = new QLabel(m_content);
@@ -57,7 +60,12 @@ QString CloudDiskLoginWidget::Account() const { return m_account->text(); }
 
 QString CloudDiskLoginWidget::Password() const { return m_password->text(); }
 
-void CloudDiskLoginWidget::SetPasswordError(const QString& text) { m_password->setError(text); }
+void CloudDiskLoginWidget::SetPasswordError(const QString& text) {
+    m_password->setError(text);
+    // The dialog grows by the error's line.
+    m_content->adjustSize();
+    adjustSize();
+}
 
 bool CloudDiskLoginWidget::acceptIntercept() {
     emit onApply();
