@@ -65,6 +65,9 @@ int ShootRecording(BoxSimulator* box, const QString& folder) {
 }
 
 int ShootStorage(BoxSimulator* box, const QString& folder) {
+    FeatureSupport f = Center()->GetFeatureSupport();
+    f.SetFeature1(f.GetFeature1() | (1 << 4));
+    Center()->UpdateFeatureSupport(f);
     DiskFeed feed;
     feed.Start();
     BoxDisks* disks = BoxDisks::Of(box);
