@@ -7,13 +7,12 @@
 #include "OCLRCameraSelectWidget.h"
 #include "OLCRSettingsWidget.h"
 #include "ServerTestWidgetController.h"
+#include "SettingsPageTools.h"
 
 using kr::Text;
 using W = OLCRSettingsWidget;
 
 namespace {
-const char kRenamedUuid[] = "20000";
-constexpr int kTextRenamed = 1306;
 constexpr int kTextRemoveTeacher = 1315;
 constexpr int kTextRemoveStudent = 1316;
 constexpr int kSetRole = 2;
@@ -23,15 +22,6 @@ constexpr int kLastAudioType = 3;
 constexpr int kPreviewMode = 0;
 // The capture-input source type that the renamed camera is previewed as.
 constexpr int kCaptureSourceType = 1;
-
-template <typename M>
-M* Make(M*& member, ApiManagerCallback* callback) {
-    if (!member) {
-        member = new M;
-        member->SetCallback(callback);
-    }
-    return member;
-}
 }  // namespace
 
 OLCRSettingsWidgetController::OLCRSettingsWidgetController(bool camerasOnly) : m_camerasOnly(camerasOnly) {
@@ -83,7 +73,7 @@ bool OLCRSettingsWidgetController::ChangeData(int key, QVariant value) {
     config.OnOlcrAudioConfigTypeChanged();
     config.SetOlcrAudioConfigEnable(value.toBool());
     config.OnOlcrAudioConfigEnableChanged();
-    OLCRConfigSetManager* m = Make(m_configSetManager, this);
+    OLCRConfigSetManager* m = settings_page::Made(m_configSetManager, this);
     m->SetConfiguration(config);
     m->OnConfigurationChanged();
     m->SetSetOlcrAudioConfigFlag(1);
@@ -95,12 +85,12 @@ bool OLCRSettingsWidgetController::ChangeData(int key, QVariant value) {
 
 void OLCRSettingsWidgetController::OnPageShown() {
     m_arrived = 0;
-    Make(m_camerasManager, this)->Cancel();
+    settings_page::Made(m_camerasManager, this)->Cancel();
     m_camerasManager->LoadData();
-    Make(m_camerasNotifyManager, this)->SetRequestType(ApiManager::kRequestTypeSubscribe);
+    settings_page::Made(m_camerasNotifyManager, this)->SetRequestType(ApiManager::kRequestTypeSubscribe);
     m_camerasNotifyManager->Cancel();
     m_camerasNotifyManager->LoadData();
-    OLCRConfigGetManager* config = Make(m_configGetManager, this);
+    OLCRConfigGetManager* config = settings_page::Made(m_configGetManager, this);
     config->Cancel();
     config->SetGetOlcrAudioConfigFlag(1);
     config->OnGetOlcrAudioConfigFlagChanged();
@@ -117,16 +107,8 @@ void OLCRSettingsWidgetController::TakeCameras(ApiResponse* response) {
         // A later camera with a role takes it from an earlier one.
         if (camera.GetCameraProperty() & kTeacherRole) m_teacherCamera = camera;
         if (camera.GetCameraProperty() & kStudentRole) m_studentCamera = camera;
-        if (camera.GetUuid() != QLatin1String(kRenamedUuid)) {
-            m_storedCameras.append(camera);
-            continue;
-        }
-        CameraItem renamed = camera;
-        renamed.SetStatus(0);
-        renamed.OnStatusChanged();
-        renamed.SetDeviceName(Text(kTextRenamed));
-        renamed.OnDeviceNameChanged();
-        m_storedCameras.append(renamed);
+        const bool renamed = camera.GetUuid() == QLatin1String(settings_page::kRenamedCameraUuid);
+        m_storedCameras.append(renamed ? settings_page::AsRenamedCamera(camera) : camera);
     }
 }
 
@@ -206,7 +188,7 @@ void OLCRSettingsWidgetController::OpenChooser(int role) {
 }
 
 void OLCRSettingsWidgetController::SendRole(const CameraItem& camera, int property) {
-    CameraDeviceSetManager* m = Make(m_roleManager, this);
+    CameraDeviceSetManager* m = settings_page::Made(m_roleManager, this);
     m->Clear();
     m->SetUuid(camera.GetUuid());
     m->OnUuidChanged();
@@ -241,13 +223,10 @@ void OLCRSettingsWidgetController::OnDelBtnClicked(CameraItem camera, int row) {
 
 void OLCRSettingsWidgetController::OnCameraClicked(CameraItem camera) {
     CameraItem shown = camera;
-    if (shown.GetUuid() == QLatin1String(kRenamedUuid)) {
-        shown.SetStatus(0);
-        shown.OnStatusChanged();
+    if (shown.GetUuid() == QLatin1String(settings_page::kRenamedCameraUuid)) {
+        shown = settings_page::AsRenamedCamera(shown);
         shown.SetCameraSourceType(kCaptureSourceType);
         shown.OnCameraSourceTypeChanged();
-        shown.SetDeviceName(Text(kTextRenamed));
-        shown.OnDeviceNameChanged();
     }
     if (!m_preview) {
         m_preview = new CameraPreviewWidgetController(kPreviewMode, Widget());

@@ -7,6 +7,7 @@
 #include "KRNotificationCenter.h"
 #include "OVManager.h"
 #include "RecordSettingsWidget.h"
+#include "SettingsPageTools.h"
 
 using kr::Text;
 using W = RecordSettingsWidget;
@@ -14,7 +15,6 @@ using W = RecordSettingsWidget;
 namespace {
 const char kRecordStatusChanged[] = "record status changed";
 constexpr int kTextSource = 1305;
-constexpr int kTextRenamed = 1306;
 constexpr int kTextComposed = 1689;
 constexpr int kTextScreen = 1690;
 constexpr int kTextServer = 1691;
@@ -22,25 +22,15 @@ constexpr int kTextServer = 1691;
 constexpr int kQualityTaken = 1;
 // The record modes the combo's entries stand for (it offers the first two).
 const QList<int> kRecordModes{0, 1, 2};
-
-template <typename M>
-M* Make(M*& member, ApiManagerCallback* callback) {
-    if (!member) {
-        member = new M;
-        member->SetCallback(callback);
-    }
-    return member;
-}
 }  // namespace
 
 const char RecordSettingsWidgetController::kSourceUuid[] = "10000";
-const char RecordSettingsWidgetController::kRenamedUuid[] = "20000";
 
 RecordSettingsWidgetController::RecordSettingsWidgetController() {
     qRegisterMetaType<RecordAndLiveFormatData>("RecordAndLiveFormatData");
-    Make(m_camerasNotifyManager, this)->SetRequestType(ApiManager::kRequestTypeSubscribe);
+    settings_page::Made(m_camerasNotifyManager, this)->SetRequestType(ApiManager::kRequestTypeSubscribe);
     m_camerasNotifyManager->LoadData();
-    Make(m_formatNotifyManager, this)->LoadData();
+    settings_page::Made(m_formatNotifyManager, this)->LoadData();
     KRNotificationCenter::DefaultCenter()->AddObserver(this, kRecordStatusChanged);
 }
 
@@ -98,7 +88,7 @@ bool RecordSettingsWidgetController::ChangeData(int key, QVariant value) {
         if (name == m_currentQuality.VideoQualityName()) return false;
         for (const Resolution& quality : m_qualities) {
             if (quality.VideoQualityName() != name) continue;
-            ChangeRecordQualityManager* m = Make(m_changeQualityManager, this);
+            ChangeRecordQualityManager* m = settings_page::Made(m_changeQualityManager, this);
             m->SetQuality(quality);
             m->OnQualityChanged();
             m->LoadData();
@@ -122,7 +112,7 @@ bool RecordSettingsWidgetController::ChangeData(int key, QVariant value) {
 }
 
 void RecordSettingsWidgetController::SendFormat(const RecordAndLiveFormatData& data) {
-    RecordAndLiveFormatSetManager* m = Make(m_formatSetManager, this);
+    RecordAndLiveFormatSetManager* m = settings_page::Made(m_formatSetManager, this);
     m->SetData(data);
     m->OnDataChanged();
     m->LoadData();
@@ -137,10 +127,10 @@ void RecordSettingsWidgetController::OnChangeRecordFormat(RecordAndLiveFormatDat
 
 void RecordSettingsWidgetController::OnPageShown() {
     m_arrived = 0;
-    Make(m_qualityManager, this)->LoadData();
-    Make(m_camerasManager, this)->Cancel();
+    settings_page::Made(m_qualityManager, this)->LoadData();
+    settings_page::Made(m_camerasManager, this)->Cancel();
     m_camerasManager->LoadData();
-    Make(m_formatManager, this)->LoadData();
+    settings_page::Made(m_formatManager, this)->LoadData();
 }
 
 void RecordSettingsWidgetController::TakeCameras(CameraStoredDevicesResponse* response) {
@@ -154,16 +144,8 @@ void RecordSettingsWidgetController::TakeCameras(CameraStoredDevicesResponse* re
     source.OnDeviceNameChanged();
     cameras.append(source);
     for (const CameraItem& camera : response->GetDeviceList()) {
-        if (camera.GetUuid() != QLatin1String(kRenamedUuid)) {
-            cameras.append(camera);
-            continue;
-        }
-        CameraItem renamed = camera;
-        renamed.SetStatus(0);
-        renamed.OnStatusChanged();
-        renamed.SetDeviceName(Text(kTextRenamed));
-        renamed.OnDeviceNameChanged();
-        cameras.append(renamed);
+        const bool renamed = camera.GetUuid() == QLatin1String(settings_page::kRenamedCameraUuid);
+        cameras.append(renamed ? settings_page::AsRenamedCamera(camera) : camera);
     }
     Widget();
     m_page->SetStoredCameras(cameras);

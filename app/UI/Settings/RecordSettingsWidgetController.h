@@ -19,10 +19,8 @@ class RecordSettingsWidgetController : public BaseSettingsWidgetController,
 public:
     // Bits of the first answers since the page was shown.
     enum Arrived { ArrivedQualities = 1, ArrivedCameras = 2, ArrivedFormat = 4, ArrivedAll = 7 };
-    // The reserved camera uuids: a picture source that is not a camera of the list, and the
-    // camera that the page names itself.
+    // The reserved uuid of a picture source that is not a camera of the list.
     static const char kSourceUuid[];
-    static const char kRenamedUuid[];
 
     RecordSettingsWidgetController();
     ~RecordSettingsWidgetController() override;

@@ -7,6 +7,7 @@
 #include "KRNotificationCenter.h"
 #include "OVManager.h"
 #include "SettingStorageWidget.h"
+#include "SettingsPageTools.h"
 
 using W = SettingStorageWidget;
 
@@ -15,15 +16,6 @@ const char kDiskStatusUpdate[] = "disk status update";
 constexpr int kTextLoginRefused = 325;
 
 DataCenter* Center() { return OVManager::ShareInstance()->GetDataCenter(); }
-
-template <typename M>
-M* Make(M*& member, ApiManagerCallback* callback) {
-    if (!member) {
-        member = new M;
-        member->SetCallback(callback);
-    }
-    return member;
-}
 }  // namespace
 
 SettingStorageWidgetController::SettingStorageWidgetController() {
@@ -56,7 +48,7 @@ QVariant SettingStorageWidgetController::GetData(int key) {
 bool SettingStorageWidgetController::ChangeData(int key, QVariant value) {
     switch (key) {
         case W::kFormatKey: {
-            HardDiskFormatManager* m = Make(m_formatManager, this);
+            HardDiskFormatManager* m = settings_page::Made(m_formatManager, this);
             m->SetDiskId(Center()->GetHardDisk().GetId());
             m->OnDiskIdChanged();
             m->LoadData();
@@ -65,7 +57,7 @@ bool SettingStorageWidgetController::ChangeData(int key, QVariant value) {
         case W::kAddCloudDiskKey: {
             const QVariantMap map = value.toMap();
             const DiskInfo disk = map.value(QStringLiteral("disk")).value<DiskInfo>();
-            AddDiskManager* m = Make(m_addManager, this);
+            AddDiskManager* m = settings_page::Made(m_addManager, this);
             m->SetDiskId(disk.GetId());
             m->OnDiskIdChanged();
             m->SetAccount(map.value(QStringLiteral("account")).toString().trimmed());
@@ -79,7 +71,7 @@ bool SettingStorageWidgetController::ChangeData(int key, QVariant value) {
         case W::kRemoveCloudDiskKey: {
             const DiskInfo cloud = Center()->GetCurrentCloudDisk();
             if (!cloud.IsValid()) return false;
-            RemoveDiskManager* m = Make(m_removeManager, this);
+            RemoveDiskManager* m = settings_page::Made(m_removeManager, this);
             m->SetDiskId(cloud.GetId());
             m->OnDiskIdChanged();
             m->LoadData();
