@@ -386,6 +386,18 @@ private slots:
         QCOMPARE(Page()->RecordLiveWidget() != nullptr, index == 0);
     }
 
+    void refusedFormatKeepsTheBoxsFormat() {
+        OpenDefault(0);
+        Sim()->RefuseRequest("RecordAndLiveFormatSet", 2, "the box said no");
+        QVERIFY(!m_c->ChangeData(W::kRecordModeKey, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(Page()), QString("the box said no"), kWait);
+        const auto format = m_c->GetData(W::kFormatKey).value<RecordAndLiveFormatData>();
+        QCOMPARE(format.GetRecordMode(), 0);
+        QCOMPARE(format.GetMode(), 2);
+        QCOMPARE(format.GetUuidList(), QStringList({"cam-1", "0"}));
+        QVERIFY(Page()->RecordLiveWidget());
+    }
+
     void offeredCameras_data() {
         QTest::addColumn<QJsonArray>("cameras");
         QTest::addColumn<QStringList>("uuids");

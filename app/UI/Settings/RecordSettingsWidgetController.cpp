@@ -166,6 +166,12 @@ void RecordSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, Ap
         m_currentQuality = a->GetQuality();
         m_arrived |= ArrivedQualities;
     } else if (manager == m_formatManager || manager == m_formatNotifyManager || manager == m_formatSetManager) {
+        if (manager == m_formatSetManager && response->GetResult() != 0) {
+            // A refusal carries no format: the page keeps the box's last one and says why.
+            NotifyDataChanged(BaseSettingsWidget::kAllKey, QVariant());
+            if (m_page) m_page->ShowFailure(response->GetReason());
+            return;
+        }
         m_format = static_cast<RecordAndLiveFormatGetResponse*>(response)->GetData();
         if (manager != m_formatManager) {
             NotifyDataChanged(BaseSettingsWidget::kAllKey, QVariant());
