@@ -282,3 +282,18 @@ render olcr_choose_class_bg olcr_choose_class_bg_normal.png "#DDDDDD" "#FFFFFF"
 render olcr_choose_class_bg olcr_choose_class_bg_hover.png "#0078FF" "#FFFFFF"
 render olcr_choose_class_bg olcr_choose_class_bg_selected.png "#0078FF" "#E9F4FE"
 render olcr_join_course_confirm_icon olcr_join_course_confirm_icon.png "#0078FF"
+# Storage page: the hard and cloud disk rows and the cloud disk chooser's tiles (normal, selected,
+# selected under the pointer).
+render settings_disk_hard icon_hard_disk.png "#0078FF"
+render settings_disk_cloud icon_cloud_disk.png "#0078FF"
+render cloud_disk_add icon_cloud_disk_add_normal.png "#999999"
+render cloud_disk_add icon_cloud_disk_add_selected.png "#0078FF"
+render cloud_disk_add icon_cloud_disk_add_selected_hover.png "#0058B3"
+# Pictures of the recording layout preview: a picture without a camera, and a camera off line.
+render camera_picture_none nosignal.png "#999999" "#232323"
+render camera_picture_offline video_camera_off_line.png "#999999" "#232323"
+# The recording layout buttons: normal and checked.
+for name in 1_0 2_0 2_1 2_2 3_1; do
+  render "record_layout_$name" "record_layout_${name}_normal.png" "#999999" "#FFFFFF"
+  render "record_layout_$name" "record_layout_${name}_checked.png" "#0078FF" "#E9F4FE"
+done

@@ -20,8 +20,8 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        source_groups_shot source_panel_shot web_pages_shots classroom_shots school_platform_shots
        network_settings_window network_v7_window questions_shots pens_settings_window sign_in_shots
        system_settings_window cloud_account_shots personal_settings_window online_room_shots
-       remote_edit_shots
-       servers_settings_window write_board_shots course_pages_shots login_window)
+       remote_edit_shots servers_settings_window write_board_shots course_pages_shots
+       media_settings_window login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
 targets=()
@@ -89,6 +89,7 @@ run() {
     group_settings_window) xvfb "$bin/group_settings_window" --out "$docs" ;;
     extend_settings_window) xvfb "$bin/extend_settings_window" --out "$docs" ;;
     display_settings_window) xvfb "$bin/display_settings_window" --out "$docs" ;;
+    media_settings_window) xvfb "$bin/media_settings_window" --out "$docs" ;;
     network_settings_window) xvfb "$bin/network_settings_window" --out "$docs" ;;
     network_v7_window) xvfb "$bin/network_v7_window" --out "$docs" ;;
     pens_settings_window) xvfb "$bin/pens_settings_window" --out "$docs" ;;

@@ -72,6 +72,9 @@ BoxDisks::BoxDisks(BoxSimulator* box) : QObject(box), m_box(box) {
     box->SetHandler(QStringLiteral("DiskPath"), [this](const QJsonObject& r) { return ListFolder(r); });
     box->SetHandler(QStringLiteral("PhotoList"), [this](const QJsonObject& r) { return ListPhotos(r); });
     box->SetHandler(QStringLiteral("UnmountDisk"), [this](const QJsonObject&) { return Unmount(); });
+    box->SetHandler(QStringLiteral("AddDisk"), [this](const QJsonObject& r) { return AddCloudDisk(r); });
+    box->SetHandler(QStringLiteral("RemoveDisk"), [this](const QJsonObject& r) { return RemoveCloudDisk(r); });
+    box->SetHandler(QStringLiteral("HardDiskFormat"), [this](const QJsonObject& r) { return Format(r); });
 }
 
 BoxDisks* BoxDisks::Of(BoxSimulator* box) {
@@ -121,15 +124,30 @@ QJsonObject BoxDisks::StatusJson() const {
     const char* keys[] = {"UDisk", "CloudDisk", "HardDisk"};
     for (int i = 0; i < 3; ++i) {
         const DiskSpec& spec = kRemovable[i];
-        const bool present = m_present.value(spec.id);
-        status.insert(QLatin1String(keys[i]),
-                      present ? QJsonObject{{"Id", spec.id},
-                                            {"Type", spec.type},
-                                            {"Name", QString::fromLatin1(spec.name)},
-                                            {"Path", Folder(spec.id)},
-                                            {"Valid", true}}
-                              : QJsonObject{});
+        if (!m_present.value(spec.id)) {
+            status.insert(QLatin1String(keys[i]), QJsonObject{});
+            continue;
+        }
+        QJsonObject disk{{"Id", spec.id},
+                         {"Type", spec.type},
+                         {"Name", QString::fromLatin1(spec.name)},
+                         {"Path", Folder(spec.id)},
+                         {"Valid", true}};
+        if (spec.id == kHardDiskId) {
+            disk.insert(QStringLiteral("State"), m_hardState);
+            disk.insert(QStringLiteral("TotalSize"), double(m_hardTotal));
+            disk.insert(QStringLiteral("FreeSize"), double(m_hardFree));
+        }
+        if (spec.id == kCloudDiskId) {
+            for (const CloudService& service : m_cloudServices)
+                if (service.id == m_cloudService) disk.insert(QStringLiteral("Name"), service.name);
+        }
+        status.insert(QLatin1String(keys[i]), disk);
     }
+    QJsonArray known;
+    for (const CloudService& service : m_cloudServices)
+        known.append(QJsonObject{{"Id", service.id}, {"Type", kTypeCloud}, {"Name", service.name}, {"Valid", true}});
+    status.insert(QStringLiteral("CloudDisks"), known);
     const DiskSpec* storage = SpecOf(m_storageDisk);
     if (storage && m_present.value(storage->id))
         status.insert(QStringLiteral("StorageDisk"), QJsonObject{{"Id", storage->id},
@@ -207,6 +225,67 @@ bool BoxDisks::DeleteFiles(const QJsonObject& request, BoxSimulator::Reply* repl
 BoxSimulator::Reply BoxDisks::Unmount() {
     if (!m_present.value(kUDiskId)) return {kResultNoSuchDisk, QStringLiteral("no U disk"), {}};
     m_present.insert(kUDiskId, false);
+    PushStatus();
+    return {};
+}
+
+void BoxDisks::SetHardDisk(int state, qlonglong totalSize, qlonglong freeSize) {
+    m_hardState = state;
+    m_hardTotal = totalSize;
+    m_hardFree = freeSize;
+    PushStatus();
+}
+
+void BoxDisks::AddKnownCloudDisk(int id, const QString& name, const QString& account, const QString& password) {
+    if (m_cloudServices.size() >= kMaxCloudDisks) return;
+    m_cloudServices.append({id, name, account, password});
+    PushStatus();
+}
+
+void BoxDisks::ClearKnownCloudDisks() {
+    m_cloudServices.clear();
+    PushStatus();
+}
+
+BoxSimulator::Reply BoxDisks::AddCloudDisk(const QJsonObject& request) {
+    const int id = request.value("DiskId").toInt();
+    const QString account = request.value("Account").toString();
+    const QString password = request.value("Password").toString();
+    if (m_present.value(kCloudDiskId)) return {kResultCloudDiskInUse, QStringLiteral("a cloud disk is in use"), {}};
+    for (const CloudService& service : m_cloudServices) {
+        if (service.id != id) continue;
+        if (service.account.isEmpty() || account.size() > kMaxCredential || password.size() > kMaxCredential ||
+            account != service.account || password != service.password)
+            break;
+        m_cloudService = id;
+        m_present.insert(kCloudDiskId, true);
+        PushStatus();
+        return {};
+    }
+    return {kResultLoginRefused, QStringLiteral("the account or the password is wrong"), {}};
+}
+
+BoxSimulator::Reply BoxDisks::RemoveCloudDisk(const QJsonObject& request) {
+    if (!m_present.value(kCloudDiskId) || request.value("DiskId").toInt() != kCloudDiskId)
+        return {kResultNoSuchDisk, QStringLiteral("no such cloud disk"), {}};
+    m_present.insert(kCloudDiskId, false);
+    m_cloudService = 0;
+    PushStatus();
+    return {};
+}
+
+BoxSimulator::Reply BoxDisks::Format(const QJsonObject& request) {
+    const QString root = UsableRoot(kHardDiskId);
+    if (request.value("DiskId").toInt() != kHardDiskId || root.isEmpty())
+        return {kResultNoSuchDisk, QStringLiteral("no hard disk"), {}};
+    // Only what lies inside the disk's own folder goes.
+    const QFileInfoList entries = QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) QDir(entry.absoluteFilePath()).removeRecursively();
+        else QFile::remove(entry.absoluteFilePath());
+    }
+    m_hardState = kHardDiskReady;
+    m_hardFree = m_hardTotal;
     PushStatus();
     return {};
 }

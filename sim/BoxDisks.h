@@ -33,6 +33,14 @@ public:
     static constexpr int kTypeHard = 3;
     static constexpr int kResultNoSuchPath = 34;
     static constexpr int kResultTooMany = 35;
+    static constexpr int kResultLoginRefused = 36;
+    static constexpr int kResultCloudDiskInUse = 37;
+    // Hard disk states.
+    static constexpr int kHardDiskPreparing = 1;
+    static constexpr int kHardDiskReady = 2;
+    // Ours: bounds of the known cloud disks and of an account or password.
+    static constexpr int kMaxCloudDisks = 16;
+    static constexpr int kMaxCredential = 200;
     // Ours: bounds of one answer and of one deletion.
     static constexpr int kMaxEntries = 2000;
     static constexpr int kMaxPhotos = 5000;
@@ -47,6 +55,14 @@ public:
     // U disk, cloud disk and hard disk come and go; each change is pushed.
     void SetDiskPresent(int diskId, bool present);
     bool IsDiskPresent(int diskId) const { return m_present.value(diskId); }
+    // The hard disk's state and sizes in bytes; pushed.
+    void SetHardDisk(int state, qlonglong totalSize, qlonglong freeSize);
+    // A cloud disk service the box can add (at most kMaxCloudDisks); an empty account accepts no
+    // login. Pushed.
+    void AddKnownCloudDisk(int id, const QString& name, const QString& account, const QString& password);
+    void ClearKnownCloudDisks();
+    // The service of the present cloud disk (0: none yet added through AddDisk).
+    int CurrentCloudService() const { return m_cloudService; }
     // The disk that holds the box's photos (0: none); pushed.
     void SetStorageDisk(int diskId);
     // The canonical path of a file on the storage disk, or empty when path names none there.
@@ -61,6 +77,9 @@ private:
     BoxSimulator::Reply ListFolder(const QJsonObject& request);
     BoxSimulator::Reply ListPhotos(const QJsonObject& request);
     BoxSimulator::Reply Unmount();
+    BoxSimulator::Reply AddCloudDisk(const QJsonObject& request);
+    BoxSimulator::Reply RemoveCloudDisk(const QJsonObject& request);
+    BoxSimulator::Reply Format(const QJsonObject& request);
     // The canonical folder of a usable disk, or empty.
     QString UsableRoot(int diskId) const;
 
@@ -69,6 +88,17 @@ private:
     QString m_sandbox;
     QHash<int, bool> m_present;
     int m_storageDisk = kHardDiskId;
+    int m_hardState = kHardDiskReady;
+    qlonglong m_hardTotal = 500LL << 30;
+    qlonglong m_hardFree = 480LL << 30;
+    struct CloudService {
+        int id = 0;
+        QString name;
+        QString account;
+        QString password;
+    };
+    QList<CloudService> m_cloudServices;
+    int m_cloudService = 0;
 };
 
 void InstallDisksBehaviour(BoxSimulator* box);

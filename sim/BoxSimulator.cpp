@@ -23,6 +23,7 @@
 #include "BoxAdminPassword.h"
 #include "BoxClassroom.h"
 #include "BoxCourses.h"
+#include "BoxRecording.h"
 #include "BoxSchoolPlatform.h"
 #include "BoxNetwork.h"
 #include "BoxQuestions.h"
@@ -152,6 +153,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallServersBehaviour(this);
     InstallWriteBoardBehaviour(this);
     InstallCoursesBehaviour(this);
+    InstallRecordingBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

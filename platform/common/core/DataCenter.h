@@ -70,6 +70,8 @@ public:
     DiskInfo GetUDisk() const { return m_diskStatus.GetUDisk(); }
     DiskInfo GetCurrentCloudDisk() const { return m_diskStatus.GetCloudDisk(); }
     DiskInfo GetHardDisk() const { return m_diskStatus.GetHardDisk(); }
+    // The cloud disks the box can add, in the box's order.
+    QList<DiskInfo> GetCloudDisks() const { return m_diskStatus.GetCloudDisks(); }
     // Takes the disks and the storage disk; "disk status update".
     void UpdateDiskStatus(const DiskStatus& status);
     QRShareStatus GetQRShareStatus() const { return m_qrShareStatus; }
