@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QJsonDocument>
 #include <QtEndian>
 #include <cmath>
@@ -285,6 +286,25 @@ private slots:
         m_box->TrickleBytes(header + QByteArray(3000, ' '), 20);  // a minute of bytes
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 8000);
         QVERIFY(!c->IsLoggedIn());
+    }
+
+    // A stall of the program's own thread longer than the silence time-out is no silence of the
+    // box (here the box, on the same thread, stalls too): the connection stays and answers.
+    void ownStallIsNoSilence() {
+        auto* c = ConnectManager::ShareInstance();
+        c->SetHeartbeatInterval(100);
+        c->SetSilenceTimeout(500);
+        QVERIFY(Login());
+        QSignalSpy lost(c, &ConnectManager::disconnected);
+        QThread::msleep(2000);  // the stall itself, not a wait for an event
+        Recorder r;
+        RemoteVideoGetManager m;
+        m.SetCallback(&r);
+        m.LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(r.successes, 1, 10000);
+        QCOMPARE(r.failures, 0);
+        QCOMPARE(lost.size(), 0);
+        QVERIFY(c->IsLoggedIn());
     }
 
     // One bad stream message closes the stream connection; it opens again by itself, the stream's

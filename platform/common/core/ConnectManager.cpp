@@ -25,6 +25,8 @@ constexpr int kStreamRetryMaxMs = 5000;   // ours: the pause doubles up to this
 // Ours: frames a box has no reason to send (an unknown type, a push nobody asked for, an answer to a
 // request never sent). A few come from a box that is only out of step; more than this in one window
 // end the session, as a bad frame does. One line is logged per window, the rest only counted.
+// ours: a silence timer this late fired after a stall of this thread, not of the box
+constexpr int kLateSilenceMs = 1000;
 constexpr int kStrayWindowMs = 5000;
 constexpr int kMaxStrayFrames = 50;
 const QString kType = QStringLiteral("type");
@@ -58,7 +60,15 @@ ConnectManager::ConnectManager() {
     m_heartbeat.setInterval(m_heartbeatInterval);
     connect(&m_heartbeat, &QTimer::timeout, this, [this]() { WriteFrame({{kType, QStringLiteral("heartbeat")}}); });
     m_silence.setSingleShot(true);
-    connect(&m_silence, &QTimer::timeout, this, [this]() { Lost(QStringLiteral("the box was silent too long")); });
+    connect(&m_silence, &QTimer::timeout, this, [this]() {
+        // Late by far: this thread was busy, so the box's frames may still wait unread. It gets one
+        // more round; a box that is really silent is lost when the timer next fires on time.
+        if (m_clock.elapsed() - m_silenceDue > kLateSilenceMs) {
+            ArmSilence();
+            return;
+        }
+        Lost(QStringLiteral("the box was silent too long"));
+    });
     m_timeouts.setInterval(200);
     connect(&m_timeouts, &QTimer::timeout, this, &ConnectManager::CheckTimeouts);
     m_streamRetryDelay = kStreamRetryFirstMs;
@@ -140,6 +150,11 @@ void ConnectManager::Disconnect() {
     m_streamPort = 0;
 }
 
+void ConnectManager::ArmSilence() {
+    m_silenceDue = m_clock.elapsed() + m_silenceTimeout;
+    m_silence.start(m_silenceTimeout);
+}
+
 void ConnectManager::Lost(const QString& why) {
     const bool wasLoggedIn = m_loggedIn;
     qWarning().noquote() << "box connection lost:" << why;
@@ -160,7 +175,7 @@ quint32 ConnectManager::Login(ApiManager* manager, const QString& host, quint16 
     m_streamPort = 0;
     m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::connected, this, [this]() {
-        m_silence.start(m_silenceTimeout);
+        ArmSilence();
         m_heartbeat.start();
         const auto outbox = m_outbox;
         m_outbox.clear();
@@ -405,7 +420,7 @@ void ConnectManager::ReceiveControlBytes(const QByteArray& bytes) {
             return;
         }
         // Only whole frames show that the box is alive: a trickle of bytes does not.
-        m_silence.start(m_silenceTimeout);
+        ArmSilence();
         HandleFrame(frame);
     }
 }

@@ -118,6 +118,7 @@ private:
     // Tells the box that nobody here follows api any more (its answer is dropped).
     void SendUnsubscribe(const QString& api);
     void Lost(const QString& why);
+    void ArmSilence();
     void CloseSockets();
     void FailAll(int reason, const QString& message);
     void CheckTimeouts();
@@ -142,6 +143,7 @@ private:
     QList<QPointer<ApiManager>> m_streamSubscribers;
     QTimer m_heartbeat;
     QTimer m_silence;
+    qint64 m_silenceDue = 0;  // m_clock time at which m_silence is due
     QTimer m_timeouts;
     QTimer m_streamRetry;
     int m_streamRetryDelay = 0;
