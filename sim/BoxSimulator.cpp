@@ -33,6 +33,7 @@
 #include "BoxSystem.h"
 #include "BoxServers.h"
 #include "BoxWriteBoard.h"
+#include "BoxLessonStatistics.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -152,6 +153,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallServersBehaviour(this);
     InstallWriteBoardBehaviour(this);
     InstallCoursesBehaviour(this);
+    InstallLessonStatisticsBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;
