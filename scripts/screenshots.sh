@@ -20,7 +20,7 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        source_groups_shot source_panel_shot web_pages_shots classroom_shots school_platform_shots
        network_settings_window network_v7_window questions_shots pens_settings_window sign_in_shots
        system_settings_window cloud_account_shots personal_settings_window online_room_shots
-       servers_settings_window write_board_shots course_pages_shots login_window)
+       servers_settings_window write_board_shots course_pages_shots lesson_statistics_shots login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
 targets=()
@@ -106,6 +106,7 @@ run() {
     online_room_shots) xvfb "$bin/online_room_shots" --out "$docs" ;;
     cloud_account_shots) xvfb "$bin/cloud_account_shots" --out "$docs" ;;
     course_pages_shots) xvfb "$bin/course_pages_shots" --out "$docs" ;;
+    lesson_statistics_shots) xvfb "$bin/lesson_statistics_shots" --out "$docs" ;;
     login_window) login_window ;;
     *) echo "screenshots: no tool named $1" >&2; return 2 ;;
   esac
