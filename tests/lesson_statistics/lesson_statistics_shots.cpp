@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     device.SetIpv4(o.address);
     manager->GetDataCenter()->UpdateDevice(device);
 
+    // The classroom manager is made before the lesson turns online (made inside one, it would be
+    // asked for again while it is being made).
+    manager->ClassroomManager();
     HDKTLessonHeaderData header;
     header.SetType(1);
     header.SetLessonMode(2);

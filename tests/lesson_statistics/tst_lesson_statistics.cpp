@@ -724,16 +724,18 @@ void TestLessonStatistics::pictureKeyIsExact() {
     // Only question 12 has a picture; the card of 123 comes first.
     QJsonArray list{BoxLessonStatistics::MakeQuestion("123", 1, 3), BoxLessonStatistics::MakeQuestion("12", 1, 3, "keys")};
     m_stats->SetQuestions(QString(), list);
-    CourseDetailWidgetConroller* detail = OpenStatistics();
-    QTRY_COMPARE_WITH_TIMEOUT(detail->Model()->rowCount(), 3, kWaitMs);
+    m_detail.reset(new CourseDetailWidgetConroller(nullptr, nullptr));
+    CourseDetailWidgetConroller* detail = m_detail.get();
     QSignalSpy changed(detail->Model(), &QAbstractItemModel::dataChanged);
+    detail->Show();
+    QTRY_COMPARE_WITH_TIMEOUT(detail->Model()->rowCount(), 3, kWaitMs);
     const QModelIndex card12 = detail->Model()->index(2, 0);
     QCOMPARE(card12.data(CourseDetailItemModel::KeyRole).toString(), QStringLiteral("12"));
     QTRY_VERIFY_WITH_TIMEOUT(!card12.data(Qt::DecorationRole).value<QPixmap>().isNull(), kWaitMs);
     QCOMPARE(Centre(card12.data(Qt::DecorationRole).value<QPixmap>()), BoxLessonStatistics::ThumbnailColour("12"));
     QVERIFY(detail->Model()->index(1, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
     // The same card repaints: the model says its picture changed.
-    QVERIFY(changed.count() >= 1);
+    QTRY_VERIFY(changed.count() >= 1);
     QCOMPARE(changed.last().first().toModelIndex(), card12);
 }
 

@@ -17,6 +17,7 @@
 namespace {
 constexpr int kDurationLength = 3;
 constexpr int kRoomLength = 2;
+constexpr int kNumberWidth = 90;  // ours: three digits and the frame
 const QString kDefaultDuration = QStringLiteral("45");
 const QString kDefaultRooms = QStringLiteral("4");
 
@@ -71,6 +72,8 @@ CourseCreateEditWidget::CourseCreateEditWidget(QWidget* parent) : KRWidget(paren
     m_roomInput->lineEdit()->setValidator(new CourseRoomValidator(m_roomInput));
     m_roomInput->lineEdit()->setMaxLength(kRoomLength);
     m_roomInput->setText(kDefaultRooms);
+    // Both numbers line up, whatever the width of their labels.
+    for (KRInput* input : {m_durationInput, m_roomInput}) input->setFixedWidth(kNumberWidth);
     layout->addLayout(StepRow(1434, m_durationInput, &m_durationDown, &m_durationUp, 960));
     layout->addLayout(StepRow(1436, m_roomInput, &m_roomDown, &m_roomUp, 0));
     layout->addStretch();

@@ -23,7 +23,8 @@ CourseCreateFailedWidget::CourseCreateFailedWidget(QWidget* parent) : KRWidget(p
     m_result->setWordWrap(true);
     m_result->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture, 0, Qt::AlignHCenter);
-    layout->addWidget(tip, 0, Qt::AlignHCenter);
-    layout->addWidget(m_result, 0, Qt::AlignHCenter);
+    // Wrapped text takes the page's width, centred in it: a centred label would be as narrow as its hint.
+    layout->addWidget(tip);
+    layout->addWidget(m_result);
     layout->addStretch();
 }

@@ -22,6 +22,7 @@ CourseCreateLoadingWidget::CourseCreateLoadingWidget(QWidget* parent) : KRWidget
     tip->setWordWrap(true);
     tip->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_animation, 0, Qt::AlignHCenter);
-    layout->addWidget(tip, 0, Qt::AlignHCenter);
+    // Wrapped text takes the page's width, centred in it: a centred label would be as narrow as its hint.
+    layout->addWidget(tip);
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("course_create_widget.qss")));
 }
