@@ -17,10 +17,11 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        cloud_space_window cloud_window_shot device_inspect_shot main_window_shot home_window_shot
        live_display_window operate_layer_window navigation_shots share_shots settings_window
        group_settings_window extend_settings_window display_settings_window source_files_shot
+       lesson_statistics_shots
        source_groups_shot source_panel_shot web_pages_shots classroom_shots school_platform_shots
        network_settings_window network_v7_window questions_shots pens_settings_window sign_in_shots
        system_settings_window cloud_account_shots personal_settings_window online_room_shots
-       servers_settings_window write_board_shots course_pages_shots lesson_statistics_shots login_window)
+       servers_settings_window write_board_shots course_pages_shots login_window)
 if [ $# -gt 0 ]; then tools=("$@"); fi
 
 targets=()
