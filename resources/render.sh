@@ -297,3 +297,17 @@ for name in 1_0 2_0 2_1 2_2 3_1; do
   render "record_layout_$name" "record_layout_${name}_normal.png" "#999999" "#FFFFFF"
   render "record_layout_$name" "record_layout_${name}_checked.png" "#0078FF" "#E9F4FE"
 done
+# Lesson statistics and course creation: a card's stem before its picture arrives, the creation's
+# failure sign and its waiting animation (one dot of three lit in turn).
+render question_default_bg question_default_bg.png
+render create_course_failed create_course_failed.png
+frames=""
+for i in 0 1 2; do
+  a="#E9F4FE"; b="#E9F4FE"; c="#E9F4FE"
+  case $i in 0) a="#0078FF" ;; 1) b="#0078FF" ;; 2) c="#0078FF" ;; esac
+  sed -e "s/@A@/$a/" -e "s/@B@/$b/" -e "s/@C@/$c/" svg/create_course_loading.svg > "$tmp/create_course_loading_$i.svg"
+  convert -background white "$tmp/create_course_loading_$i.svg" -flatten "PNG24:$tmp/create_course_loading_$i.png"
+  frames="$frames $tmp/create_course_loading_$i.png"
+done
+# shellcheck disable=SC2086
+convert -dispose none -loop 0 -delay 30 $frames "$out/create_course_loading.gif"

@@ -17,6 +17,7 @@ tools=(apps_windows camera_window_shot camera_list_window camera_settings_window
        cloud_space_window cloud_window_shot device_inspect_shot main_window_shot home_window_shot
        live_display_window operate_layer_window navigation_shots share_shots settings_window
        group_settings_window extend_settings_window display_settings_window source_files_shot
+       lesson_statistics_shots
        source_groups_shot source_panel_shot web_pages_shots classroom_shots school_platform_shots
        network_settings_window network_v7_window questions_shots pens_settings_window sign_in_shots
        system_settings_window cloud_account_shots personal_settings_window online_room_shots
@@ -109,6 +110,7 @@ run() {
     remote_edit_shots) xvfb "$bin/remote_edit_shots" --out "$docs" ;;
     cloud_account_shots) xvfb "$bin/cloud_account_shots" --out "$docs" ;;
     course_pages_shots) xvfb "$bin/course_pages_shots" --out "$docs" ;;
+    lesson_statistics_shots) xvfb "$bin/lesson_statistics_shots" --out "$docs" ;;
     login_window) login_window ;;
     *) echo "screenshots: no tool named $1" >&2; return 2 ;;
   esac

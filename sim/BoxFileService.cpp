@@ -165,6 +165,10 @@ void BoxFileService::AddRoute(const QByteArray& method, const QString& path, Rou
     m_routes.append(RouteEntry{method, path, std::move(route)});
 }
 
+void BoxFileService::AddFileRoute(const QString& path, FileRoute route) {
+    m_fileRoutes.append(qMakePair(path, std::move(route)));
+}
+
 void BoxFileService::SetFileAnswer(const QString& path, const FileAnswer& answer) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_answers.insert(path, answer);
@@ -203,6 +207,15 @@ bool BoxFileService::Start(const QString& address, quint16 port, const QString& 
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.Get("/file", [this](const httplib::Request& req, httplib::Response& res) { ServeFile(req, res); });
+    for (const auto& entry : m_fileRoutes) {
+        const FileRoute route = entry.second;
+        server.Get(Literal(entry.first), [this, route](const httplib::Request& req, httplib::Response& res) {
+            const QUrlQuery query(TargetOf(req));
+            QString path;
+            if (!OnBox([&] { path = route(query); })) return Plain(res, 503);
+            ServePath(path, res);
+        });
+    }
     server.Get(".*", [](const httplib::Request&, httplib::Response& res) { Plain(res, 404); });
     for (const RouteEntry& entry : m_routes) {
         const std::string pattern = Literal(entry.path);
@@ -302,7 +315,10 @@ bool BoxFileService::OnBox(const std::function<void()>& work) {
 }
 
 void BoxFileService::ServeFile(const httplib::Request& req, httplib::Response& res) {
-    const QString path = QUrlQuery(TargetOf(req)).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+    ServePath(QUrlQuery(TargetOf(req)).queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded), res);
+}
+
+void BoxFileService::ServePath(const QString& path, httplib::Response& res) {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const auto answer = m_answers.constFind(path);

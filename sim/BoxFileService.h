@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -102,6 +103,9 @@ public:
     };
     // Asked on the box's thread with the head of each request of its method and path.
     using Route = std::function<Take(const Head&)>;
+    // A GET path beside /file: names the sandbox file that answers a request's query (asked on the
+    // box's thread; empty: 404). The file is served as /file serves its own, inside the sandbox.
+    using FileRoute = std::function<QString(const QUrlQuery& query)>;
     // A body of declared length up to maxBytes taken as kind; others refused (413).
     static Take Sized(const Head& head, qint64 maxBytes, Take::Kind kind);
 
@@ -110,6 +114,7 @@ public:
 
     // Routes are added before Start.
     void AddRoute(const QByteArray& method, const QString& path, Route route);
+    void AddFileRoute(const QString& path, FileRoute route);
     bool Start(const QString& address, quint16 port, const QString& sandbox, QString* error = nullptr);
     // Closes the service and every connection.
     void Stop();
@@ -135,6 +140,7 @@ private:
     // then never runs).
     bool OnBox(const std::function<void()>& work);
     void ServeFile(const httplib::Request& req, httplib::Response& res);
+    void ServePath(const QString& path, httplib::Response& res);
     void ServeAnswer(const FileAnswer& answer, httplib::Response& res);
     void Upload(const Route& route, const httplib::Request& req, httplib::Response& res,
                 const httplib::ContentReader& reader);
@@ -144,6 +150,7 @@ private:
     static void Cut(const httplib::Request& req);
 
     QList<RouteEntry> m_routes;
+    QList<QPair<QString, FileRoute>> m_fileRoutes;
     QString m_sandbox;
     std::unique_ptr<httplib::Server> m_server;
     QString m_address;

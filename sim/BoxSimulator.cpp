@@ -34,6 +34,7 @@
 #include "BoxSystem.h"
 #include "BoxServers.h"
 #include "BoxWriteBoard.h"
+#include "BoxLessonStatistics.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -154,6 +155,7 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
     InstallWriteBoardBehaviour(this);
     InstallCoursesBehaviour(this);
     InstallRecordingBehaviour(this);
+    InstallLessonStatisticsBehaviour(this);
     connect(&m_announceTimer, &QTimer::timeout, this, &BoxSimulator::Announce);
     connect(&m_streamTimer, &QTimer::timeout, this, [this]() {
         if (!m_streamSource || m_streamClients.isEmpty()) return;

@@ -816,14 +816,16 @@ void TestClassroom::resultWindows() {
     Classroom()->HavingClassroom();
     emit Classroom()->InClassPanel()->courseDetail();
     QTRY_VERIFY(Classroom()->CourseDetail());
-    CourseDetailWidgetConroller* detail = Classroom()->CourseDetail();
+    // Shown, the statistics asked for the summary and the questions once.
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "KTGetQueList").size(), 1, kWaitMs);
+    QCOMPARE(Requests(m_box, "KTGetCourseInfo").size(), 1);
 
     Classroom()->ShowKTQuestion(QuestionRecord(type, status), Member("member-1"));
     KRWidgetController* shown = nullptr;
     if (window == "detail") {
         QVERIFY(!Classroom()->ResultWindow());
         QVERIFY(Classroom()->QuestionDetail());
-        QCOMPARE(Classroom()->QuestionDetail()->Calls(), QStringList{"SetQuestionData"});
+        QCOMPARE(Classroom()->QuestionDetail()->Question().GetQuestionType(), type);
         shown = Classroom()->QuestionDetail();
     } else if (!window.isEmpty()) {
         QVERIFY(!Classroom()->QuestionDetail());
@@ -844,7 +846,9 @@ void TestClassroom::resultWindows() {
     shown->Close();
     QTRY_VERIFY(!guard);
     QVERIFY(!Classroom()->ResultWindow() && !Classroom()->QuestionDetail());
-    QCOMPARE(detail->Calls(), QStringList{"LoadCourse"});
+    // Closing it loaded the statistics again.
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "KTGetQueList").size(), 2, kWaitMs);
+    QCOMPARE(Requests(m_box, "KTGetCourseInfo").size(), 2);
 }
 
 void TestClassroom::panelSignals_data() {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QLabel>
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>

@@ -67,3 +67,26 @@ QValidator::State IpAddressValidator::validate(QString& input, int&) const {
     }
     return complete ? Acceptable : Intermediate;
 }
+
+namespace {
+// Digits only, of a value from 1 to max; empty and zero are on the way to one.
+QValidator::State ValidateCount(const QString& input, int max) {
+    if (input.isEmpty()) return QValidator::Intermediate;
+    for (const QChar c : input) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return QValidator::Invalid;
+    }
+    const int value = input.toInt();
+    if (value > max) return QValidator::Invalid;
+    return value < 1 ? QValidator::Intermediate : QValidator::Acceptable;
+}
+}  // namespace
+
+QValidator::State CourseDurationValidator::validate(QString& input, int& pos) const {
+    const State length = BaseValidator::validate(input, pos);
+    return length == Invalid ? Invalid : ValidateCount(input, kMax);
+}
+
+QValidator::State CourseRoomValidator::validate(QString& input, int& pos) const {
+    const State length = BaseValidator::validate(input, pos);
+    return length == Invalid ? Invalid : ValidateCount(input, kMax);
+}

@@ -62,3 +62,22 @@ public:
     explicit IpAddressValidator(QObject* parent = nullptr) : QValidator(parent) {}
     State validate(QString& input, int& pos) const override;
 };
+
+// A lesson's length in whole minutes: digits only, 1 to kMax (empty or 0 intermediate).
+class COMMON_EXPORT CourseDurationValidator : public BaseValidator {
+    Q_OBJECT
+public:
+    static constexpr int kMax = 999;
+    explicit CourseDurationValidator(QObject* parent = nullptr) : BaseValidator(parent) { setRange(0, 3); }
+    State validate(QString& input, int& pos) const override;
+};
+
+// The number of classrooms that may join an online course: digits only, 1 to kMax (empty or 0
+// intermediate).
+class COMMON_EXPORT CourseRoomValidator : public BaseValidator {
+    Q_OBJECT
+public:
+    static constexpr int kMax = 20;
+    explicit CourseRoomValidator(QObject* parent = nullptr) : BaseValidator(parent) { setRange(0, 2); }
+    State validate(QString& input, int& pos) const override;
+};
