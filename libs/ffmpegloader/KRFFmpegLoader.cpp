@@ -12,6 +12,7 @@
 #include <QMessageLogger>
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <type_traits>
 
@@ -93,6 +94,21 @@ R Failed()
         return R{};
 }
 
+constexpr bool SameName(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// av_strerror's callers print the buffer whatever it returns: it gets a message of ours.
+void WriteUnloadedMessage(int, char* buffer, size_t size)
+{
+    if (buffer && size > 0) snprintf(buffer, size, "%s", "FFmpeg's libraries are not loaded");
+}
+
 template <typename Function, typename Signature>
 struct Forwarder;
 
@@ -103,7 +119,10 @@ struct Forwarder<Function, R(A...)> {
     {
         using Pointer = R (*)(A...);
         const auto real = reinterpret_cast<Pointer>(Lookup(Function::kName));
-        if (!real) return Failed<R>();
+        if (!real) {
+            if constexpr (SameName(Function::kName, "av_strerror")) WriteUnloadedMessage(args...);
+            return Failed<R>();
+        }
         __atomic_store_n(&Function::Slot(), real, __ATOMIC_RELEASE);
         return real(args...);
     }

@@ -55,6 +55,7 @@ private slots:
         QVERIFY2(run.out.contains("before: 0\n"), run.out.constData());
         QVERIFY2(!run.out.contains("pictures: 0\n") && run.out.contains("pictures: "), run.out.constData());
         QVERIFY2(run.out.contains("after: 1\n"), run.out.constData());
+        QVERIFY2(run.out.contains("error text: Invalid argument\n"), run.out.constData());
     }
 
     // A library of the right name that is not a library: the decoder fails to open the clip.
@@ -70,6 +71,8 @@ private slots:
         QVERIFY2(run.out.contains("pictures: 0\n"), run.out.constData());
         QVERIFY2(run.log.contains("[KRFFmpegLoader] cannot load " + soname.toLatin1()), run.log.constData());
         QVERIFY2(run.log.contains("[KRMediaFileDecode::run] Initalize failed"), run.log.constData());
+        // av_strerror still leaves a message, ended, in the caller's buffer.
+        QVERIFY2(run.out.contains("error text: FFmpeg's libraries are not loaded\n"), run.out.constData());
     }
 
 private:
