@@ -106,7 +106,7 @@ private slots:
         QVERIFY(program.waitForFinished(30000));
         QVERIFY(mapped.contains("libQt5Widgets"));  // the list is the program's own
         for (const char* library : {"libQt5WebEngineCore", "libQt5WebEngineWidgets", "orvanta_web_engine", "libQt5WebChannel",
-                                    "libQt5Qml", "libavdevice",
+                                    "libQt5Qml", "libQt5Multimedia", "orvanta_audio_output", "libavdevice",
                                     "libavformat", "libavcodec", "libswscale", "libswresample", "libavutil"})
             QVERIFY2(!mapped.contains(library), library);
     }
