@@ -60,13 +60,14 @@ class WebEnginePlugin : public QObject, public WebEngine {
     Q_PLUGIN_METADATA(IID WebEngine_iid)
     Q_INTERFACES(WebEngine)
 public:
-    QWidget* CreateView(QWidget* parent, QWebChannel* channel, const Hooks& hooks) override {
+    QWidget* CreateView(QWidget* parent, const Hooks& hooks) override {
         // No storage name: an off-the-record profile keeps cookies, local storage and cache in memory.
         auto* profile = new QWebEngineProfile(parent);
         auto* view = new QWebEngineView(parent);
         auto* page = new GatedPage(profile, hooks.acceptNavigation, view);
         view->setPage(page);
-        page->setWebChannel(channel);
+        // A child of the page: it goes right after the page itself.
+        page->setWebChannel(new QWebChannel(page));
         profile->clearHttpCache();
         profile->cookieStore()->deleteAllCookies();
         const QString cache = profile->cachePath();
@@ -86,6 +87,11 @@ public:
         QWebEnginePage* page = view->page();
         if (page) ReleaseProfile(page->profile(), page);
         delete view;
+    }
+
+    void RegisterObject(QWidget* view, const QString& name, QObject* object) override {
+        QWebEngineView* v = View(view);
+        if (v && v->page()->webChannel()) v->page()->webChannel()->registerObject(name, object);
     }
 
     void SetUserScript(QWidget* view, const QString& name, const QString& source) override {

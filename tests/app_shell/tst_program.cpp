@@ -90,8 +90,9 @@ private slots:
         QVERIFY(QFileInfo(logFile).fileName().startsWith("OrvantaLog" + QDate::currentDate().toString("yyyy-MM-dd")));
     }
 
-    // The web engine and the capture devices' library are loaded when first used, not with the
-    // program: once it has started (its login window is up and its pipe listens) neither is mapped.
+    // The web engine and FFmpeg (the capture devices' library and the codec libraries) are loaded
+    // when first used, not with the program: once it has started (its login window is up and its
+    // pipe listens) none of them is mapped.
     void startLeavesLaterLibrariesUnloaded() {
         QTemporaryDir dir;
         QProcess program;
@@ -104,7 +105,9 @@ private slots:
         program.terminate();
         QVERIFY(program.waitForFinished(30000));
         QVERIFY(mapped.contains("libQt5Widgets"));  // the list is the program's own
-        for (const char* library : {"libQt5WebEngineCore", "libQt5WebEngineWidgets", "orvanta_web_engine", "libavdevice"})
+        for (const char* library : {"libQt5WebEngineCore", "libQt5WebEngineWidgets", "orvanta_web_engine", "libQt5WebChannel",
+                                    "libQt5Qml", "libQt5Multimedia", "orvanta_audio_output", "libavdevice",
+                                    "libavformat", "libavcodec", "libswscale", "libswresample", "libavutil"})
             QVERIFY2(!mapped.contains(library), library);
     }
 };

@@ -1,20 +1,32 @@
 #include "LiveAudioSink.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioFormat>
-#include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QIODevice>
 #include <QMetaObject>
+#include <QPluginLoader>
 #include <QThread>
 #include <QTimer>
+
+#include "LiveAudioSinkOutput.h"
+
+LiveAudioOutputMaker* LiveAudioOutputMaker::Instance() {
+    static LiveAudioOutputMaker* maker = [] {
+        const char kPluginFile[] = "orvanta_audio_output.so";  // beside the program
+        QPluginLoader loader(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kPluginFile));
+        auto* loaded = qobject_cast<LiveAudioOutputMaker*>(loader.instance());
+        if (!loaded) qDebug() << "[LiveAudioSink] cannot load" << kPluginFile << loader.errorString();
+        return loaded;
+    }();
+    return maker;
+}
 
 class LiveAudioSink::Worker : public QObject {
 public:
     explicit Worker(LiveAudioSink* sink) : m_sink(sink) {}
     ~Worker() override { Close(); }
 
-    bool Open(QIODevice* target) {
+    bool Open(QIODevice* target, LiveAudioOutputMaker* maker) {
         m_retry = new QTimer(this);
         m_retry->setInterval(10);
         QObject::connect(m_retry, &QTimer::timeout, this, [this]() { Flush(); });
@@ -22,20 +34,9 @@ public:
             m_device = target;
             return true;
         }
-        QAudioFormat format;
-        format.setCodec(QStringLiteral("audio/pcm"));
-        format.setSampleRate(44100);
-        format.setChannelCount(2);
-        format.setSampleSize(16);
-        format.setSampleType(QAudioFormat::SignedInt);
-        format.setByteOrder(QAudioFormat::LittleEndian);
-        const QAudioDeviceInfo info = QAudioDeviceInfo::defaultOutputDevice();
-        if (info.isNull() || !info.isFormatSupported(format)) {
-            qWarning() << "[PlayerWidgetController::InitAudioDevice] Audio format is not support!";
-        }
-        m_output = new QAudioOutput(format);
-        m_device = m_output->start();
-        if (!m_device || m_output->error() != QAudio::NoError) {
+        m_output = maker ? maker->Open() : nullptr;
+        m_device = m_output ? m_output->Device() : nullptr;
+        if (!m_device) {
             qWarning() << "[PlayerWidgetController::InitAudioDevice] Start audiouput failed!";
             Close();
             return false;
@@ -44,11 +45,8 @@ public:
     }
 
     void Close() {
-        if (m_output) {
-            m_output->stop();
-            delete m_output;
-            m_output = nullptr;
-        }
+        delete m_output;
+        m_output = nullptr;
         m_device = nullptr;
     }
 
@@ -66,7 +64,7 @@ public:
         while (done < data.size()) {
             qint64 room = data.size() - done;
             if (m_output) {
-                room = qMin<qint64>(room, m_output->bytesFree());
+                room = qMin<qint64>(room, m_output->BytesFree());
                 if (room <= 0) break;
             }
             const qint64 n = m_device->write(data.constData() + done, room);
@@ -87,7 +85,7 @@ public:
 
 private:
     LiveAudioSink* m_sink;
-    QAudioOutput* m_output = nullptr;
+    LiveAudioOutput* m_output = nullptr;
     QIODevice* m_device = nullptr;
     QTimer* m_retry = nullptr;
 };
@@ -117,7 +115,8 @@ bool LiveAudioSink::Start() {
     bool ok = false;
     QIODevice* target = m_target;
     if (target) target->moveToThread(m_thread);
-    QMetaObject::invokeMethod(m_worker, [this, target, &ok]() { ok = m_worker->Open(target); },
+    LiveAudioOutputMaker* maker = target ? nullptr : LiveAudioOutputMaker::Instance();
+    QMetaObject::invokeMethod(m_worker, [this, target, maker, &ok]() { ok = m_worker->Open(target, maker); },
                               Qt::BlockingQueuedConnection);
     m_started = ok;
     return ok;

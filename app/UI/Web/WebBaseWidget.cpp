@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QVBoxLayout>
-#include <QWebChannel>
 
 #include "KRHeadView.h"
 #include "WebEngine.h"
@@ -51,9 +50,7 @@ WebBaseWidget::WebBaseWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBase
 }
 
 WebBaseWidget::~WebBaseWidget() {
-    // The page goes before its channel.
     if (m_engine) m_engine->DeleteView(m_view);
-    delete m_channel;
 }
 
 QString WebBaseWidget::StartScript() const {
@@ -88,14 +85,12 @@ QWidget* WebBaseWidget::GetWebView() {
     };
     hooks.loadFinished = [this] { DismissLoading(); };
     hooks.historyChanged = [this] { emit historyChanged(); };
-    m_view = engine->CreateView(this, Channel(), hooks);
+    m_view = engine->CreateView(this, hooks);
     m_engine = engine;
+    for (const auto& object : qAsConst(m_objects))
+        if (object.second) m_engine->RegisterObject(m_view, object.first, object.second);
+    m_objects.clear();
     return m_view;
-}
-
-QWebChannel* WebBaseWidget::Channel() {
-    if (!m_channel) m_channel = new QWebChannel(this);
-    return m_channel;
 }
 
 void WebBaseWidget::LoadUrl(const QString& url) {
@@ -133,4 +128,7 @@ void WebBaseWidget::SetTitle(const QString& title) {
     HeadView()->SetTitle(title);
 }
 
-void WebBaseWidget::RegisterObject(const QString& name, QObject* object) { Channel()->registerObject(name, object); }
+void WebBaseWidget::RegisterObject(const QString& name, QObject* object) {
+    if (m_engine) m_engine->RegisterObject(m_view, name, object);
+    else if (!m_view) m_objects.append({name, object});
+}

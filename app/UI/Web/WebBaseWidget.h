@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVector>
 
 #include "ModalBaseWidget.h"
 
 class QVBoxLayout;
-class QWebChannel;
 class WebEngine;
 
 // A window that shows one web page, with the bridge script and a web channel for the program's
@@ -33,6 +34,8 @@ public:
     // The address's origin becomes the page's own.
     void LoadUrl(const QString& url);
     void SetTitle(const QString& title);
+    // Publishes object to the page as name; objects registered before the page is built reach it
+    // when it is.
     void RegisterObject(const QString& name, QObject* object);
 
     // True for an http or https address on the origin of the address last opened.
@@ -51,7 +54,6 @@ signals:
     void historyChanged();
 
 private:
-    QWebChannel* Channel();
     QString StartScript() const;
     // The bridge script, limited to the page's own origin.
     void InstallBridgeScript();
@@ -59,6 +61,6 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_view = nullptr;
     WebEngine* m_engine = nullptr;  // set with an engine's view
-    QWebChannel* m_channel = nullptr;
+    QVector<QPair<QString, QPointer<QObject>>> m_objects;  // waiting for the page
     QUrl m_origin;
 };

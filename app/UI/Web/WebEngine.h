@@ -5,12 +5,13 @@
 #include <QtPlugin>
 #include <functional>
 
-class QWebChannel;
+class QObject;
 class QWidget;
 
-// The web engine behind the web page windows. It lives in a plugin of its own (orvanta_web_engine,
-// beside the program) that is loaded when the first page is built: the engine's libraries are the
-// largest the program has, and its start need not load them.
+// The web engine behind the web page windows, with the web channel that bridges a page to the
+// program's objects. It lives in a plugin of its own (orvanta_web_engine, beside the program) that is
+// loaded when the first page is built: the engine's libraries are the largest the program has, and
+// its start need not load them (nor Qt WebChannel and Qt Qml behind the channel).
 class WebEngine {
 public:
     struct Hooks {
@@ -23,11 +24,13 @@ public:
 
     virtual ~WebEngine() = default;
 
-    // A view with a page and an off-the-record profile of its own (a child of parent) whose page
-    // talks to channel.
-    virtual QWidget* CreateView(QWidget* parent, QWebChannel* channel, const Hooks& hooks) = 0;
-    // Deletes the view; its profile is emptied and deleted once the engine is done with the page.
+    // A view with a page, an off-the-record profile and a web channel of its own (a child of parent).
+    virtual QWidget* CreateView(QWidget* parent, const Hooks& hooks) = 0;
+    // Deletes the view and its channel; its profile is emptied and deleted once the engine is done
+    // with the page.
     virtual void DeleteView(QWidget* view) = 0;
+    // Publishes object to the view's page under name through the view's web channel.
+    virtual void RegisterObject(QWidget* view, const QString& name, QObject* object) = 0;
     // Puts the user script name (source with its own header) in place of an earlier one of that
     // name, run at document creation in the main frame; an empty source only removes it.
     virtual void SetUserScript(QWidget* view, const QString& name, const QString& source) = 0;
@@ -42,5 +45,5 @@ public:
     static WebEngine* Instance();
 };
 
-#define WebEngine_iid "org.orvanta.WebEngine/1"
+#define WebEngine_iid "org.orvanta.WebEngine/2"
 Q_DECLARE_INTERFACE(WebEngine, WebEngine_iid)
