@@ -510,12 +510,13 @@ void TestRemoteEdit::cameras() {
     m_box->ClearRequestLog();
     MemberOperateCell* cell = Grid()->Cells().first();
     QCOMPARE(cell->TeacherButton()->isChecked(), source == 1);
+    // The box may push the change and be asked for the new picture before the request is seen here.
+    const int before = m_box->HttpRequests().size();
     (source == 1 ? cell->TeacherButton() : cell->StudentButton())->click();
     QTRY_COMPARE_WITH_TIMEOUT(Count("OLCRSetCameraPosition"), 1, kWaitMs);
     QCOMPARE(Requests(m_box, "OLCRSetCameraPosition").first(),
              (QJsonObject{{"UserId", "member-2"}, {"VideoSource", asked}}));
     // The box's push switches the tile and the cell, and the new camera's picture is fetched at once.
-    const int before = m_box->HttpRequests().size();
     QTRY_COMPARE_WITH_TIMEOUT(MemberBaseModel::Member(editor->Model()->FindRow("member-2")).GetVideoSource(), asked,
                               kWaitMs);
     QCOMPARE(cell->TeacherButton()->isChecked(), asked == 1);
