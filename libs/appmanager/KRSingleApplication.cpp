@@ -4,12 +4,15 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,16 +59,20 @@ KRSingleApplication::KRSingleApplication(int& argc, char** argv, bool guiEnabled
         m_id = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
     }
     m_serverName = QStringLiteral("krsingleapp-%1-%2").arg(uint(::getuid())).arg(m_id);
-    m_lock = new QLockFile(QDir::temp().filePath(m_serverName + QStringLiteral(".lock")));
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        // A lock whose owner died is removed and taken; a live owner keeps it.
-        if (m_lock->error() == QLockFile::LockFailedError && m_lock->removeStaleLockFile() && m_lock->tryLock(0)) {
-            m_running = false;
-        } else {
+    // flock, not a lock file with a process id in it: nothing is written or synced to take it,
+    // and a holder that was killed leaves no stale lock behind.
+    const QByteArray lockPath = QFile::encodeName(QDir::temp().filePath(m_serverName + QStringLiteral(".lock")));
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::getuid()) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
             m_running = true;
             return;
         }
+        m_lockFd = fd;
+    } else if (fd >= 0) {
+        ::close(fd);  // another user's file under our name: not ours to trust
     }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -78,11 +85,8 @@ KRSingleApplication::~KRSingleApplication() {
     if (m_server) {
         m_server->close();
     }
-    if (m_lock) {
-        if (!m_running) {
-            m_lock->unlock();
-        }
-        delete m_lock;
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
     }
 }
 

@@ -7,12 +7,11 @@
 #include "krappmanager_export.h"
 
 class QLocalServer;
-class QLockFile;
 
 // A QApplication of which one instance runs per user session and identity.
-// The first instance holds a lock file and listens on a local socket; a later one finds
+// The first instance holds a lock on a file and listens on a local socket; a later one finds
 // the lock held (isRunning) and hands its text over with sendMessage, which waits for an
-// acknowledgement. A lock left by a killed instance is taken over.
+// acknowledgement. The system drops the lock when its holder ends, killed or not.
 class KRAPPMANAGER_EXPORT KRSingleApplication : public QApplication {
     Q_OBJECT
 public:
@@ -39,7 +38,7 @@ private:
 
     QString m_id;
     QString m_serverName;
-    QLockFile* m_lock = nullptr;
+    int m_lockFd = -1;
     QLocalServer* m_server = nullptr;
     QPointer<QWidget> m_window;
     bool m_activateOnMessage = false;

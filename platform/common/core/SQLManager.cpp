@@ -101,6 +101,11 @@ bool SQLManager::Open(const QString& folder) {
     QSqlQuery q(db);
     // No journal files beside the database: they would not get its access mode.
     q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    // One transaction for the schema: a new file is then synced once, not once per table.
+    if (!db.transaction()) {
+        qWarning() << "cannot start the schema transaction:" << db.lastError().text();
+        return false;
+    }
     const bool ok =
         q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS boxes (hwid TEXT PRIMARY KEY, record TEXT NOT NULL, "
                               "connect_time INTEGER NOT NULL)")) &&
@@ -114,6 +119,7 @@ bool SQLManager::Open(const QString& folder) {
                               "login_type INTEGER NOT NULL, login_time INTEGER NOT NULL)"));
     if (!ok) {
         qWarning() << "cannot create the tables:" << q.lastError().text();
+        db.rollback();
         return false;
     }
     // Databases of earlier versions have no address beside the secrets.
@@ -121,8 +127,14 @@ bool SQLManager::Open(const QString& folder) {
     if (q.exec(QStringLiteral("PRAGMA table_info(tokens)"))) {
         while (q.next()) hasAddress = hasAddress || q.value(1).toString() == QLatin1String("address");
     }
+    q.finish();
     if (!hasAddress && !q.exec(QStringLiteral("ALTER TABLE tokens ADD COLUMN address TEXT"))) {
         qWarning() << "cannot add the token address:" << q.lastError().text();
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        qWarning() << "cannot write the tables:" << db.lastError().text();
         return false;
     }
     return true;
