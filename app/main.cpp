@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFont>
+#include <QTimer>
+#include <QWindow>
 
 #include "CrashHandler.h"
 #include "KRAppVersion.h"
@@ -9,6 +12,24 @@
 #include "LogHandler.h"
 #include "NoFocusRectStyle.h"
 #include "OVManager.h"
+#include "WebEngine.h"
+
+namespace {
+// Work that need not come before the first window: started once a window of ours is on screen.
+class AfterFirstWindow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Queued: the window paints while its expose event is handled.
+            QTimer::singleShot(0, [] { WebEngine::ShareOpenGL(); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -26,6 +47,7 @@ int main(int argc, char** argv) {
     // widget of the shown window once more before its first paint.
     QApplication::setStyle(new NoFocusRectStyle(QApplication::style()));
     QApplication::setFont(QApplication::font("QMenu"));
+    app->installEventFilter(new AfterFirstWindow(app));
     if (!manager->CanRun() || !manager->Run()) {
         return 0;
     }

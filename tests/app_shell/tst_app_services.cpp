@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,6 +30,7 @@
 #include "NoFocusRectStyle.h"
 #include "PipeSupport.h"
 #include "TestNet.h"
+#include "WebEngine.h"
 
 namespace {
 QDateTime g_fixedNow;
@@ -68,6 +70,7 @@ private slots:
     void escapeForLog();
 
     void clearWebEngineCacheKeepsSharedConfig();
+    void webEngineLoadsAfterItsShareContext();
     void openGLMajorVersion_data();
     void openGLMajorVersion();
     void openGLVersionOverride();
@@ -435,6 +438,17 @@ void TestAppServices::clearWebEngineCacheKeepsSharedConfig() {
     QVERIFY(QDir(shared).exists());
     QDir(shared).removeRecursively();
     QStandardPaths::setTestModeEnabled(false);
+}
+
+// The program starts without the OpenGL share context (it loads the whole driver); the engine, a
+// plugin loaded later, still finds one made before it, as it needs to draw.
+void TestAppServices::webEngineLoadsAfterItsShareContext() {
+    QVERIFY(!QOpenGLContext::globalShareContext());
+    QVERIFY(WebEngine::Instance());
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    QVERIFY(shared);
+    WebEngine::ShareOpenGL();
+    QVERIFY(QOpenGLContext::globalShareContext() == shared);  // made once
 }
 
 void TestAppServices::styleDrawsNoFocusFrame() {

@@ -43,6 +43,11 @@ public:
 
     // The engine, loaded on the first call; null when its plugin cannot be loaded.
     static WebEngine* Instance();
+    // Makes the application's global OpenGL share context, through which the engine shares its
+    // textures, unless there is one: before the engine loads, or earlier when the program is idle
+    // (it loads the whole OpenGL driver). Must come before any OpenGL widget whose textures the
+    // engine's views are to share.
+    static void ShareOpenGL();
 };
 
 #define WebEngine_iid "org.orvanta.WebEngine/2"
