@@ -30,6 +30,8 @@ public:
 
     explicit CloudLink(const Options& options);
     bool IsValid() const { return m_valid; }
+    // The time-out of the requests that follow (not to be changed while another thread calls).
+    void SetTimeout(int timeoutMs) { m_options.timeoutMs = timeoutMs; }
 
     // A call with the token (logging in first when there is none, and again once on 401).
     Result Call(const QByteArray& method, const QString& path, const QUrlQuery& query = {},

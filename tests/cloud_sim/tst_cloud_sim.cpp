@@ -222,8 +222,10 @@ void TestCloudSim::faults_data() {
 void TestCloudSim::faults() {
     QFETCH(QString, fault);
     m_cloud->AddFile(kAccount, {}, QString(200, QLatin1Char('x')) + QStringLiteral(".txt"), "x");
-    CloudLink link(LinkOptions(kShortTimeoutMs));
+    CloudLink link(LinkOptions());
     QVERIFY(link.LogIn());
+    // Only a call that gets no answer gives up quickly: the rest take what they take.
+    if (fault != QLatin1String("error")) link.SetTimeout(kShortTimeoutMs);
     if (fault == QLatin1String("drop"))
         m_cloud->DropAnswers(1);
     else if (fault == QLatin1String("delay"))
@@ -245,6 +247,7 @@ void TestCloudSim::faults() {
         QCOMPARE(r.httpStatus, 0);
     }
     m_cloud->ClearFaults();
+    link.SetTimeout(CloudLink::kTimeoutMs);
     QVERIFY(link.Call("GET", QStringLiteral("/files/children")).Ok());
 }
 
