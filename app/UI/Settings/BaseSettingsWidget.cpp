@@ -55,7 +55,15 @@ QVBoxLayout* BaseSettingsWidget::PageLayout() {
 }
 
 void BaseSettingsWidget::AddForm(QWidget* form) {
-    if (form) ContentLayout()->addWidget(form);
+    if (!form) return;
+    ContentLayout()->addWidget(form);
+    ShowWithPage(form);
+}
+
+void BaseSettingsWidget::ShowWithPage(QWidget* child) {
+    // A layout shows a child added to a shown page only with a queued call: until then the page
+    // would have a hole where the child goes.
+    if (isVisible() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
 }
 
 QVariant BaseSettingsWidget::GetData(int key) { return m_callback ? m_callback->GetData(key) : QVariant(); }

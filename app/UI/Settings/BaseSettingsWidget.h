@@ -34,6 +34,9 @@ public:
     ~BaseSettingsWidget() override;
 
     void AddForm(QWidget* form);
+    // Shows a child just put into one of the page's layouts now, when the page is shown (unless
+    // the child was hidden on purpose).
+    void ShowWithPage(QWidget* child);
     QVBoxLayout* ContentLayout();
     QVBoxLayout* PageLayout();
 

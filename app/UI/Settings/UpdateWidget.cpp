@@ -78,6 +78,8 @@ void UpdateWidget::UpdateItem(int key, QVariant value) {
         bottom->addWidget(m_returnButton, 0, Qt::AlignHCenter);
         m_bottomSpacing = new QSpacerItem(0, kReturnSpacing, QSizePolicy::Minimum, QSizePolicy::Fixed);
         bottom->addSpacerItem(m_bottomSpacing);
+        ShowWithPage(m_downloadWidget);
+        ShowWithPage(m_returnButton);
         m_downloadWidget->SetDownloadInfo(static_cast<UpgradeDownloadInfo*>(GetData(kDownloadKey).value<void*>()));
     }
     BaseSettingsWidget::UpdateItem(key, value);
