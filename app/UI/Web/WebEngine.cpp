@@ -1,9 +1,9 @@
 #include "WebEngine.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QDebug>
 #include <QPluginLoader>
 
 QT_BEGIN_NAMESPACE
