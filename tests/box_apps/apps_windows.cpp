@@ -42,7 +42,6 @@ bool WaitFor(const std::function<bool()>& done) {
 
 using picture_tool::Save;
 
-DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
 }  // namespace
 
 int main(int argc, char** argv) {

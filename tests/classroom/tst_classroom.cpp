@@ -437,13 +437,14 @@ void TestClassroom::reconnectRenewsAndReloads() {
     KRNotificationCenter::DefaultCenter()->SendNotification("reconnect and logged in");
     QVERIFY(m_trip.Run());
     const QStringList apis = m_box->LoggedApis();
-    for (const QString& api : {"OLCRNetworkTypeChangedNotify", "OLCRAttendClassStatusNotify", "OLCRRemainingTimeNotify"}) {
-        QVERIFY2(apis.contains("unsubscribe:" + api) && apis.contains("subscribe:" + api), qPrintable(api));
+    for (const char* api : {"OLCRNetworkTypeChangedNotify", "OLCRAttendClassStatusNotify", "OLCRRemainingTimeNotify"}) {
+        QVERIFY2(apis.contains(QStringLiteral("unsubscribe:") + api) && apis.contains(QStringLiteral("subscribe:") + api),
+                 api);
     }
     QVERIFY(apis.contains("OLCRGetCourseInClass"));
     // The sign-in reloads its list and renews its subscriptions.
-    for (const QString& api : {"HDKTSignin", "subscribe:HDKTSigninUpdateNotify", "subscribe:HDKTStudentDeviceUpdateNotify"}) {
-        QVERIFY2(apis.contains(api), qPrintable(api));
+    for (const char* api : {"HDKTSignin", "subscribe:HDKTSigninUpdateNotify", "subscribe:HDKTStudentDeviceUpdateNotify"}) {
+        QVERIFY2(apis.contains(QLatin1String(api)), api);
     }
     // The running question loads again: it subscribes anew and asks for its question by id.
     QVERIFY(apis.contains("subscribe:HDKTStudentAnswerNotify"));

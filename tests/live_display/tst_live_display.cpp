@@ -712,7 +712,8 @@ private slots:
             for (const QByteArray& m : messages)
                 if (qFromLittleEndian<qint32>(m.constData()) == 1) frame.append(m.mid(16));
             for (int i = 0; i + 3 < frame.size(); ++i)
-                if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 1 && (frame[i + 3] & 0x1F) == 5) return true;
+                if (frame.at(i) == 0 && frame.at(i + 1) == 0 && frame.at(i + 2) == 1 && (frame.at(i + 3) & 0x1F) == 5)
+                    return true;
             return false;
         };
         BoxStreamSource source(64, 48, 25);

@@ -111,7 +111,7 @@ private slots:
 
 private:
     // Opens a window on the question as the box holds it, as the classroom manager does.
-    QuestionHistogramWidgetController* Open(const QJsonObject& question, const OLCRAttendClass& member = {});
+    QuestionHistogramWidgetController* Open(const QJsonObject& question, const OLCRAttendClass& member = OLCRAttendClass());
     QuestionHistogramWidget* Window() const { return m_controller->Window(); }
     void LoadRoom();
     QStringList Sent() const;
@@ -390,7 +390,7 @@ void TestQuestions::classFilter() {
     m_controller->onChildSegmentClicked(cls);
     QList<HDKTStudentAnswerData> answers;
     QStringList inClass;
-    for (const QString& c : {"class-a", "class-b", "class-c", ""}) {
+    for (const char* c : {"class-a", "class-b", "class-c", ""}) {
         HDKTStudentAnswerData a;
         a.SetClassId(c);
         answers << a;

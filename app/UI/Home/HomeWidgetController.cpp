@@ -78,8 +78,6 @@ const char* const kNames[] = {
     "rtmp pull status changed", "uibc status changed", "HDKT lesson header changed", "Campus live status changed",
     "Campus live action changed", "KOLTA classroom status changed", "NOTIFY_OLCR_MEMBER_LIST_UPDATE",
     "subscreen status changed", "screen edit mode status changed", "screen linkage status changed"};
-
-QPixmap WarningIcon() { return QPixmap(QStringLiteral(":/icon_warning.png")); }
 }  // namespace
 
 const QList<const char*>& HomeWidgetController::ObservedNames() {

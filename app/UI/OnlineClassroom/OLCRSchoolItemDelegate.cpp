@@ -47,7 +47,7 @@ void OLCRSchoolItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                                    const QModelIndex& index) const {
     if (!index.isValid()) return;
     painter->save();
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::HighQualityAntialiasing);
+    painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = CardRect(option.rect);
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);

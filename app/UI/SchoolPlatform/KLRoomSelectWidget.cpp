@@ -33,7 +33,7 @@ void KLRoomItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const KLRoomInfo room = index.data(KLRoomSelectWidget::kRoomRole).value<KLRoomInfo>();
     const QRect card = CardRect(option.rect);
     painter->save();
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::HighQualityAntialiasing);
+    painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(card, 2, 2);
     painter->fillPath(path, KRTheme::Color("surface-side"));
