@@ -57,20 +57,12 @@ int main(int argc, char** argv) {
     const picture_tool::CommandLine line(app, QStringLiteral("Save the pictures in this folder."),
                                          QStringLiteral("folder"));
     const QString folder = line.Out().isEmpty() ? QString() : line.Out() + '/';
-    QTemporaryDir sandbox;
-    BoxSimulator::Options o = line.BoxOptions();
-    o.httpPort = 9072;
-    o.sandbox = sandbox.path();
-    BoxSimulator box(o);
-    if (!box.Start()) return 2;
+    picture_tool::Session session;
+    if (const int code = session.StartWithFiles(line)) return code;
     OVManager* manager = OVManager::ShareInstance();
-    if (!LogInToSimulatedBox(o.address, 1280, 720, picture_tool::kWaitMs)) return 3;
-    BoxClassroom* classroom = BoxClassroom::Of(&box);
-    BoxLessonStatistics* stats = BoxLessonStatistics::Of(&box);
+    BoxClassroom* classroom = BoxClassroom::Of(session.box.get());
+    BoxLessonStatistics* stats = BoxLessonStatistics::Of(session.box.get());
     if (!classroom || !stats) return 4;
-    Device device;
-    device.SetIpv4(o.address);
-    manager->GetDataCenter()->UpdateDevice(device);
 
     // The classroom manager is made before the lesson turns online (made inside one, it would be
     // asked for again while it is being made).

@@ -68,26 +68,17 @@ int main(int argc, char** argv) {
     const picture_tool::CommandLine line(app, QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
                                          {}, QStringLiteral("docs"));
     const QString folder = line.Out() + '/';
-    QTemporaryDir sandbox;
-    BoxSimulator::Options o = line.BoxOptions();
-    o.httpPort = 9072;
-    o.sandbox = sandbox.path();
-    BoxSimulator box(o);
-    if (!box.Start()) return 2;
+    picture_tool::Session session;
+    if (const int code = session.StartWithFiles(line)) return code;
     OVManager* manager = OVManager::ShareInstance();
-    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
-    // The box as the login window records it: the thumbnails come from its address only.
-    Device device = Data()->GetDevice();
-    device.SetIpv4(o.address);
-    Data()->UpdateDevice(device);
     AppManager::DefaultManager()->StartStatusSync();
     manager->ShowHomeWidget();
     QWidget* window = manager->HomeController()->Widget();
     window->setGeometry(40, 40, 1280, 760);
     Pump(300);
     int failures = 0;
-    BoxClassroom* lesson = BoxClassroom::Of(&box);
-    BoxOnlineRoom* room = BoxOnlineRoom::Of(&box);
+    BoxClassroom* lesson = BoxClassroom::Of(session.box.get());
+    BoxOnlineRoom* room = BoxOnlineRoom::Of(session.box.get());
     HDKTClassroomManager* classroom = manager->ClassroomManager();
 
     // The in-class room of a lesson led here.

@@ -50,25 +50,16 @@ int main(int argc, char** argv) {
     const picture_tool::CommandLine line(app, QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
                                          {}, QStringLiteral("docs"));
     const QString folder = line.Out() + '/';
-    QTemporaryDir sandbox;
-    BoxSimulator::Options o = line.BoxOptions();
-    o.httpPort = 9072;
-    o.sandbox = sandbox.path();
-    BoxSimulator box(o);
-    if (!box.Start()) return 2;
+    picture_tool::Session session;
+    if (const int code = session.StartWithFiles(line)) return code;
     OVManager* manager = OVManager::ShareInstance();
-    if (!LogInToSimulatedBox(o.address, 1280, 720, picture_tool::kWaitMs)) return 3;
-    // The box as the login window records it: the thumbnails come from its address only.
-    Device device = Data()->GetDevice();
-    device.SetIpv4(o.address);
-    Data()->UpdateDevice(device);
     AppManager::DefaultManager()->StartStatusSync();
     int failures = 0;
 
     // The classroom manager exists before the lesson does, as in a real run.
     manager->ClassroomManager();
-    BoxClassroom* lesson = BoxClassroom::Of(&box);
-    BoxOnlineRoom* room = BoxOnlineRoom::Of(&box);
+    BoxClassroom* lesson = BoxClassroom::Of(session.box.get());
+    BoxOnlineRoom* room = BoxOnlineRoom::Of(session.box.get());
     const QJsonObject header{{"Type", 1}, {"LessonMode", 2}, {"TeacherAccountType", 1}, {"LessonId", "lesson-1"},
                              {"ClassTeacherId", "T-1"}};
     lesson->SetLessonHeader(header);

@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "AppManager.h"
 #include "ClippedText.h"
+#include "DataCenter.h"
 #include "TestNet.h"
 
 namespace picture_tool {
@@ -82,6 +84,25 @@ int Session::Start(const QApplication& app) {
         return 2;
     OVManager::ShareInstance();
     return LogInToSimulatedBox(o.address, 1280, 720, kWaitMs) ? 0 : 3;
+}
+
+int Session::StartWithFiles(const CommandLine& line) {
+    folder = line.Out();
+    BoxSimulator::Options o = line.BoxOptions();
+    o.httpPort = 9072;
+    o.sandbox = m_sandbox.path();
+    box = std::make_unique<BoxSimulator>(o);
+    if (!m_sandbox.isValid() || !box->Start())
+        return 2;
+    OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs))
+        return 3;
+    // Thumbnails and files come from the recorded box's address only.
+    DataCenter* data = AppManager::DefaultManager()->GetDataCenter();
+    Device device = data->GetDevice();
+    device.SetIpv4(o.address);
+    data->UpdateDevice(device);
+    return 0;
 }
 
 }  // namespace picture_tool

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QList>
 #include <QRect>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -55,6 +56,12 @@ struct Session {
     // 0 once the box runs and the program is logged in to it, else the tool's exit code; --out
     // names the folder of the pictures.
     int Start(const QApplication& app);
+    // As Start, with the tool's own command line and the box's file service (thumbnails,
+    // uploads) on a fresh sandbox; the box is recorded at its address as the login window does.
+    int StartWithFiles(const CommandLine& line);
+
+private:
+    QTemporaryDir m_sandbox;
 };
 
 }  // namespace picture_tool
