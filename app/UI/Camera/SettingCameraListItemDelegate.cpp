@@ -33,7 +33,7 @@ constexpr int kLargeBarHeight = 24;
 constexpr int kButtonHitWidth = 20;
 constexpr int kNameLeft = 30;
 constexpr int kLabelPadding = 4;     // each side of a word in its box
-constexpr int kBadgeFontSize = 10;
+constexpr int kBadgeFontSize = 9;
 constexpr int kDeleteFontSize = 12;
 constexpr int kChoiceNameLeft = 18;
 
@@ -191,7 +191,7 @@ void SettingCameraListItemDelegate::PaintMode0(QPainter* p, const QStyleOptionVi
     if (badge) {
         // The badge is as wide as its word; the name starts behind it.
         const QString word = Text(badge);
-        const QRect l(b.left() + 2, b.top() + 2, LabelWidth(word, kBadgeFontSize, kNameLeft - 2), b.height() - 4);
+        const QRect l(b.left() + 2, b.top() + 1, LabelWidth(word, kBadgeFontSize, kNameLeft - 2), b.height() - 2);
         OutlineBox(p, l, kBadgeLine);
         DrawLabel(p, l, word, kWhite, kBadgeFontSize);
         nameLeft = qMax(nameLeft, l.right() + 3);
