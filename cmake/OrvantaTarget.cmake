@@ -87,6 +87,22 @@ function(orvanta_add_test)
     LABELS "${ARG_LABELS}")
 endfunction()
 
+# A picture tool of docs/ (scripts/screenshots.sh), linked with the test-support library; none
+# with ORVANTA_BUILD_TOOLS=OFF (CI), as no test runs it.
+# orvanta_add_picture_tool(NAME name SOURCES ... LIBS ... [DEPENDS target ...])
+function(orvanta_add_picture_tool)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(NOT ORVANTA_BUILD_TOOLS)
+    return()
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  orvanta_target(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PRIVATE OrvantaTestSupport ${ARG_LIBS})
+  if(ARG_DEPENDS)
+    add_dependencies(${ARG_NAME} ${ARG_DEPENDS})
+  endif()
+endfunction()
+
 # Adds every folder below dir that has a CMakeLists.txt (one folder per area, so areas never edit a shared list).
 function(orvanta_add_subfolders dir)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}

@@ -33,6 +33,10 @@ for t in "${tools[@]}"; do
     *) targets+=("$t") ;;
   esac
 done
+# A build folder configured without the tools (as CI configures it) gets them back.
+if grep -q "^ORVANTA_BUILD_TOOLS:BOOL=OFF" "$build/CMakeCache.txt" 2>/dev/null; then
+  cmake -S . -B "$build" -DORVANTA_BUILD_TOOLS=ON >/dev/null
+fi
 cmake --build "$build" -j3 --target "${targets[@]}"
 
 # The web pages need the engine without its sandbox when run as root (as the tests do).
