@@ -190,8 +190,8 @@ private:
         int kind = KindOther;
         qint64 size = 0;
         qint64 mtimeMs = 0;
-        QString account;
-        QByteArray md5;                    // hex
+        QString account{};
+        QByteArray md5{};                  // hex
     };
     struct Session {
         QString account;
@@ -269,7 +269,7 @@ private:
     struct Token {
         QString account;
         qint64 expiresMs = 0;
-        QString userId;                    // the user (or chosen child) the login was for
+        QString userId{};                  // the user (or chosen child) the login was for
     };
     QHash<QByteArray, Token> m_tokens;      // by digest of the token
     QHash<QString, Session> m_sessions;     // upload sessions by id

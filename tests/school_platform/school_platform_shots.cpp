@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     int failures = 0;
 
     for (const KLLoginAccount& a : manager->GetSQLManager()->GetKLLoginAccounts()) manager->GetSQLManager()->DelKLLoginAccount(a);
-    for (const QString& name : {"maria.lopez", "mark.chen", "teacher.west"})
+    for (const QString name : {"maria.lopez", "mark.chen", "teacher.west"})
         manager->GetSQLManager()->SaveKLLoginAccount(Account(name));
     {
         kl->ShowLoginWidget(false);

@@ -595,7 +595,7 @@ void TestSchoolPlatform::loginDialogInput() {
 }
 
 void TestSchoolPlatform::loginDialogSavedAccounts() {
-    for (const QString& name : {"anna", "andrew", "bob", "carl", "dora", "emil", "fay"})
+    for (const QString name : {"anna", "andrew", "bob", "carl", "dora", "emil", "fay"})
         Store()->SaveKLLoginAccount(Account(name, kSecret, name != QLatin1String("anna")));
     KLLoginWidget w;
     w.show();

@@ -33,7 +33,7 @@ private:
     std::unique_ptr<EDActionNotifyManager> m_notify;
 
     QJsonObject WaitPush() {
-        QTest::qWaitFor([this] { return !m_rec.pushes.isEmpty(); }, 10000);
+        (void)QTest::qWaitFor([this] { return !m_rec.pushes.isEmpty(); }, 10000);
         return m_rec.pushes.isEmpty() ? QJsonObject{{"Type", -1}} : m_rec.pushes.takeFirst();
     }
 

@@ -85,7 +85,7 @@ private:
     }
     QRect ListItemRect(QListView* view, int row) { return view->visualRect(view->model()->index(row, 0)); }
     KRMessageBox* WaitDialog() {
-        QTest::qWaitFor([this] { return Page()->Dialog() && Page()->Dialog()->isVisible(); }, 5000);
+        (void)QTest::qWaitFor([this] { return Page()->Dialog() && Page()->Dialog()->isVisible(); }, 5000);
         return Page()->Dialog();
     }
     // Opens the menu of stored receiver row through its action button and picks entry.

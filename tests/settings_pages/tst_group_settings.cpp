@@ -49,7 +49,7 @@ private:
         Sim()->ClearRequestLog();
     }
     KRMessageBox* WaitDialog() {
-        QTest::qWaitFor([this] { return Page()->Dialog() && Page()->Dialog()->isVisible(); }, 5000);
+        (void)QTest::qWaitFor([this] { return Page()->Dialog() && Page()->Dialog()->isVisible(); }, 5000);
         return Page()->Dialog();
     }
     void AcceptText(const QString& text) {

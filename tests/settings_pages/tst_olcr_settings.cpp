@@ -60,7 +60,7 @@ private:
     }
     // The role request the box received last.
     QJsonObject RoleSent() {
-        QTest::qWaitFor([this] { return !m_box.Logged("CameraDeviceSet").isEmpty(); }, kWait);
+        (void)QTest::qWaitFor([this] { return !m_box.Logged("CameraDeviceSet").isEmpty(); }, kWait);
         const QList<QJsonObject> sent = m_box.Logged("CameraDeviceSet");
         return sent.isEmpty() ? QJsonObject() : sent.last();
     }
