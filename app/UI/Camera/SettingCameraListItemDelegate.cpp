@@ -157,7 +157,6 @@ void SettingCameraListItemDelegate::paint(QPainter* painter, const QStyleOptionV
     if (!index.isValid()) return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->setRenderHint(QPainter::Antialiasing, true);
     switch (m_mode) {
     case 0: PaintMode0(painter, option, index); break;
     case 1: PaintMode1(painter, option, index); break;

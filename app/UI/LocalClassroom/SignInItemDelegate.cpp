@@ -69,7 +69,7 @@ void SignInItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool isSigned = index.data(SignInItemModel::RoleSigned).toBool();
 
     painter->save();
-    painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (option.state & QStyle::State_MouseOver) painter->drawPixmap(r, QPixmap(QStringLiteral(":/sign_bg_hover.png")));
 
     const QFont font = NameFont(option);

@@ -42,7 +42,7 @@ void KLNamePwdItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QRect row = option.rect.adjusted(1, 1, -1, -1);
     const QRect name(row.left() + 5, row.top(), 150, row.height());
     painter->save();
-    painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setPen(KRTheme::Color("text"));
     const bool over = option.state & QStyle::State_MouseOver;
     painter->fillRect(row, over ? KRTheme::Color("surface-alt") : KRTheme::Color("surface"));

@@ -7,7 +7,7 @@ WebPreItemDelegate::WebPreItemDelegate(QObject* parent) : QStyledItemDelegate(pa
 
 void WebPreItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     painter->save();
-    painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect r = option.rect.adjusted(1, 1, -1, -1);
     const QRect text(r.left() + 5, r.top(), r.width() - 40, r.height());
     painter->fillRect(r, (option.state & QStyle::State_MouseOver) ? KRTheme::Color("surface-alt") : KRTheme::Color("surface"));
