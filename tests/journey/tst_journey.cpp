@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QDir>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +19,11 @@
 #include <QTemporaryDir>
 
 #include "BottomMenuWidget.h"
+#include "CameraPosWidget.h"
+#include "CampusLiveWidgetController.h"
+#include "OperateWidget.h"
+#include "PlayerWidgetCallback.h"
+#include "WebBaseWidget.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "DeviceListWidget.h"
@@ -46,12 +52,15 @@ namespace {
 // Generous: the day runs on a busy machine.
 constexpr int kWaitMs = 30000;
 constexpr int kLongWaitMs = 60000;
+// Lines of each simulator's request log printed when a step fails.
+constexpr int kLogLinesShown = 12;
 
 const QString kBoxName = QStringLiteral("Room 101");
 const QString kBoxId = QStringLiteral("HW-JOURNEY");
 const QString kPin = QStringLiteral("1234");
 const QString kTeacher = QStringLiteral("teacher");
 const QString kCameraUser = QStringLiteral("teacher");
+constexpr int kCameraSurface = 6;
 
 QString Secret() {
     return QString::number(QRandomGenerator::global()->generate64(), 36);
@@ -105,9 +114,17 @@ private slots:
     void livePicture();
     void settingsEveryPage();
     void settingsRenameKept();
+    void classAsCloudTeacher();
+    void choiceQuestion();
+    void randomPick();
+    void writeBoard();
+    void endOfClass();
+    void classAsVisitor();
+    void cameraWindow();
     void screenshotSaved();
     void shareToGroups();
     void annotate();
+    void webWindow();
     void leaveTheBox();
     void closing();
 
@@ -131,6 +148,10 @@ private:
         return player ? player->GetRenderWidget() : nullptr;
     }
     void ExpectLivePicture();
+    // Chooses an activity from the bottom menu's activity popup.
+    void ChooseActivity(const char* name);
+    // Signs in to the cloud in the class login window, as the teacher or as a visitor.
+    void SignInToClass(bool visitor);
     // Opens the More popup and clicks its entry named name.
     void ChooseMore(const char* name);
 
@@ -200,6 +221,24 @@ void TestJourney::init() {
 }
 
 void TestJourney::cleanup() {
+    if (QTest::currentTestFailed()) {
+        // What the teacher saw when the step broke.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            fprintf(stderr, "shown: %s \"%s\" %s\n", top->metaObject()->className(), qPrintable(top->objectName()),
+                    qPrintable(top->windowTitle()));
+            const QString dump = qEnvironmentVariable("JOURNEY_DUMP");
+            if (!dump.isEmpty())
+                top->grab().save(QStringLiteral("%1/%2-%3.png").arg(dump, QTest::currentTestFunction(),
+                                                                   top->metaObject()->className()));
+        }
+        fprintf(stderr, "toasts: %s\n", qPrintable(m_toasts.texts.join(QStringLiteral(" | "))));
+        for (const SimProcess* sim : {m_box, m_cloud}) {
+            const QList<QJsonObject> log = sim->Log();
+            for (int i = qMax(0, log.size() - kLogLinesShown); i < log.size(); ++i)
+                fprintf(stderr, "%s: %s\n", qPrintable(sim->Name()), QJsonDocument(log.at(i)).toJson(QJsonDocument::Compact).constData());
+        }
+    }
     QVERIFY2(SimulatorsAlive(), qPrintable(DeathReports()));
 }
 
@@ -222,6 +261,34 @@ void TestJourney::ChooseMore(const char* name) {
     ui::Click(MenuButton("more-btn"));
     DAY_WAIT(ui::Visible<QPushButton>(QLatin1String(name)), kWaitMs);
     ui::Click(ui::Visible<QPushButton>(QLatin1String(name)));
+}
+
+void TestJourney::ChooseActivity(const char* name) {
+    ui::Click(MenuButton("activity-btn"));
+    DAY_WAIT(ui::Visible<QPushButton>(QLatin1String(name)), kWaitMs);
+    ui::Click(ui::Visible<QPushButton>(QLatin1String(name)));
+}
+
+void TestJourney::SignInToClass(bool visitor) {
+    ui::Click(MenuButton("olcr-begin-btn"));
+    // The window checks that the cloud answers first (the visitor button waits for it).
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("visitor-button")) &&
+                 ui::Visible<QPushButton>(QStringLiteral("visitor-button"))->isEnabled(),
+             kWaitMs);
+    if (visitor) {
+        ui::Click(ui::Visible<QPushButton>(QStringLiteral("visitor-button")));
+        return;
+    }
+    QLineEdit* account = ui::Visible<QLineEdit>(QStringLiteral("account-edit"));
+    QLineEdit* password = ui::Visible<QLineEdit>(QStringLiteral("password-edit"));
+    QVERIFY(account && password);
+    account->clear();
+    ui::Type(account, kTeacher);
+    password->clear();
+    ui::Type(password, m_teacherPassword);
+    QPushButton* login = ui::Visible<QPushButton>(QStringLiteral("login-button"));
+    DAY_WAIT(login->isEnabled(), kWaitMs);
+    ui::Click(login);
 }
 
 // The box shows up in the list; a click on its card asks for the PIN, which is typed on the keypad.
@@ -281,6 +348,70 @@ void TestJourney::settingsRenameKept() {
     QSKIP("later");
 }
 
+// Start class as the cloud teacher: the box learns the account, the seeded students sign in and
+// the class begins.
+void TestJourney::classAsCloudTeacher() {
+    SignInToClass(false);
+    DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTSyncAccount"), m_mark).isEmpty(), kWaitMs);
+    const QJsonObject sync = m_box->Requests(QStringLiteral("HDKTSyncAccount"), m_mark).first();
+    QVERIFY2(QJsonDocument(sync).toJson().contains(kTeacher.toUtf8()), QJsonDocument(sync).toJson().constData());
+    DAY_WAIT(ui::Visible<QWidget>(QStringLiteral("SignInWidget")), kWaitMs);
+    QLabel* signedIn = ui::Visible<QLabel>(QStringLiteral("sign-count-label"));
+    QVERIFY(signedIn);
+    // The seeded students sign in on their own: "n/m" with n above 0.
+    DAY_WAIT(!signedIn->text().startsWith(QLatin1Char('0')), kLongWaitMs);
+    ui::Click(ui::Visible<QPushButton>(QStringLiteral("enter-button")));
+    DAY_WAIT(m_manager->GetDataCenter()->GetHDKTStatus() == 4, kWaitMs);
+    DAY_WAIT(!ui::Visible<QWidget>(QStringLiteral("SignInWidget")), kWaitMs);
+    QVERIFY(m_manager->HomeController());
+}
+
+void TestJourney::choiceQuestion() {
+    QSKIP("later");
+}
+void TestJourney::randomPick() {
+    QSKIP("later");
+}
+void TestJourney::writeBoard() {
+    QSKIP("later");
+}
+void TestJourney::endOfClass() {
+    QSKIP("later");
+}
+void TestJourney::classAsVisitor() {
+    QSKIP("later");
+}
+
+// A click on the camera in the live picture, then on the camera button of its toolbar, opens the
+// camera window with the camera's own live picture.
+void TestJourney::cameraWindow() {
+    auto* player = Home()->findChild<PlayerWidget*>(QStringLiteral("PlayerWidget"));
+    QVERIFY(player && player->GetCallback());
+    PlayerWidgetCallback* layout = player->GetCallback();
+    OperateWidget* layer = player->GetOperateWidget();
+    QPoint where;
+    auto cameraShown = [&] {
+        const QList<QRect> rects = layout->GetSwitchRectList();
+        const QList<int> ids = layout->GetSwitchIdList();
+        const QMap<int, SurfaceItem> items = layout->GetSurfaceItemMap();
+        for (int i = 0; i < rects.size() && i < ids.size(); ++i) {
+            if (items.value(ids.at(i)).GetType() != kCameraSurface) continue;
+            where = OperateWidget::MapRectToRect(rects.at(i), layer->GetTransRect(), layer->rect()).center();
+            return true;
+        }
+        return false;
+    };
+    DAY_WAIT(cameraShown(), kWaitMs);
+    ui::Click(layer, where);
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("CameraPosCtrlBtn")), kWaitMs);
+    ui::Click(ui::Visible<QPushButton>(QStringLiteral("CameraPosCtrlBtn")));
+    DAY_WAIT(m_manager->HomeController()->CameraPos() && ui::VisibleWindow<CameraPosWidget>(), kWaitMs);
+    YUVRenderWidget* picture = ui::VisibleWindow<CameraPosWidget>()->PreviewWidget();
+    DAY_WAIT(picture->FramesShown() > 5 && ui::HasContent(picture->CurrentImage()), kLongWaitMs);
+    ui::VisibleWindow<CameraPosWidget>()->close();
+    DAY_WAIT(!ui::VisibleWindow<CameraPosWidget>(), kWaitMs);
+}
+
 void TestJourney::screenshotSaved() {
     const QString folder = m_manager->GetSettings()->GetDirectiory(LocalSettings::ScreenshotDirectoryKind);
     const QStringList before = QDir(folder).entryList(QDir::Files);
@@ -318,6 +449,23 @@ void TestJourney::annotate() {
     ui::Click(MenuButton("annotation-btn"));
     DAY_WAIT(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).size() == 2, kWaitMs);
     QCOMPARE(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).last().value("Start").toBool(), false);
+}
+
+// More, then Campus live: a web window on the box's own page; closing it leaves the program running.
+void TestJourney::webWindow() {
+    ChooseMore("live-btn");
+    DAY_WAIT(m_manager->CampusLiveController() && m_manager->CampusLiveController()->Window() &&
+                 m_manager->CampusLiveController()->Window()->isVisible(),
+             kWaitMs);
+    WebBaseWidget* window = m_manager->CampusLiveController()->Window();
+    DAY_WAIT(window->PageUrl().host() == m_boxAddress, kLongWaitMs);
+    QWidget* view = window->GetWebView();
+    DAY_WAIT(!view->property("title").toString().isEmpty() &&
+                 view->property("title").toString() != view->property("url").toUrl().toString(),
+             kLongWaitMs);
+    window->close();
+    DAY_WAIT(!m_manager->CampusLiveController(), kWaitMs);
+    ExpectLivePicture();
 }
 
 // Closing the main window asks what to do; Log out ends the session and the box list returns.
