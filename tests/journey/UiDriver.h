@@ -28,6 +28,18 @@ T* Visible(const QString& name = QString()) {
     return nullptr;
 }
 
+// Every visible widget of type T named name in the shown windows.
+template <typename T = QWidget>
+QList<T*> AllVisible(const QString& name) {
+    QList<T*> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (T* child : top->findChildren<T*>(name))
+            if (child->isVisible()) out << child;
+    }
+    return out;
+}
+
 // The first visible top-level window of type T (a dialog, a popup, a feature window).
 template <typename T>
 T* VisibleWindow() {

@@ -29,14 +29,20 @@
 #include "DeviceListWidget.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "HistogramButton.h"
+#include "HistogramWidget.h"
+#include "KRLocalization.h"
 #include "KRToast.h"
 #include "LoginRoles.h"
 #include "LoginWidget.h"
 #include "LoginWidgetController.h"
 #include "LogoutDlg.h"
 #include "MoreSelectWidget.h"
+#include "OLCRFinishClassWidget.h"
 #include "OVManager.h"
 #include "PinCodeKeyboard.h"
+#include "QuestionHistogramWidget.h"
+#include "QuestionWriteWidget.h"
 #include "PlayerWidget.h"
 #include "RtspTestServer.h"
 #include "SettingsMenu.h"
@@ -61,6 +67,9 @@ const QString kPin = QStringLiteral("1234");
 const QString kTeacher = QStringLiteral("teacher");
 const QString kCameraUser = QStringLiteral("teacher");
 constexpr int kCameraSurface = 6;
+constexpr int kTextLocalCourses = 1423;
+constexpr int kSingleChoice = 1;
+constexpr int kRandomPick = 5;
 
 QString Secret() {
     return QString::number(QRandomGenerator::global()->generate64(), 36);
@@ -152,6 +161,9 @@ private:
     void ChooseActivity(const char* name);
     // Signs in to the cloud in the class login window, as the teacher or as a visitor.
     void SignInToClass(bool visitor);
+    // Chooses the box in the list and types the PIN when it is asked for.
+    void LogIn();
+    void EndClass();
     // Opens the More popup and clicks its entry named name.
     void ChooseMore(const char* name);
 
@@ -293,6 +305,14 @@ void TestJourney::SignInToClass(bool visitor) {
 
 // The box shows up in the list; a click on its card asks for the PIN, which is typed on the keypad.
 void TestJourney::boxListAndPin() {
+    LogIn();
+    const QList<QJsonObject> logins = m_box->Requests(QStringLiteral("Login"), m_mark);
+    QVERIFY(logins.size() >= 2);  // asked for the PIN, then given it
+    QVERIFY(m_manager->GetDataCenter()->GetLoginInfo().IsLoggedIn());
+}
+
+void TestJourney::LogIn() {
+    DAY_WAIT(m_manager->LoginController() && m_manager->LoginController()->Widget()->isVisible(), kWaitMs);
     auto* login = static_cast<LoginWidget*>(m_manager->LoginController()->Widget());
     QListView* list = login->DeviceList()->ListView();
     QModelIndex card;
@@ -314,10 +334,6 @@ void TestJourney::boxListAndPin() {
     list->scrollTo(card);
     ui::ClickLater(list->viewport(), list->visualRect(card).center());
     DAY_WAIT(m_manager->HomeController() && Home()->isVisible(), kLongWaitMs);
-    QVERIFY(pin.Acted());
-    const QList<QJsonObject> logins = m_box->Requests(QStringLiteral("Login"), m_mark);
-    QVERIFY(logins.size() >= 2);  // asked for the PIN, then given it
-    QVERIFY(m_manager->GetDataCenter()->GetLoginInfo().IsLoggedIn());
 }
 
 void TestJourney::livePicture() {
@@ -355,6 +371,17 @@ void TestJourney::classAsCloudTeacher() {
     DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTSyncAccount"), m_mark).isEmpty(), kWaitMs);
     const QJsonObject sync = m_box->Requests(QStringLiteral("HDKTSyncAccount"), m_mark).first();
     QVERIFY2(QJsonDocument(sync).toJson().contains(kTeacher.toUtf8()), QJsonDocument(sync).toJson().constData());
+    // No online lesson today: the teacher chooses a local course.
+    auto localTab = [] {
+        for (QPushButton* tab : ui::AllVisible<QPushButton>(QStringLiteral("tab-btn")))
+            if (tab->text() == kr::Text(kTextLocalCourses)) return tab;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    DAY_WAIT(localTab(), kWaitMs);
+    ui::Click(localTab());
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("enter-btn")), kWaitMs);
+    ui::Click(ui::Visible<QPushButton>(QStringLiteral("enter-btn")));
+    DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTEnterCourse"), m_mark).isEmpty(), kWaitMs);
     DAY_WAIT(ui::Visible<QWidget>(QStringLiteral("SignInWidget")), kWaitMs);
     QLabel* signedIn = ui::Visible<QLabel>(QStringLiteral("sign-count-label"));
     QVERIFY(signedIn);
@@ -366,20 +393,95 @@ void TestJourney::classAsCloudTeacher() {
     QVERIFY(m_manager->HomeController());
 }
 
+// A single-choice question: the students' answers come in, the teacher stops answering and the
+// histogram shows them; Finish closes it.
 void TestJourney::choiceQuestion() {
-    QSKIP("later");
+    ChooseActivity("single-btn");
+    DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTStartQuestion"), m_mark).isEmpty(), kWaitMs);
+    QCOMPARE(m_box->Requests(QStringLiteral("HDKTStartQuestion"), m_mark).first().value("Data").toObject().value(
+                 "QuestionType").toInt(),
+             kSingleChoice);
+    DAY_WAIT(ui::Visible<QuestionHistogramWidget>(), kWaitMs);
+    QuestionHistogramWidget* question = ui::Visible<QuestionHistogramWidget>();
+    auto answersShown = [&] {
+        int answers = 0;
+        for (int i = 0; question->Histogram()->Bar(i); ++i)
+            answers += question->Histogram()->Bar(i)->Statistics().GetFilledCount();
+        return answers;
+    };
+    DAY_WAIT(answersShown() > 0, kLongWaitMs);
+    // Answering stops by the teacher's word, or by itself once every student has answered.
+    if (QPushButton* stop = ui::Visible<QPushButton>(QStringLiteral("stop-button"))) ui::Click(stop);
+    QPushButton* finish = question->findChild<QPushButton*>(QStringLiteral("finish-button"));
+    DAY_WAIT(finish->isVisible(), kWaitMs);
+    ui::Click(finish);
+    DAY_WAIT(!ui::Visible<QuestionHistogramWidget>(), kWaitMs);
 }
+
+// A random pick names one of the students.
 void TestJourney::randomPick() {
-    QSKIP("later");
+    ChooseActivity("random-btn");
+    DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTStartQuestion"), m_mark).isEmpty(), kWaitMs);
+    QCOMPARE(m_box->Requests(QStringLiteral("HDKTStartQuestion"), m_mark).first().value("Data").toObject().value(
+                 "QuestionType").toInt(),
+             kRandomPick);
+    DAY_WAIT(ui::Visible<QLabel>(QStringLiteral("selected-name")) &&
+                 !ui::Visible<QLabel>(QStringLiteral("selected-name"))->text().isEmpty(),
+             kLongWaitMs);
+    QWidget* pick = ui::Visible<QLabel>(QStringLiteral("selected-name"))->window();
+    QPushButton* finish = pick->findChild<QPushButton*>(QStringLiteral("finish-button"));
+    QVERIFY(finish && finish->isVisible());
+    ui::Click(finish);
+    DAY_WAIT(!pick->isVisible(), kWaitMs);
 }
+
+// The write board: the students' boards come in as thumbnails.
 void TestJourney::writeBoard() {
-    QSKIP("later");
+    ChooseActivity("write-btn");
+    DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTStartQuestion"), m_mark).isEmpty(), kWaitMs);
+    DAY_WAIT(ui::Visible<QuestionWriteWidget>(), kWaitMs);
+    auto* list = ui::Visible<QListView>(QStringLiteral("student-listview"));
+    QVERIFY(list);
+    DAY_WAIT(list->model() && list->model()->rowCount() > 0, kLongWaitMs);
+    ui::Visible<QuestionWriteWidget>()->window()->close();
+    DAY_WAIT(!ui::Visible<QuestionWriteWidget>(), kWaitMs);
 }
-void TestJourney::endOfClass() {
-    QSKIP("later");
+
+// The class button opens the in-class panel; Finish class, confirmed, ends the lesson on the box.
+void TestJourney::endOfClass() { EndClass(); }
+
+void TestJourney::EndClass() {
+    ui::Click(MenuButton("olcr-begin-btn"));
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("finish-class-btn")), kWaitMs);
+    ui::Click(ui::Visible<QPushButton>(QStringLiteral("finish-class-btn")));
+    DAY_WAIT(ui::VisibleWindow<OLCRFinishClassWidget>(), kWaitMs);
+    ui::Click(ui::VisibleWindow<OLCRFinishClassWidget>()->FinishButton());
+    DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTStopClass"), m_mark).isEmpty(), kWaitMs);
+    DAY_WAIT(m_manager->GetDataCenter()->GetHDKTStatus() == 0, kWaitMs);
+    DAY_WAIT(!ui::VisibleWindow<OLCRFinishClassWidget>(), kWaitMs);
+    // The lesson over, the program leaves the box: the box list returns, and the teacher logs in again.
+    DAY_WAIT(!m_box->Requests(QStringLiteral("Logout"), m_mark).isEmpty(), kWaitMs);
+    DAY_WAIT(m_manager->LoginController() && !m_manager->HomeController(), kWaitMs);
+    LogIn();
 }
+
+// A class as a visitor: the box is told no account, not the one signed in before.
 void TestJourney::classAsVisitor() {
-    QSKIP("later");
+    SignInToClass(true);
+    DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTSyncAccount"), m_mark).isEmpty(), kWaitMs);
+    const QJsonObject sync = m_box->Requests(QStringLiteral("HDKTSyncAccount"), m_mark).first();
+    const QByteArray sent = QJsonDocument(sync).toJson(QJsonDocument::Compact);
+    const QJsonObject account = sync.value("Data").toObject();
+    // The log hides the password's text (empty or not); the names tell whose account went.
+    for (const char* field : {"UserName", "Name", "EduId"})
+        QVERIFY2(account.value(QLatin1String(field)).toString().isEmpty(), sent.constData());
+    DAY_WAIT(ui::Visible<QWidget>(QStringLiteral("SignInWidget")) || ui::Visible<QPushButton>(QStringLiteral("enter-btn")),
+             kWaitMs);
+    if (QPushButton* course = ui::Visible<QPushButton>(QStringLiteral("enter-btn"))) ui::Click(course);
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("enter-button")), kWaitMs);
+    ui::Click(ui::Visible<QPushButton>(QStringLiteral("enter-button")));
+    DAY_WAIT(m_manager->GetDataCenter()->GetHDKTStatus() == 4, kWaitMs);
+    EndClass();
 }
 
 // A click on the camera in the live picture, then on the camera button of its toolbar, opens the
@@ -405,11 +507,13 @@ void TestJourney::cameraWindow() {
     ui::Click(layer, where);
     DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("CameraPosCtrlBtn")), kWaitMs);
     ui::Click(ui::Visible<QPushButton>(QStringLiteral("CameraPosCtrlBtn")));
-    DAY_WAIT(m_manager->HomeController()->CameraPos() && ui::VisibleWindow<CameraPosWidget>(), kWaitMs);
-    YUVRenderWidget* picture = ui::VisibleWindow<CameraPosWidget>()->PreviewWidget();
+    DAY_WAIT(m_manager->HomeController()->CameraPos() && ui::Visible<CameraPosWidget>(), kWaitMs);
+    CameraPosWidget* camera = ui::Visible<CameraPosWidget>();
+    YUVRenderWidget* picture = camera->PreviewWidget();
     DAY_WAIT(picture->FramesShown() > 5 && ui::HasContent(picture->CurrentImage()), kLongWaitMs);
-    ui::VisibleWindow<CameraPosWidget>()->close();
-    DAY_WAIT(!ui::VisibleWindow<CameraPosWidget>(), kWaitMs);
+    QVERIFY(!m_box->Requests(QStringLiteral("CameraDeviceInfoGet"), m_mark).isEmpty());
+    camera->window()->close();
+    DAY_WAIT(!ui::Visible<CameraPosWidget>(), kWaitMs);
 }
 
 void TestJourney::screenshotSaved() {
