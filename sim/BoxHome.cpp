@@ -37,6 +37,25 @@ QString SmallPicture() {
     return QString::fromLatin1(bytes.toBase64());
 }
 
+// The box's screen as a screenshot gives it: colour bars over the stream's size, drawn without
+// fonts (a box process may run without a GUI application).
+QString ScreenPicture(int width, int height) {
+    QImage image(qMax(16, width), qMax(16, height), QImage::Format_RGB32);
+    const QRgb bars[] = {qRgb(235, 235, 235), qRgb(235, 235, 16), qRgb(16, 235, 235), qRgb(16, 235, 16),
+                         qRgb(235, 16, 235), qRgb(235, 16, 16), qRgb(16, 16, 235)};
+    const int count = int(sizeof(bars) / sizeof(bars[0]));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = y < image.height() * 3 / 4 ? bars[x * count / image.width()] : qRgb(64, 64, 64);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
 BoxSimulator::Handler Audio(BoxSimulator* box, const QString& key) {
     return [box, key](const QJsonObject& data) {
         QJsonObject state = box->State(key);
@@ -67,6 +86,9 @@ void InstallHomeBehaviour(BoxSimulator* box) {
     box->SetState("speaker", QJsonObject{{"Status", 0}, {"Value", 50}}, false);
     box->SetState("mic", QJsonObject{{"Status", 0}, {"Value", 60}}, false);
     box->SetState("thumbnail", QJsonObject{{"SurfaceId", 1}, {"JpegData", SmallPicture()}}, false);
+    box->SetState("snapshot",
+                  QJsonObject{{"JpegData", ScreenPicture(box->GetOptions().streamWidth, box->GetOptions().streamHeight)}},
+                  false);
     box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", 0}, {"SubMode", 0}, {"FullScreenPos", 0},
                                                                  {"SwitchIdList", QJsonArray()},
                                                                  {"SwitchRectList", QJsonArray()}}}},

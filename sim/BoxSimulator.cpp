@@ -195,6 +195,8 @@ void BoxSimulator::LoadTables() {
 bool BoxSimulator::IsRunning() const { return m_control && m_control->isListening(); }
 
 bool BoxSimulator::Start(QString* error) {
+    // A second start (two restarts asked at once) would leave the running servers behind, unowned.
+    if (IsRunning()) return true;
     const QHostAddress address(m_options.address);
     auto fail = [&](const QString& what) {
         if (error) *error = what;

@@ -71,6 +71,7 @@ public:
     explicit BoxSimulator(const Options& options, QObject* parent = nullptr);
     ~BoxSimulator() override;
 
+    // Starts the servers; a box that runs already stays as it is.
     bool Start(QString* error = nullptr);
     // Closes every server and connection (the box is gone).
     void Stop();
