@@ -131,9 +131,11 @@ void BoxLesson::TakeTeacher(const QJsonObject& sync) {
     m_teacher = QJsonObject();
     if (sync.value(QStringLiteral("StartNewLesson")).toInt() == kStartNewLessonRelogin) return;
     const int type = sync.value(QStringLiteral("TeacherAccountType")).toInt();
-    if (type == 0) return;
+    // A synchronisation without the account (a later one of the same teacher) changes nothing.
+    const QString eduId = sync.value(QStringLiteral("EduId")).toString();
+    if (type == 0 || (type != kVisitor && eduId.isEmpty())) return;
     const QString name = sync.value(QStringLiteral("Name")).toString();
-    m_teacher = QJsonObject{{"ClassTeacherId", type == kVisitor ? QString() : sync.value(QStringLiteral("EduId")).toString()},
+    m_teacher = QJsonObject{{"ClassTeacherId", type == kVisitor ? QString() : eduId},
                             {"TeacherName", name.isEmpty() ? sync.value(QStringLiteral("UserName")).toString() : name},
                             {"TeacherAccountType", type}};
 }

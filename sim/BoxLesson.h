@@ -57,7 +57,7 @@ private:
     BoxSimulator* m_box = nullptr;
     Timing m_timing;
     QJsonArray m_students;
-    QJsonObject m_teacher;        // the header's teacher fields of the last synchronisation
+    QJsonObject m_teacher;        // the header's teacher fields of the synchronisation being answered
     QJsonObject m_pendingEnter;   // the course being entered, until its answer
     QStringList m_signedIn;
     QStringList m_answered;
