@@ -15,6 +15,10 @@ constexpr int kMaxWindows = 16;
 constexpr int kSetValue = 3;
 constexpr int kUnmute = 4;
 constexpr int kMute = 5;
+// Sound of one source.
+constexpr int kSoundState = 0;
+constexpr int kSoundOff = 4;
+constexpr int kSoundOn = 5;
 
 // Side-by-side windows across the box's screen, as corner values (Bottom, Left, Right, Top).
 QJsonArray Rects(int count) {
@@ -108,6 +112,19 @@ void InstallHomeBehaviour(BoxSimulator* box) {
     box->SetHandler("RemoteMicControlSet", Audio(box, "mic"));
     box->SetHandler("RemoteAudioTestSet", Test(box, "speakertest"));
     box->SetHandler("RemoteMicTestSet", Test(box, "mictest"));
+    // The sound of one source: 0 asks for the state as it stands, 4 turns the sound off, 5 on.
+    box->SetHandler("RemoteSurfaceItemVolumeOperate", [box](const QJsonObject& request) {
+        const int type = request.value("OperateType").toInt();
+        if (type == kSoundOff || type == kSoundOn) {
+            const QJsonObject state{{"SurfaceId", request.value("SurfaceId").toInt()},
+                                    {"Mute", type == kSoundOff},
+                                    {"Volume", type == kSoundOn ? 1 : 0}};
+            box->SetState("volume", state);
+        } else if (type != kSoundState) {
+            return BoxSimulator::Reply{1, QStringLiteral("unknown operation"), {}};
+        }
+        return BoxSimulator::Reply{0, QString(), box->State("volume")};
+    });
     box->SetHandler("UIBCSet", [box](const QJsonObject& request) {
         const bool on = request.value("TurnOn").toBool();
         box->SetState("uibc", QJsonObject{{"State", on ? 1 : 0}}, false);

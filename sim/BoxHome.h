@@ -10,5 +10,6 @@ class BoxSimulator;
 // "mictest" {Status}; "uibc" {State}; "rtmpservers" {Type, Servers}: 0, 1 or 2 servers set by the
 // test; "snapshot" {JpegData (Base64) or FilePath, FilePathSec (paths of the file service)}, at first a
 // picture of colour bars;
-// "thumbnail" {SurfaceId, JpegData}.
+// "thumbnail" {SurfaceId, JpegData}; "volume" {SurfaceId, Mute, Volume 1 sound on}: the sound of
+// the source last turned on or off.
 void InstallHomeBehaviour(BoxSimulator* box);

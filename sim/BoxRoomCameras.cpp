@@ -18,6 +18,7 @@ constexpr int kCategoryCommon = 1;
 constexpr int kCategoryTracking = 2;
 constexpr int kModeOneWindow = 1;
 const char kHdmiUuid[] = "20000";
+const char kScreenModePush[] = "RemoteSwitchScreenModeNotify";
 
 QJsonArray Without(const QJsonArray& list, const QString& uuid) {
     QJsonArray out;
@@ -49,6 +50,14 @@ void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& n
     normal.append(QJsonObject{{"Id", camera.surfaceId}, {"UUID", camera.uuid}, {"Name", name},
                               {"Type", kSurfaceCamera}, {"SubType", 0}, {"State", 0}, {"Local", 0}});
     box->SetSurfaces(normal, lists.value("ExtendScreenList").toArray());
+    box->SetState("volume", QJsonObject{{"SurfaceId", camera.surfaceId}, {"Mute", false}, {"Volume", 1}}, false);
+    // The source list shows the camera's own picture for its surface.
+    box->SetState("thumbnail", QJsonObject{{"SurfaceId", camera.surfaceId}, {"JpegData", CameraThumbnailBase64(box, camera.uuid)}},
+                  false);
+    // The program learns the layout from pushes only: a new subscriber gets the present one at once.
+    QObject::connect(box, &BoxSimulator::subscribed, box, [box](const QString& api) {
+        if (api == QLatin1String(kScreenModePush)) box->Push(api, box->State("screenmode"));
+    });
     const QJsonObject rect{{"Bottom", kBoxSpace - 1}, {"Left", 0}, {"Right", kBoxSpace - 1}, {"Top", 0}};
     box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", kModeOneWindow},
                                                                  {"SubMode", 0},

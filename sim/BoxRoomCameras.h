@@ -7,8 +7,9 @@ class BoxSimulator;
 // The cameras of a classroom box as orvanta-boxsim runs it, on the camera records, lists and
 // surfaces of the box:
 // - a network camera is kept in the common category, found again by discovery, and shown alone on
-//   its surface (a camera window), so that the live picture, the camera list with its thumbnails,
-//   the adding of a camera and the camera window all find it;
+//   its surface (a camera window; each new subscriber gets the layout at once), so that the live
+//   picture, the camera list with its thumbnails, the adding of a camera and the camera window all
+//   find it;
 // - the HDMI input is the reserved camera "20000", a capture input whose preview stream is the
 //   moving test picture.
 void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& name);

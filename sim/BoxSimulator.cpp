@@ -352,6 +352,7 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
         else client.subscriptions.remove(api);
         Log(QStringLiteral("%1:%2").arg(type, api), {});
         Answer(socket, seq, known ? 0 : kResultUnknownApi, known ? QString() : QStringLiteral("unknown name"), {});
+        if (known && type == QLatin1String("subscribe")) emit subscribed(api);
         return;
     }
     if (type == QLatin1String("request")) {

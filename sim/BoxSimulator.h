@@ -194,6 +194,8 @@ signals:
     void answerSent(const QString& api, int result);
     // A push of api went to at least one connection.
     void pushSent(const QString& api);
+    // A connection subscribed to the pushes of api (its answer has left).
+    void subscribed(const QString& api);
 
 private:
     struct Client {

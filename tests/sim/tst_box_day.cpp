@@ -416,11 +416,49 @@ private slots:
                                         .value("Data").toObject().value("NormalList").toArray();
         QCOMPARE(surfaces.size(), 1);
         QCOMPARE(surfaces.first().toObject().value("Type").toInt(), 6);
+        // The layout reaches a new subscriber at once: the camera alone, over the whole screen.
+        QCOMPARE(m_client->Send("subscribe", "RemoteSwitchScreenModeNotify", {}).value("result").toInt(-1), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->Pushes("RemoteSwitchScreenModeNotify").size(), 1, kWait);
+        const QJsonObject layout = m_client->Pushes("RemoteSwitchScreenModeNotify").first().value("Data").toObject();
+        QCOMPARE(layout.value("SwitchIdList").toArray(), QJsonArray{1});
+        QCOMPARE(layout.value("SwitchRectList").toArray().size(), 1);
         const QJsonObject info = m_client->Request("CameraDeviceInfoGet", {{"SurfaceId", 1}});
         QCOMPARE(info.value("result").toInt(-1), 0);
         QCOMPARE(info.value("data").toObject().value("Uuid").toString(), QString("camera-1"));
         QCOMPARE(m_client->Request("HDMIUSBStream", {{"Uuid", "20000"}, {"Open", 1}}).value("result").toInt(-1), 0);
         QCOMPARE(m_client->Request("HDMIUSBStream", {{"Uuid", "20000"}, {"Open", 0}}).value("result").toInt(-1), 0);
+    }
+
+    // The sound of a source: asked for as it stands, turned off and on, and pushed to those who
+    // follow it; an unknown operation is refused and changes nothing.
+    void sourceSoundIsKept_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("mute");
+        QTest::addColumn<int>("pushes");
+        QTest::newRow("state") << 0 << 0 << false << 0;
+        QTest::newRow("sound off") << 4 << 0 << true << 1;
+        QTest::newRow("sound on") << 5 << 0 << false << 1;
+        QTest::newRow("unknown") << 9 << 1 << false << 0;
+    }
+    void sourceSoundIsKept() {
+        QFETCH(int, operation);
+        QFETCH(int, result);
+        QFETCH(bool, mute);
+        QFETCH(int, pushes);
+        QVERIFY(StartBox());
+        ControlClient follower;
+        QVERIFY(follower.Connect(m_address));
+        QCOMPARE(follower.Send("subscribe", "RemoteSurfaceItemVolumeOperate", {}).value("result").toInt(-1), 0);
+        const QJsonObject answer =
+            m_client->Request("RemoteSurfaceItemVolumeOperate", {{"SurfaceId", 1}, {"OperateType", operation}});
+        QCOMPARE(answer.value("result").toInt(-1), result);
+        const QJsonObject state = m_client->Request("RemoteSurfaceItemVolumeOperate", {{"SurfaceId", 1}, {"OperateType", 0}})
+                                      .value("data").toObject();
+        QCOMPARE(state.value("SurfaceId").toInt(), 1);
+        QCOMPARE(state.value("Mute").toBool(), mute);
+        QCOMPARE(state.value("Volume").toInt(), mute ? 0 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(follower.Pushes("RemoteSurfaceItemVolumeOperate").size(), pushes, kWait);
     }
 
     // A screenshot is a picture of the box's screen.
