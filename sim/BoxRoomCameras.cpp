@@ -58,6 +58,13 @@ void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& n
     QObject::connect(box, &BoxSimulator::subscribed, box, [box](const QString& api) {
         if (api == QLatin1String(kScreenModePush)) box->Push(api, box->State("screenmode"));
     });
+    // Each list of the kept cameras is followed by their pictures, so that a list shows them at once.
+    QObject::connect(box, &BoxSimulator::answerSent, box, [box](const QString& api, int result) {
+        if (result != 0 || (api != QLatin1String("CameraStoredDevices") && api != QLatin1String("CameraStoredNotifyDevices")))
+            return;
+        if (box->SubscriberCount(QStringLiteral("CameraThumbnailNotify")) == 0) return;
+        for (const QJsonValue& c : StoredCameras(box)) PushCameraThumbnail(box, c.toObject().value("Uuid").toString());
+    });
     const QJsonObject rect{{"Bottom", kBoxSpace - 1}, {"Left", 0}, {"Right", kBoxSpace - 1}, {"Top", 0}};
     box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", kModeOneWindow},
                                                                  {"SubMode", 0},

@@ -8,8 +8,8 @@ class BoxSimulator;
 // surfaces of the box:
 // - a network camera is kept in the common category, found again by discovery, and shown alone on
 //   its surface (a camera window; each new subscriber gets the layout at once), so that the live
-//   picture, the camera list with its thumbnails, the adding of a camera and the camera window all
-//   find it;
+//   picture, the camera list with its thumbnails (pushed after each list of the kept cameras), the
+//   adding of a camera and the camera window all find it;
 // - the HDMI input is the reserved camera "20000", a capture input whose preview stream is the
 //   moving test picture.
 void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& name);

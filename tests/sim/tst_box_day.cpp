@@ -391,10 +391,17 @@ private slots:
     // discovery, the camera behind surface 1 on the live picture; the HDMI input is kept and opens.
     void roomCameraIsListedAndFound() {
         QVERIFY(StartBox());
+        QCOMPARE(m_client->Send("subscribe", "CameraThumbnailNotify", {}).value("result").toInt(-1), 0);
         const QJsonArray stored = m_client->Request("CameraStoredDevices").value("data").toObject().value("DeviceList").toArray();
         QStringList uuids;
         for (const QJsonValue& c : stored) uuids << c.toObject().value("Uuid").toString();
         QVERIFY2(uuids.contains("camera-1") && uuids.contains("20000"), qPrintable(uuids.join(',')));
+        // The list is followed by a picture of each camera in it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->Pushes("CameraThumbnailNotify").size(), uuids.size(), kWait);
+        for (const QJsonObject& push : m_client->Pushes("CameraThumbnailNotify")) {
+            QVERIFY(uuids.contains(push.value("Uuid").toString()));
+            QVERIFY(!Picture(push.value("JpegData").toString()).isNull());
+        }
         for (const QString& uuid : {QString("camera-1"), QString("20000"), QString("10000")}) {
             const QJsonObject thumb = m_client->Request("CameraThumbnailGet", {{"Uuid", uuid}}).value("data").toObject();
             QVERIFY2(!Picture(thumb.value("JpegData").toString()).isNull(), qPrintable(uuid));
