@@ -51,7 +51,7 @@ BoxLesson::BoxLesson(BoxSimulator* box, const Timing& timing) : QObject(box), m_
     if (auto* s = BoxSignIn::Of(box)) s->SetStudents(signIn);
     if (auto* w = BoxWriteBoard::Of(box)) w->SetStudents(roster);
     if (auto* c = BoxClassroom::Of(box)) {
-        const QJsonObject info{{"ClassId", ClassId()}, {"ClassName", "Class 5A"}, {"GradeName", "Grade 5"},
+        const QJsonObject info{{"ClassId", ClassId()}, {"ClassName", "Class 5A"}, {"GradeName", "Grade 5 "},
                                {"SchoolId", "school-1"}, {"StudentCount", kClassSize}};
         c->SetClassModel(QJsonArray{
             QJsonObject{{"ClassId", ClassId()}, {"CourseId", "course-maths"}, {"CourseName", "Mathematics"}, {"EduClassInfo", info}}});
