@@ -19,6 +19,7 @@ constexpr int kVisitor = 3;
 constexpr int kOperationRedo = 4;
 constexpr int kDefaultStems = 4;
 constexpr int kMaxLetters = 6;  // options "A" to "F"
+constexpr int kPickStride = 7;  // each pick names another student of the class
 const char* const kNames[BoxLesson::kClassSize] = {"Ada", "Ben", "Chloe", "David", "Emma", "Felix",
                                                     "Grace", "Hugo", "Iris", "Jack", "Lena", "Max"};
 // Which option each student picks: most agree, a few do not, so that the bars differ.
@@ -81,7 +82,7 @@ void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
         const int type = record.value(QStringLiteral("QuestionType")).toInt();
         auto* board = BoxWriteBoard::Of(m_box);
         if (board && (type == kRandomPick || type == kRushAnswer) && !m_signedIn.isEmpty()) {
-            board->SetPick(m_signedIn.at((m_lessons + m_answered.size() * 5) % m_signedIn.size()));
+            board->SetPick(m_signedIn.at((m_picks++ * kPickStride) % m_signedIn.size()));
         }
     } else if (api == QLatin1String("HDKTSigninViewShow")) {
         m_enterPending = record.value(QStringLiteral("OperatingFlag")).toInt() == 1 &&
@@ -114,9 +115,11 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
             classroom->SetHDKTStatus(kStatusInClass);
         }
     } else if (api == QLatin1String("HDKTStartQuestion")) {
-        m_questionId = classroom->Question().value(QStringLiteral("LessonQuestionId")).toString();
+        const QJsonObject question = classroom->Question();
+        m_questionId = question.value(QStringLiteral("LessonQuestionId")).toString();
         m_answered.clear();
-        m_answerTimer.start(m_timing.answerIntervalMs);
+        const int type = question.value(QStringLiteral("QuestionType")).toInt();
+        if (type != kRandomPick && type != kRushAnswer) m_answerTimer.start(m_timing.answerIntervalMs);
     } else if (api == QLatin1String("HDKTQuestionOperation")) {
         if (m_redoPending && !m_questionId.isEmpty()) {
             m_answered.clear();

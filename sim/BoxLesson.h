@@ -63,6 +63,7 @@ private:
     QStringList m_answered;
     QString m_questionId;
     int m_lessons = 0;
+    int m_picks = 0;
     bool m_enterPending = false;  // the sign-in screen's "enter class", until its answer
     bool m_redoPending = false;   // answering again, until its answer
     QTimer m_signInDelay;

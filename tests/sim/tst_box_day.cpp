@@ -503,12 +503,18 @@ private slots:
         };
         // Well past the first key frame, so that only a forced one starts a fresh decoder.
         QTRY_VERIFY_WITH_TIMEOUT((read(), Frames(messages, 1).size() > 5), kWait);
-        const int before = Frames(messages, 1).last().first;
+        // The first frame made after the box took the request is the full picture.
+        int first = -1;
+        const auto taken = connect(m_box.get(), &BoxSimulator::requestReceived, this, [&](const QString& api) {
+            if (api == "RemoteRequestFullFrame") first = stream.FramesSent();
+        });
         QCOMPARE(m_client->Request("RemoteRequestFullFrame").value("result").toInt(-1), 0);
-        QTRY_VERIFY_WITH_TIMEOUT((read(), Frames(messages, 1).last().first > before + 1), kWait);
+        disconnect(taken);
+        QVERIFY(first > 5);
+        QTRY_VERIFY_WITH_TIMEOUT((read(), Frames(messages, 1).last().first > first + 1), kWait);
         QList<QByteArray> after;
         for (const auto& frame : Frames(messages, 1))
-            if (frame.first > before) after.append(frame.second);
+            if (frame.first >= first) after.append(frame.second);
         QCOMPARE(DecodedPictures({after.first()}), 1);
         QCOMPARE(DecodedPictures(after), after.size());
         QCOMPARE(stream.FullFrameRequests(), 1);
