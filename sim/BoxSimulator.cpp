@@ -84,6 +84,18 @@ QString NewSessionId() {
     return QString::fromLatin1(bytes.toHex());
 }
 
+// The redacted record with every text that was sent empty left empty, in records inside it too.
+QJsonObject KeepEmptyTexts(const QJsonObject& sent, QJsonObject logged) {
+    for (auto f = sent.begin(); f != sent.end(); ++f) {
+        if (f.value().isString() && f.value().toString().isEmpty()) {
+            logged.insert(f.key(), QString());
+        } else if (f.value().isObject() && logged.value(f.key()).isObject()) {
+            logged.insert(f.key(), KeepEmptyTexts(f.value().toObject(), logged.value(f.key()).toObject()));
+        }
+    }
+    return logged;
+}
+
 void SetPath(QJsonObject& root, const QStringList& path, const QJsonValue& value) {
     if (path.isEmpty()) return;
     if (path.size() == 1) {
@@ -578,10 +590,7 @@ void BoxSimulator::Write(QTcpSocket* socket, const QByteArray& bytes) {
 }
 
 void BoxSimulator::Log(const QString& api, const QJsonObject& data) {
-    QJsonObject logged = ControlFraming::Redacted(data);
-    for (auto f = data.begin(); f != data.end(); ++f) {
-        if (f.value().isString() && f.value().toString().isEmpty()) logged.insert(f.key(), QString());
-    }
+    const QJsonObject logged = KeepEmptyTexts(data, ControlFraming::Redacted(data));
     const QJsonObject entry{{QStringLiteral("api"), api}, {QStringLiteral("data"), logged}};
     m_log.append(entry);
     if (!m_options.requestLogPath.isEmpty()) {

@@ -105,7 +105,8 @@ public:
     void SetVideoState(int surfaceId, int second, int totalSecond, bool mute, int status, bool loop);
 
     // The request log: {"api":..., "data":{fields, secrets redacted}} per request. A secret that
-    // was sent empty stays empty, so that tests see whether one was sent at all.
+    // was sent empty stays empty (in records inside the request too), so that tests see whether
+    // one was sent at all.
     QList<QJsonObject> RequestLog() const { return m_log; }
     QStringList LoggedApis() const;
     void ClearRequestLog() { m_log.clear(); }

@@ -468,6 +468,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(follower.Pushes("RemoteSurfaceItemVolumeOperate").size(), pushes, kWait);
     }
 
+    // The request log hides every secret but keeps one sent empty empty, inside records too, so
+    // that a test sees whether a password was sent at all.
+    void requestLogShowsEmptySecrets_data() {
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::addColumn<QJsonObject>("logged");
+        QTest::newRow("empty in a record") << QJsonObject{{"Data", QJsonObject{{"UserName", ""}, {"Password", ""}}}}
+                                           << QJsonObject{{"Data", QJsonObject{{"UserName", ""}, {"Password", ""}}}};
+        QTest::newRow("given in a record") << QJsonObject{{"Data", QJsonObject{{"UserName", "t"}, {"Password", "p"}}}}
+                                           << QJsonObject{{"Data", QJsonObject{{"UserName", "t"}, {"Password", "***"}}}};
+        QTest::newRow("given at the top") << QJsonObject{{"Password", "1234"}} << QJsonObject{{"Password", "***"}};
+    }
+    void requestLogShowsEmptySecrets() {
+        QFETCH(QJsonObject, sent);
+        QFETCH(QJsonObject, logged);
+        QVERIFY(StartBox());
+        m_box->ClearRequestLog();
+        QVERIFY(!m_client->Request("HDKTSyncAccount", sent).isEmpty());
+        QCOMPARE(m_box->RequestLog().size(), 1);
+        QCOMPARE(m_box->RequestLog().first().value("data").toObject(), logged);
+    }
+
     // A screenshot is a picture of the box's screen.
     void screenshotIsAPicture() {
         QVERIFY(StartBox());
