@@ -340,7 +340,7 @@ void TestCoursePages::cardElisions() {
         lesson.SetOnlineCourseName(longName);
         lesson.SetMasterTeacherName(longName);
         card.SetItemData(lesson);
-        whole = label == "course-description" ? QStringLiteral("#1427:") + longName : longName;
+        whole = label == "course-description" ? QStringLiteral("#1427: ") + longName : longName;
     }
     auto* shown = card.findChild<QLabel*>(label);
     QVERIFY(shown);

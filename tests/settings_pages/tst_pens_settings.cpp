@@ -769,8 +769,8 @@ private slots:
         QTest::newRow("wired only, mode 0") << "192.0.2.5" << "0.0.0.0" << 0 << "Address: 192.0.2.5";
         QTest::newRow("wireless only, mode 0") << "" << "192.0.2.9" << 0 << "Address: 192.0.2.9";
         QTest::newRow("wired only, mode 1") << "192.0.2.5" << "0.0.0.0" << 1
-                                           << "Wired: 192.0.2.5,Wireless: not connected";
-        QTest::newRow("both, mode 0") << "192.0.2.5" << "192.0.2.9" << 0 << "Wired: 192.0.2.5,Wireless: 192.0.2.9";
+                                           << "Wired: 192.0.2.5, Wireless: not connected";
+        QTest::newRow("both, mode 0") << "192.0.2.5" << "192.0.2.9" << 0 << "Wired: 192.0.2.5, Wireless: 192.0.2.9";
         QTest::newRow("only 0.0.0.0 itself is no address") << "0.0.0.0" << "0.0.0.0 " << 0 << "Address: 0.0.0.0 ";
     }
     void addressText() {

@@ -86,10 +86,10 @@ CameraItem CameraOf(const QModelIndex& index) {
     return index.data(SettingCameraListModel::CameraRole).value<CameraItem>();
 }
 
-// "Name(Teacher)" in the choosing modes.
+// "Name (Teacher)" in the choosing modes.
 QString NameWithLabel(const CameraItem& camera) {
     const QString label = camera.LabelStr();
-    return label.isEmpty() ? camera.GetDeviceName() : camera.GetDeviceName() + QStringLiteral("(%1)").arg(label);
+    return label.isEmpty() ? camera.GetDeviceName() : camera.GetDeviceName() + QStringLiteral(" (%1)").arg(label);
 }
 }  // namespace
 

@@ -209,7 +209,7 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
     QString description;
     if (lesson.GetMasterTeacherId() != currentTeacher) {
         EnterButton()->setText(Text(1430));
-        description = QStringLiteral("%1:%2").arg(Text(1427), lesson.GetMasterTeacherName());
+        description = QStringLiteral("%1: %2").arg(Text(1427), lesson.GetMasterTeacherName());
     } else {
         EnterButton()->setText(Text(1429));
         if (!lesson.GetClassId().isEmpty()) {

@@ -299,13 +299,13 @@ void SignInWidget::SetTitleCounts(int signedCount, int total) {
     const QList<OLCRClass> classes = m_myClassroom.GetClassList();
     QString text;
     if (classes.size() == 1) {
-        text = QStringLiteral("%1%2%3(%4/%5)")
+        text = QStringLiteral("%1%2%3 (%4/%5)")
                    .arg(classes.first().GetGradeName(), classes.first().GetClassName(), Text(941))
                    .arg(signedCount)
                    .arg(total);
     } else {
         const QString name = classes.size() > 1 ? Text(1418) : (m_leadingClassroom ? Text(1421) : m_myClassroom.GetUserName());
-        text = QStringLiteral("%1(%2/%3)").arg(name).arg(signedCount).arg(total);
+        text = QStringLiteral("%1 (%2/%3)").arg(name).arg(signedCount).arg(total);
     }
     ClassCountLabel()->setText(text);
 }

@@ -64,7 +64,7 @@ void ClassSegmentWidget::UpdatePercentInfo(int signedCount, int total, int index
     static const QRegularExpression count(QStringLiteral("\\(\\d+/\\d+\\)$"));
     QString text = m_texts[index];
     text.remove(count);
-    m_texts[index] = text + QStringLiteral("(%1/%2)").arg(signedCount).arg(total);
+    m_texts[index] = text + QStringLiteral(" (%1/%2)").arg(signedCount).arg(total);
     Elide(index);
 }
 
