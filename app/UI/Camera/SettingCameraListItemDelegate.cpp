@@ -10,6 +10,7 @@
 #include "OVManager.h"
 #include "SettingCameraListModel.h"
 #include "KRTheme.h"
+#include "RoundMark.h"
 
 using kr::Text;
 
@@ -240,10 +241,8 @@ void SettingCameraListItemDelegate::PaintMode2(QPainter* p, const QStyleOptionVi
         p->setPen(QPen(kBlue, 1));
         p->setBrush(Qt::NoBrush);
         p->drawRect(frame);
-        p->drawPixmap(mark, QPixmap(QStringLiteral(":/answer_write_select_checked.png")));
-    } else {
-        p->drawPixmap(mark, QPixmap(QStringLiteral(":/answer_write_select_normal.png")));
     }
+    RoundMark::PaintSelection(p, mark, option.state & QStyle::State_Selected);
 }
 
 void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionViewItem& option,

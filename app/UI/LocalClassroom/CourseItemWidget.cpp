@@ -12,11 +12,13 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "OVManager.h"
+#include "RoundMark.h"
 
 using kr::Text;
 
 namespace {
-constexpr int kIconSize = 30;
+constexpr int kIconSize = 40;  // the round sign, wide enough for its word
+constexpr int kIconPixels = 12;
 constexpr int kCardWidth = 350;
 constexpr int kCardHeight = 76;
 constexpr int kJoinCardHeight = 68;
@@ -63,11 +65,13 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
         TitleLabel()->hide();
         SubtitleLabel()->hide();
         IconLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1015 : 1425));
+        RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
         DescriptionLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1016 : 1432));
         break;
     case TYPE_JOIN_COURSE:
         setFixedSize(kCardWidth, kJoinCardHeight);
         IconLabel()->setText(QStringLiteral("ID"));
+        RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
         DescriptionLabel()->setText(Text(924));
         break;
     case TYPE_ONLINE_CLASS:
@@ -84,7 +88,6 @@ QLabel* CourseItemWidget::IconLabel() {
         m_icon = PlainLabel(QString(), this);
         m_icon->setFixedSize(kIconSize, kIconSize);
         m_icon->setAlignment(Qt::AlignCenter);
-        m_icon->setWordWrap(true);
     }
     return m_icon;
 }
@@ -186,6 +189,7 @@ void CourseItemWidget::SetItemData(const EduCloudClassInfo& classInfo, const Edu
     m_classInfo = classInfo;
     m_subject = subject;
     IconLabel()->setText(Text(1424));
+    RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
     EnterButton()->setText(Text(1429));
     SetElided(TitleLabel(), subject.GetSubjectName(), kClassTitleWidth);
     SetElided(DescriptionLabel(),
@@ -224,6 +228,7 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
     const bool local = lesson.GetLessonType() == 0;
     IconLabel()->setProperty("bLocal", local);
     IconLabel()->setText(Text(local ? 1424 : 1425));
+    RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
     style()->unpolish(IconLabel());
     style()->polish(IconLabel());
 }

@@ -271,7 +271,7 @@ void SignInWidget::SetClassroomInfo(bool onlineLesson, bool leadingClassroom, co
     SegmentContainer()->setVisible(onlineLesson);
     ClassSegment()->setVisible(several);
     QStringList titles;
-    for (const OLCRClass& c : classes) titles << ClassTitle(c) + QStringLiteral("(0/0)");
+    for (const OLCRClass& c : classes) titles << ClassTitle(c) + QStringLiteral(" (0/0)");
     ClassSegment()->setFixedWidth(kSegmentButtonWidth * titles.size());
     ClassSegment()->ClearAllButtons();
     for (int i = 0; i < titles.size(); ++i) ClassSegment()->SetButtonText(titles[i], i);
