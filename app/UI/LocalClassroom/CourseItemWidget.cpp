@@ -35,6 +35,14 @@ void SetElided(QLabel* label, const QString& text, int width) {
     label->setToolTip(shown == text ? QString() : text);
 }
 
+// Grade and class with the class word after them, unless the class's own name already says it
+// ("Year 8" "Class B" stays "Year 8 Class B").
+QString ClassTitle(const QString& grade, const QString& name) {
+    const QString word = Text(941);
+    const bool named = !word.trimmed().isEmpty() && name.contains(word.trimmed(), Qt::CaseInsensitive);
+    return grade + name + (named ? QString() : word);
+}
+
 QLabel* PlainLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -193,7 +201,7 @@ void CourseItemWidget::SetItemData(const EduCloudClassInfo& classInfo, const Edu
     EnterButton()->setText(Text(1429));
     SetElided(TitleLabel(), subject.GetSubjectName(), kClassTitleWidth);
     SetElided(DescriptionLabel(),
-              QStringLiteral("%1%2%3").arg(classInfo.GetGradeName(), classInfo.GetClassName(), Text(941)),
+              ClassTitle(classInfo.GetGradeName(), classInfo.GetClassName()),
               kClassDescriptionWidth);
 }
 
@@ -217,8 +225,8 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
     } else {
         EnterButton()->setText(Text(1429));
         if (!lesson.GetClassId().isEmpty()) {
-            description = QStringLiteral("%1 %2%3%4").arg(lesson.GetMasterTeacherName(), lesson.GetMasterGradeName(),
-                                                           lesson.GetMasterClassName(), Text(941));
+            description = QStringLiteral("%1 %2").arg(lesson.GetMasterTeacherName(),
+                                                      ClassTitle(lesson.GetMasterGradeName(), lesson.GetMasterClassName()));
         } else {
             description = QStringLiteral("%1").arg(lesson.GetMasterTeacherName());
         }
