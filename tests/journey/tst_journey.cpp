@@ -20,6 +20,8 @@
 
 #include "BottomMenuWidget.h"
 #include "CameraPosWidget.h"
+#include "CameraSettingsWidget.h"
+#include "HDMIUSBWidget.h"
 #include "CampusLiveWidgetController.h"
 #include "OperateWidget.h"
 #include "PlayerWidgetCallback.h"
@@ -40,6 +42,10 @@
 #include "MoreSelectWidget.h"
 #include "OLCRFinishClassWidget.h"
 #include "OVManager.h"
+#include "KRFormItem.h"
+#include "KRInput.h"
+#include "KRMessageBox.h"
+#include "PersonalSettingsWidget.h"
 #include "PinCodeKeyboard.h"
 #include "QuestionHistogramWidget.h"
 #include "QuestionWriteWidget.h"
@@ -130,6 +136,7 @@ private slots:
     void endOfClass();
     void classAsVisitor();
     void cameraWindow();
+    void hdmiPreview();
     void screenshotSaved();
     void shareToGroups();
     void annotate();
@@ -164,6 +171,25 @@ private:
     // Chooses the box in the list and types the PIN when it is asked for.
     void LogIn();
     void EndClass();
+    // Opens the settings window and clicks down its menu to the page of type T (null when none).
+    template <typename T>
+    T* OpenSettingsPage() {
+        ChooseMore("setting-btn");
+        const bool shown = QTest::qWaitFor(
+            [this] {
+                return !SimulatorsAlive() || (m_manager->SettingsController() && m_manager->SettingsController()->Menu() &&
+                                              m_manager->SettingsController()->Menu()->isVisible());
+            },
+            kWaitMs);
+        if (!shown || !SimulatorsAlive()) return nullptr;
+        SettingsMenu* menu = m_manager->SettingsController()->Menu();
+        for (QPushButton* button : menu->Buttons()) {
+            ui::Click(button);
+            QTest::qWaitFor([menu] { return menu->ShownPage() && menu->ShownPage()->isVisible(); }, kWaitMs);
+            if (auto* page = qobject_cast<T*>(menu->ShownPage())) return page;
+        }
+        return nullptr;
+    }
     // Opens the More popup and clicks its entry named name.
     void ChooseMore(const char* name);
 
@@ -174,6 +200,7 @@ private:
     SimProcess* m_cloud = nullptr;
     QString m_boxAddress;
     QString m_teacherPassword;
+    QString m_cardName;  // the box's name on its card at the last login
     int m_mark = 0;  // the box's request log before the running step
     ToastRecorder m_toasts;
 };
@@ -306,6 +333,7 @@ void TestJourney::SignInToClass(bool visitor) {
 // The box shows up in the list; a click on its card asks for the PIN, which is typed on the keypad.
 void TestJourney::boxListAndPin() {
     LogIn();
+    QCOMPARE(m_cardName, kBoxName);
     const QList<QJsonObject> logins = m_box->Requests(QStringLiteral("Login"), m_mark);
     QVERIFY(logins.size() >= 2);  // asked for the PIN, then given it
     QVERIFY(m_manager->GetDataCenter()->GetLoginInfo().IsLoggedIn());
@@ -328,7 +356,7 @@ void TestJourney::LogIn() {
         return false;
     };
     DAY_WAIT(findCard(), kLongWaitMs);
-    QCOMPARE(card.data(LoginRole::Data).value<Device>().GetFriendName(), kBoxName);
+    m_cardName = card.data(LoginRole::Data).value<Device>().GetFriendName();
 
     ui::WhenShown<PinCodeKeyboard> pin([](PinCodeKeyboard* keypad) { ui::Type(keypad, kPin); });
     list->scrollTo(card);
@@ -360,8 +388,34 @@ void TestJourney::settingsEveryPage() {
     ExpectLivePicture();
 }
 
+// The box renamed on the personal page; the new name is there when the window opens again.
 void TestJourney::settingsRenameKept() {
-    QSKIP("later");
+    const QString newName = QStringLiteral("Room 7B");
+    for (int round = 0; round < 2; ++round) {
+        auto* page = OpenSettingsPage<PersonalSettingsWidget>();
+        QVERIFY(page);
+        SettingsMenu* menu = m_manager->SettingsController()->Menu();
+        DAY_WAIT(page->FindItem(PersonalSettingsWidget::kNameKey) &&
+                     page->FindItem(PersonalSettingsWidget::kNameKey)->EditButton()->text() ==
+                         (round == 0 ? kBoxName : newName),
+                 kWaitMs);
+        if (round == 0) {
+            ui::Click(page->FindItem(PersonalSettingsWidget::kNameKey)->EditButton());
+            DAY_WAIT(page->NameBox() && page->NameBox()->isVisible(), kWaitMs);
+            QLineEdit* edit = page->NameBox()->textInput()->lineEdit();
+            edit->selectAll();
+            ui::Type(edit, newName);
+            ui::Click(page->NameBox()->button(QMessageBox::Ok));
+            DAY_WAIT(!m_box->Requests(QStringLiteral("ChangeName"), m_mark).isEmpty(), kWaitMs);
+            QCOMPARE(m_box->Requests(QStringLiteral("ChangeName"), m_mark).first().value("Name").toString(), newName);
+            DAY_WAIT(page->FindItem(PersonalSettingsWidget::kNameKey)->EditButton()->text() == newName, kWaitMs);
+        }
+        menu->close();
+        DAY_WAIT(!m_manager->SettingsController(), kWaitMs);
+    }
+    // No word of a lost box on the way.
+    QVERIFY2(m_toasts.texts.isEmpty(), qPrintable(m_toasts.texts.join(QStringLiteral(" | "))));
+    ExpectLivePicture();
 }
 
 // Start class as the cloud teacher: the box learns the account, the seeded students sign in and
@@ -472,8 +526,7 @@ void TestJourney::classAsVisitor() {
     const QJsonObject sync = m_box->Requests(QStringLiteral("HDKTSyncAccount"), m_mark).first();
     const QByteArray sent = QJsonDocument(sync).toJson(QJsonDocument::Compact);
     const QJsonObject account = sync.value("Data").toObject();
-    // The log hides the password's text (empty or not); the names tell whose account went.
-    for (const char* field : {"UserName", "Name", "EduId"})
+    for (const char* field : {"UserName", "Name", "EduId", "Password"})
         QVERIFY2(account.value(QLatin1String(field)).toString().isEmpty(), sent.constData());
     DAY_WAIT(ui::Visible<QWidget>(QStringLiteral("SignInWidget")) || ui::Visible<QPushButton>(QStringLiteral("enter-btn")),
              kWaitMs);
@@ -553,6 +606,24 @@ void TestJourney::annotate() {
     ui::Click(MenuButton("annotation-btn"));
     DAY_WAIT(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).size() == 2, kWaitMs);
     QCOMPARE(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).last().value("Start").toBool(), false);
+}
+
+// The HDMI input's preview on the camera page shows the input's picture.
+void TestJourney::hdmiPreview() {
+    auto* page = OpenSettingsPage<CameraSettingsWidget>();
+    QVERIFY(page);
+    DAY_WAIT(page->FindItem(CameraSettingsWidget::kReservedPreviewKey), kWaitMs);
+    ui::Click(page->FindItem(CameraSettingsWidget::kReservedPreviewKey)->EditButton());
+    DAY_WAIT(ui::Visible<HDMIUSBWidget>(), kWaitMs);
+    HDMIUSBWidget* preview = ui::Visible<HDMIUSBWidget>();
+    DAY_WAIT(preview->RenderWidget()->FramesShown() > 5 && ui::HasContent(preview->RenderWidget()->CurrentImage()),
+             kLongWaitMs);
+    QVERIFY(m_toasts.texts.isEmpty());
+    preview->window()->close();
+    DAY_WAIT(!ui::Visible<HDMIUSBWidget>(), kWaitMs);
+    m_manager->SettingsController()->Menu()->close();
+    DAY_WAIT(!m_manager->SettingsController(), kWaitMs);
+    ExpectLivePicture();
 }
 
 // More, then Campus live: a web window on the box's own page; closing it leaves the program running.
