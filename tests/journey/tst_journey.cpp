@@ -8,6 +8,9 @@
 #include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,8 @@
 #include "BottomMenuWidget.h"
 #include "CameraPosWidget.h"
 #include "CameraSettingsWidget.h"
+#include "CloudDirSelectWidget.h"
+#include "CloudStorageModel.h"
 #include "HDMIUSBWidget.h"
 #include "CampusLiveWidgetController.h"
 #include "OperateWidget.h"
@@ -133,6 +138,7 @@ private slots:
     void choiceQuestion();
     void randomPick();
     void writeBoard();
+    void cloudSpace();
     void endOfClass();
     void classAsVisitor();
     void cameraWindow();
@@ -261,7 +267,7 @@ void TestJourney::init() {
 
 void TestJourney::cleanup() {
     if (QTest::currentTestFailed()) {
-        // What the teacher saw when the step broke.
+        // What the teacher saw when the step broke (JOURNEY_DUMP=<folder> keeps pictures of the windows).
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible()) continue;
             fprintf(stderr, "shown: %s \"%s\" %s\n", top->metaObject()->className(), qPrintable(top->objectName()),
@@ -292,7 +298,6 @@ void TestJourney::ExpectLivePicture() {
     QVERIFY(render);
     const int shown = render->FramesShown();
     DAY_WAIT(LiveRender() && LiveRender()->FramesShown() > shown + 5, kWaitMs);
-    if (qEnvironmentVariableIsSet("JOURNEY_DUMP")) LiveRender()->CurrentImage().save("/tmp/journey-live.png");
     DAY_WAIT(ui::HasContent(LiveRender()->CurrentImage()), kWaitMs);
 }
 
@@ -499,6 +504,78 @@ void TestJourney::writeBoard() {
     DAY_WAIT(list->model() && list->model()->rowCount() > 0, kLongWaitMs);
     ui::Visible<QuestionWriteWidget>()->window()->close();
     DAY_WAIT(!ui::Visible<QuestionWriteWidget>(), kWaitMs);
+}
+
+// The cloud space from the in-class panel: a file of this computer goes up to the cloud, and a
+// file of the cloud comes down to this computer.
+void TestJourney::cloudSpace() {
+    const QString notes = m_dir.filePath(QStringLiteral("lesson-notes.txt"));
+    {
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Fractions: halves, thirds and quarters.\n");
+    }
+    ui::Click(MenuButton("olcr-begin-btn"));
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("cloud-space-btn")), kWaitMs);
+    ui::Click(ui::Visible<QPushButton>(QStringLiteral("cloud-space-btn")));
+    DAY_WAIT(ui::Visible<QListView>(QStringLiteral("storage-list")) &&
+                 ui::Visible<QListView>(QStringLiteral("storage-list"))->model()->rowCount() > 0,
+             kWaitMs);
+    QListView* files = ui::Visible<QListView>(QStringLiteral("storage-list"));
+
+    // Upload: the file is chosen in the file dialog, then the cloud folder.
+    const int cloudMark = m_cloud->LogSize();
+    ui::WhenShown<QFileDialog> choose([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ui::Type(name, notes);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ui::ClickLater(ui::Visible<QPushButton>(QStringLiteral("upload-btn")));
+    DAY_WAIT(ui::VisibleWindow<CloudDirSelectWidget>(), kWaitMs);
+    QVERIFY(choose.Acted());
+    ui::Click(ui::VisibleWindow<CloudDirSelectWidget>()->button(QMessageBox::Ok));
+    auto uploaded = [&] {
+        const QList<QJsonObject> log = m_cloud->Log();
+        for (int i = cloudMark; i < log.size(); ++i)
+            if (log.at(i).value("path").toString().contains(QLatin1String("/files/uploads")) &&
+                log.at(i).value("status").toInt() == 200)
+                return true;
+        return false;
+    };
+    DAY_WAIT(!m_box->Requests(QStringLiteral("CloudUploadOpt"), m_mark).isEmpty(), kWaitMs);
+    const QJsonArray sent = m_box->Requests(QStringLiteral("CloudUploadOpt"), m_mark).first().value("Files").toArray();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().toObject().value("Name").toString(), QStringLiteral("lesson-notes.txt"));
+    DAY_WAIT(uploaded(), kLongWaitMs);
+
+    // Download: a click on a file of the list saves it on this computer, where the teacher says.
+    QModelIndex file;
+    QString name;
+    for (int row = 0; row < files->model()->rowCount() && !file.isValid(); ++row) {
+        const QModelIndex index = files->model()->index(row, 0);
+        const CloudFileItem item = index.data(CloudStorageModel::kRecordRole).value<CloudFileItem>();
+        const bool media = item.GetIsPicture() || item.GetIsVideo() || item.GetIsAudio();
+        if (!item.GetIsDir() && !media && !item.GetName().isEmpty()) {
+            file = index;
+            name = item.GetName();
+        }
+    }
+    QVERIFY2(file.isValid(), "no file in the cloud space");
+    const QString target = m_dir.filePath(QStringLiteral("downloaded-") + QFileInfo(name).fileName());
+    ui::WhenShown<QFileDialog> save([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->clear();
+        ui::Type(name, target);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    files->scrollTo(file);
+    ui::ClickLater(files->viewport(), files->visualRect(file).center());
+    DAY_WAIT(save.Acted(), kWaitMs);
+    DAY_WAIT(QFileInfo(target).size() > 0, kLongWaitMs);
+    files->window()->close();
+    DAY_WAIT(!ui::Visible<QListView>(QStringLiteral("storage-list")), kWaitMs);
+    if (QWidget* panel = ui::Visible<QPushButton>(QStringLiteral("finish-class-btn")))
+        panel->window()->close();
 }
 
 // The class button opens the in-class panel; Finish class, confirmed, ends the lesson on the box.
