@@ -5,8 +5,6 @@
 
 #include "KRFrameAssembler.h"
 
-
-
 KRRawStreamDecode::KRRawStreamDecode(QObject* parent) : QThread(parent) {}
 
 KRRawStreamDecode::~KRRawStreamDecode()
