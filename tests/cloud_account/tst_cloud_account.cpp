@@ -853,6 +853,12 @@ void TestCloudAccount::syncRecord() {
     // The box's log never holds the password.
     const QJsonObject logged = Requests(m_box, "HDKTSyncAccount").first().value("Data").toObject();
     if (!userName.isEmpty()) QCOMPARE(logged.value("Password").toString(), QStringLiteral("***"));
+    if (accountType == 3) {
+        // Nothing of an account reaches the box at all (the log hides every password, even an
+        // empty one: the box's own record above shows it empty).
+        for (const char* field : {"UserName", "EduId", "Name"})
+            QVERIFY2(logged.value(QLatin1String(field)).toString().isEmpty(), field);
+    }
     QVERIFY(Data()->GetCloudLoginStatus() != 0);
     QVERIFY(m_trip.Run());
 }
