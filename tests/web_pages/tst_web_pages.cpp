@@ -361,6 +361,8 @@ void TestWebPages::refusingEngineLeavesMessage() {
     QCOMPARE(message->text(), QStringLiteral("#90530"));
     QCOMPARE(message->textFormat(), Qt::PlainText);
     QVERIFY(message->isVisible());
+    // Readable on the window's dark body.
+    QVERIFY(qGray(message->palette().color(QPalette::WindowText).rgb()) > 200);
     QVERIFY(window->findChildren<QWebEngineView*>().isEmpty());
     QVERIFY(!KRProgressHUD::HUDForWidget(window->body()));
     QVERIFY(window->PageUrl().isEmpty());

@@ -7,6 +7,7 @@
 
 #include "KRHeadView.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 #include "WebEngine.h"
 #include "WebSandboxCheck.h"
 
@@ -81,6 +82,8 @@ QWidget* WebBaseWidget::GetWebView() {
         message->setTextFormat(Qt::PlainText);
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignCenter);
+        // Light on the window's dark body.
+        message->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel{color: @white; font-size: @fs-label; padding: @sp-5;}")));
         m_refused = true;
         m_view = message;
         return m_view;
