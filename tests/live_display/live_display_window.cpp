@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         if (!fits) return 9;
     }
     controller.StopHomeDecode();
+    const bool enough = render->FramesShown() >= wanted;
     if (line.IsSet("moved")) {
         PlayerContainer second;
         second.setWindowTitle("Orvanta live display, moved");
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
         }
         printf("moved green %lld\n", samples ? green * 100 / samples : 0);
         fflush(stdout);
+        controller.Widget()->setParent(nullptr);  // the controller deletes its widget, not this window
     }
     PinLoadedLibraries();
-    return render->FramesShown() >= wanted ? 0 : 1;
+    return enough ? 0 : 1;
 }
