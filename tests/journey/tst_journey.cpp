@@ -261,6 +261,10 @@ void TestJourney::initTestCase() {
 
 void TestJourney::init() {
     QVERIFY2(SimulatorsAlive(), qPrintable(DeathReports()));
+    // A step that broke may have left the box: the next one starts at the box again.
+    const QByteArray step = QTest::currentTestFunction();
+    if (step != "boxListAndPin" && step != "closing" && !m_manager->HomeController()) LogIn();
+    if (QTest::currentTestFailed()) return;
     m_mark = m_box->LogSize();
     m_toasts.Clear();
 }
@@ -338,6 +342,7 @@ void TestJourney::SignInToClass(bool visitor) {
 // The box shows up in the list; a click on its card asks for the PIN, which is typed on the keypad.
 void TestJourney::boxListAndPin() {
     LogIn();
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(m_cardName, kBoxName);
     const QList<QJsonObject> logins = m_box->Requests(QStringLiteral("Login"), m_mark);
     QVERIFY(logins.size() >= 2);  // asked for the PIN, then given it
