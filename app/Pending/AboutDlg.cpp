@@ -6,6 +6,7 @@
 #include "AppManager.h"
 #include "KRAppVersion.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTitleText = 8;
@@ -35,4 +36,7 @@ AboutDlg::AboutDlg(QWidget* parent) : BaseWidget(parent, Qt::WindowTitleHint | Q
     versionLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(versionLabel, 0, Qt::AlignHCenter);
     setMinimumWidth(kLeastWidth);
+    setStyleSheet(KRTheme::Sheet(QStringLiteral(
+        "QLabel#about-name{color:@white; font-size:@fs-title; font-weight:bold;}"
+        "QLabel#about-version{color:@text-secondary; font-size:@fs-body;}")));
 }
