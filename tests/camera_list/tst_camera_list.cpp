@@ -389,7 +389,7 @@ private slots:
         QTest::newRow("layout, chosen 2") << 1 << 0 << QStringLiteral("2") << QColor("#0078FF") << QStringList{"2"};
         QTest::newRow("layout, not chosen") << 1 << 0 << QString() << QColor("#333333") << QStringList{};
         QTest::newRow("chooser") << 2 << 1 << QString() << QColor("#FFFFFF")
-                                 << QStringList{QStringLiteral("Camera b(%1)").arg(Text(1297))};
+                                 << QStringList{QStringLiteral("Camera b (%1)").arg(Text(1297))};
         QTest::newRow("slots") << 3 << 0 << QString() << QColor("#333333") << QStringList{Text(1312), Text(551)};
     }
     // The bar's colour and its words by mode: the role badge, the chosen number, the slot title.
