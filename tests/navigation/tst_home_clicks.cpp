@@ -122,6 +122,9 @@ void TestHomeClicks::init() {
     }
     QTRY_VERIFY(!ConnectManager::ShareInstance()->IsConnected());
     m_box->ClearRefusals();
+    // Each test starts with nothing shared or annotated on the box.
+    m_box->SetStatusField(QStringLiteral("Sharing"), false);
+    m_box->SetStatusField(QStringLiteral("AnnotationRunning"), false);
     shell::LoginThroughWindow(m_manager, m_box, false);
     QVERIFY(!QTest::currentTestFailed());
 
@@ -180,6 +183,8 @@ void TestHomeClicks::toggleButtonsAskTheOtherState() {
     // Shown once the box's features are in.
     QTRY_VERIFY_WITH_TIMEOUT(b->isVisible() && b->isEnabled(), kWaitMs);
     b->setChecked(running);  // as the box's status would set it
+    // The box logs the request and refuses it, so that its state stays as the next test expects.
+    m_box->RefuseRequest(api, 17, QStringLiteral("not now"));
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(b->isChecked(), running);
     QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, api).size(), 1, kWaitMs);
