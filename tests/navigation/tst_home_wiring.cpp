@@ -81,11 +81,12 @@ void TestHomeWiring::initTestCase() {
 void TestHomeWiring::cleanupTestCase() { delete m_box; }
 
 void TestHomeWiring::init() {
+    // A lesson left by the last test ends first: its logout must not meet the next login.
+    EndClass();
     if (!m_manager->LoginController() || m_manager->GetDataCenter()->GetLoginInfo().IsLoggedIn()) {
         m_manager->ResetToLogin();
     }
     QTRY_VERIFY(!ConnectManager::ShareInstance()->IsConnected());
-    m_manager->GetDataCenter()->UpdateHDKTStatus(0);
     shell::LoginThroughWindow(m_manager, m_box, false);
     QVERIFY(!QTest::currentTestFailed());
     m_box->ClearRequestLog();
