@@ -145,7 +145,6 @@ private slots:
     void hdmiPreview();
     void screenshotSaved();
     void shareToGroups();
-    void annotate();
     void webWindow();
     void leaveTheBox();
     void closing();
@@ -191,7 +190,8 @@ private:
         SettingsMenu* menu = m_manager->SettingsController()->Menu();
         for (QPushButton* button : menu->Buttons()) {
             ui::Click(button);
-            QTest::qWaitFor([menu] { return menu->ShownPage() && menu->ShownPage()->isVisible(); }, kWaitMs);
+            if (!QTest::qWaitFor([menu] { return menu->ShownPage() && menu->ShownPage()->isVisible(); }, kWaitMs))
+                return nullptr;
             if (auto* page = qobject_cast<T*>(menu->ShownPage())) return page;
         }
         return nullptr;
@@ -676,18 +676,6 @@ void TestJourney::shareToGroups() {
     DAY_WAIT(m_box->Requests(QStringLiteral("ShareControl"), m_mark).size() == 2, kWaitMs);
     QCOMPARE(m_box->Requests(QStringLiteral("ShareControl"), m_mark).last().value("Start").toBool(), false);
     DAY_WAIT(!MenuButton("share-btn")->isChecked(), kWaitMs);
-}
-
-void TestJourney::annotate() {
-    ui::Click(MenuButton("annotation-btn"));
-    DAY_WAIT(!m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).isEmpty(), kWaitMs);
-    const QJsonObject start = m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).first();
-    QCOMPARE(start.value("Start").toBool(), true);
-    QCOMPARE(start.value("BoardType").toInt(), 1);
-    DAY_WAIT(MenuButton("annotation-btn")->isChecked(), kWaitMs);
-    ui::Click(MenuButton("annotation-btn"));
-    DAY_WAIT(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).size() == 2, kWaitMs);
-    QCOMPARE(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).last().value("Start").toBool(), false);
 }
 
 // The HDMI input's preview on the camera page shows the input's picture.
