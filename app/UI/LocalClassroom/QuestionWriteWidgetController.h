@@ -67,10 +67,14 @@ private:
     void DownloadFinalPicture(const HDKTStudentAnswerData& answer);
     void Cache(const QString& key, const QPixmap& picture);
     bool Finished() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Live thumbnails are asked for while the window is shown and the write board goes on.
+    bool ThumbnailsWanted() const;
+    void UpdateThumbnailTimer();
 
     QMap<QString, QPixmap> m_cache;
     QStringList m_cacheOrder;  // oldest first
-    QTimer* m_timer = nullptr;
+    QTimer* m_timer = nullptr;  // runs while the window is shown and the question goes on
     QStringList m_thumbnailAccounts;
     QSize m_thumbnailSize{270, 200};
     int m_orientation = 0;
