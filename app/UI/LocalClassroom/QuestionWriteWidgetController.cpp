@@ -393,18 +393,8 @@ void QuestionWriteWidgetController::OpenAnswerDetail(const HDKTStudentAnswerData
     m_detail->SetCastVisible(!Finished() && m_mayOperate);
 }
 
-void QuestionWriteWidgetController::CountClassAnswers(OLCRClass cls, int* answered, int* total) {
-    const QList<HDKTAnswerRecordData> records = m_question.GetAnswerRecords();
-    if (records.isEmpty()) return;
-    int t = 0;
-    int a = 0;
-    for (const HDKTStudentAnswerData& answer : records.last().GetStudentAnswers()) {
-        if (answer.GetClassId() != cls.GetClassId()) continue;
-        ++t;
-        if (answer.GetAnsweredStamp() > 0) ++a;
-    }
-    *total = t;
-    *answered = a;
+QuestionWriteWidgetController::AnswerCount QuestionWriteWidgetController::CountOf(const HDKTStudentAnswerData& answer) const {
+    return answer.GetAnsweredStamp() > 0 ? AnswerCount::Answered : AnswerCount::Pending;
 }
 
 void QuestionWriteWidgetController::OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) {

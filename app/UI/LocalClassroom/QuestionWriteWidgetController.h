@@ -28,7 +28,7 @@ public:
     void WidgetConnect() override;
     void OnStudentAnswer(const HDKTStudentAnswerData& answer) override;
     void RefreshAnswers() override;
-    void CountClassAnswers(OLCRClass cls, int* answered, int* total) override;
+    AnswerCount CountOf(const HDKTStudentAnswerData& answer) const override;
     void SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar) override;
     void OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;

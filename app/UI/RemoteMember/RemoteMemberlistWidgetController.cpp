@@ -10,6 +10,7 @@
 #include "KRLocalization.h"
 #include "KRNotificationCenter.h"
 #include "KRToast.h"
+#include "ListBound.h"
 #include "MemberBaseModel.h"
 #include "MemberRequests.h"
 #include "OVManager.h"
@@ -130,7 +131,7 @@ void RemoteMemberlistWidgetController::OnCallApiDidSuccess(ApiManager* pManager,
     if (pManager == m_courseManager) {
         if (pResponse->GetResult() != 0) return;
         const OLCRRoom room = static_cast<OLCRGetCourseInClassResponse*>(pResponse)->GetRoom();
-        m_slaves = room.GetSlaveClasses();
+        m_slaves = list_bound::Bounded(room.GetSlaveClasses(), kMaxMembers, "remote member list");
         m_master = room.GetMasterClass();
         RefreshList();
         Make(m_getDisplayManager, this)->LoadData();

@@ -47,6 +47,8 @@ public:
     bool IsOnRemoteDisplay(const OLCRAttendClass& member) const;
 
     static constexpr int kPageSize = 4;
+    // Ours: fifty pages of member classrooms.
+    static constexpr int kMaxMembers = 200;
     static constexpr int kThumbnailIntervalMs = 5000;
     static constexpr int kRemoteSurfaceId = 1000;
 
