@@ -1098,8 +1098,7 @@ void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly() {
     Manager()->LoginController()->OnDeviceSelected(device, false);
     QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
-    // The first status push of a lesson hands the account over (another teacher's lesson is then
-    // left: the program goes back to the box list).
+    // The first status push of a lesson hands the account over.
     m_classroom->SetHDKTStatus(1);
     QTRY_VERIFY_WITH_TIMEOUT(!Requests(m_box, "HDKTSyncAccount").isEmpty(), kWaitMs);
     if (passwordSent) {
@@ -1107,13 +1106,13 @@ void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly() {
         QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 3, kWaitMs);
         QVERIFY(m_trip.Run());
     } else {
+        // The lesson ends on the box and here, so that the next login finds none: another
+        // teacher's lesson has been left already (back to the box list), one of nobody ends now.
+        m_classroom->SetHDKTStatus(0);
         QTRY_VERIFY_WITH_TIMEOUT(!Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
-        // The lesson ends on the box and here (the program then opens its box list once more),
-        // so that the next login finds none.
-        m_classroom->SetHDKTStatus(0);
         Classroom()->ClearLoginAccount();
-        Data()->UpdateHDKTStatus(0);
+        if (Data()->GetHDKTStatus() != 0) Data()->UpdateHDKTStatus(0);
         // Back on the box for the next test; a choice made while the list still settles is
         // made again.
         bool home = false;
