@@ -20,6 +20,8 @@
 #include "ProcessProbes.h"
 #include "QuestionBaseWidget.h"
 #include "QuestionWriteWidgetController.h"
+#include "RemoteEditWidgetController.h"
+#include "RemoteMemberlistWidgetController.h"
 #include "HomeWidgetController.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
@@ -125,11 +127,19 @@ private slots:
         QVERIFY2(gap.LongestMs() < kLongestGapMs, qPrintable(QString::number(gap.LongestMs())));
     }
 
-    // Windows filled from the huge room keep their bound.
+    // Windows filled from the huge room keep their bound: the in-class rows, the member list, the
+    // remote display editor and the sign-in classroom strip.
     void roomWindowsBounded() {
         OLCRInClassWidgetController inClass(m_manager->HomeController()->Widget(), nullptr);
         inClass.Show();
         QTRY_COMPARE_WITH_TIMEOUT(inClass.InClassList().size(), OLCRInClassWidgetController::kMaxRows + 1, kWaitMs);  // and the master
+        RemoteMemberlistWidgetController memberList;
+        memberList.Widget()->show();
+        memberList.StartListen();
+        QTRY_COMPARE_WITH_TIMEOUT(memberList.Slaves().size(), RemoteMemberlistWidgetController::kMaxMembers, kWaitMs);
+        RemoteEditWidgetController editor;
+        editor.StartListen();
+        QTRY_COMPARE_WITH_TIMEOUT(editor.AllMembers().size(), RemoteEditWidgetController::kMaxMembers, kWaitMs);
         SignInWidgetController signIn(nullptr, nullptr);
         KRNotificationCenter::DefaultCenter()->SendNotification("NOTIFY_OLCR_MEMBER_LIST_UPDATE", nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(signIn.ClassroomModel()->rowCount() > 0, kWaitMs);
