@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QList>
+#include <QPointer>
+#include <QPushButton>
 #include <QRect>
 #include <QSize>
-#include <QPointer>
 #include <QWidget>
+
+#include "KRLocalization.h"
 
 #include "CommonApi.h"
 #include "KRWidgetController.h"
 #include "PhotoModel.h"
 
 // The annotation tool over the box's screen.
-// It stands here, as an empty window, until its area builds it.
+// It stands here until its area builds it: while the box annotates, the live picture is held as it
+// was and a bar offers the one way out, so that the teacher is never left in a running annotation.
 class AnnotationController : public KRWidgetController {
     Q_OBJECT
 public:
@@ -40,11 +46,33 @@ public:
     FeatureSupport Feature() const { return m_feature; }
 
     explicit AnnotationController(QObject* parent = nullptr) : KRWidgetController(parent) {}
+    ~AnnotationController() override {
+        delete m_view;
+        delete m_bar;
+    }
     QWidget* Widget() override {
         if (!KRWidgetController::Widget()) SetWidget(new QWidget());
         return KRWidgetController::Widget();
     }
-    void StartOrStop(bool start, int boardType) { m_running = start; m_boardType = boardType; }
+    void StartOrStop(bool start, int boardType) {
+        m_running = start;
+        m_boardType = boardType;
+        if (!m_callback) return;
+        if (start) {
+            if (!m_view) {
+                auto* view = new QLabel;
+                view->setObjectName(QStringLiteral("annotation-view"));
+                view->setAlignment(Qt::AlignCenter);
+                view->setScaledContents(true);
+                view->setPixmap(QPixmap::fromImage(m_callback->GrabPlayerImage()));
+                m_view = view;
+            }
+            if (!m_bar) m_bar = MakeBar();
+            m_callback->AttachAnnotation(m_view, m_bar, true);
+        } else if (m_view) {
+            m_callback->AttachAnnotation(m_view, m_bar, false);
+        }
+    }
     bool IsRunning() const { return m_running; }
 
 signals:
@@ -56,7 +84,23 @@ signals:
     void startQRShare();
 
 private:
+    QWidget* MakeBar() {
+        auto* bar = new QWidget;
+        bar->setObjectName(QStringLiteral("annotation-bar"));
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(8, 8, 8, 8);
+        row->addStretch();
+        auto* stopButton = new QPushButton(kr::Text(90540), bar);
+        stopButton->setObjectName(QStringLiteral("annotation-stop-btn"));
+        stopButton->setProperty("role", QStringLiteral("primary"));
+        connect(stopButton, &QPushButton::clicked, this, &AnnotationController::stop);
+        row->addWidget(stopButton);
+        return bar;
+    }
+
     ICallback* m_callback = nullptr;
+    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_bar;
     QPoint m_scaleTopLeft;
     int m_scale = 0;
     FeatureSupport m_feature;

@@ -145,6 +145,7 @@ private slots:
     void hdmiPreview();
     void screenshotSaved();
     void shareToGroups();
+    void annotate();
     void webWindow();
     void leaveTheBox();
     void closing();
@@ -676,6 +677,24 @@ void TestJourney::shareToGroups() {
     DAY_WAIT(m_box->Requests(QStringLiteral("ShareControl"), m_mark).size() == 2, kWaitMs);
     QCOMPARE(m_box->Requests(QStringLiteral("ShareControl"), m_mark).last().value("Start").toBool(), false);
     DAY_WAIT(!MenuButton("share-btn")->isChecked(), kWaitMs);
+}
+
+void TestJourney::annotate() {
+    ui::Click(MenuButton("annotation-btn"));
+    DAY_WAIT(!m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).isEmpty(), kWaitMs);
+    const QJsonObject start = m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).first();
+    QCOMPARE(start.value("Start").toBool(), true);
+    QCOMPARE(start.value("BoardType").toInt(), 1);
+    DAY_WAIT(MenuButton("annotation-btn")->isChecked(), kWaitMs);
+    // While the box annotates, the picture is held and the bar in place of the menu is the way out.
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn")), kWaitMs);
+    QVERIFY(!Home()->BottomMenu()->isVisible());
+    ui::Click(ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn")));
+    DAY_WAIT(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).size() == 2, kWaitMs);
+    QCOMPARE(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).last().value("Start").toBool(), false);
+    DAY_WAIT(Home()->BottomMenu()->isVisible() && !MenuButton("annotation-btn")->isChecked(), kWaitMs);
+    QVERIFY(!ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn")));
+    ExpectLivePicture();
 }
 
 // The HDMI input's preview on the camera page shows the input's picture.
