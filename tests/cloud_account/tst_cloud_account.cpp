@@ -46,6 +46,8 @@ namespace {
 const quint16 kDiscoveryPort = testnet::Port(61);
 constexpr int kWaitMs = 15000;
 const char kChildVariable[] = "ORVANTA_CLOUD_ACCOUNT_CHILD";
+// The first process's application name, which names its data folder.
+const char kChildAppNameVariable[] = "ORVANTA_CLOUD_ACCOUNT_APP_NAME";
 const QString kAda = QStringLiteral("ada");
 const QString kAdaPassword = QStringLiteral("Ada-pass-481");
 const QString kAdaId = QStringLiteral("u-ada");
@@ -183,7 +185,7 @@ void TestCloudAccount::initTestCase() {
     if (m_child) {
         // A second start of the program on the files the first one left: nothing is wiped.
         QCoreApplication::setOrganizationName(QStringLiteral("orvanta-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_cloud_account"));
+        QCoreApplication::setApplicationName(qEnvironmentVariable(kChildAppNameVariable));
         QStandardPaths::setTestModeEnabled(true);
         qInstallMessageHandler(shell::CaptureHandler);
         QVERIFY(Manager()->CanRun());
@@ -1210,6 +1212,7 @@ int TestCloudAccount::RunSecondProcess(const QString& mode) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kChildVariable, mode);
+    environment.insert(kChildAppNameVariable, QCoreApplication::applicationName());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("secondProcess")});

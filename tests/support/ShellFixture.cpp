@@ -17,6 +17,14 @@ QStringList& Lines() {
     static QStringList lines;
     return lines;
 }
+// The folders named after this process, removed when the application object goes.
+QStringList& OwnFolders() {
+    static QStringList folders;
+    return folders;
+}
+void RemoveOwnFolders() {
+    for (const QString& folder : OwnFolders()) QDir(folder).removeRecursively();
+}
 }  // namespace
 
 void CaptureHandler(QtMsgType, const QMessageLogContext&, const QString& message) {
@@ -56,11 +64,15 @@ int LogCount(const QString& text) {
 
 void PrepareEnvironment(const QString& name, quint16 discoveryPort) {
     QCoreApplication::setOrganizationName(QStringLiteral("orvanta-tests"));
-    QCoreApplication::setApplicationName(name);
+    // The home folder is shared by every run of this test (other build trees, other suites at the
+    // same time): the process id keeps this run's files its own and out of reach of their wipes.
+    QCoreApplication::setApplicationName(QStringLiteral("%1-%2").arg(name).arg(QCoreApplication::applicationPid()));
     QStandardPaths::setTestModeEnabled(true);
     const QString root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir(root).removeRecursively();
     QDir().mkpath(root);
+    if (OwnFolders().isEmpty()) qAddPostRoutine(RemoveOwnFolders);
+    OwnFolders() = QStringList{root, QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
     const QString settingsPath = QDir(root).filePath(QStringLiteral("LocalSettings.json"));
     QFile settings(settingsPath);
     settings.open(QIODevice::WriteOnly);
