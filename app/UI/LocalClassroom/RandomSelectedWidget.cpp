@@ -67,6 +67,18 @@ void RandomSelectedWidget::OnMarkClicked() {
     emit result(m_student, checked == 0 ? kMarkRight : checked == 1 ? kMarkWrong : 0);
 }
 
+void RandomSelectedWidget::SetMark(int isright) {
+    if (isright == kMarkRight || isright == kMarkWrong) {
+        (isright == kMarkRight ? m_trueButton : m_falseButton)->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked; neither needs it open for a moment.
+    m_group->setExclusive(false);
+    m_trueButton->setChecked(false);
+    m_falseButton->setChecked(false);
+    m_group->setExclusive(true);
+}
+
 bool RandomSelectedWidget::IsStudentInMember(const HDKTStudentAnswerData& answer, const OLCRAttendClass& member) {
     for (const OLCRClass& cls : member.GetClassList()) {
         if (cls.GetClassId() == answer.GetClassId()) return true;
