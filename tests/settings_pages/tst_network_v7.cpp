@@ -671,6 +671,26 @@ private slots:
         QVERIFY(ButtonText(second->Dialog(), Text(3))->isEnabled());
     }
 
+    // A long station name is elided with its whole name in the tool tip; the addresses keep their room.
+    void longStationName() {
+        const QString name = QStringLiteral("Tablet of Ann & Bob in the far corner of the science laboratory");
+        Net()->SetStationGroups(QJsonArray{QJsonObject{{"StaList", QJsonArray{QJsonObject{
+            {"Name", name}, {"IP", "192.168.110.254"}, {"Mac", "aa:bb:cc:dd:ee:ff"}}}}}});
+        StaListWidgetController c(nullptr);
+        c.Open();
+        auto* page = c.Dialog()->findChild<StaListSettingWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(page && page->List() && page->List()->Rows().size() == 1, kWait);
+        StaListItem* row = page->List()->Rows().first();
+        QVERIFY(row->NameLabel()->text().endsWith(QChar(0x2026)));
+        QCOMPARE(row->NameLabel()->toolTip(), name);
+        QTRY_VERIFY(row->isVisible());
+        for (QLabel* label : {row->IpLabel(), row->MacLabel()}) {
+            const QRect shown(label->mapTo(page, QPoint(0, 0)), label->size());
+            QVERIFY2(page->rect().contains(shown), qPrintable(label->text()));
+            QVERIFY(label->width() >= label->sizeHint().width());
+        }
+    }
+
     void stations_data() {
         QTest::addColumn<QJsonArray>("groups");
         QTest::addColumn<QStringList>("names");

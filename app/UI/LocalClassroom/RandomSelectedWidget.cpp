@@ -117,6 +117,6 @@ void RandomSelectedWidget::SetStudent(const HDKTStudentAnswerData& answer) {
     const QString name = answer.GetStudentName().isEmpty() ? answer.GetNickname() : answer.GetStudentName();
     const QString shown = m_name->fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth);
     m_name->setText(shown);
-    // A tool tip reads tags as rich text: the name goes in escaped.
-    m_name->setToolTip(shown == name ? QString() : QStringLiteral("<p>%1</p>").arg(name.toHtmlEscaped()));
+    // Tool tips show plain text: the whole name as it is.
+    m_name->setToolTip(shown == name ? QString() : name);
 }
