@@ -110,6 +110,8 @@ private:
     QTemporaryDir m_sandbox;
     LayoutSnapshotWidgetController* m_controller = nullptr;
     LayoutSnapshotWidget* m_widget = nullptr;
+    // The lists the page was built from (the subscription's answer and every push).
+    QScopedPointer<QSignalSpy> m_rebuilds;
 };
 
 void TestLayoutSnapshots::initTestCase() {
@@ -141,6 +143,7 @@ void TestLayoutSnapshots::init() {
 }
 
 void TestLayoutSnapshots::cleanup() {
+    m_rebuilds.reset();
     delete m_controller;
     m_controller = nullptr;
     m_widget = nullptr;
@@ -153,6 +156,7 @@ void TestLayoutSnapshots::cleanup() {
 // As the home controller does: create, open once, show the page.
 void TestLayoutSnapshots::Open() {
     m_controller = new LayoutSnapshotWidgetController;
+    m_rebuilds.reset(new QSignalSpy(m_controller->Model(), &QAbstractItemModel::modelReset));
     m_widget = static_cast<LayoutSnapshotWidget*>(m_controller->Widget());
     m_widget->resize(800, 400);
     m_widget->show();
@@ -351,18 +355,22 @@ void TestLayoutSnapshots::failedThumbnailFetchedAgainOnNextPush() {
     AddSnapshot(m_box, "One", "/snapshots/missing.png", SnapshotPicture(0xff0000));
     m_box->ClearFileAnswers();  // the picture is not there yet
     Open();
-    // Each push may fetch it once; a repaint never does.
-    QTRY_VERIFY(m_box->HttpRequests().filter("missing.png").size() >= 1);
-    QTest::qWait(0);
-    const int fetched = m_box->HttpRequests().filter("missing.png").size();
-    m_widget->ListView()->viewport()->repaint();
-    QCOMPARE(m_box->HttpRequests().filter("missing.png").size(), fetched);  // not at every repaint
+    const auto fetches = [this] { return m_box->HttpRequests().filter("missing.png").size(); };
+    QTRY_VERIFY(fetches() >= 1);
+    for (int i = 0; i < 10; ++i) {
+        m_widget->ListView()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
     BoxSimulator::FileAnswer answer;
     answer.body = SnapshotPicture(0x0000ff);
     m_box->SetFileAnswer("/snapshots/missing.png", answer);
     PushSnapshots(m_box);
     QTRY_COMPARE(Colour(Decoration(m_controller->Model(), "1")), qRgb(0, 0, 255));
-    QVERIFY(m_box->HttpRequests().filter("missing.png").size() > fetched);
+    // Fetched again on the push, and once per list the page was built from, never on a repaint (the
+    // network layer may send a GET again once when the box closes a kept-alive connection under it).
+    QVERIFY(fetches() >= 2);
+    QVERIFY2(fetches() <= 2 * m_rebuilds->count(),
+             qPrintable(QStringLiteral("%1 fetches for %2 lists").arg(fetches()).arg(m_rebuilds->count())));
 }
 
 void TestLayoutSnapshots::thumbnailPathIsEncoded() {
