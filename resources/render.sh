@@ -33,6 +33,18 @@ render arrow_down arrow_down_white.png "#FFFFFF"
 render arrow_down arrow_down_grey.png "#999999"
 render radio_0 radio_0.png "#999999"
 render radio_2 radio_2.png "#0078FF"
+render radio_2 radio_2_disabled.png "#CCCCCC"
+render radio_disabled radio_disabled.png
+# On/off settings are switches: a round knob on a track, left and grey when off, right and blue
+# when on; lighter while disabled.
+switch_picture() {  # OUTPUT TRACK KNOB KNOB-CENTRE
+  sed -e "s/@C@/$2/g" -e "s/@B@/$3/g" -e "s/@X@/$4/g" svg/switch.svg > "$tmp/switch.svg"
+  convert -background none "$tmp/switch.svg" "PNG32:$out/$1"
+}
+switch_picture switch_off.png "#CCCCCC" "#FFFFFF" 10
+switch_picture switch_on.png "#0078FF" "#FFFFFF" 26
+switch_picture switch_off_disabled.png "#DDDDDD" "#FFFFFF" 10
+switch_picture switch_on_disabled.png "#7FBBFF" "#FFFFFF" 26
 render checkbox_disabled checkbox_disabled.png
 # The cloud page's view toggle: grid cells and rows.
 render view_cells view_cells.png "#666666"

@@ -23,8 +23,9 @@ sim_pid=""
 cloud_pid=""
 cloud_dir=""
 rtsp_pid=""
+app_pid=""
 stop_sim() {
-  for pid in "$sim_pid" "$cloud_pid" "$rtsp_pid"; do
+  for pid in "$app_pid" "$sim_pid" "$cloud_pid" "$rtsp_pid"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
@@ -103,4 +104,33 @@ else
   echo "run: using the box at $real_box"
 fi
 
-"$build/bin/Orvanta"
+# The program runs beside its helpers; a helper that ends before it is reported at once, with its
+# exit status (or the signal that ended it).
+"$build/bin/Orvanta" &
+app_pid=$!
+describe() {
+  if [ "$1" -gt 128 ]; then
+    echo "signal $(kill -l $(($1 - 128)) 2>/dev/null || echo $(($1 - 128)))"
+  else
+    echo "exit status $1"
+  fi
+}
+app_status=0
+while :; do
+  ended=""
+  set +e
+  wait -n -p ended
+  status=$?
+  set -e
+  if [ -z "$ended" ] || [ "$ended" = "$app_pid" ]; then
+    app_status=$status
+    app_pid=""
+    break
+  fi
+  case "$ended" in
+    "$sim_pid") echo "run: the simulated box ended while the program runs: $(describe "$status")" >&2; sim_pid="" ;;
+    "$cloud_pid") echo "run: the simulated cloud ended while the program runs: $(describe "$status")" >&2; cloud_pid="" ;;
+    "$rtsp_pid") echo "run: the camera's RTSP server ended while the program runs: $(describe "$status")" >&2; rtsp_pid="" ;;
+  esac
+done
+exit "$app_status"

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -43,7 +44,10 @@ BoxSimulator::Reply AddFoundCamera(BoxSimulator* box, const QJsonObject& r) {
     const int category = r.value("CameraSourceCategory").toInt();
     camera.insert("CameraCategory", category);
     camera.insert("CameraProperty", r.value("CameraProperty").toInt());
-    QJsonArray stored = List(box, kStored);
+    // A camera found again while it is kept is placed anew, not kept twice.
+    QJsonArray stored;
+    for (const QJsonValue& v : List(box, kStored))
+        if (v.toObject().value("Uuid").toString() != uuid) stored.append(v);
     stored.append(camera);
     box->SetState(kStored, {{"DeviceList", stored}}, false);
     return {0, QString(), {{"Type", 1}, {"Uuid", uuid}, {"CameraSourceCategory", category}}};
@@ -67,7 +71,8 @@ QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     box->SetState(kCounter, {{"n", counter}}, false);
     QImage image(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
     image.fill(QColor::fromHsv(int(qHash(uuid) % 360), 120, 120));
-    {
+    // Text needs the font database of a GUI application; without one the picture stays plain.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QPainter p(&image);
         QFont font;
         font.setPixelSize(14);

@@ -15,6 +15,10 @@ constexpr int kMaxWindows = 16;
 constexpr int kSetValue = 3;
 constexpr int kUnmute = 4;
 constexpr int kMute = 5;
+// Sound of one source.
+constexpr int kSoundState = 0;
+constexpr int kSoundOff = 4;
+constexpr int kSoundOn = 5;
 
 // Side-by-side windows across the box's screen, as corner values (Bottom, Left, Right, Top).
 QJsonArray Rects(int count) {
@@ -30,6 +34,25 @@ QJsonArray Rects(int count) {
 QString SmallPicture() {
     QImage image(16, 9, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// The box's screen as a screenshot gives it: colour bars over the stream's size, drawn without
+// fonts (a box process may run without a GUI application).
+QString ScreenPicture(int width, int height) {
+    QImage image(qMax(16, width), qMax(16, height), QImage::Format_RGB32);
+    const QRgb bars[] = {qRgb(235, 235, 235), qRgb(235, 235, 16), qRgb(16, 235, 235), qRgb(16, 235, 16),
+                         qRgb(235, 16, 235), qRgb(235, 16, 16), qRgb(16, 16, 235)};
+    const int count = int(sizeof(bars) / sizeof(bars[0]));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = y < image.height() * 3 / 4 ? bars[x * count / image.width()] : qRgb(64, 64, 64);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -67,6 +90,9 @@ void InstallHomeBehaviour(BoxSimulator* box) {
     box->SetState("speaker", QJsonObject{{"Status", 0}, {"Value", 50}}, false);
     box->SetState("mic", QJsonObject{{"Status", 0}, {"Value", 60}}, false);
     box->SetState("thumbnail", QJsonObject{{"SurfaceId", 1}, {"JpegData", SmallPicture()}}, false);
+    box->SetState("snapshot",
+                  QJsonObject{{"JpegData", ScreenPicture(box->GetOptions().streamWidth, box->GetOptions().streamHeight)}},
+                  false);
     box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", 0}, {"SubMode", 0}, {"FullScreenPos", 0},
                                                                  {"SwitchIdList", QJsonArray()},
                                                                  {"SwitchRectList", QJsonArray()}}}},
@@ -86,6 +112,19 @@ void InstallHomeBehaviour(BoxSimulator* box) {
     box->SetHandler("RemoteMicControlSet", Audio(box, "mic"));
     box->SetHandler("RemoteAudioTestSet", Test(box, "speakertest"));
     box->SetHandler("RemoteMicTestSet", Test(box, "mictest"));
+    // The sound of one source: 0 asks for the state as it stands, 4 turns the sound off, 5 on.
+    box->SetHandler("RemoteSurfaceItemVolumeOperate", [box](const QJsonObject& request) {
+        const int type = request.value("OperateType").toInt();
+        if (type == kSoundOff || type == kSoundOn) {
+            const QJsonObject state{{"SurfaceId", request.value("SurfaceId").toInt()},
+                                    {"Mute", type == kSoundOff},
+                                    {"Volume", type == kSoundOn ? 1 : 0}};
+            box->SetState("volume", state);
+        } else if (type != kSoundState) {
+            return BoxSimulator::Reply{1, QStringLiteral("unknown operation"), {}};
+        }
+        return BoxSimulator::Reply{0, QString(), box->State("volume")};
+    });
     box->SetHandler("UIBCSet", [box](const QJsonObject& request) {
         const bool on = request.value("TurnOn").toBool();
         box->SetState("uibc", QJsonObject{{"State", on ? 1 : 0}}, false);

@@ -8,6 +8,8 @@ class BoxSimulator;
 // State keys: "screenmode" {Data: {Mode, SubMode, FullScreenPos, SwitchIdList, SwitchRectList,
 // ScreenLayout, ToolbarLocation}}; "speaker" and "mic" {Status 1 muted, Value}; "speakertest" and
 // "mictest" {Status}; "uibc" {State}; "rtmpservers" {Type, Servers}: 0, 1 or 2 servers set by the
-// test; "snapshot" {JpegData (Base64) or FilePath, FilePathSec (paths of the file service)};
-// "thumbnail" {SurfaceId, JpegData}.
+// test; "snapshot" {JpegData (Base64) or FilePath, FilePathSec (paths of the file service)}, at first a
+// picture of colour bars;
+// "thumbnail" {SurfaceId, JpegData}; "volume" {SurfaceId, Mute, Volume 1 sound on}: the sound of
+// the source last turned on or off.
 void InstallHomeBehaviour(BoxSimulator* box);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -142,10 +143,12 @@ void BoxOnlineRoom::WriteThumbnails() {
             // A colour per classroom, lighter for the student camera.
             QColor colour = QColor::fromHsv((i * 47) % 360, 160, source == kTeacherCamera ? 170 : 230);
             image.fill(colour);
-            QPainter painter(&image);
-            painter.setPen(Qt::white);
-            painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("%1 / %2").arg(uuid).arg(source));
-            painter.end();
+            // Text needs the font database of a GUI application.
+            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+                QPainter painter(&image);
+                painter.setPen(Qt::white);
+                painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("%1 / %2").arg(uuid).arg(source));
+            }
             image.save(QDir(sandbox).filePath(ThumbnailPath(uuid, source)), "JPG");
         }
     }

@@ -84,6 +84,18 @@ QString NewSessionId() {
     return QString::fromLatin1(bytes.toHex());
 }
 
+// The redacted record with every text that was sent empty left empty, in records inside it too.
+QJsonObject KeepEmptyTexts(const QJsonObject& sent, QJsonObject logged) {
+    for (auto f = sent.begin(); f != sent.end(); ++f) {
+        if (f.value().isString() && f.value().toString().isEmpty()) {
+            logged.insert(f.key(), QString());
+        } else if (f.value().isObject() && logged.value(f.key()).isObject()) {
+            logged.insert(f.key(), KeepEmptyTexts(f.value().toObject(), logged.value(f.key()).toObject()));
+        }
+    }
+    return logged;
+}
+
 void SetPath(QJsonObject& root, const QStringList& path, const QJsonValue& value) {
     if (path.isEmpty()) return;
     if (path.size() == 1) {
@@ -195,6 +207,8 @@ void BoxSimulator::LoadTables() {
 bool BoxSimulator::IsRunning() const { return m_control && m_control->isListening(); }
 
 bool BoxSimulator::Start(QString* error) {
+    // A second start (two restarts asked at once) would leave the running servers behind, unowned.
+    if (IsRunning()) return true;
     const QHostAddress address(m_options.address);
     auto fail = [&](const QString& what) {
         if (error) *error = what;
@@ -350,6 +364,7 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
         else client.subscriptions.remove(api);
         Log(QStringLiteral("%1:%2").arg(type, api), {});
         Answer(socket, seq, known ? 0 : kResultUnknownApi, known ? QString() : QStringLiteral("unknown name"), {});
+        if (known && type == QLatin1String("subscribe")) emit subscribed(api);
         return;
     }
     if (type == QLatin1String("request")) {
@@ -575,10 +590,7 @@ void BoxSimulator::Write(QTcpSocket* socket, const QByteArray& bytes) {
 }
 
 void BoxSimulator::Log(const QString& api, const QJsonObject& data) {
-    QJsonObject logged = ControlFraming::Redacted(data);
-    for (auto f = data.begin(); f != data.end(); ++f) {
-        if (f.value().isString() && f.value().toString().isEmpty()) logged.insert(f.key(), QString());
-    }
+    const QJsonObject logged = KeepEmptyTexts(data, ControlFraming::Redacted(data));
     const QJsonObject entry{{QStringLiteral("api"), api}, {QStringLiteral("data"), logged}};
     m_log.append(entry);
     if (!m_options.requestLogPath.isEmpty()) {

@@ -71,6 +71,7 @@ public:
     explicit BoxSimulator(const Options& options, QObject* parent = nullptr);
     ~BoxSimulator() override;
 
+    // Starts the servers; a box that runs already stays as it is.
     bool Start(QString* error = nullptr);
     // Closes every server and connection (the box is gone).
     void Stop();
@@ -104,7 +105,8 @@ public:
     void SetVideoState(int surfaceId, int second, int totalSecond, bool mute, int status, bool loop);
 
     // The request log: {"api":..., "data":{fields, secrets redacted}} per request. A secret that
-    // was sent empty stays empty, so that tests see whether one was sent at all.
+    // was sent empty stays empty (in records inside the request too), so that tests see whether
+    // one was sent at all.
     QList<QJsonObject> RequestLog() const { return m_log; }
     QStringList LoggedApis() const;
     void ClearRequestLog() { m_log.clear(); }
@@ -193,6 +195,8 @@ signals:
     void answerSent(const QString& api, int result);
     // A push of api went to at least one connection.
     void pushSent(const QString& api);
+    // A connection subscribed to the pushes of api (its answer has left).
+    void subscribed(const QString& api);
 
 private:
     struct Client {

@@ -36,6 +36,30 @@ void DrawDigit(AVFrame* f, int x, int y, int s, int digit) {
     if (seg & 0x40) FillRect(f, x, y + s - t / 2, s, t, 235);
 }
 
+constexpr int kNalSps = 7;
+constexpr int kNalPps = 8;
+constexpr int kNalIdr = 5;
+
+// The NAL units of an Annex B packet: (type, unit with its start code).
+QList<QPair<int, QByteArray>> NalUnits(const QByteArray& packet) {
+    QList<int> starts;
+    for (int i = 0; i + 3 <= packet.size(); ++i) {
+        if (packet[i] == 0 && packet[i + 1] == 0 && packet[i + 2] == 1) {
+            starts.append(i > 0 && packet[i - 1] == 0 ? i - 1 : i);
+            i += 2;
+        }
+    }
+    QList<QPair<int, QByteArray>> units;
+    for (int k = 0; k < starts.size(); ++k) {
+        const int begin = starts.at(k);
+        const int end = k + 1 < starts.size() ? starts.at(k + 1) : packet.size();
+        const int header = packet.indexOf(char(1), begin) + 1;
+        if (header <= 0 || header >= end) continue;
+        units.append({packet[header] & 0x1F, packet.mid(begin, end - begin)});
+    }
+    return units;
+}
+
 QByteArray Adts(int payload) {
     const int length = payload + 7;
     QByteArray h(7, 0);
@@ -90,6 +114,11 @@ BoxStreamSource::BoxStreamSource(int width, int height, int fps, int videoType, 
         v->ctx->bit_rate = 1000000;
         av_opt_set(v->ctx->priv_data, "preset", "ultrafast", 0);
         av_opt_set(v->ctx->priv_data, "tune", "zerolatency", 0);
+        // Every key frame is a full start for a fresh decoder: an IDR picture with its parameter
+        // sets in the stream, never only in the codec's extradata.
+        v->ctx->flags &= ~AV_CODEC_FLAG_GLOBAL_HEADER;
+        av_opt_set(v->ctx->priv_data, "forced-idr", "1", 0);
+        av_opt_set(v->ctx->priv_data, "x264-params", "repeat-headers=1", 0);
         if (avcodec_open2(v->ctx, h264, nullptr) == 0) {
             v->frame = av_frame_alloc();
             v->frame->format = AV_PIX_FMT_YUV420P;
@@ -126,6 +155,23 @@ BoxStreamSource::BoxStreamSource(int width, int height, int fps, int videoType, 
 
 BoxStreamSource::~BoxStreamSource() = default;
 
+QByteArray BoxStreamSource::WithParameterSets(const QByteArray& packet) {
+    bool hasSps = false;
+    bool idr = false;
+    QByteArray sps;
+    QByteArray pps;
+    for (const auto& unit : NalUnits(packet)) {
+        if (unit.first == kNalSps) sps += unit.second;
+        if (unit.first == kNalPps) pps += unit.second;
+        hasSps = hasSps || unit.first == kNalSps;
+        idr = idr || unit.first == kNalIdr;
+    }
+    if (!sps.isEmpty()) m_parameterSets = sps + pps;
+    // An encoder that keeps its parameter sets to itself still has them sent before each key frame.
+    if (idr && !hasSps) return m_parameterSets + packet;
+    return packet;
+}
+
 bool BoxStreamSource::IsValid() const { return m_video != nullptr; }
 
 QList<QByteArray> BoxStreamSource::Next() {
@@ -150,7 +196,7 @@ QList<QByteArray> BoxStreamSource::Next() {
     f->pict_type = m_keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     m_keyFrame = false;
     for (const QByteArray& packet : m_video->Encode(f)) {
-        messages += BoxSimulator::ChunkFrame(m_videoType, m_frame, packet);
+        messages += BoxSimulator::ChunkFrame(m_videoType, m_frame, WithParameterSets(packet));
     }
     ++m_frame;
     if (m_audio) {

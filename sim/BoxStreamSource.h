@@ -21,6 +21,8 @@ public:
 
 private:
     struct Codec;
+    // The packet as sent: a key frame always carries the parameter sets (SPS and PPS) before it.
+    QByteArray WithParameterSets(const QByteArray& packet);
     std::unique_ptr<Codec> m_video;
     std::unique_ptr<Codec> m_audio;
     int m_width;
@@ -30,6 +32,7 @@ private:
     int m_audioType;
     int m_frame = 0;
     bool m_keyFrame = false;
+    QByteArray m_parameterSets;  // the last SPS and PPS the encoder gave
     int m_audioFrame = 0;
     double m_audioClock = 0;
     double m_tonePhase = 0;

@@ -1,17 +1,22 @@
 // orvanta-boxsim: a simulated classroom box on a loopback address.
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDebug>
 #include <QDir>
 #include <QHostAddress>
 #include <QUrl>
 
 #include "BoxCameras.h"
+#include "BoxLesson.h"
+#include "BoxRoomCameras.h"
 #include "BoxSimulator.h"
 #include "BoxLiveStream.h"
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Camera and screen pictures are drawn with fonts, which need a GUI application; the box has
+    // no screen of its own.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvanta-boxsim"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -154,8 +159,11 @@ int main(int argc, char** argv) {
         c.password = qEnvironmentVariable("ORVANTA_CAMERA_PASSWORD");
         c.positionNames = QStringList{"Board", "Desk", "Door", "Window"};
         c.currentIndex = 1;
-        SetCamera(&box, c);
+        ShowRoomCamera(&box, c, QStringLiteral("Classroom camera"));
     }
+    AddHdmiInput(&box);
+    // The box plays whole lessons with its class of students.
+    new BoxLesson(&box);
     std::unique_ptr<BoxLiveStream> stream;
     if (!parser.isSet(noStream)) {
         const int rate = qBound(1, parser.value(fps).toInt(), 60);

@@ -238,6 +238,7 @@ void HDKTClassroomManager::ResetCloudLogin() {
     m_school = EduCloudSchool();
     m_cloudUser = EduCloudUser();
     m_teacherAccountType = 0;
+    m_visitorChosen = false;
     m_syncData.clear();
     Data()->UpdateCloudLoginStatus(0);
     CloseAllWindows();
@@ -281,6 +282,7 @@ OLCRLoginWidgetController* HDKTClassroomManager::CloudLogin() {
     connect(login, &OLCRLoginWidgetController::loginAccount, this, [this](EduUserModel user) {
         Drop(m_schoolChooser);
         m_user = user;
+        m_visitorChosen = false;
         Data()->UpdateUserDetail(user);
         Data()->UpdateCloudLoginStatus(1);
         if (m_cloudLogin) m_cloudLogin->Hide();
@@ -301,6 +303,7 @@ OLCRLoginWidgetController* HDKTClassroomManager::CloudLogin() {
     connect(login, &OLCRLoginWidgetController::loginVisitor, this, [this] {
         if (m_cloudLogin) m_cloudLogin->Hide();
         m_teacherAccountType = kVisitorAccount;
+        m_visitorChosen = true;
         m_phase = 1;
         ProcessAfterLogin();
     });
@@ -441,7 +444,10 @@ void HDKTClassroomManager::SyncClassModelToBox(bool relogin) {
     qDebug() << "[HDKTClassroomManager::SyncClassModelToBox] TeacherAccountType is " << m_teacherAccountType;
     HDKTSyncAccountManager* sync = Manager(m_syncAccountManager);
     const NamePwdInfo account = Data()->GetLoginAccount();
-    if (!account.GetName().isEmpty()) m_teacherAccountType = kCloudAccount;
+    // A visitor stays a visitor: the account still saved from an earlier cloud login is not theirs
+    // to hand to the box.
+    if (m_visitorChosen) m_teacherAccountType = kVisitorAccount;
+    else if (!account.GetName().isEmpty()) m_teacherAccountType = kCloudAccount;
     if (m_teacherAccountType == 0) m_startNewLesson = false;
     HDKTSyncAccountData record;
     record.SetTeacherAccountType(m_teacherAccountType);
@@ -865,7 +871,9 @@ void HDKTClassroomManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse*
 void HDKTClassroomManager::OnLessonHeader(ApiResponse* response) {
     const HDKTLessonHeaderData header = static_cast<HDKTLessonHeaderResponse*>(response)->GetData();
     const QString userId = CurrentUser().GetId();
-    if (!userId.isEmpty() && header.GetTeacherAccountId() != userId && !m_deviceLoginFlag) {
+    const QString teacher = header.GetTeacherAccountId();
+    // An empty header is no lesson of anyone's yet (the box answers so before a course is entered).
+    if (!userId.isEmpty() && !teacher.isEmpty() && teacher != userId && !m_deviceLoginFlag) {
         // The lesson on the box belongs to another teacher.
         ResetCloudLogin();
         emit finishClass();

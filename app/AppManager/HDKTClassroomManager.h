@@ -192,6 +192,8 @@ private:
     bool m_startNewLesson = false;
     bool m_deviceLoginFlag = false;
     bool m_relogin = false;
+    // The teacher chose Visitor in the cloud login window: no saved account goes to the box.
+    bool m_visitorChosen = false;
     QString m_reloginName;
     QString m_reloginPassword;
     int m_phase = 0;

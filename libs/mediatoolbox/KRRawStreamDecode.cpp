@@ -2,50 +2,8 @@
 
 #include <QMessageLogger>
 #include <cstdlib>
-#include <iterator>
 
 #include "KRFrameAssembler.h"
-
-namespace {
-constexpr uint8_t kNalTypeMask = 0x1F;
-constexpr uint8_t kNalSps = 7;
-constexpr uint8_t kNalPps = 8;
-// Parameter sets kept for the first key frame; real ones take a few dozen bytes.
-constexpr size_t kMaxParameterSetBytes = 64 * 1024;
-const uint8_t kStartCode[] = {0, 0, 0, 1};
-
-// Where the next three-byte start code begins at or after from; size when there is none.
-int FindStartCode(const uint8_t* data, int size, int from)
-{
-    for (int i = from; i + 2 < size; ++i) {
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1)
-            return i;
-    }
-    return size;
-}
-
-// Appends the H.264 sequence and picture parameter sets of an Annex-B packet to out, each
-// behind a start code.
-void AppendParameterSets(const uint8_t* data, int size, std::vector<uint8_t>& out)
-{
-    int start = FindStartCode(data, size, 0);
-    while (start < size) {
-        const int nal = start + 3;
-        const int next = FindStartCode(data, size, nal);
-        int end = next;
-        while (end > nal && data[end - 1] == 0)  // the zero byte of a four-byte start code
-            --end;
-        if (end > nal) {
-            const uint8_t type = data[nal] & kNalTypeMask;
-            if (type == kNalSps || type == kNalPps) {
-                out.insert(out.end(), std::begin(kStartCode), std::end(kStartCode));
-                out.insert(out.end(), data + nal, data + end);
-            }
-        }
-        start = next;
-    }
-}
-} // namespace
 
 KRRawStreamDecode::KRRawStreamDecode(QObject* parent) : QThread(parent) {}
 
@@ -64,6 +22,16 @@ void KRRawStreamDecode::SetAsyncQueue(AsyncQueue<_PDU*>* workQueue, AsyncQueue<_
 {
     m_workQueue = workQueue;
     m_freeQueue = freeQueue;
+}
+
+void KRRawStreamDecode::SetParameterSets(const QByteArray& sets)
+{
+    m_parameterSets.SetAnnexB(sets);
+}
+
+QByteArray KRRawStreamDecode::ParameterSets() const
+{
+    return m_parameterSets.AnnexB();
 }
 
 void KRRawStreamDecode::run()
@@ -93,6 +61,8 @@ bool KRRawStreamDecode::Initalize()
     m_videoDecoder = new KRVideoDecoder();
     m_videoDecoder->SetCallback(this);
     m_keyFrameDecoded = false;
+    m_parserPrimed = false;
+    m_holdPictures = false;
     return true;
 }
 
@@ -156,6 +126,8 @@ void KRRawStreamDecode::DecodeVideo(const uint8_t* data, int size, AVPacket* pac
     AVCodecContext* context = m_videoDecoder->GetCodecContext(nullptr);
     if (!context)
         return;
+    if (!m_parserPrimed)
+        PrimeParser(context);
     while (size > 0) {
         uint8_t* out = nullptr;
         int outSize = 0;
@@ -168,24 +140,27 @@ void KRRawStreamDecode::DecodeVideo(const uint8_t* data, int size, AVPacket* pac
         data += used;
         size -= used;
         if (outSize > 0) {
+            // A box may send its sets once, in frames of their own, or with every key frame.
+            m_parameterSets.Keep(out, outSize);
             const bool keyFrame = m_videoParser->key_frame == 1;
             // Nothing before the first key frame can be decoded; from there on every packet is,
             // also while a decoder with output delay has not handed out its first picture yet.
             if (keyFrame || m_keyFrameDecoded || context->frame_number > 0) {
                 packet->data = out;
                 packet->size = outSize;
-                if (keyFrame && !m_parameterSets.empty())
+                if (keyFrame && !m_parameterSets.IsEmpty() && !KRParameterSets::CarriesBoth(out, outSize))
                     JoinParameterSets(packet);
                 if (keyFrame)
                     packet->flags |= AV_PKT_FLAG_KEY;
                 NotifyReceiveVideoPacket(packet);
-                if (m_videoDecoder->Decode(packet) && keyFrame)
+                if (!m_videoDecoder->Decode(packet)) {
+                    if (!m_holdPictures)
+                        QMessageLogger().debug("[KRRawStreamDecode::DecodeVideo] packet refused: waiting for a key frame");
+                    m_holdPictures = true;
+                } else if (keyFrame) {
                     m_keyFrameDecoded = true;
+                }
                 av_packet_unref(packet);
-                if (!m_parameterSets.empty())
-                    std::vector<uint8_t>().swap(m_parameterSets);  // needed no longer
-            } else {
-                KeepParameterSets(out, outSize);
             }
         } else if (used == 0) {
             break;
@@ -193,26 +168,29 @@ void KRRawStreamDecode::DecodeVideo(const uint8_t* data, int size, AVPacket* pac
     }
 }
 
-void KRRawStreamDecode::KeepParameterSets(const uint8_t* data, int size)
+void KRRawStreamDecode::PrimeParser(AVCodecContext* context)
 {
-    // A box may send its parameter sets once, in frames of their own ahead of the first key
-    // frame; the decoder cannot start at that key frame without them.
-    const size_t kept = m_parameterSets.size();
-    AppendParameterSets(data, size, m_parameterSets);
-    if (m_parameterSets.size() > kMaxParameterSetBytes) {
-        m_parameterSets.erase(m_parameterSets.begin(), m_parameterSets.begin() + static_cast<std::ptrdiff_t>(kept));
-        if (m_parameterSets.size() > kMaxParameterSetBytes)
-            m_parameterSets.clear();
-    }
+    m_parserPrimed = true;
+    if (m_parameterSets.IsEmpty())
+        return;
+    const QByteArray sets = m_parameterSets.AnnexB();
+    m_joined.assign(sets.constData(), sets.constData() + sets.size());
+    m_joined.resize(m_joined.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    uint8_t* out = nullptr;
+    int outSize = 0;
+    // Whole frames: the parser hands the sets straight back, and they are not decoded here.
+    av_parser_parse2(m_videoParser, context, &out, &outSize, m_joined.data(), sets.size(), AV_NOPTS_VALUE,
+                     AV_NOPTS_VALUE, 0);
 }
 
 void KRRawStreamDecode::JoinParameterSets(AVPacket* packet)
 {
-    const size_t sets = m_parameterSets.size();
-    m_parameterSets.insert(m_parameterSets.end(), packet->data, packet->data + packet->size);
-    m_parameterSets.resize(m_parameterSets.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-    packet->data = m_parameterSets.data();
-    packet->size += static_cast<int>(sets);
+    const QByteArray sets = m_parameterSets.AnnexB();
+    m_joined.assign(sets.constData(), sets.constData() + sets.size());
+    m_joined.insert(m_joined.end(), packet->data, packet->data + packet->size);
+    m_joined.resize(m_joined.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    packet->data = m_joined.data();
+    packet->size += sets.size();
 }
 
 void KRRawStreamDecode::DecodeAudio(const uint8_t* data, int size, AVPacket* packet)
@@ -253,6 +231,25 @@ void KRRawStreamDecode::OnDecodeFinished(unsigned char* data, int size, int widt
 {
     if (m_callback)
         m_callback->OnReceiveYUVData(data, size, width, height);
+}
+
+bool KRRawStreamDecode::WantsPicture(const AVFrame* frame)
+{
+    // A damaged picture (concealed, or from a decoder that lost its references) shows as smears
+    // or solid colour, and so does every picture built on it until the next key frame.
+    const bool damaged = frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+    if (damaged) {
+        if (!m_holdPictures)
+            QMessageLogger().debug("[KRRawStreamDecode] damaged picture: waiting for a key frame");
+        m_holdPictures = true;
+        return false;
+    }
+    if (m_holdPictures) {
+        if (!frame->key_frame)
+            return false;
+        m_holdPictures = false;
+    }
+    return true;
 }
 
 unsigned char* KRRawStreamDecode::PictureBuffer(int size)

@@ -5,6 +5,7 @@
 
 #include "AsyncQueue.h"
 #include "KRAudioDecoder.h"
+#include "KRParameterSets.h"
 #include "KRStreamChunk.h"
 #include "KRVideoDecoder.h"
 #include "krmediatoolbox_export.h"
@@ -28,7 +29,11 @@ public:
 // Worker thread that turns the box's chunked stream into pictures and sound: takes chunks from
 // the work queue, joins the pieces of each frame, cuts complete frames into H.264 (type 0 and odd
 // types) or AAC (even types) packets and decodes them. Every chunk taken goes back to the free
-// queue (or is freed when that queue is full).
+// queue (or is freed when that queue is full). The stream's newest parameter sets are kept and go
+// ahead of every key frame that comes without them, so that a decoder that starts late, or anew
+// with the sets of the one before it, can begin at that key frame. A damaged picture is never
+// handed out: after one, and after a packet the decoder refuses, pictures wait for the next key
+// frame that decodes cleanly.
 class KRMEDIATOOLBOX_EXPORT KRRawStreamDecode : public QThread,
                                                 public KRAudioDecoderCallback,
                                                 public KRVideoDecoderCallback {
@@ -39,10 +44,15 @@ public:
 
     void SetCallback(KRRawStreamDecodeCallback* callback);
     void SetAsyncQueue(AsyncQueue<_PDU*>* workQueue, AsyncQueue<_PDU*>* freeQueue);
+    // The parameter sets to start with (Annex-B, as ParameterSets() gives them); before start().
+    void SetParameterSets(const QByteArray& sets);
+    // The newest parameter sets the stream carried; read once the thread has finished.
+    QByteArray ParameterSets() const;
 
     void OnDecodeFinished(unsigned char* data, int size) override;
     void OnDecodeFinished(unsigned char* data, int size, int width, int height) override;
     unsigned char* PictureBuffer(int size) override;
+    bool WantsPicture(const AVFrame* frame) override;
 
 protected:
     void run() override;
@@ -55,7 +65,8 @@ private:
     void DecodeVideo(const uint8_t* data, int size, AVPacket* packet);
     void DecodeAudio(const uint8_t* data, int size, AVPacket* packet);
     void GiveBack(_PDU* chunk);
-    void KeepParameterSets(const uint8_t* data, int size);
+    // Lets the parser read the kept sets, so that it knows the frames that follow.
+    void PrimeParser(AVCodecContext* context);
     // Puts the kept parameter sets in front of the key frame's packet.
     void JoinParameterSets(AVPacket* packet);
     void NotifyReceiveAudioPacket(AVPacket* packet);
@@ -69,5 +80,8 @@ private:
     AsyncQueue<_PDU*>* m_workQueue = nullptr;
     AsyncQueue<_PDU*>* m_freeQueue = nullptr;
     bool m_keyFrameDecoded = false;
-    std::vector<uint8_t> m_parameterSets;  // sent ahead of the first key frame
+    bool m_parserPrimed = false;
+    bool m_holdPictures = false;  // no picture until a key frame decodes cleanly
+    KRParameterSets m_parameterSets;
+    std::vector<uint8_t> m_joined;  // a key frame behind the kept sets
 };

@@ -96,6 +96,10 @@ bool KRVideoDecoder::Decode(AVPacket* packet)
             QMessageLogger().debug("[KRVideoDecoder::Decode] avcodec_receive_frame failed: %d", received);
             break;
         }
+        if (m_callback && !m_callback->WantsPicture(frame)) {
+            av_frame_unref(frame);
+            continue;
+        }
         const int size = av_image_get_buffer_size(AVPixelFormat(m_pixelFormat), frame->width, frame->height, 1);
         // The receiver's own buffer when it offers one, else ours.
         unsigned char* given = size > 0 && m_callback ? m_callback->PictureBuffer(size) : nullptr;

@@ -16,6 +16,8 @@ public:
     // Where the next picture of size bytes is to be written, so that it need not be copied again
     // when it is handed on; nullptr (the default) for the decoder's own buffer.
     virtual unsigned char* PictureBuffer(int size) { return nullptr; }
+    // Whether this decoded picture is to be handed out at all; asked before it is packed.
+    virtual bool WantsPicture(const AVFrame* frame) { return true; }
     virtual ~KRVideoDecoderCallback() = default;
 };
 

@@ -131,6 +131,17 @@ private slots:
         QCOMPARE(Window()->Movie()->state(), QMovie::NotRunning);
     }
 
+    // A box that refuses the search says why; the list stays as it was.
+    void refusedSearchSaysWhy() {
+        Discover({Net("n")});
+        QCOMPARE(Rows().size(), 2);
+        Box()->RefuseRequest("CameraDiscoveredDevices", 7, QStringLiteral("search busy"));
+        Discover({});
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(Window()), QStringLiteral("search busy"), kWait);
+        QCOMPARE(Rows().size(), 2);
+        QCOMPARE(Window()->Container()->CurrentWidget(), Window()->ListPage());
+    }
+
     void listing_data() {
         QTest::addColumn<QJsonArray>("found");
         QTest::addColumn<QStringList>("rows");

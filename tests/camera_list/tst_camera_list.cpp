@@ -155,6 +155,33 @@ private slots:
         }
     }
 
+    // Only cameras are asked for: an empty slot of a pair, or an entry without a uuid, is not.
+    void refreshSkipsEmptySlots_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("pair");
+        QTest::addColumn<int>("emptyRow");
+        QTest::newRow("pair, teacher slot empty") << 3 << true << 0;
+        QTest::newRow("pair, student slot empty") << 3 << true << 1;
+        QTest::newRow("list, an entry without uuid") << 0 << false << 0;
+    }
+    void refreshSkipsEmptySlots() {
+        QFETCH(int, mode);
+        QFETCH(bool, pair);
+        QFETCH(int, emptyRow);
+        SettingCameraListWidget* grid = Grid(mode, {});
+        const CameraItem first = emptyRow == 0 ? CameraItem() : Cam("a");
+        const CameraItem second = emptyRow == 0 ? Cam("a") : CameraItem();
+        if (pair) grid->SetCameraPair(first, second);
+        else grid->SetCameras({first, second});
+        Box()->ClearRequestLog();
+        grid->ThumbnailTimer()->setInterval(kShortInterval);
+        QTRY_VERIFY_WITH_TIMEOUT(m_box.Logged("CameraThumbnailGet").size() >= 3, kWait);
+        grid->ThumbnailTimer()->stop();
+        for (const QJsonObject& asked : m_box.Logged("CameraThumbnailGet"))
+            QCOMPARE(asked.value("Uuid").toString(), QStringLiteral("a"));
+        m_box.RoundTrip();
+    }
+
     // A push fills the camera's own row, also when the row of its second stream comes first.
     void pushFillsItsOwnRow() {
         SettingCameraListWidget* grid = Grid(1, {Cam("cam_SUB"), Cam("cam")});
@@ -389,7 +416,7 @@ private slots:
         QTest::newRow("layout, chosen 2") << 1 << 0 << QStringLiteral("2") << QColor("#0078FF") << QStringList{"2"};
         QTest::newRow("layout, not chosen") << 1 << 0 << QString() << QColor("#333333") << QStringList{};
         QTest::newRow("chooser") << 2 << 1 << QString() << QColor("#FFFFFF")
-                                 << QStringList{QStringLiteral("Camera b(%1)").arg(Text(1297))};
+                                 << QStringList{QStringLiteral("Camera b (%1)").arg(Text(1297))};
         QTest::newRow("slots") << 3 << 0 << QString() << QColor("#333333") << QStringList{Text(1312), Text(551)};
     }
     // The bar's colour and its words by mode: the role badge, the chosen number, the slot title.

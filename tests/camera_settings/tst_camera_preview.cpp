@@ -14,7 +14,10 @@
 #include "CameraPreviewWidget.h"
 #include "CameraPreviewWidgetController.h"
 #include "CameraSettingsFixture.h"
+#include "HDMIUSBWidget.h"
 #include "HDMIUSBWidgetController.h"
+#include "KRContainer.h"
+#include "YUVRenderWidget.h"
 #include "KRMessageBox.h"
 #include "OCLRCameraSelectWidget.h"
 #include "SettingCameraListModel.h"
@@ -125,6 +128,11 @@ private slots:
             // The box's input stream reaches the embedded preview.
             QSignalSpy pictures(m_preview->CapturePreview(), &HDMIUSBWidgetController::recvYUVData);
             QTRY_VERIFY_WITH_TIMEOUT(pictures.size() > 0, kWait);
+            // and the window shows it, not the waiting page.
+            HDMIUSBWidget* view = m_preview->CapturePreview()->View();
+            QTRY_VERIFY_WITH_TIMEOUT(view->RenderWidget()->HasPicture(), kWait);
+            QCOMPARE(view->Container()->CurrentWidget(), static_cast<QWidget*>(view->RenderWidget()));
+            QVERIFY(view->RenderWidget()->isVisible());
         }
         QCOMPARE(m_preview->Window()->CastMode(), mode == 1);
     }

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "KRQssReader.h"
 #include "ActivityDisableWidget.h"
 #include "ActivitySelectWidget.h"
 #include "BottomMenuWidget.h"
@@ -34,6 +35,8 @@ bool Shot(QWidget* window, const QString& file) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the base theme.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/classroom_shots_settings.json"));
     const picture_tool::CommandLine line(app, QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
                                          {}, QStringLiteral("docs"));

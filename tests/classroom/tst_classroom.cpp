@@ -465,6 +465,7 @@ void TestClassroom::headerOfAnotherTeacher_data() {
     QTest::newRow("same teacher") << kTeacher << false << false;
     QTest::newRow("another teacher") << "T-2" << false << true;
     QTest::newRow("another teacher, device login") << "T-2" << true << false;
+    QTest::newRow("no teacher named yet") << "" << false << false;
 }
 
 void TestClassroom::headerOfAnotherTeacher() {

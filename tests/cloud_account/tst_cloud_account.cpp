@@ -139,6 +139,8 @@ private slots:
     void beginClassroomVisitorButton();
     void syncRecord_data();
     void syncRecord();
+    void lessonHeaderAfterSync_data();
+    void lessonHeaderAfterSync();
     void syncAnswers_data();
     void syncAnswers();
     void visitorContainerListsNoClasses();
@@ -807,7 +809,9 @@ void TestCloudAccount::syncRecord_data() {
     QTest::addColumn<QString>("userName");
     QTest::newRow("cloud account") << "cloud" << 1 << kAda;
     QTest::newRow("visitor") << "visitor" << 3 << "";
-    QTest::newRow("visitor with a saved name") << "visitor-named" << 1 << kAda;
+    // A visitor never hands the box an account saved by someone's earlier cloud login.
+    QTest::newRow("visitor with a saved name") << "visitor-named" << 3 << "";
+    QTest::newRow("visitor after a cloud login") << "visitor-after-cloud" << 3 << "";
 }
 
 void TestCloudAccount::syncRecord() {
@@ -818,6 +822,17 @@ void TestCloudAccount::syncRecord() {
     if (how == QLatin1String("cloud")) {
         LoginOnline(kAda, kAdaPassword, true);
     } else {
+        if (how == QLatin1String("visitor-after-cloud")) {
+            // A cloud teacher's class ends; the next one in this run is a visitor's.
+            LoginOnline(kAda, kAdaPassword, true);
+            QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
+            QVERIFY(m_trip.Run());
+            QCOMPARE(m_classroom->LastSync().value("UserName").toString(), kAda);
+            Classroom()->ResetCloudLogin();
+            Classroom()->CloseCloudLogin();
+            QVERIFY(!Data()->GetLoginAccount().GetName().isEmpty());
+            m_box->ClearRequestLog();
+        }
         QVERIFY(OpenLogin(true));
         if (how == QLatin1String("visitor-named")) Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, false, kAdaId));
         QTest::mouseClick(Form()->VisitorButton(), Qt::LeftButton);
@@ -828,6 +843,11 @@ void TestCloudAccount::syncRecord() {
     QCOMPARE(sync.value("StartNewLesson").toInt(), 1);
     QCOMPARE(sync.value("IsOnline").toInt(), 1);
     QCOMPARE(sync.value("UserName").toString(), userName);
+    if (accountType == 3) {
+        QCOMPARE(sync.value("Password").toString(), QString());
+        QCOMPARE(sync.value("EduId").toString(), QString());
+        QCOMPARE(sync.value("Name").toString(), QString());
+    }
     if (how == QLatin1String("cloud")) {
         QCOMPARE(sync.value("EduId").toString(), kAdaId);
         QCOMPARE(sync.value("Name").toString(), QStringLiteral("Ada Lovelace"));
@@ -836,8 +856,49 @@ void TestCloudAccount::syncRecord() {
     // The box's log never holds the password.
     const QJsonObject logged = Requests(m_box, "HDKTSyncAccount").first().value("Data").toObject();
     if (!userName.isEmpty()) QCOMPARE(logged.value("Password").toString(), QStringLiteral("***"));
+    if (accountType == 3) {
+        // Nothing of an account reaches the box at all (the log hides every password, even an
+        // empty one: the box's own record above shows it empty).
+        for (const char* field : {"UserName", "EduId", "Name"})
+            QVERIFY2(logged.value(QLatin1String(field)).toString().isEmpty(), field);
+    }
     QVERIFY(Data()->GetCloudLoginStatus() != 0);
     QVERIFY(m_trip.Run());
+}
+
+void TestCloudAccount::lessonHeaderAfterSync_data() {
+    QTest::addColumn<QJsonObject>("header");
+    QTest::addColumn<bool>("finished");
+    // No course entered yet: the box's header names no teacher.
+    QTest::newRow("empty header") << QJsonObject() << false;
+    QTest::newRow("own lesson") << QJsonObject{{"Type", 1}, {"ClassTeacherId", kAdaId}, {"TeacherAccountType", 1}}
+                                << false;
+    QTest::newRow("another teacher's lesson")
+        << QJsonObject{{"Type", 1}, {"ClassTeacherId", "u-someone-else"}, {"TeacherAccountType", 1}} << true;
+}
+
+void TestCloudAccount::lessonHeaderAfterSync() {
+    // A cloud teacher starts a class: the box takes the account, then answers the lesson header.
+    QFETCH(QJsonObject, header);
+    QFETCH(bool, finished);
+    m_classroom->SetLessonHeader(header);
+    QSignalSpy finish(Classroom(), &HDKTClassroomManager::finishClass);
+    LoginOnline(kAda, kAdaPassword, true);
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Requests(m_box, "HDKTLessonHeader").isEmpty(), kWaitMs);
+    if (finished) {
+        QTRY_COMPARE_WITH_TIMEOUT(finish.size(), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "Logout").size(), 1, kWaitMs);
+        QVERIFY(!Classroom()->CourseContainer());
+        QCOMPARE(Data()->GetCloudLoginStatus(), 0);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(Classroom()->CourseContainer(), kWaitMs);
+        QVERIFY(m_trip.Run());
+        QCOMPARE(finish.size(), 0);
+        QVERIFY(Requests(m_box, "Logout").isEmpty());
+        QCOMPARE(Data()->GetHDKTLessonHeaderData().GetTeacherAccountId(), header.value("ClassTeacherId").toString());
+        QVERIFY(Data()->GetCloudLoginStatus() != 0);
+    }
 }
 
 void TestCloudAccount::syncAnswers_data() {

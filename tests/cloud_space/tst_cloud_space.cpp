@@ -88,11 +88,11 @@ void TestCloudSpace::sizeText_data() {
     QTest::newRow("nothing") << 0LL << "0 B";
     QTest::newRow("negative") << -5LL << "0 B";
     QTest::newRow("bytes") << 1023LL << "1023 B";
-    QTest::newRow("one KB") << 1024LL << "1.0 KB";
+    QTest::newRow("one KB") << 1024LL << "1 KB";
     QTest::newRow("one and a half KB") << 1536LL << "1.5 KB";
     QTest::newRow("over 100 of a unit") << 150LL * 1024 << "150 KB";
     QTest::newRow("MB") << 734003200LL << "700 MB";
-    QTest::newRow("GB") << 5LL * 1024 * 1024 * 1024 << "5.0 GB";
+    QTest::newRow("GB") << 5LL * 1024 * 1024 * 1024 << "5 GB";
     QTest::newRow("beyond TB stays TB") << 2048LL * 1024 * 1024 * 1024 * 1024 << "2048 TB";
 }
 

@@ -189,11 +189,11 @@ void TestCloudTransmit::headerTexts_data() {
     QTest::addColumn<bool>("transmitting");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("operation");
-    QTest::newRow("running downloads, all paused") << 0 << 0 << false << "#1631(3)" << "#1634";
-    QTest::newRow("running downloads, some going") << 0 << 0 << true << "#1631(3)" << "#1635";
-    QTest::newRow("finished downloads") << 0 << 1 << false << "#1632(3)" << "#1633";
-    QTest::newRow("running uploads") << 1 << 0 << true << "#1631(3)" << "";
-    QTest::newRow("finished uploads") << 1 << 1 << false << "#1632(3)" << "#1633";
+    QTest::newRow("running downloads, all paused") << 0 << 0 << false << "#1631 (3)" << "#1634";
+    QTest::newRow("running downloads, some going") << 0 << 0 << true << "#1631 (3)" << "#1635";
+    QTest::newRow("finished downloads") << 0 << 1 << false << "#1632 (3)" << "#1633";
+    QTest::newRow("running uploads") << 1 << 0 << true << "#1631 (3)" << "";
+    QTest::newRow("finished uploads") << 1 << 1 << false << "#1632 (3)" << "#1633";
 }
 
 void TestCloudTransmit::headerTexts() {
@@ -211,7 +211,7 @@ void TestCloudTransmit::headerTexts() {
 void TestCloudTransmit::finishedDownloadShowsSizeAndPath() {
     const CloudDownloadModel d = Download(QStringLiteral("done"), 5, 2048, 2048);
     const auto t = CloudTransmitDelegate::TransferOf(QVariant::fromValue(d));
-    QCOMPARE(CloudTransmitDelegate::InfoText(t), QStringLiteral("2.0 KB  /box/cloud/done.mp4"));
+    QCOMPARE(CloudTransmitDelegate::InfoText(t), QStringLiteral("2 KB  /box/cloud/done.mp4"));
     QVERIFY(CloudTransmitDelegate::RecordLayoutOf(QRect(0, 0, 600, 60), false).bar.isNull());
     // Nothing of a bar is painted where a running record has it.
     Fill({d});

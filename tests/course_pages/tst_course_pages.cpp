@@ -303,7 +303,7 @@ void TestCoursePages::cardTypes() {
         QCOMPARE(local.first().at(1).toString(), QStringLiteral("subject-1"));
         QCOMPARE(local.first().at(2).toInt(), 0);
         QCOMPARE(card.TitleLabel()->text(), QStringLiteral("Maths"));
-        QCOMPARE(card.DescriptionLabel()->text(), Elided(card.DescriptionLabel(), "Grade 4 Class class-1#941", 220));
+        QCOMPARE(card.DescriptionLabel()->text(), Elided(card.DescriptionLabel(), "Grade 4 Class class-1#941", CourseItemWidget::kClassDescriptionWidth));
     } else if (type == 4) {
         QCOMPARE(online.first().at(0).value<OLCRLessonDetail>().GetLessonId(), QStringLiteral("l-1"));
     }
@@ -313,11 +313,11 @@ void TestCoursePages::cardElisions_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("width");
-    QTest::newRow("class title") << 0 << "course-title" << 170;
-    QTest::newRow("class description") << 0 << "course-description" << 220;
-    QTest::newRow("lesson title") << 4 << "course-title" << 150;
-    QTest::newRow("lesson subtitle") << 4 << "course-subtitle" << 200;
-    QTest::newRow("lesson description") << 4 << "course-description" << 200;
+    QTest::newRow("class title") << 0 << "course-title" << CourseItemWidget::kClassTitleWidth;
+    QTest::newRow("class description") << 0 << "course-description" << CourseItemWidget::kClassDescriptionWidth;
+    QTest::newRow("lesson title") << 4 << "course-title" << CourseItemWidget::kLessonTitleWidth;
+    QTest::newRow("lesson subtitle") << 4 << "course-subtitle" << CourseItemWidget::kLessonTextWidth;
+    QTest::newRow("lesson description") << 4 << "course-description" << CourseItemWidget::kLessonTextWidth;
 }
 
 void TestCoursePages::cardElisions() {
@@ -340,7 +340,7 @@ void TestCoursePages::cardElisions() {
         lesson.SetOnlineCourseName(longName);
         lesson.SetMasterTeacherName(longName);
         card.SetItemData(lesson);
-        whole = label == "course-description" ? QStringLiteral("#1427:") + longName : longName;
+        whole = label == "course-description" ? QStringLiteral("#1427: ") + longName : longName;
     }
     auto* shown = card.findChild<QLabel*>(label);
     QVERIFY(shown);
@@ -357,7 +357,7 @@ void TestCoursePages::lessonCardTeachers_data() {
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("local");
-    QTest::newRow("another teacher") << "t-bob" << "class-9" << 1 << "#1427:Ada" << "#1430" << false;
+    QTest::newRow("another teacher") << "t-bob" << "class-9" << 1 << "#1427: Ada" << "#1430" << false;
     QTest::newRow("own without class") << kTeacher << "" << 1 << "Ada" << "#1429" << false;
     QTest::newRow("own with class") << kTeacher << "class-9" << 0 << "Ada Grade 3 Class 1#941" << "#1429" << true;
 }
@@ -373,7 +373,7 @@ void TestCoursePages::lessonCardTeachers() {
     OLCRLessonDetail lesson = Lesson("l-2", "Waves", teacher, lessonType);
     lesson.SetClassId(classId);
     card.SetItemData(lesson);
-    QCOMPARE(card.DescriptionLabel()->text(), Elided(card.DescriptionLabel(), description, 200));
+    QCOMPARE(card.DescriptionLabel()->text(), Elided(card.DescriptionLabel(), description, CourseItemWidget::kLessonTextWidth));
     QCOMPARE(card.DescriptionLabel()->toolTip().isEmpty() ? card.DescriptionLabel()->text() : card.DescriptionLabel()->toolTip(),
              description);
     QVERIFY(!card.DescriptionLabel()->wordWrap());
@@ -406,7 +406,7 @@ void TestCoursePages::namesArePlainText() {
     }
     QCOMPARE(card.TitleLabel()->text(), QStringLiteral("<b>x</b>"));
     QCOMPARE(card.SubtitleLabel()->text(), QStringLiteral("<b>x</b>"));
-    QCOMPARE(card.DescriptionLabel()->text(), QStringLiteral("#1427:<i>y</i>"));
+    QCOMPARE(card.DescriptionLabel()->text(), QStringLiteral("#1427: <i>y</i>"));
 }
 
 // ---- today's online lessons ----

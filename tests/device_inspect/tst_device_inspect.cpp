@@ -139,14 +139,15 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("unit");
         QTest::newRow("unknown") << qint64(-1) << "--" << "--" << "";
-        QTest::newRow("zero") << qint64(0) << "0 bytes" << "0" << "bytes/#1561";
-        QTest::newRow("1023") << qint64(1023) << "1023 bytes" << "1023" << "bytes/#1561";
-        QTest::newRow("1024") << qint64(1024) << "1.00 KB" << "1.00" << "KB/#1561";
-        QTest::newRow("1536") << qint64(1536) << "1.50 KB" << "1.50" << "KB/#1561";
-        QTest::newRow("MB") << (qint64(1) << 20) << "1.00 MB" << "1.00" << "MB/#1561";
-        QTest::newRow("GB") << (qint64(1) << 30) << "1.00 GB" << "1.00" << "GB/#1561";
-        QTest::newRow("TB") << (qint64(1) << 40) << "1.00 TB" << "1.00" << "TB/#1561";
-        QTest::newRow("below TB") << ((qint64(1) << 40) - 1) << "1024.00 GB" << "1024.00" << "GB/#1561";
+        QTest::newRow("zero") << qint64(0) << "0 B" << "0" << "B/#1561";
+        QTest::newRow("1023") << qint64(1023) << "1023 B" << "1023" << "B/#1561";
+        QTest::newRow("1024") << qint64(1024) << "1 KB" << "1" << "KB/#1561";
+        QTest::newRow("1536") << qint64(1536) << "1.5 KB" << "1.5" << "KB/#1561";
+        QTest::newRow("MB") << (qint64(1) << 20) << "1 MB" << "1" << "MB/#1561";
+        QTest::newRow("GB") << (qint64(1) << 30) << "1 GB" << "1" << "GB/#1561";
+        QTest::newRow("TB") << (qint64(1) << 40) << "1 TB" << "1" << "TB/#1561";
+        QTest::newRow("rounds up to TB") << ((qint64(1) << 40) - 1) << "1 TB" << "1" << "TB/#1561";
+        QTest::newRow("one decimal") << qint64(2.25 * (1 << 30)) << "2.3 GB" << "2.3" << "GB/#1561";
     }
     void byteFormat() {
         QFETCH(qint64, bytes);
@@ -211,15 +212,15 @@ private slots:
         QTest::addColumn<QString>("probe");
         QTest::addColumn<QString>("expected");
         const qint64 kb = 1024;
-        QTest::newRow("memory total") << QJsonArray{InspectInt(1, 1, 2 * kb)} << QJsonArray() << "memory.title" << "#1553: 2.00 KB";
+        QTest::newRow("memory total") << QJsonArray{InspectInt(1, 1, 2 * kb)} << QJsonArray() << "memory.title" << "#1553: 2 KB";
         QTest::newRow("memory used") << QJsonArray{InspectInt(1, 1, 4 * kb), InspectInt(1, 2, kb)} << QJsonArray()
                                      << "memory.bar" << "25";
-        QTest::newRow("memory used label") << QJsonArray{InspectInt(1, 2, kb)} << QJsonArray() << "memory.data" << "1.00 KB";
+        QTest::newRow("memory used label") << QJsonArray{InspectInt(1, 2, kb)} << QJsonArray() << "memory.data" << "1 KB";
         QTest::newRow("no total: bar stays") << QJsonArray{InspectInt(1, 2, kb)} << QJsonArray() << "memory.bar" << "0";
         QTest::newRow("zero total: bar stays") << QJsonArray{InspectInt(1, 1, 0), InspectInt(1, 2, kb)} << QJsonArray()
                                                << "memory.bar" << "0";
         QTest::newRow("zero total: used shows") << QJsonArray{InspectInt(1, 1, 0), InspectInt(1, 2, kb)} << QJsonArray()
-                                                << "memory.data" << "1.00 KB";
+                                                << "memory.data" << "1 KB";
         QTest::newRow("disk used") << QJsonArray{InspectInt(3, 1, 10 * kb), InspectInt(3, 2, 3 * kb)} << QJsonArray()
                                    << "disk.bar" << "30";
         QTest::newRow("disk value misses memory") << QJsonArray{InspectInt(3, 2, kb)} << QJsonArray() << "memory.data" << "--";
@@ -235,9 +236,9 @@ private slots:
         QTest::newRow("net kind 4 ignored") << QJsonArray{InspectInt(4, 1, 4)} << QJsonArray() << "net.title" << "";
         QTest::newRow("net kind -1 ignored") << QJsonArray{InspectInt(4, 1, -1)} << QJsonArray() << "net.title" << "";
         QTest::newRow("net kind text") << QJsonArray() << QJsonArray{InspectStr(4, 1, "5G")} << "net.title" << "#1555: 5G";
-        QTest::newRow("upload rate") << QJsonArray{InspectInt(4, 4, 2048)} << QJsonArray() << "net.up" << "2.00";
+        QTest::newRow("upload rate") << QJsonArray{InspectInt(4, 4, 2048)} << QJsonArray() << "net.up" << "2";
         QTest::newRow("upload unit") << QJsonArray{InspectInt(4, 4, 2048)} << QJsonArray() << "net.upunit" << "KB/#1561";
-        QTest::newRow("download rate") << QJsonArray{InspectInt(4, 5, 3 << 20)} << QJsonArray() << "net.down" << "3.00";
+        QTest::newRow("download rate") << QJsonArray{InspectInt(4, 5, 3 << 20)} << QJsonArray() << "net.down" << "3";
         QTest::newRow("net sub-type 3 ignored") << QJsonArray{InspectInt(4, 3, 2048)} << QJsonArray() << "net.up" << "--";
         QTest::newRow("video upload text") << QJsonArray() << QJsonArray{InspectStr(5, 4, "1080p")} << "video.up" << "1080p";
         QTest::newRow("video empty text") << QJsonArray() << QJsonArray{InspectStr(5, 4, "x"), InspectStr(5, 4, "")}
@@ -489,7 +490,7 @@ private slots:
         QCOMPARE(after.at(0).GetValue(), before.at(0).GetValue());
         QCOMPARE(after.at(2).GetValue(), before.at(2).GetValue());
         QCOMPARE(chart->LineView()->LineValues("line1").last(), qlonglong(9876));
-        QCOMPARE(chart->FirstBitrateLegend()->Buttons().at(1)->text(), QString("9.88Mbps"));
+        QCOMPARE(chart->FirstBitrateLegend()->Buttons().at(1)->text(), QString("9.9 Mbps"));
 
         // Another sub-type, another segment's type, or the segment list's type: nothing moves.
         for (const auto& other : QList<QPair<int, int>>{{512, 4}, {520, 4}, {551, 4}, {601, 1}}) {

@@ -706,7 +706,7 @@ private slots:
         QPointer<LiveWillStartMessageBox> box = m_c->CampusLiveBox();
         QVERIFY(box);
         QCOMPARE(box->title(), QString("#1249"));
-        QCOMPARE(box->buttons().first()->text(), QString("#2(5s)"));
+        QCOMPARE(box->buttons().first()->text(), QString("#2 (5 s)"));
         action.SetAction(3);
         Data()->UpdateCampusLiveActionData(action);
         QCOMPARE(m_c->CampusLiveBox(), box.data());

@@ -419,16 +419,16 @@ void TestLessonStatistics::cardResults_data() {
     QTest::addColumn<HDKTLessonQuestionData>("question");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("warning");
-    QTest::newRow("3 of 4") << Question(1, 3, "A", 3, 4, 4) << "#1405:75%" << false;
-    QTest::newRow("2 of 3") << Question(2, 3, "AB", 2, 5, 3) << "#1405:67%" << false;
-    QTest::newRow("none submitted") << Question(4, 3, "12", 0, 5, 0) << "#1405:0%" << false;
+    QTest::newRow("3 of 4") << Question(1, 3, "A", 3, 4, 4) << "#1405: 75%" << false;
+    QTest::newRow("2 of 3") << Question(2, 3, "AB", 2, 5, 3) << "#1405: 67%" << false;
+    QTest::newRow("none submitted") << Question(4, 3, "12", 0, 5, 0) << "#1405: 0%" << false;
     QTest::newRow("no right answer") << Question(3, 3, "", 2, 4, 4) << "#1404" << true;
     QTest::newRow("rush right") << Question(6, 3, "1", 0, 0, 0, "Ada") << "Ada #1443" << false;
     QTest::newRow("rush wrong") << Question(6, 3, "0", 0, 0, 0, "Ada") << "Ada #1444" << false;
     QTest::newRow("rush unjudged") << Question(6, 3, "", 0, 0, 0, "Ada") << "Ada" << false;
     QTest::newRow("random pick") << Question(5, 3, "1", 0, 0, 0, "Bo") << "Bo #1443" << false;
-    QTest::newRow("vote") << Question(7, 3, "", 0, 30, 24) << "#1445:24/30" << false;
-    QTest::newRow("short answer") << Question(9, 3, "", 0, 30, 7) << "#1445:7/30" << false;
+    QTest::newRow("vote") << Question(7, 3, "", 0, 30, 24) << "#1445: 24/30" << false;
+    QTest::newRow("short answer") << Question(9, 3, "", 0, 30, 7) << "#1445: 7/30" << false;
     QTest::newRow("write board") << Question(8, 3, "", 0, 30, 7) << "" << false;
 }
 
@@ -1158,7 +1158,7 @@ void TestLessonStatistics::createResults() {
     } else {
         QCOMPARE(widget->Container()->CurrentWidget(), static_cast<QWidget*>(widget->FailedWidget()));
         QVERIFY(!widget->CreateButton()->isVisible());
-        QCOMPARE(widget->FailedWidget()->ResultLabel()->text(), QStringLiteral("#1442:%1").arg(code));
+        QCOMPARE(widget->FailedWidget()->ResultLabel()->text(), QStringLiteral("#1442: %1").arg(code));
         QVERIFY(toasts.texts.isEmpty());
     }
     m_stats->SetCreateResult(0);

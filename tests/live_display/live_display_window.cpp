@@ -1,7 +1,9 @@
 // The live display in a real window: a simulated box streams its test card, the controller shows it.
 // Prints "renderer <OpenGL|CPU> frames <n> luma <mean>" once pictures show, and saves a picture of
-// the screen when --out is given.
-//   live_display_window [--address ip] [--out file.png] [--frames 90]
+// the screen when --out is given. With --moved the decoder then stops and the picture moves into a
+// second window (a new OpenGL context), and "moved green <percent>" follows: how much of it shows
+// solid green.
+//   live_display_window [--address ip] [--out file.png] [--frames 90] [--moved]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const picture_tool::CommandLine line(
         app, "Save a picture of the screen here.", "file",
-        {QCommandLineOption("frames", "Pictures to show first.", "n", "90")});
+        {QCommandLineOption("frames", "Pictures to show first.", "n", "90"),
+         QCommandLineOption("moved", "Then move the stopped picture into another window.")});
 
     BoxSimulator::Options o = line.BoxOptions();
     o.streamWidth = 1280;
@@ -84,6 +87,27 @@ int main(int argc, char** argv) {
         if (!fits) return 9;
     }
     controller.StopHomeDecode();
+    const bool enough = render->FramesShown() >= wanted;
+    if (line.IsSet("moved")) {
+        PlayerContainer second;
+        second.setWindowTitle("Orvanta live display, moved");
+        second.AddPlayerWidget(controller.Widget());
+        second.setGeometry(80, 80, 1000, 562);
+        second.show();
+        clock.restart();
+        while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QImage moved = render->grab().toImage();
+        qint64 green = 0, samples = 0;
+        for (int y = 0; y < moved.height(); y += 4) {
+            for (int x = 0; x < moved.width(); x += 4, ++samples) {
+                const QColor c = moved.pixelColor(x, y);
+                if (c.green() > c.red() + 50 && c.green() > c.blue() + 50) ++green;
+            }
+        }
+        printf("moved green %lld\n", samples ? green * 100 / samples : 0);
+        fflush(stdout);
+        controller.Widget()->setParent(nullptr);  // the controller deletes its widget, not this window
+    }
     PinLoadedLibraries();
-    return render->FramesShown() >= wanted ? 0 : 1;
+    return enough ? 0 : 1;
 }

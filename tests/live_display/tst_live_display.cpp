@@ -806,6 +806,25 @@ private slots:
         QVERIFY2(words[5].trimmed().toInt() > 30, qPrintable(out));  // not black: the card's bar and digits
     }
 
+    // A picture that moves into another window (a new OpenGL context) while no new one comes, as
+    // while the decoder starts again, still shows: not the empty textures' solid green.
+    void movedPictureUnderX11() {
+        XvfbServer x;
+        if (!x.Start(1280, 800, {"+extension", "GLX"})) QSKIP("no Xvfb");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.Display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        p.setProcessEnvironment(env);
+        p.start(LIVE_DISPLAY_WINDOW, {"--address", testnet::Address(62), "--frames", "10", "--moved"});
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.exitCode() == 0, qPrintable(out + p.readAllStandardError()));
+        const int at = out.indexOf(QStringLiteral("moved green "));
+        QVERIFY2(at >= 0, qPrintable(out));
+        QVERIFY2(out.mid(at + 12).section('\n', 0, 0).trimmed().toInt() == 0, qPrintable(out));
+    }
+
 private:
     QList<std::function<void(PlayerWidgetController&)>>* m_calls = nullptr;
 };

@@ -6,7 +6,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "BoxSimulator.h"
 #include "BoxStreamSource.h"
+#include "KRVideoDecoder.h"
 #include "LiveStreamPipeline.h"
 
 namespace {
@@ -34,6 +36,81 @@ QList<QByteArray> StreamMessages(qint32 videoType, qint32 audioType) {
 void Feed(LiveStreamPipeline& pipeline, const QList<QByteArray>& messages) {
     for (const QByteArray& m : messages) pipeline.PushChunk(m.constData(), static_cast<unsigned>(m.size()));
 }
+
+// Steps of a fed stream: a frame index, or one of these.
+constexpr int kRestart = -1;       // the path stops and starts again (a new decoder)
+constexpr int kFakeKeyFrame = -2;  // bytes the parser takes for a key frame, nothing decodable
+constexpr int kDamaged = 1000;     // added to an index: that frame with its second half spoilt
+constexpr int kH264Sps = 7;
+constexpr int kH264Pps = 8;
+
+// The NAL units of an Annex-B access unit, each with its start code.
+QList<QByteArray> NalUnits(const QByteArray& unit) {
+    QList<int> starts;
+    for (int i = 0; i + 2 < unit.size(); ++i) {
+        if (unit[i] == 0 && unit[i + 1] == 0 && unit[i + 2] == 1) {
+            starts.append(i > 0 && unit[i - 1] == 0 ? i - 1 : i);
+            i += 2;
+        }
+    }
+    QList<QByteArray> nals;
+    for (int k = 0; k < starts.size(); ++k) {
+        const int end = k + 1 < starts.size() ? starts[k + 1] : unit.size();
+        nals.append(unit.mid(starts[k], end - starts[k]));
+    }
+    return nals;
+}
+
+int NalType(const QByteArray& nal) {
+    const int header = nal.indexOf(QByteArray("\x00\x00\x01", 3)) + 3;
+    return header > 2 && header < nal.size() ? (nal[header] & 0x1F) : -1;
+}
+
+// The video frames of a stream whose parameter sets come only once, with the first frame: key
+// frames also at the indexes in keys, without sets of their own.
+QList<QByteArray> FramesWithSetsOnce(int count, const QList<int>& keys) {
+    BoxStreamSource source(kWidth, kHeight, kFps);
+    QList<QByteArray> frames;
+    for (int i = 0; i < count; ++i) {
+        if (keys.contains(i)) source.RequestKeyFrame();
+        QByteArray frame;
+        for (const QByteArray& m : source.Next()) {
+            if (qFromLittleEndian<qint32>(m.constData()) == 1) frame += m.mid(16);
+        }
+        if (i > 0) {
+            QByteArray stripped;
+            for (const QByteArray& nal : NalUnits(frame)) {
+                if (NalType(nal) != kH264Sps && NalType(nal) != kH264Pps) stripped += nal;
+            }
+            frame = stripped;
+        }
+        frames.append(frame);
+    }
+    return frames;
+}
+
+// Each frame's picture as a decoder that saw the whole stream from its start makes it.
+class ReferencePictures : public KRVideoDecoderCallback {
+public:
+    explicit ReferencePictures(const QList<QByteArray>& frames) {
+        m_decoder.SetCallback(this);
+        AVPacket* packet = av_packet_alloc();
+        for (QByteArray frame : frames) {
+            frame.reserve(frame.size() + AV_INPUT_BUFFER_PADDING_SIZE);
+            packet->data = reinterpret_cast<uint8_t*>(frame.data());
+            packet->size = frame.size();
+            m_decoder.Decode(packet);
+        }
+        av_packet_free(&packet);
+    }
+    void OnDecodeFinished(unsigned char* data, int size, int, int) override {
+        pictures.append(QByteArray(reinterpret_cast<const char*>(data), size));
+    }
+    QList<QByteArray> pictures;
+
+private:
+    KRVideoDecoder m_decoder;
+};
 
 // Waits without running the GUI thread's events; false when the condition did not come true.
 template <typename Condition>
@@ -148,6 +225,72 @@ private slots:
         } else {
             QCOMPARE(s.picturesCopied, 0);
         }
+        pipeline.Stop();
+    }
+
+    // A box may send the stream's parameter sets only once. A path that starts again (the home
+    // window shown again) decodes from the next key frame on all the same; a damaged picture,
+    // and every picture after it until the next key frame, is never shown.
+    void restartAndDamage_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("fed");
+        QTest::addColumn<QList<int>>("shown");
+        auto range = [](int from, int to) {
+            QList<int> out;
+            for (int i = from; i <= to; ++i) out << i;
+            return out;
+        };
+        QTest::newRow("restart, key frame without sets") << QList<int>{10} << range(0, 9) + QList<int>{kRestart} + range(10, 19)
+                                                         << range(0, 19);
+        QTest::newRow("restart, junk and a damaged key frame first")
+            << QList<int>{10, 20} << range(0, 9) + QList<int>{kRestart, kFakeKeyFrame, kDamaged + 10} + range(11, 29)
+            << range(0, 9) + range(20, 29);
+        QTest::newRow("damaged key frame mid-stream") << QList<int>{10, 20}
+                                                      << range(0, 9) + QList<int>{kDamaged + 10} + range(11, 29)
+                                                      << range(0, 9) + range(20, 29);
+    }
+    void restartAndDamage() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, fed);
+        QFETCH(QList<int>, shown);
+        const QList<QByteArray> frames = FramesWithSetsOnce(30, keys);
+        const ReferencePictures reference(frames);
+        QCOMPARE(reference.pictures.size(), frames.size());
+        QList<QByteArray> delivered;
+        LiveStreamPipeline pipeline({1, 2});
+        connect(&pipeline, &LiveStreamPipeline::pictureReady, this,
+                [&delivered](QByteArray data, int, int) { delivered.append(data); });
+        pipeline.SetVisible(true);
+        QVERIFY(pipeline.Start());
+        int id = 0;
+        int shownSoFar = 0;  // pictures the frames fed so far give
+        for (int step : fed) {
+            if (shown.contains(step)) ++shownSoFar;
+            QByteArray frame;
+            if (step == kRestart) {
+                // What was fed is decoded first, as a box keeps streaming while the window is away.
+                QTRY_COMPARE_WITH_TIMEOUT(pipeline.GetStats().picturesDecoded, qint64(shownSoFar), kWaitMs);
+                pipeline.Stop();
+                QVERIFY(pipeline.Start());
+                continue;
+            }
+            if (step == kFakeKeyFrame) {
+                frame = QByteArray("\x00\x00\x00\x01\x65", 5) + QByteArray(1500, char(0x5A));
+            } else if (step >= kDamaged) {
+                frame = frames[step - kDamaged];
+                for (int i = frame.size() / 2; i < frame.size(); ++i) frame[i] = char(frame[i] ^ 0x5A);
+            } else {
+                frame = frames[step];
+            }
+            for (const QByteArray& m : BoxSimulator::ChunkFrame(1, ++id, frame))
+                pipeline.PushChunk(m.constData(), static_cast<unsigned>(m.size()));
+        }
+        // The last frame's picture comes last: every frame before it has been dealt with then.
+        QTRY_VERIFY_WITH_TIMEOUT(!delivered.isEmpty() && delivered.last() == reference.pictures[shown.last()], kWaitMs);
+        QCOMPARE(pipeline.GetStats().picturesDecoded, qint64(shown.size()));
+        QList<QByteArray> allowed;
+        for (int i : shown) allowed << reference.pictures[i];
+        for (const QByteArray& picture : delivered) QVERIFY(allowed.contains(picture));
         pipeline.Stop();
     }
 

@@ -104,10 +104,13 @@ public:
 // The owner's side of a running raw decoder: queues, thread, shut-down and chunk accounting.
 class RawDecodeRig {
 public:
-    explicit RawDecodeRig(int freeCapacity = 4096) : work(4096), freeQueue(freeCapacity)
+    // sets: the parameter sets the decoder starts with.
+    explicit RawDecodeRig(int freeCapacity = 4096, const QByteArray& sets = QByteArray())
+        : work(4096), freeQueue(freeCapacity)
     {
         decoder.SetCallback(&sink);
         decoder.SetAsyncQueue(&work, &freeQueue);
+        decoder.SetParameterSets(sets);
         decoder.start(QThread::InheritPriority);
     }
     ~RawDecodeRig()
@@ -206,6 +209,8 @@ private slots:
     void rawStreamKeyFrameGate();
     void rawStreamParameterSetsApart_data();
     void rawStreamParameterSetsApart();
+    void rawStreamRestartedDecoder_data();
+    void rawStreamRestartedDecoder();
     void rawStreamDelayedDecoderKeepsFrames();
     void rawStreamReturnsEveryChunk();
     void rawStreamEndsPromptly();
@@ -742,6 +747,49 @@ void TestMediaDecode::rawStreamParameterSetsApart()
     FeedFrames(rig, 1, stream, 1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 12, 10000);
+}
+
+void TestMediaDecode::rawStreamRestartedDecoder_data()
+{
+    QTest::addColumn<bool>("handOver");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("sets handed over") << true << 6;
+    QTest::newRow("a decoder without them") << false << 0;
+}
+
+void TestMediaDecode::rawStreamRestartedDecoder()
+{
+    // The stream's sets came once, with its first key frame; a decoder started in the middle
+    // of the stream with the sets of the one before it decodes from the next key frame on.
+    QFETCH(bool, handOver);
+    QFETCH(int, pictures);
+    QList<QByteArray> units = SplitAccessUnits(ReadAll(m_small));
+    QCOMPARE(units.size(), 12);
+    for (int i = 1; i < units.size(); ++i) {
+        QByteArray stripped;
+        for (const QByteArray& nal : SplitNalUnits(units[i])) {
+            if (NalType(nal) != 7 && NalType(nal) != 8)
+                stripped += nal;
+        }
+        units[i] = stripped;
+    }
+    QByteArray sets;
+    {
+        RawDecodeRig first;
+        FeedFrames(first, 1, units.mid(0, 6), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(first.sink.Pictures(), 6, 30000);
+        first.Stop();
+        sets = first.decoder.ParameterSets();
+    }
+    QVERIFY(!sets.isEmpty());
+    RawDecodeRig second(4096, handOver ? sets : QByteArray());
+    FeedFrames(second, 1, units.mid(6), 7);
+    QTRY_COMPARE_WITH_TIMEOUT(second.DrainFree(), second.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.sink.Pictures(), pictures, 10000);
+    second.Stop();
+    QCOMPARE(second.sink.Pictures(), pictures);
+    if (handOver)
+        QCOMPARE(second.decoder.ParameterSets(), sets);
 }
 
 void TestMediaDecode::rawStreamDelayedDecoderKeepsFrames()

@@ -352,13 +352,13 @@ void TestQuestions::memberCommitText_data() {
     QTest::addColumn<int>("member");  // index in Room(), -1 "allMember"
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("text");
-    QTest::newRow("all members") << -1 << 1 << "#1418(2/5)";
+    QTest::newRow("all members") << -1 << 1 << "#1418 (2/5)";
     QTest::newRow("all members, write board") << -1 << 8 << "";
-    QTest::newRow("one class") << 1 << 1 << "North School Grade 3 Class class-c#941(2/5)";
+    QTest::newRow("one class") << 1 << 1 << "North School Grade 3 Class class-c#941 (2/5)";
     QTest::newRow("one class, write board") << 1 << 8 << "North School Grade 3 Class class-c#941";
-    QTest::newRow("no class") << 2 << 1 << "North School teacher of member-2(2/5)";
+    QTest::newRow("no class") << 2 << 1 << "North School teacher of member-2 (2/5)";
     QTest::newRow("no class, write board") << 2 << 8 << "North School teacher of member-2";
-    QTest::newRow("several classes") << 0 << 1 << "#1418(2/5)";
+    QTest::newRow("several classes") << 0 << 1 << "#1418 (2/5)";
     QTest::newRow("several classes, write board") << 0 << 8 << "";
 }
 

@@ -4,6 +4,7 @@
 //   display_settings_window [--address ip] [--out docs]
 #include <cstdio>
 
+#include "KRQssReader.h"
 #include "ClippedText.h"
 #include "DataCenter.h"
 #include "DisplaySettingsWidget.h"
@@ -40,6 +41,8 @@ int Shoot(bool secondOutput, const QString& folder, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the base theme.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
     if (const int failed = Shoot(true, session.folder, "settings-display.png")) return failed;

@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <cstdio>
 
+#include "KRQssReader.h"
 #include "ClippedText.h"
 #include "BoxExtendDisplays.h"
 #include "ExtendDisplayDiscoveredWidget.h"
@@ -18,6 +19,8 @@ using namespace picture_tool;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the base theme.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
     BoxSimulator& box = *session.box;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "KRQssReader.h"
 #include "BoxCameraList.h"
 #include "BoxCameraSettings.h"
 #include "BoxDisks.h"
@@ -113,6 +114,8 @@ int ShootOnlineClassroom(const QString& folder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the base theme.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
     BoxSimulator* box = session.box.get();

@@ -4,6 +4,7 @@
 //   network_settings_window [--address ip] [--out docs]
 #include <cstdio>
 
+#include "KRQssReader.h"
 #include "AddWifiWidget.h"
 #include "ClippedText.h"
 #include "DHCPSetWidget.h"
@@ -42,6 +43,8 @@ bool ShootDialog(KRMessageBox* dialog, const QString& folder, const char* name) 
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the base theme.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
     const QString folder = session.folder;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "KRQssReader.h"
 #include "BoxDisks.h"
 #include "BoxPersonal.h"
 #include "BoxSnapshots.h"
@@ -48,6 +49,8 @@ void TakeDisks(BoxSimulator* box) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the base theme.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     const CommandLine line(app, QStringLiteral("Save the pictures in this folder."), QStringLiteral("folder"));
     const QString folder = line.Out();
     QTemporaryDir sandbox;

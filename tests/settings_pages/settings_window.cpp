@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "KRQssReader.h"
 #include "ClippedText.h"
 #include "AppDetailWidget.h"
 #include "AppDetailWidgetController.h"
@@ -48,6 +49,8 @@ int PositionOf(SettingsMenu* menu, int textId) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the base theme.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
     BoxSimulator& box = *session.box;

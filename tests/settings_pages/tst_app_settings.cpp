@@ -9,6 +9,7 @@
 #include "AppSettingsKeys.h"
 #include "DataCenter.h"
 #include "KRNotificationCenter.h"
+#include "KRUnitText.h"
 #include "SettingsFixture.h"
 #include "ThirdAppUpdateWidgetController.h"
 #include "UpdateWidget.h"
@@ -103,8 +104,11 @@ private slots:
             QCOMPARE(d.index, i);
             QCOMPARE(d.type, int(KRFormItemTrigger));
             QCOMPARE(d.title, app.value("AppName").toString());
-            QCOMPARE(d.description, app.value("TotalSizeText").toString());
-            QVERIFY(!d.description.isEmpty());
+            // The box's "55.38MB" in the program's own form of the same byte count.
+            const qint64 total = qint64(app.value("CodeSize").toDouble() + app.value("DataSize").toDouble() +
+                                        app.value("CacheSize").toDouble());
+            QCOMPARE(d.description, KRUnitText::Size(total));
+            QVERIFY(d.description.contains(QLatin1Char(' ')));
             const bool broken = app.value("AppName").toString() == "Quiz";
             QCOMPARE(d.icon.isNull(), broken);
             if (!broken) QCOMPARE(rows.at(i)->IconLabel()->pixmap()->size(), QSize(22, 22));
@@ -203,7 +207,7 @@ private slots:
         QCOMPARE(m_box.Logged("ThirdAppDeleteData").first().value("PkgName").toString(), kBoard);
         // The answer carries the app's record: the page shows its new sizes.
         QTRY_VERIFY_WITH_TIMEOUT(Item(kClearData) && !Item(kClearData)->isEnabled(), 10000);
-        QCOMPARE(Item(kClearData)->ItemData().description, QString("0.00KB"));
+        QCOMPARE(Item(kClearData)->ItemData().description, QString("0 B"));
         QVERIFY(!Item(kClearCache)->isEnabled());
         QVERIFY(!HasHud(DetailPage()->LoadingHost()));
         QTRY_VERIFY(!DetailPage()->ClearDataQuestion());
@@ -221,7 +225,7 @@ private slots:
         // Watched by a guarded pointer: a new row may take the old one's address.
         QPointer<KRFormItem> before = Item(kClearCache);
         QVERIFY(before->isEnabled());
-        QVERIFY(before->ItemData().description != "0.00KB");
+        QVERIFY(before->ItemData().description != "0 B");
         m_box.box->DelayAnswers(300);
         QTest::mouseClick(before->EditButton(), Qt::LeftButton);
         QVERIFY(!DetailPage()->ClearDataQuestion());
@@ -229,7 +233,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("ThirdAppDeleteCache").size(), 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!HasHud(DetailPage()->LoadingHost()), 10000);
         m_box.box->DelayAnswers(0);
-        QCOMPARE(Item(kClearCache)->ItemData().description, QString("0.00KB"));
+        QCOMPARE(Item(kClearCache)->ItemData().description, QString("0 B"));
         // Rebuilt from the record (the old row is gone, the new one disabled) or only its text changed.
         if (record) {
             QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 10000);
@@ -272,7 +276,7 @@ private slots:
         board.insert("DataSizeText", "0.00KB");
         m_box.box->Push("ThirdAppDeleteDataNotify", {{"APPInfo", board}});
         QTRY_VERIFY_WITH_TIMEOUT(!Item(kClearData)->isEnabled(), 10000);
-        QCOMPARE(Item(kClearData)->ItemData().description, QString("0.00KB"));
+        QCOMPARE(Item(kClearData)->ItemData().description, QString("0 B"));
         QCOMPARE(DetailPage()->Header()->NameLabel()->text(), QString("Whiteboard"));
     }
 

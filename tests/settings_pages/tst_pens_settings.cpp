@@ -755,8 +755,8 @@ private slots:
             m_box.Settle();
             QCOMPARE(Row(W::kAQKey)->ItemData().description, QString("Current AQ value: %1").arg(Pens()->AQ()));
             QCOMPARE(Row(W::kTeacherPensKey)->ItemData().description, QString("3 pens"));
-            QVERIFY(Row(W::kPort2Key)->ItemData().description.endsWith(" Port: 9001"));
-            QVERIFY(Row(W::kPort3Key)->ItemData().description.endsWith(" Port: 0"));
+            QVERIFY(Row(W::kPort2Key)->ItemData().description.endsWith(", Port: 9001"));
+            QVERIFY(Row(W::kPort3Key)->ItemData().description.endsWith(", Port: 0"));
         }
     }
 
@@ -769,8 +769,8 @@ private slots:
         QTest::newRow("wired only, mode 0") << "192.0.2.5" << "0.0.0.0" << 0 << "Address: 192.0.2.5";
         QTest::newRow("wireless only, mode 0") << "" << "192.0.2.9" << 0 << "Address: 192.0.2.9";
         QTest::newRow("wired only, mode 1") << "192.0.2.5" << "0.0.0.0" << 1
-                                           << "Wired: 192.0.2.5,Wireless: not connected";
-        QTest::newRow("both, mode 0") << "192.0.2.5" << "192.0.2.9" << 0 << "Wired: 192.0.2.5,Wireless: 192.0.2.9";
+                                           << "Wired: 192.0.2.5, Wireless: not connected";
+        QTest::newRow("both, mode 0") << "192.0.2.5" << "192.0.2.9" << 0 << "Wired: 192.0.2.5, Wireless: 192.0.2.9";
         QTest::newRow("only 0.0.0.0 itself is no address") << "0.0.0.0" << "0.0.0.0 " << 0 << "Address: 0.0.0.0 ";
     }
     void addressText() {
@@ -783,7 +783,7 @@ private slots:
         // The page shows what the box reports.
         Pens()->SetAddresses(wired, wireless, mode);
         OpenPage();
-        QVERIFY(Row(W::kPort1Key)->ItemData().description.startsWith(text + " Port: "));
+        QVERIFY(Row(W::kPort1Key)->ItemData().description.startsWith(text + ", Port: "));
     }
 
     void portDialog() {

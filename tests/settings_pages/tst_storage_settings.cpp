@@ -105,7 +105,7 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::newRow("no feature") << false << true << 2 << -1 << QString() << QString();
         QTest::newRow("no hard disk") << true << false << 2 << int(KRFormItemText) << Text(276) << QString();
-        QTest::newRow("ready") << true << true << 2 << int(KRFormItemEdit) << Text(277) << "100.0 GB / 500.0 GB";
+        QTest::newRow("ready") << true << true << 2 << int(KRFormItemEdit) << Text(277) << "100 GB / 500 GB";
         QTest::newRow("preparing") << true << true << 1 << int(KRFormItemEdit) << Text(277) << Text(278);
         QTest::newRow("other state") << true << true << 0 << int(KRFormItemEdit) << Text(277) << QString();
     }

@@ -432,8 +432,8 @@ void TestSignIn::countsOnlineFollowEveryPush() {
     SignInWidgetController* controller = ShowSignIn(3);
     QVERIFY(controller);
     auto* screen = static_cast<SignInWidget*>(controller->Widget());
-    QCOMPARE(SegmentTexts(screen), (QStringList{"Grade 7 Class 1#941(1/2)", "Grade 7 Class 10#941(1/1)"}));
-    QCOMPARE(screen->ClassCountLabel()->text(), QString("#1418(2/3)"));
+    QCOMPARE(SegmentTexts(screen), (QStringList{"Grade 7 Class 1#941 (1/2)", "Grade 7 Class 10#941 (1/1)"}));
+    QCOMPARE(screen->ClassCountLabel()->text(), QString("#1418 (2/3)"));
     QCOMPARE(Data()->GetHDKTSignCount(), 2);
     QCOMPARE(Data()->GetHDKTAllStuCount(), 3);
     QCOMPARE(Ratios(controller->ClassroomModel()), (QStringList{"member-1=1/2", "member-2=0/1"}));
@@ -456,8 +456,8 @@ void TestSignIn::countsOnlineFollowEveryPush() {
     QCOMPARE(RowOf(controller->SignInModel(), "12").data(SignInItemModel::RoleStudent).value<HDKTSigninStudentData>()
                  .GetScSigninDatetime(),
              signedAt12);
-    QCOMPARE(SegmentTexts(screen), (QStringList{"Grade 7 Class 1#941(2/2)", "Grade 7 Class 10#941(1/1)"}));
-    QCOMPARE(screen->ClassCountLabel()->text(), QString("#1418(3/3)"));
+    QCOMPARE(SegmentTexts(screen), (QStringList{"Grade 7 Class 1#941 (2/2)", "Grade 7 Class 10#941 (1/1)"}));
+    QCOMPARE(screen->ClassCountLabel()->text(), QString("#1418 (3/3)"));
     m_signin->SignIn("m2");
     QTRY_COMPARE_WITH_TIMEOUT(Ratios(controller->ClassroomModel()), (QStringList{"member-1=2/2", "member-2=0/1"}), kWaitMs);
     // A dropped push changes none.
@@ -465,7 +465,7 @@ void TestSignIn::countsOnlineFollowEveryPush() {
     m_signin->SignOut("nobody");
     QVERIFY(BoxRoundTrip(m_box));
     QCOMPARE(Ratios(controller->ClassroomModel()), (QStringList{"member-1=2/2", "member-2=0/1"}));
-    QCOMPARE(screen->ClassCountLabel()->text(), QString("#1418(3/3)"));
+    QCOMPARE(screen->ClassCountLabel()->text(), QString("#1418 (3/3)"));
     QCOMPARE(Data()->GetHDKTSignCount(), 3);
 }
 
@@ -537,7 +537,7 @@ void TestSignIn::panelLoadsAndFollows() {
     QTRY_COMPARE_WITH_TIMEOUT(window->LessonInfo()->TitleLabel()->text(), QString("Physics"), kWaitMs);
     QCOMPARE(window->SignButton()->SignInLabel()->text(), QString("4"));
     QCOMPARE(window->SignButton()->TotalLabel()->text(), QString("/30"));
-    QCOMPARE(window->MemberListButton()->text(), QString("#1529(3)"));
+    QCOMPARE(window->MemberListButton()->text(), QString("#1529 (3)"));
     // The class model is read with a synchronisation of defaults: the box keeps its own.
     QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
     QVERIFY(m_trip.Run());
@@ -551,7 +551,7 @@ void TestSignIn::panelLoadsAndFollows() {
     QCOMPARE(window->SignButton()->SignInLabel()->text(), QString("9"));
     m_classroom->SetRoom(RoomJson({"class-a"}, 4));
     Classroom()->LoadCourseInClass();
-    QTRY_COMPARE_WITH_TIMEOUT(window->MemberListButton()->text(), QString("#1529(5)"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window->MemberListButton()->text(), QString("#1529 (5)"), kWaitMs);
 
     // A refused header shows the box's message and keeps the texts.
     ToastRecorder toasts;

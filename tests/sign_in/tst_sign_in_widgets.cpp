@@ -210,9 +210,9 @@ void TestSignInWidgets::classroomInfo_data() {
     const QStringList several{"classroom-segment", "stretch", "myclassroom-count-label", "spacing"};
     QTest::newRow("own lesson") << false << false << QStringList() << single << QStringList();
     QTest::newRow("online, one class") << true << true << QStringList{"A"} << single
-                                       << QStringList{"Grade 7 Class A#941(0/0)"};
+                                       << QStringList{"Grade 7 Class A#941 (0/0)"};
     QTest::newRow("online, two classes") << true << false << QStringList{"A", "B"} << several
-                                         << QStringList{"Grade 7 Class A#941(0/0)", "Grade 7 Class B#941(0/0)"};
+                                         << QStringList{"Grade 7 Class A#941 (0/0)", "Grade 7 Class B#941 (0/0)"};
 }
 
 void TestSignInWidgets::classroomInfo() {
@@ -246,10 +246,10 @@ void TestSignInWidgets::titleAndSignCounts_data() {
     QTest::addColumn<bool>("leading");
     QTest::addColumn<QStringList>("classes");
     QTest::addColumn<QString>("title");
-    QTest::newRow("one class") << true << QStringList{"A"} << "Grade 7 Class A#941(3/5)";
-    QTest::newRow("several classes") << true << QStringList{"A", "B"} << "#1418(3/5)";
-    QTest::newRow("no class, leading") << true << QStringList() << "#1421(3/5)";
-    QTest::newRow("no class, member") << false << QStringList() << "Room of master(3/5)";
+    QTest::newRow("one class") << true << QStringList{"A"} << "Grade 7 Class A#941 (3/5)";
+    QTest::newRow("several classes") << true << QStringList{"A", "B"} << "#1418 (3/5)";
+    QTest::newRow("no class, leading") << true << QStringList() << "#1421 (3/5)";
+    QTest::newRow("no class, member") << false << QStringList() << "Room of master (3/5)";
 }
 
 void TestSignInWidgets::titleAndSignCounts() {
@@ -497,9 +497,9 @@ void TestSignInWidgets::panelGrids() {
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(panel.FinishButton()->text(), finish);
     QCOMPARE(panel.FinishButton()->objectName(), QString("finish-class-btn"));
-    if (panel.MemberListButton()) QCOMPARE(panel.MemberListButton()->text(), QString("#1529(0)"));
+    if (panel.MemberListButton()) QCOMPARE(panel.MemberListButton()->text(), QString("#1529 (0)"));
     panel.SetMemberCount(3);
-    if (panel.MemberListButton()) QCOMPARE(panel.MemberListButton()->text(), QString("#1529(3)"));
+    if (panel.MemberListButton()) QCOMPARE(panel.MemberListButton()->text(), QString("#1529 (3)"));
     QCOMPARE(panel.LessonInfo()->SubTitleLabel()->text(), QString("#1524"));
     if (panel.LessonTime()) QCOMPARE(panel.LessonTime()->SubTitleLabel()->text(), QString("#1525"));
     if (panel.LessonNumber()) QCOMPARE(panel.LessonNumber()->SubTitleLabel()->text(), QString("#1526"));
@@ -528,9 +528,9 @@ void TestSignInWidgets::panelHeaderTexts_data() {
     QTest::addColumn<int>("teacherType");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("subTitle");
-    QTest::newRow("cloud teacher") << 4 << false << 1 << "Physics" << "#1524:Ms Lane";
-    QTest::newRow("cloud teacher, temporary") << 4 << true << 1 << "#1426" << "#1524:Ms Lane";
-    QTest::newRow("school teacher") << 4 << false << 2 << "#918" << "#1524:Ms Lane";
+    QTest::newRow("cloud teacher") << 4 << false << 1 << "Physics" << "#1524: Ms Lane";
+    QTest::newRow("cloud teacher, temporary") << 4 << true << 1 << "#1426" << "#1524: Ms Lane";
+    QTest::newRow("school teacher") << 4 << false << 2 << "#918" << "#1524: Ms Lane";
     QTest::newRow("visitor") << 4 << false << 3 << "#918" << "#1524";
     QTest::newRow("no lesson") << 1 << false << 1 << "Ms Lane" << "#1524";
     QTest::newRow("no lesson, visitor") << 1 << false << 3 << "#918" << "#1524";

@@ -5,8 +5,10 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -39,6 +41,7 @@
 #include "WebBaseWidgetController.h"
 #include "WebMenuWidget.h"
 #include "WebMenuWidgetController.h"
+#include "WebSandboxCheck.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -183,6 +186,9 @@ private slots:
     void cleanupTestCase();
 
     // Web page base and bridge.
+    void sandboxRefusal_data();
+    void sandboxRefusal();
+    void refusingEngineLeavesMessage();
     void nativeSlotsLogAndEmit_data();
     void nativeSlotsLogAndEmit();
     void emptyAddressLoadsNothing();
@@ -294,6 +300,79 @@ void TestWebPages::CallPage(WebBaseWidgetController* controller, const QString& 
 }
 
 // --- web page base ---
+
+void TestWebPages::sandboxRefusal_data() {
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("euid");
+    QTest::addColumn<QStringList>("environment");  // NAME=value
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("refuses");
+    const QStringList program{"Orvanta"};
+    QTest::newRow("ordinary user") << 1000u << 1000u << QStringList() << program << false;
+    QTest::newRow("administrator") << 0u << 0u << QStringList() << program << true;
+    QTest::newRow("administrator by set-user-id") << 1000u << 0u << QStringList() << program << true;
+    QTest::newRow("sandbox off by the variable") << 0u << 0u << QStringList{"QTWEBENGINE_DISABLE_SANDBOX=1"} << program
+                                                 << false;
+    QTest::newRow("variable set empty") << 0u << 0u << QStringList{"QTWEBENGINE_DISABLE_SANDBOX="} << program << false;
+    QTest::newRow("switch among the engine's flags")
+        << 0u << 0u << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu  --no-sandbox"} << program << false;
+    QTest::newRow("other engine flags") << 0u << 0u << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"} << program
+                                        << true;
+    QTest::newRow("switch on the command line") << 0u << 0u << QStringList() << QStringList{"Orvanta", "--no-sandbox"}
+                                                << false;
+    // The engine's flags take the place of the command line.
+    QTest::newRow("command line beside engine flags")
+        << 0u << 0u << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"} << QStringList{"Orvanta", "--no-sandbox"}
+        << true;
+    QTest::newRow("a similar switch") << 0u << 0u << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox-x"} << program
+                                      << true;
+}
+
+void TestWebPages::sandboxRefusal() {
+    QFETCH(uint, uid);
+    QFETCH(uint, euid);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, refuses);
+    QProcessEnvironment env;
+    for (const QString& entry : environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    QCOMPARE(WebSandboxCheck::EngineRefuses(uid, euid, env, arguments), refuses);
+}
+
+void TestWebPages::refusingEngineLeavesMessage() {
+    // As the administrator without the user's own switch the engine would end the program with
+    // its first page: the window says why instead, and the program goes on.
+    if (getuid() != 0 && geteuid() != 0) QSKIP("the engine refuses only the administrator");
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("QTWEBENGINE_DISABLE_SANDBOX", value); }
+    } restore{saved};
+    QVERIFY(WebSandboxCheck::EngineRefusesHere());
+    auto* page = new FixedPage<WebBaseWidgetController>(PageUrl());
+    m_pages << page;
+    page->ShowModal();
+    WebBaseWidget* window = page->Window();
+    QVERIFY(window->isVisible());
+    auto* message = qobject_cast<QLabel*>(window->GetWebView());
+    QVERIFY(message);
+    QCOMPARE(message->objectName(), QStringLiteral("web-refused-label"));
+    QCOMPARE(message->text(), QStringLiteral("#90530"));
+    QCOMPARE(message->textFormat(), Qt::PlainText);
+    QVERIFY(message->isVisible());
+    // Readable on the window's dark body.
+    QVERIFY(qGray(message->palette().color(QPalette::WindowText).rgb()) > 200);
+    QVERIFY(window->findChildren<QWebEngineView*>().isEmpty());
+    QVERIFY(!KRProgressHUD::HUDForWidget(window->body()));
+    QVERIFY(window->PageUrl().isEmpty());
+    QVERIFY(shell::LogContains(QStringLiteral("web pages cannot open")));
+    QVERIFY(m_box->WebServer()->Records().isEmpty());
+    // Closing it is as for any page.
+    QSignalSpy closed(page, &KRWidgetController::widgetClosed);
+    window->close();
+    QTRY_COMPARE(closed.size(), 1);
+}
 
 void TestWebPages::nativeSlotsLogAndEmit_data() {
     QTest::addColumn<QString>("call");

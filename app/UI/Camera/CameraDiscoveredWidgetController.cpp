@@ -123,6 +123,13 @@ void CameraDiscoveredWidgetController::BuildList(const QList<CameraItem>& camera
 void CameraDiscoveredWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
     if (!manager) return;
     if (manager == m_discoverManager) {
+        if (response && response->GetResult() != 0) {
+            // A refusal says why, as a failed request does, and is no list of cameras.
+            Widget();
+            KRProgressHUD::hideHUDForWidget(m_window);
+            m_window->ShowErrorText(response->GetMessage());
+            return;
+        }
         if (auto* answer = dynamic_cast<CameraDiscoveredDevicesResponse*>(response)) BuildList(answer->GetDeviceList());
         return;
     }

@@ -10,6 +10,7 @@
 #include "OVManager.h"
 #include "SettingCameraListModel.h"
 #include "KRTheme.h"
+#include "RoundMark.h"
 
 using kr::Text;
 
@@ -86,10 +87,10 @@ CameraItem CameraOf(const QModelIndex& index) {
     return index.data(SettingCameraListModel::CameraRole).value<CameraItem>();
 }
 
-// "Name(Teacher)" in the choosing modes.
+// "Name (Teacher)" in the choosing modes.
 QString NameWithLabel(const CameraItem& camera) {
     const QString label = camera.LabelStr();
-    return label.isEmpty() ? camera.GetDeviceName() : camera.GetDeviceName() + QStringLiteral("(%1)").arg(label);
+    return label.isEmpty() ? camera.GetDeviceName() : camera.GetDeviceName() + QStringLiteral(" (%1)").arg(label);
 }
 }  // namespace
 
@@ -240,10 +241,8 @@ void SettingCameraListItemDelegate::PaintMode2(QPainter* p, const QStyleOptionVi
         p->setPen(QPen(kBlue, 1));
         p->setBrush(Qt::NoBrush);
         p->drawRect(frame);
-        p->drawPixmap(mark, QPixmap(QStringLiteral(":/answer_write_select_checked.png")));
-    } else {
-        p->drawPixmap(mark, QPixmap(QStringLiteral(":/answer_write_select_normal.png")));
     }
+    RoundMark::PaintSelection(p, mark, option.state & QStyle::State_Selected);
 }
 
 void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionViewItem& option,

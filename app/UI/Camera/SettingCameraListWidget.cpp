@@ -196,6 +196,8 @@ void SettingCameraListWidget::OnButtonClicked(const QModelIndex& index) {
 
 void SettingCameraListWidget::OnThumbnailTimeout() {
     for (const CameraItem& camera : m_cameras) {
+        // An empty slot holds no camera to ask about.
+        if (camera.GetUuid().isEmpty()) continue;
         ThumbnailGetManager()->SetUuid(camera.GetUuid());
         ThumbnailGetManager()->OnUuidChanged();
         ThumbnailGetManager()->LoadData();

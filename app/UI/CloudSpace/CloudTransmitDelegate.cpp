@@ -8,6 +8,7 @@
 #include "CommonTool.h"
 #include "KRLocalization.h"
 #include "KRTheme.h"
+#include "KRUnitText.h"
 
 namespace {
 constexpr int kIcon = 40;
@@ -62,7 +63,7 @@ CloudTransmitDelegate::HeaderLayout CloudTransmitDelegate::HeaderLayoutOf(const 
                                                                           const CloudTransmitDataModel& group) {
     HeaderLayout l;
     const bool finished = group.GetStatus() == 1;
-    l.title = QStringLiteral("%1(%2)").arg(Text(finished ? 1632 : 1631)).arg(group.GetDataCount());
+    l.title = QStringLiteral("%1 (%2)").arg(Text(finished ? 1632 : 1631)).arg(group.GetDataCount());
     l.titleRect = QRect(r.left() + kMargin, r.top(), QFontMetrics(RowFont()).horizontalAdvance(l.title), r.height());
     const bool runningUploads = group.GetDownOrUpload() == 1 && !finished;
     if (!runningUploads)
@@ -117,7 +118,7 @@ void CloudTransmitDelegate::PaintRecord(QPainter* painter, const QRect& r, const
     painter->setPen(KRTheme::Color("text-secondary"));
     if (t.running())
         painter->drawText(l.speed, Qt::AlignRight | Qt::AlignVCenter,
-                          QStringLiteral("%1/s").arg(CommonTool::CalculateSize(qint64(t.speed))));
+                          KRUnitText::SizePerSecond(double(t.speed)));
     painter->drawText(l.info, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(InfoText(t), Qt::ElideRight, l.info.width()));
     painter->drawPixmap(l.icon, CommonTool::GetCloudFileIconByType(t.fileType));

@@ -13,6 +13,7 @@
 #include "DynamicUnitWidget.h"
 #include "KRContainer.h"
 #include "KRLocalization.h"
+#include "KRUnitText.h"
 #include "KRQssReader.h"
 #include "RemoteInspectGetItemInfoManager.h"
 #include "RemoteInspectOperateManager.h"
@@ -34,7 +35,7 @@ constexpr int kStopMeasure = 4;
 constexpr int kCameraSegment = 510;
 constexpr int kFirstAudioLine = 601;
 constexpr int kSecondAudioLine = 602;
-constexpr double kKilo = 1000;
+constexpr double kKilo = 1000;  // the box counts bit rates in kbit/s
 
 bool IsAudioSegment(int id) { return id == kFirstAudioLine || id == kSecondAudioLine; }
 bool IsVideoSegment(int id) { return id == 510 || id == 520 || id == 530 || id == 540 || id == 550; }
@@ -45,7 +46,7 @@ qlonglong LastValue(const InspectArrIntDataModel& line) {
     return line.GetValue().isEmpty() ? 0 : line.GetValue().last();
 }
 QString BitrateText(const InspectArrIntDataModel& line) {
-    return QStringLiteral("%1Mbps").arg(QLocale().toString(double(LastValue(line)) / kKilo, 'f', 2));
+    return KRUnitText::BitRate(double(LastValue(line)) * kKilo);
 }
 
 struct Candidates {

@@ -24,6 +24,7 @@ bool LiveStreamPipeline::Start() {
     if (!m_freeQueue) m_freeQueue = new AsyncQueue<_PDU*>(kQueueCapacity);
     m_decoder->SetCallback(this);
     m_decoder->SetAsyncQueue(m_workQueue, m_freeQueue);
+    m_decoder->SetParameterSets(m_parameterSets);
     if (!m_holdDecoder) m_decoder->start(QThread::InheritPriority);
     return true;
 }
@@ -42,6 +43,7 @@ void LiveStreamPipeline::Stop() {
     decoder->requestInterruption();
     decoder->quit();
     decoder->wait();
+    m_parameterSets = decoder->ParameterSets();
     decoder->deleteLater();
     FreeQueues();
     m_picturePool.clear();

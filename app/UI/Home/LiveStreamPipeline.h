@@ -46,7 +46,8 @@ public:
 
     // False when already running.
     bool Start();
-    // Stops the decoder thread, waits for it and frees every buffer. Nothing when stopped.
+    // Stops the decoder thread, waits for it and frees every buffer. Nothing when stopped. The
+    // stream's parameter sets stay for the next start: a box may send them only once.
     void Stop();
     bool IsRunning() const { return m_decoder != nullptr; }
     // Tests of the queue bounds: while held, Start makes the queues and the decoder but its thread
@@ -89,6 +90,7 @@ private:
 
     const QList<qint32> m_streamTypes;
     KRRawStreamDecode* m_decoder = nullptr;
+    QByteArray m_parameterSets;  // of the stream so far, for a decoder that starts again
     AsyncQueue<_PDU*>* m_workQueue = nullptr;
     AsyncQueue<_PDU*>* m_freeQueue = nullptr;
 

@@ -23,7 +23,7 @@ void LiveWillStartMessageBox::StartCountdown() {
 
 void LiveWillStartMessageBox::UpdateCaption() {
     if (!m_button) return;
-    m_button->setText(QStringLiteral("%1(%2s)").arg(m_caption).arg(m_seconds));
+    m_button->setText(QStringLiteral("%1 (%2 s)").arg(m_caption).arg(m_seconds));
 }
 
 void LiveWillStartMessageBox::timerEvent(QTimerEvent* event) {

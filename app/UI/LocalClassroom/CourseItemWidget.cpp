@@ -12,11 +12,13 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "OVManager.h"
+#include "RoundMark.h"
 
 using kr::Text;
 
 namespace {
-constexpr int kIconSize = 30;
+constexpr int kIconSize = 40;  // the round sign, wide enough for its word
+constexpr int kIconPixels = 12;
 constexpr int kCardWidth = 350;
 constexpr int kCardHeight = 76;
 constexpr int kJoinCardHeight = 68;
@@ -31,6 +33,14 @@ void SetElided(QLabel* label, const QString& text, int width) {
     const QString shown = QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, width);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
+}
+
+// Grade and class with the class word after them, unless the class's own name already says it
+// ("Year 8" "Class B" stays "Year 8 Class B").
+QString ClassTitle(const QString& grade, const QString& name) {
+    const QString word = Text(941);
+    const bool named = !word.trimmed().isEmpty() && name.contains(word.trimmed(), Qt::CaseInsensitive);
+    return grade + name + (named ? QString() : word);
 }
 
 QLabel* PlainLabel(const QString& name, QWidget* parent) {
@@ -63,11 +73,13 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
         TitleLabel()->hide();
         SubtitleLabel()->hide();
         IconLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1015 : 1425));
+        RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
         DescriptionLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1016 : 1432));
         break;
     case TYPE_JOIN_COURSE:
         setFixedSize(kCardWidth, kJoinCardHeight);
         IconLabel()->setText(QStringLiteral("ID"));
+        RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
         DescriptionLabel()->setText(Text(924));
         break;
     case TYPE_ONLINE_CLASS:
@@ -84,7 +96,6 @@ QLabel* CourseItemWidget::IconLabel() {
         m_icon = PlainLabel(QString(), this);
         m_icon->setFixedSize(kIconSize, kIconSize);
         m_icon->setAlignment(Qt::AlignCenter);
-        m_icon->setWordWrap(true);
     }
     return m_icon;
 }
@@ -186,10 +197,11 @@ void CourseItemWidget::SetItemData(const EduCloudClassInfo& classInfo, const Edu
     m_classInfo = classInfo;
     m_subject = subject;
     IconLabel()->setText(Text(1424));
+    RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
     EnterButton()->setText(Text(1429));
     SetElided(TitleLabel(), subject.GetSubjectName(), kClassTitleWidth);
     SetElided(DescriptionLabel(),
-              QStringLiteral("%1%2%3").arg(classInfo.GetGradeName(), classInfo.GetClassName(), Text(941)),
+              ClassTitle(classInfo.GetGradeName(), classInfo.GetClassName()),
               kClassDescriptionWidth);
 }
 
@@ -209,12 +221,12 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
     QString description;
     if (lesson.GetMasterTeacherId() != currentTeacher) {
         EnterButton()->setText(Text(1430));
-        description = QStringLiteral("%1:%2").arg(Text(1427), lesson.GetMasterTeacherName());
+        description = QStringLiteral("%1: %2").arg(Text(1427), lesson.GetMasterTeacherName());
     } else {
         EnterButton()->setText(Text(1429));
         if (!lesson.GetClassId().isEmpty()) {
-            description = QStringLiteral("%1 %2%3%4").arg(lesson.GetMasterTeacherName(), lesson.GetMasterGradeName(),
-                                                           lesson.GetMasterClassName(), Text(941));
+            description = QStringLiteral("%1 %2").arg(lesson.GetMasterTeacherName(),
+                                                      ClassTitle(lesson.GetMasterGradeName(), lesson.GetMasterClassName()));
         } else {
             description = QStringLiteral("%1").arg(lesson.GetMasterTeacherName());
         }
@@ -224,6 +236,7 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
     const bool local = lesson.GetLessonType() == 0;
     IconLabel()->setProperty("bLocal", local);
     IconLabel()->setText(Text(local ? 1424 : 1425));
+    RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
     style()->unpolish(IconLabel());
     style()->polish(IconLabel());
 }

@@ -16,10 +16,10 @@ class CourseItemWidget : public QFrame {
     Q_OBJECT
 public:
     enum Type { TYPE_LOCAL_CLASS = 0, TYPE_TEMP_COURSE = 1, TYPE_NEW_COURSE = 2, TYPE_JOIN_COURSE = 3, TYPE_ONLINE_CLASS = 4 };
-    static constexpr int kClassTitleWidth = 170;
-    static constexpr int kClassDescriptionWidth = 220;
-    static constexpr int kLessonTitleWidth = 150;
-    static constexpr int kLessonTextWidth = 200;
+    static constexpr int kClassTitleWidth = 160;
+    static constexpr int kClassDescriptionWidth = 210;
+    static constexpr int kLessonTitleWidth = 140;
+    static constexpr int kLessonTextWidth = 190;
 
     CourseItemWidget(int type, QWidget* parent);
 

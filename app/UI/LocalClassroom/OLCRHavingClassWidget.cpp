@@ -176,7 +176,7 @@ void OLCRHavingClassWidget::SetLessonHeader(const HDKTLessonHeaderData& header) 
             SetElided(title, Text(918));
         }
         SetElided(subTitle, accountType == kVisitor ? Text(1524)
-                                                    : QStringLiteral("%1:%2").arg(Text(1524), header.GetTeacherName()));
+                                                    : QStringLiteral("%1: %2").arg(Text(1524), header.GetTeacherName()));
         SetElided(m_lessonTime->TitleLabel(), LessonTimeText(header.GetLessonTime()));
         SetElided(m_lessonNumber->TitleLabel(), header.GetInteractiveLessonNo());
     } else {
@@ -193,6 +193,5 @@ void OLCRHavingClassWidget::SetSignCount(int signedCount) {
 
 void OLCRHavingClassWidget::SetMemberCount(int count) {
     if (!m_memberList) return;
-    m_memberList->setText(QStringLiteral("%1%2%3%4").arg(Text(1529), QStringLiteral("("), QString::number(count),
-                                                         QStringLiteral(")")));
+    m_memberList->setText(QStringLiteral("%1 (%2)").arg(Text(1529)).arg(count));
 }

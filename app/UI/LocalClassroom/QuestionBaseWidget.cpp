@@ -306,14 +306,14 @@ void QuestionBaseWidget::SetMemberCommitText(int answered, int total, OLCRAttend
     const QString school = member.GetSchool().GetSchoolName();
     QString text;
     if (member.GetEduUuid() == kAllMember || classes.size() > 1) {
-        if (!writeBoard) text = QStringLiteral("%1(%2/%3)").arg(kr::Text(1418)).arg(answered).arg(total);
+        if (!writeBoard) text = QStringLiteral("%1 (%2/%3)").arg(kr::Text(1418)).arg(answered).arg(total);
     } else if (classes.size() == 1) {
         const OLCRClass& cls = classes.first();
         text = QStringLiteral("%1%2%3%4").arg(school, cls.GetGradeName(), cls.GetClassName(), kr::Text(941));
-        if (!writeBoard) text += QStringLiteral("(%1/%2)").arg(answered).arg(total);
+        if (!writeBoard) text += QStringLiteral(" (%1/%2)").arg(answered).arg(total);
     } else {
         text = school + member.GetUserName();
-        if (!writeBoard) text += QStringLiteral("(%1/%2)").arg(answered).arg(total);
+        if (!writeBoard) text += QStringLiteral(" (%1/%2)").arg(answered).arg(total);
     }
     ClassCountLabel()->setText(text);
 }

@@ -7,6 +7,7 @@
 #include "CommonApi.h"
 #include "QuestionTypes.h"
 #include "QuestionWriteModel.h"
+#include "RoundMark.h"
 
 namespace {
 constexpr int kVisitorTerminal = 3;
@@ -106,9 +107,7 @@ void QuestionWriteItemDelegate::paint(QPainter* painter, const QStyleOptionViewI
 
     if (m_compareMode) {
         const bool selected = index.data(QuestionWriteModel::SelectedRole).toBool();
-        painter->drawPixmap(icon.adjusted(10, 5, 0, -5),
-                            QPixmap(selected ? QStringLiteral(":/answer_write_select_checked.png")
-                                             : QStringLiteral(":/answer_write_select_normal.png")));
+        RoundMark::PaintSelection(painter, icon.adjusted(10, 5, 0, -5), selected);
     } else if (!m_fromDetail && m_allowOperate) {
         const bool pressed = (option.state & QStyle::State_MouseOver) &&
                              index.data(QuestionWriteModel::CastStateRole).toInt() == kStatePressed;

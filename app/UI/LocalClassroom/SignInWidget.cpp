@@ -271,7 +271,7 @@ void SignInWidget::SetClassroomInfo(bool onlineLesson, bool leadingClassroom, co
     SegmentContainer()->setVisible(onlineLesson);
     ClassSegment()->setVisible(several);
     QStringList titles;
-    for (const OLCRClass& c : classes) titles << ClassTitle(c) + QStringLiteral("(0/0)");
+    for (const OLCRClass& c : classes) titles << ClassTitle(c) + QStringLiteral(" (0/0)");
     ClassSegment()->setFixedWidth(kSegmentButtonWidth * titles.size());
     ClassSegment()->ClearAllButtons();
     for (int i = 0; i < titles.size(); ++i) ClassSegment()->SetButtonText(titles[i], i);
@@ -299,13 +299,13 @@ void SignInWidget::SetTitleCounts(int signedCount, int total) {
     const QList<OLCRClass> classes = m_myClassroom.GetClassList();
     QString text;
     if (classes.size() == 1) {
-        text = QStringLiteral("%1%2%3(%4/%5)")
+        text = QStringLiteral("%1%2%3 (%4/%5)")
                    .arg(classes.first().GetGradeName(), classes.first().GetClassName(), Text(941))
                    .arg(signedCount)
                    .arg(total);
     } else {
         const QString name = classes.size() > 1 ? Text(1418) : (m_leadingClassroom ? Text(1421) : m_myClassroom.GetUserName());
-        text = QStringLiteral("%1(%2/%3)").arg(name).arg(signedCount).arg(total);
+        text = QStringLiteral("%1 (%2/%3)").arg(name).arg(signedCount).arg(total);
     }
     ClassCountLabel()->setText(text);
 }

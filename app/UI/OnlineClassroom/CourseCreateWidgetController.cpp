@@ -108,7 +108,7 @@ void CourseCreateWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiR
     m_page->CloseButton()->setVisible(true);
     m_page->CreateButton()->setVisible(false);
     m_page->Container()->ShowWidget(m_page->FailedWidget());
-    m_page->FailedWidget()->ResultLabel()->setText(QStringLiteral("%1:%2").arg(Text(1442)).arg(result));
+    m_page->FailedWidget()->ResultLabel()->setText(QStringLiteral("%1: %2").arg(Text(1442)).arg(result));
     emit setCloseEnable(true);
 }
 

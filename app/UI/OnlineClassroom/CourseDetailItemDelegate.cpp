@@ -65,7 +65,7 @@ QString CourseDetailItemDelegate::ResultText(const HDKTLessonQuestionData& quest
             }
             const int submitted = question.GetSubmitCount();
             const float rate = submitted > 0 ? question.GetCorrectCount() * 100.0f / submitted : 0.0f;
-            return QStringLiteral("%1:%2%").arg(Text(1405)).arg(CoursePreviewWidget::WholePercent(rate));
+            return QStringLiteral("%1: %2%").arg(Text(1405)).arg(CoursePreviewWidget::WholePercent(rate));
         }
         case question_type::kRandom:
         case question_type::kRush:
@@ -73,7 +73,7 @@ QString CourseDetailItemDelegate::ResultText(const HDKTLessonQuestionData& quest
             return question.GetStudentName() + QLatin1Char(' ') + Text(right == QLatin1String("1") ? 1443 : 1444);
         case question_type::kVote:
         case question_type::kShortAnswer:
-            return QStringLiteral("%1:%2/%3")
+            return QStringLiteral("%1: %2/%3")
                 .arg(Text(1445))
                 .arg(question.GetSubmitCount())
                 .arg(question.GetParticipantCount());

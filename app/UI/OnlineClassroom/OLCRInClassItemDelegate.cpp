@@ -5,17 +5,19 @@
 #include <QPainter>
 
 #include "KRLocalization.h"
+#include "KRTheme.h"
 #include "OLCRInClassItemModel.h"
+#include "RoundMark.h"
 
 namespace {
 constexpr int kOnline = 1;
 constexpr int kSideMargin = 44;
 constexpr int kBottomMargin = 10;
-constexpr int kBadgeSize = 30;
+constexpr int kBadgeSize = 36;  // room for "Host" at a readable size
 constexpr int kBadgeLeft = 10;
 constexpr int kTextGap = 7;
 constexpr int kLineTop = 15;
-constexpr int kLineWidth = 280;
+constexpr int kLineWidth = 274;  // ends where it did beside the smaller badge
 constexpr int kLineHeight = 16;
 constexpr int kLineGap = 6;
 constexpr int kMicSize = 20;
@@ -92,14 +94,14 @@ void OLCRInClassItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->drawPixmap(row, QPixmap(online ? QStringLiteral(":/olcr_in_class_online.png")
                                             : QStringLiteral(":/olcr_in_class_offline.png")));
 
+    // The master's badge in the accent, the others green, an absent classroom's grey.
     const QRect badge(row.left() + kBadgeLeft, row.center().y() - kBadgeSize / 2, kBadgeSize, kBadgeSize);
-    painter->drawPixmap(badge, QPixmap(info.GetIsMasterClass() ? QStringLiteral(":/course_local_normal.png")
-                                                               : QStringLiteral(":/icon_course_slave_bg.png")));
+    const QColor badgeFill = !online ? KRTheme::Color("text-muted")
+                                     : KRTheme::Color(info.GetIsMasterClass() ? "accent" : "green");
+    RoundMark::PaintBadge(painter, badge, badgeFill, BadgeText(info), kBadgeText, painter->font(), kPixelSize);
     QFont font = painter->font();
     font.setPixelSize(kPixelSize);
     painter->setFont(font);
-    painter->setPen(kBadgeText);
-    painter->drawText(badge, Qt::AlignCenter, BadgeText(info));
 
     painter->setPen(online ? kOnlineText : kOfflineText);
     const QFontMetrics metrics = painter->fontMetrics();

@@ -4,7 +4,9 @@
 #include <QPainter>
 
 #include "KRLocalization.h"
+#include "KRTheme.h"
 #include "MemberBaseModel.h"
+#include "RoundMark.h"
 
 namespace {
 constexpr int kStatusOffline = 2;
@@ -129,16 +131,15 @@ void MemberBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(font);
     painter->setPen(kLabelText);
     const QString label = NumberLabel(member);
-    QRect box(band.left() + 2, band.top(), band.height(), band.height());
-    if (speaker) {
-        box = QRect(band.left() + 2, band.top(), painter->fontMetrics().horizontalAdvance(label), band.height());
-        painter->fillRect(box, kSpeakerBack);
-    } else {
-        painter->fillRect(box, kNumberBack);
-    }
+    // The badge holds its text with room on both sides; an absent classroom's is grey.
+    const int textWidth = painter->fontMetrics().horizontalAdvance(label);
+    QRect box(band.left() + 2, band.top(), qMax(band.height(), textWidth + 2 * RoundMark::kGap), band.height());
+    const bool absent = member.GetStatus() == kStatusOffline || member.GetStatus() == kStatusLeft;
+    painter->fillRect(box, absent ? KRTheme::Color("text-muted") : speaker ? kSpeakerBack : kNumberBack);
     painter->drawText(box, Qt::AlignCenter, label);
 
-    const QRect nameRect(box.right() + 1, band.top(), band.width() - box.height() - 3, band.height());
+    const int nameLeft = box.right() + 1 + RoundMark::kGap;
+    const QRect nameRect(nameLeft, band.top(), band.right() - nameLeft, band.height());
     const QString name =
         painter->fontMetrics().elidedText(member.GetOLCRShowName(), Qt::ElideMiddle, qMax(0, nameRect.width()));
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);

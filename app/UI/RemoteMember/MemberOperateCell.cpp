@@ -16,6 +16,8 @@ constexpr int kTeacherCamera = 1;
 constexpr int kTeacherCameraText = 1300;
 constexpr int kStudentCameraText = 1301;
 constexpr int kDeleteText = 551;
+constexpr int kStatusOffline = 2;
+constexpr int kStatusLeft = 3;
 
 QPushButton* IconButton(const QString& name, const QString& icon, int tip, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -156,6 +158,13 @@ void MemberOperateCell::UpdateName() {
 }
 
 void MemberOperateCell::UpdateTip() {
+    // An absent classroom's number is grey.
+    const bool absent = m_member.GetStatus() == kStatusOffline || m_member.GetStatus() == kStatusLeft;
+    if (m_idLabel->property("absent").toBool() != absent) {
+        m_idLabel->setProperty("absent", absent);
+        m_idLabel->style()->unpolish(m_idLabel);
+        m_idLabel->style()->polish(m_idLabel);
+    }
     QString icon;
     const QString notice = MemberBaseDelegate::Notice(m_member.GetStatus(), !m_thumbnail.isNull(), &icon);
     m_tipWidget->setVisible(!notice.isEmpty());

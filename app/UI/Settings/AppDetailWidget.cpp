@@ -7,6 +7,7 @@
 #include "AppVerDisplayWidget.h"
 #include "CommonApi.h"
 #include "KRLocalization.h"
+#include "KRUnitText.h"
 
 using namespace AppSettingsKeys;
 
@@ -38,15 +39,15 @@ void AppDetailWidget::UpdateItem(int key, QVariant value) {
             row.descriptionBelow = 1;
             return row;
         };
-        sizes.append(sizeRow(KRFormItemText, 302, app.TotalSize()));
-        sizes.append(sizeRow(KRFormItemText, 303, app.TotalCodeSize()));
+        sizes.append(sizeRow(KRFormItemText, 302, KRUnitText::SizeFromText(app.TotalSize())));
+        sizes.append(sizeRow(KRFormItemText, 303, KRUnitText::SizeFromText(app.TotalCodeSize())));
         if (m_clearingOffered) {
-            KRFormItemData data = sizeRow(KRFormItemAction, 304, app.TotalDataSize());
+            KRFormItemData data = sizeRow(KRFormItemAction, 304, KRUnitText::SizeFromText(app.TotalDataSize()));
             data.key = kClearData;
             data.text = Text(306);
             data.enabled = app.GetDataSize() != 0;
             sizes.append(data);
-            KRFormItemData cache = sizeRow(KRFormItemAction, 305, app.TotalCacheSize());
+            KRFormItemData cache = sizeRow(KRFormItemAction, 305, KRUnitText::SizeFromText(app.TotalCacheSize()));
             cache.key = kClearCache;
             cache.text = Text(307);
             cache.enabled = app.GetCacheSize() != 0;
@@ -114,7 +115,7 @@ void AppDetailWidget::KRFormValueChanged(KRForm*, KRFormItem*) {}
 
 void AppDetailWidget::OnChangeDataSucceed(int key, QVariant value) {
     HideLoading();
-    if (key == kClearData || key == kClearCache) UpdateItem(key, QString::fromLatin1(kClearedSize));
+    if (key == kClearData || key == kClearCache) UpdateItem(key, KRUnitText::Size(0));
 }
 
 void AppDetailWidget::OnChangeDataFailed(int, QVariant value) {

@@ -12,8 +12,6 @@ class QPushButton;
 class AppDetailWidget : public BaseSettingsWidget {
     Q_OBJECT
 public:
-    // Shown when a clear succeeded without the box sending the app's new sizes.
-    static constexpr const char* kClearedSize = "0.00KB";
 
     explicit AppDetailWidget(SettingsWidgetCallback* callback);
 

@@ -4,6 +4,7 @@
 #include "AppVerDisplayWidget.h"
 #include "CommonApi.h"
 #include "KRLocalization.h"
+#include "KRUnitText.h"
 
 using namespace AppSettingsKeys;
 
@@ -21,7 +22,7 @@ void AppManageSettingsWidget::UpdateItem(int key, QVariant value) {
             row.key = kApp;
             row.index = i;
             row.title = app.GetAppName();
-            row.description = app.TotalSize();
+            row.description = KRUnitText::SizeFromText(app.TotalSize());
             row.descriptionBelow = 1;
             const QPixmap icon = AppVerDisplayWidget::DecodeIcon(app.GetAppIcon());
             if (!icon.isNull())

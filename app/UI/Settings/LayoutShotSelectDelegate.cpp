@@ -6,6 +6,7 @@
 #include "KRTheme.h"
 #include "LayoutShotSelectModel.h"
 #include "LayoutSnapshotItem.h"
+#include "RoundMark.h"
 
 namespace {
 constexpr int kFrameHeight = 107;
@@ -68,9 +69,7 @@ void LayoutShotSelectDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(frame);
-        painter->drawPixmap(markPicture, QPixmap(QStringLiteral(":/answer_write_select_checked.png")));
-    } else {
-        painter->drawPixmap(markPicture, QPixmap(QStringLiteral(":/answer_write_select_normal.png")));
     }
+    RoundMark::PaintSelection(painter, markPicture, option.state & QStyle::State_Selected);
     painter->restore();
 }

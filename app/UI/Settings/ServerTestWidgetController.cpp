@@ -24,6 +24,8 @@ QWidget* ServerTestWidgetController::Widget() {
         m_popup->setFixedSize(ServerTestPopWidget::kWidth,
                               rows * ServerTestPopWidget::kRowHeight + ServerTestPopWidget::kFrameHeight);
         m_popup->setTitle(settings_text::Text(1327));
+        // A popup over its page: the page waits (and is shaded) while it shows.
+        m_popup->setWindowModality(Qt::WindowModal);
         SetWidget(m_popup);
     }
     return m_popup;

@@ -51,7 +51,7 @@ void WQLBSettingsWidget::BuildForms() {
         const WQLBConfigModel config = GetData(keys[i]).value<WQLBConfigModel>();
         auto* form = new KRForm(this);
         form->SetTitle(QStringLiteral("%1%2").arg(kr::Text(kTextPortForm)).arg(i + 1));
-        const QString description = address + QStringLiteral(" ") + kr::Text(kTextPort) + QString::number(config.GetPort());
+        const QString description = address + QStringLiteral(", ") + kr::Text(kTextPort) + QString::number(config.GetPort());
         form->SetItems({Row(keys[i], KRFormItemEdit, kr::Text(kTextPortTitle), description, kr::Text(kTextPortButton))});
         m_forms.append(form);
     }

@@ -51,7 +51,7 @@ QString WQLBSettingsWidgetController::AddressText(const QString& wired, const QS
         const QString one = wiredMissing && wirelessMissing ? none : wirelessMissing ? w : wl;
         return kr::Text(kTextAddressOne).arg(one);
     }
-    return kr::Text(kTextWired).arg(w) + QStringLiteral(",") + kr::Text(kTextWireless).arg(wl);
+    return kr::Text(kTextWired).arg(w) + QStringLiteral(", ") + kr::Text(kTextWireless).arg(wl);
 }
 
 QVariant WQLBSettingsWidgetController::GetData(int key) {

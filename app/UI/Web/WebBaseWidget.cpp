@@ -2,16 +2,21 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "KRHeadView.h"
+#include "KRLocalization.h"
+#include "KRTheme.h"
 #include "WebEngine.h"
+#include "WebSandboxCheck.h"
 
 // The scripts live in this static library: their resource is registered by hand (outside any namespace).
 static void InitWebScripts() { Q_INIT_RESOURCE(web_scripts); }
 
 namespace {
 const QString kBridgeScriptName = QStringLiteral("qwebchannel.js");
+constexpr int kTextNoPagesAsAdministrator = 90530;
 
 // Reads one script resource; a missing one is logged and left out.
 QString ReadScript(const QString& resource, const char* logFormat) {
@@ -69,6 +74,20 @@ void WebBaseWidget::InstallBridgeScript() {
 
 QWidget* WebBaseWidget::GetWebView() {
     if (m_view) return m_view;
+    if (WebSandboxCheck::EngineRefusesHere()) {
+        qWarning() << "[WebBaseWidget] web pages cannot open: the program runs as the administrator and the web "
+                      "engine's sandbox is on (QTWEBENGINE_DISABLE_SANDBOX is not set)";
+        auto* message = new QLabel(kr::Text(kTextNoPagesAsAdministrator), this);
+        message->setObjectName(QStringLiteral("web-refused-label"));
+        message->setTextFormat(Qt::PlainText);
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        // Light on the window's dark body.
+        message->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel{color: @white; font-size: @fs-label; padding: @sp-5;}")));
+        m_refused = true;
+        m_view = message;
+        return m_view;
+    }
     WebEngine* engine = WebEngine::Instance();
     if (!engine) {
         m_view = new QWidget(this);
@@ -101,7 +120,7 @@ void WebBaseWidget::LoadUrl(const QString& url) {
         InstallBridgeScript();
         if (m_engine) m_engine->Load(m_view, address);
     }
-    ShowLoading();
+    if (!m_refused) ShowLoading();
 }
 
 bool WebBaseWidget::IsOwnOrigin(const QUrl& url) const {

@@ -25,8 +25,9 @@ public:
     explicit WebBaseWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~WebBaseWidget() override;
 
-    // Builds the page machinery on the first call: the engine's view (a QWebEngineView), or an
-    // empty widget when the engine cannot be loaded.
+    // Builds the page machinery on the first call: the engine's view (a QWebEngineView), an
+    // empty widget when the engine cannot be loaded, or a message when the engine would refuse
+    // to start (and end the program): run as the administrator with its sandbox on.
     QWidget* GetWebView();
     QVBoxLayout* MainLayout() const { return m_layout; }
 
@@ -61,6 +62,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_view = nullptr;
     WebEngine* m_engine = nullptr;  // set with an engine's view
+    bool m_refused = false;         // the message in place of a page
     QVector<QPair<QString, QPointer<QObject>>> m_objects;  // waiting for the page
     QUrl m_origin;
 };

@@ -1,24 +1,11 @@
 #include <QLocale>
 #include <QtMath>
 
+#include "KRUnitText.h"
 #include "UpgradeDownloadInfo.h"
 #include "UpgradeInfo.h"
 
-namespace {
-// Bytes as the upgrade pages show them: one decimal from KB up.
-QString ByteText(double bytes) {
-    static const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB"};
-    int unit = 0;
-    while (bytes >= 1024.0 && unit < 4) {
-        bytes /= 1024.0;
-        ++unit;
-    }
-    return unit == 0 ? QStringLiteral("%1 B").arg(qRound64(bytes))
-                     : QStringLiteral("%1 %2").arg(bytes, 0, 'f', 1).arg(QLatin1String(kUnits[unit]));
-}
-}  // namespace
-
-QString UpgradeInfo::GetSizeString() const { return m_Size > 0 ? ByteText(double(m_Size)) : QString(); }
+QString UpgradeInfo::GetSizeString() const { return m_Size > 0 ? KRUnitText::Size(qint64(m_Size)) : QString(); }
 
 bool UpgradeDownloadInfo::IsSame(const UpgradeDownloadInfo* other) const {
     return other && m_Status == other->m_Status && m_Size == other->m_Size &&
@@ -38,5 +25,5 @@ double UpgradeDownloadInfo::GetRate() const {
 }
 
 QString UpgradeDownloadInfo::GetSpeedString() const {
-    return ByteText(m_Speed > 0 ? m_Speed : 0.0) + QStringLiteral("/s");
+    return KRUnitText::SizePerSecond(m_Speed);
 }

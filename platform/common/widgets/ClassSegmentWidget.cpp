@@ -61,10 +61,10 @@ int ClassSegmentWidget::SelectedIndex() const { return m_group->checkedId(); }
 
 void ClassSegmentWidget::UpdatePercentInfo(int signedCount, int total, int index) {
     if (index < 0 || index >= m_buttons.size()) return;
-    static const QRegularExpression count(QStringLiteral("\\(\\d+/\\d+\\)$"));
+    static const QRegularExpression count(QStringLiteral(" ?\\(\\d+/\\d+\\)$"));
     QString text = m_texts[index];
     text.remove(count);
-    m_texts[index] = text + QStringLiteral("(%1/%2)").arg(signedCount).arg(total);
+    m_texts[index] = text + QStringLiteral(" (%1/%2)").arg(signedCount).arg(total);
     Elide(index);
 }
 

@@ -1,5 +1,6 @@
 #include "CommonTool.h"
 
+#include "KRUnitText.h"
 #include "PictureReader.h"
 
 #include <QCryptographicHash>
@@ -56,18 +57,7 @@ QPixmap CommonTool::base64Image(const QByteArray& base64)
 }
 
 QString CommonTool::CalculateSize(qint64 bytes) {
-    static const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB"};
-    constexpr int kLastUnit = int(sizeof(kUnits) / sizeof(kUnits[0])) - 1;
-    if (bytes < 1024)
-        return QStringLiteral("%1 B").arg(qMax<qint64>(bytes, 0));
-    double value = double(bytes);
-    int unit = 0;
-    while (value >= 1024.0 && unit < kLastUnit) {
-        value /= 1024.0;
-        ++unit;
-    }
-    // One decimal below 100 of a unit, none above: "1.5 KB", "234 MB".
-    return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 100.0 ? 1 : 0).arg(QLatin1String(kUnits[unit]));
+    return KRUnitText::Size(bytes);
 }
 
 QPixmap CommonTool::GetCloudFileIconByType(int type) {

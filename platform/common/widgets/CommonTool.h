@@ -28,7 +28,7 @@ public:
     // Kinds of a cloud file (a record's file type).
     enum CloudFileType { kCloudFolder = 0, kCloudPicture = 1, kCloudVideo = 2, kCloudAudio = 3, kCloudDocument = 4,
                          kCloudOther = 5 };
-    // A byte count as text: "512 B", "1.5 KB", "23.4 MB", "1.2 GB" (1024 per step). Negative reads as 0.
+    // A byte count in the one size form of KRUnitText ("512 B", "1.5 KB", "64 GB"). Negative reads as 0.
     static QString CalculateSize(qint64 bytes);
     // The picture of a cloud file type; an unknown type gets the picture of other files.
     static QPixmap GetCloudFileIconByType(int type);

@@ -14,6 +14,7 @@
 
 #include "KRInput.h"
 #include "KRLocalization.h"
+#include "PageScrim.h"
 
 namespace {
 const char* const kRoleProperty = "kr-button-role";
@@ -70,6 +71,8 @@ KRMessageBox::KRMessageBox(int type, QMessageBox::StandardButtons buttons, QWidg
 {
     setAttribute(Qt::WA_StyledBackground, true);
     setMinimumWidth(360);
+    // The window under the box is shaded while the box shows.
+    new PageScrim(this);
     auto* layout = new QVBoxLayout;
     layout->setContentsMargins(24, 8, 24, 20);
     layout->setSpacing(20);

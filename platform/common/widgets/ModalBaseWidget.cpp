@@ -5,11 +5,14 @@
 
 #include "KRProgressHUD.h"
 #include "KRToast.h"
+#include "PageScrim.h"
 
 ModalBaseWidget::ModalBaseWidget(QWidget* parent, Qt::WindowFlags flags)
     : BaseWidget(parent, flags)
 {
     setWindowModality(Qt::ApplicationModal);
+    // The window under this one is shaded while it shows.
+    new PageScrim(this);
 }
 
 ModalBaseWidget::~ModalBaseWidget() = default;

@@ -65,6 +65,7 @@ protected:
     void initializeGL() override
     {
         initializeOpenGLFunctions();
+        delete m_program;  // of a context that is gone
         m_program = new QOpenGLShaderProgram();
         m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex);
         m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragment);
@@ -75,6 +76,10 @@ protected:
             return;
         }
         glGenTextures(3, m_textures);
+        // A new context (the widget moved to another window) starts with empty textures: the
+        // picture held is uploaded again, or they would show as solid green.
+        m_uploaded = 0;
+        m_texSize = QSize();
         for (GLuint t : m_textures) {
             glBindTexture(GL_TEXTURE_2D, t);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
