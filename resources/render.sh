@@ -65,6 +65,9 @@ done
 render icon_more_20px icon_more_20px_normal.png "#8A92A0" "#F1F3F6"
 render icon_more_20px icon_more_20px_pressed.png "#FFFFFF" "#0078FF"
 
+# The picture of a toast that reports a success (the theme's green).
+render icon_success icon_success.png "#2CC55E"
+
 for name in icon_warning bg_device device_using icon_visitor checkbox_0 checkbox_2 pin_delete \
             player_no_source pip_move_rect icon_delete_white_normal icon_live_willend search sender_btn; do
   render "$name" "$name.png"

@@ -26,6 +26,8 @@ BoxSchoolPlatform::BoxSchoolPlatform(BoxSimulator* box) : QObject(box), m_box(bo
                            Lesson(QStringLiteral("lesson-2"), QStringLiteral("Physics"), int(now + 3600),
                                   int(now + 6300), false)};
     InstallHandlers();
+    // A box on the school platform starts logged out of it, as a real one does.
+    SetStatus(kLogin);
 }
 
 void BoxSchoolPlatform::InstallHandlers() {

@@ -453,7 +453,12 @@ void OVManager::ShowAbout() {
             m_tcpTestController->ShowTool();
         }, Qt::QueuedConnection);
     }
+    if (!m_aboutDlg->isVisible() && !m_aboutDlg->testAttribute(Qt::WA_Moved)) {
+        KRWidgetController::CentreWindow(m_aboutDlg);
+    }
     m_aboutDlg->show();
+    m_aboutDlg->raise();
+    m_aboutDlg->activateWindow();
 }
 
 void OVManager::ShowQRShare(int type, bool statusOnly) {
@@ -485,7 +490,12 @@ RecordWidgetController* OVManager::RecordController(QWidget* parent) {
 QWidget* OVManager::HomeWindow() { return m_homeController ? m_homeController->Widget() : nullptr; }
 
 void OVManager::ShowWarningToast(QWidget* widget, const QString& text) {
-    showOVToastInWidget(widget, text, QPixmap(QStringLiteral(":/icon_warning.png")), 3);
+    showOVToastInWidget(widget, text, ToastIcon(ToastKind::Warning), 3);
+}
+
+// A command the box carried out: the same toast with the picture of a success.
+void OVManager::ShowDoneToast(QWidget* widget, const QString& text) {
+    showOVToastInWidget(widget, text, ToastIcon(ToastKind::Success), 3);
 }
 
 void OVManager::ShowHomeAgain() {
@@ -739,15 +749,15 @@ void OVManager::OnRecordResult(int result) {
         } else if (disk.IsHardDisk()) {
             kind = Text(388);
         }
-        ShowWarningToast(home, Text(372).arg(kind));
+        ShowDoneToast(home, Text(372).arg(kind));
         break;
     }
     case 1:
-        ShowWarningToast(home, Text(370));
+        ShowDoneToast(home, Text(370));
         RecordController(home)->Hide();
         break;
     case 2:
-        ShowWarningToast(home, Text(371));
+        ShowDoneToast(home, Text(371));
         break;
     default:
         break;
@@ -759,7 +769,7 @@ void OVManager::OnCastFailed(quint32, QString message) {
 }
 
 void OVManager::OnShareResult(bool started) {
-    if (m_homeController) ShowWarningToast(HomeWindow(), Text(started ? 382 : 381));
+    if (m_homeController) ShowDoneToast(HomeWindow(), Text(started ? 382 : 381));
 }
 
 void OVManager::OnShareFailed(quint32, QString message) {

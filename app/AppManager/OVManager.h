@@ -174,6 +174,7 @@ private:
     }
     void ShowHomeAgain();
     void ShowWarningToast(QWidget* widget, const QString& text);
+    void ShowDoneToast(QWidget* widget, const QString& text);
     QWidget* HomeWindow();
 
     // Reactions of the windows' signals.

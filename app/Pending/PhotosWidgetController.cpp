@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BaseWidget.h"
 #include "KRLocalization.h"
 
 namespace {
@@ -34,19 +35,21 @@ void PhotosWidgetController::SetStoragePhotoSource(StoragePhotos source) { Stora
 
 QWidget* PhotosWidgetController::Widget() {
     if (KRWidgetController::Widget()) return KRWidgetController::Widget();
-    auto* window = new QWidget();
+    // A window of ours: its own title bar and close button, whatever the desktop draws.
+    auto* window = new BaseWidget(nullptr, Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget* body = window->body();
     if (m_mode == kQRShareChooser) {
         window->setObjectName(QStringLiteral("photos-chooser"));
         window->setWindowTitle(kr::Text(1190));
         window->resize(kChooserWidth, kChooserHeight);
-        auto* layout = new QVBoxLayout(window);
-        m_list = new QListWidget(window);
+        auto* layout = new QVBoxLayout(body);
+        m_list = new QListWidget(body);
         m_list->setObjectName(QStringLiteral("photos-chooser-list"));
         layout->addWidget(m_list, 1);
         auto* row = new QHBoxLayout;
-        m_addLocal = new QPushButton(kr::Text(90410), window);
+        m_addLocal = new QPushButton(kr::Text(90410), body);
         m_addLocal->setObjectName(QStringLiteral("add-local-btn"));
-        m_choose = new QPushButton(kr::Text(90411), window);
+        m_choose = new QPushButton(kr::Text(90411), body);
         m_choose->setObjectName(QStringLiteral("choose-btn"));
         row->addWidget(m_addLocal);
         row->addStretch();

@@ -1,6 +1,8 @@
 #include "KRWidgetController.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 
 KRWidgetController::KRWidgetController(QObject* parent)
@@ -35,11 +37,38 @@ void KRWidgetController::SetWidget(QWidget* widget)
         widget->installEventFilter(this);
 }
 
+void KRWidgetController::CentreWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    window->ensurePolished();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    QRect area;
+    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!parent || !parent->isVisible()) {
+        QWidget* active = QApplication::activeWindow();
+        parent = active && active != window && active->isVisible() ? active : nullptr;
+    }
+    if (parent)
+        area = parent->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (!area.isValid())
+        return;
+    const QPoint topLeft = area.center() - QPoint(window->width() / 2, window->height() / 2);
+    // A child window is placed in its parent's coordinates.
+    window->move(window->isWindow() ? topLeft : window->parentWidget()->mapFromGlobal(topLeft));
+}
+
 void KRWidgetController::Show()
 {
     QWidget* widget = Widget();
     if (!widget)
         return;
+    // A window of its own that nobody placed opens centred, not at the screen's corner.
+    if (widget->isWindow() && !widget->isVisible() && !widget->testAttribute(Qt::WA_Moved))
+        CentreWindow(widget);
     if (widget->isMinimized())
         widget->showNormal();
     else

@@ -21,8 +21,11 @@ public:
     virtual QWidget* Widget();
     virtual void SetWidget(QWidget* widget);
 
-    // Builds (through Widget()) and shows the window, raised and active.
+    // Builds (through Widget()) and shows the window, raised and active. A window that has not
+    // been placed yet opens centred (CentreWindow).
     void Show();
+    // Centres a window on its parent's window, else on the active window, else on its screen.
+    static void CentreWindow(QWidget* window);
     void Hide();
     void Close();
 

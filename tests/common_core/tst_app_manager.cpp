@@ -19,8 +19,13 @@ namespace {
 const QString kAddress = testnet::Address(43);
 const quint16 kDiscoveryPort = testnet::Port(0);
 
+// The messages of the process while a test looks at them.
+QStringList g_messages;
+void KeepMessage(QtMsgType, const QMessageLogContext&, const QString& message) { g_messages << message; }
+
 class TestApp : public AppManager {
 public:
+    using AppManager::InstallTranslator;
     QStringList hooks;
     void OnShowLogin() override { hooks << "ShowLogin"; }
     void OnDisconnected() override {
@@ -261,7 +266,7 @@ private slots:
 
     void logoutReturnsToLogin() {
         QVERIFY(LoginAndHandOver());
-        m_app->Logout(true);
+        m_app->Logout(false);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ReturnToLogin"), 10000);
         QVERIFY(!m_app->hooks.contains("Disconnected"));
         QCOMPARE(m_box->RequestLog().last().value("api").toString(), QString("Logout"));
@@ -403,6 +408,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(dismiss.size(), 1, 10000);
         QVERIFY(finder->GetDevices().isEmpty());
         finder->Stop();
+    }
+    // The program looks for translations beside itself; without that folder it loads none and
+    // says nothing about it.
+    void translationsFolderBesideTheProgram_data() {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("absent") << false;
+        QTest::newRow("present") << true;
+    }
+    void translationsFolderBesideTheProgram() {
+        QFETCH(bool, present);
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/");
+        QDir(folder).removeRecursively();
+        if (present) QVERIFY(QDir().mkpath(folder + QStringLiteral("en")));
+        const QStringList listed = m_app->TranslatorDirectories();
+        g_messages.clear();
+        QtMessageHandler previous = qInstallMessageHandler(&KeepMessage);
+        m_app->InstallTranslator();
+        qInstallMessageHandler(previous);
+        QDir(folder).removeRecursively();
+        QCOMPARE(listed, present ? QStringList{folder} : QStringList());
+        QVERIFY2(g_messages.filter(QStringLiteral("localization directory")).isEmpty(), qPrintable(g_messages.join('\n')));
     }
 };
 

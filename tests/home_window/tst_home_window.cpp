@@ -11,6 +11,8 @@
 #include <QStackedLayout>
 #include <QTouchDevice>
 #include <QtTest>
+
+#include <cmath>
 #include <memory>
 
 #include "ActivitySelectWidget.h"
@@ -164,6 +166,61 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(home.get()));
         QVERIFY(!home->findChild<QPushButton*>(QStringLiteral("whiteboard-btn"))->text().startsWith('#'));
         VERIFY_NO_CLIPPED_TEXT(home.get());
+    }
+
+    // The "more" menu's buttons take the width of their English captions, in either state of the
+    // entries that have two.
+    void moreMenuEnglishTextsFit_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("off") << 0;
+        QTest::newRow("on") << 1;
+    }
+    void moreMenuEnglishTextsFit() {
+        QFETCH(int, state);
+        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+        qunsetenv("ORVANTA_TEXT_IDS");
+        MoreSelectWidget menu(nullptr, state, state, state, state, state, state, state, state);
+        qputenv("ORVANTA_TEXT_IDS", ids);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QPushButton* uibc = menu.findChild<QPushButton*>(QStringLiteral("uibc-btn"));
+        QVERIFY(uibc && !uibc->text().startsWith('#'));
+        VERIFY_NO_CLIPPED_TEXT(&menu);
+    }
+
+    // The notice of a lost box reads on its own bar, whatever the picture below shows.
+    void lostBoxNoticeReadable() {
+        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+        qunsetenv("ORVANTA_TEXT_IDS");
+        PlayerContainer container;
+        qputenv("ORVANTA_TEXT_IDS", ids);
+        auto* picture = new QWidget;
+        picture->setAutoFillBackground(true);
+        QPalette green = picture->palette();
+        green.setColor(QPalette::Window, QColor(0, 200, 0));
+        picture->setPalette(green);
+        container.AddPlayerWidget(picture);
+        container.SetDisableMode(1);
+        container.resize(640, 360);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        auto* text = container.findChild<QLabel*>(QStringLiteral("net-error-text"));
+        QVERIFY(text && text->isVisible());
+        const QImage shot = container.grab().toImage();
+        // A point of the bar right of its text: the bar's own colour.
+        const QPoint barPoint = text->mapTo(&container, QPoint(text->width() + 20, text->height() / 2));
+        QVERIFY(barPoint.x() < shot.width());
+        const QColor bar = shot.pixelColor(barPoint);
+        const QColor ink = text->palette().color(text->foregroundRole());
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double a = luminance(bar), b = luminance(ink);
+        const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("text %1 on bar %2: contrast %3")
+                                                 .arg(ink.name(), bar.name()).arg(contrast)));
+        QVERIFY(bar != QColor(0, 200, 0));
     }
 
     // ---- bottom menu ----

@@ -81,11 +81,12 @@ void TestHomeWiring::initTestCase() {
 void TestHomeWiring::cleanupTestCase() { delete m_box; }
 
 void TestHomeWiring::init() {
+    // A lesson left by the last test ends first: its logout must not meet the next login.
+    EndClass();
     if (!m_manager->LoginController() || m_manager->GetDataCenter()->GetLoginInfo().IsLoggedIn()) {
         m_manager->ResetToLogin();
     }
     QTRY_VERIFY(!ConnectManager::ShareInstance()->IsConnected());
-    m_manager->GetDataCenter()->UpdateHDKTStatus(0);
     shell::LoginThroughWindow(m_manager, m_box, false);
     QVERIFY(!QTest::currentTestFailed());
     m_box->ClearRequestLog();
@@ -99,26 +100,28 @@ void TestHomeWiring::requestReachesBox_data() {
 
     QTest::newRow("record off starts") << HomeRequest([](HomeWidgetController* h) { emit h->recordClicked(false); })
                                        << "RecordControl" << QVariantMap{{"Operate", 1}};
-    QTest::newRow("share") << HomeRequest([](HomeWidgetController* h) { emit h->shareClicked(true, {"u1", "u2"}); })
-                           << "ShareControl"
-                           << QVariantMap{{"Start", true}, {"FileList", QStringList{"u1", "u2"}}};
-    QTest::newRow("share off") << HomeRequest([](HomeWidgetController* h) { emit h->shareClicked(false, {}); })
+    // Share, annotation and whiteboard report the state before the click, as the cast button does.
+    QTest::newRow("share on") << HomeRequest([](HomeWidgetController* h) { emit h->shareClicked(false, {"u1", "u2"}); })
+                              << "ShareControl"
+                              << QVariantMap{{"Start", true}, {"FileList", QStringList{"u1", "u2"}}};
+    QTest::newRow("share off") << HomeRequest([](HomeWidgetController* h) { emit h->shareClicked(true, {}); })
                                << "ShareControl" << QVariantMap{{"Start", false}};
-    QTest::newRow("annotation") << HomeRequest([](HomeWidgetController* h) { emit h->anotationClicked(true); })
-                                << "AnnotationControl" << QVariantMap{{"Start", true}, {"BoardType", 1}};
-    QTest::newRow("annotation off") << HomeRequest([](HomeWidgetController* h) { emit h->anotationClicked(false); })
+    QTest::newRow("annotation on") << HomeRequest([](HomeWidgetController* h) { emit h->anotationClicked(false); })
+                                   << "AnnotationControl" << QVariantMap{{"Start", true}, {"BoardType", 1}};
+    QTest::newRow("annotation off") << HomeRequest([](HomeWidgetController* h) { emit h->anotationClicked(true); })
                                     << "AnnotationControl" << QVariantMap{{"Start", false}, {"BoardType", 1}};
-    QTest::newRow("whiteboard") << HomeRequest([](HomeWidgetController* h) { emit h->whiteboardClicked(true); })
-                                << "AnnotationControl" << QVariantMap{{"Start", true}, {"BoardType", 2}};
+    QTest::newRow("whiteboard on") << HomeRequest([](HomeWidgetController* h) { emit h->whiteboardClicked(false); })
+                                   << "AnnotationControl" << QVariantMap{{"Start", true}, {"BoardType", 2}};
     // The cast button reports the state before the click.
     QTest::newRow("cast on") << HomeRequest([](HomeWidgetController* h) { emit h->castClicked(false); })
                              << "CastControl" << QVariantMap{{"Start", true}};
     QTest::newRow("cast off") << HomeRequest([](HomeWidgetController* h) { emit h->castClicked(true); })
                               << "CastControl" << QVariantMap{{"Start", false}};
+    // Stand-by keeps the lesson for a return; a logout ends it.
     QTest::newRow("logout stand-by") << HomeRequest([](HomeWidgetController* h) { emit h->logout(true); })
-                                     << "Logout" << QVariantMap{{"EndLesson", true}};
+                                     << "Logout" << QVariantMap{{"EndLesson", false}};
     QTest::newRow("logout") << HomeRequest([](HomeWidgetController* h) { emit h->logout(false); })
-                            << "Logout" << QVariantMap{{"EndLesson", false}};
+                            << "Logout" << QVariantMap{{"EndLesson", true}};
 }
 
 void TestHomeWiring::requestReachesBox() {

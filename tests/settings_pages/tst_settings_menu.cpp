@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 #include "TestNet.h"
@@ -13,7 +14,10 @@
 #include "DataCenter.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "BaseSettingsWidget.h"
 #include "KRInput.h"
+#include "KRLocalization.h"
+#include "KRProgressHUD.h"
 #include "KRMessageBox.h"
 #include "KRNotificationCenter.h"
 #include "LocalSettings.h"
@@ -415,6 +419,38 @@ private slots:
         QCOMPARE(settings->Menu()->geometry(),
                  QRect((desktop.width() - 700) / 2, (desktop.height() - 680) / 2, 700, 680));
         QCOMPARE(settings->Menu()->sizeHint(), QSize(700, 680));
+    }
+
+    // Pages with long rows open whole: the window is as wide as its widest page needs (never less
+    // than the stored size), with the English texts.
+    void widePagesShowWhole_data() {
+        QTest::addColumn<int>("entry");
+        for (int entry : {85, 103, 96, 93, 104, 90, 108}) QTest::newRow(qPrintable(QString::number(entry))) << entry;
+    }
+    void widePagesShowWhole() {
+        QFETCH(int, entry);
+        struct EnglishTexts {
+            QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+            EnglishTexts() { qunsetenv("ORVANTA_TEXT_IDS"); }
+            ~EnglishTexts() { qputenv("ORVANTA_TEXT_IDS", ids); }
+        } english;
+        const QString title = KRLocalization::ShareInstance()->krString(entry);
+        QVERIFY(!title.startsWith('#'));
+        SettingsMenuController* settings = Open(title);
+        QVERIFY(settings);
+        QCOMPARE(CheckedText(settings), title);
+        auto* page = qobject_cast<BaseSettingsWidget*>(settings->Menu()->ShownPage());
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!KRProgressHUD::HUDForWidget(page->LoadingHost()) ||
+                                     !KRProgressHUD::HUDForWidget(page->LoadingHost())->isVisible(),
+                                 10000);
+        QScrollArea* area = page->ScrollArea();
+        QTRY_VERIFY2_WITH_TIMEOUT(area->viewport()->width() >= area->widget()->minimumSizeHint().width(),
+                                  qPrintable(QStringLiteral("the page needs %1 px, shows %2")
+                                                 .arg(area->widget()->minimumSizeHint().width())
+                                                 .arg(area->viewport()->width())),
+                                  5000);
+        QVERIFY(settings->Menu()->width() >= kSettingsWindowWidth);
     }
 
     void storedSize_data() {

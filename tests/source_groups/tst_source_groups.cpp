@@ -274,7 +274,7 @@ private slots:
         auto c = ShownGroups({GroupJson(3, "g3", 0)});
         // The home controller's connection: the menu's shareClicked to AppManager::Share.
         connect(c.get(), &SourceGroupWidgetController::shareClicked, m_app.get(),
-                [this](bool checked, QStringList uuids) { m_app->Share(!checked, uuids); });
+                [this](bool checked, QStringList uuids) { m_app->Share(checked, uuids); });
         QSignalSpy shared(c.get(), &SourceGroupWidgetController::shareClicked);
         QSignalSpy shown(c.get(), &SourceBaseWidgetController::sourceClicked);
         QWidget* viewport = c->GroupWidget()->ListView()->viewport();

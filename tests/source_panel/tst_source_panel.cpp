@@ -14,6 +14,9 @@
 #include <QTouchEvent>
 #include <QtTest>
 
+#include <QClipboard>
+#include <QListView>
+
 #include "BookMarkEditWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -823,6 +826,48 @@ private slots:
         QCOMPARE(url->text(), QString("https://"));
         QTRY_VERIFY(url->hasFocus());
         QVERIFY(!dialog.PrefixList()->isVisible());
+    }
+
+    // The address keeps what the user types or pastes; a scheme of the user's own replaces a
+    // picked prefix.
+    void addressKeepsTheUsersScheme_data() {
+        QTest::addColumn<int>("prefixRow");  // -1: none picked
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("typed whole") << -1 << "http://example.com" << false << "http://example.com";
+        QTest::newRow("typed after https") << 1 << "http://example.com" << false << "http://example.com";
+        QTest::newRow("typed after http www") << 2 << "https://www.example.com" << false << "https://www.example.com";
+        QTest::newRow("host after prefix") << 1 << "example.com" << false << "https://example.com";
+        QTest::newRow("pasted after https") << 1 << "http://example.com/a?b=1" << true << "http://example.com/a?b=1";
+        QTest::newRow("pasted whole") << -1 << "ftp://files.example.com" << true << "ftp://files.example.com";
+    }
+    void addressKeepsTheUsersScheme() {
+        QFETCH(int, prefixRow);
+        QFETCH(QString, typed);
+        QFETCH(bool, paste);
+        QFETCH(QString, address);
+        BookMarkEditWidget dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        KRLineEdit* url = dialog.InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit();
+        QTest::mouseClick(url, Qt::LeftButton);
+        QTRY_VERIFY(url->hasFocus());
+        QTRY_VERIFY(dialog.PrefixList()->isVisible());
+        if (prefixRow >= 0) {
+            QListView* list = dialog.PrefixList();
+            const QRect row = list->visualRect(list->model()->index(prefixRow, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            QTRY_VERIFY(url->hasFocus());
+        }
+        if (paste) {
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keyClick(url, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(url, typed);
+        }
+        QCOMPARE(url->text(), address);
+        QCOMPARE(dialog.SecondInputText(), address);
     }
 
     void refusalKeepsDialogAndText() {

@@ -70,6 +70,8 @@ constexpr int kHDKTActivity = 5;
 constexpr int kKoltaInClass = 4;
 // UIBC is offered by this feature bit.
 constexpr int kUIBCFeature = 1;
+// The text of a screenshot that could not be taken or saved.
+constexpr int kTextScreenshotFailed = 739;
 
 const char* const kNames[] = {
     "feature support update", "annotation status changed", "cast status changed", "record status changed",
@@ -735,7 +737,11 @@ void HomeWidgetController::DealSnapshot(ApiResponse* response) {
     if (paths.isEmpty() || answer->GetResult() != 0) {
         m_capturePending = false;
         HideBusy();
-        Toast(answer->GetMessage());
+        DropScreenshot();
+        // A refusal says why in its message; an answer without a picture, or a refusal without
+        // words, gets the failed screenshot's text.
+        const QString message = answer->GetResult() != 0 ? answer->GetMessage().trimmed() : QString();
+        Toast(message.isEmpty() ? Text(kTextScreenshotFailed) : message);
         return;
     }
     if (!shot->DownloadScreenshots(paths)) {

@@ -114,8 +114,13 @@ QHBoxLayout* MoreSelectWidget::AddRow(QVBoxLayout* column, int spacing) {
 void MoreSelectWidget::AddButton(int section, QHBoxLayout* row, int id, const char* name, int textId) {
     auto* button = new QPushButton(kr::Text(textId));
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(kButtonWidth, kButtonHeight);
+    button->setFixedHeight(kButtonHeight);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(button, id);
     row->addWidget(button);
+    // The width is a least one: a longer caption widens its button rather than being cut. The
+    // caption is measured in the menu's own font, known once the button is polished.
+    button->ensurePolished();
+    button->setMinimumWidth(qMax(kButtonWidth, button->sizeHint().width()));
     m_sections[section].append(id);
 }

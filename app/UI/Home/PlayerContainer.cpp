@@ -9,6 +9,7 @@
 
 #include "CampusLiveEndToast.h"
 #include "KRLocalization.h"
+#include "KRQssReader.h"
 
 namespace {
 constexpr int kSubscreenBar = 30;
@@ -35,6 +36,9 @@ DisableWidget::DisableWidget(QWidget* parent) : KRWidget(parent) {
     bar->addStretch();
     layout->addWidget(m_bar);
     layout->addStretch();
+    // The cover stands beside the live picture, not inside it: it takes the picture's sheet itself
+    // so that its notice reads white on its own bar, whatever the picture shows below.
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("home_player_widget.qss")));
 }
 
 PlayerContainer::PlayerContainer(QWidget* parent) : KRWidget(parent) {

@@ -1,11 +1,15 @@
 #include "SettingsMenu.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "AppManager.h"
@@ -127,6 +131,8 @@ void SettingsMenu::OnButtonToggled(int id, bool checked) {
 void SettingsMenu::TakeShownPage() {
     QWidget* page = m_shownPage;
     m_shownPage = nullptr;
+    if (m_watchedContent) m_watchedContent->removeEventFilter(this);
+    m_watchedContent = nullptr;
     if (!page) return;
     m_pages->RemoveWidget(page);
     page->hide();
@@ -141,6 +147,58 @@ void SettingsMenu::ShowPage(QWidget* page) {
     m_pages->AddWidget(page);
     m_pages->ShowWidget(page);
     page->show();
+    // A page fills its rows when the box answers: the window follows when they need more room.
+    if (auto* area = page->findChild<QScrollArea*>()) m_watchedContent = area->widget();
+    if (m_watchedContent) m_watchedContent->installEventFilter(this);
+    FitShownPage();
+}
+
+int SettingsMenu::PageWidth(QWidget* page) {
+    if (!page) return 0;
+    page->ensurePolished();
+    auto* area = page->findChild<QScrollArea*>();
+    QWidget* content = area ? area->widget() : nullptr;
+    if (!content) return page->minimumSizeHint().width();
+    const int least = qMax(content->minimumSizeHint().width(), content->minimumWidth());
+    // Room for the vertical scroll bar too: a long page shows one.
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    return least + 2 * area->frameWidth() + bar;
+}
+
+int SettingsMenu::MenuWidth() {
+    if (layout()) layout()->activate();
+    return width() - m_pages->width();
+}
+
+int SettingsMenu::WholePagesWidth() {
+    int widest = 0;
+    if (m_callback) {
+        for (QPushButton* button : Buttons()) widest = qMax(widest, PageWidth(m_callback->PageWidget(m_buttons->id(button))));
+    }
+    return MenuWidth() + widest;
+}
+
+void SettingsMenu::FitShownPage() {
+    m_fitQueued = false;
+    if (!isVisible() || !m_shownPage || isMaximized() || isFullScreen()) return;
+    const int wanted = MenuWidth() + PageWidth(m_shownPage);
+    if (wanted <= width()) return;
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(wanted, height()));
+    const int newWidth = qMin(wanted, area.width());
+    if (newWidth <= width()) return;
+    // Grows about its centre and stays on its screen.
+    int x = geometry().x() - (newWidth - width()) / 2;
+    x = qBound(area.left(), x, area.left() + area.width() - newWidth);
+    setGeometry(x, geometry().y(), newWidth, height());
+}
+
+bool SettingsMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedContent && event->type() == QEvent::LayoutRequest && !m_fitQueued) {
+        m_fitQueued = true;
+        QTimer::singleShot(0, this, &SettingsMenu::FitShownPage);
+    }
+    return BaseWidget::eventFilter(watched, event);
 }
 
 QSize SettingsMenu::sizeHint() const { return SettingsWindowSize(); }

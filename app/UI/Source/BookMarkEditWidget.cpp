@@ -1,6 +1,7 @@
 #include "BookMarkEditWidget.h"
 
 #include <QListView>
+#include <QRegularExpression>
 #include <QScroller>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     url->lineEdit()->setMaxLength(kMaxUrlLength);
     m_inputs->addInput(url);
     connect(url->lineEdit(), &QLineEdit::textChanged, this, &BookMarkEditWidget::updateAcceptButtonsStatus);
+    connect(url->lineEdit(), &QLineEdit::textEdited, this, &BookMarkEditWidget::OnUrlEdited);
     connect(url->lineEdit(), &KRLineEdit::focusIn, this, &BookMarkEditWidget::OnUrlFocusIn);
     connect(url->lineEdit(), &KRLineEdit::focusOut, this, [this] { m_prefixView->hide(); });
 
@@ -147,4 +149,16 @@ void BookMarkEditWidget::OnPrefixClicked(const QModelIndex& index) {
     // The focus coming back must not reopen the list.
     m_prefixPicked = true;
     url->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void BookMarkEditWidget::OnUrlEdited(const QString& text) {
+    // An address typed or pasted behind a picked prefix brings its own scheme: the user's one
+    // stays and the prefix goes ("https://" + "http://host" is "http://host").
+    static const QRegularExpression doubled(QStringLiteral("^(?:https?://(?:www\\.)?)([a-z][a-z0-9+.-]*://.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = doubled.match(text);
+    if (!match.hasMatch()) return;
+    KRInput* url = InputWithTag(TagUrl);
+    if (!url) return;
+    url->lineEdit()->setText(match.captured(1));
 }

@@ -44,6 +44,7 @@ protected:
 private:
     KRInput* CreateInput(const QString& title, const QString& placeholder);
     void OnUrlFocusIn();
+    void OnUrlEdited(const QString& text);
     void OnPrefixClicked(const QModelIndex& index);
 
     KRInputGroup* m_inputs = nullptr;

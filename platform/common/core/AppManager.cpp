@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QLocale>
 #include <QSysInfo>
@@ -95,7 +96,10 @@ QString AppManager::AppVersionFilePath() {
 }
 
 QStringList AppManager::TranslatorDirectories() {
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/translations/")};
+    // The translations stand beside the program when it has any; a program without them loads
+    // none and has nothing to report.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/");
+    return QFileInfo(beside).isDir() ? QStringList{beside} : QStringList();
 }
 
 QString AppManager::Language() {
@@ -250,6 +254,9 @@ void AppManager::StartStatusSync() {
     if (!disks->IsSubscribed()) disks->LoadData();
     QRShareStatusNotifyManager* qrShare = Manager(m_qrShareNotifyManager);
     if (!qrShare->IsSubscribed()) qrShare->LoadData();
+    // The school platform's status is read as it stands when the subscription starts (a box's
+    // platform is at some step before it pushes a change); the rest arrive as pushes.
+    Manager(m_klStatusNotifyManager)->SetRequestType(ApiManager::kRequestTypeSubscribe);
     // The classroom statuses and the online classroom's loss of authorisation arrive as pushes.
     for (ApiManager* m : std::initializer_list<ApiManager*>{Manager(m_hdktStatusNotifyManager),
                                                              Manager(m_olcrStatusNotifyManager),
@@ -296,18 +303,18 @@ void AppManager::Record(int operate) {
     m->LoadData();
 }
 
-void AppManager::Share(bool start, QStringList files) {
+void AppManager::Share(bool sharing, QStringList files) {
     ShareControlManager* m = Manager(m_shareManager);
-    m->SetStart(start);
+    m->SetStart(!sharing);
     m->OnStartChanged();
     m->SetFileList(files);
     m->OnFileListChanged();
     m->LoadData();
 }
 
-void AppManager::Annotation(bool start, int boardType) {
+void AppManager::Annotation(bool running, int boardType) {
     AnnotationControlManager* m = Manager(m_annotationManager);
-    m->SetStart(start);
+    m->SetStart(!running);
     m->OnStartChanged();
     m->SetBoardType(boardType);
     m->OnBoardTypeChanged();
@@ -316,7 +323,7 @@ void AppManager::Annotation(bool start, int boardType) {
 
 void AppManager::ApplyRemote() { Manager(m_applyRemoteManager)->LoadData(); }
 
-void AppManager::Logout(bool endLesson) {
+void AppManager::Logout(bool standBy) {
     StopReLogin();
     if (!ConnectManager::ShareInstance()->IsLoggedIn()) {
         QMetaObject::invokeMethod(this, [this]() { OnReturnToLogin(); }, Qt::QueuedConnection);  // hook 8
@@ -324,7 +331,7 @@ void AppManager::Logout(bool endLesson) {
     }
     m_loggingOut = true;
     LogoutManager* m = Manager(m_logoutManager);
-    m->SetEndLesson(endLesson);
+    m->SetEndLesson(!standBy);
     m->OnEndLessonChanged();
     m->LoadData();
 }

@@ -74,10 +74,13 @@ public:
     bool StartOrvanta();
     void StopOrvanta();
     void Record(int operate);
-    void Share(bool start, QStringList files);
-    void Annotation(bool start, int boardType);
+    // Share and Annotation take the state the feature is in now, as the buttons report it: true
+    // (running) stops it, false starts it.
+    void Share(bool sharing, QStringList files);
+    void Annotation(bool running, int boardType);
     void ApplyRemote();
-    void Logout(bool endLesson);
+    // standBy keeps the lesson on the box for a later return; false ends it.
+    void Logout(bool standBy);
     // Ends the session locally: relogin and status sync stop, the connection closes, box state is cleared.
     void Reset();
     void StartReLogin();

@@ -63,6 +63,9 @@ void KRToast::Place()
 
 KRToast* KRToast::showToastInWidget(QWidget* widget, const QString& text, const QPixmap& icon, unsigned seconds)
 {
+    // A notice without words tells nothing: a picture alone would only flash.
+    if (text.trimmed().isEmpty())
+        return nullptr;
     if (widget) {
         const auto old = widget->findChildren<KRToast*>(QString(), Qt::FindDirectChildrenOnly);
         for (KRToast* toast : old)
@@ -84,4 +87,10 @@ KRToast* KRToast::showToastInWidget(QWidget* widget, const QString& text, const 
 void showOVToastInWidget(QWidget* widget, QString text, QPixmap icon, unsigned seconds)
 {
     KRToast::showToastInWidget(widget, text, icon, seconds);
+}
+
+QPixmap ToastIcon(ToastKind kind)
+{
+    return QPixmap(kind == ToastKind::Success ? QStringLiteral(":/icon_success.png")
+                                              : QStringLiteral(":/icon_warning.png"));
 }

@@ -11,7 +11,7 @@
 class COMMON_EXPORT KRToast : public KRWidget {
     Q_OBJECT
 public:
-    // seconds 0 means 2 seconds.
+    // seconds 0 means 2 seconds. An empty text shows nothing and returns null.
     static KRToast* showToastInWidget(QWidget* widget, const QString& text, const QPixmap& icon = QPixmap(),
                                       unsigned seconds = 3);
 
@@ -26,5 +26,10 @@ private:
     class QLabel* m_text = nullptr;
 };
 
-// The program's toast call: text and picture over the widget for the given seconds.
+// The program's toast call: text and picture over the widget for the given seconds. An empty text
+// shows nothing.
 COMMON_EXPORT void showOVToastInWidget(QWidget* widget, QString text, QPixmap icon = QPixmap(), unsigned seconds = 3);
+
+// What a toast reports, and the picture that goes with it.
+enum class ToastKind { Success, Warning };
+COMMON_EXPORT QPixmap ToastIcon(ToastKind kind);

@@ -5,6 +5,7 @@
 
 #include "KRProgressHUD.h"
 #include "KRToast.h"
+#include "KRWidgetController.h"
 #include "PageScrim.h"
 
 ModalBaseWidget::ModalBaseWidget(QWidget* parent, Qt::WindowFlags flags)
@@ -22,13 +23,8 @@ void ModalBaseWidget::show()
     if (!m_placed) {
         m_placed = true;
         resize(size().expandedTo(sizeHint()));
-        QRect area;
-        if (parentWidget())
-            area = parentWidget()->window()->frameGeometry();
-        else if (QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->availableGeometry();
-        if (area.isValid())
-            move(area.center() - QPoint(width() / 2, height() / 2));
+        // Over the window it belongs to: its parent's, else the one the user works in.
+        KRWidgetController::CentreWindow(this);
     }
     QWidget::show();
     raise();
