@@ -55,6 +55,7 @@ constexpr int kRemainingTimeOver = -1;
 constexpr int kFiveMinutes = 300;
 // Titles of the remaining-time and network boxes: each window names itself in its title bar.
 constexpr int kRemainingTimeTitle = 90601;
+const char kRemainingTimeBox[] = "orvantaRemainingTime";
 constexpr int kNetworkTitle = 90602;
 constexpr int kOneMinute = 60;
 constexpr int kNetworkWifi = 2;
@@ -919,13 +920,20 @@ void HDKTClassroomManager::OnRemainingTime(int seconds) {
 }
 
 void HDKTClassroomManager::ShowRemainingTimeDialog(int seconds) {
+    const QString text = kr::Text(1411).arg(seconds / 60).arg(kDelayMinutes);
+    // One box: a later push updates the one that is open.
+    if (m_notice && m_notice->property(kRemainingTimeBox).toBool()) {
+        m_notice->setMessage(text);
+        return;
+    }
     DropNotice();
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::NoButton, m_parent);
     m_notice = box;
     box->setTitle(kr::Text(kRemainingTimeTitle));
     box->addButton(kr::Text(1410), QMessageBox::AcceptRole);
     box->addButton(kr::Text(1409), QMessageBox::RejectRole);
-    box->setMessage(kr::Text(1411).arg(seconds / 60).arg(kDelayMinutes));
+    box->setProperty(kRemainingTimeBox, true);
+    box->setMessage(text);
     // Every end of the box also reports closed: only the first reaction of this box counts.
     QPointer<KRMessageBox> guard(box);
     auto answer = [this, guard](int duration) {

@@ -521,11 +521,16 @@ void TestClassroom::remainingTimeBoxAndDelay() {
     m_classroom->PushRemainingTime(200);
     QTRY_VERIFY_WITH_TIMEOUT(Classroom()->NoticeBox(), kWaitMs);
     QPointer<KRMessageBox> first = Classroom()->NoticeBox();
+    // Later pushes update the one box; twenty of them leave one box.
+    for (int seconds = 1200; seconds > 60; seconds -= 60) m_classroom->PushRemainingTime(seconds);
     m_classroom->PushRemainingTime(90);
-    QTRY_VERIFY_WITH_TIMEOUT(Classroom()->NoticeBox() && Classroom()->NoticeBox() != first, kWaitMs);
-    QTRY_VERIFY(!first);
+    QTRY_COMPARE_WITH_TIMEOUT(Classroom()->NoticeBox()->message(),
+                              QString("The lesson ends in 1 minutes. Prolong it by 10 minutes?"), kWaitMs);
+    QCOMPARE(Classroom()->NoticeBox(), first.data());
+    int shown = 0;
+    for (QWidget* w : QApplication::allWidgets()) shown += qobject_cast<KRMessageBox*>(w) && w->isVisible();
+    QCOMPARE(shown, 1);
     KRMessageBox* box = Classroom()->NoticeBox();
-    QCOMPARE(box->message(), QString("The lesson ends in 1 minutes. Prolong it by 10 minutes?"));
     QVERIFY(box->isVisible());
     QVERIFY(Requests(m_box, "OLCRDelayCourse").isEmpty());
 

@@ -25,6 +25,8 @@
 #include "KRInput.h"
 #include "KRMessageBox.h"
 #include "LocalSettings.h"
+#include "LoginWidget.h"
+#include "LoginWidgetController.h"
 #include "NamePwdItemDelegate.h"
 #include "OLCRLoginWidget.h"
 #include "OLCRLoginWidgetController.h"
@@ -149,6 +151,8 @@ private slots:
 
     void failedSecondLoginKeepsToken();
     void statusChangesDuringCheckSyncOnce();
+    void deviceLoginSendsPasswordForOwnLessonOnly_data();
+    void deviceLoginSendsPasswordForOwnLessonOnly();
     void pictureOnlyFromTheCloud_data();
     void pictureOnlyFromTheCloud();
     void secretsNeverInClear();
@@ -1062,6 +1066,70 @@ void TestCloudAccount::statusChangesDuringCheckSyncOnce() {
     QVERIFY(checked.wait(kWaitMs));
     QVERIFY(m_trip.Run());
     QCOMPARE(Requests(m_box, "HDKTSyncAccount").size(), 1);
+}
+
+// A box chosen for control that announces a running cloud lesson: the saved account's password
+// goes with the status pushes only when the lesson is the account's own.
+void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly_data() {
+    QTest::addColumn<QString>("lessonTeacher");
+    QTest::addColumn<int>("teacherKind");
+    QTest::addColumn<bool>("passwordSent");
+    QTest::newRow("own lesson, kind 2") << kAdaId << 2 << true;
+    QTest::newRow("own lesson, kind 3") << kAdaId << 3 << true;
+    QTest::newRow("another teacher's lesson, kind 2") << "u-mallory" << 2 << false;
+    QTest::newRow("another teacher's lesson, kind 3") << "u-mallory" << 3 << false;
+    QTest::newRow("a lesson of no teacher") << "" << 2 << false;
+}
+
+void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly() {
+    QFETCH(QString, lessonTeacher);
+    QFETCH(int, teacherKind);
+    QFETCH(bool, passwordSent);
+    Manager()->ResetToLogin();
+    QTRY_VERIFY_WITH_TIMEOUT(!ConnectManager::ShareInstance()->IsConnected(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+    Classroom()->ResetCloudLogin();
+    Data()->UpdateCloudLoginStatus(0);
+    Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, true, kAdaId));
+    SetLessonTeacher(lessonTeacher);
+    Device device = shell::FoundDevice(m_box);
+    QVERIFY(!device.GetHWId().isEmpty());
+    device.SetStatus(2);
+    device.SetTeacherKind(teacherKind);
+    device.SetClassTeacherId(lessonTeacher);
+    m_box->ClearRequestLog();
+    Manager()->LoginController()->OnDeviceSelected(device, false);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
+    // The first status push of a lesson hands the account over.
+    m_classroom->SetHDKTStatus(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!Requests(m_box, "HDKTSyncAccount").isEmpty(), kWaitMs);
+    if (passwordSent) {
+        m_classroom->SetHDKTStatus(3);
+        QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 3, kWaitMs);
+        QVERIFY(m_trip.Run());
+    } else {
+        // The lesson ends on the box and here, so that the next login finds none: another
+        // teacher's lesson has been left already (back to the box list), one of nobody ends now.
+        m_classroom->SetHDKTStatus(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+        Classroom()->ClearLoginAccount();
+        if (Data()->GetHDKTStatus() != 0) Data()->UpdateHDKTStatus(0);
+        // Back on the box for the next test; a choice made while the list still settles is
+        // made again.
+        bool home = false;
+        for (int attempt = 0; attempt < 5 && !home; ++attempt) {
+            QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController() && !shell::FoundDevice(m_box).GetHWId().isEmpty(), kWaitMs);
+            static_cast<LoginWidget*>(Manager()->LoginController()->Widget())->SelectForControl(shell::FoundDevice(m_box));
+            home = QTest::qWaitFor([] { return Manager()->HomeController() != nullptr; }, 3000);
+        }
+        QVERIFY(home);
+    }
+    // The log redacts every password field, set or not: the name tells what went.
+    for (const QJsonObject& sync : Requests(m_box, "HDKTSyncAccount"))
+        QCOMPARE(sync.value("Data").toObject().value("UserName").toString(), passwordSent ? kAda : QString());
+    QCOMPARE(m_classroom->LastSync().value("Password").toString(), passwordSent ? kAdaPassword : QString());
 }
 
 void TestCloudAccount::pictureOnlyFromTheCloud_data() {

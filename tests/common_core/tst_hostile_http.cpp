@@ -16,12 +16,14 @@
 #include <memory>
 #include <zlib.h>
 
+#include "CapturedLog.h"
 #include "ProcessProbes.h"
 #include "TestNet.h"
 #include "AppManager.h"
 #include "BoxSimulator.h"
 #include "DataCenter.h"
 #include "DownloadGuard.h"
+#include "HttpDownloadCacheManager.h"
 #include "HttpDownloadFileManager.h"
 #include "ImageLoaderManager.h"
 #include "UploadCloudFileManager.h"
@@ -44,6 +46,28 @@ QByteArray Gzip(const QByteArray& data) {
     s.avail_out = static_cast<uInt>(out.size());
     deflate(&s, Z_FINISH);
     out.truncate(static_cast<int>(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+// The gzip form of size zero bytes, made a block at a time (the whole is never held).
+QByteArray GzipBomb(qint64 size) {
+    z_stream s{};
+    deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    const QByteArray zeros(4 * 1024 * 1024, '\0');
+    QByteArray out;
+    char step[64 * 1024];
+    for (qint64 done = 0; done < size; done += zeros.size()) {
+        const bool last = done + zeros.size() >= size;
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        s.avail_in = static_cast<uInt>(qMin<qint64>(zeros.size(), size - done));
+        do {
+            s.next_out = reinterpret_cast<Bytef*>(step);
+            s.avail_out = sizeof(step);
+            deflate(&s, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(step, int(sizeof(step) - s.avail_out));
+        } while (s.avail_out == 0);
+    }
     deflateEnd(&s);
     return out;
 }
@@ -79,6 +103,18 @@ public:
     int Connections() const { return m_connections; }
     qint64 EndlessSent() const { return m_endlessSent; }
     bool EndlessGaveUp() const { return m_endlessGaveUp; }
+
+    // The body in chunks of the chunked transfer coding, with no length announced.
+    static void AnswerChunked(QTcpSocket* socket, const QByteArray& body, const QByteArray& headers) {
+        socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n" + headers + "\r\n");
+        constexpr int kChunk = 16 * 1024;
+        for (int at = 0; at < body.size(); at += kChunk) {
+            const QByteArray chunk = body.mid(at, kChunk);
+            socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        }
+        socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
+    }
 
     static void Answer(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& headers = {}) {
         socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
@@ -218,6 +254,105 @@ private slots:
         QCOMPARE(failed.first().at(1).toString(), QString("answer too large"));
         const qint64 grown = StatusKiB("VmHWM") - before;
         qInfo("%s: %lld KiB sent, peak grew %lld KiB", qPrintable(endpoint), server.EndlessSent() / 1024, grown);
+        QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
+    }
+
+    // A gzip bomb (a small body that inflates to 512 MiB), sent although every request asks for
+    // the body as it is, announced with a length or chunked without one: each path fails with its
+    // reason, none inflates it beyond its bound, and the process barely grows.
+    void encodedAnswerIsBounded_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("chunked");
+        for (const char* path : {"json", "upload answer", "box upload answer", "cached picture", "loaded picture", "save"}) {
+            QTest::addRow("%s, with length", path) << QString(path) << false;
+            QTest::addRow("%s, chunked", path) << QString(path) << true;
+        }
+    }
+    void encodedAnswerIsBounded() {
+        QFETCH(QString, path);
+        QFETCH(bool, chunked);
+        constexpr qint64 kGrowthBoundKiB = 32 * 1024;
+        static const QByteArray bomb = GzipBomb(512LL * 1024 * 1024);
+        TestHttpServer server;
+        QVERIFY(server.Listen(m_address, UploadToBoxManager::kBoxFilePort));
+        QByteArray asked;
+        server.SetHandler([&](QTcpSocket* socket, const TestHttpServer::Request& request) {
+            asked = request.head.toLower();
+            const QByteArray headers = "Content-Encoding: gzip\r\nContent-Type: application/json\r\n";
+            if (chunked)
+                TestHttpServer::AnswerChunked(socket, bomb, headers);
+            else
+                TestHttpServer::Answer(socket, 200, bomb, headers);
+        });
+        const QString file = MakeFile("bomb-upload.bin", 1000);
+        const QString url = QStringLiteral("http://%1:%2/file?path=/p.png").arg(m_address).arg(UploadToBoxManager::kBoxFilePort);
+        CapturedLog log;
+        CapturedLog::Install(&log);
+        ResetPeak();
+        const qint64 before = StatusKiB("VmHWM");
+        QString reason;
+        if (path == "json" || path == "upload answer" || path == "box upload answer") {
+            std::unique_ptr<HttpApiManager> manager;
+            if (path == "json") {
+                auto* check = new QRShareCheckDuplicateApiManager;
+                check->SetFileIds({"a"});
+                manager.reset(check);
+            } else if (path == "upload answer") {
+                auto* upload = new UploadCloudFileManager;
+                upload->SetFileList({file});
+                upload->SetIDList({"id-1"});
+                manager.reset(upload);
+            } else {
+                auto* upload = new UploadGroupFileManager;
+                upload->SetUploadId(7);
+                upload->SetFileList({file});
+                manager.reset(upload);
+            }
+            QSignalSpy failed(manager.get(), &HttpApiManager::callApiFailed);
+            QSignalSpy succeeded(manager.get(), &HttpApiManager::callApiSucceed);
+            manager->LoadData();
+            QVERIFY(failed.wait(kWaitMs));
+            QCOMPARE(succeeded.count(), 0);
+            reason = failed.first().at(1).toString();
+        } else if (path == "cached picture") {
+            HttpDownloadCacheManager download;
+            HttpDownloadPair pair;
+            pair.SetDownloadId("p");
+            pair.SetDownloadUrl(url);
+            download.AddDownloadPair(pair);
+            QSignalSpy failed(&download, &HttpDownloadCacheManager::failedOne);
+            download.LoadData();
+            QVERIFY(failed.wait(kWaitMs));
+            if (log.containsText("answer encoded")) reason = "answer encoded";
+        } else if (path == "loaded picture") {
+            ImageLoaderManager loader;
+            QSignalSpy finished(&loader, &ImageLoaderManager::imageLoaderTaskFinished);
+            HttpImageLoaderTask task(url, 1, 0, {0, 0}, QRect(), 0);
+            bool failed = false;
+            loader.AddTask(&task, QRect(), true, &failed, QPixmap());
+            QVERIFY(finished.wait(kWaitMs));
+            loader.AddTask(&task, QRect(), true, &failed, QPixmap());
+            QVERIFY(failed);
+            if (log.containsText("answer encoded")) reason = "answer encoded";
+        } else {
+            HttpDownloadFileManager download;
+            download.SetMaxSize(4 * 1024 * 1024);
+            HttpDownloadPair pair;
+            const QString target = m_dir.filePath("bomb-save.bin");
+            pair.SetDownloadId(target);
+            pair.SetDownloadUrl(url);
+            download.AddDownloadPair(pair);
+            QSignalSpy failed(&download, &HttpDownloadFileManager::error);
+            download.LoadData();
+            QVERIFY(failed.wait(kWaitMs));
+            QVERIFY(!QFile::exists(target));
+            reason = failed.first().at(0).toString();
+        }
+        const qint64 grown = StatusKiB("VmHWM") - before;
+        CapturedLog::Uninstall();
+        qInfo("%s: %s, peak grew %lld KiB", qPrintable(path), qPrintable(reason), grown);
+        QVERIFY2(asked.contains("\r\naccept-encoding: identity"), asked.constData());
+        QCOMPARE(reason, path == "save" ? QString("download too large") : QString("answer encoded"));
         QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
     }
 

@@ -34,6 +34,8 @@
 #include "RemoteMemberListWidget.h"
 #include "RemoteMemberlistWidgetController.h"
 #include "ShellFixture.h"
+#include "LoginWidget.h"
+#include "LoginWidgetController.h"
 #include "ShellLogin.h"
 #include "TestNet.h"
 
@@ -105,6 +107,8 @@ private slots:
     void thumbnails();
     void exactUuids();
     void homePage();
+    void closedListAsksNoThumbnails_data();
+    void closedListAsksNoThumbnails();
 
 private:
     void SetLesson(int kind, int members);
@@ -182,6 +186,7 @@ OLCRInClassWidgetController* TestOnlineRoom::ShowRoom() {
 RemoteMemberlistWidgetController* TestOnlineRoom::Listen(int expectedTiles) {
     m_list = new RemoteMemberlistWidgetController();
     m_list->Widget()->resize(760, 260);
+    m_list->Widget()->show();  // thumbnails are asked for while the list is shown
     m_list->StartListen();
     if (!QTest::qWaitFor([this, expectedTiles] { return m_list->Model()->rowCount() == expectedTiles; }, kWaitMs))
         return nullptr;
@@ -762,6 +767,71 @@ void TestOnlineRoom::homePage() {
     QTRY_COMPARE_WITH_TIMEOUT(page->ListView()->model()->rowCount(), 3, kWaitMs);
     QVERIFY(m_box->SubscriberCount("OLCRSetRemoteDisplayNotify") >= 1);
     QVERIFY(m_box->SubscriberCount("OLCRSetCameraPositionNotify") >= 1);
+    page->CloseButton()->click();
+    QTRY_COMPARE(window->RightPanel()->CurrentWidget(), home->SubPage(1));
+}
+
+// Once the member list is closed (or its class has ended), no thumbnail is asked for, not even on a
+// camera push; the list shown again asks again.
+void TestOnlineRoom::closedListAsksNoThumbnails_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("closed") << "closed";
+    QTest::newRow("class ended") << "class ended";
+}
+
+void TestOnlineRoom::closedListAsksNoThumbnails() {
+    QFETCH(QString, how);
+    constexpr int kQuietMs = 12000;
+    constexpr int kStepMs = 100;
+    SetLesson(1, 2);
+    // member-2's picture is missing on the box: each round of the timer asks for it again.
+    QVERIFY(QFile::remove(m_sandbox.filePath(BoxOnlineRoom::ThumbnailPath("member-2", 1))));
+    HomeWidgetController* home = m_manager->HomeController();
+    HomeWidget* window = home->GetHomeWidget();
+    Data()->UpdateOLCRStatus(1);
+    int since = m_box->HttpRequests().size();
+    auto asked = [this, &since] { return m_box->HttpRequests().mid(since).filter("member-2_1.jpg").size(); };
+    emit m_manager->ClassroomManager()->memberList();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<RemoteMemberListWidget*>(window->RightPanel()->CurrentWidget()), kWaitMs);
+    auto* page = qobject_cast<RemoteMemberListWidget*>(window->RightPanel()->CurrentWidget());
+    QTRY_COMPARE_WITH_TIMEOUT(page->ListView()->model()->rowCount(), 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(asked() > 0, kWaitMs);
+    if (how == "closed") {
+        page->CloseButton()->click();
+        QTRY_COMPARE(window->RightPanel()->CurrentWidget(), home->SubPage(1));
+    } else {
+        // The class's end leaves the box: the home window goes, and the list with it.
+        QPointer<HomeWidgetController> gone = home;
+        QPointer<QObject> list = page;
+        Data()->UpdateOLCRStatus(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!list, kWaitMs);
+    }
+    if (ConnectManager::ShareInstance()->IsConnected()) QVERIFY(m_trip.Run());
+    since = m_box->HttpRequests().size();
+    // Not even a camera push asks for a picture now (after the class, the box is left already).
+    m_room->PushCameraPosition("member-1", 2);
+    for (int waited = 0; how == "closed" && waited < kQuietMs; waited += kStepMs) {
+        QTest::qWait(kStepMs);
+        const QStringList later = m_box->HttpRequests().mid(since);
+        QVERIFY2(later.filter(".jpg").isEmpty(), qPrintable(later.join(' ')));
+    }
+    if (how == "class ended") {
+        // Back on the box for the tests after; a choice made while the list still settles is
+        // made again.
+        bool back = false;
+        for (int attempt = 0; attempt < 5 && !back; ++attempt) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_manager->LoginController() && !shell::FoundDevice(m_box).GetHWId().isEmpty(), kWaitMs);
+            static_cast<LoginWidget*>(m_manager->LoginController()->Widget())->SelectForControl(shell::FoundDevice(m_box));
+            back = QTest::qWaitFor([this] { return m_manager->HomeController() != nullptr; }, 3000);
+        }
+        QVERIFY(back);
+        return;
+    }
+    // Shown again in a class: the rounds go on.
+    Data()->UpdateOLCRStatus(1);
+    emit m_manager->ClassroomManager()->memberList();
+    QTRY_VERIFY_WITH_TIMEOUT(asked() > 0, kWaitMs);
     page->CloseButton()->click();
     QTRY_COMPARE(window->RightPanel()->CurrentWidget(), home->SubPage(1));
 }

@@ -26,6 +26,8 @@
 #include "LayoutSnapshotWidget.h"
 #include "LayoutSnapshotWidgetController.h"
 #include "OVManager.h"
+#include "HugePicture.h"
+#include "ProcessProbes.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
 #include "TestNet.h"
@@ -81,6 +83,7 @@ private slots:
     void cleanupTestCase();
 
     void opensOnceAndBuildsFromPush();
+    void hugeThumbnailTakenSmall();
     void operationsReachBox_data();
     void operationsReachBox();
     void renameRefusesLongNames();
@@ -112,9 +115,12 @@ private:
     LayoutSnapshotWidget* m_widget = nullptr;
     // The lists the page was built from (the subscription's answer and every push).
     QScopedPointer<QSignalSpy> m_rebuilds;
+    QByteArray m_huge;  // a PNG declaring 12000 x 12000 pixels
 };
 
 void TestLayoutSnapshots::initTestCase() {
+    // Made before the login: it takes the event loop away for seconds.
+    m_huge = huge_picture::Png(12000, 12000);
     shell::PrepareEnvironment(QStringLiteral("tst_layout_snapshots"), kDiscoveryPort);
     m_manager = OVManager::ShareInstance();
     m_manager->GetSettings()->SetSilenceTimeout(1500);
@@ -185,6 +191,30 @@ void TestLayoutSnapshots::opensOnceAndBuildsFromPush() {
     QTRY_COMPARE(Colour(Decoration(m_controller->Model(), "2")), qRgb(0, 255, 0));
     QCOMPARE(m_controller->Model()->item(0)->data(LayoutSnapshotDelegate::kItemRole).value<LayoutSnapshotItem>().GetFilePath(),
              QString("/snapshots/a.png"));
+}
+
+// A thumbnail declaring 12000 x 12000 pixels is refused or decoded at the cell's size, while the
+// event loop keeps turning and the process barely grows; the plain one beside it still shows.
+void TestLayoutSnapshots::hugeThumbnailTakenSmall() {
+    constexpr qint64 kGrowthBoundKiB = 64 * 1024;
+    constexpr qint64 kLongestGapMs = 100;
+    constexpr int kWaitMs = 20000;
+    AddSnapshot(m_box, "Huge", "/snapshots/huge.png", m_huge);
+    AddSnapshot(m_box, "Plain", "/snapshots/plain.png", SnapshotPicture(0x00ff00));
+    probes::ResetPeak();
+    const qint64 before = probes::StatusKiB("VmHWM");
+    probes::EventLoopGap gap;
+    Open();
+    QTRY_COMPARE_WITH_TIMEOUT(Names(m_controller->Model()), QStringList({"Huge", "Plain"}), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Decoration(m_controller->Model(), "2").isNull(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_box->HttpRequests().filter("huge.png").isEmpty(), kWaitMs);
+    // Refused, it never shows: a short bounded wait for a small picture that may come.
+    QTest::qWaitFor([this] { return !Decoration(m_controller->Model(), "1").isNull(); }, 2000);
+    const QPixmap huge = Decoration(m_controller->Model(), "1");
+    QVERIFY(huge.width() <= LayoutSnapshotDelegate::kCellWidth && huge.height() <= LayoutSnapshotDelegate::kCellHeight);
+    const qint64 grown = probes::StatusKiB("VmHWM") - before;
+    QVERIFY2(gap.LongestMs() < kLongestGapMs, qPrintable(QString::number(gap.LongestMs())));
+    QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
 }
 
 void TestLayoutSnapshots::operationsReachBox_data() {

@@ -109,6 +109,7 @@ private slots:
     void cellSizes();
     void finishedIsPortrait();
     void liveThumbnails();
+    void hiddenWindowAsksNoThumbnails();
     void thumbnailMessage_data();
     void thumbnailMessage();
     void thumbnailsKeptApart();
@@ -682,6 +683,29 @@ void TestWriteBoard::liveThumbnails() {
     QVERIFY(m_board->Draw("s2", {QPoint(10, 10), QPoint(900, 900)}));
     QTRY_COMPARE_WITH_TIMEOUT(Logged("HDKTStudentWriteBoardAnswerThumbnailList").size(), 1, kWaitMs);
     QCOMPARE(Logged("HDKTStudentWriteBoardAnswerThumbnailList").first().value("Data").toArray(), QJsonArray{"s2"});
+}
+
+// A hidden window asks for no live thumbnail, not even on its timer's call; shown again, it does.
+void TestWriteBoard::hiddenWindowAsksNoThumbnails() {
+    m_board->SetStudents({BoxWriteBoard::MakeStudent("s1", "Ann", "class-a", "d1")});
+    QJsonArray answers;
+    for (const QJsonValue& s : BoxQuestions::Of(m_box)->Students()) answers.append(s);
+    OpenWrite(Question(8, answers));
+    QVERIFY(m_write->ThumbnailTimer() && m_write->ThumbnailTimer()->isActive());
+    m_write->Window()->hide();
+    QVERIFY(!m_write->ThumbnailTimer()->isActive());
+    m_box->ClearRequestLog();
+    m_write->OnThumbnailTimeout();
+    QVERIFY(BoxRoundTrip(m_box));
+    QVERIFY(Logged("HDKTStudentWriteBoardAnswerThumbnailList").isEmpty());
+    m_write->Window()->show();
+    QVERIFY(m_write->ThumbnailTimer()->isActive());
+    m_write->OnThumbnailTimeout();
+    QTRY_COMPARE_WITH_TIMEOUT(Logged("HDKTStudentWriteBoardAnswerThumbnailList").size(), 1, kWaitMs);
+    // The timer is the controller's: it goes with it.
+    QPointer<QTimer> timer = m_write->ThumbnailTimer();
+    m_write.reset();
+    QVERIFY(!timer);
 }
 
 void TestWriteBoard::thumbnailMessage_data() {

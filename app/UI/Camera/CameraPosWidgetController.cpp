@@ -19,6 +19,7 @@
 #include "KRProgressHUD.h"
 #include "KRToast.h"
 #include "ModalBaseWidget.h"
+#include "PictureReader.h"
 #include "PosListItemModel.h"
 #include "PosListRightWidget.h"
 #include "YUVRenderWidget.h"
@@ -65,10 +66,11 @@ constexpr ListSize kListSizes[] = {
     {INT_MAX, Qt::ScrollBarAsNeeded, 530, 310},
 };
 
+// Ours: the largest a position's snapshot is drawn.
+constexpr QSize kSnapshotBound(480, 270);
+
 QPixmap SnapshotPixmap(const QString& base64) {
-    QPixmap pixmap;
-    pixmap.loadFromData(QByteArray::fromBase64(base64.toLatin1()), "JPG");
-    return pixmap;
+    return QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), kSnapshotBound));
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "KRLocalization.h"
 #include "KRToast.h"
 #include "OVManager.h"
+#include "PictureReader.h"
 #include "SettingCameraListItemDelegate.h"
 #include "SettingCameraListModel.h"
 
@@ -218,8 +219,8 @@ void SettingCameraListWidget::OnCallApiDidSuccess(ApiManager* manager, ApiRespon
     }
     if (!row) return;
     const QString jpeg = picture->GetJpegData();
-    QPixmap pixmap;
-    if (pixmap.loadFromData(QByteArray::fromBase64(jpeg.toLatin1()))) {
+    const QPixmap pixmap = QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(jpeg.toLatin1()), kThumbnailBound));
+    if (!pixmap.isNull()) {
         row->setData(pixmap, Qt::DecorationRole);
         OVManager::ShareInstance()->GetDataCenter()->UpdateCameraThumbnail(uuid, pixmap);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QModelIndex>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ class SettingCameraListWidget : public KRWidget, public ApiManagerCallback {
     Q_OBJECT
 public:
     static constexpr int kThumbnailInterval = 5000;  // ms between picture requests
+    // Ours: the largest a camera's thumbnail is drawn (the list, the layout preview).
+    static constexpr QSize kThumbnailBound{480, 270};
 
     SettingCameraListWidget(int mode, QWidget* parent = nullptr);
     ~SettingCameraListWidget() override;

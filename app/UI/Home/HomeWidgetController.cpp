@@ -32,6 +32,7 @@
 #include "OperateWidget.h"
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
+#include "PictureReader.h"
 #include "PlayerWidgetController.h"
 #include "RTMPServerSelectWidget.h"
 #include "RemoteMemberlistWidgetController.h"
@@ -66,6 +67,9 @@ constexpr int kCoverPlain = 2;
 constexpr int kWithdrawnLesson = 2;
 // The interactive classroom runs its activities in this state.
 constexpr int kHDKTActivity = 5;
+// Ours: the largest places a source's thumbnail and the teacher's photo are drawn.
+constexpr QSize kSurfaceThumbnailBound(480, 270);
+constexpr QSize kTeacherPhotoBound(90, 90);
 // The school platform's class is running.
 constexpr int kKoltaInClass = 4;
 // UIBC is offered by this feature bit.
@@ -843,9 +847,9 @@ void HomeWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse*
         UpdateVolumeDialog();
     } else if (manager == m_thumbnailManager) {
         auto* answer = static_cast<RemoteSurfaceThumbnailResponse*>(response);
-        QPixmap picture;
-        picture.loadFromData(QByteArray::fromBase64(answer->GetJpegData().toLatin1()));
-        Data()->UpdateSurfaceThumbnail(answer->GetSurfaceId(), picture);
+        const QImage picture =
+            PictureReader::Read(QByteArray::fromBase64(answer->GetJpegData().toLatin1()), kSurfaceThumbnailBound);
+        Data()->UpdateSurfaceThumbnail(answer->GetSurfaceId(), QPixmap::fromImage(picture));
     } else if (manager == m_surfaceUpdateManager) {
         auto* answer = static_cast<RemoteSurfaceUpdateResponse*>(response);
         Data()->UpdateSurfaceItemData(answer->GetData());
@@ -1192,9 +1196,9 @@ void HomeWidgetController::UpdateLessonHeader() {
 }
 
 void HomeWidgetController::OnTeacherPhoto(const HttpDownloadPair& pair) {
-    QPixmap picture;
-    if (!picture.loadFromData(m_photoDownload->GetData())) return;
-    Data()->UpdateHDKTAvatar(pair.GetDownloadId(), picture);
+    const QImage picture = PictureReader::Read(m_photoDownload->GetData(), kTeacherPhotoBound);
+    if (picture.isNull()) return;
+    Data()->UpdateHDKTAvatar(pair.GetDownloadId(), QPixmap::fromImage(picture));
     if (m_widget) m_widget->UpdateClassButton(true);
 }
 

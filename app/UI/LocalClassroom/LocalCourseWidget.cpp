@@ -6,6 +6,7 @@
 
 #include "CourseItemWidget.h"
 #include "DataCenter.h"
+#include "ListBound.h"
 #include "OVManager.h"
 
 namespace {
@@ -33,7 +34,7 @@ void LocalCourseWidget::SetClassModels(QList<ClassModelSyncData> list) {
         delete item->widget();
         delete item;
     }
-    for (const ClassModelSyncData& model : list) {
+    for (const ClassModelSyncData& model : list_bound::Bounded(list, kMaxCards, "local class cards")) {
         auto* card = new CourseItemWidget(CourseItemWidget::TYPE_LOCAL_CLASS, m_content);
         connect(card, &CourseItemWidget::localCourse, this, &LocalCourseWidget::enterCourse);
         EduCloudSubjectInfo subject;

@@ -13,6 +13,8 @@ class QVBoxLayout;
 class LocalCourseWidget : public QScrollArea, public WarningToastHost {
     Q_OBJECT
 public:
+    // Ours: a page of cards a teacher can still scroll through.
+    static constexpr int kMaxCards = 500;
     explicit LocalCourseWidget(QWidget* parent);
 
     // Shows one card per class; cards of an earlier list go.

@@ -15,6 +15,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRWidget.h"
+#include "ListBound.h"
 #include "OVManager.h"
 
 namespace {
@@ -55,7 +56,7 @@ void QuestionBaseWidget::SetSegments(const QStringList&) {}
 
 void QuestionBaseWidget::ShowMemberClasses(OLCRAttendClass member) {
     ClassSegmentContainer()->setVisible(true);
-    const QList<OLCRClass> classes = member.GetClassList();
+    const QList<OLCRClass> classes = list_bound::Bounded(member.GetClassList(), kMaxClassButtons, "question class segment");
     m_severalClasses = m_flags.online && classes.size() > 1;
     ClassSegment()->ClearAllButtons();
     for (int i = 0; i < classes.size(); ++i) ClassSegment()->SetButtonText(classes.at(i).GetClassName(), i);

@@ -30,6 +30,8 @@ struct QuestionLessonFlags {
 class QuestionBaseWidget : public ModalBaseWidget {
     Q_OBJECT
 public:
+    // Ours: the class segment shows at most this many classes of a classroom.
+    static constexpr int kMaxClassButtons = 100;
     QuestionBaseWidget(QWidget* parent, Qt::WindowFlags flags);
     ~QuestionBaseWidget() override;
 

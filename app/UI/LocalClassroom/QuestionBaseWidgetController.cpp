@@ -9,6 +9,7 @@
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "HttpDownloadCacheManager.h"
+#include "ListBound.h"
 #include "KRLocalization.h"
 #include "KRNotificationCenter.h"
 #include "KRToast.h"
@@ -110,10 +111,18 @@ void QuestionBaseWidgetController::WidgetConnect() {
 void QuestionBaseWidgetController::OnStudentAnswer(const HDKTStudentAnswerData&) {}
 void QuestionBaseWidgetController::OnMemberChanged() {}
 void QuestionBaseWidgetController::RefreshAnswers() {}
-void QuestionBaseWidgetController::CountClassAnswers(OLCRClass, int*, int*) {}
+QuestionBaseWidgetController::AnswerCount QuestionBaseWidgetController::CountOf(const HDKTStudentAnswerData&) const {
+    return AnswerCount::NotCounted;
+}
+
+void QuestionBaseWidgetController::CountClassAnswers(const OLCRClass& cls, int* answered, int* total) const {
+    const QPair<int, int> counts = m_classCounts.value(cls.GetClassId());
+    *answered = counts.first;
+    *total = counts.second;
+}
 void QuestionBaseWidgetController::SetStudentAvatar(const QString&, const QPixmap&) {}
 
-void QuestionBaseWidgetController::CountAnswers(OLCRAttendClass member, int* answered, int* total) {
+void QuestionBaseWidgetController::CountAnswers(const OLCRAttendClass& member, int* answered, int* total) const {
     int sumAnswered = 0;
     int sumTotal = 0;
     for (const OLCRClass& cls : member.GetClassList()) {
@@ -143,7 +152,7 @@ void QuestionBaseWidgetController::BuildMemberSegments() {
         m_members << all;
     }
     m_room = OVManager::ShareInstance()->GetOLCRRoom();
-    m_members << m_room.GetMemberList();
+    m_members << list_bound::Bounded(m_room.GetMemberList(), kMaxMembers, "question member segments");
     QStringList titles;
     for (const OLCRAttendClass& member : m_members) {
         if (member.GetEduUuid() == kAllMember) {
@@ -350,11 +359,22 @@ QList<HDKTStudentAnswerData> QuestionBaseWidgetController::FilterAnswersBySelect
 void QuestionBaseWidgetController::UpdateClassCommitCounts() {
     if (!m_online || m_memberIndex < 0 || m_memberIndex >= m_members.size()) return;
     Widget();
+    m_classCounts.clear();
+    const QList<HDKTAnswerRecordData> records = m_question.GetAnswerRecords();
+    if (!records.isEmpty()) {
+        for (const HDKTStudentAnswerData& answer : records.last().GetStudentAnswers()) {
+            const AnswerCount count = CountOf(answer);
+            if (count == AnswerCount::NotCounted) continue;
+            QPair<int, int>& counts = m_classCounts[answer.GetClassId()];
+            ++counts.second;
+            if (count == AnswerCount::Answered) ++counts.first;
+        }
+    }
     const OLCRAttendClass selected = m_members.at(m_memberIndex);
     int sumAnswered = 0;
     int sumTotal = 0;
     if (selected.GetEduUuid() != kAllMember) {
-        const QList<OLCRClass> classes = selected.GetClassList();
+        const QList<OLCRClass> classes = selected.GetClassList().mid(0, QuestionBaseWidget::kMaxClassButtons);
         for (int i = 0; i < classes.size(); ++i) {
             int answered = 0;
             int total = 0;

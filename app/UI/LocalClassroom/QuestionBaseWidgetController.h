@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 
@@ -23,6 +25,9 @@ public:
     QuestionBaseWidgetController(QWidget* parentWidget, QObject* parent);
     ~QuestionBaseWidgetController() override;
 
+    // Ours: as many classrooms as the member segment can show.
+    static constexpr int kMaxMembers = 200;
+
     QWidget* Widget() override;
     virtual void LoadQuestion();
     virtual void SetQuestionData(const HDKTLessonQuestionData& question);
@@ -32,8 +37,12 @@ public:
     virtual void OnStudentAnswer(const HDKTStudentAnswerData& answer);
     virtual void OnMemberChanged();
     virtual void RefreshAnswers();
-    virtual void CountClassAnswers(OLCRClass cls, int* answered, int* total);
-    virtual void CountAnswers(OLCRAttendClass member, int* answered, int* total);
+    // How one answer counts in its class's commit figures.
+    enum class AnswerCount { NotCounted, Pending, Answered };
+    virtual AnswerCount CountOf(const HDKTStudentAnswerData& answer) const;
+    // A class's and a classroom's figures, from the counts of the last UpdateClassCommitCounts.
+    void CountClassAnswers(const OLCRClass& cls, int* answered, int* total) const;
+    void CountAnswers(const OLCRAttendClass& member, int* answered, int* total) const;
     virtual void SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar);
 
     void SetMember(const OLCRAttendClass& member);
@@ -85,6 +94,8 @@ protected:
     bool m_mayOperate = false;
     OLCRAttendClass m_member;
     HDKTLessonQuestionData m_question;
+    // Answered and total per class id: one walk over the answers per push.
+    QHash<QString, QPair<int, int>> m_classCounts;
     QPointer<QWidget> m_parentWidget;
     QPointer<QuestionBaseWidget> m_frame;  // the parent window may delete it first
     QList<OLCRAttendClass> m_members;

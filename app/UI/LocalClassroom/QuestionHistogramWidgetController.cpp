@@ -364,18 +364,8 @@ void QuestionHistogramWidgetController::UpdateStatisticsResult() {
     UpdateClassCommitCounts();
 }
 
-void QuestionHistogramWidgetController::CountClassAnswers(OLCRClass cls, int* answered, int* total) {
-    const QList<HDKTAnswerRecordData> records = m_question.GetAnswerRecords();
-    if (records.isEmpty()) return;
-    int t = 0;
-    int a = 0;
-    for (const HDKTStudentAnswerData& answer : records.last().GetStudentAnswers()) {
-        if (answer.GetClassId() != cls.GetClassId()) continue;
-        ++t;
-        if (!answer.GetAnswerItemList().isEmpty()) ++a;
-    }
-    *total = t;
-    *answered = a;
+QuestionHistogramWidgetController::AnswerCount QuestionHistogramWidgetController::CountOf(const HDKTStudentAnswerData& answer) const {
+    return !answer.GetAnswerItemList().isEmpty() ? AnswerCount::Answered : AnswerCount::Pending;
 }
 
 void QuestionHistogramWidgetController::SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar) {

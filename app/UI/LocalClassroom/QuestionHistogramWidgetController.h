@@ -26,7 +26,7 @@ public:
     void OnStudentAnswer(const HDKTStudentAnswerData& answer) override;
     void OnMemberChanged() override;
     void RefreshAnswers() override;
-    void CountClassAnswers(OLCRClass cls, int* answered, int* total) override;
+    AnswerCount CountOf(const HDKTStudentAnswerData& answer) const override;
     void SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     bool ShowsFailureOf(ApiManager* manager) const override;

@@ -1,6 +1,7 @@
 #include "QuestionWriteWidgetController.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFont>
 #include <QListView>
 #include <QPainter>
@@ -63,10 +64,7 @@ QuestionWriteWidgetController::~QuestionWriteWidgetController() {
     delete m_thumbnailList;
     delete m_stream;
     delete m_finalPictures;
-    if (m_timer) {
-        m_timer->stop();
-        m_timer->deleteLater();
-    }
+    if (m_timer) m_timer->stop();  // a child: it goes with this controller
 }
 
 QWidget* QuestionWriteWidgetController::Widget() {
@@ -76,6 +74,7 @@ QWidget* QuestionWriteWidgetController::Widget() {
         m_window->SetModel(m_model);
         m_window->setMinimumSize(862, 636);
         m_frame = m_window;
+        m_window->installEventFilter(this);
         SetWidget(m_window);
         WidgetConnect();
     }
@@ -181,9 +180,9 @@ void QuestionWriteWidgetController::RefreshAnswers() {
             m_timer = new QTimer(this);
             m_timer->setInterval(kThumbnailIntervalMs);
             connect(m_timer, &QTimer::timeout, this, &QuestionWriteWidgetController::OnThumbnailTimeout);
-            m_timer->start();
         }
     }
+    UpdateThumbnailTimer();
     UpdateClassCommitCounts();
 }
 
@@ -217,7 +216,29 @@ void QuestionWriteWidgetController::OnThumbnailDownloaded(const HttpDownloadPair
     Cache(id, picture);
 }
 
+bool QuestionWriteWidgetController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) UpdateThumbnailTimer();
+    return QuestionBaseWidgetController::eventFilter(watched, event);
+}
+
+bool QuestionWriteWidgetController::ThumbnailsWanted() const {
+    return m_window && m_window->isVisible() && m_question.GetQuestionType() == kWriteBoard && !Finished() &&
+           !m_thumbnailAccounts.isEmpty();
+}
+
+void QuestionWriteWidgetController::UpdateThumbnailTimer() {
+    if (!m_timer) return;
+    if (!ThumbnailsWanted())
+        m_timer->stop();
+    else if (!m_timer->isActive())
+        m_timer->start();
+}
+
 void QuestionWriteWidgetController::OnThumbnailTimeout() {
+    if (!ThumbnailsWanted()) {
+        if (m_timer) m_timer->stop();
+        return;
+    }
     RequestThumbnails(m_thumbnailAccounts);
     RefreshAnswers();
 }
@@ -374,18 +395,8 @@ void QuestionWriteWidgetController::OpenAnswerDetail(const HDKTStudentAnswerData
     m_detail->SetCastVisible(!Finished() && m_mayOperate);
 }
 
-void QuestionWriteWidgetController::CountClassAnswers(OLCRClass cls, int* answered, int* total) {
-    const QList<HDKTAnswerRecordData> records = m_question.GetAnswerRecords();
-    if (records.isEmpty()) return;
-    int t = 0;
-    int a = 0;
-    for (const HDKTStudentAnswerData& answer : records.last().GetStudentAnswers()) {
-        if (answer.GetClassId() != cls.GetClassId()) continue;
-        ++t;
-        if (answer.GetAnsweredStamp() > 0) ++a;
-    }
-    *total = t;
-    *answered = a;
+QuestionWriteWidgetController::AnswerCount QuestionWriteWidgetController::CountOf(const HDKTStudentAnswerData& answer) const {
+    return answer.GetAnsweredStamp() > 0 ? AnswerCount::Answered : AnswerCount::Pending;
 }
 
 void QuestionWriteWidgetController::OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) {

@@ -28,7 +28,7 @@ public:
     void WidgetConnect() override;
     void OnStudentAnswer(const HDKTStudentAnswerData& answer) override;
     void RefreshAnswers() override;
-    void CountClassAnswers(OLCRClass cls, int* answered, int* total) override;
+    AnswerCount CountOf(const HDKTStudentAnswerData& answer) const override;
     void SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar) override;
     void OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
@@ -68,10 +68,14 @@ private:
     void DownloadFinalPicture(const HDKTStudentAnswerData& answer);
     void Cache(const QString& key, const QPixmap& picture);
     bool Finished() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Live thumbnails are asked for while the window is shown and the write board goes on.
+    bool ThumbnailsWanted() const;
+    void UpdateThumbnailTimer();
 
     QMap<QString, QPixmap> m_cache;
     QStringList m_cacheOrder;  // oldest first
-    QTimer* m_timer = nullptr;
+    QTimer* m_timer = nullptr;  // runs while the window is shown and the question goes on
     QStringList m_thumbnailAccounts;
     QSize m_thumbnailSize{270, 200};
     int m_orientation = 0;

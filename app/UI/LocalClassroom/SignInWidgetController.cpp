@@ -14,6 +14,7 @@
 #include "DataCenter.h"
 #include "HttpDownloadCacheManager.h"
 #include "KRLocalization.h"
+#include "ListBound.h"
 #include "OVManager.h"
 #include "PictureReader.h"
 #include "SignInItemModel.h"
@@ -150,7 +151,7 @@ void SignInWidgetController::OnReceiveNotification(const KRNotification& notific
 void SignInWidgetController::ReloadClassrooms() {
     m_room = OVManager::ShareInstance()->GetOLCRRoom();
     m_members.clear();
-    m_members = m_room.GetSlaveClasses();
+    m_members = list_bound::Bounded(m_room.GetSlaveClasses(), kMaxClassrooms, "sign-in classroom strip");
     m_myClassroom = m_room.GetMyClassroom(Data()->GetHDKTLessonHeaderData().GetTeacherAccountId());
     ClassroomItemModel* model = ClassroomModel();
     model->clear();

@@ -52,6 +52,8 @@ public:
     static constexpr int kAvatarPixels = 72;
     // Ours: a lesson's sign-in lists a few hundred students; a box that sends more is cut here.
     static constexpr int kMaxStudents = 1000;
+    // Ours: the classroom strip's member classrooms.
+    static constexpr int kMaxClassrooms = 200;
     // Ours: a student's Base64 photo is a few tens of KiB; anything far larger is not one.
     static constexpr int kMaxPhotoTextLength = 2 * 1024 * 1024;
 

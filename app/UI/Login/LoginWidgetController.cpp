@@ -375,8 +375,11 @@ void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
     m_device = device;
     m_startNewLesson = false;
     const NamePwdInfo account = App()->GetDataCenter()->GetLoginAccount();
+    // The saved password goes to the box only to resume this account's own running lesson: the
+    // box's say-so that some cloud lesson runs is not enough.
     m_deviceLoginFlag = !device.GetHWId().isEmpty() && device.GetStatus() == 2 && !account.GetAccountId().isEmpty() &&
-                        (device.GetTeacherKind() == 2 || device.GetTeacherKind() == 3);
+                        (device.GetTeacherKind() == 2 || device.GetTeacherKind() == 3) &&
+                        device.GetClassTeacherId() == account.GetAccountId();
     if (cast) {
         CastLogin();
     } else if (device.GetStatus() & 0x1) {

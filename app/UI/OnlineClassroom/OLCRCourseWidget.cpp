@@ -8,6 +8,7 @@
 
 #include "CourseItemWidget.h"
 #include "KRLocalization.h"
+#include "ListBound.h"
 
 namespace {
 constexpr int kCardSpacing = 10;
@@ -64,7 +65,7 @@ void OLCRCourseWidget::SetLessonList(QList<OLCRLessonDetail> lessons, bool withJ
         if (item->widget() != empty) delete item->widget();
         delete item;
     }
-    for (const OLCRLessonDetail& lesson : lessons) {
+    for (const OLCRLessonDetail& lesson : list_bound::Bounded(lessons, kMaxCards, "online lesson cards")) {
         auto* card = new CourseItemWidget(CourseItemWidget::TYPE_ONLINE_CLASS, m_content);
         connect(card, &CourseItemWidget::onlineCourse, this, &OLCRCourseWidget::enterCourse);
         card->SetItemData(lesson);

@@ -14,6 +14,8 @@ class QVBoxLayout;
 class OLCRCourseWidget : public QScrollArea, public WarningToastHost {
     Q_OBJECT
 public:
+    // Ours: a page of cards a teacher can still scroll through.
+    static constexpr int kMaxCards = 500;
     explicit OLCRCourseWidget(QWidget* parent);
 
     // Rebuilds the cards: one per lesson, then the join card when asked for, then the empty page

@@ -9,6 +9,7 @@
 #include "KRNotificationCenter.h"
 #include "KRProgressHUD.h"
 #include "KRToast.h"
+#include "ListBound.h"
 #include "OLCRFinishClassWidgetController.h"
 #include "OLCRInClassWidget.h"
 #include "OVManager.h"
@@ -145,7 +146,7 @@ OLCRInClassInfo OLCRInClassWidgetController::MakeEntry(const OLCRAttendClass& at
     info.SetMicStatus(attendClass.GetMicStatus() != 0);
     info.OnMicStatusChanged();
     QString classes;
-    for (const OLCRClass& c : attendClass.GetClassList()) classes += c.GetGradeName() + c.GetClassName() + QLatin1Char(' ');
+    for (const OLCRClass& c : attendClass.GetClassList().mid(0, kMaxClassNames)) classes += c.GetGradeName() + c.GetClassName() + QLatin1Char(' ');
     info.SetClassName(classes);
     info.OnClassNameChanged();
     info.SetRemark(QStringLiteral("%1").arg(OVManager::ShareInstance()->SlaveClassNumber(attendClass)));
@@ -159,7 +160,8 @@ void OLCRInClassWidgetController::Rebuild(const OLCRRoom& room) {
         OVManager::ShareInstance()->GetDataCenter()->GetHDKTLessonHeaderData().GetType() == kLeading;
     QList<OLCRInClassInfo> list;
     list << MakeEntry(room.GetMasterClass(), true, currentMaster);
-    for (const OLCRAttendClass& slave : room.GetSlaveClasses()) list << MakeEntry(slave, false, currentMaster);
+    for (const OLCRAttendClass& slave : list_bound::Bounded(room.GetSlaveClasses(), kMaxRows, "in-class rows"))
+        list << MakeEntry(slave, false, currentMaster);
     m_list = list;
     if (Visible()) {
         m_widget->SetRoom(room);

@@ -36,6 +36,9 @@ public:
 
     // Lesson kinds of the lesson header.
     static constexpr int kLeading = 1;
+    // Ours: the rows of member classrooms, and the classes named in one row.
+    static constexpr int kMaxRows = 200;
+    static constexpr int kMaxClassNames = 100;
 
 signals:
     void showCourseDetail();

@@ -12,10 +12,12 @@
 #include "DownloadGuard.h"
 #include "HttpApiManager.h"
 #include "HttpNetworkManager.h"
+#include "IdentityNetworkAccessManager.h"
 #include "KRFrame.h"
 #include "KRLocalization.h"
 #include "LocalSettings.h"
 #include "OLCRLoginWidget.h"
+#include "PictureReader.h"
 #include "SQLManager.h"
 
 namespace {
@@ -271,7 +273,7 @@ void OLCRLoginWidgetController::FetchPicture(const QString& address) {
         return;
     }
     if (!m_downloader) {
-        m_downloader = new QNetworkAccessManager(this);
+        m_downloader = new IdentityNetworkAccessManager(this);
         connect(m_downloader, &QNetworkAccessManager::finished, this, &OLCRLoginWidgetController::replyFinished,
                 Qt::QueuedConnection);
     }
@@ -290,8 +292,8 @@ void OLCRLoginWidgetController::replyFinished(QNetworkReply* reply) {
         user.SetAvatar(QString::fromLatin1(bytes.toBase64()));
         user.OnAvatarChanged();
         Sql()->UpdateUser(user);
-        QPixmap picture;
-        if (picture.loadFromData(bytes) && !picture.isNull()) Data()->UpdateHDKTAvatar(user.GetId(), picture);
+        const QImage picture = PictureReader::Read(bytes, QSize(kAvatarPixels, kAvatarPixels));
+        if (!picture.isNull()) Data()->UpdateHDKTAvatar(user.GetId(), QPixmap::fromImage(picture));
         emit updatePhoto(user);
     }
     reply->deleteLater();

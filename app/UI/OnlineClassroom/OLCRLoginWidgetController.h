@@ -25,6 +25,7 @@ public:
     static constexpr int kCodeTokenInvalid = 4042;
     static constexpr int kLoginTypeMustChange = 2;
     static constexpr qint64 kMaxPictureBytes = 2 * 1024 * 1024;  // ours
+    static constexpr int kAvatarPixels = 90;  // ours: the largest place the picture is shown
 
     explicit OLCRLoginWidgetController(QWidget* parent, QObject* qparent = nullptr);
     ~OLCRLoginWidgetController() override;

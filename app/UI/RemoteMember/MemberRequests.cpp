@@ -1,9 +1,13 @@
 #include "MemberRequests.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QUrl>
+#include <memory>
 
 #include "HttpDownloadCacheManager.h"
+#include "MemberBaseDelegate.h"
+#include "PictureReader.h"
 
 namespace member_requests {
 
@@ -13,6 +17,15 @@ constexpr int kStatusChanged = 1;
 constexpr int kAliasChanged = 2;
 constexpr int kCameraChanged = 1001;
 constexpr int kMicChanged = 2001;
+// Ours: a page of tiles and the editor's list, with room to spare; past it the memo starts again.
+constexpr int kMaxDecodedPictures = 256;
+
+// A thumbnail decoded once per new picture: the cache hands the same bytes back on every round.
+struct Decoded {
+    uint digest = 0;
+    int size = 0;
+    QPixmap picture;
+};
 }  // namespace
 
 bool ApplyStatus(OLCRAttendClass& member, const OLCRInClassStatus& status) {
@@ -41,13 +54,26 @@ bool ApplyStatus(OLCRAttendClass& member, const OLCRInClassStatus& status) {
 HttpDownloadCacheManager* MakeDownloader(QObject* owner,
                                          const std::function<void(const QString&, const QPixmap&)>& shown) {
     auto* downloader = new HttpDownloadCacheManager();
-    QObject::connect(downloader, &HttpDownloadCacheManager::finishedOne, owner, [downloader, shown](HttpDownloadPair pair) {
-        QPixmap picture;
-        if (!picture.loadFromData(downloader->GetData())) return;
-        shown(pair.GetDownloadId(), picture);
+    auto decoded = std::make_shared<QHash<QString, Decoded>>();
+    QObject::connect(downloader, &HttpDownloadCacheManager::finishedOne, owner,
+                     [downloader, shown, decoded](HttpDownloadPair pair) {
+                         const QByteArray data = downloader->GetData();
+                         const QString id = pair.GetDownloadId();
+                         const uint digest = qHash(data);
+                         auto it = decoded->find(id);
+                         if (it == decoded->end() || it->digest != digest || it->size != data.size()) {
+                             if (decoded->size() >= kMaxDecodedPictures) decoded->clear();
+                             const QSize tile(MemberBaseDelegate::kWidth, MemberBaseDelegate::kHeight);
+                             it = decoded->insert(id, Decoded{digest, int(data.size()),
+                                                              QPixmap::fromImage(PictureReader::Read(data, tile))});
+                         }
+                         if (it->picture.isNull()) return;
+                         shown(id, it->picture);
+                     });
+    QObject::connect(downloader, &HttpDownloadCacheManager::failedOne, owner, [shown, decoded](HttpDownloadPair pair) {
+        decoded->remove(pair.GetDownloadId());
+        shown(pair.GetDownloadId(), QPixmap());
     });
-    QObject::connect(downloader, &HttpDownloadCacheManager::failedOne, owner,
-                     [shown](HttpDownloadPair pair) { shown(pair.GetDownloadId(), QPixmap()); });
     return downloader;
 }
 

@@ -37,7 +37,8 @@ void Drop(T*& manager) {
 bool ApplyStatus(OLCRAttendClass& member, const OLCRInClassStatus& status);
 
 // A thumbnail downloader owned by owner's code: each finished picture, or a null one for a failed
-// or unreadable download, goes to shown with the classroom's uuid.
+// download, goes to shown with the classroom's uuid. Pictures are decoded at the tile's size, once
+// per new picture; one that is no picture or too large to take is left out.
 HttpDownloadCacheManager* MakeDownloader(QObject* owner,
                                          const std::function<void(const QString&, const QPixmap&)>& shown);
 // Cancels and deletes it; what the cancel reports no longer reaches the owner.

@@ -7,6 +7,7 @@
 #include "DataCenter.h"
 #include "HttpDownloadCacheManager.h"
 #include "KRLocalization.h"
+#include "ListBound.h"
 #include "MemberBaseModel.h"
 #include "MemberOperateWidget.h"
 #include "MemberRequests.h"
@@ -95,7 +96,8 @@ void RemoteEditWidgetController::StartListen() {
 void RemoteEditWidgetController::OnCallApiDidSuccess(ApiManager* pManager, ApiResponse* pResponse) {
     if (pManager == m_courseManager) {
         if (pResponse->GetResult() != 0) return;
-        m_allMembers = static_cast<OLCRGetCourseInClassResponse*>(pResponse)->GetRoom().GetMemberList();
+        m_allMembers = list_bound::Bounded(static_cast<OLCRGetCourseInClassResponse*>(pResponse)->GetRoom().GetMemberList(),
+                                           kMaxMembers, "remote display editor members");
         RefreshPage();
         Make(m_getDisplayManager, this)->LoadData();
     } else if (pManager == m_getDisplayManager) {

@@ -55,6 +55,8 @@ public:
     QTimer* ThumbnailTimer() const { return m_thumbnailTimer; }
 
     static constexpr int kPageSize = 5;
+    // Ours: forty pages of member classrooms.
+    static constexpr int kMaxMembers = 200;
     static constexpr int kGridLimit = 5;
     static constexpr int kThumbnailIntervalMs = 5000;
 

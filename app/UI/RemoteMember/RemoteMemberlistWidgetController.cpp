@@ -1,6 +1,7 @@
 #include "RemoteMemberlistWidgetController.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QListView>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include "KRLocalization.h"
 #include "KRNotificationCenter.h"
 #include "KRToast.h"
+#include "ListBound.h"
 #include "MemberBaseModel.h"
 #include "MemberRequests.h"
 #include "OVManager.h"
@@ -19,6 +21,7 @@ using member_requests::Make;
 
 namespace {
 const char kScreenModeChanged[] = "surface screen mode changed";
+const char kOLCRStatusChanged[] = "online classroom status changed";
 constexpr int kLeading = 1;
 constexpr int kMemberIdentity = 2;
 constexpr int kActingMaster = 3;
@@ -40,6 +43,11 @@ DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
 
 RemoteMemberlistWidgetController::RemoteMemberlistWidgetController(QObject* parent) : KRWidgetController(parent) {
     KRNotificationCenter::DefaultCenter()->AddObserver(this, kScreenModeChanged);
+    KRNotificationCenter::DefaultCenter()->AddObserver(this, kOLCRStatusChanged);
+    // Runs only while the list is shown and the class goes on.
+    m_thumbnailTimer = new QTimer(this);
+    m_thumbnailTimer->setInterval(kThumbnailIntervalMs);
+    connect(m_thumbnailTimer, &QTimer::timeout, this, &RemoteMemberlistWidgetController::OnThumbnailTimeout);
 }
 
 RemoteMemberlistWidgetController::~RemoteMemberlistWidgetController() {
@@ -54,10 +62,7 @@ RemoteMemberlistWidgetController::~RemoteMemberlistWidgetController() {
     Drop(m_micManager);
     Drop(m_masterManager);
     Drop(m_memberUpdateManager);
-    if (m_thumbnailTimer) {
-        m_thumbnailTimer->stop();
-        m_thumbnailTimer->deleteLater();
-    }
+    m_thumbnailTimer->stop();
     member_requests::DropDownloader(m_downloader, this);
 }
 
@@ -81,9 +86,28 @@ QWidget* RemoteMemberlistWidgetController::Widget() {
                 &RemoteMemberlistWidgetController::OnMemberOperate);
         connect(m_widget, &RemoteMemberListWidget::setMemberAliasname, this,
                 &RemoteMemberlistWidgetController::OnMemberSetAliasname);
+        m_widget->installEventFilter(this);
         SetWidget(m_widget);
     }
     return m_widget;
+}
+
+bool RemoteMemberlistWidgetController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_widget && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) UpdateThumbnailTimer();
+    return KRWidgetController::eventFilter(watched, event);
+}
+
+bool RemoteMemberlistWidgetController::ThumbnailsWanted() const {
+    return m_widget && m_widget->isVisible() && !m_classEnded && !m_shown.isEmpty();
+}
+
+void RemoteMemberlistWidgetController::UpdateThumbnailTimer() {
+    if (!ThumbnailsWanted()) {
+        m_thumbnailTimer->stop();
+        if (m_downloader) m_downloader->Cancel();
+    } else if (!m_thumbnailTimer->isActive()) {
+        m_thumbnailTimer->start();
+    }
 }
 
 RemoteMemberListWidget* RemoteMemberlistWidgetController::GetWidget() {
@@ -91,6 +115,7 @@ RemoteMemberListWidget* RemoteMemberlistWidgetController::GetWidget() {
 }
 
 void RemoteMemberlistWidgetController::StartListen() {
+    m_classEnded = false;
     Drop(m_attendNotify);
     Drop(m_displayNotify);
     Drop(m_cameraNotify);
@@ -106,7 +131,7 @@ void RemoteMemberlistWidgetController::OnCallApiDidSuccess(ApiManager* pManager,
     if (pManager == m_courseManager) {
         if (pResponse->GetResult() != 0) return;
         const OLCRRoom room = static_cast<OLCRGetCourseInClassResponse*>(pResponse)->GetRoom();
-        m_slaves = room.GetSlaveClasses();
+        m_slaves = list_bound::Bounded(room.GetSlaveClasses(), kMaxMembers, "remote member list");
         m_master = room.GetMasterClass();
         RefreshList();
         Make(m_getDisplayManager, this)->LoadData();
@@ -221,12 +246,7 @@ void RemoteMemberlistWidgetController::RefreshList() {
             AppendTile(m_slaves.at(i), true);
         }
     }
-    if (!m_thumbnailTimer) {
-        m_thumbnailTimer = new QTimer();
-        m_thumbnailTimer->setInterval(kThumbnailIntervalMs);
-        connect(m_thumbnailTimer, &QTimer::timeout, this, &RemoteMemberlistWidgetController::OnThumbnailTimeout);
-        m_thumbnailTimer->start();
-    }
+    UpdateThumbnailTimer();
 }
 
 void RemoteMemberlistWidgetController::ShowNextPage() {
@@ -253,6 +273,11 @@ void RemoteMemberlistWidgetController::Toast(const QString& text) {
 }
 
 void RemoteMemberlistWidgetController::OnReceiveNotification(const KRNotification& notification) {
+    if (notification.GetName() == kOLCRStatusChanged) {
+        m_classEnded = Data()->GetOLCRStatus() == 0;
+        UpdateThumbnailTimer();
+        return;
+    }
     if (notification.GetName() != kScreenModeChanged) return;
     m_remoteSurface = Data()->GetSwitchScreenModeData().GetSwitchIdList().contains(kRemoteSurfaceId);
     RefreshList();
@@ -394,6 +419,7 @@ void RemoteMemberlistWidgetController::OnThumbnail(const QString& id, const QPix
 }
 
 void RemoteMemberlistWidgetController::OnThumbnailTimeout() {
+    if (!ThumbnailsWanted()) return;
     HttpDownloadCacheManager* downloader = Downloader();
     // Each round asks again for the pictures that failed in the last one.
     downloader->ClearFailed();

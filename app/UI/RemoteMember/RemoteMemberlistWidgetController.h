@@ -47,6 +47,8 @@ public:
     bool IsOnRemoteDisplay(const OLCRAttendClass& member) const;
 
     static constexpr int kPageSize = 4;
+    // Ours: fifty pages of member classrooms.
+    static constexpr int kMaxMembers = 200;
     static constexpr int kThumbnailIntervalMs = 5000;
     static constexpr int kRemoteSurfaceId = 1000;
 
@@ -76,6 +78,10 @@ private:
     void OnThumbnail(const QString& id, const QPixmap& picture);
     void Toast(const QString& text);
     HttpDownloadCacheManager* Downloader();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Thumbnails are asked for while the list is shown with tiles and the class goes on.
+    bool ThumbnailsWanted() const;
+    void UpdateThumbnailTimer();
 
     OLCRAttendClass m_master;
     QList<OLCRAttendClass> m_slaves;
@@ -87,7 +93,8 @@ private:
     MemberBaseModel* m_model = nullptr;
     QMap<QString, QPixmap> m_thumbnails;
     HttpDownloadCacheManager* m_downloader = nullptr;
-    QTimer* m_thumbnailTimer = nullptr;
+    QTimer* m_thumbnailTimer = nullptr;  // a child: it goes with the controller
+    bool m_classEnded = false;
     QPointer<RemoteMemberListWidget> m_widget;
     OLCRGetCourseInClassManager* m_courseManager = nullptr;
     OLCRAttendClassStatusNotifyManager* m_attendNotify = nullptr;

@@ -13,6 +13,7 @@
 #include "HttpDownloadFileManager.h"
 #include "KRLocalization.h"
 #include "LocalSettings.h"
+#include "PictureReader.h"
 #include "ScreenshotWidget.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr int kTextSaved = 741;
 constexpr int kTextFailed = 739;
 // Ours: names tried for one file before the capture gives up and writes the last one.
 constexpr int kMaxNameTries = 1000;
+// Ours: an 8K screen; a larger screenshot is scaled down to it before it is saved.
+constexpr QSize kMaxScreenshotSize(7680, 4320);
 
 AppManager* App() { return AppManager::DefaultManager(); }
 
@@ -92,7 +95,7 @@ QString ScreenshotWidgetController::ExtensionFor(const QString& path) {
 }
 
 void ScreenshotWidgetController::SaveBase64Image(const QString& base64) {
-    const QImage image = QImage::fromData(QByteArray::fromBase64(base64.toLatin1()));
+    const QImage image = PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), kMaxScreenshotSize);
     m_filePath = image.isNull() ? QString() : ReserveFileName(QString(), QStringLiteral("png"));
     const bool saved = !image.isNull() && !m_filePath.isEmpty() && image.save(m_filePath, "PNG");
     if (!saved) qDebug() << "[ScreenshotWidgetController] picture not saved:" << (image.isNull() ? "no picture" : "not written");
@@ -153,7 +156,9 @@ void ScreenshotWidgetController::ShowPreview() {
     QWidget* window = Widget();
     window->move(m_previewParent->width() - window->width() - kPreviewMargin,
                  m_previewParent->height() - window->height() - kPreviewMargin);
-    m_widget->SetPicture(QPixmap(m_filePath));
+    // The file came from the box: read at the preview's size, within the picture bounds.
+    m_widget->SetPicture(QPixmap::fromImage(
+        PictureReader::ReadFile(m_filePath, QSize(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight))));
     window->show();
 }
 

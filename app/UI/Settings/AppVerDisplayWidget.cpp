@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
+#include "PictureReader.h"
 
 namespace {
 constexpr int kIconSize = 40;
@@ -36,9 +37,7 @@ AppVerDisplayWidget::AppVerDisplayWidget(QWidget* parent) : KRWidget(parent) {
 }
 
 QPixmap AppVerDisplayWidget::DecodeIcon(const QString& base64) {
-    QPixmap icon;
-    icon.loadFromData(QByteArray::fromBase64(base64.toLatin1()));
-    return icon;
+    return QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), QSize(kIconSize, kIconSize)));
 }
 
 void AppVerDisplayWidget::SetAppInfo(const AppInfo& app) {

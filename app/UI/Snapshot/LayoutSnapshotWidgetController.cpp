@@ -11,6 +11,7 @@
 #include "LayoutSnapshotDelegate.h"
 #include "LayoutSnapshotItem.h"
 #include "LayoutSnapshotNotifyResponse.h"
+#include "PictureReader.h"
 #include "LayoutSnapshotOperateManager.h"
 #include "LayoutSnapshotOperateNotifyManager.h"
 #include "LayoutSnapshotOperateResponse.h"
@@ -168,8 +169,9 @@ void LayoutSnapshotWidgetController::Rebuild(ApiResponse* response) {
 }
 
 void LayoutSnapshotWidgetController::OnDownloaded(const HttpDownloadPair& pair) {
-    QPixmap picture;
-    if (!picture.loadFromData(m_downloader->GetData())) return;
+    const QSize cell(LayoutSnapshotDelegate::kCellWidth, LayoutSnapshotDelegate::kCellHeight);
+    const QPixmap picture = QPixmap::fromImage(PictureReader::Read(m_downloader->GetData(), cell));
+    if (picture.isNull()) return;
     const QString key = pair.GetDownloadId();
     m_thumbnails.insert(key, picture);
     QStandardItemModel* model = Model();

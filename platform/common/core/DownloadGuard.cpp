@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "IdentityNetworkAccessManager.h"
+
 namespace {
 
 const char* const kStopReason = "orvantaStopReason";
@@ -33,7 +35,17 @@ bool DeclaresMore(QNetworkReply* reply, qint64 maxSize) {
 
 }  // namespace
 
-void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs) {
+void RefuseEncoded(QNetworkReply* reply) {
+    auto check = [reply]() {
+        if (!IdentityNetworkAccessManager::AnswerEncoding(reply).isEmpty()) Stop(reply, "answer encoded, stopped:");
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    // Headers that came before the guard was set.
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) check();
+}
+
+void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs, EncodedBody encoded) {
+    if (encoded == EncodedBody::Refuse) RefuseEncoded(reply);
     const QUrl origin = reply->url();
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin](const QUrl& target) {
         if (SameOrigin(origin, target)) {
@@ -53,6 +65,7 @@ void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs) {
 }
 
 void GuardAnswer(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs) {
+    RefuseEncoded(reply);
     auto check = [reply, maxSize]() {
         if (DeclaresMore(reply, maxSize) || reply->bytesAvailable() > maxSize) Stop(reply, "answer too large, stopped:");
     };

@@ -13,8 +13,14 @@ class QNetworkRequest;
 
 // The bounds of a download from a box on a shared network: a redirect is followed only on the
 // same scheme, host and port; a declared or received size over maxSize and a download running
-// longer than totalTimeoutMs end it (abort).
-COMMON_EXPORT void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs);
+// longer than totalTimeoutMs end it (abort). An encoded body ("Content-Encoding" other than
+// identity) is refused ("answer encoded") unless the caller inflates it itself, under its bound.
+enum class EncodedBody { Refuse, InflatedByCaller };
+COMMON_EXPORT void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs,
+                                 EncodedBody encoded = EncodedBody::Refuse);
+
+// Ends a reply whose body comes encoded ("answer encoded"), as soon as its headers are in.
+COMMON_EXPORT void RefuseEncoded(QNetworkReply* reply);
 
 // Ours: the answer to a request is a JSON object of a few KiB; a list of a thousand files stays
 // far below this.
@@ -24,7 +30,8 @@ constexpr int kAnswerTimeoutMs = 30000;
 
 // The bounds of the answer to a request: a declared or buffered size over maxSize ends it at once,
 // while it arrives; so does an answer still running totalTimeoutMs after the request's body was
-// sent (or after the answer began, if sooner). The idle time-out of the request stays as it is.
+// sent (or after the answer began, if sooner). An encoded answer is refused ("answer encoded").
+// The idle time-out of the request stays as it is.
 COMMON_EXPORT void GuardAnswer(QNetworkReply* reply, qint64 maxSize = kMaxAnswerBytes,
                                int totalTimeoutMs = kAnswerTimeoutMs);
 

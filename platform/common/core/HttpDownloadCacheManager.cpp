@@ -8,10 +8,11 @@
 #include <QUrl>
 
 #include "DownloadGuard.h"
+#include "IdentityNetworkAccessManager.h"
 #include "PictureReader.h"
 
 HttpDownloadCacheManager::HttpDownloadCacheManager(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)) {
+    : QObject(parent), m_network(new IdentityNetworkAccessManager(this)) {
     qRegisterMetaType<HttpDownloadPair>("HttpDownloadPair");
 }
 

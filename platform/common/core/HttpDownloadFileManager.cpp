@@ -7,28 +7,37 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QUrl>
+#include <functional>
 #include <zlib.h>
 
-// A gzip or zlib body decoded as it arrives (we ask for none, but a peer may send one anyway).
+#include "IdentityNetworkAccessManager.h"
+
+// A gzip or zlib body inflated as it arrives (we ask for none, but a peer may send one anyway),
+// in steps of kStepBytes: each step goes to the sink before the next is made, so a sink that
+// refuses (the size bound) stops a body that inflates without end after one step.
 class BodyDecoder {
 public:
+    static constexpr int kStepBytes = 64 * 1024;
+    using Sink = std::function<bool(const char* data, int size)>;
+
     BodyDecoder() { m_ok = inflateInit2(&m_stream, 15 + 32) == Z_OK; }  // 32: gzip or zlib header
     ~BodyDecoder() {
         if (m_ok) inflateEnd(&m_stream);
     }
-    // The decoded bytes of input appended to out; false on a broken body or one that goes on after its end.
-    bool Decode(const QByteArray& input, QByteArray* out) {
+    // False on a broken body, one that goes on after its end, or a step the sink refused.
+    bool Decode(const QByteArray& input, const Sink& sink) {
         if (!m_ok || (m_ended && !input.isEmpty())) return false;
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
         m_stream.avail_in = static_cast<uInt>(input.size());
-        char chunk[64 * 1024];
+        char step[kStepBytes];
         while (m_stream.avail_in > 0 && !m_ended) {
-            m_stream.next_out = reinterpret_cast<Bytef*>(chunk);
-            m_stream.avail_out = sizeof(chunk);
+            m_stream.next_out = reinterpret_cast<Bytef*>(step);
+            m_stream.avail_out = sizeof(step);
             const int status = inflate(&m_stream, Z_NO_FLUSH);
             if (status != Z_OK && status != Z_STREAM_END) return false;
-            out->append(chunk, static_cast<int>(sizeof(chunk) - m_stream.avail_out));
             m_ended = status == Z_STREAM_END;
+            const int made = static_cast<int>(sizeof(step) - m_stream.avail_out);
+            if (made > 0 && !sink(step, made)) return false;
         }
         return m_stream.avail_in == 0;
     }
@@ -41,7 +50,7 @@ private:
 };
 
 HttpDownloadFileManager::HttpDownloadFileManager(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+    : QObject(parent), m_network(new IdentityNetworkAccessManager(this)) {}
 
 HttpDownloadFileManager::~HttpDownloadFileManager() { Abandon(); }
 
@@ -99,13 +108,13 @@ void HttpDownloadFileManager::StartNext() {
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         request.setMaximumRedirectsAllowed(kMaxRedirects);
         request.setTransferTimeout(kIdleTimeoutMs);
-        // Asked for as it is: the network then leaves the body and its announced length alone, so
-        // the length counts the bytes that came. A peer that encodes it all the same is decoded here.
-        request.setRawHeader("Accept-Encoding", "identity");
+        // Asked for as it is (by the network itself): the body and its announced length stay as
+        // sent, so the length counts the bytes that came. A peer that encodes it all the same is
+        // inflated here, under the same bound.
         QNetworkReply* reply = m_network->get(request);
         reply->setReadBufferSize(kReadBufferBytes);
         m_reply = reply;
-        GuardDownload(reply, m_maxSize, m_totalTimeoutMs);
+        GuardDownload(reply, m_maxSize, m_totalTimeoutMs, EncodedBody::InflatedByCaller);
         connect(reply, &QNetworkReply::readyRead, this, &HttpDownloadFileManager::OnReadyRead);
         connect(reply, &QNetworkReply::finished, this, &HttpDownloadFileManager::OnFinished);
         return;
@@ -116,18 +125,34 @@ void HttpDownloadFileManager::StartNext() {
 bool HttpDownloadFileManager::Write(const QByteArray& bytes) {
     m_received += bytes.size();
     if (m_received == bytes.size()) {
-        const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+        const QByteArray encoding = IdentityNetworkAccessManager::AnswerEncoding(m_reply);
         if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
             m_decoder = new BodyDecoder;
-        } else if (!encoding.isEmpty() && encoding != "identity") {
+        } else if (!encoding.isEmpty()) {
+            m_writeFailure = QStringLiteral("answer encoded");
             return false;
         }
     }
-    QByteArray decoded;
-    if (m_decoder && !m_decoder->Decode(bytes, &decoded)) return false;
-    const QByteArray& out = m_decoder ? decoded : bytes;
-    m_written += out.size();
-    return m_received <= m_maxSize && m_written <= m_maxSize && m_file->write(out) == out.size();
+    if (m_received > m_maxSize) {
+        m_writeFailure = QStringLiteral("download too large");
+        return false;
+    }
+    auto keep = [this](const char* data, int size) {
+        m_written += size;
+        if (m_written > m_maxSize) {
+            m_writeFailure = QStringLiteral("download too large");
+            return false;
+        }
+        if (m_file->write(data, size) != size) {
+            m_writeFailure = QStringLiteral("body not taken");
+            return false;
+        }
+        return true;
+    };
+    if (!m_decoder) return keep(bytes.constData(), bytes.size());
+    if (m_decoder->Decode(bytes, keep)) return true;
+    if (m_writeFailure.isEmpty()) m_writeFailure = QStringLiteral("body not readable");
+    return false;
 }
 
 void HttpDownloadFileManager::OnReadyRead() {
@@ -137,6 +162,7 @@ void HttpDownloadFileManager::OnReadyRead() {
     const QByteArray chunk = m_reply->readAll();
     if (!chunk.isEmpty() && !Write(chunk)) {
         m_failedWrite = true;
+        if (m_writeFailure.isEmpty()) m_writeFailure = QStringLiteral("body not taken");
         m_reply->abort();
     }
 }
@@ -152,11 +178,13 @@ void HttpDownloadFileManager::OnFinished() {
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const bool whole = announced.isValid() && announced.toLongLong() == m_received && (!m_decoder || m_decoder->Ended());
     const bool failedWrite = m_failedWrite;
+    const QString writeFailure = m_writeFailure;
     m_failedWrite = false;
+    m_writeFailure.clear();
     delete m_decoder;
     m_decoder = nullptr;
     if (failedWrite || reply->error() != QNetworkReply::NoError || status != 200 || !whole || !m_file->commit()) {
-        const QString message = failedWrite                                 ? QStringLiteral("body not taken")
+        const QString message = failedWrite                                 ? writeFailure
                                 : reply->error() != QNetworkReply::NoError ? FailureText(reply)
                                 : !whole && status == 200                   ? QStringLiteral("incomplete body")
                                                                             : QStringLiteral("download failed (%1)").arg(status);

@@ -71,6 +71,7 @@ private:
     HttpDownloadPair m_current;
     bool m_failed = false;       // a file of this run failed
     bool m_failedWrite = false;  // the running file's body could not be taken
+    QString m_writeFailure;      // why
     qint64 m_maxSize = kDefaultMaxSize;
     int m_totalTimeoutMs = kDefaultTotalTimeoutMs;
 };

@@ -7,6 +7,7 @@
 #include "AppManager.h"
 #include "DataCenter.h"
 #include "HttpApiManager.h"
+#include "IdentityNetworkAccessManager.h"
 #include "KRNotificationCenter.h"
 #include "LocalSettings.h"
 
@@ -25,7 +26,7 @@ HttpNetworkManager::HttpNetworkManager(QObject* parent) : QObject(parent) {
 
 QNetworkAccessManager* HttpNetworkManager::Network() {
     static QNetworkAccessManager* network = [] {
-        auto* n = new QNetworkAccessManager;
+        auto* n = new IdentityNetworkAccessManager;
         if (QCoreApplication* app = QCoreApplication::instance()) n->moveToThread(app->thread());
         return n;
     }();

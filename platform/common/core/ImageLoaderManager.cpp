@@ -19,7 +19,9 @@
 
 #include "AppManager.h"
 #include "DataCenter.h"
+#include "DownloadGuard.h"
 #include "FileInfo.h"
+#include "IdentityNetworkAccessManager.h"
 #include "KRMediaFileDecode.h"
 #include "LocalSettings.h"
 #include "PictureReader.h"
@@ -150,10 +152,11 @@ QImage HttpImageLoaderTask::KeepWhole(const QByteArray& bytes) const {
 }
 
 QByteArray HttpImageLoaderTask::Fetch(const QUrl& url, const std::function<bool()>& stopped) {
-    QNetworkAccessManager network;
+    IdentityNetworkAccessManager network;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = network.get(request);
+    RefuseEncoded(reply);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);

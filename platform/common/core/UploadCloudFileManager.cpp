@@ -9,6 +9,7 @@
 #include "AppManager.h"
 #include "DataCenter.h"
 #include "DownloadGuard.h"
+#include "IdentityNetworkAccessManager.h"
 #include "KRJsonReader.h"
 
 UploadFileData UploadToBoxResponse::GetData() const {
@@ -18,7 +19,7 @@ UploadFileData UploadToBoxResponse::GetData() const {
 }
 
 UploadCloudFileManager::UploadCloudFileManager(QObject* parent)
-    : HttpApiManager(parent), m_network(new QNetworkAccessManager(this)) {}
+    : HttpApiManager(parent), m_network(new IdentityNetworkAccessManager(this)) {}
 
 UploadCloudFileManager::~UploadCloudFileManager() { Cancel(); }
 

@@ -9,6 +9,7 @@
 #include "HttpDownloadCacheManager.h"
 #include "KRLocalization.h"
 #include "KRTheme.h"
+#include "PictureReader.h"
 
 namespace {
 constexpr int kMinWidth = 640;
@@ -116,10 +117,10 @@ void PhotoDetailsWidgetController::ShowCurrent() {
     Button(QStringLiteral("previous-btn"))->setEnabled(m_index > 0);
     Button(QStringLiteral("next-btn"))->setEnabled(m_index + 1 < m_list.size());
     const QByteArray cached = m_loader->GetCachedData(item.GetID());
-    QPixmap picture;
-    if (item.GetIsPicture() && !cached.isEmpty() && picture.loadFromData(cached)) {
-        m_picture->setPixmap(picture.scaled(m_picture->size().expandedTo(QSize(kIconSide, kIconSide)),
-                                            Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QSize shown = m_picture->size().expandedTo(QSize(kIconSide, kIconSide));
+    const QImage picture = item.GetIsPicture() && !cached.isEmpty() ? PictureReader::Read(cached, shown) : QImage();
+    if (!picture.isNull()) {
+        m_picture->setPixmap(QPixmap::fromImage(picture));
         return;
     }
     m_picture->setPixmap(CommonTool::GetCloudFileIconByType(item.GetFileType())

@@ -1,6 +1,7 @@
 #include "PictureReader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
 namespace {
@@ -37,15 +38,29 @@ bool PictureReader::IsPicture(const QByteArray& data) {
     return CheckedSize(reader).isValid();
 }
 
-QImage PictureReader::Read(const QByteArray& data, const QSize& bound) {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+namespace {
+
+QImage ReadDevice(QIODevice* device, const QSize& bound) {
+    QImageReader reader(device);
     const QSize size = CheckedSize(reader);
     if (!size.isValid() || bound.isEmpty()) return QImage();
     if (size.width() > bound.width() || size.height() > bound.height()) {
         reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     }
     return reader.read();
+}
+
+}  // namespace
+
+QImage PictureReader::Read(const QByteArray& data, const QSize& bound) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadDevice(&buffer, bound);
+}
+
+QImage PictureReader::ReadFile(const QString& path, const QSize& bound) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    return ReadDevice(&file, bound);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include "common_export.h"
 
@@ -22,4 +23,6 @@ public:
     // The picture scaled down to fit bound (keeping its aspect); a null image when data is no
     // picture, declares too large a size, or does not decode.
     static QImage Read(const QByteArray& data, const QSize& bound);
+    // The same for a picture file (one saved from the box), read from the disk as it decodes.
+    static QImage ReadFile(const QString& path, const QSize& bound);
 };
