@@ -657,6 +657,12 @@ void HDKTClassroomManager::ShowOLCRInClass() {
         connect(room, &KRWidgetController::widgetClosed, this, [this, room] {
             if (m_inClass == room) Drop(m_inClass);
         }, Qt::QueuedConnection);
+        connect(room, &OLCRInClassWidgetController::showCourseDetail, this, [this, room] {
+            ShowCourseDetail();
+            if (m_inClass == room) Drop(m_inClass);
+        }, Qt::QueuedConnection);
+        connect(room, &OLCRInClassWidgetController::showStudent, this, &HDKTClassroomManager::ShowSignIn,
+                Qt::QueuedConnection);
     }
     m_inClass->Show();
 }

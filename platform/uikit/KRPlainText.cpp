@@ -38,4 +38,9 @@ namespace KRPlainText {
 
 bool IsInstalled() { return !g_rule.isNull(); }
 
+QString ForButton(const QString& text) {
+    QString shown = text;
+    return shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 }  // namespace KRPlainText

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "kruikit_export.h"
 
 // Text from a box, the cloud or a file is shown as it stands, never read as rich text: a name or
@@ -12,4 +14,7 @@
 namespace KRPlainText {
 // True once the application-wide rule is installed.
 KRUIKIT_EXPORT bool IsInstalled();
+// Outside text for a push button or a menu entry, which read "&" as a shortcut mark: each "&"
+// doubled, so that it is shown as it stands.
+KRUIKIT_EXPORT QString ForButton(const QString& text);
 }  // namespace KRPlainText

@@ -119,6 +119,8 @@ private slots:
     void searchMatchesLiterally_data();
     void searchMatchesLiterally();
     void automaticConnectionOncePerRun();
+    void automaticLoginAfterNoAnswer_data();
+    void automaticLoginAfterNoAnswer();
     void teacherPhotoDownloadedWithEncodedPath();
     void failedPhotoIsNotFetchedAtEveryRebuild();
     void photoReachesEveryBoxOfItsTeacherOnly();
@@ -342,6 +344,71 @@ void TestLogin::automaticConnectionOncePerRun() {
     m_autoBox->Stop();
     settings->SetAutoControl(false);
     settings->SetAutoCast(false);
+}
+
+// An automatic login that got no answer (the box went mid-login, or said nothing) is tried again
+// when the box comes back; one that the box refused is not.
+void TestLogin::automaticLoginAfterNoAnswer_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("again");
+    QTest::newRow("connection closed") << "closed" << true;
+    QTest::newRow("no answer") << "silent" << true;
+    QTest::newRow("refused") << "refused" << false;
+}
+
+void TestLogin::automaticLoginAfterNoAnswer() {
+    QFETCH(QString, fault);
+    QFETCH(bool, again);
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(60), kDiscoveryPort);
+    o.name = QStringLiteral("Retry Room");
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(o.hwid), 15000);
+    LocalSettings* settings = m_manager->GetSettings();
+    const int timeout = settings->GetRequestTimeout();
+    settings->SetRequestTimeout(1500);
+    settings->SetAutoControlCastID(o.hwid);
+    settings->SetAutoControl(true);
+    settings->SetAutoCast(false);
+    m_manager->SetAutoControlHasTried(false);
+    BoxSimulator box(o);
+    if (fault == "refused") {
+        box.RefuseRequest(QStringLiteral("Login"), 5, QStringLiteral("not now"));
+    } else {
+        box.DropAnswers(-1);
+    }
+    QVERIFY(box.Start());
+    QTRY_COMPARE_WITH_TIMEOUT(shell::Logins(&box).size(), 1, 15000);
+    if (fault == "closed") box.CloseConnections();
+    if (again) {
+        // A silent box is given up on only after the request's time-out and the connection's silence.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_manager->GetAutoControlHasTried(), 45000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("Login refused, result: 5"), 15000);
+        QVERIFY(m_manager->GetAutoControlHasTried());
+    }
+
+    // The box goes and comes back, answering now.
+    box.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(o.hwid), 15000);
+    box.DropAnswers(0);
+    box.ClearRefusals();
+    box.ClearRequestLog();
+    QSignalSpy announced(&box, &BoxSimulator::announced);
+    QVERIFY(box.Start());
+    QVERIFY(WaitForBox(o.hwid));
+    if (again) {
+        QTRY_COMPARE_WITH_TIMEOUT(shell::Logins(&box).size(), 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    } else {
+        // An automatic login would be under way by the box's next announcement.
+        const int seen = announced.count();
+        QTRY_VERIFY_WITH_TIMEOUT(announced.count() > seen + 1, 10000);
+        QCOMPARE(shell::Logins(&box).size(), 0);
+    }
+    settings->SetAutoControl(false);
+    settings->SetRequestTimeout(timeout);
+    m_manager->ResetToLogin();
+    box.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(o.hwid), 15000);
 }
 
 void TestLogin::teacherPhotoDownloadedWithEncodedPath() {

@@ -23,6 +23,7 @@
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "KRMessageBox.h"
+#include "OLCRInClassWidget.h"
 #include "OLCRInClassWidgetController.h"
 #include "OLCRLoginWidget.h"
 #include "OLCRLoginWidgetController.h"
@@ -135,6 +136,8 @@ private slots:
     void resultWindows();
     void panelSignals_data();
     void panelSignals();
+    void inClassRoomButtons_data();
+    void inClassRoomButtons();
     void warnIfClassRunning_data();
     void warnIfClassRunning();
     void accessors_data();
@@ -896,6 +899,32 @@ void TestClassroom::panelSignals() {
     QCOMPARE(remotePicture.count(), signal == "remotePicture" ? 1 : 0);
     // The central manager opened its windows for the last three: start the next row afresh.
     if (signal == "cloudSpace" || signal == "remotePicture") m_manager->ResetToLogin();
+}
+
+// The online class's window: its course-detail button opens the course detail, its student button
+// the sign-in window; either way the window goes.
+void TestClassroom::inClassRoomButtons_data() {
+    QTest::addColumn<bool>("courseDetail");
+    QTest::newRow("course detail") << true;
+    QTest::newRow("students") << false;
+}
+
+void TestClassroom::inClassRoomButtons() {
+    QFETCH(bool, courseDetail);
+    Classroom()->ShowOLCRInClass();
+    QPointer<OLCRInClassWidgetController> room = Classroom()->InClassController();
+    QVERIFY(room);
+    QTRY_VERIFY(room->Widget()->isVisible());
+    auto* window = qobject_cast<OLCRInClassWidget*>(room->Widget());
+    QVERIFY(window);
+    (courseDetail ? window->CourseDetailButton() : window->StudentButton())->click();
+    if (courseDetail) {
+        QTRY_VERIFY(Classroom()->CourseDetail() && Classroom()->CourseDetail()->Widget()->isVisible());
+    } else {
+        QTRY_VERIFY(Classroom()->SignInController() && Classroom()->SignInController()->Widget()->isVisible());
+    }
+    QTRY_VERIFY(!room);
+    QVERIFY(!Classroom()->InClassController());
 }
 
 void TestClassroom::warnIfClassRunning_data() {

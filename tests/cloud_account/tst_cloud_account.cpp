@@ -679,16 +679,19 @@ void TestCloudAccount::offlineLogin_data() {
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("unknown name") << "nobody" << kAdaPassword << "#965";
-    QTest::newRow("wrong password") << kAda << "wrong-pass" << "#886";
-    QTest::newRow("right password") << kAda << kAdaPassword << "";
+    QTest::addColumn<bool>("kept");  // the saved account kept its password
+    QTest::newRow("unknown name") << "nobody" << kAdaPassword << "#965" << true;
+    QTest::newRow("wrong password") << kAda << "wrong-pass" << "#886" << true;
+    QTest::newRow("right password") << kAda << kAdaPassword << "" << true;
+    QTest::newRow("password not kept") << kAda << kAdaPassword << "#91143" << false;
 }
 
 void TestCloudAccount::offlineLogin() {
     QFETCH(QString, account);
     QFETCH(QString, password);
     QFETCH(QString, toast);
-    QVERIFY(Sql()->UpdateLoginInfo(Account(kAda, kAdaPassword, true, kAdaId)));
+    QFETCH(bool, kept);
+    QVERIFY(Sql()->UpdateLoginInfo(Account(kAda, kept ? kAdaPassword : QString(), kept, kAdaId)));
     EduUserModel saved;
     saved.SetId(kAdaId);
     saved.SetName(QStringLiteral("Ada (saved)"));
@@ -1258,11 +1261,11 @@ void TestCloudAccount::unrememberedAccountKeepsNoPassword() {
     m_cloud->ClearRequestLog();
     QCOMPARE(RunSecondProcess(QStringLiteral("shows-form")), 0);
     QVERIFY(CloudRequests(m_cloud, "/api/edu/login").isEmpty());
-    // Such an account cannot log in offline.
+    // Such an account cannot log in offline: the teacher is told why and to log in online.
     Classroom()->ClearLoginAccount();
     ToastRecorder toasts;
     LoginWith(kAda, kAdaPassword, false, false);
-    QTRY_COMPARE(toasts.texts, QStringList{"#886"});
+    QTRY_COMPARE(toasts.texts, QStringList{"#91143"});
 }
 
 // The second start of the program (only in the child process).

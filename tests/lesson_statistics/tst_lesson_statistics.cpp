@@ -214,6 +214,7 @@ private slots:
     void createResults_data();
     void createResults();
     void createDroppedAnswer();
+    void createdWithoutClassGivesInputsBack();
     void createdClosesContainer();
 
 private:
@@ -1179,6 +1180,34 @@ void TestLessonStatistics::createDroppedAnswer() {
     QTRY_COMPARE(toasts.texts.size(), 1);
     QVERIFY(!toasts.texts.first().isEmpty());
     m_stats->SetCreateResult(0);
+}
+
+// The box took the course but the online class never starts: after the wait the inputs come back,
+// the dialog may be closed again, and the teacher is told.
+void TestLessonStatistics::createdWithoutClassGivesInputsBack() {
+    constexpr int kShortWaitMs = 300;
+    QVERIFY(CourseCreateWidgetController::kStatusWaitMs > 0);
+    m_stats->SetCreateResult(0);
+    CourseCreateWidgetController* create = OpenCreate();
+    create->SetStatusWaitMs(kShortWaitMs);
+    CourseCreateContainerWidget* widget = create->Page();
+    widget->EditWidget()->DurationInput()->lineEdit()->setText(QStringLiteral("50"));
+    QSignalSpy closeEnable(create, &CourseCreateWidgetController::setCloseEnable);
+    ToastRecorder toasts;
+    m_box->ClearRequestLog();
+    QTest::mouseClick(widget->CreateButton(), Qt::LeftButton);
+    QCOMPARE(closeEnable.count(), 1);
+    QCOMPARE(closeEnable.first().first().toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "OLCRCreateCourse").size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(closeEnable.count(), 2, kWaitMs);
+    QCOMPARE(closeEnable.last().first().toBool(), true);
+    QCOMPARE(widget->Container()->CurrentWidget(), static_cast<QWidget*>(widget->EditWidget()));
+    QVERIFY(widget->BottomBar()->isVisible() && widget->CreateButton()->isVisible() && widget->CloseButton()->isVisible());
+    QCOMPARE(widget->EditWidget()->DurationInput()->lineEdit()->text(), QStringLiteral("50"));
+    QTRY_COMPARE(toasts.texts, QStringList{"#91144"});
+    // The simulated class that started on the box is not the next tests' business.
+    m_classroom->SetOLCRStatus(0);
+    QVERIFY(BoxRoundTrip(m_box));
 }
 
 void TestLessonStatistics::createdClosesContainer() {

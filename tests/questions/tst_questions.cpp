@@ -3,10 +3,12 @@
 // window's states, the students' pictures, and a question started from the activity menu.
 #include <QtTest>
 
+#include <QAction>
 #include <QBuffer>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 #include "ActivitySelectWidget.h"
@@ -27,6 +29,12 @@
 #include "QuestionDetailWidgetController.h"
 #include "QuestionHistogramWidget.h"
 #include "QuestionHistogramWidgetController.h"
+#include "QuestionRandomWidget.h"
+#include "QuestionRandomWidgetController.h"
+#include "QuestionWriteModel.h"
+#include "QuestionWriteWidget.h"
+#include "QuestionWriteWidgetController.h"
+#include "RandomSelectedWidget.h"
 #include "QuestionsFixture.h"
 #include "ShellFixture.h"
 #include "TestNet.h"
@@ -96,6 +104,8 @@ private slots:
     void resultView_data();
     void resultView();
     void failedOperationToast();
+    void refusedOperationsKeepWindow_data();
+    void refusedOperationsKeepWindow();
 
     void windowButtons_data();
     void windowButtons();
@@ -121,6 +131,7 @@ private:
     BoxQuestions* m_questions = nullptr;
     BoxClassroom* m_classroom = nullptr;
     std::unique_ptr<QuestionHistogramWidgetController> m_controller;
+    std::unique_ptr<QuestionBaseWidgetController> m_other;  // a random pick or write board
 };
 
 void TestQuestions::initTestCase() {
@@ -139,6 +150,7 @@ void TestQuestions::initTestCase() {
 
 void TestQuestions::cleanupTestCase() {
     m_controller.reset();
+    m_other.reset();
     delete m_box;
 }
 
@@ -153,6 +165,7 @@ void TestQuestions::init() {
 
 void TestQuestions::cleanup() {
     m_controller.reset();
+    m_other.reset();
     QVERIFY(BoxRoundTrip(m_box));
 }
 
@@ -603,6 +616,137 @@ void TestQuestions::failedOperationToast() {
     QTRY_VERIFY((toasts = Window()->findChildren<KRToast*>()).size() == 1);
     QVERIFY(!toasts.first()->Text().isEmpty());
     m_box->DropAnswers(0);
+}
+
+// The box says no (11) to each operation: its word shows as a toast, the busy mark goes and the
+// window is as it was before the click.
+void TestQuestions::refusedOperationsKeepWindow_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("api");
+    QTest::newRow("stop") << "stop" << "HDKTQuestionOperation";
+    QTest::newRow("option count") << "option count" << "HDKTStemCountUpdate";
+    QTest::newRow("right answer") << "right answer" << "HDKTRightAnswerUpdate";
+    QTest::newRow("cast") << "cast" << "HDKTQuestionCast";
+    QTest::newRow("thumbnail setting") << "thumbnail setting" << "HDKTQuestionWriteSet";
+    QTest::newRow("right/wrong mark") << "mark" << "HDKTQuestionConfirm";
+}
+
+void TestQuestions::refusedOperationsKeepWindow() {
+    QFETCH(QString, operation);
+    QFETCH(QString, api);
+    const QString refusal = QStringLiteral("the box is busy");
+    // Write-board and random-pick answers: students with a device, the first one picked.
+    auto student = [](const QString& id, qint64 stamp) {
+        QJsonObject a = Answer(id, {});
+        a.insert("StudentAccountType", 1);
+        a.insert("DeviceId", QStringLiteral("dev-") + id);
+        a.insert("AnsweredStamp", stamp);
+        return a;
+    };
+    auto other = [&](int type, int status) {
+        QJsonObject q = Question(type, 0, {}, {}, status);
+        q.insert("AnswerRecords", QJsonArray{QJsonObject{{"StudentAnswers", QJsonArray{student("s1", 5), student("s2", 0)}}}});
+        return q;
+    };
+    auto openOther = [&](QuestionBaseWidgetController* c, const QJsonObject& question) {
+        m_classroom->SetQuestion(question);
+        m_other.reset(c);
+        c->SetQuestionData(Record(question));
+        c->LoadQuestion();
+        c->ShowWindow();
+        BoxRoundTrip(m_box);
+        BoxRoundTrip(m_box);
+    };
+
+    QuestionBaseWidget* window = nullptr;
+    std::function<void()> act;
+    std::function<void()> check;
+    if (operation == "stop" || operation == "option count" || operation == "right answer") {
+        Open(Question(1, 4, {{"A"}}, {"A"}));
+        window = Window();
+        QVERIFY(Window()->Histogram()->AnswerButton(0)->isChecked());
+        if (operation == "stop") {
+            act = [&] { Window()->StopButton()->click(); };
+            check = [&] {
+                QVERIFY(Window()->Running());
+                QCOMPARE(Window()->Status(), 0);
+                QVERIFY(Window()->StopButton()->isVisible());
+                QVERIFY(!Window()->RedoButton()->isVisible());
+            };
+        } else if (operation == "option count") {
+            act = [&] { Window()->Histogram()->PlusButton()->click(); };
+            check = [&] {
+                QCOMPARE(m_controller->StemCount(), 4);
+                QCOMPARE(Window()->Histogram()->BarCount(), 4);
+            };
+        } else {
+            act = [&] { Window()->Histogram()->AnswerButton(1)->click(); };
+            check = [&] {
+                QCOMPARE(m_controller->RightAnswers(), QStringList{"A"});
+                QVERIFY(Window()->Histogram()->AnswerButton(0)->isChecked());
+                QVERIFY(!Window()->Histogram()->AnswerButton(1)->isChecked());
+            };
+        }
+    } else if (operation == "cast" || operation == "thumbnail setting") {
+        auto* write = new QuestionWriteWidgetController(nullptr, nullptr);
+        openOther(write, other(8, 1));
+        QuestionWriteWidget* w = write->Window();
+        window = w;
+        QTRY_VERIFY_WITH_TIMEOUT(w->SizeAction(w->SizeIndex()) && w->SizeAction(w->SizeIndex())->isChecked(), kWaitMs);
+        const int size = w->SizeIndex();
+        if (operation == "cast") {
+            FeatureSupport feature = Data()->GetFeatureSupport();
+            feature.SetCompareLimit(4);
+            Data()->UpdateFeatureSupport(feature);
+            Data()->UpdateSubScreenEditStatus(false);
+            w->CompareButton()->click();
+            w->OnCellClicked(write->Model()->index(1, 0));
+            QCOMPARE(w->SelectedAccounts().size(), 1);
+            act = [w] { w->CastButton()->click(); };
+            check = [w, write] {
+                QVERIFY(w->CompareMode());
+                QCOMPARE(w->SelectedAccounts().size(), 1);
+                QCOMPARE(w->SelectedAccounts().first().GetStudentAccountId(), QStringLiteral("s2"));
+                QVERIFY(write->Model()->index(1, 0).data(QuestionWriteModel::SelectedRole).toBool());
+                QVERIFY(w->CastButton()->isEnabled());
+            };
+        } else {
+            const int asked = size == 3 ? 1 : 3;
+            act = [w, asked] { w->SizeAction(asked)->trigger(); };
+            check = [w, size, asked] {
+                QCOMPARE(w->SizeIndex(), size);
+                QVERIFY(w->SizeAction(size)->isChecked());
+                QVERIFY(!w->SizeAction(asked)->isChecked());
+            };
+        }
+    } else {
+        auto* random = new QuestionRandomWidgetController(nullptr, nullptr);
+        openOther(random, other(5, 1));
+        QuestionRandomWidget* w = random->Window();
+        window = w;
+        QCOMPARE(w->Pages()->CurrentWidget(), w->SelectedPage());
+        act = [w] { w->Selected()->TrueButton()->click(); };
+        check = [w] {
+            QVERIFY(!w->Selected()->TrueButton()->isChecked());
+            QVERIFY(!w->Selected()->FalseButton()->isChecked());
+        };
+    }
+    QVERIFY(window);
+    m_box->ClearRequestLog();
+    m_box->RefuseRequest(api, 11, refusal);
+    act();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_box->RequestLog().isEmpty(), kWaitMs);
+    const auto toastTexts = [window] {
+        QStringList texts;
+        for (KRToast* t : window->findChildren<KRToast*>()) texts << t->Text();
+        return texts;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList{refusal}, kWaitMs);
+    bool sent = false;
+    for (const QJsonObject& entry : m_box->RequestLog()) sent = sent || entry.value("api").toString() == api;
+    QVERIFY(sent);
+    QVERIFY(!KRProgressHUD::HUDForWidget(window->body()));
+    check();
 }
 
 // ---- window ----

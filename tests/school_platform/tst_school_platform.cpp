@@ -92,6 +92,8 @@ private slots:
     void answersThatChangeNothing();
 
     void loginRefusedSavesNothing();
+    void returnSendsOneLogin_data();
+    void returnSendsOneLogin();
     void loginContinues_data();
     void loginContinues();
     void reloginFlagLastsUntilNextShow();
@@ -389,6 +391,35 @@ void TestSchoolPlatform::loginRefusedSavesNothing() {
     QTRY_COMPARE_WITH_TIMEOUT(toasts.texts, QStringList{"wrong password"}, kWaitMs);
     QVERIFY(Store()->GetKLLoginAccounts().isEmpty());
     QVERIFY(KL()->LoginWidget());
+}
+
+// Return (or Enter) in a field of a filled login dialog sends one login, not one more through the
+// dialog's default button.
+void TestSchoolPlatform::returnSendsOneLogin_data() {
+    QTest::addColumn<bool>("inPassword");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in the password") << true << int(Qt::Key_Return);
+    QTest::newRow("Enter in the account") << false << int(Qt::Key_Enter);
+}
+
+void TestSchoolPlatform::returnSendsOneLogin() {
+    QFETCH(bool, inPassword);
+    QFETCH(int, key);
+    KL()->ShowLoginWidget(false);
+    KLLoginWidget* w = KL()->LoginWidget();
+    QVERIFY(w);
+    m_box->RefuseRequest("KLLogin", 9, "wrong password");
+    m_box->ClearRequestLog();
+    ToastRecorder toasts;
+    w->AccountInput()->lineEdit()->setText("teacher");
+    w->PasswordInput()->lineEdit()->setText(kSecret);
+    QTRY_VERIFY(w->button(QMessageBox::Ok)->isEnabled());
+    QLineEdit* field = inPassword ? w->PasswordInput()->lineEdit() : w->AccountInput()->lineEdit();
+    QTest::keyClick(field, Qt::Key(key));
+    QTRY_COMPARE_WITH_TIMEOUT(toasts.texts, QStringList{"wrong password"}, kWaitMs);
+    QVERIFY(m_trip.Run());
+    QCOMPARE(Requests(m_box, "KLLogin").size(), 1);
+    QCOMPARE(toasts.texts, QStringList{"wrong password"});
 }
 
 void TestSchoolPlatform::loginContinues_data() {

@@ -1,5 +1,6 @@
 #include <QButtonGroup>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedPointer>
@@ -356,6 +357,42 @@ private slots:
         item->SetText(wide);
         QVERIFY(item->ComboButton()->text() != wide);
         QVERIFY(item->ComboButton()->text().endsWith(QChar(0x2026)));
+    }
+
+    // A box's name with "&" on a button or in a menu shows the "&" and makes no shortcut.
+    void ampersandShownAsItIs_data() {
+        QTest::addColumn<int>("type");
+        QTest::newRow("edit button") << int(KRFormItemEdit);
+        QTest::newRow("combo button") << int(KRFormItemCombo);
+        QTest::newRow("combo menu") << -1;
+    }
+    void ampersandShownAsItIs() {
+        QFETCH(int, type);
+        const QString name = QStringLiteral("Lab A&B");
+        // What a button or a menu entry shows of its text, and the shortcut it makes of it.
+        const auto check = [&](const QString& text) {
+            QCOMPARE(QKeySequence::mnemonic(text), QKeySequence());
+            QCOMPARE(QString(text).replace(QLatin1String("&&"), QLatin1String("&")), name);
+        };
+        if (type == -1) {
+            PushComboBox combo;
+            combo.addItems({name, QStringLiteral("Other")});
+            check(combo.text());
+            combo.click();
+            auto* menu = combo.findChild<QMenu*>();
+            QVERIFY(menu);
+            check(menu->actions().first()->text());
+            menu->hide();
+            return;
+        }
+        KRForm form(nullptr);
+        KRFormItemData row = Row(type, 1, 1);
+        row.options = QStringList{name, QStringLiteral("Other")};
+        row.index = 0;
+        form.SetItems({row});
+        KRFormItem* item = form.FindItem(1);
+        item->SetText(name);
+        check(type == KRFormItemEdit ? item->EditButton()->text() : item->ComboButton()->text());
     }
 
     void labelsHiddenWhenEmpty() {

@@ -87,6 +87,15 @@ private slots:
         QTest::newRow("no dns") << QStringList{"192.168.1.128", "255.255.255.0", "192.168.1.1", "", ""} << 2 << 4 << 91117;
         QTest::newRow("no gateway") << QStringList{"192.168.1.128", "255.255.255.0", "", "8.8.8.8", ""} << 2 << 3 << 91116;
         QTest::newRow("small subnet") << QStringList{"10.0.0.1", "255.255.255.252", "10.0.0.2", "10.0.0.2", "8.8.4.4"} << 0 << -1 << 0;
+        // The box's own address and its gateway are host addresses.
+        QTest::newRow("address in 0.x") << QStringList{"0.1.2.3", "255.255.255.0", "0.1.2.1", "8.8.8.8", ""} << 10 << 1 << 91141;
+        QTest::newRow("loopback address") << QStringList{"127.0.0.5", "255.0.0.0", "127.0.0.1", "8.8.8.8", ""} << 10 << 1 << 91141;
+        QTest::newRow("multicast address") << QStringList{"224.0.0.5", "255.255.255.0", "224.0.0.1", "8.8.8.8", ""} << 10 << 1 << 91141;
+        QTest::newRow("reserved address") << QStringList{"240.1.1.5", "255.255.255.0", "240.1.1.1", "8.8.8.8", ""} << 10 << 1 << 91141;
+        QTest::newRow("limited broadcast") << QStringList{"255.255.255.255", "255.255.255.0", "192.168.1.1", "8.8.8.8", ""} << 10 << 1 << 91141;
+        QTest::newRow("last unicast") << QStringList{"223.255.255.1", "255.255.255.0", "223.255.255.254", "8.8.8.8", ""} << 0 << -1 << 0;
+        QTest::newRow("multicast gateway in a wide subnet") << QStringList{"192.168.1.5", "192.0.0.0", "230.1.1.1", "8.8.8.8", ""} << 7 << 3 << 91115;
+        QTest::newRow("gateway is the subnet's broadcast") << QStringList{"192.168.1.5", "255.255.255.0", "192.168.1.255", "8.8.8.8", ""} << 7 << 3 << 91115;
     }
     void addressSets() {
         QFETCH(QStringList, fields);
@@ -115,7 +124,9 @@ private slots:
         config.SetDHCPStart("150");
         config.SetDHCPEnd("160");
         server.SetDHCPConfig(config);
-        const bool serverFine = result == 0 || result == 2 || result >= 6;
+        // The range 150 to 160 lies outside a /30.
+        const bool rangeFits = fields.at(1) != QLatin1String("255.255.255.252");
+        const bool serverFine = (result == 0 || result == 2 || (result >= 6 && result <= 9)) && rangeFits;
         QCOMPARE(OkButton(&server)->isEnabled(), serverFine);
     }
 
@@ -263,28 +274,38 @@ private slots:
         QCOMPARE(out.GetDHCPEnd(), QString("200"));
     }
 
-    // A range that runs backwards or holds the server's own address keeps OK disabled and says why.
+    // A range that runs backwards, holds the server's own address or leaves its subnet keeps OK
+    // disabled and says why.
     void serverRangeFaults_data() {
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("mask");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
         QTest::addColumn<int>("fault");
-        QTest::newRow("fine") << "192.168.10.1" << 100 << 200 << 0;
-        QTest::newRow("one address") << "192.168.10.1" << 150 << 150 << 0;
-        QTest::newRow("backwards") << "192.168.10.1" << 200 << 100 << 91119;
-        QTest::newRow("holds the server") << "192.168.10.150" << 100 << 200 << 91120;
-        QTest::newRow("server at the start") << "192.168.10.100" << 100 << 200 << 91120;
-        QTest::newRow("server just after") << "192.168.10.201" << 100 << 200 << 0;
+        QTest::newRow("fine") << "192.168.10.1" << "255.255.255.0" << 100 << 200 << 0;
+        QTest::newRow("one address") << "192.168.10.1" << "255.255.255.0" << 150 << 150 << 0;
+        QTest::newRow("backwards") << "192.168.10.1" << "255.255.255.0" << 200 << 100 << 91119;
+        QTest::newRow("holds the server") << "192.168.10.150" << "255.255.255.0" << 100 << 200 << 91120;
+        QTest::newRow("server at the start") << "192.168.10.100" << "255.255.255.0" << 100 << 200 << 91120;
+        QTest::newRow("server just after") << "192.168.10.201" << "255.255.255.0" << 100 << 200 << 0;
+        // The range lies in the server's subnet, on host addresses only.
+        QTest::newRow("inside the lower /25") << "192.168.10.1" << "255.255.255.128" << 10 << 100 << 0;
+        QTest::newRow("past the lower /25") << "192.168.10.1" << "255.255.255.128" << 100 << 200 << 91142;
+        QTest::newRow("ends on the /25 broadcast") << "192.168.10.1" << "255.255.255.128" << 100 << 127 << 91142;
+        QTest::newRow("inside the upper /25") << "192.168.10.130" << "255.255.255.128" << 131 << 200 << 0;
+        QTest::newRow("starts on the /25 network") << "192.168.10.210" << "255.255.255.128" << 128 << 200 << 91142;
+        QTest::newRow("a /16 subnet") << "10.0.5.1" << "255.255.0.0" << 100 << 200 << 0;
     }
     void serverRangeFaults() {
         QFETCH(QString, server);
+        QFETCH(QString, mask);
         QFETCH(int, start);
         QFETCH(int, end);
         QFETCH(int, fault);
         DHCPSetWidget dialog(nullptr);
         DHCPConfig config;
         config.SetIpAddress(server);
-        config.SetSubnetMask("255.255.255.0");
+        config.SetSubnetMask(mask);
         dialog.SetDHCPConfig(config);
         dialog.StartBox()->setValue(start);
         dialog.EndBox()->setValue(end);
@@ -429,6 +450,23 @@ private slots:
         QCOMPARE(list.Rows().at(1)->GetWifi().GetStatus(), 1);
         QVERIFY(!list.Rows().at(1)->InfoButton()->isHidden());
         QCOMPARE(list.Rows().at(0)->GetWifi().GetStatus(), 0);
+    }
+
+    void addDialogName_data() {
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("spaces only") << "   " << false;
+        QTest::newRow("one letter") << "x" << true;
+        QTest::newRow("spaces around a name") << " Lab 2 " << true;
+    }
+    void addDialogName() {
+        QFETCH(QString, ssid);
+        QFETCH(bool, ok);
+        AddWifiWidget dialog(nullptr);
+        Type(dialog.Input(AddWifiWidget::TagSsid)->lineEdit(), ssid);
+        QCOMPARE(OkButton(&dialog)->isEnabled(), ok);
+        QCOMPARE(dialog.GetSSID(), ssid);
     }
 
     void addDialogRules() {

@@ -355,6 +355,15 @@ private slots:
         for (const QString& line : shell::Log()) QVERIFY2(!line.contains(password), qPrintable(line));
     }
 
+    // Spaces at either end belong to the network's name: the box gets it as typed.
+    void addedNameSentAsTyped() {
+        Open(kSlowPollMs);
+        m_box.box->ClearRequestLog();
+        AddNetwork(" Staff ", 0, QString());
+        const QJsonObject sent = WaitChange(1);
+        QCOMPARE(sent.value("Wifi").toObject().value("SSID").toString(), QString(" Staff "));
+    }
+
     void cancellingTheConnectingBox() {
         Open(kSlowPollMs);
         m_box.box->ClearRequestLog();

@@ -229,20 +229,95 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_c->WorkingModePage(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(Loads(), 1, kWait);
         QVERIFY(!ap);
-        // The log-out check drops the working-mode and access-point pages; 1 also logs out.
+        // Only a log-out flag of 1 drops the working-mode and access-point pages, and logs out.
         Page()->AccessPointBlock()->ConfigButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_c->AccessPointPage(), kWait);
         ap = m_c->AccessPointPage();
         m_c->CheckNeedLogout(0);
-        QVERIFY(!ap);
+        QVERIFY(ap);
         QCOMPARE(logout.count(), 0);
         Page()->WorkingModeBlock()->ConfigButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_c->WorkingModePage(), kWait);
         QPointer<WorkingModeWidgetController> wm = m_c->WorkingModePage();
         m_c->CheckNeedLogout(1);
         QVERIFY(!wm);
+        QVERIFY(!ap);
         QCOMPARE(logout.count(), 1);
         QCOMPARE(logout.at(0).at(0).toBool(), false);
+    }
+
+    // The access-point dialog opened from the page, with its rows in.
+    QPointer<R> OpenPageAccessPoint() {
+        Page()->AccessPointBlock()->ConfigButton()->click();
+        // The first dialog of the page is asked for first.
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(m_c->AccessPointPage() || Page()->ConfirmBox(), kWait); }();
+        if (Page()->ConfirmBox()) Page()->ConfirmBox()->button(QMessageBox::Ok)->click();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(m_c->AccessPointPage(), kWait); }();
+        QPointer<R> ap = m_c->AccessPointPage();
+        RouterSettingsWidget* page = ap ? PageOf(ap.data()) : nullptr;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(page && page->Form() && !HasHud(page), kWait); }();
+        return ap;
+    }
+
+    void refusedChangeKeepsItsDialog() {
+        Open();
+        QPointer<R> ap = OpenPageAccessPoint();
+        QSignalSpy logout(m_c.get(), &NetworkV7SettingsWidgetController::logout);
+        QSignalSpy flags(ap.data(), &R::logoutFlag);
+        ap->ChangeData(R::kSsid, QString("Refused AP"));
+        m_box.box->RefuseRequest("SetNetwork", 3, "ap refused");
+        m_box.box->ClearRequestLog();
+        ap->Apply();
+        QVERIFY(flags.wait(kWait));
+        m_box.RoundTrip();
+        QCoreApplication::processEvents();
+        QVERIFY(ap);
+        QCOMPARE(m_c->AccessPointPage(), ap.data());
+        QVERIFY(ap->Dialog()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(PageOf(ap.data())), QString("ap refused"), kWait);
+        QCOMPARE(ap->Edited().GetAPSsid(), QString("Refused AP"));
+        QCOMPARE(Loads(), 0);
+        QCOMPARE(logout.count(), 0);
+    }
+
+    void appliedChangeReloadsTheSummary() {
+        Open();
+        QPointer<R> ap = OpenPageAccessPoint();
+        QSignalSpy logout(m_c.get(), &NetworkV7SettingsWidgetController::logout);
+        ap->ChangeData(R::kSsid, QString("Lab AP"));
+        m_box.box->ClearRequestLog();
+        ap->Apply();
+        QTRY_VERIFY_WITH_TIMEOUT(!ap, kWait);
+        QVERIFY(!m_c->AccessPointPage());
+        QTRY_VERIFY_WITH_TIMEOUT(Loads() >= 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_c->GetData(kAPConfig).value<APConfig>().GetAPSsid(), QString("Lab AP"), kWait);
+        QCOMPARE(logout.count(), 0);
+        Net()->SetAPConfig({{"APBand", "5G"}, {"APBandWidth", 2}, {"APChannel", "36"}, {"APEncryptionMode", "psk2+ccmp"},
+                            {"APPassword", "room-101-ap"}, {"APSsid", "Room 101"}, {"APWorkMode", "11AC"},
+                            {"APNameMode", 1}, {"APBroadCastSsid", 1}});
+    }
+
+    // A change answer asks for a log-out, and the dialog is closed before that check runs: the page
+    // goes once, the page logs out once, and the summary is asked for again.
+    void dialogClosedBeforeTheLogoutCheck() {
+        Open();
+        QPointer<R> ap = OpenPageAccessPoint();
+        QSignalSpy logout(m_c.get(), &NetworkV7SettingsWidgetController::logout);
+        m_box.box->ClearRequestLog();
+        emit ap->logoutFlag(1);
+        ap->Dialog()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!ap, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(logout.count(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(Loads(), 1, kWait);
+        QVERIFY(!m_c->AccessPointPage());
+        // The other order: the close first, then the check.
+        ap = OpenPageAccessPoint();
+        ap->Dialog()->close();
+        emit ap->logoutFlag(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!ap, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(logout.count(), 2, kWait);
+        m_box.RoundTrip();
+        QVERIFY(!m_c->AccessPointPage());
     }
 
     void stationsOpenWithoutAsking() {
@@ -325,15 +400,19 @@ private slots:
         QCOMPARE(Net()->WorkingMode(), 2);
         QCOMPARE(Net()->PortConfig(2).value("ManualIp").toObject().value("Ip").toString(), QString("10.9.8.7"));
         QTRY_VERIFY_WITH_TIMEOUT(!HasHud(page), kWait);
-        QVERIFY(c.Dialog()->isVisible());
+        // Applied: the dialog closes.
+        QTRY_VERIFY_WITH_TIMEOUT(!c.Dialog()->isVisible(), kWait);
         QCOMPARE(page->CheckedMode(), 2);
         QCOMPARE(c.GetData(kWorkingMode).toInt(), 2);
-        // A refusal says why and still passes the flag on.
+        // A refusal says why, keeps the dialog open and still passes the flag on.
+        c.Open();
+        QTRY_VERIFY_WITH_TIMEOUT(c.Dialog()->isVisible() && !HasHud(page), kWait);
         m_box.box->RefuseRequest("SetNetwork", 3, "mode refused");
         c.ApplyButton()->click();
         QVERIFY(flags.wait(kWait));
         QTRY_COMPARE_WITH_TIMEOUT(ToastText(page), QString("mode refused"), kWait);
         QVERIFY(!HasHud(page));
+        QVERIFY(c.Dialog()->isVisible());
     }
 
     void nothingCheckedKeepsApplyDisabled() {
@@ -590,6 +669,26 @@ private slots:
         QVERIFY(secondPage->Form());
         QCOMPARE(secondPage->FindItem(R::kBand)->ComboButton()->text(), QString("5G"));
         QVERIFY(ButtonText(second->Dialog(), Text(3))->isEnabled());
+    }
+
+    // A long station name is elided with its whole name in the tool tip; the addresses keep their room.
+    void longStationName() {
+        const QString name = QStringLiteral("Tablet of Ann & Bob in the far corner of the science laboratory");
+        Net()->SetStationGroups(QJsonArray{QJsonObject{{"StaList", QJsonArray{QJsonObject{
+            {"Name", name}, {"IP", "192.168.110.254"}, {"Mac", "aa:bb:cc:dd:ee:ff"}}}}}});
+        StaListWidgetController c(nullptr);
+        c.Open();
+        auto* page = c.Dialog()->findChild<StaListSettingWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(page && page->List() && page->List()->Rows().size() == 1, kWait);
+        StaListItem* row = page->List()->Rows().first();
+        QVERIFY(row->NameLabel()->text().endsWith(QChar(0x2026)));
+        QCOMPARE(row->NameLabel()->toolTip(), name);
+        QTRY_VERIFY(row->isVisible());
+        for (QLabel* label : {row->IpLabel(), row->MacLabel()}) {
+            const QRect shown(label->mapTo(page, QPoint(0, 0)), label->size());
+            QVERIFY2(page->rect().contains(shown), qPrintable(label->text()));
+            QVERIFY(label->width() >= label->sizeHint().width());
+        }
     }
 
     void stations_data() {

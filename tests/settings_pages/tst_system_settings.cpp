@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,7 @@ private slots:
         m_c.reset();
         ConnectManager::ShareInstance()->SetRequestTimeout(kRequestTimeoutMs);
         Sim()->DropAnswers(0);
+        Sim()->DelayAnswers(0);
     }
 
     void rows_data() {
@@ -207,6 +209,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Page()->PasswordDialog(), 10000);
         QCOMPARE(AdminPasswordEnabled(Sim()), isOn);
         QCOMPARE(Row(W::kPasswordKey)->ItemData().on, isOn);
+        // The "Change password" row follows the switch at once.
+        QCOMPARE(Row(W::kChangePasswordKey)->ItemData().hidden, !isOn);
         QCOMPARE(m_c->GetData(W::kPasswordKey).toList().value(0).toBool(), isOn);
         QVERIFY(!HasHud(Page()->LoadingHost()));
         // What was typed is nowhere in the program's log.
@@ -346,6 +350,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(restart.count, 1, 10000);
         QVERIFY(shell::LogContains("close timeout"));
         QVERIFY(!m_c->WillClose());
+        LogInAgain();
+    }
+
+    // A refused command, then another one that gets no answer: the notification comes from the
+    // second command's own time-out, not from the first one's.
+    void eachCommandWaitsForItsOwnTimeOut() {
+        SetSystemAwayMs(Sim(), -1);
+        Open();
+        Notices restart("box will restart");
+        // The refusal comes late, so that the two time-outs lie well apart.
+        Sim()->DelayAnswers(300);
+        Sim()->RefuseRequest("SystemRestart", 3, "a lesson is running");
+        Page()->onSystemCommand(SystemCommandWidget::kShutDown);
+        Page()->CommandBox()->accept();
+        QTRY_COMPARE_WITH_TIMEOUT(ToastText(Page()), QString("a lesson is running"), 10000);
+        QVERIFY(!m_c->WillClose());
+        Sim()->DelayAnswers(0);
+        Sim()->DropAnswers(1);
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
+        Page()->onSystemCommand(SystemCommandWidget::kRestart);
+        Page()->CommandBox()->accept();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("SystemRestart").size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(restart.count, 1, 10000);
+        // Not before the second command's own time-out.
+        QVERIFY2(sinceSecond.elapsed() >= SystemSettingsWidgetController::kWillCloseMs,
+                 qPrintable(QString::number(sinceSecond.elapsed())));
         LogInAgain();
     }
 

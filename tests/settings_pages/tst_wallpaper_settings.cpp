@@ -302,6 +302,10 @@ private slots:
         QTest::newRow("1024 x 768") << 1024 << 768 << QSize(400, 300);
         QTest::newRow("1366 x 768") << 1366 << 768 << QSize(400, 224);
         QTest::newRow("unknown") << 0 << 0 << QSize(400, 225);
+        // Sizes from the box are bounded: no overflow, a frame that fits on the screen.
+        QTest::newRow("1 x 5,000,000") << 1 << 5000000 << QSize(400, 1600);
+        QTest::newRow("5,000,000 x 1") << 5000000 << 1 << QSize(400, 1);
+        QTest::newRow("largest int both ways") << 2147483647 << 2147483647 << QSize(400, 400);
     }
     void cropFrameFollowsTheStream() {
         QFETCH(int, width);

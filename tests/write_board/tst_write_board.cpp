@@ -89,6 +89,7 @@ private slots:
     void randomBadge_data();
     void randomBadge();
     void randomOnline();
+    void randomLongNameToolTip();
 
     // Write-board window.
     void windowButtons_data();
@@ -350,6 +351,18 @@ void TestWriteBoard::randomOnline() {
         m_random->OnStudentAnswer(Answer(Student("s2", "class-a", QString(), 5)));
         QCOMPARE(selected->Icon()->text(), QStringLiteral("#1421"));
     }
+}
+
+// A long name is elided; its tool tip (plain text) carries the whole name as it is.
+void TestWriteBoard::randomLongNameToolTip() {
+    const QString name = QStringLiteral("Ann & Bob <b>Lindqvist-Abernathy</b> of the Northern Valley School");
+    QJsonObject picked = Student("s1", "class-a", "d1", 5);
+    picked.insert("StudentName", name);
+    OpenRandom(Question(5, QJsonArray{picked}));
+    QLabel* label = m_random->Window()->Selected()->NameLabel();
+    QVERIFY(label->text() != name);
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
+    QCOMPARE(label->toolTip(), name);
 }
 
 // ---- write-board window ----

@@ -12,6 +12,7 @@
 #include "ListBound.h"
 #include "KRLocalization.h"
 #include "KRNotificationCenter.h"
+#include "KRToast.h"
 #include "OVManager.h"
 #include "PictureReader.h"
 #include "QuestionDetailWidgetController.h"
@@ -24,6 +25,8 @@ constexpr int kStatusFinished = 3;
 constexpr int kOperationStop = 1;
 constexpr int kOperationRedo = 4;
 constexpr int kResultViewHide = 1;
+constexpr int kStatusStopped = 1;
+constexpr unsigned kToastSeconds = 3;
 constexpr int kAvatarSide = 144;  // ours: twice the largest size a student's picture is shown
 
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
@@ -174,6 +177,7 @@ void QuestionBaseWidgetController::BuildMemberSegments() {
 }
 
 void QuestionBaseWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
+    if (HandleRefusal(manager, response)) return;
     if (manager == m_operationNotify) {
         auto* push = static_cast<HDKTQuestionOperationNotifyResponse*>(response);
         // The subscription's own answer carries no flag.
@@ -223,6 +227,25 @@ void QuestionBaseWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiRe
     m_frame->DismissLoading();
     const QString message = response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage();
     m_frame->ShowToast(message);
+}
+
+bool QuestionBaseWidgetController::HandleRefusal(ApiManager* manager, ApiResponse* response) {
+    if (response->GetResult() == 0 || !ShowsFailureOf(manager)) return false;
+    qDebug() << "question request refused, result:" << response->GetResult();
+    if (m_frame) {
+        m_frame->DismissLoading();
+        const QString message = response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage();
+        showOVToastInWidget(m_frame, message, QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
+    }
+    RestoreAfterRefusal(manager);
+    return true;
+}
+
+// The window shows again the state the box last reported.
+void QuestionBaseWidgetController::RestoreAfterRefusal(ApiManager* manager) {
+    if (manager != m_operation || !m_frame) return;
+    const int status = m_question.GetCurrentStatus();
+    m_frame->SetStatus(status != kStatusStopped, status);
 }
 
 bool QuestionBaseWidgetController::ShowsFailureOf(ApiManager* manager) const {

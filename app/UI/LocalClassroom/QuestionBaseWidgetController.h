@@ -59,6 +59,8 @@ public:
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
     // Whether a failure of this request ends the window's busy state with a toast.
     virtual bool ShowsFailureOf(ApiManager* manager) const;
+    // After the box refused a request of this window: puts back what the teacher's click changed.
+    virtual void RestoreAfterRefusal(ApiManager* manager);
     void OnReceiveNotification(const KRNotification& notification) override;
 
     // What the window was started for and shows (for the classroom manager and tests).
@@ -83,6 +85,8 @@ protected:
     void ShowResultView(int type);
     void ShowQuestionDetail();
     void OnAvatarDownloaded(const HttpDownloadPair& pair);
+    // A refused request: the busy mark goes, the box's word shows, the window is put back.
+    bool HandleRefusal(ApiManager* manager, ApiResponse* response);
     bool SelectedIsAllMember() const;
 
     bool m_online = false;

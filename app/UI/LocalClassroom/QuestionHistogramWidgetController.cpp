@@ -447,3 +447,9 @@ void QuestionHistogramWidgetController::OnCallApiDidSuccess(ApiManager* manager,
 bool QuestionHistogramWidgetController::ShowsFailureOf(ApiManager* manager) const {
     return manager == m_stemCountUpdate || manager == m_rightAnswerUpdate || QuestionBaseWidgetController::ShowsFailureOf(manager);
 }
+
+// The right answer buttons and the bars' colours go back to the answer the box holds.
+void QuestionHistogramWidgetController::RestoreAfterRefusal(ApiManager* manager) {
+    if (manager == m_rightAnswerUpdate && m_window) SetRightAnswers(m_rightAnswers);
+    QuestionBaseWidgetController::RestoreAfterRefusal(manager);
+}

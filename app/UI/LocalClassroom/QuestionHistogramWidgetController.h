@@ -30,6 +30,7 @@ public:
     void SetStudentAvatar(const QString& studentAccountId, const QPixmap& avatar) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     bool ShowsFailureOf(ApiManager* manager) const override;
+    void RestoreAfterRefusal(ApiManager* manager) override;
 
     void UpdateStatisticsResult();
     void RebuildAnswerModel();

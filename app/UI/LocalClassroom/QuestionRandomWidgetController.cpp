@@ -81,11 +81,14 @@ void QuestionRandomWidgetController::OnCallApiDidSuccess(ApiManager* manager, Ap
         auto* push = static_cast<HDKTQuestionConfirmNotifyResponse*>(response);
         if (push->GetPushed() && m_window) {
             const int mark = push->GetData().GetIsRight();
-            if (mark == kMarkRight) m_window->Selected()->TrueButton()->setChecked(true);
-            if (mark == kMarkWrong) m_window->Selected()->FalseButton()->setChecked(true);
+            if (mark == kMarkRight || mark == kMarkWrong) {
+                m_confirmedMark = mark;
+                m_window->Selected()->SetMark(mark);
+            }
         }
     } else if (manager == m_confirm) {
         if (m_window) m_window->DismissLoading();
+        if (response->GetResult() == 0) m_confirmedMark = m_confirm->GetData().GetIsRight();
     }
     QuestionBaseWidgetController::OnCallApiDidSuccess(manager, response);
 }
@@ -93,4 +96,9 @@ void QuestionRandomWidgetController::OnCallApiDidSuccess(ApiManager* manager, Ap
 // As the frame's own requests: a mark that got no answer must not leave the window blocked.
 bool QuestionRandomWidgetController::ShowsFailureOf(ApiManager* manager) const {
     return manager == m_confirm || QuestionBaseWidgetController::ShowsFailureOf(manager);
+}
+
+void QuestionRandomWidgetController::RestoreAfterRefusal(ApiManager* manager) {
+    if (manager == m_confirm && m_window) m_window->Selected()->SetMark(m_confirmedMark);
+    QuestionBaseWidgetController::RestoreAfterRefusal(manager);
 }

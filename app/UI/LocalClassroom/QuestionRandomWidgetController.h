@@ -19,6 +19,7 @@ public:
     void OnStudentAnswer(const HDKTStudentAnswerData& answer) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     bool ShowsFailureOf(ApiManager* manager) const override;
+    void RestoreAfterRefusal(ApiManager* manager) override;
 
     QuestionRandomWidget* Window() const { return m_window; }
 
@@ -28,4 +29,5 @@ private:
     QPointer<QuestionRandomWidget> m_window;  // the parent window may delete it first
     HDKTQuestionConfirmManager* m_confirm = nullptr;
     HDKTQuestionConfirmNotifyManager* m_confirmNotify = nullptr;
+    int m_confirmedMark = 0;  // the mark the box last took or reported
 };

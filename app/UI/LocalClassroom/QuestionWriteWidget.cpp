@@ -308,6 +308,22 @@ void QuestionWriteWidget::SwitchCompareMode(bool on) {
     ApplyCompareButtons();
 }
 
+void QuestionWriteWidget::RestoreCompareSelection(const QList<HDKTStudentAccount>& accounts) {
+    SwitchCompareMode(true);
+    if (!m_model) return;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        const HDKTStudentAccount account = AccountOf(index.data(QuestionWriteModel::AnswerRole).value<HDKTStudentAnswerData>());
+        bool chosen = false;
+        for (const HDKTStudentAccount& a : accounts) chosen = chosen || a.GetStudentAccountId() == account.GetStudentAccountId();
+        if (!chosen || IndexOfSelected(account) >= 0) continue;
+        m_model->setData(index, true, QuestionWriteModel::SelectedRole);
+        m_selected << account;
+    }
+    CastButton()->setEnabled(!m_selected.isEmpty());
+    UpdateCompareCount();
+}
+
 void QuestionWriteWidget::UpdateCompareCount() {
     const QString count = QStringLiteral("(%1/%2)").arg(m_selected.size()).arg(m_answerCount);
     CommitCountLabel()->setText(kr::Text(m_compareMode ? 1037 : 1036).arg(count));

@@ -26,6 +26,8 @@ public:
     QPushButton* CancelButton() override;
 
     void SwitchCompareMode(bool on);
+    // Compare mode again with these answers chosen (after the box refused to cast them).
+    void RestoreCompareSelection(const QList<HDKTStudentAccount>& accounts);
     void UpdateCompareCount();
     int IndexOfSelected(const HDKTStudentAccount& account) const;
     void OnCellClicked(const QModelIndex& index);

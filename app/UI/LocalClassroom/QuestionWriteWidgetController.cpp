@@ -370,6 +370,8 @@ void QuestionWriteWidgetController::SendWriteSet(int size, int orientation) {
 void QuestionWriteWidgetController::HandleCastDevice(QList<HDKTStudentAccount>& list) {
     QStringList projections;
     for (const HDKTStudentAccount& account : list) projections << account.GetStudentAccountId();
+    m_castFromCompare = m_window && m_window->CompareMode();
+    m_castAccounts = list;
     HDKTQuestionCastData data;
     data.SetInteractiveLessonId(m_question.GetInteractiveLessonId());
     data.SetInteractiveQuestionId(m_question.GetLessonQuestionId());
@@ -430,4 +432,10 @@ void QuestionWriteWidgetController::OnCallApiDidSuccess(ApiManager* manager, Api
 // As the frame's own requests: a cast or a setting that got no answer must not leave the window blocked.
 bool QuestionWriteWidgetController::ShowsFailureOf(ApiManager* manager) const {
     return manager == m_writeSet || manager == m_cast || QuestionBaseWidgetController::ShowsFailureOf(manager);
+}
+
+void QuestionWriteWidgetController::RestoreAfterRefusal(ApiManager* manager) {
+    // A refused size or orientation changed nothing here: the menus follow only the box's setting.
+    if (manager == m_cast && m_window && m_castFromCompare) m_window->RestoreCompareSelection(m_castAccounts);
+    QuestionBaseWidgetController::RestoreAfterRefusal(manager);
 }

@@ -33,6 +33,7 @@ public:
     void OnCallApiDidSuccess(ApiManager* manager, const char* data, unsigned length) override;
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     bool ShowsFailureOf(ApiManager* manager) const override;
+    void RestoreAfterRefusal(ApiManager* manager) override;
 
     QPixmap ThumbnailForKey(const QString& key) const;
     void ApplyThumbnailSetting(int size, int orientation);
@@ -82,6 +83,9 @@ private:
     QuestionWriteModel* m_model = nullptr;
     WriteDetailWidgetController* m_detail = nullptr;
     HDKTQuestionCastManager* m_cast = nullptr;
+    // What the last cast was chosen from: the compare selection is given back when the box refuses it.
+    bool m_castFromCompare = false;
+    QList<HDKTStudentAccount> m_castAccounts;
     HDKTQuestionCastNotifyManager* m_castNotify = nullptr;
     HDKTQuestionWriteSetManager* m_writeSet = nullptr;
     HDKTQuestionWriteSetNotifyManager* m_writeSetNotify = nullptr;

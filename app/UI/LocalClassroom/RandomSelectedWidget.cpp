@@ -67,6 +67,18 @@ void RandomSelectedWidget::OnMarkClicked() {
     emit result(m_student, checked == 0 ? kMarkRight : checked == 1 ? kMarkWrong : 0);
 }
 
+void RandomSelectedWidget::SetMark(int isright) {
+    if (isright == kMarkRight || isright == kMarkWrong) {
+        (isright == kMarkRight ? m_trueButton : m_falseButton)->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked; neither needs it open for a moment.
+    m_group->setExclusive(false);
+    m_trueButton->setChecked(false);
+    m_falseButton->setChecked(false);
+    m_group->setExclusive(true);
+}
+
 bool RandomSelectedWidget::IsStudentInMember(const HDKTStudentAnswerData& answer, const OLCRAttendClass& member) {
     for (const OLCRClass& cls : member.GetClassList()) {
         if (cls.GetClassId() == answer.GetClassId()) return true;
@@ -105,6 +117,6 @@ void RandomSelectedWidget::SetStudent(const HDKTStudentAnswerData& answer) {
     const QString name = answer.GetStudentName().isEmpty() ? answer.GetNickname() : answer.GetStudentName();
     const QString shown = m_name->fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth);
     m_name->setText(shown);
-    // A tool tip reads tags as rich text: the name goes in escaped.
-    m_name->setToolTip(shown == name ? QString() : QStringLiteral("<p>%1</p>").arg(name.toHtmlEscaped()));
+    // Tool tips show plain text: the whole name as it is.
+    m_name->setToolTip(shown == name ? QString() : name);
 }

@@ -18,6 +18,8 @@ public:
 
     void SetStudent(const HDKTStudentAnswerData& answer);
     bool IsStudentInMember(const HDKTStudentAnswerData& answer, const OLCRAttendClass& member);
+    // Checks the mark the box holds: 1 right, 2 wrong, anything else neither.
+    void SetMark(int isright);
     HDKTStudentAnswerData Student() const { return m_student; }
 
     SelectedIcon* Icon() const { return m_icon; }

@@ -331,6 +331,7 @@ void LoginWidgetController::OnDeviceAppear(Device device) {
         }
         App()->SetAutoControlHasTried(true);
         App()->OnAutoControlHasTriedChanged();
+        m_autoLoginPending = true;
     }
 }
 
@@ -486,6 +487,8 @@ void LoginWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse
     if (!m_loginManager || manager != m_loginManager) {
         return;
     }
+    // The box answered: a refused automatic login stays tried.
+    m_autoLoginPending = false;
     HideBusy();
     auto* login = dynamic_cast<LoginResponse*>(response);
     if (!login) {
@@ -533,8 +536,15 @@ void LoginWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse*
         return;
     }
     HideBusy();
+    const bool automatic = m_autoLoginPending;
+    m_autoLoginPending = false;
     if (response && response->isCanceled()) {
         return;
+    }
+    // No answer (a box gone mid-login, a time-out): the box's next appearance may try again.
+    if (automatic) {
+        App()->SetAutoControlHasTried(false);
+        App()->OnAutoControlHasTriedChanged();
     }
     const QString message = response ? (response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage())
                                      : QString();

@@ -117,6 +117,8 @@ private:
     bool m_startNewLesson = false;
     bool m_pinEntered = false;
     bool m_deviceLoginFlag = false;
+    // The automatic login started by a box's appearance has not been answered yet.
+    bool m_autoLoginPending = false;
     QStringList m_userIds;
     LoginWidget* m_widget = nullptr;
     QStandardItemModel* m_model = nullptr;

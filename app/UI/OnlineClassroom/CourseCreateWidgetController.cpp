@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QtDebug>
 
 #include "CourseCreateEditWidget.h"
@@ -14,6 +15,8 @@
 namespace {
 constexpr unsigned kToastSeconds = 3;
 constexpr int kSecondsPerMinute = 60;
+// Ours: the online class did not start after the box took the course.
+constexpr int kTextClassNotStarted = 91144;
 
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
 }  // namespace
@@ -73,6 +76,7 @@ void CourseCreateWidgetController::OnCreateCourse(QString courseId, QString clas
     m_request->SetClassroomCount(roomCount);
     m_request->OnClassroomCountChanged();
     m_request->LoadData();
+    if (m_statusWait) m_statusWait->stop();
     CourseCreateContainerWidget* page = Page();
     page->BottomBar()->setVisible(false);
     page->Container()->ShowWidget(page->LoadingWidget());
@@ -82,8 +86,17 @@ void CourseCreateWidgetController::OnCreateCourse(QString courseId, QString clas
 void CourseCreateWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
     if (manager != m_request || !m_page) return;
     const int result = response->GetResult();
-    // Created: the online class starts and the classroom manager closes the course dialog.
-    if (result == 0) return;
+    // Created: the online class starts and the classroom manager closes the course dialog; without
+    // that push the teacher gets the inputs back after a while.
+    if (result == 0) {
+        if (!m_statusWait) {
+            m_statusWait = new QTimer(this);
+            m_statusWait->setSingleShot(true);
+            connect(m_statusWait, &QTimer::timeout, this, &CourseCreateWidgetController::OnStatusWaitOver);
+        }
+        m_statusWait->start(m_statusWaitMs);
+        return;
+    }
     if (result == kResultNotFound) {
         ShowEditState();
         const QString text = Text(875);
@@ -96,6 +109,14 @@ void CourseCreateWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiR
     m_page->CreateButton()->setVisible(false);
     m_page->Container()->ShowWidget(m_page->FailedWidget());
     m_page->FailedWidget()->ResultLabel()->setText(QStringLiteral("%1: %2").arg(Text(1442)).arg(result));
+    emit setCloseEnable(true);
+}
+
+void CourseCreateWidgetController::OnStatusWaitOver() {
+    if (!m_page) return;
+    qDebug() << "no online class status after the course was created";
+    ShowEditState();
+    showOVToastInWidget(m_page, Text(kTextClassNotStarted), QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
     emit setCloseEnable(true);
 }
 

@@ -9,12 +9,16 @@
 
 // The course creation page: sends the new online course to the box and shows the loading page
 // while it waits, the inputs again when the box did not find the class or course, and the failure
-// page with the box's code otherwise. A created course needs nothing here: the online class starts
-// and the classroom manager closes the course dialog.
+// page with the box's code otherwise. A created course waits here for the online class to start
+// (the classroom manager then closes the course dialog), for kStatusWaitMs at most.
+class QTimer;
+
 class CourseCreateWidgetController : public KRWidgetController, public ApiManagerCallback {
     Q_OBJECT
 public:
     static constexpr int kResultNotFound = -404;
+    // Ours: how long a created course waits for the online class to start before the inputs return.
+    static constexpr int kStatusWaitMs = 15000;
 
     CourseCreateWidgetController(QWidget* parentWidget, QObject* parent);
     ~CourseCreateWidgetController() override;
@@ -22,6 +26,7 @@ public:
     QWidget* Widget() override;
     void Show();
     CourseCreateContainerWidget* Page();
+    void SetStatusWaitMs(int ms) { m_statusWaitMs = ms; }
 
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
@@ -32,8 +37,11 @@ signals:
 private:
     void OnCreateCourse(QString courseId, QString classId, int duration, int roomCount);
     void ShowEditState();
+    void OnStatusWaitOver();
 
     QPointer<QWidget> m_parentWidget;
     QPointer<CourseCreateContainerWidget> m_page;
     OLCRCreateCourseManager* m_request = nullptr;
+    QTimer* m_statusWait = nullptr;
+    int m_statusWaitMs = kStatusWaitMs;
 };

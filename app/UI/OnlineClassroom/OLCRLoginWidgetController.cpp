@@ -23,6 +23,8 @@
 namespace {
 const char kServerStatusChanged[] = "http server status changed";
 const char kForgetPasswordPath[] = "/#/blank/forgetPassword";
+// Ours: the account's password was not kept, so the offline login cannot check it.
+constexpr int kTextPasswordNotKept = 91143;
 
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
 AppManager* App() { return AppManager::DefaultManager(); }
@@ -336,8 +338,12 @@ void OLCRLoginWidgetController::OfflineLogin(const NamePwdInfo& typed) {
         Form()->ShowWarningToastIfNeeded(Text(965));
         return;
     }
-    // An account saved without its password cannot be checked here.
-    if (saved.GetPassword().isEmpty() || saved.GetPassword() != typed.GetPassword()) {
+    // An account saved without its password cannot be checked here: only the online login can.
+    if (saved.GetPassword().isEmpty()) {
+        Form()->ShowWarningToastIfNeeded(Text(kTextPasswordNotKept));
+        return;
+    }
+    if (saved.GetPassword() != typed.GetPassword()) {
         Form()->ShowWarningToastIfNeeded(Text(886));
         return;
     }

@@ -125,9 +125,8 @@ KLLoginWidget::KLLoginWidget(QWidget* parent)
     }, Qt::QueuedConnection);
     connect(password->lineEdit(), &QLineEdit::textChanged, this, &KLLoginWidget::UpdateAcceptButtons,
             Qt::QueuedConnection);
-    connect(account->lineEdit(), &QLineEdit::returnPressed, this, &KLLoginWidget::SubmitByReturn);
-    connect(password->lineEdit(), &QLineEdit::returnPressed, this, &KLLoginWidget::SubmitByReturn);
-    // An empty field is not acceptable to its validator, so the line edit keeps its return to itself.
+    // Return in either field submits once, here: the key goes on to neither the line edit nor the
+    // dialog's default button.
     account->lineEdit()->installEventFilter(this);
     password->lineEdit()->installEventFilter(this);
     connect(account->lineEdit(), &KRLineEdit::focusIn, this, &KLLoginWidget::ShowList);
@@ -191,7 +190,7 @@ bool KLLoginWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && (key == Qt::Key_Return || key == Qt::Key_Enter) && !edit->hasAcceptableInput()) {
+        if (edit && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             SubmitByReturn();
             return true;
         }

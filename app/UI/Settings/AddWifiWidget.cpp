@@ -76,6 +76,7 @@ void AddWifiWidget::OnSecurity(int index) {
 void AddWifiWidget::UpdateAcceptButtonsStatus() {
     auto* validator = qobject_cast<const WifiPasswordValidator*>(Input(TagPassword)->lineEdit()->validator());
     const int minimum = validator ? validator->minLength() : 0;
-    const bool ok = !GetSSID().isEmpty() && (GetSecurity() == 0 || GetPassword().size() >= minimum);
+    // A name may begin or end with a space, but a name of spaces only is no name.
+    const bool ok = !GetSSID().trimmed().isEmpty() && (GetSecurity() == 0 || GetPassword().size() >= minimum);
     disableAcceptButtons(!ok);
 }

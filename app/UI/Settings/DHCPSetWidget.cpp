@@ -17,6 +17,7 @@ using kr::Text;
 namespace {
 constexpr int kTextRangeReversed = 91119;
 constexpr int kTextRangeHoldsServer = 91120;
+constexpr int kTextRangeOutside = 91142;
 }  // namespace
 
 DHCPSetWidget::DHCPSetWidget(QWidget* parent)
@@ -145,6 +146,17 @@ QString DHCPSetWidget::RangeFault() const {
     if (KRIpCalculator::Parse(Input(TagIp)->text(), &server)) {
         const int own = int(server & 0xFF);
         if (own >= m_start->value() && own <= m_end->value()) return Text(kTextRangeHoldsServer);
+        // The range is the last number of addresses in the server's own subnet, both ends host addresses.
+        quint32 mask = 0;
+        if (KRIpCalculator::Parse(Input(TagMask)->text(), &mask) && KRIpCalculator::IsMask(mask)) {
+            const quint32 network = server & mask;
+            const quint32 broadcast = network | ~mask;
+            for (const int last : {m_start->value(), m_end->value()}) {
+                const quint32 address = (server & 0xFFFFFF00u) | quint32(last & 0xFF);
+                if ((address & mask) != network || address == network || address == broadcast)
+                    return Text(kTextRangeOutside);
+            }
+        }
     }
     return QString();
 }

@@ -23,6 +23,7 @@ constexpr int kTextBadMask = 91112;
 constexpr int kTextNetworkAddress = 91113;
 constexpr int kTextBroadcastAddress = 91114;
 constexpr int kTextGatewayOutside = 91115;
+constexpr int kTextNotUnicast = 91141;
 constexpr int kTextNoGateway = 91116;
 constexpr int kTextNoDns = 91117;
 constexpr int kTextBadServer = 91118;
@@ -249,6 +250,7 @@ void IpAddressSetWidget::UpdateAcceptButtonsStatus() {
 int IpAddressSetWidget::FaultTag(int result, const KRIpCalculator& c) {
     switch (result) {
         case KRIpCalculator::BadAddress:
+        case KRIpCalculator::NotUnicast:
         case KRIpCalculator::NetworkAddress:
         case KRIpCalculator::BroadcastAddress: return TagIp;
         case KRIpCalculator::BadMask: return TagMask;
@@ -265,6 +267,7 @@ QString IpAddressSetWidget::FaultText(int result, int tag) {
     switch (result) {
         case KRIpCalculator::BadAddress: return Text(kTextBadAddress);
         case KRIpCalculator::BadMask: return Text(kTextBadMask);
+        case KRIpCalculator::NotUnicast: return Text(kTextNotUnicast);
         case KRIpCalculator::NetworkAddress: return Text(kTextNetworkAddress);
         case KRIpCalculator::BroadcastAddress: return Text(kTextBroadcastAddress);
         case KRIpCalculator::GatewayOutside: return Text(kTextGatewayOutside);

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "KRPlainText.h"
 #include "PushComboBox.h"
 
 namespace {
@@ -222,9 +223,9 @@ void KRFormItem::TakeBackFromCombo() {
 
 void KRFormItem::ShowComboText(const QString& text) {
     const QFontMetrics metrics(m_combo->font());
-    m_combo->setText(metrics.horizontalAdvance(text) > kComboTextWidth
-                         ? metrics.elidedText(text, Qt::ElideRight, kComboTextWidth)
-                         : text);
+    m_combo->setText(KRPlainText::ForButton(metrics.horizontalAdvance(text) > kComboTextWidth
+                                                ? metrics.elidedText(text, Qt::ElideRight, kComboTextWidth)
+                                                : text));
 }
 
 void KRFormItem::SetChecked(bool on) {
@@ -247,7 +248,7 @@ void KRFormItem::SetText(const QString& text) {
         }
         case KRFormItemEdit:
         case KRFormItemAction:
-            if (m_editButton) m_editButton->setText(text);
+            if (m_editButton) m_editButton->setText(KRPlainText::ForButton(text));
             break;
         case KRFormItemTrigger:
             if (m_textLabel) {

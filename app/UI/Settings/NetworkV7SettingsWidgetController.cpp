@@ -14,6 +14,8 @@ using namespace network_key;
 namespace {
 // The access-point field of a box without an access point.
 constexpr int kNoAccessPoint = 2;
+// The change answer's flag: the box drops the connection and wants a new login.
+constexpr int kLogoutNeeded = 1;
 }  // namespace
 
 NetworkV7SettingsWidgetController::NetworkV7SettingsWidgetController() {
@@ -53,9 +55,10 @@ QVariant NetworkV7SettingsWidgetController::GetData(int key) {
 template <typename T>
 void NetworkV7SettingsWidgetController::Track(QPointer<T>& member, T* page, bool reload) {
     member = page;
-    connect(page, &KRWidgetController::widgetClosed, this, [this, page, &member, reload] {
-        if (member == page) member = nullptr;
-        delete page;
+    // Queued: a logout check may have deleted the page before this runs.
+    connect(page, &KRWidgetController::widgetClosed, this, [this, guard = QPointer<T>(page), &member, reload] {
+        if (guard && member == guard) member = nullptr;
+        delete guard.data();
         if (reload) OnPageShown();
     }, Qt::QueuedConnection);
 }
@@ -97,11 +100,14 @@ bool NetworkV7SettingsWidgetController::ChangeData(int key, QVariant) {
 }
 
 void NetworkV7SettingsWidgetController::CheckNeedLogout(int flag) {
+    // Only a box that drops the connection takes the pages with it; otherwise a refused change keeps
+    // its dialog, edits and toast, and an applied one closes its own dialog.
+    if (flag != kLogoutNeeded) return;
     delete m_accessPointPage.data();
     m_accessPointPage = nullptr;
     delete m_workingModePage.data();
     m_workingModePage = nullptr;
-    if (flag == 1) emit logout(false);
+    emit logout(false);
 }
 
 void NetworkV7SettingsWidgetController::OnPageShown() {

@@ -38,7 +38,8 @@ public:
     StaListWidgetController* StationPage() const { return m_stationPage; }
 
 public slots:
-    // Drops the working-mode and access-point pages; with flag 1 the box wants a new login.
+    // With flag 1 the box wants a new login: the working-mode and access-point pages go and the
+    // page logs out. Any other flag changes nothing.
     void CheckNeedLogout(int flag);
 
 signals:

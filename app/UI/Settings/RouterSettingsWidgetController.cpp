@@ -324,13 +324,17 @@ void RouterSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, Ap
     }
     if (manager != m_change) return;
     auto* answer = static_cast<SetNetworkResponse*>(response);
-    if (response->GetResult() == 0 && answer->GetAPConfigResult() == kDone) {
+    const bool applied = response->GetResult() == 0 && answer->GetAPConfigResult() == kDone;
+    if (applied) {
         m_confirmed = m_edited;
         NotifyChangeDataSucceed(BaseSettingsWidget::kAllKey, QVariant());
     } else {
         NotifyChangeDataFailed(BaseSettingsWidget::kAllKey, NetworkFailureText(response));
     }
-    emit logoutFlag(answer->GetLogoutFlag());
+    const int flag = answer->GetLogoutFlag();
+    // Applied: the dialog closes (widgetClosed), and whoever opened it shows the box's new state.
+    if (applied) Close();
+    emit logoutFlag(flag);
 }
 
 void RouterSettingsWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {

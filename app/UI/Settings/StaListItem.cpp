@@ -4,6 +4,9 @@
 #include <QLabel>
 
 namespace {
+// Ours: the name's room in a row; a longer name is elided, whole in its tool tip.
+constexpr int kNameWidth = 180;
+
 QString OrDashes(const QString& value) { return value.isEmpty() ? QStringLiteral("--") : value; }
 
 QLabel* Label(const char* name, QWidget* parent) {
@@ -30,7 +33,10 @@ StaListItem::StaListItem(QWidget* parent) : KRWidget(parent) {
 
 void StaListItem::SetStation(const StaEntity& station) {
     m_station = station;
-    m_name->setText(OrDashes(station.GetName()));
+    const QString name = OrDashes(station.GetName());
+    const QString shown = m_name->fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth);
+    m_name->setText(shown);
+    m_name->setToolTip(shown == name ? QString() : name);
     m_ip->setText(OrDashes(station.GetIP()));
     m_mac->setText(OrDashes(station.GetMac()));
 }

@@ -166,7 +166,11 @@ void SystemSettingsWidget::DeletePasswordDialog() {
 
 void SystemSettingsWidget::OnChangeDataSucceed(int key, QVariant value) {
     BaseSettingsWidget::OnChangeDataSucceed(key, value);
-    if (key == kPasswordKey) DeletePasswordDialog();
+    if (key == kPasswordKey) {
+        DeletePasswordDialog();
+        // The switch and the "Change password" row follow what the box took.
+        UpdateItem(kPasswordKey, value);
+    }
 }
 
 void SystemSettingsWidget::OnChangeDataFailed(int key, QVariant value) {

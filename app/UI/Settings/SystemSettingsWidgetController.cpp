@@ -138,8 +138,11 @@ void SystemSettingsWidgetController::CloseUpdatePage() {
 
 void SystemSettingsWidgetController::SetWillClose() {
     m_willClose = true;
-    QTimer::singleShot(kWillCloseMs, this, [this] {
-        if (!m_willClose) return;
+    const int send = ++m_commandSends;
+    // Each command's time-out checks its own send: an earlier, answered command's timer must not
+    // speak for a later one still waiting. Precise, so that it never runs early.
+    QTimer::singleShot(kWillCloseMs, Qt::PreciseTimer, this, [this, send] {
+        if (!m_willClose || send != m_commandSends) return;
         qDebug("close timeout");
         m_willClose = false;
         PostWillRestart();

@@ -50,6 +50,7 @@ private:
     bool m_upgradeAvailable = false;
     int m_loadedMask = 0;
     bool m_willClose = false;
+    int m_commandSends = 0;  // counts the commands sent: a time-out acts only for the latest
     QPointer<UpdateWidgetController> m_updateController;
 
     GetSystemInfoManager* m_systemInfoManager = nullptr;

@@ -17,6 +17,9 @@ constexpr int kClipWidth = 400;
 constexpr int kDefaultStreamWidth = 400;
 constexpr int kDefaultStreamHeight = 225;
 constexpr int kSpacing = 20;
+// Ours: the largest stream side taken from the box, and the tallest frame (4:1 upright).
+constexpr int kMaxStreamSide = 8192;
+constexpr int kMaxClipHeight = 4 * kClipWidth;
 }  // namespace
 
 QSize WallpaperSetupWidget::ClipSizeFor(int streamWidth, int streamHeight) {
@@ -24,8 +27,11 @@ QSize WallpaperSetupWidget::ClipSizeFor(int streamWidth, int streamHeight) {
         streamWidth = kDefaultStreamWidth;
         streamHeight = kDefaultStreamHeight;
     }
+    // The sizes come from the box: bounded before any arithmetic.
+    streamWidth = qMin(streamWidth, kMaxStreamSide);
+    streamHeight = qMin(streamHeight, kMaxStreamSide);
     const float height = float(streamHeight) * float(kClipWidth) / float(streamWidth);
-    return QSize(kClipWidth, int(std::floor(height)));
+    return QSize(kClipWidth, qBound(1, int(std::floor(qMin(height, float(kMaxClipHeight)))), kMaxClipHeight));
 }
 
 WallpaperSetupWidget::WallpaperSetupWidget(WallpaperSetupWidgetCallback* callback)

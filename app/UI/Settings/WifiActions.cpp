@@ -193,7 +193,8 @@ void WifiActions::OnAddOther() {
 void WifiActions::Add() {
     if (!m_addDialog) return;
     Wifi wifi;
-    wifi.SetSSID(m_addDialog->GetSSID().trimmed());
+    // Sent as typed: spaces at either end belong to the network's name.
+    wifi.SetSSID(m_addDialog->GetSSID());
     wifi.OnSSIDChanged();
     wifi.SetSecurity(m_addDialog->GetSecurity());
     wifi.OnSecurityChanged();

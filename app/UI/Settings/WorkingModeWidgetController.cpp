@@ -134,13 +134,17 @@ void WorkingModeWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRe
     }
     if (manager != m_change) return;
     auto* answer = static_cast<SetNetworkResponse*>(response);
-    if (response->GetResult() == 0 && answer->GetEthResult() == kDone) {
+    const bool applied = response->GetResult() == 0 && answer->GetEthResult() == kDone;
+    if (applied) {
         m_workingMode = m_change->GetWorkMode();
         NotifyDataChanged(BaseSettingsWidget::kAllKey, QVariant());
     } else {
         NotifyChangeDataFailed(kWired, NetworkFailureText(response));
     }
-    emit logoutFlag(answer->GetLogoutFlag());
+    const int flag = answer->GetLogoutFlag();
+    // Applied: the dialog closes (widgetClosed), and whoever opened it shows the box's new state.
+    if (applied) Close();
+    emit logoutFlag(flag);
 }
 
 void WorkingModeWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {

@@ -53,9 +53,15 @@ void KRIpCalculator::autoComplete() {
     if (m_dns.isEmpty() && !m_gateway.isEmpty()) m_dns = m_gateway;
 }
 
+bool KRIpCalculator::IsUnicast(quint32 address) {
+    const quint32 first = address >> 24;
+    return first != 0 && first != 127 && first < 224;
+}
+
 int KRIpCalculator::valid() const {
     quint32 ip = 0;
     if (!Parse(m_ip, &ip)) return BadAddress;
+    if (!IsUnicast(ip)) return NotUnicast;
     quint32 mask = 0;
     if (!Parse(m_mask, &mask) || !IsMask(mask)) return BadMask;
     const quint32 network = ip & mask;
@@ -67,7 +73,8 @@ int KRIpCalculator::valid() const {
     if (!m_gateway.isEmpty()) {
         quint32 gateway = 0;
         if (!Parse(m_gateway, &gateway)) return BadGateway;
-        if ((gateway & mask) != network || (!small && (gateway == network || gateway == broadcast)))
+        if ((gateway & mask) != network || (!small && (gateway == network || gateway == broadcast)) ||
+            !IsUnicast(gateway))
             return GatewayOutside;
     }
     if (!m_dns.isEmpty() && !Parse(m_dns, nullptr)) return BadDns;

@@ -20,6 +20,7 @@ public:
         GatewayOutside = 7,    // the gateway lies outside the subnet, or is its network or broadcast address
         BadDns = 8,            // the DNS server is not an IPv4 address
         BadSparedDns = 9,      // the spare DNS server is not an IPv4 address
+        NotUnicast = 10,       // the address is 0.x, 127.x (loopback) or 224.0.0.0 and above
     };
 
     void setIp(const QString& ip) { m_ip = ip; }
@@ -38,7 +39,8 @@ public:
     // subnet's first host (its last when that is the address itself), an empty DNS server the
     // gateway. Nothing changes for an address that is not IPv4.
     void autoComplete();
-    // Result of the five texts; the spare DNS server may be empty.
+    // Result of the five texts; the spare DNS server may be empty. The address and the gateway must
+    // be host addresses (IsUnicast) of the subnet.
     int valid() const;
 
     // A dotted IPv4 address of four numbers 0 to 255 without leading zeros; false otherwise.
@@ -46,6 +48,9 @@ public:
     static QString Format(quint32 value);
     // A mask of contiguous ones from the top (0.0.0.0 and 255.255.255.255 excluded).
     static bool IsMask(quint32 mask);
+    // Usable as one host's own address: not 0.x, not loopback (127.x), not multicast or reserved
+    // (224.0.0.0 and above, the broadcast address included).
+    static bool IsUnicast(quint32 address);
 
 private:
     QString m_ip;

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "KRPlainText.h"
+
 PushComboBox::PushComboBox(QWidget* parent) : QPushButton(parent) {
     setObjectName(QStringLiteral("push-combo"));
     connect(this, &QPushButton::clicked, this, &PushComboBox::ShowPopup);
@@ -26,7 +28,7 @@ void PushComboBox::setCurrentIndex(int index) {
     if (index < -1 || index >= m_items.size()) index = -1;
     if (index == m_index) return;
     m_index = index;
-    setText(currentText());
+    setText(KRPlainText::ForButton(currentText()));
     emit currentIndexChanged(m_index);
 }
 
@@ -46,7 +48,7 @@ void PushComboBox::ShowPopup() {
     if (!m_menu) m_menu = new QMenu(this);
     m_menu->clear();
     for (int i = 0; i < m_items.size(); ++i) {
-        QAction* action = m_menu->addAction(m_items.at(i));
+        QAction* action = m_menu->addAction(KRPlainText::ForButton(m_items.at(i)));
         action->setCheckable(true);
         action->setChecked(i == m_index);
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
