@@ -209,8 +209,9 @@ void TestLayoutSnapshots::hugeThumbnailTakenSmall() {
     QTRY_VERIFY_WITH_TIMEOUT(!Decoration(m_controller->Model(), "2").isNull(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!m_box->HttpRequests().filter("huge.png").isEmpty(), kWaitMs);
     // Refused, it never shows: a short bounded wait for a small picture that may come.
-    QTest::qWaitFor([this] { return !Decoration(m_controller->Model(), "1").isNull(); }, 2000);
+    const bool shown = QTest::qWaitFor([this] { return !Decoration(m_controller->Model(), "1").isNull(); }, 2000);
     const QPixmap huge = Decoration(m_controller->Model(), "1");
+    QCOMPARE(!huge.isNull(), shown);
     QVERIFY(huge.width() <= LayoutSnapshotDelegate::kCellWidth && huge.height() <= LayoutSnapshotDelegate::kCellHeight);
     const qint64 grown = probes::StatusKiB("VmHWM") - before;
     QVERIFY2(gap.LongestMs() < kLongestGapMs, qPrintable(QString::number(gap.LongestMs())));
