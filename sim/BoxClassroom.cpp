@@ -1,5 +1,7 @@
 #include "BoxClassroom.h"
 
+#include <QDateTime>
+
 namespace {
 constexpr int kResultBadRequest = 1;
 constexpr int kResultNoQuestion = 2;
@@ -29,7 +31,14 @@ QJsonObject Member(const QString& uuid, int identity, const QString& teacherId) 
 BoxClassroom::BoxClassroom(BoxSimulator* box) : QObject(box), m_box(box) {
     setObjectName(QStringLiteral("BoxClassroom"));
     box->SetHandler(QStringLiteral("HDKTLessonHeader"), [this](const QJsonObject&) {
-        return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", m_header}}};
+        // A lesson started by the box itself runs on its clock: its time is how long it has run.
+        QJsonObject header = m_header;
+        const QJsonValue started = header.take(QStringLiteral("StartedAtMs"));
+        if (!started.isUndefined()) {
+            const qint64 ran = QDateTime::currentMSecsSinceEpoch() - qint64(started.toDouble());
+            header.insert(QStringLiteral("LessonTime"), double(qMax<qint64>(0, ran)));
+        }
+        return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", header}}};
     });
     box->SetHandler(QStringLiteral("OLCRGetCourseInClass"), [this](const QJsonObject&) {
         return BoxSimulator::Reply{

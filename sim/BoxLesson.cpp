@@ -152,7 +152,8 @@ void BoxLesson::StartLesson(bool temporary) {
     header.insert(QStringLiteral("SubjectName"), QStringLiteral("Mathematics"));
     header.insert(QStringLiteral("InteractiveLessonNo"), QString::number(m_lessons));
     header.insert(QStringLiteral("TemporaryLesson"), temporary);
-    header.insert(QStringLiteral("LessonTime"), QDateTime::currentMSecsSinceEpoch());
+    header.insert(QStringLiteral("LessonTime"), 0);
+    header.insert(QStringLiteral("StartedAtMs"), double(QDateTime::currentMSecsSinceEpoch()));
     header.insert(QStringLiteral("Type"), 0);
     header.insert(QStringLiteral("LessonMode"), 0);
     classroom->SetLessonHeader(header);

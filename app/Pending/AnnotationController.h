@@ -3,8 +3,8 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QLabel>
 #include <QList>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
@@ -16,6 +16,29 @@
 #include "CommonApi.h"
 #include "KRWidgetController.h"
 #include "PhotoModel.h"
+
+// The live picture as it was when annotating began, whole and centred.
+class AnnotationHeldPicture : public QWidget {
+public:
+    explicit AnnotationHeldPicture(const QImage& image) : m_image(image) {
+        setObjectName(QStringLiteral("annotation-view"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        if (m_image.isNull()) return;
+        QSize size = m_image.size();
+        size.scale(this->size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+};
 
 // The annotation tool over the box's screen.
 // It stands here until its area builds it: while the box annotates, the live picture is held as it
@@ -59,14 +82,7 @@ public:
         m_boardType = boardType;
         if (!m_callback) return;
         if (start) {
-            if (!m_view) {
-                auto* view = new QLabel;
-                view->setObjectName(QStringLiteral("annotation-view"));
-                view->setAlignment(Qt::AlignCenter);
-                view->setScaledContents(true);
-                view->setPixmap(QPixmap::fromImage(m_callback->GrabPlayerImage()));
-                m_view = view;
-            }
+            if (!m_view) m_view = new AnnotationHeldPicture(m_callback->GrabPlayerImage());
             if (!m_bar) m_bar = MakeBar();
             m_callback->AttachAnnotation(m_view, m_bar, true);
         } else if (m_view) {

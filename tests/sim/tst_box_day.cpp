@@ -320,6 +320,10 @@ private slots:
         QCOMPARE(header.value("ClassTeacherId").toString(), visitor ? QString() : QString("edu-7"));
         QCOMPARE(header.value("TemporaryLesson").toBool(), visitor);
         QVERIFY(!header.value("LessonId").toString().isEmpty());
+        // The lesson's time is how long it has run, not a date.
+        const double ran = header.value("LessonTime").toDouble(-1);
+        QVERIFY2(ran >= 0 && ran < 3600 * 1000, qPrintable(QString::number(ran)));
+        QVERIFY(!header.contains("StartedAtMs"));
 
         const QJsonArray students = m_client->Request("HDKTSignin").value("data").toObject().value("Data").toArray();
         QCOMPARE(students.size(), BoxLesson::kClassSize);
