@@ -8,6 +8,7 @@
 
 #include "BoxSimulator.h"
 #include "BoxStreamSource.h"
+#include "DecodeTestSupport.h"
 #include "KRVideoDecoder.h"
 #include "LiveStreamPipeline.h"
 
@@ -44,28 +45,6 @@ constexpr int kDamaged = 1000;     // added to an index: that frame with its sec
 constexpr int kH264Sps = 7;
 constexpr int kH264Pps = 8;
 
-// The NAL units of an Annex-B access unit, each with its start code.
-QList<QByteArray> NalUnits(const QByteArray& unit) {
-    QList<int> starts;
-    for (int i = 0; i + 2 < unit.size(); ++i) {
-        if (unit[i] == 0 && unit[i + 1] == 0 && unit[i + 2] == 1) {
-            starts.append(i > 0 && unit[i - 1] == 0 ? i - 1 : i);
-            i += 2;
-        }
-    }
-    QList<QByteArray> nals;
-    for (int k = 0; k < starts.size(); ++k) {
-        const int end = k + 1 < starts.size() ? starts[k + 1] : unit.size();
-        nals.append(unit.mid(starts[k], end - starts[k]));
-    }
-    return nals;
-}
-
-int NalType(const QByteArray& nal) {
-    const int header = nal.indexOf(QByteArray("\x00\x00\x01", 3)) + 3;
-    return header > 2 && header < nal.size() ? (nal[header] & 0x1F) : -1;
-}
-
 // The video frames of a stream whose parameter sets come only once, with the first frame: key
 // frames also at the indexes in keys, without sets of their own.
 QList<QByteArray> FramesWithSetsOnce(int count, const QList<int>& keys) {
@@ -79,8 +58,8 @@ QList<QByteArray> FramesWithSetsOnce(int count, const QList<int>& keys) {
         }
         if (i > 0) {
             QByteArray stripped;
-            for (const QByteArray& nal : NalUnits(frame)) {
-                if (NalType(nal) != kH264Sps && NalType(nal) != kH264Pps) stripped += nal;
+            for (const QByteArray& nal : DecodeTest::SplitNalUnits(frame)) {
+                if (DecodeTest::NalType(nal) != kH264Sps && DecodeTest::NalType(nal) != kH264Pps) stripped += nal;
             }
             frame = stripped;
         }
