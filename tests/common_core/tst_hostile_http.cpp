@@ -199,6 +199,26 @@ private:
         return path;
     }
 
+    // The requests whose answers are read whole: a JSON answer, and the answers of the two uploads.
+    enum Request { Json, CloudUpload, BoxUpload };
+    static HttpApiManager* MakeManager(Request request, const QString& file) {
+        if (request == Json) {
+            auto* check = new QRShareCheckDuplicateApiManager;
+            check->SetFileIds({"a", "b"});
+            return check;
+        }
+        if (request == CloudUpload) {
+            auto* upload = new UploadCloudFileManager;
+            upload->SetFileList({file});
+            upload->SetIDList({"id-1"});
+            return upload;
+        }
+        auto* upload = new UploadGroupFileManager;
+        upload->SetUploadId(7);
+        upload->SetFileList({file});
+        return upload;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
@@ -228,22 +248,8 @@ private slots:
         const QString file = MakeFile("small.bin", 1000);
         ResetPeak();
         const qint64 before = StatusKiB("VmHWM");
-        std::unique_ptr<HttpApiManager> manager;
-        if (endpoint == "/qrshare/check") {
-            auto* check = new QRShareCheckDuplicateApiManager;
-            check->SetFileIds({"a", "b"});
-            manager.reset(check);
-        } else if (endpoint == "/upload") {
-            auto* upload = new UploadCloudFileManager;
-            upload->SetFileList({file});
-            upload->SetIDList({"id-1"});
-            manager.reset(upload);
-        } else {
-            auto* upload = new UploadGroupFileManager;
-            upload->SetUploadId(7);
-            upload->SetFileList({file});
-            manager.reset(upload);
-        }
+        const std::unique_ptr<HttpApiManager> manager(
+            MakeManager(endpoint == "/qrshare/check" ? Json : endpoint == "/upload" ? CloudUpload : BoxUpload, file));
         QSignalSpy failed(manager.get(), &HttpApiManager::callApiFailed);
         QSignalSpy succeeded(manager.get(), &HttpApiManager::callApiSucceed);
         manager->LoadData();
@@ -292,22 +298,8 @@ private slots:
         const qint64 before = StatusKiB("VmHWM");
         QString reason;
         if (path == "json" || path == "upload answer" || path == "box upload answer") {
-            std::unique_ptr<HttpApiManager> manager;
-            if (path == "json") {
-                auto* check = new QRShareCheckDuplicateApiManager;
-                check->SetFileIds({"a"});
-                manager.reset(check);
-            } else if (path == "upload answer") {
-                auto* upload = new UploadCloudFileManager;
-                upload->SetFileList({file});
-                upload->SetIDList({"id-1"});
-                manager.reset(upload);
-            } else {
-                auto* upload = new UploadGroupFileManager;
-                upload->SetUploadId(7);
-                upload->SetFileList({file});
-                manager.reset(upload);
-            }
+            const std::unique_ptr<HttpApiManager> manager(
+                MakeManager(path == "json" ? Json : path == "upload answer" ? CloudUpload : BoxUpload, file));
             QSignalSpy failed(manager.get(), &HttpApiManager::callApiFailed);
             QSignalSpy succeeded(manager.get(), &HttpApiManager::callApiSucceed);
             manager->LoadData();
