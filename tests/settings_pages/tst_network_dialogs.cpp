@@ -18,6 +18,7 @@
 #include "KRInput.h"
 #include "KRIpCalculator.h"
 #include "KRLocalization.h"
+#include "TestNet.h"
 #include "WifiListItem.h"
 #include "WifiListWidget.h"
 
@@ -89,7 +90,8 @@ private slots:
         QTest::newRow("small subnet") << QStringList{"10.0.0.1", "255.255.255.252", "10.0.0.2", "10.0.0.2", "8.8.4.4"} << 0 << -1 << 0;
         // The box's own address and its gateway are host addresses.
         QTest::newRow("address in 0.x") << QStringList{"0.1.2.3", "255.255.255.0", "0.1.2.1", "8.8.8.8", ""} << 10 << 1 << 91141;
-        QTest::newRow("loopback address") << QStringList{"127.0.0.5", "255.0.0.0", "127.0.0.1", "8.8.8.8", ""} << 10 << 1 << 91141;
+        QTest::newRow("loopback address")
+            << QStringList{testnet::Address(5), "255.0.0.0", testnet::Loopback(), "8.8.8.8", ""} << 10 << 1 << 91141;
         QTest::newRow("multicast address") << QStringList{"224.0.0.5", "255.255.255.0", "224.0.0.1", "8.8.8.8", ""} << 10 << 1 << 91141;
         QTest::newRow("reserved address") << QStringList{"240.1.1.5", "255.255.255.0", "240.1.1.1", "8.8.8.8", ""} << 10 << 1 << 91141;
         QTest::newRow("limited broadcast") << QStringList{"255.255.255.255", "255.255.255.0", "192.168.1.1", "8.8.8.8", ""} << 10 << 1 << 91141;
