@@ -791,12 +791,12 @@ private slots:
     void receiverTypeName_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("first") << 1 << Text(1341) + "1";
-        QTest::newRow("second") << 2 << Text(1341) + "2";
-        QTest::newRow("third") << 3 << Text(1341) + "3";
-        QTest::newRow("none") << 0 << Text(90802);
-        QTest::newRow("newer box's type") << 4 << Text(90802);
-        QTest::newRow("negative") << -1 << Text(90802);
+        QTest::newRow("first") << 1 << QString("WQLB");
+        QTest::newRow("second") << 2 << QString("QG");
+        QTest::newRow("third") << 3 << QString("QH");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("newer box's type") << 4 << QString();
+        QTest::newRow("negative") << -1 << QString();
     }
     void receiverTypeName() {
         QFETCH(int, type);
@@ -812,7 +812,7 @@ private slots:
         WQLBPortSetWidget* dialog = Page()->PortDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), Text(1342));
-        QCOMPARE(dialog->TypeInput()->text(), Text(1341) + "2");
+        QCOMPARE(dialog->TypeInput()->text(), QString("QG"));
         QVERIFY(!dialog->TypeInput()->isEnabled());
         QCOMPARE(dialog->PortText(), QString("8002"));
         QCOMPARE(dialog->PortInput()->lineEdit()->selectedText(), QString("8002"));
