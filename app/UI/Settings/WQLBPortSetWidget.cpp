@@ -11,6 +11,10 @@ constexpr int kTextType = 802;
 constexpr int kTextPort = 801;
 constexpr int kTextTitle = 1342;
 constexpr int kTextPortRange = 90460;
+constexpr int kTextReceiver = 1341;
+constexpr int kTextUnknownReceiver = 90802;
+constexpr int kFirstType = 1;
+constexpr int kLastType = 3;
 }  // namespace
 
 WQLBPortSetWidget::WQLBPortSetWidget(QWidget* parent)
@@ -33,12 +37,9 @@ WQLBPortSetWidget::WQLBPortSetWidget(QWidget* parent)
 }
 
 QString WQLBPortSetWidget::TypeLabel(int type) {
-    switch (type) {
-        case 1: return QStringLiteral("WQLB");
-        case 2: return QStringLiteral("QG");
-        case 3: return QStringLiteral("QH");
-        default: return QString();
-    }
+    // The same name as the receiver's form on the page, never the box's internal code.
+    if (type < kFirstType || type > kLastType) return kr::Text(kTextUnknownReceiver);
+    return kr::Text(kTextReceiver) + QString::number(type);
 }
 
 int WQLBPortSetWidget::PortOf(const QString& text) {

@@ -20,7 +20,7 @@ public:
     KRInput* PortInput() const { return m_port; }
     KRInput* TypeInput() const { return m_type; }
 
-    // The label of a receiver type ("WQLB", "QG", "QH"), empty for another type.
+    // The name of a receiver type as the page titles it ("Receiver 2"), a word for an unknown type.
     static QString TypeLabel(int type);
     // The port a text stands for, or 0 when it is none.
     static int PortOf(const QString& text);
