@@ -48,7 +48,6 @@ private:
     QList<CloudFileItem> m_list;
     int m_index = 0;
     QLabel* m_picture = nullptr;
-    QLabel* m_name = nullptr;
     QWidget* m_buttons = nullptr;
     HttpDownloadCacheManager* m_loader = nullptr;
 };
