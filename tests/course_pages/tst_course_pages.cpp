@@ -37,6 +37,7 @@
 #include "OLCRCourseWidget.h"
 #include "OLCRCourseWidgetController.h"
 #include "OVManager.h"
+#include "PageScrim.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
 #include "TestNet.h"
@@ -652,10 +653,13 @@ void TestCoursePages::tabsReloadOnlineOnly() {
 
 void TestCoursePages::containerTitlesAndPages() {
     Manager()->SetClassModelSyncData({ClassModel("c1", "Art")});
+    m_host.show();
     CourseContainerWidgetController container(&m_host, nullptr);
     container.Show();
     CourseContainerWidget* dialog = container.Dialog();
     QVERIFY(dialog->isVisible());
+    // The page under the dialog is shaded while it shows.
+    QVERIFY(PageScrim::CoverOn(&m_host));
     QCOMPARE(dialog->Body()->size(), QSize(408, 380));
     QCOMPARE(dialog->title(), QStringLiteral("#1020"));
     QCOMPARE(dialog->Body()->CurrentWidget(), container.CourseTabController()->Widget());
@@ -689,6 +693,9 @@ void TestCoursePages::containerTitlesAndPages() {
     QCOMPARE(dialog->title(), QStringLiteral("#1020"));
     QCOMPARE(dialog->Body()->CurrentWidget(), container.CourseTabController()->Widget());
     QVERIFY(dialog->isVisible());
+    dialog->close();
+    QTRY_VERIFY(!PageScrim::CoverOn(&m_host));
+    m_host.hide();
 }
 
 void TestCoursePages::createWithoutClassesToasts() {

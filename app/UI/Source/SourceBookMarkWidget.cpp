@@ -69,7 +69,8 @@ void SourceBookMarkWidget::CloseEditDialog() { delete m_editDialog; }
 
 BookMarkEditWidget* SourceBookMarkWidget::OpenEditDialog(int titleId) {
     delete m_editDialog;
-    auto* dialog = new BookMarkEditWidget;
+    // Over this page's window, which it shades while it shows.
+    auto* dialog = new BookMarkEditWidget(window());
     dialog->setTitle(kr::Text(titleId));
     m_editDialog = dialog;
     connect(dialog, &KRMessageBox::rejected, this, [dialog] { dialog->deleteLater(); }, Qt::QueuedConnection);
