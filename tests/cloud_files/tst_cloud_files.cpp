@@ -373,6 +373,11 @@ void TestCloudFiles::mediaOpensTheViewer() {
     // A window of ours with the file's name for its title, whatever the desktop draws.
     auto* window = qobject_cast<BaseWidget*>(c->Viewer()->Widget());
     QVERIFY(window);
+    // A window of the cloud page's own window, which is modal in the program: one of its own
+    // would take no click.
+    QVERIFY(window->isWindow());
+    QVERIFY(window->parentWidget());
+    QCOMPARE(window->parentWidget()->window(), c->Page()->window());
     QCOMPARE(window->HeadView()->findChild<QLabel*>(QStringLiteral("head-title"))->text(), QStringLiteral("3.png"));
     c->Viewer()->ShowNext();
     QCOMPARE(window->windowTitle(), QStringLiteral("4.png"));

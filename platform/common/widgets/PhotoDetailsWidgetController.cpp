@@ -35,13 +35,16 @@ const char kSheet[] =
 PhotoDetailsWidgetController::PhotoDetailsWidgetController(bool cloud, QObject* parent)
     : KRWidgetController(parent), m_cloud(cloud) {}
 
-PhotoDetailsWidgetController::~PhotoDetailsWidgetController() = default;
+PhotoDetailsWidgetController::~PhotoDetailsWidgetController() {
+    // A window with an owner outlives nothing of ours: it goes with this controller.
+    if (m_owner) delete KRWidgetController::Widget();
+}
 
 QWidget* PhotoDetailsWidgetController::Widget() {
     if (KRWidgetController::Widget())
         return KRWidgetController::Widget();
     // A window of ours: its own title bar (the file's name) and close button, whatever the desktop draws.
-    auto* window = new BaseWidget(nullptr, Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* window = new BaseWidget(m_owner, Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QWidget* body = window->body();
     window->setObjectName(QStringLiteral("PhotoDetailsWidget"));
     window->setMinimumSize(kMinWidth, kMinHeight);
