@@ -76,6 +76,8 @@ const QString kBoxName = QStringLiteral("Room 101");
 const QString kBoxId = QStringLiteral("HW-JOURNEY");
 const QString kPin = QStringLiteral("1234");
 const QString kTeacher = QStringLiteral("teacher");
+// A picture of the simulated cloud's demo files.
+const QString kPicture = QStringLiteral("Blackboard.png");
 const QString kCameraUser = QStringLiteral("teacher");
 constexpr int kCameraSurface = 6;
 constexpr int kTextLocalCourses = 1423;
@@ -578,6 +580,28 @@ void TestJourney::cloudSpace() {
     ui::ClickLater(files->viewport(), files->visualRect(file).center());
     DAY_WAIT(save.Acted(), kWaitMs);
     DAY_WAIT(QFileInfo(target).size() > 0, kLongWaitMs);
+
+    // A picture opens in the viewer over the cloud window: the picture itself, then the next one,
+    // then the viewer's own close button.
+    QModelIndex picture;
+    for (int row = 0; row < files->model()->rowCount() && !picture.isValid(); ++row) {
+        const QModelIndex index = files->model()->index(row, 0);
+        if (index.data(CloudStorageModel::kRecordRole).value<CloudFileItem>().GetName() == kPicture) picture = index;
+    }
+    QVERIFY2(picture.isValid(), "no picture in the cloud space");
+    files->scrollTo(picture);
+    ui::Click(files->viewport(), files->visualRect(picture).center());
+    DAY_WAIT(ui::Visible<QLabel>(QStringLiteral("picture-label")), kWaitMs);
+    QLabel* shown = ui::Visible<QLabel>(QStringLiteral("picture-label"));
+    QWidget* viewer = shown->window();
+    QCOMPARE(viewer->windowTitle(), kPicture);
+    // The picture, not the square icon shown until it arrives.
+    DAY_WAIT(shown->pixmap() && !shown->pixmap()->isNull() && shown->pixmap()->width() != shown->pixmap()->height(),
+             kWaitMs);
+    ui::Click(viewer->findChild<QPushButton*>(QStringLiteral("next-btn")));
+    DAY_WAIT(viewer->windowTitle() != kPicture, kWaitMs);
+    ui::Click(viewer->findChild<QPushButton*>(QStringLiteral("head-close-btn")));
+    DAY_WAIT(!ui::Visible<QLabel>(QStringLiteral("picture-label")), kWaitMs);
     files->window()->close();
     DAY_WAIT(!ui::Visible<QListView>(QStringLiteral("storage-list")), kWaitMs);
     if (QWidget* panel = ui::Visible<QPushButton>(QStringLiteral("finish-class-btn")))
