@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "BookMarkEditWidget.h"
 #include "BottomMenuWidget.h"
 #include "CameraPosWidget.h"
 #include "CameraSettingsWidget.h"
@@ -50,6 +51,7 @@
 #include "KRFormItem.h"
 #include "KRInput.h"
 #include "KRMessageBox.h"
+#include "PageScrim.h"
 #include "PersonalSettingsWidget.h"
 #include "PinCodeKeyboard.h"
 #include "QuestionHistogramWidget.h"
@@ -59,6 +61,8 @@
 #include "SettingsMenu.h"
 #include "SettingsMenuController.h"
 #include "ShellFixture.h"
+#include "SourceBaseListView.h"
+#include "SourceBookMarkWidget.h"
 #include "SimProcess.h"
 #include "TestNet.h"
 #include "UiDriver.h"
@@ -134,6 +138,7 @@ private slots:
 
     void boxListAndPin();
     void livePicture();
+    void bookmark();
     void settingsEveryPage();
     void settingsRenameKept();
     void classAsCloudTeacher();
@@ -379,6 +384,41 @@ void TestJourney::LogIn() {
 
 void TestJourney::livePicture() {
     DAY_WAIT(!m_box->Requests(QStringLiteral("RemoteRequestFullFrame")).isEmpty(), kWaitMs);
+    ExpectLivePicture();
+}
+
+// More, then Bookmarks: a bookmark added in its dialog (the page shaded under it) is on the
+// page; a click shows it on the box; Close leaves the page.
+void TestJourney::bookmark() {
+    const QString name = QStringLiteral("Maths site");
+    const QString address = testnet::LoopbackUrl(QStringLiteral("http"), 0, QStringLiteral("/maths"));
+    ChooseMore("bookmark-btn");
+    DAY_WAIT(ui::Visible<SourceBookMarkWidget>(), kWaitMs);
+    SourceBookMarkWidget* page = ui::Visible<SourceBookMarkWidget>();
+    ui::Click(page->AddButton());
+    DAY_WAIT(page->EditDialog() && page->EditDialog()->isVisible(), kWaitMs);
+    BookMarkEditWidget* dialog = page->EditDialog();
+    QVERIFY(PageScrim::CoverOn(page->window()));
+    ui::Type(dialog->InputWithTag(BookMarkEditWidget::TagName)->lineEdit(), name);
+    QLineEdit* url = dialog->InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit();
+    url->clear();
+    ui::Type(url, address);
+    ui::Click(dialog->button(QMessageBox::Ok));
+    auto added = [&] {
+        for (const QJsonObject& r : m_box->Requests(QStringLiteral("RemoteBookMarkOperate"), m_mark))
+            if (r.value("OperaFlag").toInt() == 1 && r.value("Item").toObject().value("Name").toString() == name)
+                return true;
+        return false;
+    };
+    DAY_WAIT(added(), kWaitMs);
+    DAY_WAIT(!page->EditDialog() && !PageScrim::CoverOn(page->window()), kWaitMs);
+    SourceBaseListView* list = page->ListView();
+    DAY_WAIT(list->model()->rowCount() == 1, kWaitMs);
+    ui::Click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
+    DAY_WAIT(!m_box->Requests(QStringLiteral("DiskFileCast"), m_mark).isEmpty(), kWaitMs);
+    QCOMPARE(m_box->Requests(QStringLiteral("DiskFileCast"), m_mark).first().value("Path").toString(), address);
+    ui::Click(page->CloseButton());
+    DAY_WAIT(!ui::Visible<SourceBookMarkWidget>(), kWaitMs);
     ExpectLivePicture();
 }
 
