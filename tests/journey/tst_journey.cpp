@@ -85,6 +85,7 @@ const QString kPicture = QStringLiteral("Blackboard.png");
 const QString kCameraUser = QStringLiteral("teacher");
 constexpr int kCameraSurface = 6;
 constexpr int kTextLocalCourses = 1423;
+constexpr int kTextCloseWhiteboard = 90541;
 constexpr int kSingleChoice = 1;
 constexpr int kRandomPick = 5;
 
@@ -153,6 +154,7 @@ private slots:
     void screenshotSaved();
     void shareToGroups();
     void annotate();
+    void whiteboard();
     void webWindow();
     void leaveTheBox();
     void closing();
@@ -758,6 +760,23 @@ void TestJourney::annotate() {
     QCOMPARE(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).last().value("Start").toBool(), false);
     DAY_WAIT(Home()->BottomMenu()->isVisible() && !MenuButton("annotation-btn")->isChecked(), kWaitMs);
     QVERIFY(!ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn")));
+    ExpectLivePicture();
+}
+
+// The whiteboard: the bar in place of the menu names it, and closes it.
+void TestJourney::whiteboard() {
+    ui::Click(MenuButton("whiteboard-btn"));
+    DAY_WAIT(!m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).isEmpty(), kWaitMs);
+    const QJsonObject start = m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).first();
+    QCOMPARE(start.value("Start").toBool(), true);
+    QCOMPARE(start.value("BoardType").toInt(), 2);
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn")), kWaitMs);
+    QPushButton* close = ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn"));
+    QCOMPARE(close->text(), kr::Text(kTextCloseWhiteboard));
+    ui::Click(close);
+    DAY_WAIT(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).size() == 2, kWaitMs);
+    QCOMPARE(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).last().value("Start").toBool(), false);
+    DAY_WAIT(Home()->BottomMenu()->isVisible() && !MenuButton("whiteboard-btn")->isChecked(), kWaitMs);
     ExpectLivePicture();
 }
 
