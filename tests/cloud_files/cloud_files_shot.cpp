@@ -12,6 +12,7 @@
 #include "CloudStorageMainWidget.h"
 #include "CloudStorageModel.h"
 #include "CloudStorageWidgetController.h"
+#include "KRTheme.h"
 #include "PhotoDetailsWidgetController.h"
 
 using namespace cloudfiles;
@@ -30,7 +31,7 @@ QByteArray Png(const QColor& color) {
 
 int main(int argc, char** argv) {
     return RunShotTool(argc, argv, 11, [](CloudFilesWorld& world, const QString& folder) {
-        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(QColor(230, 120, 40)));
+        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(KRTheme::Color("warning")));
         bool ok = true;
         {
             CloudStorageWidgetController files(0);

@@ -14,6 +14,7 @@
 #include "BoxSimulator.h"
 #include "HomeDataCallback.h"
 #include "HomeWidget.h"
+#include "KRTheme.h"
 #include "LayoutPopupWidget.h"
 #include "MoreSelectWidget.h"
 #include "OVManager.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) {
         auto* page = new QLabel(i == 0 ? QStringLiteral("Sources") : QStringLiteral("Page %1").arg(i));
         page->setAlignment(Qt::AlignCenter);
-        page->setStyleSheet(QStringLiteral("color:#C8CDD6;"));
+        page->setStyleSheet(KRTheme::Sheet(QStringLiteral("color:@text-disabled;")));
         page->setFixedWidth(240);
         callback.pages.append(page);
     }

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         live.setGeometry(40, 40, 960, 540);
         live.show();
         QImage picture(640, 360, QImage::Format_RGB32);
-        picture.fill(QColor(0x20, 0x60, 0xC0));
+        picture.fill(KRTheme::Color("accent"));
         manager->GetSettings()->SetScreenshotDirectory(QStringLiteral("/tmp/navigation_shots"));
         ScreenshotWidgetController shot(0, &live);
         QByteArray png;
