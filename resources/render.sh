@@ -217,8 +217,8 @@ render qr_share_network_error qr_share_network_error.png
 render qr_share_upload_failed qr_share_upload_failed.png
 frames=""
 for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
-  # The moving quarter of the ring as points (convert's own SVG reader draws an arc's chord too and
-  # ignores rotations): from i * 30 degrees clockwise from the top, a point every 3 degrees.
+  # The moving quarter of the ring as points: from i * 30 degrees clockwise from the top, a point
+  # every 3 degrees.
   points=$(awk -v from="$((i * 30))" 'BEGIN { for (k = 0; k <= 30; k++) { a = (from + 3 * k) * 3.14159265 / 180;
     printf "%.2f,%.2f ", 88 + 76 * sin(a), 88 - 76 * cos(a) } }')
   sed -e "s/@P@/$points/" svg/qr_share_upload.svg > "$tmp/qr_share_upload_$i.svg"
