@@ -66,8 +66,8 @@ render icon_upload icon_upload_accent.png "#0078FF"
 # Previous and next of the picture viewer (next is the mirror image).
 render chevron chevron_previous.png "#333333"
 render chevron chevron_previous_disabled.png "#CCCCCC"
-convert images/chevron_previous.png -flop PNG32:images/chevron_next.png
-convert images/chevron_previous_disabled.png -flop PNG32:images/chevron_next_disabled.png
+convert images/chevron_previous.png -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next.png
+convert images/chevron_previous_disabled.png -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next_disabled.png
 # The camera pad's zoom and save buttons: white, grey while disabled.
 for name in plus minus save_check; do
   render "icon_$name" "icon_${name}_white.png" "#FFFFFF"
