@@ -12,6 +12,7 @@
 #include "CloudStorageMainWidget.h"
 #include "CloudStorageModel.h"
 #include "CloudStorageWidgetController.h"
+#include "KRQssReader.h"
 #include "KRTheme.h"
 #include "PhotoDetailsWidgetController.h"
 
@@ -31,6 +32,8 @@ QByteArray Png(const QColor& color) {
 
 int main(int argc, char** argv) {
     return RunShotTool(argc, argv, 11, [](CloudFilesWorld& world, const QString& folder) {
+        // The program's windows carry the theme; so do the pages shown here on their own.
+        qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
         world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(KRTheme::Color("warning")));
         bool ok = true;
         {
