@@ -92,6 +92,7 @@ void AppDetailWidget::KRFormShowEditWidget(KRForm*, KRFormItem* item) {
         m_question = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, this);
         m_question->setTitle(Text(309));
         m_question->setMessage(Text(310));
+        m_question->setDestructive();
         connect(m_question, &KRMessageBox::accepted, this, [this] {
             if (ChangeData(kClearData, QVariant())) ShowLoading();
         });
