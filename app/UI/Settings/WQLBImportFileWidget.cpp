@@ -81,8 +81,8 @@ WQLBImportFileWidget::WQLBImportFileWidget(QWidget* parent, Qt::WindowFlags flag
     m_formatButton->setObjectName(QStringLiteral("standard"));
     m_cancelButton = new QPushButton(kr::Text(kTextCancel));
     m_cancelButton->setObjectName(QStringLiteral("standard"));
-    buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_formatButton);
+    buttons->addWidget(m_cancelButton);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(m_formatButton, &QPushButton::clicked, this, &WQLBImportFileWidget::OpenFormatDialog);
