@@ -77,6 +77,7 @@ void AppDetailWidget::UpdateItem(int key, QVariant value) {
         if (!m_return) {
             m_return = new QPushButton(Text(4), this);
             m_return->setObjectName(QStringLiteral("return"));
+            m_return->setProperty("role", QStringLiteral("secondary"));
             connect(m_return, &QPushButton::clicked, this, &AppDetailWidget::returnButtonClicked);
             PageLayout()->addWidget(m_return, 0, Qt::AlignHCenter);
             PageLayout()->addSpacing(kReturnSpacing);
