@@ -221,16 +221,19 @@ QPushButton* KRMessageBox::addButton(const QString& text, QMessageBox::ButtonRol
     }
     SetLook(b, look);
     // Rejecting buttons sit left of every other one, so the confirming one ends up on the right
-    // whatever order the caller adds them in.
-    int at = m_buttons.size();
+    // whatever order the caller adds them in. The row starts with its stretch.
+    int at = m_buttonRow->count();
     if (IsRejectRole(role)) {
-        at = 0;
-        while (at < m_buttons.size() && IsRejectRole(m_buttons.at(at)->property(kRoleProperty).toInt()))
+        at = 1;
+        while (at < m_buttonRow->count()) {
+            QWidget* w = m_buttonRow->itemAt(at)->widget();
+            if (!w || !IsRejectRole(w->property(kRoleProperty).toInt()))
+                break;
             ++at;
+        }
     }
-    m_buttons.insert(at, b);
-    // The row starts with its stretch.
-    m_buttonRow->insertWidget(at + 1, b);
+    m_buttons.append(b);
+    m_buttonRow->insertWidget(at, b);
     connect(b, &QPushButton::clicked, this, &KRMessageBox::OnButtonClicked);
     UpdateTextCheck();
     return b;
