@@ -813,6 +813,14 @@ private slots:
         QCOMPARE(dialog.PrefixList()->isVisible(), shown);
         if (!shown) return;
         QCOMPARE(dialog.PrefixList()->width(), url->width());
+        // The list lies under the address field and never over the dialog's buttons.
+        const QRect list(dialog.PrefixList()->mapTo(&dialog, QPoint(0, 0)), dialog.PrefixList()->size());
+        QVERIFY(list.top() >= url->mapTo(&dialog, QPoint(0, url->height())).y());
+        QVERIFY(dialog.rect().contains(list));
+        for (QAbstractButton* button : dialog.buttons()) {
+            QVERIFY(button->isVisible());
+            QVERIFY(!list.intersects(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+        }
         emit url->focusOut();
         QVERIFY(!dialog.PrefixList()->isVisible());
         // Picking a prefix fills the address and does not open the list again as the focus returns.
