@@ -92,6 +92,10 @@ private slots:
     void messageBoxRejectPaths_data();
     void messageBoxRejectPaths();
     void messageBoxActionAndCustomRoles();
+    void messageBoxButtonRule_data();
+    void messageBoxButtonRule();
+    void messageBoxDestructive();
+    void logoutDialogButtons();
     void messageBoxTextInput();
     void messageBoxExec();
     void toastWithoutWidget();
@@ -244,6 +248,121 @@ void TestCommonWidgets::messageBoxActionAndCustomRoles()
     QVERIFY(box.isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(rejected.count(), 1);
+}
+
+namespace {
+// The box's buttons from left to right as they are laid out.
+QList<QPushButton*> ButtonsLeftToRight(const KRMessageBox& box)
+{
+    QList<QPushButton*> list;
+    for (QAbstractButton* b : box.buttons())
+        list << static_cast<QPushButton*>(b);
+    std::sort(list.begin(), list.end(), [&box](QPushButton* a, QPushButton* b) {
+        return a->mapTo(&box, QPoint()).x() < b->mapTo(&box, QPoint()).x();
+    });
+    return list;
+}
+
+QStringList TextsWithLook(const KRMessageBox& box, const QString& look)
+{
+    QStringList texts;
+    for (QAbstractButton* b : box.buttons()) {
+        if (b->property("role").toString() == look)
+            texts << b->text();
+    }
+    return texts;
+}
+}
+
+void TestCommonWidgets::messageBoxButtonRule_data()
+{
+    // Buttons as "text=role" in the order the caller adds them; the confirming button ends up on
+    // the right and is the box's one primary, whatever that order.
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("rightmost");
+    QTest::addColumn<QString>("leftmost");
+    QTest::addColumn<QString>("primary");
+    const QString accept = QString::number(QMessageBox::AcceptRole);
+    const QString reject = QString::number(QMessageBox::RejectRole);
+    const QString apply = QString::number(QMessageBox::ApplyRole);
+    const QString action = QString::number(QMessageBox::ActionRole);
+    QTest::newRow("accept, then reject") << QStringList{"Start=" + accept, "Cancel=" + reject} << "Start" << "Cancel"
+                                         << "Start";
+    QTest::newRow("reject, then accept") << QStringList{"Cancel=" + reject, "Start=" + accept} << "Start" << "Cancel"
+                                         << "Start";
+    QTest::newRow("action OK with cancel") << QStringList{"OK=" + action, "Cancel=" + reject} << "OK" << "Cancel"
+                                           << "OK";
+    QTest::newRow("two rejects keep their order")
+        << QStringList{"Join=" + accept, "Decline=" + reject, "Later=" + reject} << "Join" << "Decline" << "Join";
+    QTest::newRow("a later confirming button takes the primary")
+        << QStringList{"Log out=" + accept, "OK=" + apply} << "OK" << "Log out" << "OK";
+    QTest::newRow("standard OK and Cancel") << QStringList{"std-ok-cancel"} << "<ok>" << "<cancel>" << "<ok>";
+}
+
+void TestCommonWidgets::messageBoxButtonRule()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QString, rightmost);
+    QFETCH(QString, leftmost);
+    QFETCH(QString, primary);
+    const bool standard = added == QStringList{"std-ok-cancel"};
+    KRMessageBox box(KRMessageBox::TYPE_MESSAGE,
+                     standard ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::StandardButtons(QMessageBox::NoButton));
+    box.setMessage(QStringLiteral("message"));
+    if (standard) {
+        const QString ok = box.button(QMessageBox::Ok)->text();
+        const QString cancel = box.button(QMessageBox::Cancel)->text();
+        for (QString* text : {&rightmost, &leftmost, &primary})
+            *text = *text == QLatin1String("<ok>") ? ok : cancel;
+    } else {
+        for (const QString& entry : added)
+            box.addButton(entry.section('=', 0, 0), QMessageBox::ButtonRole(entry.section('=', 1).toInt()));
+    }
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QList<QPushButton*> row = ButtonsLeftToRight(box);
+    QCOMPARE(row.size(), standard ? 2 : added.size());
+    QCOMPARE(row.last()->text(), rightmost);
+    QCOMPARE(row.first()->text(), leftmost);
+    QCOMPARE(TextsWithLook(box, QStringLiteral("primary")), QStringList{primary});
+    for (QPushButton* b : row) {
+        if (b->text() != primary)
+            QCOMPARE(b->property("role").toString(), QStringLiteral("secondary"));
+    }
+}
+
+void TestCommonWidgets::messageBoxDestructive()
+{
+    KRMessageBox box(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setMessage(QStringLiteral("Delete all?"));
+    box.setDestructive();
+    // A button the box does not have is ignored.
+    box.setDestructive(QMessageBox::Save);
+    QSignalSpy accepted(&box, &KRMessageBox::accepted);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPushButton* ok = box.button(QMessageBox::Ok);
+    QCOMPARE(ok->property("role").toString(), QStringLiteral("destructive"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->property("role").toString(), QStringLiteral("secondary"));
+    QVERIFY(TextsWithLook(box, QStringLiteral("primary")).isEmpty());
+    QCOMPARE(ButtonsLeftToRight(box).last(), ok);
+    // Still the accepting button, and still the default one.
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TestCommonWidgets::logoutDialogButtons()
+{
+    LogoutDlg dialog;
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QList<QPushButton*> row = ButtonsLeftToRight(dialog);
+    QCOMPARE(row.size(), 2);
+    QCOMPARE(TextsWithLook(dialog, QStringLiteral("primary")), QStringList{row.last()->text()});
+    QSignalSpy finished(&dialog, &KRMessageBox::finished);
+    QTest::mouseClick(row.last(), Qt::LeftButton);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(LogoutDlg::Logout));
 }
 
 void TestCommonWidgets::messageBoxTextInput()

@@ -144,8 +144,8 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     m_cancel->setObjectName(QStringLiteral("standard"));
     m_cancel->setProperty("role", QStringLiteral("secondary"));
     bottomLayout->addStretch();
-    bottomLayout->addWidget(m_apply);
     bottomLayout->addWidget(m_cancel);
+    bottomLayout->addWidget(m_apply);
     bottomLayout->addStretch();
     main->addWidget(bottom);
     connect(m_apply, &QPushButton::clicked, this, [this] {
