@@ -113,6 +113,8 @@ private slots:
     void areaSheetsUseTheme();
     void clippedTextFound_data();
     void clippedTextFound();
+    void elidedIntoSameness_data();
+    void elidedIntoSameness();
     void localizationIdsMode();
     void localizationTable();
     void roundAvatar();
@@ -643,6 +645,96 @@ void TestCommonWidgets::clippedTextFound()
     QCOMPARE(!found.isEmpty(), clipped);
     if (clipped)
         QVERIFY2(found.first().contains(text), qPrintable(found.join('\n')));
+}
+
+void TestCommonWidgets::elidedIntoSameness_data()
+{
+    // Two texts side by side (one parent), apart (two parents), as rows of one list (one name in
+    // two row widgets), or one text alone; each wide enough to fit, so only elision can fail.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("otherText");
+    QTest::addColumn<QString>("otherToolTip");
+    QTest::addColumn<bool>("markedElided");
+    QTest::addColumn<bool>("found");
+    const QString tabA = QStringLiteral("Grade 7 Class of Ms Lane 1");
+    const QString tabB = QStringLiteral("Grade 7 Class of Ms Lane 2");
+    const QString cut = QStringLiteral("Grade 7 Cla\u2026");
+    QTest::newRow("tabs elided alike") << "button" << "same" << cut << tabA << cut << tabB << false << true;
+    QTest::newRow("labels elided alike") << "label" << "same" << cut << tabA << cut << tabB << false << true;
+    QTest::newRow("rows of a list elided alike") << "label" << "rows" << cut << tabA << cut << tabB << false << true;
+    QTest::newRow("elided alike, far apart") << "label" << "apart" << cut << tabA << cut << tabB << false << false;
+    QTest::newRow("one name shown twice") << "button" << "same" << cut << tabA << cut << tabA << false << false;
+    QTest::newRow("middle elision tells apart")
+        << "button" << "same" << QStringLiteral("Grade 7 Cl\u2026Ms Lane 1") << tabA
+        << QStringLiteral("Grade 7 Cl\u2026Ms Lane 2") << tabB << false << false;
+    QTest::newRow("elided one beside a plain one")
+        << "button" << "same" << cut << tabA << cut << QString() << false << true;
+    QTest::newRow("marked elided, no full text")
+        << "label" << "same" << cut << QString() << cut << QString() << true << true;
+    QTest::newRow("own ellipsis, not elided")
+        << "button" << "same" << QStringLiteral("Connecting to the box\u2026") << QString()
+        << QStringLiteral("Connecting to the box\u2026") << QString() << false << false;
+    QTest::newRow("elided to 11 characters")
+        << "label" << "single" << QStringLiteral("Front of c\u2026") << QStringLiteral("Front of classroom")
+        << QString() << QString() << false << true;
+    QTest::newRow("elided to 12 characters")
+        << "label" << "single" << QStringLiteral("Front of cl\u2026") << QStringLiteral("Front of classroom")
+        << QString() << QString() << false << false;
+    QTest::newRow("middle elided short, dots")
+        << "button" << "single" << QStringLiteral("Art...group") << QStringLiteral("Art and music, whole year group")
+        << QString() << QString() << false << true;
+    QTest::newRow("middle elided long, dots")
+        << "label" << "single" << QStringLiteral("Art and music...hole year group")
+        << QStringLiteral("Art and music, whole year group") << QString() << QString() << false << false;
+    QTest::newRow("marked elided, short") << "button" << "single" << QStringLiteral("Front\u2026") << QString()
+                                          << QString() << QString() << true << true;
+    QTest::newRow("short text of its own") << "label" << "single" << QStringLiteral("Loading\u2026") << QString()
+                                           << QString() << QString() << false << false;
+}
+
+void TestCommonWidgets::elidedIntoSameness()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, otherText);
+    QFETCH(QString, otherToolTip);
+    QFETCH(bool, markedElided);
+    QFETCH(bool, found);
+    QWidget window;
+    window.resize(900, 200);
+    auto* list = new QWidget(&window);
+    list->setGeometry(0, 0, 900, 200);
+    auto make = [&](const QString& shown, const QString& tip, int x) {
+        QWidget* parent = list;
+        if (place != QLatin1String("same")) {
+            parent = new QWidget(list);
+            parent->setGeometry(x, 0, 440, 100);
+        }
+        QWidget* widget = nullptr;
+        if (kind == QLatin1String("button"))
+            widget = new QPushButton(shown, parent);
+        else
+            widget = new QLabel(shown, parent);
+        if (place == QLatin1String("rows"))
+            widget->setObjectName(QStringLiteral("row-name"));
+        widget->setToolTip(tip);
+        widget->setProperty("elided", markedElided);
+        widget->setGeometry(place == QLatin1String("same") ? x : 0, 0, 420, 40);
+    };
+    make(text, toolTip, 0);
+    if (place != QLatin1String("single"))
+        make(otherText, otherToolTip, 450);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList lines = ClippedText::Find(&window);
+    QCOMPARE(!lines.isEmpty(), found);
+    if (found)
+        QVERIFY2(lines.first().contains(text) && !lines.first().contains(QLatin1String("needs")), qPrintable(lines.join('\n')));
 }
 
 void TestCommonWidgets::localizationIdsMode()
