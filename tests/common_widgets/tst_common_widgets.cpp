@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QDirIterator>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 
 #include "BaseValidator.h"
 #include "BaseWidget.h"
+#include "ClassSegmentWidget.h"
 #include "ClippedText.h"
 #include "CommonTool.h"
 #include "CustomMenuPopupWidget.h"
@@ -115,6 +117,8 @@ private slots:
     void clippedTextFound();
     void elidedIntoSameness_data();
     void elidedIntoSameness();
+    void classSegmentTellsClassesApart_data();
+    void classSegmentTellsClassesApart();
     void localizationIdsMode();
     void localizationTable();
     void roundAvatar();
@@ -735,6 +739,63 @@ void TestCommonWidgets::elidedIntoSameness()
     QCOMPARE(!lines.isEmpty(), found);
     if (found)
         QVERIFY2(lines.first().contains(text) && !lines.first().contains(QLatin1String("needs")), qPrintable(lines.join('\n')));
+}
+
+void TestCommonWidgets::classSegmentTellsClassesApart_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("short names whole")
+        << QStringList{QStringLiteral("7A (0/0)"), QStringLiteral("7B (2/3)")} << false;
+    QTest::newRow("names as wide as they ask")
+        << QStringList{QStringLiteral("Grade 7 Class A (12/30)"), QStringLiteral("Grade 7 Class B (0/28)")} << false;
+    QTest::newRow("long names sharing a prefix")
+        << QStringList{QStringLiteral("Grade 7 Class of the natural science stream, east wing 1 (3/5)"),
+                       QStringLiteral("Grade 7 Class of the natural science stream, east wing 2 (4/6)")}
+        << true;
+}
+
+void TestCommonWidgets::classSegmentTellsClassesApart()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, elided);
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* segment = new ClassSegmentWidget(&window);
+    segment->setFixedHeight(30);
+    row->addWidget(segment);
+    row->addStretch();
+    for (int i = 0; i < names.size(); ++i)
+        segment->SetButtonText(names[i], i);
+    window.resize(800, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<QPushButton*> buttons = segment->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), names.size());
+    QStringList shown;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = buttons[i];
+        QTRY_VERIFY2(button->width() >= 100, qPrintable(QString::number(button->width())));
+        shown << button->text();
+        if (elided) {
+            // Cut in the middle: the start and the class's own end both stay, the name is the tool tip.
+            QVERIFY2(button->text().contains(QChar(0x2026)), qPrintable(button->text()));
+            QVERIFY(button->text().startsWith(QStringLiteral("Grade")));
+            QVERIFY2(button->text().endsWith(names[i].right(7)), qPrintable(button->text()));
+            QCOMPARE(button->toolTip(), names[i]);
+        } else {
+            QCOMPARE(button->text(), names[i]);
+            QVERIFY(button->toolTip().isEmpty());
+        }
+    }
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), names.size());
+    VERIFY_NO_CLIPPED_TEXT(&window);
+    // Checking a tab says which class it is.
+    QSignalSpy clicked(segment, &ClassSegmentWidget::onButtonClicked);
+    buttons.last()->click();
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().toInt(), names.size() - 1);
+    QCOMPARE(segment->SelectedIndex(), names.size() - 1);
 }
 
 void TestCommonWidgets::localizationIdsMode()

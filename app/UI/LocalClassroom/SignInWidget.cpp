@@ -33,7 +33,6 @@ constexpr int kStatusSetUp = 2;
 constexpr int kListSpacing = 10;
 constexpr int kClassroomStripHeight = 120;
 constexpr int kSegmentHeight = 30;
-constexpr int kSegmentButtonWidth = 100;
 constexpr int kCountSpacing = 20;
 constexpr int kContentSide = 44;
 constexpr int kContentTop = 15;
@@ -272,7 +271,6 @@ void SignInWidget::SetClassroomInfo(bool onlineLesson, bool leadingClassroom, co
     ClassSegment()->setVisible(several);
     QStringList titles;
     for (const OLCRClass& c : classes) titles << ClassTitle(c) + QStringLiteral(" (0/0)");
-    ClassSegment()->setFixedWidth(kSegmentButtonWidth * titles.size());
     ClassSegment()->ClearAllButtons();
     for (int i = 0; i < titles.size(); ++i) ClassSegment()->SetButtonText(titles[i], i);
     ClassSegment()->SetButtonSelected(0);
