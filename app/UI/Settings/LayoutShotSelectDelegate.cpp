@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 
 #include "KRTheme.h"
 #include "LayoutShotSelectModel.h"
@@ -20,6 +21,23 @@ constexpr int kMarkTop = 9;
 constexpr int kNamePixelSize = 10;
 constexpr int kLargeNamePixelSize = 14;
 constexpr int kLargeNameHeight = 20;
+
+// The name on at most two lines of width; a longer one is cut at the end of the second line.
+QString TwoLines(const QFont& font, const QString& name, int width) {
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(name) <= width) return name;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(name, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    const int split = first.textLength();
+    layout.endLayout();
+    return name.left(split).trimmed() + QLatin1Char('\n') +
+           metrics.elidedText(name.mid(split).trimmed(), Qt::ElideRight, width);
+}
 }  // namespace
 
 QSize LayoutShotSelectDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -52,7 +70,7 @@ void LayoutShotSelectDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     font.setWeight(QFont::Normal);
     painter->setFont(font);
     painter->setPen(QColor(KRTheme::Color("text")));
-    painter->drawText(nameText, Qt::AlignCenter, painter->fontMetrics().elidedText(name, Qt::ElideMiddle, nameText.width()));
+    painter->drawText(nameText, Qt::AlignCenter, TwoLines(font, name, nameText.width()));
 
     if (id <= 0) {
         QFont large = font;
@@ -60,7 +78,7 @@ void LayoutShotSelectDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         large.setWeight(QFont::Bold);
         painter->setFont(large);
         const QRect band(picture.left() + 2, picture.center().y() + 2, picture.width() - 4, kLargeNameHeight);
-        painter->drawText(band, Qt::AlignCenter, painter->fontMetrics().elidedText(name, Qt::ElideMiddle, band.width()));
+        painter->drawText(band, Qt::AlignCenter, painter->fontMetrics().elidedText(name, Qt::ElideRight, band.width()));
     }
 
     const QRect markPicture = mark.adjusted(10, 5, 0, -5);
