@@ -21,6 +21,7 @@
 #include "BaseWidget.h"
 #include "ClassSegmentWidget.h"
 #include "ClippedText.h"
+#include "ElidedLines.h"
 #include "CommonTool.h"
 #include "CustomMenuPopupWidget.h"
 #include "KRInput.h"
@@ -119,6 +120,8 @@ private slots:
     void elidedIntoSameness();
     void classSegmentTellsClassesApart_data();
     void classSegmentTellsClassesApart();
+    void elidedLines_data();
+    void elidedLines();
     void localizationIdsMode();
     void localizationTable();
     void roundAvatar();
@@ -796,6 +799,49 @@ void TestCommonWidgets::classSegmentTellsClassesApart()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first().first().toInt(), names.size() - 1);
     QCOMPARE(segment->SelectedIndex(), names.size() - 1);
+}
+
+void TestCommonWidgets::elidedLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("cut");
+    const QString school = QStringLiteral("Riverside Secondary School and Sixth Form College of the Valley");
+    QTest::newRow("fits one line") << QStringLiteral("Lakeside Academy") << 2 << 1 << false;
+    QTest::newRow("wraps whole") << QStringLiteral("Riverside Secondary School and Sixth Form") << 2 << 2 << false;
+    QTest::newRow("cut at the end of line two") << school + QStringLiteral(", east and west wings") << 2 << 2 << true;
+    QTest::newRow("one line allowed") << school << 1 << 1 << true;
+    QTest::newRow("one word longer than a line")
+        << QStringLiteral("Riversidesecondaryschoolandsixthformcollegeofthevalleyandthehillsbeyondtheriverside") << 2 << 2
+        << true;
+}
+
+void TestCommonWidgets::elidedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLines);
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
+    QFont font;
+    font.setPixelSize(12);
+    const int width = 200;
+    const QString shown = ElidedLines(text, font, width, maxLines);
+    const QStringList parts = shown.split(QLatin1Char('\n'));
+    QCOMPARE(parts.size(), lines);
+    const QFontMetrics metrics(font);
+    for (const QString& part : parts)
+        QVERIFY2(metrics.horizontalAdvance(part) <= width, qPrintable(part));
+    QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
+    // Read in order, the lines are the text's own start; only its end is ever cut.
+    QString joined = parts.join(QString());
+    joined.remove(QChar(0x2026));
+    QString plain = text;
+    plain.remove(QLatin1Char(' '));
+    joined.remove(QLatin1Char(' '));
+    QVERIFY2(plain.startsWith(joined), qPrintable(shown));
+    if (!cut)
+        QCOMPARE(joined, plain);
 }
 
 void TestCommonWidgets::localizationIdsMode()

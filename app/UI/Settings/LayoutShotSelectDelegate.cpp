@@ -2,8 +2,8 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QTextLayout>
 
+#include "ElidedLines.h"
 #include "KRTheme.h"
 #include "LayoutShotSelectModel.h"
 #include "LayoutSnapshotItem.h"
@@ -19,25 +19,9 @@ constexpr int kMarkSize = 30;
 constexpr int kMarkRight = 39;
 constexpr int kMarkTop = 9;
 constexpr int kNamePixelSize = 10;
+constexpr int kNameLines = 2;
 constexpr int kLargeNamePixelSize = 14;
 constexpr int kLargeNameHeight = 20;
-
-// The name on at most two lines of width; a longer one is cut at the end of the second line.
-QString TwoLines(const QFont& font, const QString& name, int width) {
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(name) <= width) return name;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(name, font);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    first.setLineWidth(width);
-    const int split = first.textLength();
-    layout.endLayout();
-    return name.left(split).trimmed() + QLatin1Char('\n') +
-           metrics.elidedText(name.mid(split).trimmed(), Qt::ElideRight, width);
-}
 }  // namespace
 
 QSize LayoutShotSelectDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -70,7 +54,7 @@ void LayoutShotSelectDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     font.setWeight(QFont::Normal);
     painter->setFont(font);
     painter->setPen(QColor(KRTheme::Color("text")));
-    painter->drawText(nameText, Qt::AlignCenter, TwoLines(font, name, nameText.width()));
+    painter->drawText(nameText, Qt::AlignCenter, ElidedLines(name, font, nameText.width(), kNameLines));
 
     if (id <= 0) {
         QFont large = font;
