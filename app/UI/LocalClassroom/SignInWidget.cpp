@@ -15,7 +15,9 @@
 #include "AppManager.h"
 #include "ClassSegmentWidget.h"
 #include "ClassroomItemDelegate.h"
+#include "ClassroomItemModel.h"
 #include "DataCenter.h"
+#include "ItemToolTips.h"
 #include "KRInput.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
@@ -132,6 +134,11 @@ QListView* SignInWidget::ClassroomListView() {
         m_classroomList->setMovement(QListView::Static);
         m_classroomList->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_classroomList->setItemDelegate(new ClassroomItemDelegate(m_classroomList));
+        // A card cuts the school and its classes; the tool tip has both whole.
+        ShowFullTextAsToolTip(m_classroomList, [](const QModelIndex& index) {
+            const OLCRAttendClass member = index.data(ClassroomItemModel::RoleMember).value<OLCRAttendClass>();
+            return member.GetSchool().GetSchoolName() + QLatin1Char('\n') + ClassroomItemDelegate::ClassLine(member);
+        });
         QScroller::grabGesture(m_classroomList->viewport(), QScroller::TouchGesture);
         m_classroomList->setFixedHeight(kClassroomStripHeight);
     }
