@@ -31,6 +31,7 @@ render head_menu head_menu.png "#C8CDD6"
 render arrow_down arrow_down_white.png "#FFFFFF"
 # Standard controls of the theme: drop-down arrow, radio buttons, disabled check box.
 render arrow_down arrow_down_grey.png "#999999"
+convert images/arrow_down_grey.png -flip PNG32:images/arrow_up_grey.png
 render radio_0 radio_0.png "#999999"
 render radio_2 radio_2.png "#0078FF"
 render radio_2 radio_2_disabled.png "#CCCCCC"

@@ -17,7 +17,8 @@ constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 90;
 const char kDiscovered[] = "cameradiscovered";
 const char kStored[] = "camerastored";
-const char kCounter[] = "camerathumbcounter";
+// The theme's dark, for a slot without a camera.
+const char kNoCameraColour[] = "#232323";
 
 QJsonArray List(BoxSimulator* box, const char* key) { return box->State(key).value("DeviceList").toArray(); }
 
@@ -30,8 +31,7 @@ QJsonObject FindIn(const QJsonArray& list, const QString& uuid) {
 QString NameOf(BoxSimulator* box, const QString& uuid) {
     QJsonObject c = FindIn(List(box, kStored), uuid);
     if (c.isEmpty()) c = FindIn(List(box, kDiscovered), uuid);
-    const QString name = c.value("DeviceName").toString();
-    return name.isEmpty() ? uuid : name;
+    return c.value("DeviceName").toString();
 }
 
 }  // namespace
@@ -67,18 +67,19 @@ void SetDiscoveredCameras(BoxSimulator* box, const QJsonArray& list) {
 QJsonArray StoredCameras(BoxSimulator* box) { return List(box, kStored); }
 
 QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
-    const int counter = box->State(kCounter).value("n").toInt() + 1;
-    box->SetState(kCounter, {{"n", counter}}, false);
+    // A camera the box knows shows its name on a colour of its own; a slot without one (the
+    // "no camera" placeholder) stays dark and empty, as a box shows it.
+    const QString name = NameOf(box, uuid);
     QImage image(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(int(qHash(uuid) % 360), 120, 120));
+    image.fill(name.isEmpty() ? QColor(kNoCameraColour) : QColor::fromHsv(int(qHash(uuid) % 360), 120, 120));
     // Text needs the font database of a GUI application; without one the picture stays plain.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!name.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QPainter p(&image);
         QFont font;
         font.setPixelSize(14);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("%1\n#%2").arg(NameOf(box, uuid)).arg(counter));
+        p.drawText(image.rect(), Qt::AlignCenter, name);
     }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);

@@ -13,20 +13,42 @@ namespace {
 constexpr qint64 kTokenLifetimeSeconds = 3600;
 constexpr int kTokenBytes = 12;
 
-const char kTestPage[] = R"HTML(<!doctype html>
-<html><head><meta charset="utf-8"><title>Campus live</title></head>
-<body style="background:#1b1b1b;color:#eee;font-family:sans-serif">
-<a id="next" href="/page2.html" style="display:block;height:120px;background:#2a3550;color:#eee">
-Campus live (simulated box): next page</a>
-<p id="where"></p>
-<pre id="log"></pre>
+// The campus page as a teacher sees it: a header with the box's room, then the day's lessons. Its
+// top 120 pixels are the header, a link to the second page; the script records what the page found
+// and every callback, and lets a test call the native bridge. Colours are the theme's.
+const char kPageHead[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>Campus live</title>
+<style>
+body { margin:0; background:#F1F1F1; color:#333333; font-family:sans-serif; font-size:14px; }
+#next { display:block; box-sizing:border-box; height:120px; padding:28px 32px; background:#232323;
+        color:#FFFFFF; text-decoration:none; border-bottom:4px solid #0078FF; outline:none; }
+#next h1 { margin:0; font-size:24px; font-weight:bold; }
+#next p { margin:8px 0 0; color:#DDDDDD; }
+main { padding:24px 32px; }
+h2 { margin:0 0 12px; font-size:16px; }
+.lesson { display:flex; align-items:center; background:#FFFFFF; border:1px solid #DDDDDD; border-radius:4px;
+          padding:12px 16px; margin-bottom:8px; }
+.time { width:120px; color:#999999; }
+.what { flex:1; }
+.what b { display:block; margin-bottom:2px; }
+.what span { color:#999999; }
+.state { padding:4px 10px; border-radius:4px; border:1px solid #DDDDDD; color:#999999; }
+.state.live { border-color:#0078FF; color:#0078FF; }
+</style></head>
+<body>
+<a id="next" href="/page2.html"><h1>Campus live</h1><p>)HTML";
+
+const char kPageBody[] = R"HTML(</p></a>
+<main><h2>Today's lessons</h2>
+)HTML";
+
+const char kPageScript[] = R"HTML(</main>
 <script>
 function record(kind, value) {
     var x = new XMLHttpRequest();
     x.open("POST", "/record", true);
     x.setRequestHeader("Content-Type", "application/json");
     x.send(JSON.stringify({kind: kind, value: value, page: @PAGE@}));
-    document.getElementById("log").textContent += kind + " " + JSON.stringify(value) + "\n";
 }
 window.nativeInterceptCallback = function (info) { record("callback", info); };
 function callNative(name) {
@@ -34,7 +56,6 @@ function callNative(name) {
     var go = function () { window.nativeObject[name].apply(window.nativeObject, args); };
     if (window.nativeObject) go(); else document.addEventListener("nativeObjectReady", go);
 }
-document.getElementById("where").textContent = location.hash;
 record("load", {href: location.href, cookie: document.cookie, storage: localStorage.getItem("orvanta-test")});
 document.cookie = "orvanta-test=1; max-age=3600; path=/";
 localStorage.setItem("orvanta-test", "1");
@@ -73,7 +94,24 @@ std::string Numbered(const char* page, int number) {
     return text;
 }
 
+std::string Escaped(const QString& text) { return text.toHtmlEscaped().toStdString(); }
+
 }  // namespace
+
+std::string BoxWebServer::CampusPage() const {
+    std::string page = kPageHead;
+    page += Escaped(m_room) + " &middot; " + std::to_string(m_lessons.size()) + " lessons today";
+    page += kPageBody;
+    for (const Lesson& lesson : m_lessons) {
+        page += "<div class=\"lesson\"><span class=\"time\">" + Escaped(lesson.time) + "</span>";
+        page += "<span class=\"what\"><b>" + Escaped(lesson.subject) + "</b><span>" + Escaped(lesson.teacher) +
+                " &middot; " + Escaped(lesson.room) + "</span></span>";
+        page += lesson.live ? "<span class=\"state live\">Live now</span>" : "<span class=\"state\">Later</span>";
+        page += "</div>\n";
+    }
+    page += kPageScript;
+    return page;
+}
 
 void InstallCampusLiveBehaviour(BoxSimulator* box) {
     box->SetHandler(QStringLiteral("CampusLiveGetToken"), [box](const QJsonObject&) { return Token(box); });
@@ -83,7 +121,13 @@ void InstallCampusLiveBehaviour(BoxSimulator* box) {
     }
 }
 
-BoxWebServer::BoxWebServer() = default;
+BoxWebServer::BoxWebServer(const QString& room)
+    : m_room(room),
+      m_lessons{{QStringLiteral("08:30 - 09:15"), QStringLiteral("Mathematics"), QStringLiteral("Ms Lane"), room, true},
+                {QStringLiteral("09:25 - 10:10"), QStringLiteral("Biology"), QStringLiteral("Mr Okafor"),
+                 QStringLiteral("Science lab 2"), false},
+                {QStringLiteral("10:30 - 11:15"), QStringLiteral("History"), QStringLiteral("Ms Duarte"),
+                 QStringLiteral("Room 204"), false}} {}
 
 BoxWebServer::~BoxWebServer() { Stop(); }
 
@@ -95,7 +139,7 @@ bool BoxWebServer::Start(const QString& address, quint16 port, QString* error) {
     m_server = std::make_unique<httplib::Server>();
     m_server->set_payload_max_length(kMaxRecordBytes);
     m_server->Get("/", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(Numbered(kTestPage, ++m_served), "text/html; charset=utf-8");
+        res.set_content(Numbered(CampusPage().c_str(), ++m_served), "text/html; charset=utf-8");
     });
     m_server->Get("/page2.html", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(Numbered(kSecondPage, ++m_served), "text/html; charset=utf-8");

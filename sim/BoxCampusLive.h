@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace httplib {
@@ -19,17 +20,18 @@ class BoxSimulator;
 // ShowQR answer result 0 (error codes come from the generic refusal).
 void InstallCampusLiveBehaviour(BoxSimulator* box);
 
-// The box's campus-live web server (port 9074) with a static test page. The page, at "/", records
-// on the server what it found when it loaded (its address, cookie and local-storage item, then it
-// sets both) and every call of window.nativeInterceptCallback; callNative(name, ...) calls a slot
-// of window.nativeObject once the bridge is up. Its top 120 pixels are a link to "/page2.html", a
-// second page (history entries need a user's click).
+// The box's campus-live web server (port 9074). Its page, at "/", is the campus page of the box's
+// room with the day's lessons; it records on the server what it found when it loaded (its address,
+// cookie and local-storage item, then it sets both) and every call of window.nativeInterceptCallback;
+// callNative(name, ...) calls a slot of window.nativeObject once the bridge is up. Its top 120
+// pixels are the page's header, a link to "/page2.html", a second page (history entries need a
+// user's click).
 class BoxWebServer {
 public:
     static constexpr int kMaxRecords = 1000;
     static constexpr int kMaxRecordBytes = 64 * 1024;
 
-    BoxWebServer();
+    explicit BoxWebServer(const QString& room = QStringLiteral("Room 101"));
     ~BoxWebServer();
     BoxWebServer(const BoxWebServer&) = delete;
     BoxWebServer& operator=(const BoxWebServer&) = delete;
@@ -44,6 +46,17 @@ public:
     void ClearRecords();
 
 private:
+    struct Lesson {
+        QString time;
+        QString subject;
+        QString teacher;
+        QString room;
+        bool live = false;
+    };
+    std::string CampusPage() const;
+
+    const QString m_room;
+    const QList<Lesson> m_lessons;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     mutable std::mutex m_mutex;

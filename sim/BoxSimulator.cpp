@@ -227,7 +227,7 @@ bool BoxSimulator::Start(QString* error) {
             return fail(QStringLiteral("file port: ") + fileError);
     }
     if (m_options.webPort != 0) {
-        m_web = std::make_unique<BoxWebServer>();
+        m_web = std::make_unique<BoxWebServer>(m_options.name);
         QString webError;
         if (!m_web->Start(m_options.address, m_options.webPort, &webError)) return fail(QStringLiteral("web port: ") + webError);
     }

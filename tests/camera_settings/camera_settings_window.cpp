@@ -7,6 +7,7 @@
 
 #include "ClippedText.h"
 #include "RtspTestServer.h"
+#include "KRQssReader.h"
 #include "PictureTool.h"
 #include "BoxCameraList.h"
 #include "BoxCameraSettings.h"
@@ -105,6 +106,8 @@ int ShootPair(const QJsonObject& main, const QJsonObject& second, const QString&
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the theme; so do the pages shown here on their own.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
     RtspTestServer rtsp;

@@ -223,6 +223,18 @@ private slots:
         QCOMPARE(closed.size(), 1);
     }
 
+    // A capture input has no camera controls: its picture starts right under the title bar, with
+    // no empty strip above it, and without a tip from its opener it says nothing under it.
+    void captureWindowHasNoControlStrip() {
+        Open(1, Item("20000", "Box input", 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Shown(), kWait);
+        CameraPreviewWidget* window = m_preview->Window();
+        QCOMPARE(window->Container()->y(), 0);
+        QVERIFY(window->Container()->height() > 0);
+        QVERIFY(window->TipLabel()->text().isEmpty());
+        QVERIFY(m_preview->CameraController() == nullptr);
+    }
+
     // The cast button shows the cast bit of the camera last set, and a click reports the camera as it
     // was before the click.
     void castButton() {

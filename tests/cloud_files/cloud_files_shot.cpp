@@ -12,6 +12,7 @@
 #include "CloudStorageMainWidget.h"
 #include "CloudStorageModel.h"
 #include "CloudStorageWidgetController.h"
+#include "KRQssReader.h"
 #include "PhotoDetailsWidgetController.h"
 
 using namespace cloudfiles;
@@ -30,6 +31,8 @@ QByteArray Png(const QColor& color) {
 
 int main(int argc, char** argv) {
     return RunShotTool(argc, argv, 11, [](CloudFilesWorld& world, const QString& folder) {
+        // The program's windows carry the theme; so do the pages shown here on their own.
+        qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
         world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(QColor(230, 120, 40)));
         bool ok = true;
         {

@@ -368,6 +368,17 @@ void TestCloudFiles::mediaOpensTheViewer() {
     QStringList shown;
     for (const CloudFileItem& item : c->Viewer()->CloudData()) shown << item.GetName();
     QCOMPARE(shown, (QStringList{"1.png", "3.png", "4.png"}));
+    // The actions take the theme's roles: deleting is the one in red, none is the page's primary.
+    const QList<QPair<QString, QString>> roles{{"download-btn", "secondary"},
+                                               {"cast-btn", "secondary"},
+                                               {"send-btn", "secondary"},
+                                               {"delete-btn", "destructive"},
+                                               {"previous-btn", "icon"},
+                                               {"next-btn", "icon"}};
+    for (const auto& role : roles) {
+        QVERIFY2(c->Viewer()->Button(role.first), qPrintable(role.first));
+        QCOMPARE(c->Viewer()->Button(role.first)->property("role").toString(), role.second);
+    }
     // The viewer's buttons reach the box through the controller.
     QSignalSpy send(c->Page(), &CloudStorageMainWidget::sendGroupFile);
     c->Viewer()->Button("cast-btn")->click();

@@ -130,6 +130,8 @@ void TestCloudPicker::walksDownAndBack() {
     QCOMPARE(Listed(picker), QStringList({QStringLiteral("Worksheets")}));
     QVERIFY(!picker.BackButton()->isHidden());
     QCOMPARE(picker.BackButton()->text(), QStringLiteral("#1593"));
+    // The way back is a breadcrumb (a text button), not an action.
+    QCOMPARE(picker.BackButton()->property("role").toString(), QStringLiteral("flat"));
     QCOMPARE(picker.GetSelectedFolderId(), m_unit);
     picker.OnListViewClicked(picker.Model()->index(0, 0));  // Worksheets: files only
     QVERIFY(WaitForAnswer(picker, 2));

@@ -124,6 +124,8 @@ private slots:
     void elidedLines();
     void localizationIdsMode();
     void localizationTable();
+    void classTitle_data();
+    void classTitle();
     void roundAvatar();
     void inputRows();
     void widgetInputRow();
@@ -887,6 +889,35 @@ void TestCommonWidgets::localizationTable()
     // Texts that take an argument have it.
     for (int id : {345, 372, 378, 634, 741, 1132, 1235, 1238, 1246, 1247, 1248, 1420})
         QVERIFY2(table.value(QString::number(id)).toString().contains(QLatin1String("%1")), qPrintable(QString::number(id)));
+}
+
+void TestCommonWidgets::classTitle_data()
+{
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("name says it") << "Year 8 " << "Class B" << "Year 8 Class B";
+    QTest::newRow("name says it, lower case") << "Grade 5 " << "class 5A" << "Grade 5 class 5A";
+    QTest::newRow("name after the word") << "Year 9 " << "B class" << "Year 9 B class";
+    QTest::newRow("bare name") << "Year 8 " << "B" << "Year 8 B class";
+    QTest::newRow("word inside another word") << "Year 10 " << "Classics" << "Year 10 Classics class";
+    QTest::newRow("no grade") << "" << "Class 1" << "Class 1";
+}
+
+void TestCommonWidgets::classTitle()
+{
+    QFETCH(QString, grade);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    // The real class word, which the name may already carry.
+    qputenv("ORVANTA_TEXT_IDS", "0");
+    const QString word = kr::Text(941);
+    const QString shown = kr::ClassTitle(grade, name);
+    qputenv("ORVANTA_TEXT_IDS", "1");
+    QCOMPARE(word, QStringLiteral(" class"));
+    QCOMPARE(shown, title);
+    // With ids for texts the word never hides in a name.
+    QCOMPARE(kr::ClassTitle(grade, name), grade + name + QStringLiteral("#941"));
 }
 
 void TestCommonWidgets::roundAvatar()

@@ -242,7 +242,7 @@ private slots:
         QTest::newRow("net sub-type 3 ignored") << QJsonArray{InspectInt(4, 3, 2048)} << QJsonArray() << "net.up" << "--";
         QTest::newRow("video upload text") << QJsonArray() << QJsonArray{InspectStr(5, 4, "1080p")} << "video.up" << "1080p";
         QTest::newRow("video empty text") << QJsonArray() << QJsonArray{InspectStr(5, 4, "x"), InspectStr(5, 4, "")}
-                                          << "video.up" << "--";
+                                          << "video.up" << "#91563";
         QTest::newRow("video download text") << QJsonArray() << QJsonArray{InspectStr(5, 5, "720p")} << "video.down" << "720p";
         QTest::newRow("video int ignored") << QJsonArray{InspectInt(5, 4, 77)} << QJsonArray() << "video.up" << "--";
         QTest::newRow("level 601") << QJsonArray{InspectInt(601, 0, 45)} << QJsonArray() << "audio.first" << "45 dB";
@@ -556,9 +556,9 @@ private slots:
         QTest::addColumn<QStringList>("ups");
         QTest::addColumn<QStringList>("downs");
         QTest::newRow("three uploads") << QStringList{"a", "b", "c"} << QStringList() << QList<int>{510, 520, 530}
-                                       << QStringList{"a", "b", "c"} << QStringList{"--", "--", "--"};
+                                       << QStringList{"a", "b", "c"} << QStringList{"#91563", "#91563", "#91563"};
         QTest::newRow("gap") << QStringList{"a", "", "c"} << QStringList{"", "", "", "", "e"} << QList<int>{510, 530, 550}
-                             << QStringList{"a", "c", "--"} << QStringList{"--", "--", "e"};
+                             << QStringList{"a", "c", "#91563"} << QStringList{"#91563", "#91563", "e"};
         QTest::newRow("beyond the kinds") << QStringList{"", "", "", "", "", "f"} << QStringList() << QList<int>()
                                           << QStringList() << QStringList();
         QTest::newRow("none") << QStringList() << QStringList() << QList<int>() << QStringList() << QStringList();
@@ -604,7 +604,7 @@ private slots:
         QList<int> kinds;
         for (DeviceVideoInfoCell* row : popup->Rows()) kinds << row->GetKind();
         QCOMPARE(kinds, (QList<int>{510, 520, 530, 540}));
-        QCOMPARE(popup->Rows().at(1)->DownloadLabel()->text(), QString("--"));
+        QCOMPARE(popup->Rows().at(1)->DownloadLabel()->text(), QString("#91563"));
         popup->Dismiss();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->findChildren<DeviceVideoInfoPopWidget*>().isEmpty(), kWait);
     }

@@ -1,44 +1,32 @@
-// The home window in a real window: a simulated box streams its test card into the live picture.
+// The home window as the program shows it after a control login: the home controller with its
+// source panel, against a simulated box that streams its test card into the live picture.
 // Saves pictures of the screen: the window, with the layout popup open and with the "more" menu.
 //   home_window_shot [--address ip] --out docs/home-window
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
-#include <QScreen>
 
-#include "ClippedText.h"
 #include "BottomMenuWidget.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
-#include "HomeDataCallback.h"
 #include "HomeWidget.h"
+#include "HomeWidgetController.h"
 #include "LayoutPopupWidget.h"
+#include "LiveDisplayLogin.h"
 #include "MoreSelectWidget.h"
 #include "OVManager.h"
 #include "PictureTool.h"
-#include "PlayerContainer.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
-#include "RecordingHomeCallback.h"
 #include "YUVRenderWidget.h"
-#include "LiveDisplayLogin.h"
 
 namespace {
-struct OneWindow : HomeDataCallback {
-    QVariant GetData(int role) override {
-        switch (role) {
-        case RoleMode: return 1;
-        case RoleSwitchIdList: return QVariant::fromValue(QList<int>{1});
-        case RoleSwitchRectList: return QVariant::fromValue(QList<QRect>{QRect(0, 0, 65536, 65536)});
-        default: return 0;
-        }
-    }
-};
+// Ours: enough frames for the picture to have settled, and a bound on the wait for them.
+constexpr int kFrames = 30;
+constexpr int kFrameWaitMs = 60000;
+constexpr int kLayoutButton = 6;
 
 using picture_tool::Pump;
-
 constexpr auto& Shot = picture_tool::SaveFrame;
 }  // namespace
 
@@ -58,46 +46,37 @@ int main(int argc, char** argv) {
     manager->StartStatusSync();
     Pump(500);
 
-    RecordingHomeCallback callback;
-    for (int i = 0; i < 5; ++i) {
-        auto* page = new QLabel(i == 0 ? QStringLiteral("Sources") : QStringLiteral("Page %1").arg(i));
-        page->setAlignment(Qt::AlignCenter);
-        page->setStyleSheet(QStringLiteral("color:#C8CDD6;"));
-        page->setFixedWidth(240);
-        callback.pages.append(page);
-    }
-    OneWindow layout;
-    PlayerWidgetController controller;
-    controller.SetHomeDataCallback(&layout);
-    HomeWidget window;
-    window.setWindowTitle(QStringLiteral("Orvanta"));
-    window.PlayerArea()->AddPlayerWidget(controller.Widget());
-    window.SetCallback(&callback);
-    window.SetMoreItemState(HomeWidget::ItemApp, 0);
-    window.SetMoreItemState(HomeWidget::ItemLivePush, 0);
-    window.SetMoreItemState(HomeWidget::ItemLocalCast, 0);
-    window.SetMoreItemState(HomeWidget::ItemUIBC, 0);
-    window.setGeometry(40, 40, 1100, 680);
-    window.show();
-    window.PlaceFoldButton(true);
-    controller.StartHomeDecode();
-    YUVRenderWidget* render = controller.GetPlayerWidget()->GetRenderWidget();
+    HomeWidgetController home;
+    home.ShowHome();
+    QWidget* window = home.Widget();
+    window->setWindowTitle(QStringLiteral("Orvanta"));
+    window->setGeometry(40, 40, 1100, 680);
+    home.SwitchScreenMode(1, 0);
+    YUVRenderWidget* render = home.PlayerController()->GetPlayerWidget()->GetRenderWidget();
     QElapsedTimer clock;
     clock.start();
-    while (render->FramesShown() < 30 && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (render->FramesShown() < 30) return 4;
+    while (render->FramesShown() < kFrames && clock.elapsed() < kFrameWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (render->FramesShown() < kFrames) return 4;
+    // The source panel beside the picture, as the program shows it once the box's states are in.
+    home.ShowRightPanel(true);
+    HomeWidget* widget = home.GetHomeWidget();
+    widget->ShowSubPage(1);
+    Pump(400);
 
     const QString prefix = line.Out();
-    if (!prefix.isEmpty() && !Shot(window, prefix + ".png")) return 5;
-    window.BottomMenu()->MenuButton(6)->setChecked(true);
-    window.ShowLayoutPopup();
-    if (!window.LayoutPopup()->isVisible()) return 6;
-    if (!prefix.isEmpty() && !Shot(window, prefix + "-layout.png")) return 5;
-    window.LayoutPopup()->Dismiss();
-    window.ShowMoreMenu();
-    if (!window.CurrentMoreMenu() || !window.CurrentMoreMenu()->isVisible()) return 7;
-    if (!prefix.isEmpty() && !Shot(window, prefix + "-more.png")) return 5;
-    controller.StopHomeDecode();
+    if (!prefix.isEmpty() && !Shot(*window, prefix + ".png")) return 5;
+    widget->BottomMenu()->MenuButton(kLayoutButton)->setChecked(true);
+    widget->ShowLayoutPopup();
+    if (!widget->LayoutPopup()->isVisible()) return 6;
+    if (!prefix.isEmpty() && !Shot(*window, prefix + "-layout.png")) return 5;
+    widget->LayoutPopup()->Dismiss();
+    widget->BottomMenu()->MenuButton(kLayoutButton)->setChecked(false);
+    widget->ShowMoreMenu();
+    if (!widget->CurrentMoreMenu() || !widget->CurrentMoreMenu()->isVisible()) return 7;
+    if (!prefix.isEmpty() && !Shot(*window, prefix + "-more.png")) return 5;
+    home.HideHome();
     printf("frames %d\n", render->FramesShown());
     return 0;
 }

@@ -1,15 +1,14 @@
 // Pictures of the small windows for docs/: the sender screen, the recording indicator over the
-// main window, the screenshot preview and the welcome theme dialog. Run under Xvfb:
+// main window, the screenshot preview over the live picture and the welcome theme dialog. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/navigation_shots --out docs
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QBuffer>
-#include <QImage>
-#include <QLabel>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScreen>
 
+#include "BoxLiveStream.h"
 #include "ClippedText.h"
-#include "KRTheme.h"
 #include "CastWidget.h"
 #include "CastWidgetController.h"
 #include "DataCenter.h"
@@ -17,13 +16,22 @@
 #include "LocalSettings.h"
 #include "OVManager.h"
 #include "PictureTool.h"
+#include "PlayerWidget.h"
+#include "PlayerWidgetController.h"
 #include "RecordWidgetController.h"
 #include "ScreenshotWidgetController.h"
 #include "SenderWidget.h"
 #include "WelcomeThemeWidgetController.h"
+#include "YUVRenderWidget.h"
 
 namespace {
+// Ours: enough frames of the live picture for it to have settled.
+constexpr int kFrames = 30;
 using picture_tool::Pump;
+using picture_tool::WaitFor;
+
+// A group of classroom devices on the box, which the screenshot is offered to.
+QJsonObject GroupOnBox() { return {{"Id", 40}, {"Type", 8}, {"Name", QStringLiteral("Reading group")}}; }
 
 bool Shot(QWidget* window, const QString& file) {
     return picture_tool::SaveFrame(*window, file);
@@ -66,24 +74,34 @@ int main(int argc, char** argv) {
         manager->HomeController()->HideHome();
     }
     {
-        QLabel live(QStringLiteral("Live picture"));
-        live.setAlignment(Qt::AlignCenter);
-        live.setObjectName(QStringLiteral("live"));
-        // Scoped to the stand-in picture: the preview on top of it keeps the theme's font.
-        live.setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel#live{background:@black; color:@line; font-size:28px;}")));
-        live.setGeometry(40, 40, 960, 540);
-        live.show();
-        QImage picture(640, 360, QImage::Format_RGB32);
-        picture.fill(QColor(0x20, 0x60, 0xC0));
+        // The main window with the box's screen live; the box answers the screenshot with its picture,
+        // and the preview offers it to the box's group.
+        BoxLiveStream stream(session.box.get(), 1280, 720, 30);
+        stream.Start();
+        session.box->SetState(QStringLiteral("surfaces"),
+                              QJsonObject{{"Data", QJsonObject{{"GroupList", QJsonArray{GroupOnBox()}}}}}, false);
+        SurfaceItem group;
+        group.SetId(GroupOnBox().value("Id").toInt());
+        group.SetType(GroupOnBox().value("Type").toInt());
+        SurfaceItemData sources;
+        sources.SetGroupList({group});
+        data->UpdateSurfaceItemData(sources);
+        // A box that can send files to its groups, as the login's feature answer says.
+        FeatureSupport features = data->GetFeatureSupport();
+        features.SetExtraLayouts(true);
+        data->UpdateFeatureSupport(features);
         manager->GetSettings()->SetScreenshotDirectory(QStringLiteral("/tmp/navigation_shots"));
-        ScreenshotWidgetController shot(0, &live);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        shot.SaveBase64Image(QString::fromLatin1(png.toBase64()));
-        shot.ShowPreview();
-        failures += Shot(&live, folder + "navigation-screenshot-preview.png") ? 0 : 1;
+        manager->ShowHomeWidget();
+        HomeWidgetController* home = manager->HomeController();
+        home->Widget()->setGeometry(40, 40, 1100, 680);
+        home->SwitchScreenMode(1, 0);
+        YUVRenderWidget* render = home->PlayerController()->GetPlayerWidget()->GetRenderWidget();
+        if (!WaitFor([render] { return render->FramesShown() >= kFrames; })) return 6;
+        home->OnCallCapture(false);
+        if (!WaitFor([home] { return home->Screenshot() && home->Screenshot()->Widget()->isVisible(); })) return 7;
+        failures += Shot(home->Widget(), folder + "navigation-screenshot-preview.png") ? 0 : 1;
+        home->HideHome();
+        stream.Stop();
     }
     {
         WelcomeThemeWidgetController welcome;

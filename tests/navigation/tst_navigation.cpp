@@ -643,6 +643,7 @@ void TestNavigation::screenshotReport_data() {
     QTest::newRow("usb") << 0 << 1 << true << 741 << 386;
     QTest::newRow("cloud") << 0 << 2 << true << 741 << 387;
     QTest::newRow("hard disk") << 0 << 3 << true << 741 << 388;
+    QTest::newRow("disk of unknown kind") << 0 << 0 << true << 90741 << 0;
     QTest::newRow("box failed, picture saved") << 5 << 1 << false << 739 << 0;
 }
 

@@ -66,6 +66,8 @@ private slots:
     void numberAnswerPopup();
     void barHeights_data();
     void barHeights();
+    void barsStandOnTheBaseLine_data();
+    void barsStandOnTheBaseLine();
     void statisticsItems();
 };
 
@@ -290,6 +292,45 @@ void TestHistogram::barHeights() {
     QCOMPARE(bar.minimum(), 0);
     QCOMPARE(bar.width(), width);
     QCOMPARE(bar.BarRect().height(), height);
+}
+
+void TestHistogram::barsStandOnTheBaseLine_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<int>("total");
+    QTest::newRow("single, no answers") << 1 << QList<int>{0} << 0;
+    QTest::newRow("single, every student") << 1 << QList<int>{12} << 12;
+    QTest::newRow("number, every student") << 4 << QList<int>{12} << 12;
+    QTest::newRow("several records") << 1 << QList<int>{12, 3} << 12;
+}
+
+// The option bars and the invalid and uncommitted bars (labels under them, not buttons) all end on
+// the base line and never reach above the bar area.
+void TestHistogram::barsStandOnTheBaseLine() {
+    QFETCH(int, type);
+    QFETCH(QList<int>, counts);
+    QFETCH(int, total);
+    HistogramWidget h;
+    h.SetQuestionData(Question(type, 4));
+    QVector<HDKTAnswerStatistics> entries(8);
+    for (int i = 0; i < 8; ++i) entries[i] = Entry(QString::number(i), counts, total);
+    h.SetStatistics(entries);
+    h.resize(860, 500);
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    auto* area = h.findChild<HistogramContainer*>();
+    QVERIFY(area);
+    const QList<int> columns = VisibleColumns(h);
+    QVERIFY(columns.contains(6) && columns.contains(7));
+    for (int i : columns) {
+        HistogramButton* bar = h.Bar(i);
+        const QRect painted = bar->BarRect();
+        const int top = bar->mapTo(area, painted.topLeft()).y();
+        const int bottom = bar->mapTo(area, painted.bottomLeft()).y();
+        QVERIFY2(bottom < HistogramContainer::kBaseLineY, qPrintable(QStringLiteral("bar %1 ends at %2").arg(i).arg(bottom)));
+        QVERIFY2(bottom >= HistogramContainer::kBaseLineY - 3, qPrintable(QStringLiteral("bar %1 floats at %2").arg(i).arg(bottom)));
+        QVERIFY(top >= 0);
+    }
 }
 
 void TestHistogram::statisticsItems() {

@@ -11,6 +11,8 @@
 #include "BaseSettingsWidgetController.h"
 #include "KRForm.h"
 #include "KRProgressHUD.h"
+#include "KRQssReader.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "PushComboBox.h"
 
@@ -393,6 +395,26 @@ private slots:
         KRFormItem* item = form.FindItem(1);
         item->SetText(name);
         check(type == KRFormItemEdit ? item->EditButton()->text() : item->ComboButton()->text());
+    }
+
+    // A combo row is a value picker: the theme draws it as a drop-down (the text colour on the
+    // surface, in a frame), never as the page's primary action.
+    void comboRowIsAPicker() {
+        QWidget host;
+        host.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet() +
+                           KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("settings_widget.qss")));
+        auto* form = new KRForm(nullptr);
+        form->setParent(&host);
+        KRFormItemData row = Row(KRFormItemCombo, 1, 1);
+        row.options = QStringList{QStringLiteral("5G"), QStringLiteral("2.4G")};
+        row.index = 0;
+        form->SetItems({row});
+        host.show();
+        QPushButton* picker = form->FindItem(1)->ComboButton();
+        picker->ensurePolished();
+        QCOMPARE(picker->property("role").toString(), QStringLiteral("picker"));
+        QCOMPARE(picker->palette().color(picker->foregroundRole()), KRTheme::Color("text"));
+        QCOMPARE(picker->palette().color(picker->backgroundRole()), KRTheme::Color("surface"));
     }
 
     void labelsHiddenWhenEmpty() {

@@ -7,6 +7,7 @@
 #include "BoxNetwork.h"
 #include "ClippedText.h"
 #include "KRProgressHUD.h"
+#include "KRQssReader.h"
 #include "NetworkV7SettingsWidget.h"
 #include "NetworkV7SettingsWidgetController.h"
 #include "PictureTool.h"
@@ -25,7 +26,8 @@ namespace {
 int ShootPage(const QString& folder, const char* name) {
     NetworkV7SettingsWidgetController controller;
     auto* page = static_cast<NetworkV7SettingsWidget*>(controller.Widget());
-    page->resize(620, 760);
+    // Tall enough for the terminal mode's two forms and both config buttons: the page whole.
+    page->resize(620, 820);
     page->move(20, 20);
     page->show();
     if (!WaitFor([&] { return page->Form() && !KRProgressHUD::HUDForWidget(page); })) return 4;
@@ -36,6 +38,8 @@ int ShootPage(const QString& folder, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the base theme.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
     const QString folder = session.folder;

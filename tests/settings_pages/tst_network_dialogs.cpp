@@ -1,5 +1,6 @@
 // The address dialogs, the Wi-Fi list and the add-Wi-Fi dialog on their own, and the address
 // checks behind them.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -226,6 +227,35 @@ private slots:
         QCOMPARE(accepted.count(), dhcp ? 1 : 0);
         QCOMPARE(dialog->isVisible(), !dhcp);
         delete dialog.data();
+    }
+
+    // The secured-network dialog: every field titled, the choice in line with the password field,
+    // and no room kept for the address fields while they are hidden, at opening or after a change.
+    void securedNetworkDialogFitsItsFields() {
+        IpAddressSetWidget dialog(IpAddressSetWidget::ModeWifiConnect, nullptr);
+        dialog.SetWifi(MakeWifi("Staff", 0, 2, 2, Config(true, Detail("", "", "", {}))));
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        KRInput* password = dialog.Input(IpAddressSetWidget::TagPassword);
+        KRInput* choice = dialog.Input(IpAddressSetWidget::TagChoice);
+        QVERIFY(!password->title().isEmpty());
+        QVERIFY(!choice->title().isEmpty());
+        QAbstractButton* dhcp = dialog.ChoiceGroup()->button(0);
+        QCOMPARE(dhcp->mapTo(&dialog, QPoint(0, 0)).x(), password->lineEdit()->mapTo(&dialog, QPoint(0, 0)).x());
+        // The gap between the last shown row and the buttons is the dialog's own spacing, not a hole.
+        auto gap = [&](QWidget* last) {
+            return OkButton(&dialog)->mapTo(&dialog, QPoint(0, 0)).y() - last->mapTo(&dialog, QPoint(0, last->height())).y();
+        };
+        const int kMostGap = 40;
+        QTRY_VERIFY2(gap(choice) <= kMostGap, qPrintable(QString::number(gap(choice))));
+        const int closedHeight = dialog.height();
+        dialog.ChoiceGroup()->button(1)->click();
+        KRInput* spare = dialog.Input(IpAddressSetWidget::TagSparedDns);
+        QTRY_VERIFY(spare->isVisible() && gap(spare) >= 0 && gap(spare) <= kMostGap);
+        QVERIFY(dialog.height() > closedHeight);
+        dialog.ChoiceGroup()->button(0)->click();
+        QTRY_COMPARE(dialog.height(), closedHeight);
+        QVERIFY(gap(choice) <= kMostGap);
     }
 
     void detailHasTwoDnsEntries() {

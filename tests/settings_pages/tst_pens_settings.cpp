@@ -753,7 +753,7 @@ private slots:
             m_page->OnPageShown();
             QTRY_VERIFY_WITH_TIMEOUT(Row(W::kAQKey)->ItemData().description.startsWith("Current"), 10000);
             m_box.Settle();
-            QCOMPARE(Row(W::kAQKey)->ItemData().description, QString("Current AQ value: %1").arg(Pens()->AQ()));
+            QCOMPARE(Row(W::kAQKey)->ItemData().description, QString("Current pairing code: %1").arg(Pens()->AQ()));
             QCOMPARE(Row(W::kTeacherPensKey)->ItemData().description, QString("3 pens"));
             QVERIFY(Row(W::kPort2Key)->ItemData().description.endsWith(", Port: 9001"));
             QVERIFY(Row(W::kPort3Key)->ItemData().description.endsWith(", Port: 0"));
@@ -784,6 +784,26 @@ private slots:
         Pens()->SetAddresses(wired, wireless, mode);
         OpenPage();
         QVERIFY(Row(W::kPort1Key)->ItemData().description.startsWith(text + ", Port: "));
+    }
+
+    // The type input names the receiver as the page titles it; a type the page does not know
+    // gets a word, never the box's code or an empty field.
+    void receiverTypeName_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first") << 1 << QString("WQLB");
+        QTest::newRow("second") << 2 << QString("QG");
+        QTest::newRow("third") << 3 << QString("QH");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("newer box's type") << 4 << QString();
+        QTest::newRow("negative") << -1 << QString();
+    }
+    void receiverTypeName() {
+        QFETCH(int, type);
+        QFETCH(QString, shown);
+        WQLBPortSetWidget dialog;
+        dialog.SetConfig(8001, type);
+        QCOMPARE(dialog.TypeInput()->text(), shown);
     }
 
     void portDialog() {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "TestNet.h"
@@ -419,6 +420,29 @@ private slots:
         QCOMPARE(settings->Menu()->geometry(),
                  QRect((desktop.width() - 700) / 2, (desktop.height() - 680) / 2, 700, 680));
         QCOMPARE(settings->Menu()->sizeHint(), QSize(700, 680));
+    }
+
+    // A menu column longer than the window fades out at its bottom edge while more entries lie
+    // below, and shows its last entry unfaded once scrolled to the end; the fade takes no clicks.
+    void menuFadesWhileMoreEntriesLieBelow() {
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        auto* area = settings->Menu()->findChild<QScrollArea*>(QStringLiteral("menu-scroll"));
+        QVERIFY(area);
+        auto* fade = area->findChild<QWidget*>(QStringLiteral("scroll-fade"));
+        QVERIFY(fade);
+        QVERIFY(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QScrollBar* bar = area->verticalScrollBar();
+        // The window at its least height holds fewer entries than a box with every feature offers.
+        settings->Menu()->resize(kSettingsWindowWidth, kSettingsWindowHeight);
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(0);
+        QVERIFY(fade->isVisible());
+        QCOMPARE(fade->geometry().bottom(), area->viewport()->geometry().bottom());
+        bar->setValue(bar->maximum());
+        QVERIFY(!fade->isVisible());
+        bar->setValue(0);
+        QVERIFY(fade->isVisible());
     }
 
     // Pages with long rows open whole: the window is as wide as its widest page needs (never less

@@ -382,8 +382,8 @@ private slots:
         QCOMPARE(m_box.Logged("ThirdAppCheckUpdate").last().value("PkgName").toString(), kBoard);
         QVERIFY(UpgradeRow(page)->isVisible());
         auto* info = static_cast<UpdateInfoWidget*>(UpgradeRow(page)->ItemData().widget);
-        QVERIFY(info->DescriptionLabel()->text().startsWith("2.5.0 | "));
-        QVERIFY(info->DescriptionLabel()->text().endsWith("\nPens write with less delay."));
+        // The app's offer names no size: the version stands alone, without a separator.
+        QCOMPARE(info->DescriptionLabel()->text(), QString("2.5.0\nPens write with less delay."));
         // The first answer rebuilds without a toast and keeps the idle state; a later idle one offers the install.
         QCOMPARE(ToastText(page), QString());
         QCOMPARE(AppUpdate()->Download()->GetStatus(), 0);

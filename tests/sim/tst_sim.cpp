@@ -447,6 +447,29 @@ private slots:
         QCOMPARE(web.Records().first().value("page").toInt(), current);
     }
 
+    // The campus page is a page a teacher reads: the box's room (as text, never markup) and the
+    // day's lessons, and none of the records or the address it keeps for the tests.
+    void campusPageShowsTheRoomAndItsLessons() {
+        BoxWebServer web(QStringLiteral("Lab <b>3</b> & more"));
+        const QString address = testnet::Address(49);
+        const quint16 port = testnet::Port(49);
+        QString error;
+        QVERIFY2(web.Start(address, port, &error), qPrintable(error));
+        QNetworkAccessManager network;
+        QNetworkReply* reply = network.get(QNetworkRequest(QUrl(QStringLiteral("http://%1:%2/").arg(address).arg(port))));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(10000));
+        const QString page = QString::fromUtf8(reply->readAll());
+        reply->deleteLater();
+        QVERIFY(page.contains("Lab &lt;b&gt;3&lt;/b&gt; &amp; more"));
+        QVERIFY(!page.contains("<b>3</b>"));
+        QCOMPARE(page.count("class=\"lesson\""), 3);
+        for (const char* shown : {"Mathematics", "Biology", "History", "Live now"}) QVERIFY2(page.contains(shown), shown);
+        QVERIFY(!page.contains("<pre"));
+        QVERIFY(!page.contains("location.hash"));
+        QVERIFY(!page.contains("textContent"));
+    }
+
     void programDocumentsItsOptions() {
         QProcess p;
         p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim", {"--help"});

@@ -10,6 +10,7 @@
 #include "ClippedText.h"
 #include "BoxGroupSources.h"
 #include "GroupCtrlPopupWidget.h"
+#include "KRQssReader.h"
 #include "PictureTool.h"
 #include "SourceGroupWidget.h"
 #include "SourceGroupWidgetController.h"
@@ -21,6 +22,8 @@ using picture_tool::Pump;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the theme; so do the pages shown here on their own.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_groups_shot_settings.json"));
     const picture_tool::CommandLine line(app, "Save the picture as <out>.png.", "prefix");
 

@@ -18,6 +18,8 @@
 #include "GroupCtrlPopupWidget.h"
 #include "ImageLoaderManager.h"
 #include "KRMessageBox.h"
+#include "KRQssReader.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "SourceBaseListView.h"
 #include "SourceDiskDelegate.h"
@@ -360,6 +362,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Logged("GroupControl").size(), 1, kWait);
         QCOMPARE(Logged("GroupControl").first().value("OperateType").toInt(), type);
         QCOMPARE(Logged("GroupControl").first().value("GroupUUIDList").toArray(), QJsonArray{"g3"});
+    }
+
+    // "Group control" on the dark panel: the theme's light text on the panel's dark button.
+    void groupControlReadsOnTheDarkPanel() {
+        QWidget host;
+        host.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+        auto* groups = new SourceGroupWidget(&host);
+        QPushButton* button = groups->GroupCtrlButton();
+        host.show();
+        button->ensurePolished();
+        QCOMPARE(button->palette().color(button->foregroundRole()), KRTheme::Color("white"));
+        QCOMPARE(button->palette().color(button->backgroundRole()), KRTheme::Color("dark-line"));
     }
 
     void popupCommands_data() {

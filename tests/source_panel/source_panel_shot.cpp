@@ -12,6 +12,7 @@
 #include "BookMarkEditWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
+#include "KRQssReader.h"
 #include "PictureTool.h"
 #include "SourceBookMarkWidget.h"
 #include "SourceBookMarkWidgetController.h"
@@ -25,6 +26,8 @@ constexpr auto& Shot = picture_tool::SaveArea;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's windows carry the theme; so do the pages shown here on their own.
+    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_panel_shot_settings.json"));
     const picture_tool::CommandLine line(app, "Save the pictures as <out>.png and <out>-edit.png.", "prefix");
 

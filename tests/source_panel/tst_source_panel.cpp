@@ -21,6 +21,8 @@
 #include "KRInput.h"
 #include "KRLineEdit.h"
 #include "KRMessageBox.h"
+#include "KRQssReader.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "SourceBaseListView.h"
 #include "SourceBaseModel.h"
@@ -811,6 +813,14 @@ private slots:
         QCOMPARE(dialog.PrefixList()->isVisible(), shown);
         if (!shown) return;
         QCOMPARE(dialog.PrefixList()->width(), url->width());
+        // The list lies under the address field and never over the dialog's buttons.
+        const QRect list(dialog.PrefixList()->mapTo(&dialog, QPoint(0, 0)), dialog.PrefixList()->size());
+        QVERIFY(list.top() >= url->mapTo(&dialog, QPoint(0, url->height())).y());
+        QVERIFY(dialog.rect().contains(list));
+        for (QAbstractButton* button : dialog.buttons()) {
+            QVERIFY(button->isVisible());
+            QVERIFY(!list.intersects(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+        }
         emit url->focusOut();
         QVERIFY(!dialog.PrefixList()->isVisible());
         // Picking a prefix fills the address and does not open the list again as the focus returns.
@@ -868,6 +878,30 @@ private slots:
         }
         QCOMPARE(url->text(), address);
         QCOMPARE(dialog.SecondInputText(), address);
+    }
+
+    // The page's side buttons in the theme: adding is the action (the accent), clearing and closing
+    // sit on the panel's dark; all with light text.
+    void bookMarkSideButtons_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fill");
+        QTest::newRow("add") << "add-bookmark-btn" << "accent";
+        QTest::newRow("clear") << "clear-bookmark-btn" << "dark-line";
+        QTest::newRow("close") << "close-bookmark-btn" << "dark-line";
+    }
+    void bookMarkSideButtons() {
+        QFETCH(QString, name);
+        QFETCH(QString, fill);
+        // Placed in its panel as the program places it.
+        QWidget panel;
+        panel.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+        auto* page = new SourceBookMarkWidget;
+        page->setParent(&panel);
+        panel.show();
+        auto* button = page->findChild<QPushButton*>(name);
+        QVERIFY(button);
+        QCOMPARE(button->palette().color(button->foregroundRole()), KRTheme::Color("white"));
+        QCOMPARE(button->palette().color(button->backgroundRole()), KRTheme::Color(qPrintable(fill)));
     }
 
     void refusalKeepsDialogAndText() {

@@ -2,6 +2,7 @@
 // the page history on the box's test page (port 9074), the campus live page's address, actions and
 // answers, and the cloud's lesson statistics and personal centre pages.
 #include <QtTest>
+#include <memory>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -29,6 +30,7 @@
 #include "HttpApiManager.h"
 #include "JsNativeObject.h"
 #include "KRProgressHUD.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "LessonStatisticsWidgetController.h"
 #include "MessengerPageLoader.h"
@@ -196,6 +198,7 @@ private slots:
     void noPageStateSurvivesReopening();
     void pageStaysOnItsOrigin_data();
     void pageStaysOnItsOrigin();
+    void ownPageScrollsInTheTheme();
     void openingsLeaveFewProfiles();
 
     // Campus live.
@@ -516,6 +519,25 @@ void TestWebPages::pageStaysOnItsOrigin() {
     QCOMPARE(logout.size(), 0);
     if (how != "redirect") QCOMPARE(page->Window()->PageUrl().port(), int(CampusLiveWidgetController::kWebPort));
     QVERIFY(!shell::LogContains("campus-secret"));
+}
+
+// A page of the box's own origin scrolls with the theme's scroll bars, not the engine's.
+void TestWebPages::ownPageScrollsInTheTheme() {
+    CampusLiveWidgetController* page = OpenCampus();
+    WaitForLoad(1);
+    QWebEngineView* view = EngineView(page->Window());
+    QVERIFY(view);
+    const QString read = QStringLiteral("(function () { var s = document.getElementById('%1');"
+                                        " return s ? s.textContent : ''; })()")
+                             .arg(QLatin1String(WebBaseWidget::kScrollBarStyleId));
+    // The answer may come after this test: it lands in a string the callback owns a share of.
+    const auto css = std::make_shared<QString>();
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 view->page()->runJavaScript(read, [css](const QVariant& v) { *css = v.toString(); });
+                                 return css->contains(QLatin1String("::-webkit-scrollbar-thumb{background:") +
+                                                      KRTheme::Token(QStringLiteral("text-secondary")));
+                             }()),
+                             kPageTimeoutMs);
 }
 
 // Every window's profile is deleted once its page is gone, whether the page had loaded or not.

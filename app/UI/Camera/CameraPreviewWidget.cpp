@@ -60,7 +60,7 @@ void CameraPreviewWidget::SetCastMode(bool cast) {
     m_layout = new QVBoxLayout;
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_layout->addSpacing(30);
+    // The picture starts right under the title bar: a capture input has no camera controls above it.
     m_layout->addWidget(Container());
     m_layout->addSpacing(10);
     auto* row = new QHBoxLayout;

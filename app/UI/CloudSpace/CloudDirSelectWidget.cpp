@@ -41,6 +41,8 @@ CloudDirSelectWidget::CloudDirSelectWidget(int mode, QWidget* parent)
     headerLayout->setContentsMargins(0, 0, 0, 0);
     m_back = new QPushButton(QIcon(QStringLiteral(":/browser_back_normal.png")), QString(), header);
     m_back->setObjectName(QStringLiteral("back-btn"));
+    // A breadcrumb: a text button, not an action.
+    m_back->setProperty("role", QStringLiteral("flat"));
     m_title = new QLabel(header);
     m_title->setObjectName(QStringLiteral("title-label"));
     m_title->setAlignment(Qt::AlignCenter);

@@ -18,7 +18,9 @@ NetworkCellButton* Cell(int message, int subMessage) {
     auto* cell = new NetworkCellButton;
     cell->SetMessage(kr::Text(message));
     cell->SetSubMessage(kr::Text(subMessage));
-    cell->setFixedHeight(kCellHeight);
+    // At least the row height; English sub-messages wrap to a second line and the row grows with them.
+    cell->setMinimumHeight(kCellHeight);
+    cell->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     cell->setCheckable(true);
     return cell;
 }
@@ -35,6 +37,7 @@ QRShareSelectNetworkWidget::QRShareSelectNetworkWidget(int mode, QWidget* parent
     m_mode1 = ::Cell(1196, 1197);
     m_layout->addWidget(m_mode2);
     m_layout->addWidget(m_mode1);
+    m_layout->addStretch(1);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     m_group->addButton(m_mode1, 1);

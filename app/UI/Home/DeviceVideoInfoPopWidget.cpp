@@ -15,6 +15,7 @@ constexpr int kDownloadSubType = 5;
 // The kinds in the order of their texts in the box's lists.
 constexpr int kKinds[] = {510, 520, 530, 540, 550};
 constexpr int kEmptyText = 1567;
+constexpr int kNoStreamText = 91563;
 constexpr int kEmptyWidth = 80;
 constexpr int kEmptyHeight = 100;
 
@@ -46,8 +47,8 @@ DeviceVideoInfoPopWidget::DeviceVideoInfoPopWidget(const QList<InspectArrStrData
         const QString downText = At(down, i);
         if (upText.isEmpty() && downText.isEmpty()) continue;
         auto* row = new DeviceVideoInfoCell(kKinds[i], this);
-        row->UploadLabel()->setText(upText.isEmpty() ? QStringLiteral("--") : upText);
-        row->DownloadLabel()->setText(downText.isEmpty() ? QStringLiteral("--") : downText);
+        row->UploadLabel()->setText(upText.isEmpty() ? kr::Text(kNoStreamText) : upText);
+        row->DownloadLabel()->setText(downText.isEmpty() ? kr::Text(kNoStreamText) : downText);
         column->addWidget(row);
         m_rows.append(row);
     }

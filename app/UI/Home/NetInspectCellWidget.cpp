@@ -19,6 +19,7 @@ constexpr int kNetTitle = 1555;
 constexpr int kKindTexts[] = {212, 1558, 1559, 1560};
 constexpr int kVideoTitle = 1556;
 constexpr int kVideoSubTitle = 1563;
+constexpr int kNoStreamText = 91563;  // a direction the box reports without a stream
 constexpr int kSpacing = 10;
 constexpr int kNetValueWidth = 60;
 constexpr int kVideoValueWidth = 100;
@@ -130,7 +131,7 @@ void NetInspectCellWidget::UpdateStrData(const InspectStrDataModel& model) {
             TitleLabel()->setText(QStringLiteral("%1: %2").arg(kr::Text(kNetTitle), text));
         return;
     }
-    const QString shown = text.isEmpty() ? QStringLiteral("--") : text;
+    const QString shown = text.isEmpty() ? kr::Text(kNoStreamText) : text;
     if (model.GetSubType() == kSubUpload) UploadLabel()->setText(shown);
     else if (model.GetSubType() == kSubDownload) DownloadLabel()->setText(shown);
 }

@@ -35,14 +35,6 @@ void SetElided(QLabel* label, const QString& text, int width) {
     label->setToolTip(shown == text ? QString() : text);
 }
 
-// Grade and class with the class word after them, unless the class's own name already says it
-// ("Year 8" "Class B" stays "Year 8 Class B").
-QString ClassTitle(const QString& grade, const QString& name) {
-    const QString word = Text(941);
-    const bool named = !word.trimmed().isEmpty() && name.contains(word.trimmed(), Qt::CaseInsensitive);
-    return grade + name + (named ? QString() : word);
-}
-
 QLabel* PlainLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -200,7 +192,7 @@ void CourseItemWidget::SetItemData(const EduCloudClassInfo& classInfo, const Edu
     EnterButton()->setText(Text(1429));
     SetElided(TitleLabel(), subject.GetSubjectName(), kClassTitleWidth);
     SetElided(DescriptionLabel(),
-              ClassTitle(classInfo.GetGradeName(), classInfo.GetClassName()),
+              kr::ClassTitle(classInfo.GetGradeName(), classInfo.GetClassName()),
               kClassDescriptionWidth);
 }
 
@@ -225,7 +217,7 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
         EnterButton()->setText(Text(1429));
         if (!lesson.GetClassId().isEmpty()) {
             description = QStringLiteral("%1 %2").arg(lesson.GetMasterTeacherName(),
-                                                      ClassTitle(lesson.GetMasterGradeName(), lesson.GetMasterClassName()));
+                                                      kr::ClassTitle(lesson.GetMasterGradeName(), lesson.GetMasterClassName()));
         } else {
             description = QStringLiteral("%1").arg(lesson.GetMasterTeacherName());
         }

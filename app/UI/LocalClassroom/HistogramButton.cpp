@@ -139,5 +139,5 @@ void HistogramContainer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setPen(kBaseLine);
-    painter.drawLine(20, 180, width() - 20, 180);
+    painter.drawLine(20, kBaseLineY, width() - 20, kBaseLineY);
 }

@@ -54,6 +54,9 @@ private:
 class HistogramContainer : public KRWidget {
     Q_OBJECT
 public:
+    // The base line's y; the bars, 180 high, stand on it from the container's top.
+    static constexpr int kBaseLineY = 180;
+
     explicit HistogramContainer(QWidget* parent = nullptr) : KRWidget(parent) {}
 
 protected:

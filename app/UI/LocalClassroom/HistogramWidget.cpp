@@ -39,7 +39,8 @@ HistogramWidget::HistogramWidget(QWidget* parent) : KRWidget(parent) {
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(17);
-        layout->addStretch();
+        // Every bar stands at the top of its column, on the container's base line, whatever the
+        // height of the widget under it.
         auto* bar = new HistogramButton(column);
         layout->addWidget(bar, 0, Qt::AlignHCenter);
         QWidget* under = nullptr;
@@ -60,6 +61,7 @@ HistogramWidget::HistogramWidget(QWidget* parent) : KRWidget(parent) {
             under = uncommitted;
         }
         layout->addWidget(under, 0, Qt::AlignHCenter);
+        layout->addStretch();
         m_barGroup->addButton(bar, i);
         m_columns << column;
         bars->addWidget(column);

@@ -310,7 +310,7 @@ void QuestionBaseWidget::SetMemberCommitText(int answered, int total, OLCRAttend
         if (!writeBoard) text = QStringLiteral("%1 (%2/%3)").arg(kr::Text(1418)).arg(answered).arg(total);
     } else if (classes.size() == 1) {
         const OLCRClass& cls = classes.first();
-        text = QStringLiteral("%1%2%3%4").arg(school, cls.GetGradeName(), cls.GetClassName(), kr::Text(941));
+        text = school + kr::ClassTitle(cls.GetGradeName(), cls.GetClassName());
         if (!writeBoard) text += QStringLiteral(" (%1/%2)").arg(answered).arg(total);
     } else {
         text = school + member.GetUserName();

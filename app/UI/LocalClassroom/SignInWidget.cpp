@@ -42,7 +42,7 @@ constexpr int kBarMargin = 10;
 
 DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
 
-QString ClassTitle(const OLCRClass& c) { return c.GetGradeName() + c.GetClassName() + Text(941); }
+QString ClassTitle(const OLCRClass& c) { return kr::ClassTitle(c.GetGradeName(), c.GetClassName()); }
 
 void DeleteLayoutItems(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -304,10 +304,8 @@ void SignInWidget::SetTitleCounts(int signedCount, int total) {
     const QList<OLCRClass> classes = m_myClassroom.GetClassList();
     QString text;
     if (classes.size() == 1) {
-        text = QStringLiteral("%1%2%3 (%4/%5)")
-                   .arg(classes.first().GetGradeName(), classes.first().GetClassName(), Text(941))
-                   .arg(signedCount)
-                   .arg(total);
+        text = QStringLiteral("%1 (%2/%3)")
+                   .arg(ClassTitle(classes.first()), QString::number(signedCount), QString::number(total));
     } else {
         const QString name = classes.size() > 1 ? Text(1418) : (m_leadingClassroom ? Text(1421) : m_myClassroom.GetUserName());
         text = QStringLiteral("%1 (%2/%3)").arg(name).arg(signedCount).arg(total);

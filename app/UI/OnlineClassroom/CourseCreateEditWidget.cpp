@@ -157,7 +157,7 @@ void CourseCreateEditWidget::RefreshClasses() {
     for (const ClassModelSyncData& entry : ClassList(m_course)) {
         const EduCloudClassInfo info = entry.GetEduClassInfo();
         if (entry.GetClassId() == kNoClassId) combo->addItem(info.GetClassName());
-        else combo->addItem(QStringLiteral("%1%2%3").arg(info.GetGradeName(), info.GetClassName(), Text(941)));
+        else combo->addItem(kr::ClassTitle(info.GetGradeName(), info.GetClassName()));
     }
 }
 

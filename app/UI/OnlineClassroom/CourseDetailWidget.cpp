@@ -114,7 +114,7 @@ void CourseDetailWidget::SetCourseInfo(KTCourseInfoData info, OLCRAttendClass me
     QString title;
     const QString uuid = member.GetEduUuid();
     if (uuid.isEmpty())
-        title = QStringLiteral("%1%2%3%4").arg(info.GetGradeName(), info.GetClassName(), Text(941), info.GetSubjectName());
+        title = kr::ClassTitle(info.GetGradeName(), info.GetClassName()) + info.GetSubjectName();
     else if (uuid == kAllMember) title = Text(1419);
     else if (member.GetLessonIdentityType() != kMasterClassroom)
         title = Text(1420).arg(OVManager::ShareInstance()->SlaveClassNumber(member));

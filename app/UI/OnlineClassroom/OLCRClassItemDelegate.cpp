@@ -42,7 +42,7 @@ bool OLCRClassItemDelegate::TextCut(const QFont& font, const QModelIndex& index)
 QString OLCRClassItemDelegate::ClassText(const QModelIndex& index) {
     const OLCRClass c = index.data(OLCRClassItemModel::kClassRole).value<OLCRClass>();
     if (!c.GetRemark().isEmpty()) return c.GetGradeName() + c.GetRemark();
-    return c.GetGradeName() + c.GetClassName() + KRLocalization::ShareInstance()->krString(941);
+    return kr::ClassTitle(c.GetGradeName(), c.GetClassName());
 }
 
 void OLCRClassItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

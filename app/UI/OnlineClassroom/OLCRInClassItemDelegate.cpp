@@ -24,7 +24,6 @@ constexpr int kMicSize = 20;
 constexpr int kMicRight = 15;
 constexpr int kPixelSize = 12;
 constexpr int kMasterText = 1407;
-constexpr int kClassSuffixText = 941;
 constexpr int kStateNormal = 0;
 constexpr int kStateHover = 1;
 constexpr int kStatePressed = 2;
@@ -60,7 +59,7 @@ QString OLCRInClassItemDelegate::MicPicture(const OLCRInClassInfo& info, int but
 
 QString OLCRInClassItemDelegate::ClassLine(const OLCRInClassInfo& info) {
     if (!info.GetClassName().isEmpty())
-        return QStringLiteral("%1%2").arg(info.GetClassName().trimmed(), kr::Text(kClassSuffixText));
+        return kr::ClassTitle(QString(), info.GetClassName().trimmed());
     return QStringLiteral("%1").arg(info.GetUserName());
 }
 

@@ -104,7 +104,7 @@ void QuestionDetailWidgetController::SetQuestionData(const HDKTLessonQuestionDat
             if (member.GetLessonIdentityType() == kMasterClassroom) m_window->SetHeadText(Text(1421));
             else m_window->SetHeadText(Text(1420).arg(manager->SlaveClassNumber(member)));
             if (!cls.GetClassId().isEmpty()) {
-                const QString text = QStringLiteral("%1%2%3").arg(cls.GetGradeName(), cls.GetClassName(), Text(941));
+                const QString text = kr::ClassTitle(cls.GetGradeName(), cls.GetClassName());
                 m_window->ClassLabel()->setText(text);
                 m_window->ClassLabel()->setVisible(!text.isEmpty());
             }

@@ -30,6 +30,8 @@ constexpr int kPageButtonHeight = 50;
 constexpr int kListSpacing = 5;
 constexpr int kScrollStep = 30;
 constexpr int kBottomMargin = 10;
+// The bottom bars of both columns: the paging buttons with a margin above and below.
+constexpr int kBottomBarHeight = kPageButtonHeight + 2 * kBottomMargin;
 // Ours: one column of tiles with the list's spacing on both sides.
 constexpr int kRightWidth = MemberBaseDelegate::kWidth + 4 * kListSpacing;
 
@@ -103,7 +105,9 @@ RemoteEditWidget::RemoteEditWidget(QWidget* parent, Qt::WindowFlags flags) : Mod
     auto* leftBottom = new QWidget(this);
     leftBottom->setObjectName(QStringLiteral("left-bottom-widget"));
     auto* bottomRow = new QHBoxLayout(leftBottom);
-    bottomRow->setContentsMargins(kBottomMargin, kBottomMargin, kBottomMargin, kBottomMargin);
+    // The save bar is as high as the paging bar beside it, so that Save and Back/Next share a centre line.
+    leftBottom->setFixedHeight(kBottomBarHeight);
+    bottomRow->setContentsMargins(kBottomMargin, 0, kBottomMargin, 0);
     m_save = Button(QStringLiteral("save-btn"), kSaveText, QStringLiteral("primary"), leftBottom);
     bottomRow->addWidget(m_save);
     left->addWidget(leftBottom);
@@ -141,6 +145,7 @@ RemoteEditWidget::RemoteEditWidget(QWidget* parent, Qt::WindowFlags flags) : Mod
     pages->setObjectName(QStringLiteral("page-widget"));
     auto* pageRow = new QHBoxLayout(pages);
     pageRow->setContentsMargins(0, 0, 0, 0);
+    pages->setFixedHeight(kBottomBarHeight);
     m_pageUp = Button(QStringLiteral("page-up-btn"), kPageUpText, QStringLiteral("secondary"), pages);
     m_pageDown = Button(QStringLiteral("page-down-btn"), kPageDownText, QStringLiteral("secondary"), pages);
     pageRow->addStretch(1);

@@ -19,6 +19,7 @@
 namespace {
 using kr::Text;
 constexpr int kTextSaved = 741;
+constexpr int kTextSavedOnBox = 90741;
 constexpr int kTextFailed = 739;
 // Ours: names tried for one file before the capture gives up and writes the last one.
 constexpr int kMaxNameTries = 1000;
@@ -133,7 +134,9 @@ bool ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
 void ScreenshotWidgetController::Report(bool success) {
     DropEmptyReservations();
     if (success && m_status == 0) {
-        emit result(true, Text(kTextSaved).arg(DiskKind()));
+        // A disk of a kind we do not know leaves no gap in the sentence.
+        const QString kind = DiskKind();
+        emit result(true, kind.isEmpty() ? Text(kTextSavedOnBox) : Text(kTextSaved).arg(kind));
     } else {
         // A picture saved while the box reported a failed capture is no success: the file stays,
         // but nothing offers it on.

@@ -8,7 +8,9 @@
 
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "KRToast.h"
+#include "ScrollFade.h"
 
 namespace {
 constexpr int kContentMargin = 20;
@@ -24,6 +26,7 @@ BaseSettingsWidget::BaseSettingsWidget(SettingsWidgetCallback* callback) : KRCon
     m_content->setObjectName(QStringLiteral("settings-content"));
     PageLayout();
     m_scrollArea->setWidget(m_content);
+    new ScrollFade(m_scrollArea, KRTheme::Color("surface-alt"));
     AddWidget(m_scrollArea);
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("settings_widget.qss")));
     KRProgressHUD::showHUDInWidget(LoadingHost(), kLoadingGraceMs);

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
@@ -27,6 +28,11 @@ constexpr int kTextNotUnicast = 91141;
 constexpr int kTextNoGateway = 91116;
 constexpr int kTextNoDns = 91117;
 constexpr int kTextBadServer = 91118;
+// The titles of the password field and of the DHCP/manual choice.
+constexpr int kTextPassword = 49;
+constexpr int kTextChoice = 91108;
+// Between the password and the address block: the spacing of the address fields.
+constexpr int kSectionSpacing = 15;
 
 QString WithValue(const QString& text, const QString& value) {
     return text.contains(QLatin1String("%1")) ? text.arg(value) : text + QLatin1Char(' ') + value;
@@ -53,14 +59,16 @@ IpAddressSetWidget::IpAddressSetWidget(int mode, QWidget* parent)
         m_passwordInfo->setAlignment(Qt::AlignCenter);
         passwordLayout->addWidget(m_passwordInfo);
         passwordLayout->addSpacing(10);
-        m_password = new KRInput(KRInput::KIND_LINEEDIT, QString(), Text(50), QLineEdit::Password, passwordFrame);
+        // Titled and as wide as the address fields, so that every field of the dialog lines up.
+        m_password = new KRInput(KRInput::KIND_LINEEDIT, Text(kTextPassword), Text(50), QLineEdit::Password, passwordFrame);
         m_password->setUserData(int(TagPassword));
-        m_password->setFixedWidth(kPasswordWidth);
+        m_password->setMinimumWidth(kPasswordWidth);
         m_password->lineEdit()->setValidator(new WifiPasswordValidator(m_password));
         connect(m_password->lineEdit(), &QLineEdit::textEdited, this, &IpAddressSetWidget::UpdateAcceptButtonsStatus,
                 Qt::QueuedConnection);
-        passwordLayout->addWidget(m_password, 0, Qt::AlignHCenter);
+        passwordLayout->addWidget(m_password);
         contentLayout->addWidget(passwordFrame);
+        contentLayout->addSpacing(kSectionSpacing);
     }
 
     auto* inputFrame = new QFrame(content);
@@ -73,7 +81,7 @@ IpAddressSetWidget::IpAddressSetWidget(int mode, QWidget* parent)
     inputLayout->addWidget(m_group);
 
     if (m_mode != ModeWired) {
-        m_choiceRow = new KRInput(KRInput::KIND_WIDGET, QString());
+        m_choiceRow = new KRInput(KRInput::KIND_WIDGET, Text(kTextChoice));
         m_choiceRow->setUserData(int(TagChoice));
         auto* radios = new QWidget;
         auto* radioLayout = new QHBoxLayout(radios);
@@ -179,6 +187,16 @@ void IpAddressSetWidget::ShowDetail(const IpAddressDetail& detail, bool dhcp) {
         } else {
             input->setEnabled(!dhcp);
         }
+    }
+    if (m_mode == ModeWifiConnect) DropCachedSizes();
+}
+
+void IpAddressSetWidget::DropCachedSizes() {
+    // Hidden fields leave the size hints cached in the layouts above the group until the posted
+    // layout requests run; a dialog opened before that would keep the room of the hidden fields.
+    for (QWidget* w = m_group; w && w != this; w = w->parentWidget()) {
+        if (QLayout* l = w->layout()) l->invalidate();
+        w->updateGeometry();
     }
 }
 

@@ -24,7 +24,7 @@ public:
     // Delay of the re-centring after a choice change in mode 2.
     static constexpr int kRecentreDelayMs = 100;
     static constexpr int kMaxAddressLength = 15;
-    static constexpr int kPasswordWidth = 220;
+    static constexpr int kPasswordWidth = 220;  // the password field's least width
 
     IpAddressSetWidget(int mode, QWidget* parent);
     ~IpAddressSetWidget() override;
@@ -61,6 +61,7 @@ private:
     void OnAddressFocus(bool focused);
     void OnChoice(int id);
     void SetPlaceholders();
+    void DropCachedSizes();
     void ShowFault(int result);
     QString Field(int tag) const;
 

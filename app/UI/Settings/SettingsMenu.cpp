@@ -17,6 +17,8 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "LocalSettings.h"
+#include "KRTheme.h"
+#include "ScrollFade.h"
 #include "SettingsSaveTimer.h"
 #include "SettingsWindowSize.h"
 
@@ -53,6 +55,7 @@ SettingsMenu::SettingsMenu(QWidget* parent)
     m_menu->setContentsMargins(kMenuMargin, kMenuMargin, kMenuMargin, kMenuMargin);
     m_menu->setSpacing(kMenuSpacing);
     scroll->setWidget(column);
+    new ScrollFade(scroll, KRTheme::Color("surface-alt"));
     window->addWidget(scroll);
     m_pages = new KRContainer(body());
     m_pages->setObjectName(QStringLiteral("settings-pages"));

@@ -31,8 +31,9 @@ KRForm* UpdateWidget::BuildInfoForm() {
     auto* info = new UpdateInfoWidget;
     info->TitleLabel()->setText(Text(331));
     if (upgrade) {
-        info->DescriptionLabel()->setText(upgrade->GetVersion() + QStringLiteral(" | ") + upgrade->GetSizeString() +
-                                          QStringLiteral("\n") + upgrade->GetNote());
+        QStringList head{upgrade->GetVersion(), upgrade->GetSizeString()};
+        head.removeAll(QString());
+        info->DescriptionLabel()->setText(head.join(QStringLiteral(" | ")) + QStringLiteral("\n") + upgrade->GetNote());
     }
     KRFormItemData version;
     version.key = kVersionKey;

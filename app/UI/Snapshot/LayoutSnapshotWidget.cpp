@@ -25,6 +25,7 @@ namespace {
 using kr::Text;
 constexpr int kListSpacing = 5;
 constexpr int kButtonSpacing = 16;
+constexpr int kButtonMargin = 12;
 }  // namespace
 
 LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
@@ -66,7 +67,8 @@ LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
     m_left->ShowWidget(m_empty);
 
     auto* right = new QVBoxLayout(m_right);
-    right->setContentsMargins(1, 0, 0, 14);
+    // The buttons keep a spacing unit from the column's edges (and clear of its left border line).
+    right->setContentsMargins(kButtonMargin, kButtonMargin, kButtonMargin, kButtonMargin);
     right->setSpacing(kButtonSpacing);
     m_add = new QPushButton(Text(621), m_right);
     m_add->setObjectName(QStringLiteral("add-btn"));

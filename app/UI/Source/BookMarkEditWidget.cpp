@@ -34,18 +34,16 @@ BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     connect(url->lineEdit(), &QLineEdit::textChanged, this, &BookMarkEditWidget::updateAcceptButtonsStatus);
     connect(url->lineEdit(), &QLineEdit::textEdited, this, &BookMarkEditWidget::OnUrlEdited);
     connect(url->lineEdit(), &KRLineEdit::focusIn, this, &BookMarkEditWidget::OnUrlFocusIn);
-    connect(url->lineEdit(), &KRLineEdit::focusOut, this, [this] { m_prefixView->hide(); });
+    connect(url->lineEdit(), &KRLineEdit::focusOut, this, [this] { ShowPrefixes(false); });
 
     layout->addWidget(m_inputs);
     layout->addStretch();
-    content->setFixedHeight(kContentHeight);
+    content->setMinimumHeight(kContentHeight);
     setWidget(content);
 
-    // A window of its own beside the dialog, so that the dialog's edge never cuts it; it takes
-    // neither the focus nor the activation from the address field.
-    m_prefixView = new QListView(this);
-    m_prefixView->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    m_prefixView->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // Under the address field, inside the dialog: while it shows the dialog grows and its buttons
+    // move down, so that it never hides them.
+    m_prefixView = new QListView(content);
     m_prefixView->setObjectName("bookmark-listview");
     m_prefixView->setViewMode(QListView::ListMode);
     m_prefixView->setResizeMode(QListView::Adjust);
@@ -72,8 +70,9 @@ BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
         m_prefixModel->appendRow(item);
     }
     m_prefixView->setModel(m_prefixModel);
+    layout->insertWidget(layout->indexOf(m_inputs) + 1, m_prefixView, 0, Qt::AlignLeft);
     connect(m_prefixView, &QAbstractItemView::clicked, this, &BookMarkEditWidget::OnPrefixClicked);
-    connect(this, &KRMessageBox::finished, m_prefixView, &QWidget::hide);
+    connect(this, &KRMessageBox::finished, this, [this] { ShowPrefixes(false); });
 
     disableAcceptButtons(true);
     name->lineEdit()->setFocus(Qt::OtherFocusReason);
@@ -133,16 +132,20 @@ void BookMarkEditWidget::OnUrlFocusIn() {
     bool prefixOnly = text.isEmpty();
     for (const QString& prefix : m_prefixes) prefixOnly = prefixOnly || text.compare(prefix, Qt::CaseInsensitive) == 0;
     if (!prefixOnly) return;
-    KRLineEdit* edit = url->lineEdit();
-    m_prefixView->setFixedWidth(edit->width());
-    m_prefixView->move(edit->mapToGlobal(QPoint(0, edit->height())));
-    m_prefixView->raise();
-    m_prefixView->show();
+    m_prefixView->setFixedWidth(url->lineEdit()->width());
+    ShowPrefixes(true);
+}
+
+void BookMarkEditWidget::ShowPrefixes(bool show) {
+    if (m_prefixView->isVisibleTo(this) == show) return;
+    m_prefixView->setVisible(show);
+    // The dialog takes the height of its content at once, keeping its top-left corner.
+    if (isVisible()) adjustSize();
 }
 
 void BookMarkEditWidget::OnPrefixClicked(const QModelIndex& index) {
     if (!index.isValid()) return;
-    m_prefixView->hide();
+    ShowPrefixes(false);
     KRInput* url = InputWithTag(TagUrl);
     if (!url) return;
     url->setText(index.data(WebPreItemDelegate::kPrefixRole).toString());

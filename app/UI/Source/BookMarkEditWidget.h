@@ -46,6 +46,7 @@ private:
     void OnUrlFocusIn();
     void OnUrlEdited(const QString& text);
     void OnPrefixClicked(const QModelIndex& index);
+    void ShowPrefixes(bool show);
 
     KRInputGroup* m_inputs = nullptr;
     const QStringList m_prefixes{"http://", "https://", "http://www.", "https://www."};

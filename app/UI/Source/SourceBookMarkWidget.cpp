@@ -11,6 +11,7 @@
 #include "KRInput.h"
 #include "KRLineEdit.h"
 #include "KRLocalization.h"
+#include "KRQssReader.h"
 #include "SourceBookMarkDelegate.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr int kButtonsBottom = 14;
 
 SourceBookMarkWidget::SourceBookMarkWidget(QWidget* parent) : SourceBaseWidget(parent) {
     InstallItemDelegate();
+    // The side column and its buttons as the add dialog draws them.
+    setStyleSheet(styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName("bookmark_edit_widget.qss"));
     SetEmptyContent(":/surfacelist_surface_none.png", kr::Text(1684));
 
     m_left = new KRWidget(this);

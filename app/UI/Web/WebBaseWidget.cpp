@@ -32,6 +32,31 @@ bool IsWebScheme(const QUrl& url) {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
+// The theme's thin scroll bars (theme.qss: no arrows, a grey rounded handle) for the page's own
+// scrolling, as a style sheet the page gets once its document is parsed.
+QString ScrollBarScript() {
+    const QString css = QStringLiteral(
+                            "::-webkit-scrollbar{width:8px;height:8px;background:transparent}"
+                            "::-webkit-scrollbar-track,::-webkit-scrollbar-corner{background:transparent}"
+                            "::-webkit-scrollbar-button{display:none}"
+                            "::-webkit-scrollbar-thumb{background:%1;border-radius:4px;min-height:24px;min-width:24px}"
+                            "::-webkit-scrollbar-thumb:hover{background:%2}")
+                            .arg(KRTheme::Token(QStringLiteral("text-secondary")), KRTheme::Token(QStringLiteral("text-muted")));
+    return QStringLiteral(
+               "\n(function () {\n"
+               "    function add() {\n"
+               "        if (document.getElementById('%1')) return;\n"
+               "        var style = document.createElement('style');\n"
+               "        style.id = '%1';\n"
+               "        style.textContent = '%2';\n"
+               "        (document.head || document.documentElement).appendChild(style);\n"
+               "    }\n"
+               "    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', add);\n"
+               "    else add();\n"
+               "})();\n")
+        .arg(QLatin1String(WebBaseWidget::kScrollBarStyleId), css);
+}
+
 int PortOf(const QUrl& url) { return url.port(url.scheme() == QLatin1String("https") ? 443 : 80); }
 
 // "scheme://host[:port]" as the engine writes an address's start (no default port).
@@ -60,7 +85,7 @@ WebBaseWidget::~WebBaseWidget() {
 
 QString WebBaseWidget::StartScript() const {
     return ReadScript(QStringLiteral(":/qwebchannel.txt"), "Couldn't open qwebchannel.js file: %1") +
-           ReadScript(QStringLiteral(":/callNative.txt"), "Couldn't open callNative.js file: %1");
+           ReadScript(QStringLiteral(":/callNative.txt"), "Couldn't open callNative.js file: %1") + ScrollBarScript();
 }
 
 void WebBaseWidget::InstallBridgeScript() {

@@ -13,14 +13,16 @@ class WebEngine;
 
 // A window that shows one web page, with the bridge script and a web channel for the program's
 // objects. The page stays on the origin (scheme, host, port) of the address the program opened:
-// navigation anywhere else is refused, and only a page there gets the bridge script. Each window
-// has an off-the-record profile of its own, so no cookie, cache or stored item outlives it; the
-// profile is deleted once the engine is done with the window's page.
+// navigation anywhere else is refused, and only a page there gets the bridge script (with the
+// theme's scroll bars). Each window has an off-the-record profile of its own, so no cookie, cache or
+// stored item outlives it; the profile is deleted once the engine is done with the window's page.
 class WebBaseWidget : public ModalBaseWidget {
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 844;
     static constexpr int kMinimumHeight = 600;
+    // The id of the style element that gives a page of the own origin the theme's scroll bars.
+    static constexpr const char* kScrollBarStyleId = "orvanta-scroll-bars";
 
     explicit WebBaseWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~WebBaseWidget() override;

@@ -5,6 +5,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QRegularExpression>
+
+namespace {
+constexpr int kClassWordText = 941;  // the word after a class's grade and name
+}
 
 KRLocalization* KRLocalization::ShareInstance()
 {
@@ -66,4 +71,14 @@ int KRLocalization::Count()
 QString kr::Text(int id)
 {
     return KRLocalization::ShareInstance()->krString(id);
+}
+
+QString kr::ClassTitle(const QString& grade, const QString& className)
+{
+    const QString word = Text(kClassWordText);
+    const QString bare = word.trimmed();
+    const QRegularExpression alreadySaid(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(bare)),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const bool named = !bare.isEmpty() && className.contains(alreadySaid);
+    return grade + className + (named ? QString() : word);
 }

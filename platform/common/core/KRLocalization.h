@@ -31,4 +31,7 @@ private:
 // that show many texts (they say `using kr::Text;`).
 namespace kr {
 COMMON_EXPORT QString Text(int id);
+// A class's title: its grade, its name and the class word, which is left out when the name already
+// says it as a word of its own ("Year 8 " and "Class B" give "Year 8 Class B", never "... class").
+COMMON_EXPORT QString ClassTitle(const QString& grade, const QString& className);
 }

@@ -2,11 +2,20 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 
 #include "KRPlainText.h"
 
+namespace {
+// The chevron of the theme's drop-downs, inside the right padding the "picker" role leaves for it.
+const QString kChevron = QStringLiteral(":/arrow_down_grey.png");
+constexpr int kChevronSide = 12;
+constexpr int kChevronRightMargin = 9;
+}  // namespace
+
 PushComboBox::PushComboBox(QWidget* parent) : QPushButton(parent) {
     setObjectName(QStringLiteral("push-combo"));
+    setProperty("role", QStringLiteral("picker"));
     connect(this, &QPushButton::clicked, this, &PushComboBox::ShowPopup);
 }
 
@@ -54,4 +63,12 @@ void PushComboBox::ShowPopup() {
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
     }
     m_menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void PushComboBox::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    QPainter painter(this);
+    const QRect place(width() - kChevronRightMargin - kChevronSide, (height() - kChevronSide) / 2, kChevronSide,
+                      kChevronSide);
+    painter.drawPixmap(place, QPixmap(kChevron));
 }

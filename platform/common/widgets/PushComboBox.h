@@ -8,7 +8,8 @@
 class QMenu;
 
 // A push button that works as a combo box: a click lists the options in a popup, choosing one makes
-// it current. The button's caption may differ from the current option (setText).
+// it current. The button's caption may differ from the current option (setText). It is drawn as a
+// value picker (the "picker" role of the theme, a frame with a chevron), not as an action.
 class COMMON_EXPORT PushComboBox : public QPushButton {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
 signals:
     void currentIndexChanged(int index);
     void activated(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ShowPopup();

@@ -1,0 +1,37 @@
+# Fails when a picture in DOCS_DIR has no line "- [name](name): description" in DOCS_DIR/README.md,
+# or when README.md links a picture that is not there.
+if(NOT DOCS_DIR OR NOT EXISTS "${DOCS_DIR}/README.md")
+  message(FATAL_ERROR "no README.md in '${DOCS_DIR}'")
+endif()
+file(READ "${DOCS_DIR}/README.md" readme)
+# Brackets would split CMake lists; "<" and ">" stand for them from here on.
+string(REPLACE "[" "<" readme "${readme}")
+string(REPLACE "]" ">" readme "${readme}")
+file(GLOB pictures RELATIVE "${DOCS_DIR}" "${DOCS_DIR}/*.png" "${DOCS_DIR}/*.jpg" "${DOCS_DIR}/*.gif")
+list(SORT pictures)
+if(NOT pictures)
+  message(FATAL_ERROR "no pictures in '${DOCS_DIR}'")
+endif()
+
+set(problems "")
+foreach(picture ${pictures})
+  string(REPLACE "." "\\." pattern "${picture}")
+  string(REGEX MATCH "\n- <${pattern}>\\(${pattern}\\): [^\n]*[^ \n]" entry "\n${readme}")
+  if(NOT entry)
+    string(APPEND problems "  not listed with a description: ${picture}\n")
+  endif()
+endforeach()
+
+string(REGEX MATCHALL ">\\([^)\n]+\\.(png|jpg|gif)\\)" links "${readme}")
+foreach(link ${links})
+  string(REGEX REPLACE "^>\\((.*)\\)$" "\\1" name "${link}")
+  if(NOT EXISTS "${DOCS_DIR}/${name}")
+    string(APPEND problems "  listed but missing: ${name}\n")
+  endif()
+endforeach()
+
+list(LENGTH pictures count)
+if(problems)
+  message(FATAL_ERROR "docs/README.md and the pictures of docs/ differ:\n${problems}")
+endif()
+message(STATUS "all ${count} pictures of docs/ are listed")
