@@ -91,6 +91,7 @@ void SourceBookMarkWidget::OnClear() {
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, nativeParentWidget());
     box->setTitle(kr::Text(622));
     box->setMessage(kr::Text(1688));
+    box->setDestructive();
     m_clearDialog = box;
     connect(box, &KRMessageBox::accepted, this, &SourceBookMarkWidget::clearBookMark);
     connect(box, &KRFrame::closed, this, [box] { box->deleteLater(); }, Qt::QueuedConnection);
