@@ -230,16 +230,10 @@ done
 # shellcheck disable=SC2086
 convert -dispose none -loop 0 -delay 8 $frames "$out/qr_share_upload.gif"
 
-# The activity notices and the vote options' count buttons (@P@: the plus sign's upright).
+# The activity notices.
 render activity_none_course activity_none_course.png "#999999"
 render activity_none_feedback activity_none_feedback.png "#999999"
 render activity_no_permission activity_no_permission.png "#999999"
-for state in ":#0078FF" "_disabled:#DDDDDD"; do
-  for sign in "reduce:" "plus:M12 7v10"; do
-    sed -e "s/@C@/${state#*:}/g" -e "s#@P@#${sign#*:}#" svg/vote_count.svg > "$tmp/vote_count.svg"
-    svg_png "$tmp/vote_count.svg" "$out/vote_${sign%%:*}${state%%:*}.png"
-  done
-done
 
 # School platform: room cards, empty pages, the running lesson and the saved-account remove button.
 render kl_classroom kl_classroom_icon.png "#0078FF"
