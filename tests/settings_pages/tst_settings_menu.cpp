@@ -7,10 +7,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "TestNet.h"
 #include "AppManager.h"
 #include "BoxAdminPassword.h"
+#include "BoxCameraList.h"
+#include "BoxCameraSettings.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "HomeWidget.h"
@@ -25,6 +28,7 @@
 #include "OLCRSettingsWidgetController.h"
 #include "PasswordWidget.h"
 #include "SettingsFixture.h"
+#include "SettingCameraListWidget.h"
 #include "SettingsMenu.h"
 #include "SettingsMenuController.h"
 #include "SettingsWindowSize.h"
@@ -527,6 +531,52 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!home->Widget()->isVisible());
         Manager()->ShowHomeWidget();
+    }
+
+    // The camera page asks the box for its thumbnails only while it is shown: leaving it for
+    // another entry stops the requests, coming back starts them again.
+    void cameraPicturesOnlyWhileTheCameraPageIsShown() {
+        SetStoredCameras(Sim(), {CameraItemJson("c1", "Front", 0, 1, 0, testnet::Loopback(), 0, 0)});
+        struct Forget {
+            BoxSimulator* sim;
+            ~Forget() { SetStoredCameras(sim, {}); }
+        } forget{Sim()};
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        for (QPushButton* b : settings->Menu()->Buttons())
+            if (b->text() == Text(88)) b->click();
+        QCOMPARE(CheckedText(settings), Text(88));
+        QWidget* page = settings->Menu()->ShownPage();
+        QVERIFY(page);
+        // The page's camera grids with a refresh timer (the page builds them anew on each list).
+        auto timers = [page] {
+            QList<QTimer*> out;
+            for (auto* g : page->findChildren<SettingCameraListWidget*>())
+                if (g->ThumbnailTimer() && !g->Cameras().isEmpty()) out.append(g->ThumbnailTimer());
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!timers().isEmpty(), 10000);
+        m_box.Settle();
+        for (QTimer* t : timers()) {
+            QVERIFY(t->isActive());
+            t->setInterval(50);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_box.Logged("CameraThumbnailGet").isEmpty(), 10000);
+
+        for (QPushButton* b : settings->Menu()->Buttons())
+            if (b->text() == Text(94)) b->click();
+        QVERIFY(!page->isVisible());
+        QVERIFY(!timers().isEmpty());
+        for (QTimer* t : timers()) QVERIFY(!t->isActive());
+        m_box.Settle();
+        // A request sent now is answered with no thumbnail request before it.
+        m_box.RoundTrip();
+        QVERIFY2(m_box.Logged("CameraThumbnailGet").isEmpty(), qPrintable(Sim()->LoggedApis().join(' ')));
+
+        for (QPushButton* b : settings->Menu()->Buttons())
+            if (b->text() == Text(88)) b->click();
+        for (QTimer* t : timers()) QVERIFY(t->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_box.Logged("CameraThumbnailGet").isEmpty(), 10000);
     }
 
     void reconnectionReloadsOnlyTheShownPage() {

@@ -103,8 +103,8 @@ void SettingCameraListWidget::StartRefresh() {
         m_timer = new QTimer;
         m_timer->setInterval(kThumbnailInterval);
         connect(m_timer, &QTimer::timeout, this, &SettingCameraListWidget::OnThumbnailTimeout);
-        m_timer->start();
     }
+    if (isVisible()) m_timer->start();
     ThumbnailNotifyManager()->Cancel();
     ThumbnailNotifyManager()->LoadData();
 }
@@ -193,6 +193,17 @@ void SettingCameraListWidget::OnClicked(const QModelIndex& index) {
 void SettingCameraListWidget::OnButtonClicked(const QModelIndex& index) {
     m_buttonPending = true;
     emit menuClicked(index.data(SettingCameraListModel::CameraRole).value<CameraItem>(), index.row());
+}
+
+void SettingCameraListWidget::showEvent(QShowEvent* event) {
+    KRWidget::showEvent(event);
+    if (m_timer && !m_timer->isActive()) m_timer->start();
+}
+
+void SettingCameraListWidget::hideEvent(QHideEvent* event) {
+    KRWidget::hideEvent(event);
+    if (m_timer) m_timer->stop();
+    if (m_getManager) m_getManager->Cancel();
 }
 
 void SettingCameraListWidget::OnThumbnailTimeout() {

@@ -52,6 +52,11 @@ public:
 public slots:
     void OnThumbnailTimeout();
 
+protected:
+    // The pictures are asked for only while the list is on screen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 signals:
     void menuClicked(CameraItem camera, int row);
     void cameraClicked(CameraItem camera, bool selected = true);
