@@ -481,6 +481,26 @@ private slots:
         QVERIFY(settings->Menu()->width() >= kSettingsWindowWidth);
     }
 
+    // The window keeps its size while the user walks the menu: every page, once its data is in,
+    // fits the width the window opened with.
+    void walkingTheMenuKeepsOneSize() {
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        const QSize opened = settings->Menu()->size();
+        for (QPushButton* b : settings->Menu()->Buttons()) {
+            b->click();
+            auto* page = qobject_cast<BaseSettingsWidget*>(settings->Menu()->ShownPage());
+            if (page) {
+                QTRY_VERIFY_WITH_TIMEOUT(!KRProgressHUD::HUDForWidget(page->LoadingHost()) ||
+                                             !KRProgressHUD::HUDForWidget(page->LoadingHost())->isVisible(),
+                                         10000);
+            }
+            m_box.RoundTrip();
+            QCoreApplication::processEvents();
+            QVERIFY2(settings->Menu()->size() == opened, qPrintable(b->text()));
+        }
+    }
+
     void storedSize_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QSize>("size");

@@ -1,5 +1,8 @@
 #include "RecordSettingsWidget.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include "DataCenter.h"
 #include "KRLocalization.h"
 #include "OVManager.h"
@@ -26,6 +29,11 @@ bool IsRecording() { return OVManager::ShareInstance()->GetDataCenter()->IsRecor
 
 RecordSettingsWidget::RecordSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
     qRegisterMetaType<RecordAndLiveFormatData>("RecordAndLiveFormatData");
+    // The layout chooser comes with the box's answer; the page claims its width from the start, so
+    // that the settings window is sized for it when it opens and does not widen later.
+    const SettingRecordLiveWidget probe;
+    const QMargins margins = ContentLayout()->contentsMargins();
+    ScrollArea()->widget()->setMinimumWidth(probe.minimumSizeHint().width() + margins.left() + margins.right());
 }
 
 RecordAndLiveFormatData RecordSettingsWidget::Format() { return GetData(kFormatKey).value<RecordAndLiveFormatData>(); }

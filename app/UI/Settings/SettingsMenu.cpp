@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "AppManager.h"
@@ -28,7 +27,9 @@ constexpr int kMenuMargin = 10;
 constexpr int kMenuSpacing = 2;
 const char kButtonSheet[] =
     "QPushButton{background-image: url(%1);}"
-    "QPushButton:hover, QPushButton:pressed, QPushButton:checked{background-image: url(%2)}";
+    "QPushButton:hover, QPushButton:pressed, QPushButton:checked{background-image: url(%2)}"
+    // An entry under the mouse keeps its own picture: only the chosen entry looks chosen.
+    "QPushButton:hover:!checked:!pressed{background-image: url(%1)}";
 }  // namespace
 
 SettingsMenu::SettingsMenu(QWidget* parent)
@@ -134,8 +135,6 @@ void SettingsMenu::OnButtonToggled(int id, bool checked) {
 void SettingsMenu::TakeShownPage() {
     QWidget* page = m_shownPage;
     m_shownPage = nullptr;
-    if (m_watchedContent) m_watchedContent->removeEventFilter(this);
-    m_watchedContent = nullptr;
     if (!page) return;
     m_pages->RemoveWidget(page);
     page->hide();
@@ -150,10 +149,6 @@ void SettingsMenu::ShowPage(QWidget* page) {
     m_pages->AddWidget(page);
     m_pages->ShowWidget(page);
     page->show();
-    // A page fills its rows when the box answers: the window follows when they need more room.
-    if (auto* area = page->findChild<QScrollArea*>()) m_watchedContent = area->widget();
-    if (m_watchedContent) m_watchedContent->installEventFilter(this);
-    FitShownPage();
 }
 
 int SettingsMenu::PageWidth(QWidget* page) {
@@ -179,29 +174,6 @@ int SettingsMenu::WholePagesWidth() {
         for (QPushButton* button : Buttons()) widest = qMax(widest, PageWidth(m_callback->PageWidget(m_buttons->id(button))));
     }
     return MenuWidth() + widest;
-}
-
-void SettingsMenu::FitShownPage() {
-    m_fitQueued = false;
-    if (!isVisible() || !m_shownPage || isMaximized() || isFullScreen()) return;
-    const int wanted = MenuWidth() + PageWidth(m_shownPage);
-    if (wanted <= width()) return;
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(wanted, height()));
-    const int newWidth = qMin(wanted, area.width());
-    if (newWidth <= width()) return;
-    // Grows about its centre and stays on its screen.
-    int x = geometry().x() - (newWidth - width()) / 2;
-    x = qBound(area.left(), x, area.left() + area.width() - newWidth);
-    setGeometry(x, geometry().y(), newWidth, height());
-}
-
-bool SettingsMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_watchedContent && event->type() == QEvent::LayoutRequest && !m_fitQueued) {
-        m_fitQueued = true;
-        QTimer::singleShot(0, this, &SettingsMenu::FitShownPage);
-    }
-    return BaseWidget::eventFilter(watched, event);
 }
 
 QSize SettingsMenu::sizeHint() const { return SettingsWindowSize(); }

@@ -39,15 +39,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The width a page needs to show its content without scrolling sideways.
     static int PageWidth(QWidget* page);
     // The window's width beside its page area.
     int MenuWidth();
-    // Widens the window, within its screen, when the shown page's content has outgrown it.
-    void FitShownPage();
 
     void OnButtonToggled(int id, bool checked);
     void ShowPage(QWidget* page);
@@ -60,6 +57,4 @@ private:
     QPointer<QWidget> m_shownPage;
     QList<QWidget*> m_menuWidgets;  // buttons and group spaces, in column order
     SettingsSaveTimer* m_sizeSaver = nullptr;  // the size is written once a drag has settled
-    QPointer<QWidget> m_watchedContent;  // the shown page's scrolled content, whose growth widens the window
-    bool m_fitQueued = false;
 };
