@@ -25,8 +25,13 @@ void AppManageSettingsWidget::UpdateItem(int key, QVariant value) {
             row.description = KRUnitText::SizeFromText(app.TotalSize());
             row.descriptionBelow = 1;
             const QPixmap icon = AppVerDisplayWidget::DecodeIcon(app.GetAppIcon());
-            if (!icon.isNull())
+            if (!icon.isNull()) {
                 row.icon = icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            } else {
+                // An app without an icon keeps the icon's room, so that the names line up.
+                row.icon = QPixmap(kIconSize, kIconSize);
+                row.icon.fill(Qt::transparent);
+            }
             rows.append(row);
         }
         m_form = new KRForm(this);

@@ -75,12 +75,13 @@ void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->drawLine(del.center() + QPoint(-4, 4), del.center() + QPoint(4, -4));
         const QRect ren = RenameButtonRect(tile);
         const int renState = index.data(GroupListItemModel::kRenameStateRole).toInt();
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(StateColor(renState, "surface-hover", "accent-soft", "accent-muted"));
-        painter->drawRoundedRect(ren, 4, 4);
+        // Drawn as the theme's secondary button: white with a line, blue once under the mouse.
+        painter->setPen(KRTheme::Color(renState == 0 ? "line" : "accent"));
+        painter->setBrush(KRTheme::Color(renState == 2 ? "accent-soft" : "surface"));
+        painter->drawRoundedRect(QRectF(ren).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         font.setPixelSize(12);
         painter->setFont(font);
-        painter->setPen(KRTheme::Color("text"));
+        painter->setPen(KRTheme::Color(renState == 0 ? "text" : "accent"));
         painter->drawText(ren, Qt::AlignCenter, kr::Text(kRenameTextId));
     }
     painter->restore();

@@ -100,6 +100,8 @@ GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, 
     connect(m_rename, &QPushButton::clicked, this, &GroupSettingsWidget::ShowRenameGroupDialog);
     connect(m_right, &QPushButton::clicked, this, &GroupSettingsWidget::OnRightButtonClicked);
     page->addWidget(m_header);
+    // The header and the list stay apart when the host's menu button between them is hidden.
+    page->addSpacing(10);
 
     m_menuButton = new QPushButton(this);
     m_menuButton->setObjectName(QStringLiteral("menu-button"));

@@ -159,6 +159,7 @@ void KRFormItem::Build() {
         case KRFormItemEdit:
         case KRFormItemAction:
             m_rightLayout->addWidget(Button(m_editButton, QStringLiteral("edit")));
+            if (m_data.destructive) m_editButton->setProperty("role", QStringLiteral("destructive-outline"));
             SetText(m_data.text);
             connect(m_editButton, &QPushButton::clicked, this, [this] {
                 if (isEnabled() && m_callback) m_callback->KRFormItemShowEditWidget(this);

@@ -43,4 +43,5 @@ struct KRFormItemData {
     QString pressedImage;
     QString text;
     QWidget* widget = nullptr;  // types 8 and 11; not owned
+    bool destructive = false;   // an edit or action row whose button undoes something (unbind)
 };

@@ -30,6 +30,7 @@ void SettingCenterManagerWidget::UpdateItem(int key, QVariant value) {
             account.title = Text(1136);
             account.description = bound ? GetData(kAccountKey).toString() : Text(1137);
             account.text = Text(bound ? 1139 : 1138);
+            account.destructive = bound;
             rows.append(account);
         }
         if (server) rows.append(server_page::AddressRow(kServerKey, 1146, GetData(kServerKey).toString(), 1150));

@@ -32,6 +32,7 @@ void SettingRecordClassWidget::UpdateItem(int key, QVariant value) {
     row.title = Text(1378);
     row.description = room.isEmpty() ? Text(1379) : room;
     row.text = Text(room.isEmpty() ? 1138 : 1139);
+    row.destructive = !room.isEmpty();
     m_roomForm = new KRForm(this);
     m_roomForm->SetTitle(Text(1378));
     m_roomForm->SetItems({row});

@@ -22,6 +22,9 @@ constexpr int kTextResume = 328;
 constexpr int kTextSpeed = 326;
 constexpr int kTextCheck = 151;
 
+constexpr int kSideMargin = 20;
+constexpr int kBottomMargin = 12;
+
 QLabel* Label(QLabel*& member, QWidget* parent, const QString& name) {
     if (!member) {
         member = new QLabel(parent);
@@ -36,6 +39,8 @@ UpdateDownloadWidget::UpdateDownloadWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("update-download"));
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("update_widget.qss")));
     auto* column = new QVBoxLayout(this);
+    // The progress bar lines up with the page's cards.
+    column->setContentsMargins(kSideMargin, 0, kSideMargin, kBottomMargin);
     column->addWidget(TipLabel());
     column->addWidget(CheckButton(), 0, Qt::AlignHCenter);
     column->addWidget(InstallButton(), 0, Qt::AlignHCenter);
