@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QPushButton>
@@ -110,8 +111,11 @@ private slots:
             QCOMPARE(d.description, KRUnitText::Size(total));
             QVERIFY(d.description.contains(QLatin1Char(' ')));
             const bool broken = app.value("AppName").toString() == "Quiz";
-            QCOMPARE(d.icon.isNull(), broken);
-            if (!broken) QCOMPARE(rows.at(i)->IconLabel()->pixmap()->size(), QSize(22, 22));
+            // A broken icon leaves a blank of the icon's size, so that the names line up.
+            QVERIFY(!d.icon.isNull());
+            QCOMPARE(rows.at(i)->IconLabel()->pixmap()->size(), QSize(22, 22));
+            const QImage icon = d.icon.toImage();
+            QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2).alpha() == 0, broken);
         }
         QVERIFY(m_box.Logged("ThirdAppPermission").isEmpty());
     }
