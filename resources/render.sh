@@ -1,5 +1,6 @@
 #!/bin/sh
-# Renders the SVG sources in svg/ to the PNG and GIF files in images/ (ImageMagick's convert).
+# Renders the SVG sources in svg/ to the PNG and GIF files in images/ (librsvg's rsvg-convert draws,
+# ImageMagick's convert mirrors and animates). Colours are the theme's (resources/qss/theme.qss).
 # "@C@" and "@B@" in a source are colour slots, filled per variant below. Run after editing svg/;
 # the output is committed so that the build needs no ImageMagick.
 set -eu
@@ -9,29 +10,39 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
 
-# render SOURCE OUTPUT [COLOUR [BACKGROUND]]
+# svg_png SVG PNG [SCALE]: a transparent picture, SCALE times the source's size (default 1).
+svg_png() {
+  rsvg-convert --zoom "${3:-1}" -o "$2" "$1"
+}
+# svg_png_white SVG PNG: an opaque picture on white (frames of GIF animations).
+svg_png_white() {
+  rsvg-convert -b white -o "$tmp/opaque.png" "$1"
+  convert "$tmp/opaque.png" -flatten "PNG24:$2"
+}
+
+# render SOURCE OUTPUT [COLOUR [BACKGROUND [SCALE]]]
 render() {
   sed -e "s/@C@/${3:-#FFFFFF}/g" -e "s/@B@/${4:-none}/g" "svg/$1.svg" > "$tmp/$1.svg"
-  convert -background none "$tmp/$1.svg" "PNG32:$out/$2"
+  svg_png "$tmp/$1.svg" "$out/$2" "${5:-1}"
 }
 
 # Bottom menu of the home window: normal (light grey) and checked (accent blue).
 for name in olcr_begin capture record share layout annotation whiteboard activity more \
             layout_auto layout_1 layout_exit; do
-  render "bm_$name" "bottom_menu_${name}_normal.png" "#C8CDD6"
+  render "bm_$name" "bottom_menu_${name}_normal.png" "#CCCCCC"
   render "bm_$name" "bottom_menu_${name}_checked.png" "#0078FF"
-  render "bm_$name" "bottom_menu_${name}_disabled.png" "#5A6273"
+  render "bm_$name" "bottom_menu_${name}_disabled.png" "#666666"
 done
 
-render head_min head_min.png "#C8CDD6"
-render head_max head_max.png "#C8CDD6"
-render head_close head_close.png "#C8CDD6"
+render head_min head_min.png "#CCCCCC"
+render head_max head_max.png "#CCCCCC"
+render head_close head_close.png "#CCCCCC"
 render head_close head_close_dark.png "#333333"
-render head_menu head_menu.png "#C8CDD6"
+render head_menu head_menu.png "#CCCCCC"
 render arrow_down arrow_down_white.png "#FFFFFF"
 # Standard controls of the theme: drop-down arrow, radio buttons, disabled check box.
 render arrow_down arrow_down_grey.png "#999999"
-convert images/arrow_down_grey.png -flip PNG32:images/arrow_up_grey.png
+convert images/arrow_down_grey.png -flip -define png:exclude-chunk=date,time PNG32:images/arrow_up_grey.png
 render radio_0 radio_0.png "#999999"
 render radio_2 radio_2.png "#0078FF"
 render radio_2 radio_2_disabled.png "#CCCCCC"
@@ -40,7 +51,7 @@ render radio_disabled radio_disabled.png
 # when on; lighter while disabled.
 switch_picture() {  # OUTPUT TRACK KNOB KNOB-CENTRE
   sed -e "s/@C@/$2/g" -e "s/@B@/$3/g" -e "s/@X@/$4/g" svg/switch.svg > "$tmp/switch.svg"
-  convert -background none "$tmp/switch.svg" "PNG32:$out/$1"
+  svg_png "$tmp/switch.svg" "$out/$1"
 }
 switch_picture switch_off.png "#CCCCCC" "#FFFFFF" 10
 switch_picture switch_on.png "#0078FF" "#FFFFFF" 26
@@ -56,14 +67,14 @@ render icon_upload icon_upload_accent.png "#0078FF"
 # Previous and next of the picture viewer (next is the mirror image).
 render chevron chevron_previous.png "#333333"
 render chevron chevron_previous_disabled.png "#CCCCCC"
-convert images/chevron_previous.png -flop PNG32:images/chevron_next.png
-convert images/chevron_previous_disabled.png -flop PNG32:images/chevron_next_disabled.png
+convert images/chevron_previous.png -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next.png
+convert images/chevron_previous_disabled.png -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next_disabled.png
 # The camera pad's zoom and save buttons: white, grey while disabled.
 for name in plus minus save_check; do
   render "icon_$name" "icon_${name}_white.png" "#FFFFFF"
   render "icon_$name" "icon_${name}_disabled.png" "#999999"
 done
-render icon_more_20px icon_more_20px_normal.png "#8A92A0" "#F1F3F6"
+render icon_more_20px icon_more_20px_normal.png "#999999" "#F1F1F1"
 render icon_more_20px icon_more_20px_pressed.png "#FFFFFF" "#0078FF"
 
 # The picture of a toast that reports a success (the theme's green).
@@ -75,21 +86,23 @@ for name in icon_warning bg_device device_using icon_visitor checkbox_0 checkbox
 done
 
 # Thumbnail overlays of the source lists and the app list.
-render surface_frame surface_hover.png "#C8CDD6"
+render surface_frame surface_hover.png "#CCCCCC"
 render surface_frame surface_pressed.png "#0078FF" "rgba(0,120,255,0.25)"
-render third_app_frame third_app_hover.png "#C8CDD6"
+render third_app_frame third_app_hover.png "#CCCCCC"
 render third_app_frame third_app_pressed.png "#0078FF" "rgba(0,120,255,0.20)"
 # Broadcast button of the group list: off (grey) and on (blue), each normal, hovered and pressed.
-render boardcast boardcast_normal.png "#C8CDD6" "#2C3342"
-render boardcast boardcast_hover.png "#FFFFFF" "#3A4356"
-render boardcast boardcast_pressed.png "#FFFFFF" "#4A5263"
+render boardcast boardcast_normal.png "#CCCCCC" "#333333"
+render boardcast boardcast_hover.png "#FFFFFF" "#444444"
+render boardcast boardcast_pressed.png "#FFFFFF" "#666666"
 render boardcast boardcast_checked_normal.png "#FFFFFF" "#0078FF"
-render boardcast boardcast_checked_hover.png "#FFFFFF" "#1A86FF"
-render boardcast boardcast_checked_pressed.png "#FFFFFF" "#005FCC"
+render boardcast boardcast_checked_hover.png "#FFFFFF" "#3288E8"
+render boardcast boardcast_checked_pressed.png "#FFFFFF" "#0058B3"
 for name in surface_selected surface_offline surfacelist_surface_none disk_file_ppt disk_folder disk_next_normal \
-            icon_bookmark_normal icon_normal_top photos_video_play_small welcome_icon; do
+            icon_normal_top photos_video_play_small welcome_icon; do
   render "$name" "$name.png"
 done
+# The bookmark globe is shown larger than its source: drawn at twice the size and scaled down smoothly.
+render icon_bookmark_normal icon_bookmark_normal.png "" "" 2
 
 # Cloud space: file types, transfer buttons, fold arrows and empty views.
 for name in cloud_file_folder cloud_file_picture cloud_file_video cloud_file_audio cloud_file_document \
@@ -104,33 +117,33 @@ render browser_back browser_back_normal.png
 # Buttons of the surface toolbar: normal (light grey) and checked (accent blue).
 for name in linkage back previous next backward forward refresh play pause camera_pos_ctrl camera_pos_list \
             volume volume_off loop rotate wqlb_clear wqlb_list extend_screen; do
-  render "tb_$name" "toolbar_${name}_normal.png" "#C8CDD6"
+  render "tb_$name" "toolbar_${name}_normal.png" "#CCCCCC"
   render "tb_$name" "toolbar_${name}_checked.png" "#0078FF"
 done
 
 # The sender screen's animation: four frames, the last held longer.
 for i in 0 1 2 3; do
   cp "svg/cast_frame_$i.svg" "$tmp/cast_frame_$i.svg"
-  convert -background none "$tmp/cast_frame_$i.svg" "PNG32:$tmp/cast_frame_$i.png"
+  svg_png "$tmp/cast_frame_$i.svg" "$tmp/cast_frame_$i.png"
 done
 convert -dispose background -loop 0 -delay 35 "$tmp/cast_frame_0.png" "$tmp/cast_frame_1.png" \
   "$tmp/cast_frame_2.png" -delay 70 "$tmp/cast_frame_3.png" "$out/login_cast_icon.gif"
 
 # Extension displays page: add button, receiver tiles, the tile's action button, the discovery window.
 render icon_add icon_add_normal.png "#0078FF" "#FFFFFF"
-render icon_add icon_add_hover.png "#1A86FF" "#E6F1FF"
+render icon_add icon_add_hover.png "#3288E8" "#E9F4FE"
 render icon_add icon_add_pressed.png "#FFFFFF" "#0078FF"
-render extend_display settings_extend_display_online.png "#0078FF" "#2ECC71"
-render extend_display settings_extend_display_offline.png "#A0A7B4" "#C8CDD6"
-render camera_device_action camera_device_action_normal.png "#C8CDD6" "none"
-render camera_device_action camera_device_action_hover.png "#FFFFFF" "#4A5263"
+render extend_display settings_extend_display_online.png "#0078FF" "#2CC55E"
+render extend_display settings_extend_display_offline.png "#999999" "#CCCCCC"
+render camera_device_action camera_device_action_normal.png "#CCCCCC" "none"
+render camera_device_action camera_device_action_hover.png "#FFFFFF" "#666666"
 render camera_device_action camera_device_action_pressed.png "#FFFFFF" "#0078FF"
 render extend_display_discovered_item extend_display_discovered_item_normal.png
 # The searching animation: a ring that grows and fades.
 frames=""
 for i in 0 1 2 3 4 5; do
   sed -e "s/@R@/$((44 + i * 12))/" -e "s/@O@/0.$((9 - i))/" svg/extend_display_search.svg > "$tmp/search_$i.svg"
-  convert -background none "$tmp/search_$i.svg" "PNG32:$tmp/search_$i.png"
+  svg_png "$tmp/search_$i.svg" "$tmp/search_$i.png"
   frames="$frames $tmp/search_$i.png"
 done
 convert -dispose background -loop 0 -delay 15 $frames "$out/extend_display_search.gif"
@@ -140,9 +153,9 @@ render_inspect() {
     render "inspect_$name" "icon_devcie_$name.png" "#0078FF"
   done
   render inspect_upload icon_device_upload.png "#0078FF"
-  render inspect_download icon_device_download.png "#00C853"
-  render inspect_info icon_inspect_info.png "#8A92A0"
-  for colour in 0078FF 00C853 FF9800; do
+  render inspect_download icon_device_download.png "#2CC55E"
+  render inspect_info icon_inspect_info.png "#999999"
+  for colour in 0078FF 2CC55E F5A623; do
     render inspect_upload "icon_upload_$colour.png" "#$colour"
     render inspect_download "icon_download_$colour.png" "#$colour"
   done
@@ -164,7 +177,7 @@ for i in 0 1 2 3 4 5 6 7; do
   xy=$(awk -v i="$i" 'BEGIN { a = i * 3.14159265 / 4; printf "%.1f %.1f", 110 + 80 * sin(a), 110 - 80 * cos(a) }')
   sed -e "s/@X@/${xy% *}/" -e "s/@Y@/${xy#* }/" svg/camera_search.svg > "$tmp/camera_search_$i.svg"
   # Opaque frames: the searching page is white, and GIF transparency leaves traces of earlier frames.
-  convert -background white "$tmp/camera_search_$i.svg" -flatten "PNG24:$tmp/camera_search_$i.png"
+  svg_png_white "$tmp/camera_search_$i.svg" "$tmp/camera_search_$i.png"
   frames="$frames $tmp/camera_search_$i.png"
 done
 # shellcheck disable=SC2086
@@ -181,7 +194,7 @@ render file_kind_damaged file_kind_damaged.png
 
 # File menu of the source panel.
 for name in photo udisk cloud_disk hard_disk cast local cloud home; do
-  render "file_menu_$name" "file_menu_$name.png" "#C8CDD6"
+  render "file_menu_$name" "file_menu_$name.png" "#CCCCCC"
 done
 # Settings window menu: grey glyph on the menu's surface, white glyph on the accent when checked.
 for name in personal time wifi orvanta storage record input_output display group camera extend_display wqlb \
@@ -193,7 +206,7 @@ done
 render send_file_failed send_file_failed.png
 render send_file_success send_file_success.png
 render wqlb_teacher_mask_selected wqlb_teacher_mask_selected.png
-render wqlb_calss_item wqlb_calss_item_normal.png "#A0A7B4"
+render wqlb_calss_item wqlb_calss_item_normal.png "#999999"
 render wqlb_calss_item wqlb_calss_item_selected.png "#007CFF"
 # Teacher-pen list and class import: the partial check mark, the folder and template rows, the template's picture.
 render checkbox_1 wqlb_student_checkbox_1.png
@@ -205,28 +218,22 @@ render qr_share_network_error qr_share_network_error.png
 render qr_share_upload_failed qr_share_upload_failed.png
 frames=""
 for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
-  # The moving quarter of the ring as points (convert's own SVG reader draws an arc's chord too and
-  # ignores rotations): from i * 30 degrees clockwise from the top, a point every 3 degrees.
+  # The moving quarter of the ring as points: from i * 30 degrees clockwise from the top, a point
+  # every 3 degrees.
   points=$(awk -v from="$((i * 30))" 'BEGIN { for (k = 0; k <= 30; k++) { a = (from + 3 * k) * 3.14159265 / 180;
     printf "%.2f,%.2f ", 88 + 76 * sin(a), 88 - 76 * cos(a) } }')
   sed -e "s/@P@/$points/" svg/qr_share_upload.svg > "$tmp/qr_share_upload_$i.svg"
   # Opaque frames on the dialog's white: GIF transparency leaves traces of earlier frames.
-  convert -background white "$tmp/qr_share_upload_$i.svg" -flatten "PNG24:$tmp/qr_share_upload_$i.png"
+  svg_png_white "$tmp/qr_share_upload_$i.svg" "$tmp/qr_share_upload_$i.png"
   frames="$frames $tmp/qr_share_upload_$i.png"
 done
 # shellcheck disable=SC2086
 convert -dispose none -loop 0 -delay 8 $frames "$out/qr_share_upload.gif"
 
-# The activity notices and the vote options' count buttons (@P@: the plus sign's upright).
+# The activity notices.
 render activity_none_course activity_none_course.png "#999999"
 render activity_none_feedback activity_none_feedback.png "#999999"
 render activity_no_permission activity_no_permission.png "#999999"
-for state in ":#0078FF" "_disabled:#DDDDDD"; do
-  for sign in "reduce:" "plus:M12 7v10"; do
-    sed -e "s/@C@/${state#*:}/g" -e "s#@P@#${sign#*:}#" svg/vote_count.svg > "$tmp/vote_count.svg"
-    convert -background none "$tmp/vote_count.svg" "PNG32:$out/vote_${sign%%:*}${state%%:*}.png"
-  done
-done
 
 # School platform: room cards, empty pages, the running lesson and the saved-account remove button.
 render kl_classroom kl_classroom_icon.png "#0078FF"
@@ -279,14 +286,14 @@ render mic_status icon_mic_status_on.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render mic_status_off icon_mic_status_off.png "#FFFFFF" "rgba(0,0,0,0.55)"
 # Row buttons of the RTMP lists (delete) and the server test's spinner.
 render icon_delete_round icon_delete_blue_normal.png "#0078FF" "#FFFFFF"
-render icon_delete_round icon_delete_blue_hover.png "#1A86FF" "#E6F1FF"
+render icon_delete_round icon_delete_blue_hover.png "#3288E8" "#E9F4FE"
 render icon_delete_round icon_delete_blue_pressed.png "#FFFFFF" "#0078FF"
 frames=""
 for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
   points=$(awk -v from="$((i * 30))" 'BEGIN { for (k = 0; k <= 30; k++) { a = (from + 3 * k) * 3.14159265 / 180;
     printf "%.2f,%.2f ", 10 + 7.5 * sin(a), 10 - 7.5 * cos(a) } }')
   sed -e "s/@P@/$points/" svg/loading20x20.svg > "$tmp/loading20x20_$i.svg"
-  convert -background white "$tmp/loading20x20_$i.svg" -flatten "PNG24:$tmp/loading20x20_$i.png"
+  svg_png_white "$tmp/loading20x20_$i.svg" "$tmp/loading20x20_$i.png"
   frames="$frames $tmp/loading20x20_$i.png"
 done
 # shellcheck disable=SC2086
@@ -322,7 +329,7 @@ for i in 0 1 2; do
   a="#E9F4FE"; b="#E9F4FE"; c="#E9F4FE"
   case $i in 0) a="#0078FF" ;; 1) b="#0078FF" ;; 2) c="#0078FF" ;; esac
   sed -e "s/@A@/$a/" -e "s/@B@/$b/" -e "s/@C@/$c/" svg/create_course_loading.svg > "$tmp/create_course_loading_$i.svg"
-  convert -background white "$tmp/create_course_loading_$i.svg" -flatten "PNG24:$tmp/create_course_loading_$i.png"
+  svg_png_white "$tmp/create_course_loading_$i.svg" "$tmp/create_course_loading_$i.png"
   frames="$frames $tmp/create_course_loading_$i.png"
 done
 # shellcheck disable=SC2086

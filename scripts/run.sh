@@ -94,9 +94,12 @@ PY
     sleep 0.1
   done
   rm -f "$rtsp_out"
+  # The box's files (the file service's folder, the pictures it writes) live beside the cloud's in
+  # the run's own folder, never in the checkout.
+  mkdir -p "$cloud_dir/box"
   "$build/bin/orvanta-boxsim" --address 127.0.0.2 --name "Room 101" --pin 1234 \
     --announce 127.0.0.1:9075 --cloud "http://127.0.0.1:$cloud_port/api" --cloud-account room101 \
-    "${camera_args[@]}" "$@" &
+    --sandbox "$cloud_dir/box" "${camera_args[@]}" "$@" &
   sim_pid=$!
   unset ORVANTA_CLOUD_PASSWORD ORVANTA_CAMERA_PASSWORD ORVANTA_TEACHER_PASSWORD  # the program holds none
   echo "run: simulated box \"Room 101\" on 127.0.0.2 (PIN 1234)"

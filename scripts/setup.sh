@@ -7,7 +7,7 @@ PACKAGES=(
   qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins qtwebengine5-dev libqt5webchannel5-dev
   libqt5svg5-dev qttools5-dev-tools libqt5sql5-sqlite
   libavcodec-dev libavformat-dev libavutil-dev libavdevice-dev libswscale-dev libswresample-dev ffmpeg
-  xvfb xauth x11-apps xdotool imagemagick fonts-dejavu-core
+  xvfb xauth x11-apps xdotool imagemagick librsvg2-bin fonts-dejavu-core
   libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -37,13 +37,13 @@ struct Line {
 // The lines of a segment: 510's are of the types 511 to 513, 550's of 551.
 QList<Line> LinesOf(int segment) {
     switch (segment) {
-    case 510: return {{511, 4, "#0078ff"}, {512, 5, "#00c853"}, {513, 4, "#ff9800"}};
+    case 510: return {{511, 4, "#0078ff"}, {512, 5, "#2cc55e"}, {513, 4, "#f5a623"}};
     case 520:
     case 530:
-    case 540: return {{segment, 4, "#0078ff"}, {segment, 5, "#00c853"}};
-    case 550: return {{551, 4, "#0078ff"}, {551, 5, "#00c853"}};
+    case 540: return {{segment, 4, "#0078ff"}, {segment, 5, "#2cc55e"}};
+    case 550: return {{551, 4, "#0078ff"}, {551, 5, "#2cc55e"}};
     case 601: return {{601, 1, "#0078ff"}};
-    case 602: return {{602, 1, "#ff9800"}};
+    case 602: return {{602, 1, "#f5a623"}};
     default: return {};
     }
 }

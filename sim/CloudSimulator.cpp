@@ -47,6 +47,9 @@ const char kEduLoginPath[] = "/edu/login";
 const char kPicturesPrefix[] = "/pictures/";
 constexpr int kPictureSide = 64;
 constexpr int kMaxLessonNameLength = 64;
+// The demo pictures: a small board with a few chalk lines, so the viewer has a real picture to show.
+constexpr int kDemoPictureWidth = 160;
+constexpr int kDemoPictureHeight = 90;
 
 // The cloud's web pages as the program shows them: a title and a link to a second page.
 QByteArray PageHtml(const QString& title, const QString& next) {
@@ -290,13 +293,32 @@ QString CloudSimulator::AddFileFromPath(const QString& account, const QString& p
     return id;
 }
 
+namespace {
+
+// A picture in the given format, padded with zeros to exactly `size` bytes (readers stop at the
+// picture's end), so the demo tree's sizes stay those of the filler.
+QByteArray DemoPicture(const char* format, int size) {
+    QImage image(kDemoPictureWidth, kDemoPictureHeight, QImage::Format_RGB32);
+    image.fill(qRgb(0x2E, 0x4A, 0x3A));
+    for (int y = kDemoPictureHeight / 4; y < kDemoPictureHeight; y += kDemoPictureHeight / 4)
+        for (int x = kDemoPictureWidth / 8; x < kDemoPictureWidth * 7 / 8; ++x) image.setPixel(x, y, qRgb(0xF0, 0xF0, 0xF0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    if (bytes.size() < size) bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+}  // namespace
+
 void CloudSimulator::SeedDemoTree(const QString& account) {
     const QString fixed = AddFolder(account, {}, QStringLiteral("Lesson recordings"), true);
     const QString unit = AddFolder(account, {}, QStringLiteral("Unit 3.1"));
     const QString sub = AddFolder(account, unit, QStringLiteral("Worksheets"));
     const QByteArray filler(1024, 'x');
-    AddFile(account, {}, QStringLiteral("Blackboard.png"), filler);
-    AddFile(account, {}, QStringLiteral("Field trip.jpg"), filler + filler);
+    AddFile(account, {}, QStringLiteral("Blackboard.png"), DemoPicture("PNG", filler.size()));
+    AddFile(account, {}, QStringLiteral("Field trip.jpg"), DemoPicture("JPG", 2 * filler.size()));
     AddFile(account, unit, QStringLiteral("Experiment.mp4"), filler.repeated(8));
     AddFile(account, fixed, QStringLiteral("Monday lesson.mp4"), filler.repeated(16));
     AddFile(account, {}, QStringLiteral("Anthem.mp3"), filler.repeated(4));

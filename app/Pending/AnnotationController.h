@@ -84,6 +84,9 @@ public:
         if (start) {
             if (!m_view) m_view = new AnnotationHeldPicture(m_callback->GrabPlayerImage());
             if (!m_bar) m_bar = MakeBar();
+            // The way out names what runs: the whiteboard or the annotation.
+            if (m_stopButton)
+                m_stopButton->setText(kr::Text(boardType == kWhiteboard ? kTextCloseWhiteboard : kTextStop));
             m_callback->AttachAnnotation(m_view, m_bar, true);
         } else if (m_view) {
             m_callback->AttachAnnotation(m_view, m_bar, false);
@@ -106,7 +109,8 @@ private:
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(8, 8, 8, 8);
         row->addStretch();
-        auto* stopButton = new QPushButton(kr::Text(90540), bar);
+        auto* stopButton = new QPushButton(kr::Text(kTextStop), bar);
+        m_stopButton = stopButton;
         stopButton->setObjectName(QStringLiteral("annotation-stop-btn"));
         stopButton->setProperty("role", QStringLiteral("primary"));
         connect(stopButton, &QPushButton::clicked, this, &AnnotationController::stop);
@@ -114,7 +118,13 @@ private:
         return bar;
     }
 
+    // The box's board types; the texts of the bar's button.
+    static constexpr int kWhiteboard = 2;
+    static constexpr int kTextStop = 90540;
+    static constexpr int kTextCloseWhiteboard = 90541;
+
     ICallback* m_callback = nullptr;
+    QPointer<QPushButton> m_stopButton;
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_bar;
     QPoint m_scaleTopLeft;

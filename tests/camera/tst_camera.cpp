@@ -310,6 +310,7 @@ private slots:
         m_ctrl->View()->ListWidget()->OnListViewItemClicked(view->model()->index(1, 0));
         QVERIFY(m_ctrl->SaveChangesBox());
         QCOMPARE(m_ctrl->SaveChangesBox()->message(), Text(698));
+        QCOMPARE(m_ctrl->SaveChangesBox()->title(), Text(675));
         QVERIFY(Box()->RequestLog().isEmpty());
         if (ok)
             m_ctrl->SaveChangesBox()->accept();
@@ -481,6 +482,7 @@ private slots:
         // The window stays open while it asks.
         QVERIFY(m_ctrl->Widget()->isVisible());
         QCOMPARE(m_ctrl->SaveChangesBox()->message(), Text(698));
+        QCOMPARE(m_ctrl->SaveChangesBox()->title(), Text(675));
         if (storeResult) Box()->RefuseRequest("CameraDevicePositionSet", storeResult, "cannot store");
         if (ok)
             m_ctrl->SaveChangesBox()->accept();

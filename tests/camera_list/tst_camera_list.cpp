@@ -442,6 +442,28 @@ private slots:
         }
     }
 
+    // On the settings page a role badge never takes room from the name: the name keeps the bar,
+    // cut at the right only where the bar ends, with the whole name as the row's tool tip.
+    void settingsNameKeepsTheBar() {
+        const QString name = QStringLiteral("Front of the classroom by the window");
+        QStringList shown;
+        for (int label : {0, 1, 2}) {
+            SettingCameraListModel model;
+            CameraItem camera = Cam("n", 0, label);
+            camera.SetDeviceName(name);
+            Fill(&model, camera);
+            const Painted painted = Paint(0, &model);
+            QString named;
+            for (const QString& t : painted.texts)
+                if (t.startsWith(QStringLiteral("Front"))) named = t;
+            QVERIFY2(named.endsWith(QChar(0x2026)) && name.startsWith(named.chopped(1)), qPrintable(painted.texts.join('|')));
+            shown << named;
+        }
+        QCOMPARE(shown.at(1), shown.at(0));
+        QCOMPARE(shown.at(2), shown.at(0));
+        QVERIFY2(shown.at(0).size() >= 16, qPrintable(shown.at(0)));
+    }
+
     // The chooser's selection mark, blue when selected.
     void selectionMark() {
         SettingCameraListModel model;

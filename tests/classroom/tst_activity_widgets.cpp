@@ -83,6 +83,10 @@ void TestActivityWidgets::voteOpensWithFourOptions() {
     QCOMPARE(vote.OptionCount(), 4);
     QCOMPARE(vote.CountLabel()->text(), QString("4"));
     QVERIFY(vote.ReduceButton()->isEnabled() && vote.PlusButton()->isEnabled());
+    // The theme's one stepper.
+    for (QPushButton* b : {vote.ReduceButton(), vote.PlusButton()})
+        QCOMPARE(b->property("role").toString(), QStringLiteral("stepper"));
+    QCOMPARE(vote.ReduceButton()->text() + vote.PlusButton()->text(), QStringLiteral("-+"));
     QVERIFY(vote.MultipleRow()->isHidden());
     QCOMPARE(Entries(vote.LowerBound()), (QStringList{"#1062", "#1061", "#1061", "#1061", "#1061"}));
     QCOMPARE(vote.LowerBound()->currentIndex(), 0);

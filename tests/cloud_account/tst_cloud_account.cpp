@@ -2,6 +2,9 @@
 // simulated cloud, the school chooser, the forced password change, the hand-over of the account to
 // a simulated box, the account's open lessons and what is kept on disk.
 #include <QtTest>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -31,6 +34,9 @@
 #include "OLCRLoginWidget.h"
 #include "OLCRLoginWidgetController.h"
 #include "OLCRSchoolChooseWidget.h"
+#include "OLCRSchoolItemDelegate.h"
+#include "OLCRSchoolItemModel.h"
+#include "../camera_list/PaintRecorder.h"
 #include "OLCRSchoolChooseWidgetController.h"
 #include "OLCRSchoolItemModel.h"
 #include "OVManager.h"
@@ -125,6 +131,7 @@ private slots:
     void onlineLogin();
     void schoolChooser();
     void chooserListRefills();
+    void chooserKeepsLongSchoolNames();
     void mustChangePassword_data();
     void mustChangePassword();
     void loginErrorClosesChooser();
@@ -568,6 +575,45 @@ void TestCloudAccount::chooserListRefills() {
     chooser.SetAccounts({one});
     QCOMPARE(dialog->ResetCount(), resets + 2);
     QCOMPARE(dialog->SchoolList()->model()->rowCount(), 1);
+}
+
+void TestCloudAccount::chooserKeepsLongSchoolNames() {
+    // Two schools that share a long start: each card shows it on two lines, and its tool tip is whole.
+    const QString start = QStringLiteral("Riverside Secondary School and Sixth Form College of the ");
+    QList<EduUserModel> accounts;
+    for (const QString& end : {QStringLiteral("Valley"), QStringLiteral("Hills")}) {
+        EduUserModel user;
+        user.SetId(end);
+        user.SetOrg(start + end);
+        user.SetUserName(QStringLiteral("m.keller"));
+        accounts << user;
+    }
+    OLCRSchoolChooseWidgetController chooser(nullptr, nullptr);
+    chooser.SetAccounts(accounts);
+    chooser.Show();
+    OLCRSchoolChooseWidget* dialog = chooser.Dialog();
+    QListView* list = dialog->SchoolList();
+    QTRY_VERIFY(list->visualRect(list->model()->index(1, 0)).isValid());
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), list->itemDelegate()->sizeHint(option, index));
+        option.font = list->font();
+        TextRecorder recorder;
+        {
+            QPainter painter(&recorder);
+            list->itemDelegate()->paint(&painter, option, index);
+        }
+        const QStringList texts = recorder.Texts();
+        QVERIFY2(texts.size() == 3, qPrintable(texts.join('|')));
+        QCOMPARE(QString(texts.at(0) + QLatin1Char(' ') + texts.at(1)), accounts.at(row).GetOrg());
+        QVERIFY(texts.at(2).endsWith(QStringLiteral("m.keller")));
+        const QRect card = list->visualRect(index);
+        QHelpEvent help(QEvent::ToolTip, card.center(), list->viewport()->mapToGlobal(card.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), accounts.at(row).GetOrg());
+    }
+    QToolTip::hideText();
 }
 
 void TestCloudAccount::mustChangePassword_data() {

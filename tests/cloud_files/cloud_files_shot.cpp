@@ -13,6 +13,7 @@
 #include "CloudStorageModel.h"
 #include "CloudStorageWidgetController.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "PhotoDetailsWidgetController.h"
 
 using namespace cloudfiles;
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     return RunShotTool(argc, argv, 11, [](CloudFilesWorld& world, const QString& folder) {
         // The program's windows carry the theme; so do the pages shown here on their own.
         qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
-        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(QColor(230, 120, 40)));
+        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(KRTheme::Color("warning")));
         bool ok = true;
         {
             CloudStorageWidgetController files(0);

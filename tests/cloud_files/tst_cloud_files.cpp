@@ -2,6 +2,7 @@
 // changes, uploads through the box, opening and saving, downloads to the box and casting.
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListView>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "BaseWidget.h"
 #include "BoxCloudFiles.h"
 #include "KRContainer.h"
 #include "CloudFileTransfers.h"
@@ -368,6 +370,18 @@ void TestCloudFiles::mediaOpensTheViewer() {
     QStringList shown;
     for (const CloudFileItem& item : c->Viewer()->CloudData()) shown << item.GetName();
     QCOMPARE(shown, (QStringList{"1.png", "3.png", "4.png"}));
+    // A window of ours with the file's name for its title, whatever the desktop draws.
+    auto* window = qobject_cast<BaseWidget*>(c->Viewer()->Widget());
+    QVERIFY(window);
+    // A window of the cloud page's own window, which is modal in the program: one of its own
+    // would take no click.
+    QVERIFY(window->isWindow());
+    QVERIFY(window->parentWidget());
+    QCOMPARE(window->parentWidget()->window(), c->Page()->window());
+    QCOMPARE(window->HeadView()->findChild<QLabel*>(QStringLiteral("head-title"))->text(), QStringLiteral("3.png"));
+    c->Viewer()->ShowNext();
+    QCOMPARE(window->windowTitle(), QStringLiteral("4.png"));
+    c->Viewer()->ShowPrevious();
     // The actions take the theme's roles: deleting is the one in red, none is the page's primary.
     const QList<QPair<QString, QString>> roles{{"download-btn", "secondary"},
                                                {"cast-btn", "secondary"},
@@ -390,6 +404,9 @@ void TestCloudFiles::mediaOpensTheViewer() {
     c->Viewer()->Button("send-btn")->click();
     QCOMPARE(send.count(), 1);
     QCOMPARE(send.first().at(0).value<QList<PhotoModel>>().first().GetFileName(), QStringLiteral("3.png"));
+    // Its title bar's close button closes it.
+    window->HeadView()->findChild<QPushButton*>(QStringLiteral("head-close-btn"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!c->Viewer(), kWaitMs);
 }
 
 void TestCloudFiles::documentSavedWhole() {

@@ -2,6 +2,7 @@
 // folder rules, every fault, and a request log without secrets.
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -177,6 +178,11 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
     const QJsonObject usage = link.Call("GET", QStringLiteral("/files/usage")).data.toObject();
     QCOMPARE(usage.value(QStringLiteral("used")).toDouble(), double((1 + 2 + 8 + 16 + 4 + 2 + 1 + 1) * 1024));
     QVERIFY(usage.value(QStringLiteral("total")).toDouble() > usage.value(QStringLiteral("used")).toDouble());
+    // The demo pictures are pictures a viewer can show.
+    for (const QString& name : {QStringLiteral("Blackboard.png"), QStringLiteral("Field trip.jpg")}) {
+        const QByteArray bytes = m_cloud->Contents(kAccount, m_cloud->FindChild(kAccount, {}, name));
+        QVERIFY2(!QImage::fromData(bytes).isNull(), qPrintable(name));
+    }
 }
 
 void TestCloudSim::folderCannotMoveIntoItself() {

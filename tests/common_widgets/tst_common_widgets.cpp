@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QDirIterator>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QPointer>
 #include <QPushButton>
@@ -18,7 +19,9 @@
 
 #include "BaseValidator.h"
 #include "BaseWidget.h"
+#include "ClassSegmentWidget.h"
 #include "ClippedText.h"
+#include "ElidedLines.h"
 #include "CommonTool.h"
 #include "CustomMenuPopupWidget.h"
 #include "KRInput.h"
@@ -92,6 +95,10 @@ private slots:
     void messageBoxRejectPaths_data();
     void messageBoxRejectPaths();
     void messageBoxActionAndCustomRoles();
+    void messageBoxButtonRule_data();
+    void messageBoxButtonRule();
+    void messageBoxDestructive();
+    void logoutDialogButtons();
     void messageBoxTextInput();
     void messageBoxExec();
     void toastWithoutWidget();
@@ -113,6 +120,12 @@ private slots:
     void areaSheetsUseTheme();
     void clippedTextFound_data();
     void clippedTextFound();
+    void elidedIntoSameness_data();
+    void elidedIntoSameness();
+    void classSegmentTellsClassesApart_data();
+    void classSegmentTellsClassesApart();
+    void elidedLines_data();
+    void elidedLines();
     void localizationIdsMode();
     void localizationTable();
     void classTitle_data();
@@ -244,6 +257,121 @@ void TestCommonWidgets::messageBoxActionAndCustomRoles()
     QVERIFY(box.isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(rejected.count(), 1);
+}
+
+namespace {
+// The box's buttons from left to right as they are laid out.
+QList<QPushButton*> ButtonsLeftToRight(const KRMessageBox& box)
+{
+    QList<QPushButton*> list;
+    for (QAbstractButton* b : box.buttons())
+        list << static_cast<QPushButton*>(b);
+    std::sort(list.begin(), list.end(), [&box](QPushButton* a, QPushButton* b) {
+        return a->mapTo(&box, QPoint()).x() < b->mapTo(&box, QPoint()).x();
+    });
+    return list;
+}
+
+QStringList TextsWithLook(const KRMessageBox& box, const QString& look)
+{
+    QStringList texts;
+    for (QAbstractButton* b : box.buttons()) {
+        if (b->property("role").toString() == look)
+            texts << b->text();
+    }
+    return texts;
+}
+}
+
+void TestCommonWidgets::messageBoxButtonRule_data()
+{
+    // Buttons as "text=role" in the order the caller adds them; the confirming button ends up on
+    // the right and is the box's one primary, whatever that order.
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("rightmost");
+    QTest::addColumn<QString>("leftmost");
+    QTest::addColumn<QString>("primary");
+    const QString accept = QString::number(QMessageBox::AcceptRole);
+    const QString reject = QString::number(QMessageBox::RejectRole);
+    const QString apply = QString::number(QMessageBox::ApplyRole);
+    const QString action = QString::number(QMessageBox::ActionRole);
+    QTest::newRow("accept, then reject") << QStringList{"Start=" + accept, "Cancel=" + reject} << "Start" << "Cancel"
+                                         << "Start";
+    QTest::newRow("reject, then accept") << QStringList{"Cancel=" + reject, "Start=" + accept} << "Start" << "Cancel"
+                                         << "Start";
+    QTest::newRow("action OK with cancel") << QStringList{"OK=" + action, "Cancel=" + reject} << "OK" << "Cancel"
+                                           << "OK";
+    QTest::newRow("two rejects keep their order")
+        << QStringList{"Join=" + accept, "Decline=" + reject, "Later=" + reject} << "Join" << "Decline" << "Join";
+    QTest::newRow("a later confirming button takes the primary")
+        << QStringList{"Log out=" + accept, "OK=" + apply} << "OK" << "Log out" << "OK";
+    QTest::newRow("standard OK and Cancel") << QStringList{"std-ok-cancel"} << "<ok>" << "<cancel>" << "<ok>";
+}
+
+void TestCommonWidgets::messageBoxButtonRule()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QString, rightmost);
+    QFETCH(QString, leftmost);
+    QFETCH(QString, primary);
+    const bool standard = added == QStringList{"std-ok-cancel"};
+    KRMessageBox box(KRMessageBox::TYPE_MESSAGE,
+                     standard ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::StandardButtons(QMessageBox::NoButton));
+    box.setMessage(QStringLiteral("message"));
+    if (standard) {
+        const QString ok = box.button(QMessageBox::Ok)->text();
+        const QString cancel = box.button(QMessageBox::Cancel)->text();
+        for (QString* text : {&rightmost, &leftmost, &primary})
+            *text = *text == QLatin1String("<ok>") ? ok : cancel;
+    } else {
+        for (const QString& entry : added)
+            box.addButton(entry.section('=', 0, 0), QMessageBox::ButtonRole(entry.section('=', 1).toInt()));
+    }
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QList<QPushButton*> row = ButtonsLeftToRight(box);
+    QCOMPARE(row.size(), standard ? 2 : added.size());
+    QCOMPARE(row.last()->text(), rightmost);
+    QCOMPARE(row.first()->text(), leftmost);
+    QCOMPARE(TextsWithLook(box, QStringLiteral("primary")), QStringList{primary});
+    for (QPushButton* b : row) {
+        if (b->text() != primary)
+            QCOMPARE(b->property("role").toString(), QStringLiteral("secondary"));
+    }
+}
+
+void TestCommonWidgets::messageBoxDestructive()
+{
+    KRMessageBox box(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setMessage(QStringLiteral("Delete all?"));
+    box.setDestructive();
+    // A button the box does not have is ignored.
+    box.setDestructive(QMessageBox::Save);
+    QSignalSpy accepted(&box, &KRMessageBox::accepted);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPushButton* ok = box.button(QMessageBox::Ok);
+    QCOMPARE(ok->property("role").toString(), QStringLiteral("destructive"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->property("role").toString(), QStringLiteral("secondary"));
+    QVERIFY(TextsWithLook(box, QStringLiteral("primary")).isEmpty());
+    QCOMPARE(ButtonsLeftToRight(box).last(), ok);
+    // Still the accepting button, and still the default one.
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TestCommonWidgets::logoutDialogButtons()
+{
+    LogoutDlg dialog;
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QList<QPushButton*> row = ButtonsLeftToRight(dialog);
+    QCOMPARE(row.size(), 2);
+    QCOMPARE(TextsWithLook(dialog, QStringLiteral("primary")), QStringList{row.last()->text()});
+    QSignalSpy finished(&dialog, &KRMessageBox::finished);
+    QTest::mouseClick(row.last(), Qt::LeftButton);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(LogoutDlg::Logout));
 }
 
 void TestCommonWidgets::messageBoxTextInput()
@@ -645,6 +773,196 @@ void TestCommonWidgets::clippedTextFound()
     QCOMPARE(!found.isEmpty(), clipped);
     if (clipped)
         QVERIFY2(found.first().contains(text), qPrintable(found.join('\n')));
+}
+
+void TestCommonWidgets::elidedIntoSameness_data()
+{
+    // Two texts side by side (one parent), apart (two parents), as rows of one list (one name in
+    // two row widgets), or one text alone; each wide enough to fit, so only elision can fail.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("otherText");
+    QTest::addColumn<QString>("otherToolTip");
+    QTest::addColumn<bool>("markedElided");
+    QTest::addColumn<bool>("found");
+    const QString tabA = QStringLiteral("Grade 7 Class of Ms Lane 1");
+    const QString tabB = QStringLiteral("Grade 7 Class of Ms Lane 2");
+    const QString cut = QStringLiteral("Grade 7 Cla\u2026");
+    QTest::newRow("tabs elided alike") << "button" << "same" << cut << tabA << cut << tabB << false << true;
+    QTest::newRow("labels elided alike") << "label" << "same" << cut << tabA << cut << tabB << false << true;
+    QTest::newRow("rows of a list elided alike") << "label" << "rows" << cut << tabA << cut << tabB << false << true;
+    QTest::newRow("elided alike, far apart") << "label" << "apart" << cut << tabA << cut << tabB << false << false;
+    QTest::newRow("one name shown twice") << "button" << "same" << cut << tabA << cut << tabA << false << false;
+    QTest::newRow("middle elision tells apart")
+        << "button" << "same" << QStringLiteral("Grade 7 Cl\u2026Ms Lane 1") << tabA
+        << QStringLiteral("Grade 7 Cl\u2026Ms Lane 2") << tabB << false << false;
+    QTest::newRow("elided one beside a plain one")
+        << "button" << "same" << cut << tabA << cut << QString() << false << true;
+    QTest::newRow("marked elided, no full text")
+        << "label" << "same" << cut << QString() << cut << QString() << true << true;
+    QTest::newRow("own ellipsis, not elided")
+        << "button" << "same" << QStringLiteral("Connecting to the box\u2026") << QString()
+        << QStringLiteral("Connecting to the box\u2026") << QString() << false << false;
+    QTest::newRow("elided to 11 characters")
+        << "label" << "single" << QStringLiteral("Front of c\u2026") << QStringLiteral("Front of classroom")
+        << QString() << QString() << false << true;
+    QTest::newRow("elided to 12 characters")
+        << "label" << "single" << QStringLiteral("Front of cl\u2026") << QStringLiteral("Front of classroom")
+        << QString() << QString() << false << false;
+    QTest::newRow("middle elided short, dots")
+        << "button" << "single" << QStringLiteral("Art...group") << QStringLiteral("Art and music, whole year group")
+        << QString() << QString() << false << true;
+    QTest::newRow("middle elided long, dots")
+        << "label" << "single" << QStringLiteral("Art and music...hole year group")
+        << QStringLiteral("Art and music, whole year group") << QString() << QString() << false << false;
+    QTest::newRow("marked elided, short") << "button" << "single" << QStringLiteral("Front\u2026") << QString()
+                                          << QString() << QString() << true << true;
+    QTest::newRow("short text of its own") << "label" << "single" << QStringLiteral("Loading\u2026") << QString()
+                                           << QString() << QString() << false << false;
+}
+
+void TestCommonWidgets::elidedIntoSameness()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, otherText);
+    QFETCH(QString, otherToolTip);
+    QFETCH(bool, markedElided);
+    QFETCH(bool, found);
+    QWidget window;
+    window.resize(900, 200);
+    auto* list = new QWidget(&window);
+    list->setGeometry(0, 0, 900, 200);
+    auto make = [&](const QString& shown, const QString& tip, int x) {
+        QWidget* parent = list;
+        if (place != QLatin1String("same")) {
+            parent = new QWidget(list);
+            parent->setGeometry(x, 0, 440, 100);
+        }
+        QWidget* widget = nullptr;
+        if (kind == QLatin1String("button"))
+            widget = new QPushButton(shown, parent);
+        else
+            widget = new QLabel(shown, parent);
+        if (place == QLatin1String("rows"))
+            widget->setObjectName(QStringLiteral("row-name"));
+        widget->setToolTip(tip);
+        widget->setProperty("elided", markedElided);
+        widget->setGeometry(place == QLatin1String("same") ? x : 0, 0, 420, 40);
+    };
+    make(text, toolTip, 0);
+    if (place != QLatin1String("single"))
+        make(otherText, otherToolTip, 450);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList lines = ClippedText::Find(&window);
+    QCOMPARE(!lines.isEmpty(), found);
+    if (found)
+        QVERIFY2(lines.first().contains(text) && !lines.first().contains(QLatin1String("needs")), qPrintable(lines.join('\n')));
+}
+
+void TestCommonWidgets::classSegmentTellsClassesApart_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("short names whole")
+        << QStringList{QStringLiteral("7A (0/0)"), QStringLiteral("7B (2/3)")} << false;
+    QTest::newRow("names as wide as they ask")
+        << QStringList{QStringLiteral("Grade 7 Class A (12/30)"), QStringLiteral("Grade 7 Class B (0/28)")} << false;
+    QTest::newRow("long names sharing a prefix")
+        << QStringList{QStringLiteral("Grade 7 Class of the natural science stream, east wing 1 (3/5)"),
+                       QStringLiteral("Grade 7 Class of the natural science stream, east wing 2 (4/6)")}
+        << true;
+}
+
+void TestCommonWidgets::classSegmentTellsClassesApart()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, elided);
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* segment = new ClassSegmentWidget(&window);
+    segment->setFixedHeight(30);
+    row->addWidget(segment);
+    row->addStretch();
+    for (int i = 0; i < names.size(); ++i)
+        segment->SetButtonText(names[i], i);
+    window.resize(800, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<QPushButton*> buttons = segment->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), names.size());
+    QStringList shown;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = buttons[i];
+        QTRY_VERIFY2(button->width() >= 100, qPrintable(QString::number(button->width())));
+        shown << button->text();
+        if (elided) {
+            // Cut in the middle: the start and the class's own end both stay, the name is the tool tip.
+            QVERIFY2(button->text().contains(QChar(0x2026)), qPrintable(button->text()));
+            QVERIFY(button->text().startsWith(QStringLiteral("Grade")));
+            QVERIFY2(button->text().endsWith(names[i].right(7)), qPrintable(button->text()));
+            QCOMPARE(button->toolTip(), names[i]);
+        } else {
+            QCOMPARE(button->text(), names[i]);
+            QVERIFY(button->toolTip().isEmpty());
+        }
+    }
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), names.size());
+    VERIFY_NO_CLIPPED_TEXT(&window);
+    // Checking a tab says which class it is.
+    QSignalSpy clicked(segment, &ClassSegmentWidget::onButtonClicked);
+    buttons.last()->click();
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().toInt(), names.size() - 1);
+    QCOMPARE(segment->SelectedIndex(), names.size() - 1);
+}
+
+void TestCommonWidgets::elidedLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("cut");
+    const QString school = QStringLiteral("Riverside Secondary School and Sixth Form College of the Valley");
+    QTest::newRow("fits one line") << QStringLiteral("Lakeside Academy") << 2 << 1 << false;
+    QTest::newRow("wraps whole") << QStringLiteral("Riverside Secondary School and Sixth Form") << 2 << 2 << false;
+    QTest::newRow("cut at the end of line two") << school + QStringLiteral(", east and west wings") << 2 << 2 << true;
+    QTest::newRow("one line allowed") << school << 1 << 1 << true;
+    QTest::newRow("one word longer than a line")
+        << QStringLiteral("Riversidesecondaryschoolandsixthformcollegeofthevalleyandthehillsbeyondtheriverside") << 2 << 2
+        << true;
+}
+
+void TestCommonWidgets::elidedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLines);
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
+    QFont font;
+    font.setPixelSize(12);
+    const int width = 200;
+    const QString shown = ElidedLines(text, font, width, maxLines);
+    const QStringList parts = shown.split(QLatin1Char('\n'));
+    QCOMPARE(parts.size(), lines);
+    const QFontMetrics metrics(font);
+    for (const QString& part : parts)
+        QVERIFY2(metrics.horizontalAdvance(part) <= width, qPrintable(part));
+    QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
+    // Read in order, the lines are the text's own start; only its end is ever cut.
+    QString joined = parts.join(QString());
+    joined.remove(QChar(0x2026));
+    QString plain = text;
+    plain.remove(QLatin1Char(' '));
+    joined.remove(QLatin1Char(' '));
+    QVERIFY2(plain.startsWith(joined), qPrintable(shown));
+    if (!cut)
+        QCOMPARE(joined, plain);
 }
 
 void TestCommonWidgets::localizationIdsMode()

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "BoxClassroom.h"
 #include "BoxCourses.h"
@@ -33,10 +34,12 @@
 #include "OLCRApplyCourseConfirmWidget.h"
 #include "OLCRApplyCourseWidget.h"
 #include "OLCRApplyCourseWidgetController.h"
+#include "OLCRClassItemDelegate.h"
 #include "OLCRClassItemModel.h"
 #include "OLCRCourseWidget.h"
 #include "OLCRCourseWidgetController.h"
 #include "OVManager.h"
+#include "PageScrim.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
 #include "TestNet.h"
@@ -154,6 +157,7 @@ private slots:
     void applyButtonState_data();
     void applyButtonState();
     void classListOrderAndSelection();
+    void classChipsTellClassesApart();
     void noClassSendsEmptyId();
     void confirmation_data();
     void confirmation();
@@ -315,9 +319,10 @@ void TestCoursePages::cardElisions_data() {
     QTest::addColumn<int>("width");
     QTest::newRow("class title") << 0 << "course-title" << CourseItemWidget::kClassTitleWidth;
     QTest::newRow("class description") << 0 << "course-description" << CourseItemWidget::kClassDescriptionWidth;
-    QTest::newRow("lesson title") << 4 << "course-title" << CourseItemWidget::kLessonTitleWidth;
-    QTest::newRow("lesson subtitle") << 4 << "course-subtitle" << CourseItemWidget::kLessonTextWidth;
-    QTest::newRow("lesson description") << 4 << "course-description" << CourseItemWidget::kLessonTextWidth;
+    // -1: a lesson's names take what the card's right column leaves.
+    QTest::newRow("lesson title") << 4 << "course-title" << -1;
+    QTest::newRow("lesson subtitle") << 4 << "course-subtitle" << -1;
+    QTest::newRow("lesson description") << 4 << "course-description" << -1;
 }
 
 void TestCoursePages::cardElisions() {
@@ -344,6 +349,13 @@ void TestCoursePages::cardElisions() {
     }
     auto* shown = card.findChild<QLabel*>(label);
     QVERIFY(shown);
+    if (width < 0) {
+        width = card.LessonTextWidth();
+        // More than the fixed room the names once had, and the card still holds it all.
+        QVERIFY2(width > 190, qPrintable(QString::number(width)));
+        const int right = qMax(card.TimeLabel()->sizeHint().width(), card.EnterButton()->sizeHint().width());
+        QVERIFY(15 + 40 + 5 + width + 5 + 5 + right + 15 <= card.width());
+    }
     const QString expected = QFontMetrics(shown->font()).elidedText(whole, Qt::ElideRight, width);
     QVERIFY(expected != whole);
     QCOMPARE(shown->text(), expected);
@@ -373,10 +385,16 @@ void TestCoursePages::lessonCardTeachers() {
     OLCRLessonDetail lesson = Lesson("l-2", "Waves", teacher, lessonType);
     lesson.SetClassId(classId);
     card.SetItemData(lesson);
-    QCOMPARE(card.DescriptionLabel()->text(), Elided(card.DescriptionLabel(), description, CourseItemWidget::kLessonTextWidth));
+    QCOMPARE(card.DescriptionLabel()->text(), Elided(card.DescriptionLabel(), description, card.LessonTextWidth()));
     QCOMPARE(card.DescriptionLabel()->toolTip().isEmpty() ? card.DescriptionLabel()->text() : card.DescriptionLabel()->toolTip(),
              description);
     QVERIFY(!card.DescriptionLabel()->wordWrap());
+    // The date above the time and duration; no wrap can leave the time alone on a line.
+    QVERIFY(!card.TimeLabel()->wordWrap());
+    const QStringList time = card.TimeLabel()->text().split(QLatin1Char('\n'));
+    QCOMPARE(time.size(), 2);
+    QCOMPARE(time.at(0), lesson.GetLessonStartTimeWithFormat(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(time.at(1), lesson.GetLessonStartTimeWithFormat(QStringLiteral("HH:mm")) + QLatin1Char(' ') + lesson.GetLessonDuration());
     QCOMPARE(card.EnterButton()->text(), button);
     QCOMPARE(card.IconLabel()->property("bLocal").toBool(), local);
     QCOMPARE(card.IconLabel()->text(), QString(local ? "#1424" : "#1425"));
@@ -652,10 +670,13 @@ void TestCoursePages::tabsReloadOnlineOnly() {
 
 void TestCoursePages::containerTitlesAndPages() {
     Manager()->SetClassModelSyncData({ClassModel("c1", "Art")});
+    m_host.show();
     CourseContainerWidgetController container(&m_host, nullptr);
     container.Show();
     CourseContainerWidget* dialog = container.Dialog();
     QVERIFY(dialog->isVisible());
+    // The page under the dialog is shaded while it shows.
+    QVERIFY(PageScrim::CoverOn(&m_host));
     QCOMPARE(dialog->Body()->size(), QSize(408, 380));
     QCOMPARE(dialog->title(), QStringLiteral("#1020"));
     QCOMPARE(dialog->Body()->CurrentWidget(), container.CourseTabController()->Widget());
@@ -689,6 +710,9 @@ void TestCoursePages::containerTitlesAndPages() {
     QCOMPARE(dialog->title(), QStringLiteral("#1020"));
     QCOMPARE(dialog->Body()->CurrentWidget(), container.CourseTabController()->Widget());
     QVERIFY(dialog->isVisible());
+    dialog->close();
+    QTRY_VERIFY(!PageScrim::CoverOn(&m_host));
+    m_host.hide();
 }
 
 void TestCoursePages::createWithoutClassesToasts() {
@@ -791,6 +815,46 @@ void TestCoursePages::classListOrderAndSelection() {
     QVERIFY(!model->CurrentIndex().isValid());
     QVERIFY(!model->index(1, 0).data(OLCRClassItemModel::kSelectedRole).toBool());
     QVERIFY(apply.Page()->SelectedClass().GetClassId().isEmpty());
+}
+
+void TestCoursePages::classChipsTellClassesApart() {
+    // A short name, and two long ones that share their start.
+    const QString stream = QStringLiteral("Grade 2 of the natural science stream, east wing ");
+    m_courses->SetOwnClasses(QJsonArray{
+        QJsonObject{{"ClassId", "5"}, {"GradeId", "2"}, {"GradeName", "G2 "}, {"ClassName", "C5"}},
+        QJsonObject{{"ClassId", "11"}, {"GradeId", "2"}, {"GradeName", stream}, {"ClassName", "Class 11"}},
+        QJsonObject{{"ClassId", "12"}, {"GradeId", "2"}, {"GradeName", stream}, {"ClassName", "Class 12"}}});
+    OLCRApplyCourseWidgetController apply(&m_host, nullptr);
+    apply.Page()->resize(700, 400);
+    apply.Show();
+    OLCRClassItemModel* model = apply.Page()->ClassModel();
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 3, kWaitMs);
+    QListView* list = apply.Page()->ClassList();
+    QTRY_VERIFY(list->visualRect(model->index(2, 0)).isValid());
+    QHash<QString, QModelIndex> byId;
+    for (int i = 0; i < model->rowCount(); ++i)
+        byId.insert(model->index(i, 0).data(OLCRClassItemModel::kClassRole).value<OLCRClass>().GetClassId(), model->index(i, 0));
+    // The short name keeps the card's least width and shows whole; the long ones reach the bound.
+    const QRect shortCard = list->visualRect(byId.value("5"));
+    QCOMPARE(shortCard.width(), int(OLCRClassItemDelegate::kItemWidth));
+    QVERIFY(!OLCRClassItemDelegate::TextCut(list->font(), byId.value("5")));
+    for (const QString& id : {QStringLiteral("11"), QStringLiteral("12")}) {
+        const QRect card = list->visualRect(byId.value(id));
+        QCOMPARE(card.width(), int(OLCRClassItemDelegate::kMaxItemWidth));
+        // Cards flow into rows within the list, none over another.
+        QVERIFY(card.right() < list->viewport()->width());
+        QVERIFY(!card.intersects(shortCard));
+        QVERIFY(OLCRClassItemDelegate::TextCut(list->font(), byId.value(id)));
+        // The whole name is the tool tip of a cut card.
+        QHelpEvent help(QEvent::ToolTip, card.center(), list->viewport()->mapToGlobal(card.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        const QString whole = OLCRClassItemDelegate::ClassText(byId.value(id));
+        QVERIFY2(whole.startsWith(stream) && whole.contains(QStringLiteral("Class ") + id),
+                 qPrintable(whole));
+        QTRY_COMPARE(QToolTip::text(), whole);
+    }
+    QVERIFY(!list->visualRect(byId.value("11")).intersects(list->visualRect(byId.value("12"))));
+    QToolTip::hideText();
 }
 
 void TestCoursePages::noClassSendsEmptyId() {

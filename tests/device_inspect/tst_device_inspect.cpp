@@ -472,7 +472,7 @@ private slots:
         QCOMPARE(first->IconPath(), QString(":/icon_upload_0078FF.png"));
         QVERIFY(!first->icon().isNull());
         QCOMPARE(chart->FirstBitrateLegend()->Buttons().at(1)->objectName(), QString("bitrate-download-btn"));
-        QCOMPARE(chart->FirstBitrateLegend()->Buttons().at(1)->IconPath(), QString(":/icon_download_00C853.png"));
+        QCOMPARE(chart->FirstBitrateLegend()->Buttons().at(1)->IconPath(), QString(":/icon_download_2CC55E.png"));
 
         DeviceInspectWidget dialog;
         dialog.StartInspect();

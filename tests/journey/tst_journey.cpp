@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "BookMarkEditWidget.h"
 #include "BottomMenuWidget.h"
 #include "CameraPosWidget.h"
 #include "CameraSettingsWidget.h"
@@ -50,6 +51,7 @@
 #include "KRFormItem.h"
 #include "KRInput.h"
 #include "KRMessageBox.h"
+#include "PageScrim.h"
 #include "PersonalSettingsWidget.h"
 #include "PinCodeKeyboard.h"
 #include "QuestionHistogramWidget.h"
@@ -59,6 +61,8 @@
 #include "SettingsMenu.h"
 #include "SettingsMenuController.h"
 #include "ShellFixture.h"
+#include "SourceBaseListView.h"
+#include "SourceBookMarkWidget.h"
 #include "SimProcess.h"
 #include "TestNet.h"
 #include "UiDriver.h"
@@ -76,9 +80,12 @@ const QString kBoxName = QStringLiteral("Room 101");
 const QString kBoxId = QStringLiteral("HW-JOURNEY");
 const QString kPin = QStringLiteral("1234");
 const QString kTeacher = QStringLiteral("teacher");
+// A picture of the simulated cloud's demo files.
+const QString kPicture = QStringLiteral("Blackboard.png");
 const QString kCameraUser = QStringLiteral("teacher");
 constexpr int kCameraSurface = 6;
 constexpr int kTextLocalCourses = 1423;
+constexpr int kTextCloseWhiteboard = 90541;
 constexpr int kSingleChoice = 1;
 constexpr int kRandomPick = 5;
 
@@ -132,6 +139,7 @@ private slots:
 
     void boxListAndPin();
     void livePicture();
+    void bookmark();
     void settingsEveryPage();
     void settingsRenameKept();
     void classAsCloudTeacher();
@@ -146,6 +154,7 @@ private slots:
     void screenshotSaved();
     void shareToGroups();
     void annotate();
+    void whiteboard();
     void webWindow();
     void leaveTheBox();
     void closing();
@@ -380,6 +389,41 @@ void TestJourney::livePicture() {
     ExpectLivePicture();
 }
 
+// More, then Bookmarks: a bookmark added in its dialog (the page shaded under it) is on the
+// page; a click shows it on the box; Close leaves the page.
+void TestJourney::bookmark() {
+    const QString name = QStringLiteral("Maths site");
+    const QString address = testnet::LoopbackUrl(QStringLiteral("http"), 0, QStringLiteral("/maths"));
+    ChooseMore("bookmark-btn");
+    DAY_WAIT(ui::Visible<SourceBookMarkWidget>(), kWaitMs);
+    SourceBookMarkWidget* page = ui::Visible<SourceBookMarkWidget>();
+    ui::Click(page->AddButton());
+    DAY_WAIT(page->EditDialog() && page->EditDialog()->isVisible(), kWaitMs);
+    BookMarkEditWidget* dialog = page->EditDialog();
+    QVERIFY(PageScrim::CoverOn(page->window()));
+    ui::Type(dialog->InputWithTag(BookMarkEditWidget::TagName)->lineEdit(), name);
+    QLineEdit* url = dialog->InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit();
+    url->clear();
+    ui::Type(url, address);
+    ui::Click(dialog->button(QMessageBox::Ok));
+    auto added = [&] {
+        for (const QJsonObject& r : m_box->Requests(QStringLiteral("RemoteBookMarkOperate"), m_mark))
+            if (r.value("OperaFlag").toInt() == 1 && r.value("Item").toObject().value("Name").toString() == name)
+                return true;
+        return false;
+    };
+    DAY_WAIT(added(), kWaitMs);
+    DAY_WAIT(!page->EditDialog() && !PageScrim::CoverOn(page->window()), kWaitMs);
+    SourceBaseListView* list = page->ListView();
+    DAY_WAIT(list->model()->rowCount() == 1, kWaitMs);
+    ui::Click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
+    DAY_WAIT(!m_box->Requests(QStringLiteral("DiskFileCast"), m_mark).isEmpty(), kWaitMs);
+    QCOMPARE(m_box->Requests(QStringLiteral("DiskFileCast"), m_mark).first().value("Path").toString(), address);
+    ui::Click(page->CloseButton());
+    DAY_WAIT(!ui::Visible<SourceBookMarkWidget>(), kWaitMs);
+    ExpectLivePicture();
+}
+
 // Every page of the settings window opens; the live picture comes back after the window closes.
 void TestJourney::settingsEveryPage() {
     ChooseMore("setting-btn");
@@ -578,6 +622,28 @@ void TestJourney::cloudSpace() {
     ui::ClickLater(files->viewport(), files->visualRect(file).center());
     DAY_WAIT(save.Acted(), kWaitMs);
     DAY_WAIT(QFileInfo(target).size() > 0, kLongWaitMs);
+
+    // A picture opens in the viewer over the cloud window: the picture itself, then the next one,
+    // then the viewer's own close button.
+    QModelIndex picture;
+    for (int row = 0; row < files->model()->rowCount() && !picture.isValid(); ++row) {
+        const QModelIndex index = files->model()->index(row, 0);
+        if (index.data(CloudStorageModel::kRecordRole).value<CloudFileItem>().GetName() == kPicture) picture = index;
+    }
+    QVERIFY2(picture.isValid(), "no picture in the cloud space");
+    files->scrollTo(picture);
+    ui::Click(files->viewport(), files->visualRect(picture).center());
+    DAY_WAIT(ui::Visible<QLabel>(QStringLiteral("picture-label")), kWaitMs);
+    QLabel* shown = ui::Visible<QLabel>(QStringLiteral("picture-label"));
+    QWidget* viewer = shown->window();
+    QCOMPARE(viewer->windowTitle(), kPicture);
+    // The picture, not the square icon shown until it arrives.
+    DAY_WAIT(shown->pixmap() && !shown->pixmap()->isNull() && shown->pixmap()->width() != shown->pixmap()->height(),
+             kWaitMs);
+    ui::Click(viewer->findChild<QPushButton*>(QStringLiteral("next-btn")));
+    DAY_WAIT(viewer->windowTitle() != kPicture, kWaitMs);
+    ui::Click(viewer->findChild<QPushButton*>(QStringLiteral("head-close-btn")));
+    DAY_WAIT(!ui::Visible<QLabel>(QStringLiteral("picture-label")), kWaitMs);
     files->window()->close();
     DAY_WAIT(!ui::Visible<QListView>(QStringLiteral("storage-list")), kWaitMs);
     if (QWidget* panel = ui::Visible<QPushButton>(QStringLiteral("finish-class-btn")))
@@ -694,6 +760,23 @@ void TestJourney::annotate() {
     QCOMPARE(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).last().value("Start").toBool(), false);
     DAY_WAIT(Home()->BottomMenu()->isVisible() && !MenuButton("annotation-btn")->isChecked(), kWaitMs);
     QVERIFY(!ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn")));
+    ExpectLivePicture();
+}
+
+// The whiteboard: the bar in place of the menu names it, and closes it.
+void TestJourney::whiteboard() {
+    ui::Click(MenuButton("whiteboard-btn"));
+    DAY_WAIT(!m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).isEmpty(), kWaitMs);
+    const QJsonObject start = m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).first();
+    QCOMPARE(start.value("Start").toBool(), true);
+    QCOMPARE(start.value("BoardType").toInt(), 2);
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn")), kWaitMs);
+    QPushButton* close = ui::Visible<QPushButton>(QStringLiteral("annotation-stop-btn"));
+    QCOMPARE(close->text(), kr::Text(kTextCloseWhiteboard));
+    ui::Click(close);
+    DAY_WAIT(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).size() == 2, kWaitMs);
+    QCOMPARE(m_box->Requests(QStringLiteral("AnnotationControl"), m_mark).last().value("Start").toBool(), false);
+    DAY_WAIT(Home()->BottomMenu()->isVisible() && !MenuButton("whiteboard-btn")->isChecked(), kWaitMs);
     ExpectLivePicture();
 }
 

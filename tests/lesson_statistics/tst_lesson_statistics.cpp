@@ -1046,6 +1046,9 @@ void TestLessonStatistics::createSteps() {
     field->lineEdit()->setText(before);
     QPushButton* button = duration ? (increase ? edit->DurationIncrease() : edit->DurationDecrease())
                                    : (increase ? edit->RoomIncrease() : edit->RoomDecrease());
+    // The theme's one stepper.
+    QCOMPARE(button->property("role").toString(), QStringLiteral("stepper"));
+    QCOMPARE(button->text(), increase ? QStringLiteral("+") : QStringLiteral("-"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(field->lineEdit()->text(), after);
 }

@@ -20,6 +20,7 @@
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
+#include "KRTheme.h"
 #include "LiveDisplayLogin.h"
 #include "PictureTool.h"
 #include "PlayerContainer.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     PlayerWidgetController controller;
     PlayerContainer container;
     container.setWindowTitle("Orvanta live display");
-    container.setStyleSheet("PlayerContainer{background-color:#202020;}");
+    container.setStyleSheet(KRTheme::Sheet(QStringLiteral("PlayerContainer{background-color:@dark;}")));
     container.AddPlayerWidget(controller.Widget());
     container.setGeometry(40, 40, 1000, 562);
     container.show();

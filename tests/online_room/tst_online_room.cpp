@@ -391,6 +391,10 @@ void TestOnlineRoom::roomButtons() {
     window->FinishButton()->click();
     QTRY_VERIFY(controller->FinishController() && controller->FinishController()->Widget()->isVisible());
     auto* ask = static_cast<OLCRFinishClassWidget*>(controller->FinishController()->Widget());
+    // Ending the class destroys it: the danger role, on the right of Cancel.
+    QCOMPARE(ask->FinishButton()->property("role").toString(), QString("destructive"));
+    QCOMPARE(ask->CancelButton()->property("role").toString(), QString("secondary"));
+    QVERIFY(ask->FinishButton()->mapTo(ask, QPoint()).x() > ask->CancelButton()->mapTo(ask, QPoint()).x());
     ask->FinishButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(toasts.texts, QStringList{toast}, kWaitMs);
     QCOMPARE(toasts.targets.first(), m_manager->HomeController()->Widget());

@@ -15,6 +15,7 @@
 #include "CommonApi.h"
 #include "DataCenter.h"
 #include "HomeDataCallback.h"
+#include "KRTheme.h"
 #include "OperateWidget.h"
 #include "PictureTool.h"
 #include "PlayerContainer.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     controller.SetHomeDataCallback(&layout);
     PlayerContainer container;
     container.setWindowTitle("Orvanta live display");
-    container.setStyleSheet("PlayerContainer{background-color:#202020;}");
+    container.setStyleSheet(KRTheme::Sheet(QStringLiteral("PlayerContainer{background-color:@dark;}")));
     container.AddPlayerWidget(controller.Widget());
     container.setGeometry(40, 40, 1000, 562);
     container.show();

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "ClippedText.h"
+#include "KRTheme.h"
 #include "PhotoModel.h"
 #include "QRShareResultWidget.h"
 #include "QRShareSelectNetworkWidget.h"
@@ -50,7 +51,7 @@ QString Photo(const QTemporaryDir& dir, const QString& name, const QColor& sky, 
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPoint(140, 360), 260, 160);
     painter.drawEllipse(QPoint(400, 380), 220, 150);
-    painter.setBrush(QColor(255, 230, 120));
+    painter.setBrush(KRTheme::Color("warning"));
     painter.drawEllipse(QPoint(380, 80), 36, 36);
     painter.end();
     const QString path = dir.filePath(name);
@@ -100,10 +101,10 @@ int main(int argc, char** argv) {
     parser.process(app);
     const QString folder = parser.value(out);
     QTemporaryDir dir;
-    const QString meadow = Photo(dir, QStringLiteral("meadow.png"), QColor(120, 180, 235), QColor(70, 150, 80));
-    const QString dunes = Photo(dir, QStringLiteral("dunes.png"), QColor(250, 200, 150), QColor(210, 150, 80));
-    const QString lake = Photo(dir, QStringLiteral("lake.png"), QColor(90, 140, 200), QColor(40, 90, 150));
-    const QString dusk = Photo(dir, QStringLiteral("dusk.png"), QColor(90, 70, 140), QColor(50, 40, 80));
+    const QString meadow = Photo(dir, QStringLiteral("meadow.png"), KRTheme::Color("accent-muted"), KRTheme::Color("green"));
+    const QString dunes = Photo(dir, QStringLiteral("dunes.png"), KRTheme::Color("accent-soft"), KRTheme::Color("warning"));
+    const QString lake = Photo(dir, QStringLiteral("lake.png"), KRTheme::Color("accent-muted"), KRTheme::Color("accent"));
+    const QString dusk = Photo(dir, QStringLiteral("dusk.png"), KRTheme::Color("accent-pressed"), KRTheme::Color("dark"));
     bool ok = true;
     {
         QRShareWidget dialog(nullptr, Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |

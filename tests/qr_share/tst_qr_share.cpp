@@ -175,6 +175,9 @@ void TestQRShare::dialogFollowsStatus() {
     QTEST(!dialog.PhotosButton()->isHidden(), "photos");
     QTEST(dialog.Animation()->state() == QMovie::Running, "animating");
     QVERIFY(!dialog.StopButton()->isHidden());
+    // Choosing photos is the one primary; stopping steps back.
+    QCOMPARE(dialog.StopButton()->property("role").toString(), QStringLiteral("secondary"));
+    QVERIFY(dialog.PhotosButton()->property("role").toString().isEmpty());
 }
 
 void TestQRShare::resultTitle_data() {

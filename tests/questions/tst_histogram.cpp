@@ -122,6 +122,10 @@ void TestHistogram::optionCountButtons() {
     h.SetQuestionData(Question(1, stems));
     QCOMPARE(h.ReduceButton()->isEnabled(), reduce);
     QCOMPARE(h.PlusButton()->isEnabled(), plus);
+    // The theme's one stepper.
+    for (QPushButton* b : {h.ReduceButton(), h.PlusButton()})
+        QCOMPARE(b->property("role").toString(), QStringLiteral("stepper"));
+    QCOMPARE(h.ReduceButton()->text() + h.PlusButton()->text(), QStringLiteral("-+"));
     QSignalSpy count(&h, &HistogramWidget::setAnswerCount);
     if (plus) h.PlusButton()->click();
     if (reduce) h.ReduceButton()->click();

@@ -222,6 +222,16 @@ void TestSchoolPlatformWidgets::logoutKeepsDialogOpen() {
     QCOMPARE(logout.count(), 1);
     QCOMPARE(closed.count(), 0);
     QVERIFY(w.isVisible());
+    // Choosing the room is the one primary, on the right; logging out steps back.
+    int primaries = 0;
+    for (QAbstractButton* b : w.buttons()) {
+        if (b->property("role").toString() != QLatin1String("primary")) continue;
+        ++primaries;
+        QCOMPARE(b, static_cast<QAbstractButton*>(w.ConfirmButton()));
+    }
+    QCOMPARE(primaries, 1);
+    for (QAbstractButton* b : w.buttons())
+        if (b != w.ConfirmButton()) QVERIFY(b->mapTo(&w, QPoint()).x() < w.ConfirmButton()->mapTo(&w, QPoint()).x());
 }
 
 // A box that answers with a very deep or very wide tree gets a tree of bounded size.
@@ -338,6 +348,14 @@ void TestSchoolPlatformWidgets::endButtonKeepsDetailOpen() {
     QCOMPARE(end.count(), 1);
     QCOMPARE(end.at(0).at(0).value<KLLessonInfo>().GetName(), QStringLiteral("L"));
     QVERIFY(w.isVisible());
+    // Ending a lesson destroys it: its button is in the danger role, on the right of Back.
+    QAbstractButton* endButton = nullptr;
+    QAbstractButton* back = nullptr;
+    for (QAbstractButton* b : w.buttons()) (w.buttonRole(b) == QMessageBox::AcceptRole ? endButton : back) = b;
+    QVERIFY(endButton && back);
+    QCOMPARE(endButton->property("role").toString(), QStringLiteral("destructive"));
+    QCOMPARE(back->property("role").toString(), QStringLiteral("secondary"));
+    QVERIFY(endButton->mapTo(&w, QPoint()).x() > back->mapTo(&w, QPoint()).x());
 }
 
 QTEST_MAIN(TestSchoolPlatformWidgets)

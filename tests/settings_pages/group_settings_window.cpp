@@ -9,6 +9,7 @@
 #include "GroupSettingsWidget.h"
 #include "GroupSettingsWidgetController.h"
 #include "KRProgressHUD.h"
+#include "KRTheme.h"
 #include "PictureTool.h"
 
 using namespace picture_tool;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         auto* page = static_cast<GroupSettingsWidget*>(controller.Widget());
         page->resize(760, 560);
         page->move(20, 20);
-        page->setStyleSheet(page->styleSheet() + QStringLiteral("GroupSettingsWidget { background: #F5F6F8; }"));
+        page->setStyleSheet(page->styleSheet() + KRTheme::Sheet(QStringLiteral("GroupSettingsWidget { background: @surface-side; }")));
         page->show();
         const int rows = shot.status == 1 ? 4 : QString(shot.file).contains("empty") ? 0 : 3;
         if (!WaitFor([&] {

@@ -17,6 +17,7 @@
 #include "DataCenter.h"
 #include "KRProgressHUD.h"
 #include "KRSegmentControl.h"
+#include "KRTheme.h"
 #include "LayoutShotSelectWidget.h"
 #include "PersonalSettingsWidget.h"
 #include "PersonalSettingsWidgetController.h"
@@ -65,13 +66,13 @@ int main(int argc, char** argv) {
     device.SetIpv4(o.address);
     Center()->UpdateDevice(device);
 
-    AddSnapshot(&box, "Maths lesson", "/snapshots/maths.png", SnapshotPicture(0x3C78D8));
+    AddSnapshot(&box, "Maths lesson", "/snapshots/maths.png", SnapshotPicture(KRTheme::Color("accent").rgb()));
     const int art = AddSnapshot(&box, "Art and music with the whole year group", "/snapshots/art.png",
-                                SnapshotPicture(0xE69138));
+                                SnapshotPicture(KRTheme::Color("warning").rgb()));
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));
     udisk.mkpath("Holidays");
     udisk.mkpath("School events");
-    Picture(udisk.filePath("Autumn.png"), 640, 360, QColor(0xE6, 0x91, 0x38), QColor(0x23, 0x23, 0x23));
+    Picture(udisk.filePath("Autumn.png"), 640, 360, KRTheme::Color("warning"), QColor(0x23, 0x23, 0x23));
     Picture(udisk.filePath("Sea.jpg"), 640, 360, QColor(0x00, 0x78, 0xFF), QColor(0xF1, 0xF1, 0xF1));
     TakeDisks(&box);
 

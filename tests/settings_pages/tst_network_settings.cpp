@@ -296,6 +296,12 @@ private slots:
         KRMessageBox* box = Page()->Actions()->MessageBox();
         QCOMPARE(box->message(), QString("Staff"));
         QVERIFY(ButtonText(box, Text(58)));
+        // Cancel on the left, forgetting in the danger role, connecting as the one primary on the right.
+        QCOMPARE(ButtonText(box, Text(59))->property("role").toString(), QString("destructive"));
+        QCOMPARE(ButtonText(box, Text(58))->property("role").toString(), QString("primary"));
+        QCOMPARE(ButtonText(box, Text(3))->property("role").toString(), QString("secondary"));
+        QVERIFY(ButtonText(box, Text(3))->mapTo(box, QPoint()).x() < ButtonText(box, Text(59))->mapTo(box, QPoint()).x());
+        QVERIFY(ButtonText(box, Text(59))->mapTo(box, QPoint()).x() < ButtonText(box, Text(58))->mapTo(box, QPoint()).x());
         // While the box is open another saved network does nothing; an unsaved one still connects.
         Click("Guest");
         Click("Library");

@@ -3,8 +3,10 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include "AppManager.h"
@@ -16,7 +18,10 @@
 #include "KRInput.h"
 #include "KRLineEdit.h"
 #include "KRMessageBox.h"
+#include "../camera_list/PaintRecorder.h"
+#include "LayoutShotSelectDelegate.h"
 #include "LayoutShotSelectModel.h"
+#include "LayoutSnapshotItem.h"
 #include "LayoutShotSelectWidget.h"
 #include "LocalSettings.h"
 #include "PersonalSettingsWidget.h"
@@ -398,6 +403,47 @@ private slots:
         const QString name = entry == -2 ? Text(156) : entry == -1 ? Text(157) : QString("Board");
         QTRY_COMPARE_WITH_TIMEOUT(Row(W::kHomeLayoutKey)->ItemData().text, name, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!HasHud(Page()), kWait);
+    }
+
+    void layoutNameOnTwoLines_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << QStringLiteral("Maths lesson") << 1 << false;
+        QTest::newRow("two lines") << QStringLiteral("Art and music with the whole year group") << 2 << false;
+        QTest::newRow("longer than two lines")
+            << QStringLiteral("Art and music with the whole year group in the great hall after the spring break") << 2
+            << true;
+    }
+    // A layout's name wraps to a second line under its picture and is cut only at the end of it:
+    // names that share their start and end stay apart.
+    void layoutNameOnTwoLines() {
+        QFETCH(QString, name);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        QStandardItemModel model;
+        auto* item = new QStandardItem(name);
+        LayoutSnapshotItem snapshot;
+        snapshot.SetSnapshotId(5);
+        item->setData(QVariant::fromValue(snapshot), LayoutShotSelectModel::kItemRole);
+        model.appendRow(item);
+        LayoutShotSelectDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, LayoutShotSelectDelegate::kCellWidth, LayoutShotSelectDelegate::kCellHeight);
+        TextRecorder recorder;
+        {
+            QPainter painter(&recorder);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        QStringList texts = recorder.Texts();
+        texts.removeAll(QString());
+        QCOMPARE(texts.size(), lines);
+        const QString shown = texts.join(QLatin1Char(' '));
+        if (cut) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1).trimmed()), qPrintable(shown));
+        } else {
+            QCOMPARE(shown, name);
+        }
     }
 
     void chooserMatchesPicturesAndCurrentById() {

@@ -421,6 +421,8 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->title(), Text(1143));
         QCOMPARE(box->message(), Text(1144));
+        // Unbinding confirms in the danger role.
+        QCOMPARE(box->button(QMessageBox::Ok)->property("role").toString(), QString("destructive"));
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         Answered(CenterPage(), "SystemUnbindTallimerId");
         QCOMPARE(m_box.Logged("SystemUnbindTallimerId").first().value("TallimerId").toString(), QString("t1002"));
@@ -538,6 +540,8 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->title(), Text(1380));
         QCOMPARE(box->message(), Text(1381));
+        // Unbinding confirms in the danger role.
+        QCOMPARE(box->button(QMessageBox::Ok)->property("role").toString(), QString("destructive"));
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(RecordPage()->FindItem(152)->ItemData().description, Text(1379), kWait);
         QCOMPARE(m_box.Logged("KLUnbindRoom").size(), 1);

@@ -144,6 +144,10 @@ private slots:
         QCOMPARE(commands->Button(SystemCommandWidget::kRestart)->text(), Text(11));
         QCOMPARE(commands->Button(SystemCommandWidget::kShutDown)->text(), Text(12));
         QCOMPARE(commands->Button(SystemCommandWidget::kRestart)->objectName(), QString("restart"));
+        // The reset is rare and heavy: outlined in the danger colour, quieter than a filled button.
+        QCOMPARE(commands->Button(SystemCommandWidget::kFactoryReset)->property("role").toString(),
+                 QString("destructive-outline"));
+        QCOMPARE(commands->Button(SystemCommandWidget::kRestart)->property("role").toString(), QString("secondary"));
         QCOMPARE(m_box.Logged("GetSystemInfo").size(), 1);
         QCOMPARE(m_box.Logged("GetAdminPasswordConfig").size(), 1);
     }
@@ -293,6 +297,9 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->title(), Text(title));
         QCOMPARE(box->message(), Text(message));
+        // Only the reset confirms in the danger role; the others with the primary one.
+        QCOMPARE(box->button(QMessageBox::Ok)->property("role").toString(),
+                 QString(command == SystemCommandWidget::kFactoryReset ? "destructive" : "primary"));
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::mouseClick(Page()->CommandWidget()->Button(SystemCommandWidget::kRestart), Qt::LeftButton);
         QCOMPARE(Page()->CommandBox(), box);

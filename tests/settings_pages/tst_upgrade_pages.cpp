@@ -363,6 +363,8 @@ private slots:
         QCOMPARE(bottom->itemAt(2)->widget(), static_cast<QWidget*>(BlockOf(Page())));
         QCOMPARE(bottom->itemAt(3)->widget(), static_cast<QWidget*>(Page()->ReturnButton()));
         QCOMPARE(bottom->itemAt(3)->alignment(), Qt::AlignHCenter);
+        // The block's button is the page's one primary; going back is secondary.
+        QCOMPARE(Page()->ReturnButton()->property("role").toString(), QString("secondary"));
         QVERIFY(bottom->itemAt(4)->spacerItem());
         QCOMPARE(bottom->itemAt(4)->sizeHint().height(), 10);
         QCOMPARE(Page()->findChildren<UpdateDownloadWidget*>().size(), 1);

@@ -2,6 +2,8 @@
 // pushes, the counts that reach the window and DataCenter, the requests the windows send, the
 // pictures, and the stop of the class.
 #include <QtTest>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <QBuffer>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include "BoxRoundTrip.h"
 #include "BoxSignIn.h"
 #include "ClassSegmentWidget.h"
+#include "ClassroomItemDelegate.h"
 #include "ClassroomItemModel.h"
 #include "ConnectManager.h"
 #include "CourseDetailWidgetConroller.h"
@@ -286,6 +289,20 @@ void TestSignIn::onlineListAndPictures() {
     QVERIFY(!screen->RemoteCountLabel()->isHidden());
     QCOMPARE(Ratios(controller->ClassroomModel()), (QStringList{"member-1=1/2", "member-2=0/1"}));
     QCOMPARE(controller->ClassroomModel()->index(1, 0).data(ClassroomItemModel::RoleStatus).toInt(), 2);
+    // A member's card cuts its school and classes; its tool tip has them whole.
+    {
+        QListView* cards = screen->ClassroomListView();
+        const QModelIndex first = cards->model()->index(0, 0);
+        const OLCRAttendClass member = first.data(ClassroomItemModel::RoleMember).value<OLCRAttendClass>();
+        QVERIFY(!member.GetSchool().GetSchoolName().isEmpty());
+        QTRY_VERIFY(cards->visualRect(first).isValid());
+        const QPoint at = cards->visualRect(first).center();
+        QHelpEvent help(QEvent::ToolTip, at, cards->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(cards->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), member.GetSchool().GetSchoolName() + QLatin1Char('\n') +
+                                           ClassroomItemDelegate::ClassLine(member));
+        QToolTip::hideText();
+    }
 
     const QAbstractItemModel* model = controller->SignInModel();
     // DataCenter's picture, without a download.

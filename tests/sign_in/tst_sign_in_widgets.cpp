@@ -232,7 +232,17 @@ void TestSignInWidgets::classroomInfo() {
     QStringList shown;
     for (int i = 0; i < screen.ClassSegment()->ButtonCount(); ++i) shown << screen.ClassSegment()->ButtonText(i);
     QCOMPARE(shown, titles);
-    QCOMPARE(screen.ClassSegment()->width(), 100 * titles.size());
+    // Each tab at least 100 px and as wide as its title asks: every title is shown whole.
+    QVERIFY(screen.ClassSegment()->minimumSizeHint().width() >= 100 * titles.size());
+    if (titles.size() > 1) {
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const QList<QPushButton*> tabs = screen.ClassSegment()->findChildren<QPushButton*>();
+        for (QPushButton* tab : tabs) {
+            QVERIFY(tab->width() >= 100);
+            QTRY_VERIFY2(titles.contains(tab->text()), qPrintable(tab->text()));
+        }
+    }
     if (!titles.isEmpty()) QCOMPARE(screen.ClassSegment()->SelectedIndex(), 0);
     QSignalSpy clicked(&screen, &SignInWidget::segmentClicked);
     if (titles.size() > 1) {

@@ -15,6 +15,7 @@
 
 #include "ClippedText.h"
 #include "BoxDisks.h"
+#include "KRTheme.h"
 #include "PictureTool.h"
 #include "SourceDiskButton.h"
 #include "SourceFileWidget.h"
@@ -77,10 +78,10 @@ int main(int argc, char** argv) {
     const QString downloads = disks->Folder(BoxDisks::kCloudDownloadsId);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 day = 24LL * 3600 * 1000;
-    Picture(downloads, "Leaf cells.png", QColor("#2E7D32"), QColor("#A5D6A7"), now - 60000);
-    Picture(downloads, "Water cycle.jpg", QColor("#1565C0"), QColor("#90CAF9"), now - 120000);
-    Picture(downloads, "Volcano.png", QColor("#BF360C"), QColor("#FFAB91"), now - day);
-    Picture(downloads, "Star map.png", QColor("#283593"), QColor("#9FA8DA"), now - 12 * day);
+    Picture(downloads, "Leaf cells.png", KRTheme::Color("green"), KRTheme::Color("accent-soft"), now - 60000);
+    Picture(downloads, "Water cycle.jpg", KRTheme::Color("accent"), KRTheme::Color("accent-muted"), now - 120000);
+    Picture(downloads, "Volcano.png", KRTheme::Color("red"), KRTheme::Color("warning"), now - day);
+    Picture(downloads, "Star map.png", KRTheme::Color("dark"), KRTheme::Color("accent-pressed"), now - 12 * day);
     Pump(600);
 
     PanelHolder holder;

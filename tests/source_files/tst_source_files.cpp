@@ -17,11 +17,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 #include "BoxDisks.h"
+#include "ClippedText.h"
+#include "SourceBaseWidget.h"
 #include "ImageLoaderManager.h"
 #include "SourceMenuController.h"
 #include "KRContainer.h"
@@ -352,6 +355,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Logged(m_box.get(), "DiskPath").size(), 1, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(c.DiskWidget()->IsEmptyShown(), kWait);
         QCOMPARE(QDir(root).entryList(QDir::Files).size(), 0);
+    }
+
+    // A page's title is cut at its end with its tool tip; its description wraps and is read whole.
+    void titleCutDescriptionWhole() {
+        const QString title = QStringLiteral("Cloud space of the whole school year group");
+        const QString description = QStringLiteral("Files downloaded to the box from the cloud space, by day.");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new SourceBaseWidget(&window);
+        layout->addWidget(page);
+        window.resize(220, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        page->SetTitle(title);
+        page->SetDescription(description);
+        QTRY_VERIFY(page->DescriptionLabel()->height() > page->DescriptionLabel()->fontMetrics().height());
+        QCOMPARE(page->DescriptionLabel()->text(), description);
+        QVERIFY(page->DescriptionLabel()->toolTip().isEmpty());
+        QVERIFY2(page->TitleLabel()->text() != title && page->TitleLabel()->text().endsWith(QChar(0x2026)),
+                 qPrintable(page->TitleLabel()->text()));
+        QCOMPARE(page->TitleLabel()->toolTip(), title);
+        VERIFY_NO_CLIPPED_TEXT(&window);
     }
 
     void deleteInThePageArea_data() {

@@ -17,6 +17,7 @@
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 
 // Copies the box's surface pushes into DataCenter.
@@ -65,7 +66,7 @@ class PanelHolder : public QWidget {
 public:
     PanelHolder() {
         setObjectName(QStringLiteral("holder"));
-        setStyleSheet(QStringLiteral("QWidget#holder { background: #171B24; }"));
+        setStyleSheet(KRTheme::Sheet(QStringLiteral("QWidget#holder { background: @dark; }")));
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 8, 0, 0);
     }

@@ -24,6 +24,7 @@
 #include "KRQssReader.h"
 #include "KRTheme.h"
 #include "KRToast.h"
+#include "PageScrim.h"
 #include "SourceBaseListView.h"
 #include "SourceBaseModel.h"
 #include "SourceBaseWidget.h"
@@ -911,6 +912,8 @@ private slots:
         BookMarkEditWidget* dialog = w->EditDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QString("#1682"));
+        // The page under the dialog is shaded while it shows.
+        QTRY_VERIFY_WITH_TIMEOUT(PageScrim::CoverOn(w->window()), kWait);
         dialog->InputWithTag(BookMarkEditWidget::TagName)->setText("Name");
         dialog->InputWithTag(BookMarkEditWidget::TagUrl)->setText("http://refused");
         m_box->RefuseRequest("RemoteBookMarkOperate", 23, "Too many bookmarks");
@@ -942,6 +945,7 @@ private slots:
         dialog->InputWithTag(BookMarkEditWidget::TagUrl)->setText("http://typed");
         dialog->accept();
         QTRY_VERIFY_WITH_TIMEOUT(!w->EditDialog(), kWait);
+        QVERIFY(!PageScrim::CoverOn(w->window()));
         QTRY_COMPARE_WITH_TIMEOUT(c->BookMarks().last().GetUrl(), QString("http://typed"), kWait);
     }
 

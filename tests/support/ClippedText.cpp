@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QTextDocument>
 #include <QtMath>
 
@@ -18,16 +19,23 @@
 namespace {
 // Antialiased glyphs may reach a pixel past the advance; that is not a cut.
 constexpr int kTolerance = 1;
+// An elided text shorter than this (its ellipsis counted as one) no longer names anything.
+constexpr int kMinElidedChars = 12;
 const QChar kEllipsis(0x2026);
 bool g_anyClipped = false;
 
-QString Describe(const QWidget* widget, const QString& text, const QSize& needed, const QSize& room)
+QString Name(const QWidget* widget)
 {
     QString name = QString::fromLatin1(widget->metaObject()->className());
     if (!widget->objectName().isEmpty())
         name += QLatin1Char('#') + widget->objectName();
+    return name;
+}
+
+QString Describe(const QWidget* widget, const QString& text, const QSize& needed, const QSize& room)
+{
     return QStringLiteral("%1 \"%2\": needs %3 x %4 px, has %5 x %6")
-        .arg(name, text)
+        .arg(Name(widget), text)
         .arg(needed.width())
         .arg(needed.height())
         .arg(room.width())
@@ -57,6 +65,103 @@ QString ShownButtonText(QString text)
     text.remove(QLatin1Char('&'));
     text.replace(QChar(0x1), QLatin1Char('&'));
     return text;
+}
+
+// A label's or button's text as shown, and the full text it stands for.
+struct Shown {
+    QWidget* widget = nullptr;
+    QString text;
+    QString full;  // empty when an elided text carries no full text
+    bool elided = false;
+};
+
+// Splits text at its ellipsis ("…" or "..."); false when it has none.
+bool SplitAtEllipsis(const QString& text, QString* head, QString* tail)
+{
+    int at = text.indexOf(kEllipsis);
+    int length = 1;
+    if (at < 0) {
+        at = text.indexOf(QLatin1String("..."));
+        length = 3;
+    }
+    if (at < 0)
+        return false;
+    *head = text.left(at);
+    *tail = text.mid(at + length);
+    return true;
+}
+
+// A text counts as elided when its tooltip is the text it was cut from (the part before the
+// ellipsis starts it, the part after ends it), or when the widget says so with "elided".
+Shown ShownText(QWidget* widget, const QString& text)
+{
+    Shown shown;
+    shown.widget = widget;
+    shown.text = text.trimmed();
+    shown.full = shown.text;
+    QString head;
+    QString tail;
+    if (!SplitAtEllipsis(shown.text, &head, &tail))
+        return shown;
+    const QString tip = widget->toolTip().trimmed();
+    if (!tip.isEmpty() && tip != shown.text && tip.size() > head.size() + tail.size() && tip.startsWith(head)
+        && tip.endsWith(tail)) {
+        shown.elided = true;
+        shown.full = tip;
+    } else if (widget->property("elided").toBool()) {
+        shown.elided = true;
+        shown.full = tip;
+    }
+    return shown;
+}
+
+// Characters left of an elided text, its ellipsis counted as one.
+int ShownCharacters(const QString& text)
+{
+    QString head;
+    QString tail;
+    SplitAtEllipsis(text, &head, &tail);
+    return head.toUcs4().size() + 1 + tail.toUcs4().size();
+}
+
+// Two texts next to each other: the same parent, or rows of one list (the same kind and name
+// under the same grandparent).
+bool Siblings(const QWidget* a, const QWidget* b)
+{
+    const QWidget* pa = a->parentWidget();
+    const QWidget* pb = b->parentWidget();
+    if (pa == pb)
+        return true;
+    return pa && pb && pa->parentWidget() == pb->parentWidget() && !a->objectName().isEmpty()
+        && a->objectName() == b->objectName() && a->metaObject() == b->metaObject();
+}
+
+// Elided texts must still tell things apart: not cut below kMinElidedChars, and never shown the
+// same as a sibling whose full text differs.
+void CheckElided(const QList<Shown>& texts, QStringList* out)
+{
+    for (int i = 0; i < texts.size(); ++i) {
+        const Shown& a = texts[i];
+        if (!a.elided)
+            continue;
+        const int count = ShownCharacters(a.text);
+        if (count < kMinElidedChars) {
+            out->append(QStringLiteral("%1 \"%2\": elided to %3 characters (fewer than %4) from \"%5\"")
+                            .arg(Name(a.widget), a.text)
+                            .arg(count)
+                            .arg(kMinElidedChars)
+                            .arg(a.full));
+        }
+        for (int j = 0; j < texts.size(); ++j) {
+            const Shown& b = texts[j];
+            if (j == i || (b.elided && j < i) || b.text != a.text || !Siblings(a.widget, b.widget))
+                continue;
+            if (!a.full.isEmpty() && a.full == b.full)
+                continue;
+            out->append(QStringLiteral("%1 and %2 both show \"%3\" for \"%4\" and \"%5\"")
+                            .arg(Name(a.widget), Name(b.widget), a.text, a.full, b.full));
+        }
+    }
 }
 
 void CheckLabel(QLabel* label, QStringList* out)
@@ -150,14 +255,22 @@ QStringList Find(QWidget* window)
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
+    QList<Shown> texts;
     for (QWidget* widget : widgets) {
         if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
             continue;
-        if (auto* label = qobject_cast<QLabel*>(widget))
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
             CheckLabel(label, &out);
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            if (!label->text().isEmpty() && !label->pixmap() && !label->movie())
+                texts << ShownText(label, label->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             CheckButton(button, &out);
+            auto* tool = qobject_cast<QToolButton*>(button);
+            if (!button->text().isEmpty() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
+                texts << ShownText(button, ShownButtonText(button->text()));
+        }
     }
+    CheckElided(texts, &out);
     return out;
 }
 

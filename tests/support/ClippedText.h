@@ -8,10 +8,15 @@ class QWidget;
 // Finds text that a shown window cuts: every visible label and button whose text, at its own font,
 // is wider (or taller) than the room its contents rectangle gives it. A widget that elides on
 // purpose is left alone when it carries its full text as a tooltip (a "…" in its text, or the
-// dynamic property "elided" set to true).
+// dynamic property "elided" set to true). Elided texts must still tell things apart: a text elided
+// below 12 characters (the ellipsis counts as one) is reported, and so are two siblings (one parent,
+// or rows of one list: the same name under one grandparent) that show the same elided text for
+// different full texts. A text counts as elided when its tooltip is the text it was cut from, or
+// when "elided" is set.
 namespace ClippedText {
 
-// One line per cut widget ("QLabel#name \"text\": needs 120 x 16 px, has 80 x 16"); empty when all fit.
+// One line per cut widget ("QLabel#name \"text\": needs 120 x 16 px, has 80 x 16") and per text
+// elided into sameness; empty when all fit.
 QStringList Find(QWidget* window);
 
 // The same as one message for QVERIFY2; empty when all fit.

@@ -19,6 +19,7 @@
 #include "CampusLiveWidgetController.h"
 #include "DataCenter.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "LayoutSnapshotWidgetController.h"
 #include "LiveDisplayLogin.h"
 #include "PictureTool.h"
@@ -59,14 +60,14 @@ int main(int argc, char** argv) {
     manager.GetDataCenter()->UpdateDevice(device);
     manager.GetDataCenter()->UpdateLayoutMode(1);
     const char* names[] = {"Lecture", "Group work", "Two screens", "Quiz"};
-    const quint32 colours[] = {0x3060a0, 0x40a060, 0xa06030, 0x8040a0};
+    const char* colours[] = {"accent", "green", "warning", "red"};
     for (int i = 0; i < 4; ++i)
-        AddSnapshot(&box, QString::fromLatin1(names[i]), QStringLiteral("/snapshots/%1.png").arg(i), SnapshotPicture(colours[i]));
+        AddSnapshot(&box, QString::fromLatin1(names[i]), QStringLiteral("/snapshots/%1.png").arg(i), SnapshotPicture(KRTheme::Color(colours[i]).rgb()));
     int failures = 0;
     {
         PlayerWidgetController player;
         PlayerContainer container;
-        container.setStyleSheet("PlayerContainer{background-color:#202020;}");
+        container.setStyleSheet(KRTheme::Sheet(QStringLiteral("PlayerContainer{background-color:@dark;}")));
         container.AddPlayerWidget(player.Widget());
         container.setGeometry(0, 0, 960, 540);
         container.show();
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         // The home window's dark ground under the page.
         QWidget ground;
         QPalette palette = ground.palette();
-        palette.setColor(QPalette::Window, QColor(0x1b, 0x1f, 0x29));
+        palette.setColor(QPalette::Window, KRTheme::Color("dark"));
         ground.setPalette(palette);
         ground.setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(&ground);

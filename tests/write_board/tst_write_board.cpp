@@ -116,6 +116,8 @@ private slots:
     void shortAnswerIgnoresThumbnails();
     void finalPictures();
     void shortAnswerCards();
+    void shortAnswerLines_data();
+    void shortAnswerLines();
     void noAnswerRecord();
     void otherClassNoCell();
     void castPushHides();
@@ -817,6 +819,39 @@ void TestWriteBoard::shortAnswerCards() {
     m_write->OnStudentAnswer(Answer(c));
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(m_write->Window()->AnswerCount(), 3);
+}
+
+void TestWriteBoard::shortAnswerLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lineRoom");  // how many lines the area holds
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("elided");
+    const QString sentence = QStringLiteral("Plants need light, water and air to grow.");
+    QTest::newRow("one short line") << QStringLiteral("seven") << 3 << 1 << false;
+    QTest::newRow("wrapped, all shown") << sentence << 4 << 2 << false;
+    QTest::newRow("too long: last line elided") << (sentence + ' ' + sentence + ' ' + sentence) << 3 << 3 << true;
+    QTest::newRow("one word wider than the area") << QString(60, QLatin1Char('w')) << 2 << 2 << true;
+    QTest::newRow("no room") << sentence << 0 << 0 << false;
+    QTest::newRow("empty") << QString() << 3 << 0 << false;
+}
+
+// A short answer is laid out in lines at its own size: every line fits the width, no more lines
+// than the height holds, and text that does not fit ends in an ellipsis.
+void TestWriteBoard::shortAnswerLines() {
+    QFETCH(QString, text);
+    QFETCH(int, lineRoom);
+    QFETCH(int, lines);
+    QFETCH(bool, elided);
+    QFont font;
+    font.setPointSize(10);
+    const QFontMetrics metrics(font);
+    const QSize area(metrics.horizontalAdvance(QStringLiteral("Plants need light, water")) + 4,
+                     lineRoom * metrics.lineSpacing() + metrics.lineSpacing() / 2);
+    const QStringList shown = QuestionWriteItemDelegate::TextLines(text, font, area);
+    QCOMPARE(shown.size(), lines);
+    for (const QString& line : shown) QVERIFY2(metrics.horizontalAdvance(line) <= area.width(), qPrintable(line));
+    QCOMPARE(!shown.isEmpty() && shown.last().endsWith(QChar(0x2026)), elided);
+    if (!elided && !shown.isEmpty()) QCOMPARE(shown.join(' ').simplified(), text.simplified());
 }
 
 void TestWriteBoard::noAnswerRecord() {

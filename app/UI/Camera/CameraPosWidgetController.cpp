@@ -278,6 +278,7 @@ void CameraPosWidgetController::OnWidgetClosed() {
 
 KRMessageBox* CameraPosWidgetController::OpenSaveChangesBox() {
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, Widget());
+    box->setTitle(kr::Text(kTextPreviewTitle));
     box->setMessage(kr::Text(kTextSaveChanges));
     m_saveBox = box;
     connect(box, &KRMessageBox::accepted, this, [this, box]() {
@@ -451,6 +452,7 @@ void CameraPosWidgetController::GoToPosition(const CameraPosition& position) {
 void CameraPosWidgetController::SelectPosition(CameraPosition position) {
     if (m_changed && m_current.GetIndex() != -1 && !m_saveBox) {
         auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, Widget());
+        box->setTitle(kr::Text(kTextPreviewTitle));
         box->setMessage(kr::Text(kTextSaveChanges));
         m_saveBox = box;
         connect(box, &KRMessageBox::accepted, this, &CameraPosWidgetController::SaveCurrentPosition);

@@ -33,6 +33,9 @@ constexpr int kSmallBarHeight = 14;
 constexpr int kLargeBarHeight = 24;
 constexpr int kButtonHitWidth = 20;
 constexpr int kNameLeft = 30;
+constexpr int kNameInset = 4;        // the name's room on either side within its bar
+constexpr int kBadgeInset = 3;       // the role badge from the picture's corner
+constexpr int kBadgeMinWidth = 28;
 constexpr int kLabelPadding = 4;     // each side of a word in its box
 constexpr int kBadgeFontSize = 9;
 constexpr int kDeleteFontSize = 12;
@@ -187,16 +190,19 @@ void SettingCameraListItemDelegate::PaintMode0(QPainter* p, const QStyleOptionVi
     int badge = 0;
     if (camera.GetLabel() == CameraItem::LABEL_STUDENT) badge = kTextStudent;
     else if (camera.GetLabel() == CameraItem::LABEL_TEACHER) badge = kTextTeacher;
-    int nameLeft = b.left() + kNameLeft;
     if (badge) {
-        // The badge is as wide as its word; the name starts behind it.
+        // The badge, as wide as its word, sits in the picture's corner: the bar is the name's.
         const QString word = Text(badge);
-        const QRect l(b.left() + 2, b.top() + 1, LabelWidth(word, kBadgeFontSize, kNameLeft - 2), b.height() - 2);
-        OutlineBox(p, l, kBadgeLine);
+        const QRect t = PictureRect(r);
+        const QRect l(t.left() + kBadgeInset, t.top() + kBadgeInset, LabelWidth(word, kBadgeFontSize, kBadgeMinWidth),
+                      kSmallBarHeight);
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->setPen(QPen(kBadgeLine, 1));
+        p->setBrush(kDark);
+        p->drawRoundedRect(QRectF(l).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
         DrawLabel(p, l, word, kWhite, kBadgeFontSize);
-        nameLeft = qMax(nameLeft, l.right() + 3);
     }
-    const QRect n(nameLeft, b.top(), s.left() - nameLeft, b.height());
+    const QRect n(b.left() + kNameInset, b.top(), s.left() - kNameInset - (b.left() + kNameInset), b.height());
     DrawText(p, n, camera.GetDeviceName(), kWhite, 10);
 }
 

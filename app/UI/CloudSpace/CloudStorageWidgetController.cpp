@@ -374,6 +374,8 @@ void CloudStorageWidgetController::OpenFile(const CloudFileItem& item) {
         }
         if (!m_viewer) {
             m_viewer = new PhotoDetailsWidgetController(true);
+            // Over the cloud window, which is modal: a window of its own would take no input.
+            m_viewer->SetOwner(m_widget ? m_widget->window() : nullptr);
             connect(m_viewer, &PhotoDetailsWidgetController::downloadCloudFile, this,
                     [this](QString id) { DownloadFiles({FindFileById(id)}); });
             connect(m_viewer, &PhotoDetailsWidgetController::deleteCloudFile, this,

@@ -82,10 +82,12 @@ QRShareWidget::QRShareWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBase
     connect(m_photos, &QPushButton::clicked, this, &QRShareWidget::showPhotos);
     m_stop = new QPushButton(kr::Text(1185), body);
     m_stop->setObjectName(QStringLiteral("bottom-btn"));
+    m_stop->setProperty("role", QStringLiteral("secondary"));
     connect(m_stop, &QPushButton::clicked, this, &QRShareWidget::stopShare);
+    // Choosing photos is the one primary, on the right.
     bottom->addStretch();
-    bottom->addWidget(m_photos);
     bottom->addWidget(m_stop);
+    bottom->addWidget(m_photos);
     bottom->addStretch();
     bodyLayout->addLayout(bottom);
 

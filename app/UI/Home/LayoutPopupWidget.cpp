@@ -100,6 +100,7 @@ void LayoutPopupWidget::AskConfirm(int messageId, bool restore) {
     m_confirm = box;
     box->setTitle(kr::Text(558));
     box->setMessage(kr::Text(messageId));
+    if (!restore) box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, [this, restore] {
         if (!m_callback) return;
         if (restore) {

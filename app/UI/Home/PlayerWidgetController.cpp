@@ -589,6 +589,7 @@ void PlayerWidgetController::OnWQLBClearClicked(SurfaceItem item) {
     delete m_clearBox.data();
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, m_playerWidget);
     box->setMessage(KRLocalization::ShareInstance()->krString(850));
+    box->setDestructive();
     m_clearBox = box;
     const int id = item.GetId();
     connect(box, &KRMessageBox::accepted, this, [this, id]() {

@@ -44,8 +44,8 @@ QWidget* RemoteCCMSUpdateWidget::Content() {
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    buttons->addWidget(AcceptButton());
     buttons->addWidget(m_cancelButton);
+    buttons->addWidget(AcceptButton());
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(m_content);

@@ -114,8 +114,7 @@ QLabel* CourseItemWidget::DescriptionLabel() {
 QLabel* CourseItemWidget::TimeLabel() {
     if (!m_time) {
         m_time = PlainLabel(QStringLiteral("course-time"), this);
-        // Date and time break over two lines beside the lesson's names.
-        m_time->setWordWrap(true);
+        // Two lines of its own (date, then time and duration), never wrapped.
         m_time->setAlignment(Qt::AlignRight | Qt::AlignTop);
     }
     return m_time;
@@ -204,10 +203,10 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
                  << "itme type is not TYPE_ONLINE_CLASS";
         return;
     }
-    TimeLabel()->setText(QStringLiteral("%1 %2").arg(lesson.GetLessonStartTimeWithFormat(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                                     lesson.GetLessonDuration()));
-    SetElided(TitleLabel(), lesson.GetOnlineCourseName(), kLessonTitleWidth);
-    SetElided(SubtitleLabel(), QStringLiteral("%1").arg(lesson.GetLessonName()), kLessonTextWidth);
+    // The date above the time and duration: a wrapped line never leaves the time on its own.
+    TimeLabel()->setText(QStringLiteral("%1\n%2 %3").arg(lesson.GetLessonStartTimeWithFormat(QStringLiteral("yyyy-MM-dd")),
+                                                         lesson.GetLessonStartTimeWithFormat(QStringLiteral("HH:mm")),
+                                                         lesson.GetLessonDuration()));
     const QString currentTeacher =
         OVManager::ShareInstance()->GetDataCenter()->GetHDKTLessonHeaderData().GetTeacherAccountId();
     QString description;
@@ -223,14 +222,27 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
             description = QStringLiteral("%1").arg(lesson.GetMasterTeacherName());
         }
     }
+    // The names take what the time and the button leave.
+    const int room = LessonTextWidth();
+    SetElided(TitleLabel(), lesson.GetOnlineCourseName(), room);
+    SetElided(SubtitleLabel(), QStringLiteral("%1").arg(lesson.GetLessonName()), room);
     DescriptionLabel()->setWordWrap(false);
-    SetElided(DescriptionLabel(), description, kLessonTextWidth);
+    SetElided(DescriptionLabel(), description, room);
     const bool local = lesson.GetLessonType() == 0;
     IconLabel()->setProperty("bLocal", local);
     IconLabel()->setText(Text(local ? 1424 : 1425));
     RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
     style()->unpolish(IconLabel());
     style()->polish(IconLabel());
+}
+
+int CourseItemWidget::LessonTextWidth() {
+    TimeLabel()->ensurePolished();
+    EnterButton()->ensurePolished();
+    const int right = qMax(TimeLabel()->sizeHint().width(), EnterButton()->sizeHint().width());
+    const QMargins margins = MainLayout()->contentsMargins();
+    // Three gaps: icon to names, names to the stretch, the stretch to the right column.
+    return width() - margins.left() - margins.right() - kIconSize - 3 * MainLayout()->spacing() - right;
 }
 
 void CourseItemWidget::OnEnterClicked() {

@@ -18,8 +18,6 @@ public:
     enum Type { TYPE_LOCAL_CLASS = 0, TYPE_TEMP_COURSE = 1, TYPE_NEW_COURSE = 2, TYPE_JOIN_COURSE = 3, TYPE_ONLINE_CLASS = 4 };
     static constexpr int kClassTitleWidth = 160;
     static constexpr int kClassDescriptionWidth = 210;
-    static constexpr int kLessonTitleWidth = 140;
-    static constexpr int kLessonTextWidth = 190;
 
     CourseItemWidget(int type, QWidget* parent);
 
@@ -27,6 +25,8 @@ public:
     void SetItemData(const EduCloudClassInfo& classInfo, const EduCloudSubjectInfo& subject);
     void SetItemData(const OLCRLessonDetail& lesson);
     OLCRLessonDetail Lesson() const { return m_lesson; }
+    // The width a lesson's names may take: the card less its margins, icon, gaps and right column.
+    int LessonTextWidth();
 
     QLabel* IconLabel();
     QLabel* TitleLabel();

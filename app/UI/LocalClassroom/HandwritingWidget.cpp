@@ -3,6 +3,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+// Strokes are drawn antialiased and thick enough to read at the dialog's scale.
+constexpr qreal kStrokeWidth = 2.0;
+}  // namespace
+
 HandwritingWidget::HandwritingWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("handwriting-widget"));
 }
@@ -41,7 +46,8 @@ QPointF HandwritingWidget::MapPoint(int x, int y) const {
 void HandwritingWidget::DrawPathPoints(QPainter* painter, const QList<WriteBoardPathPointsData>& points) {
     if (points.isEmpty() || m_boardSize.width() <= 0 || m_boardSize.height() <= 0) return;
     painter->save();
-    painter->setPen(QPen(QColor(QStringLiteral("#FF0000")), 1, Qt::SolidLine));
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(QStringLiteral("#FF0000")), kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     QPainterPath path;
     for (const WriteBoardPathPointsData& point : points) {

@@ -75,12 +75,14 @@ HistogramWidget::HistogramWidget(QWidget* parent) : KRWidget(parent) {
     m_reduceButton = new QPushButton(m_optionCountRow);
     m_reduceButton->setObjectName(QStringLiteral("reduce-btn"));
     m_reduceButton->setText(QStringLiteral("-"));
+    m_reduceButton->setProperty("role", QStringLiteral("stepper"));
     m_reduceButton->setToolTip(kr::Text(90773));
     m_answerCountLabel = new QLabel(m_optionCountRow);
     m_answerCountLabel->setObjectName(QStringLiteral("answer-count-label"));
     m_plusButton = new QPushButton(m_optionCountRow);
     m_plusButton->setObjectName(QStringLiteral("plus-btn"));
     m_plusButton->setText(QStringLiteral("+"));
+    m_plusButton->setProperty("role", QStringLiteral("stepper"));
     m_plusButton->setToolTip(kr::Text(90774));
     count->addStretch();
     count->addWidget(m_reduceButton);

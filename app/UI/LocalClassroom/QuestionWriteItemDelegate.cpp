@@ -3,8 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 
 #include "CommonApi.h"
+#include "KRTheme.h"
 #include "QuestionTypes.h"
 #include "QuestionWriteModel.h"
 #include "RoundMark.h"
@@ -15,6 +17,9 @@ constexpr int kStateNormal = 0;
 constexpr int kStateHover = 1;
 constexpr int kStatePressed = 2;
 const QString kVisitorRollNumber = QStringLiteral("100000");
+// A short answer's text: its size and its inset from the cell's picture area.
+constexpr int kTextPointSize = 10;
+constexpr int kTextInset = 5;
 
 // The option rectangle without its last column and row.
 QRect CellRect(const QRect& r) { return r.adjusted(0, 0, -1, -1); }
@@ -33,6 +38,47 @@ int QuestionWriteItemDelegate::RotationAngle(int questionType, int orientation) 
 void QuestionWriteItemDelegate::UpdateRotation(int questionType, int orientation) {
     m_angle = RotationAngle(questionType, orientation);
     m_matrix = QTransform().rotate(m_angle);
+    m_textCards = questionType == question_type::kShortAnswer;
+}
+
+QStringList QuestionWriteItemDelegate::TextLines(const QString& text, const QFont& font, const QSize& area) {
+    QStringList lines;
+    const QFontMetrics metrics(font);
+    const int fitting = area.height() / qMax(1, metrics.lineSpacing());
+    if (fitting <= 0 || area.width() <= 0 || text.trimmed().isEmpty()) return lines;
+    QTextLayout layout(text, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        if (lines.size() == fitting - 1) {
+            // The last line that fits takes the rest of the text, elided when it is too long.
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines.append(metrics.elidedText(rest, Qt::ElideRight, area.width()));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void QuestionWriteItemDelegate::PaintText(QPainter* painter, const QRect& area, const QString& text) {
+    painter->save();
+    QFont font = painter->font();
+    font.setPointSize(kTextPointSize);
+    painter->setFont(font);
+    painter->setPen(KRTheme::Color("text"));
+    const QRect inner = area.adjusted(kTextInset, kTextInset, -kTextInset, -kTextInset);
+    const int spacing = painter->fontMetrics().lineSpacing();
+    int top = inner.top();
+    for (const QString& line : TextLines(text, font, inner.size())) {
+        painter->drawText(QRect(inner.left(), top, inner.width(), spacing), Qt::AlignLeft | Qt::AlignVCenter, line);
+        top += spacing;
+    }
+    painter->restore();
 }
 
 void QuestionWriteItemDelegate::SetCompareMode(bool value) {
@@ -73,7 +119,10 @@ void QuestionWriteItemDelegate::paint(QPainter* painter, const QStyleOptionViewI
     painter->drawLine(r.left(), r.bottom() - 47, r.right(), r.bottom() - 47);
 
     const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-    if (!picture.isNull()) {
+    if (m_textCards) {
+        // Drawn at its own size: a picture of the text squeezed into the cell would blur it.
+        PaintText(painter, pictureArea, answer.GetAnswerItemList().value(0));
+    } else if (!picture.isNull()) {
         painter->drawPixmap(pictureArea, m_angle == 0 ? picture : picture.transformed(m_matrix, Qt::SmoothTransformation));
     }
     painter->drawEllipse(badge);

@@ -30,6 +30,10 @@ public:
     // The cast (or compare) icon's rectangle in a cell whose option rectangle is cell.
     static QRect IconRect(const QRect& cell);
 
+    // A short answer's text broken into the lines that fit in area with font; when the text needs
+    // more lines, the last one shown ends in "…".
+    static QStringList TextLines(const QString& text, const QFont& font, const QSize& area);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 signals:
@@ -43,8 +47,11 @@ protected:
                      const QModelIndex& index) override;
 
 private:
+    static void PaintText(QPainter* painter, const QRect& area, const QString& text);
+
     QTransform m_matrix;
     int m_angle = 0;
+    bool m_textCards = false;  // short answers: the text is drawn in the cell, not a picture of it
     bool m_compareMode = false;
     bool m_fromDetail = false;
     bool m_allowOperate = false;

@@ -15,7 +15,9 @@
 #include "AppManager.h"
 #include "ClassSegmentWidget.h"
 #include "ClassroomItemDelegate.h"
+#include "ClassroomItemModel.h"
 #include "DataCenter.h"
+#include "ItemToolTips.h"
 #include "KRInput.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
@@ -33,7 +35,6 @@ constexpr int kStatusSetUp = 2;
 constexpr int kListSpacing = 10;
 constexpr int kClassroomStripHeight = 120;
 constexpr int kSegmentHeight = 30;
-constexpr int kSegmentButtonWidth = 100;
 constexpr int kCountSpacing = 20;
 constexpr int kContentSide = 44;
 constexpr int kContentTop = 15;
@@ -133,6 +134,11 @@ QListView* SignInWidget::ClassroomListView() {
         m_classroomList->setMovement(QListView::Static);
         m_classroomList->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_classroomList->setItemDelegate(new ClassroomItemDelegate(m_classroomList));
+        // A card cuts the school and its classes; the tool tip has both whole.
+        ShowFullTextAsToolTip(m_classroomList, [](const QModelIndex& index) {
+            const OLCRAttendClass member = index.data(ClassroomItemModel::RoleMember).value<OLCRAttendClass>();
+            return member.GetSchool().GetSchoolName() + QLatin1Char('\n') + ClassroomItemDelegate::ClassLine(member);
+        });
         QScroller::grabGesture(m_classroomList->viewport(), QScroller::TouchGesture);
         m_classroomList->setFixedHeight(kClassroomStripHeight);
     }
@@ -272,7 +278,6 @@ void SignInWidget::SetClassroomInfo(bool onlineLesson, bool leadingClassroom, co
     ClassSegment()->setVisible(several);
     QStringList titles;
     for (const OLCRClass& c : classes) titles << ClassTitle(c) + QStringLiteral(" (0/0)");
-    ClassSegment()->setFixedWidth(kSegmentButtonWidth * titles.size());
     ClassSegment()->ClearAllButtons();
     for (int i = 0; i < titles.size(); ++i) ClassSegment()->SetButtonText(titles[i], i);
     ClassSegment()->SetButtonSelected(0);

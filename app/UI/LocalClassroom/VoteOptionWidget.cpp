@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,14 +17,10 @@ constexpr int kRowSpacing = 20;
 constexpr int kBoundSpacing = 10;
 
 // A round count button: its picture, and a paler one while it cannot be used.
-void MakeCountButton(QPushButton* button, const QString& name) {
-    QIcon icon(QStringLiteral(":/vote_%1.png").arg(name));
-    icon.addFile(QStringLiteral(":/vote_%1_disabled.png").arg(name), QSize(), QIcon::Disabled);
-    button->setIcon(icon);
-    button->setIconSize(QSize(24, 24));
-    button->setFlat(true);
-    button->setFixedSize(28, 28);
-    button->setStyleSheet(QStringLiteral("border: none; background: transparent; padding: 0;"));
+// The theme's one stepper look.
+void MakeCountButton(QPushButton* button, const QString& sign) {
+    button->setText(sign);
+    button->setProperty("role", QStringLiteral("stepper"));
 }
 
 QLabel* TextLabel(const QString& text, QWidget* parent) {
@@ -81,7 +76,7 @@ QPushButton* VoteOptionWidget::ReduceButton() {
     if (!m_reduce) {
         m_reduce = new QPushButton(Body());
         m_reduce->setObjectName(QStringLiteral("reduce-btn"));
-        MakeCountButton(m_reduce, QStringLiteral("reduce"));
+        MakeCountButton(m_reduce, QStringLiteral("-"));
         connect(m_reduce, &QPushButton::clicked, this, [this] { SetOptionCount(m_optionCount - 1); });
     }
     return m_reduce;
@@ -91,7 +86,7 @@ QPushButton* VoteOptionWidget::PlusButton() {
     if (!m_plus) {
         m_plus = new QPushButton(Body());
         m_plus->setObjectName(QStringLiteral("plus-btn"));
-        MakeCountButton(m_plus, QStringLiteral("plus"));
+        MakeCountButton(m_plus, QStringLiteral("+"));
         connect(m_plus, &QPushButton::clicked, this, [this] { SetOptionCount(m_optionCount + 1); });
     }
     return m_plus;

@@ -44,8 +44,9 @@ CourseContainerWidget* CourseContainerWidgetController::Dialog() {
 }
 
 void CourseContainerWidgetController::Show() {
-    KRWidgetController::Show();
+    // Modal from its first showing: a window made modal once shown leaves its page unshaded.
     Dialog()->open();
+    KRWidgetController::Show();
     ShowTabs();
 }
 

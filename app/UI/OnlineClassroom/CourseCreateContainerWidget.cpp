@@ -81,8 +81,8 @@ QWidget* CourseCreateContainerWidget::BottomBar() {
         bar->setContentsMargins(11, 11, 11, 11);
         bar->setSpacing(20);
         bar->addStretch();
-        bar->addWidget(CreateButton());
         bar->addWidget(CloseButton());
+        bar->addWidget(CreateButton());
         bar->addStretch();
     }
     return m_bottom;

@@ -105,6 +105,7 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
     row->addSpacing(5);
     *down = new QPushButton(QStringLiteral("-"), this);
     (*down)->setObjectName(QStringLiteral("decrease-btn"));
+    (*down)->setProperty("role", QStringLiteral("stepper"));
     row->addWidget(*down);
     row->addWidget(input);
     if (unitTextId) {
@@ -115,6 +116,7 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
     row->addSpacing(5);
     *up = new QPushButton(QStringLiteral("+"), this);
     (*up)->setObjectName(QStringLiteral("increase-btn"));
+    (*up)->setProperty("role", QStringLiteral("stepper"));
     row->addWidget(*up);
     row->addSpacing(5);
     row->addStretch();

@@ -180,6 +180,7 @@ void KLClassroomManager::AskEndLesson(const KLLessonInfo& lesson) {
     m_endBox = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, m_parent);
     m_endBox->setMessage(kr::Text(1377));
     m_endBox->setTitle(kr::Text(1376));
+    m_endBox->setDestructive();
     connect(m_endBox, &KRMessageBox::accepted, this, [this, lesson] {
         SendShowDetail(kHide);
         SendClassOperate(lesson, kEnd);

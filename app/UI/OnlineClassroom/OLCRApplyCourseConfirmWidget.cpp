@@ -85,9 +85,10 @@ OLCRApplyCourseConfirmWidget::OLCRApplyCourseConfirmWidget(QWidget* parent)
     m_ok->setProperty("role", QStringLiteral("primary"));
     m_cancel = new QPushButton(Text(3), content);
     m_cancel->setObjectName(QStringLiteral("standard"));
+    m_cancel->setProperty("role", QStringLiteral("secondary"));
     buttons->addStretch(1);
-    buttons->addWidget(m_ok, 0, Qt::AlignCenter);
     buttons->addWidget(m_cancel, 0, Qt::AlignCenter);
+    buttons->addWidget(m_ok, 0, Qt::AlignCenter);
     buttons->addStretch(1);
     main->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &OLCRApplyCourseConfirmWidget::confirmed);

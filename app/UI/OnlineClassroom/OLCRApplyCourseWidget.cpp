@@ -11,6 +11,7 @@
 
 #include "BaseValidator.h"
 #include "DataCenter.h"
+#include "ItemToolTips.h"
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLocalization.h"
@@ -85,6 +86,10 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     m_delegate = new OLCRClassItemDelegate(this);
     m_classList->setItemDelegate(m_delegate);
     QScroller::grabGesture(m_classList->viewport(), QScroller::TouchGesture);
+    ShowFullTextAsToolTip(m_classList, [this](const QModelIndex& index) {
+        return OLCRClassItemDelegate::TextCut(m_classList->font(), index) ? OLCRClassItemDelegate::ClassText(index)
+                                                                          : QString();
+    });
     connect(m_classList, &QListView::clicked, this, [this](const QModelIndex& index) {
         ClassModel()->ClickClass(index);
         m_classList->viewport()->update();
@@ -144,8 +149,8 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     m_cancel->setObjectName(QStringLiteral("standard"));
     m_cancel->setProperty("role", QStringLiteral("secondary"));
     bottomLayout->addStretch();
-    bottomLayout->addWidget(m_apply);
     bottomLayout->addWidget(m_cancel);
+    bottomLayout->addWidget(m_apply);
     bottomLayout->addStretch();
     main->addWidget(bottom);
     connect(m_apply, &QPushButton::clicked, this, [this] {

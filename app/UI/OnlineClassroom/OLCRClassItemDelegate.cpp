@@ -1,7 +1,9 @@
 #include "OLCRClassItemDelegate.h"
 
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 #include "CommonApi.h"
 #include "KRLocalization.h"
@@ -11,6 +13,18 @@
 namespace {
 constexpr int kGap = 10;
 constexpr int kFontPixelSize = 12;
+constexpr int kTextPadding = 10;  // each side of the name inside its card
+
+QFont ChipFont(QFont font) {
+    font.setPixelSize(kFontPixelSize);
+    return font;
+}
+
+// The card's width for its name, from kItemWidth up to kMaxItemWidth.
+int ChipWidth(const QFont& font, const QString& text) {
+    const int wanted = qCeil(QFontMetricsF(ChipFont(font)).horizontalAdvance(text)) + 2 * kTextPadding + kGap;
+    return qBound(int(OLCRClassItemDelegate::kItemWidth), wanted, int(OLCRClassItemDelegate::kMaxItemWidth));
+}
 
 bool IsClassItem(const QModelIndex& index) {
     return index.isValid() && index.data(OLCRClassItemModel::kKindRole).toInt() == OLCRClassItemModel::kClassKind;
@@ -18,6 +32,12 @@ bool IsClassItem(const QModelIndex& index) {
 }  // namespace
 
 QRect OLCRClassItemDelegate::CardArea(const QRect& itemRect) { return itemRect.adjusted(0, 0, -kGap, -kGap); }
+
+bool OLCRClassItemDelegate::TextCut(const QFont& font, const QModelIndex& index) {
+    if (!IsClassItem(index)) return false;
+    const QString text = ClassText(index);
+    return QFontMetricsF(ChipFont(font)).horizontalAdvance(text) + 2 * kTextPadding + kGap > kMaxItemWidth;
+}
 
 QString OLCRClassItemDelegate::ClassText(const QModelIndex& index) {
     const OLCRClass c = index.data(OLCRClassItemModel::kClassRole).value<OLCRClass>();
@@ -41,17 +61,17 @@ void OLCRClassItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         picture = QStringLiteral(":/olcr_choose_class_bg_hover.png");
     }
     painter->drawPixmap(area.adjusted(1, 1, 0, 0), QPixmap(picture));
-    QFont font = painter->font();
-    font.setPixelSize(kFontPixelSize);
-    painter->setFont(font);
+    painter->setFont(ChipFont(painter->font()));
     painter->setPen(KRTheme::Color("text"));
-    painter->drawText(area, Qt::AlignCenter,
-                      painter->fontMetrics().elidedText(ClassText(index), Qt::ElideRight, area.width()));
+    // Names of one grade share their start: a long one is cut in the middle, its tool tip is whole.
+    const QRect text = area.adjusted(kTextPadding, 0, -kTextPadding, 0);
+    painter->drawText(text, Qt::AlignCenter,
+                      QFontMetricsF(painter->font()).elidedText(ClassText(index), Qt::ElideMiddle, text.width()));
     painter->restore();
 }
 
 QSize OLCRClassItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    if (IsClassItem(index)) return QSize(kItemWidth, kItemHeight);
+    if (IsClassItem(index)) return QSize(ChipWidth(option.font, ClassText(index)), kItemHeight);
     return QStyledItemDelegate::sizeHint(option, index);
 }
 

@@ -41,8 +41,8 @@ OLCRFinishClassWidget::OLCRFinishClassWidget(QWidget* parent)
     m_cancel->setObjectName(QStringLiteral("standard"));
     m_cancel->setProperty("role", QStringLiteral("secondary"));
     row->addStretch(1);
-    row->addWidget(m_finish);
     row->addWidget(m_cancel);
+    row->addWidget(m_finish);
     row->addStretch(1);
     column->addLayout(row);
     connect(m_finish, &QPushButton::clicked, this, &OLCRFinishClassWidget::logout);

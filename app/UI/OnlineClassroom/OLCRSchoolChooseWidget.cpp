@@ -6,6 +6,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "ItemToolTips.h"
 #include "OLCRSchoolItemDelegate.h"
 #include "OLCRSchoolItemModel.h"
 
@@ -45,6 +46,9 @@ OLCRSchoolChooseWidget::OLCRSchoolChooseWidget(QWidget* parent)
     m_delegate = new OLCRSchoolItemDelegate;
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
+    ShowFullTextAsToolTip(m_list, [](const QModelIndex& index) {
+        return index.data(OLCRSchoolItemModel::kUserRole).value<EduUserModel>().GetOrg();
+    });
     layout->addWidget(m_list);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (!index.isValid()) return;

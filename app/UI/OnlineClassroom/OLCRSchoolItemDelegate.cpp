@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "CommonApi.h"
+#include "ElidedLines.h"
 #include "KRLocalization.h"
 #include "OLCRSchoolItemModel.h"
 
@@ -17,6 +18,9 @@ constexpr int kLineHeight = 16;
 constexpr int kSchoolTop = 14;
 constexpr int kAccountTop = 32;
 constexpr int kElideReserve = 4;
+constexpr int kSchoolLines = 2;
+constexpr int kTwoLineSchoolTop = 6;  // two school lines and the account line centred in the card
+constexpr int kTwoLineGap = 2;
 constexpr qreal kRadius = 4;
 
 QFont LineFont(const QFont& base, bool bold) {
@@ -59,12 +63,18 @@ void OLCRSchoolItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->drawPixmap(QRect(card.left() + kIconOffset, card.top() + kIconOffset, kIconSide, kIconSide), icon);
     }
     const EduUserModel user = index.data(OLCRSchoolItemModel::kUserRole).value<EduUserModel>();
-    const QRect school = SchoolRect(card);
+    QRect school = SchoolRect(card);
+    QRect account = AccountRect(card);
     const QFont bold = LineFont(option.font, true);
+    // A long school name takes a second line; the card's lines move up to make room for it.
+    const QString schoolText = ElidedLines(user.GetOrg(), bold, school.width() - kElideReserve, kSchoolLines);
+    if (schoolText.contains(QLatin1Char('\n'))) {
+        school = QRect(school.left(), card.top() + kTwoLineSchoolTop, school.width(), 2 * kLineHeight);
+        account.moveTop(school.bottom() + 1 + kTwoLineGap);
+    }
     painter->setFont(bold);
     painter->setPen(QColor(QStringLiteral("#333333")));
-    painter->drawText(school, Qt::AlignLeft | Qt::AlignVCenter, Elided(user.GetOrg(), bold, school));
-    const QRect account = AccountRect(card);
+    painter->drawText(school, Qt::AlignLeft | Qt::AlignVCenter, schoolText);
     const QFont plain = LineFont(option.font, false);
     painter->setFont(plain);
     painter->setPen(QColor(QStringLiteral("#999999")));

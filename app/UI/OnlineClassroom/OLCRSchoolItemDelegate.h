@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 
 // Draws an account of the school chooser as a card: the school's picture, the school's name and
-// the account name, each elided to the card.
+// the account name; a long school name wraps to a second line and is cut at its end.
 class OLCRSchoolItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

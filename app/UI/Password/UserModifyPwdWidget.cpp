@@ -49,10 +49,12 @@ UserModifyPwdWidget::UserModifyPwdWidget(QWidget* parent) : KRMessageBox(TYPE_WI
     buttons->addStretch(1);
     m_apply = new QPushButton(Text(2), body);
     m_apply->setObjectName(QStringLiteral("standard"));
+    m_apply->setProperty("role", QStringLiteral("primary"));
     m_skip = new QPushButton(Text(1279), body);
     m_skip->setObjectName(QStringLiteral("standard"));
-    buttons->addWidget(m_apply);
+    m_skip->setProperty("role", QStringLiteral("secondary"));
     buttons->addWidget(m_skip);
+    buttons->addWidget(m_apply);
     buttons->addStretch(1);
     column->addLayout(buttons);
 

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScroller>
 
 #include "KLPaint.h"
@@ -203,7 +204,7 @@ KLLessonDetailWidget::KLLessonDetailWidget(QWidget* parent) : KRMessageBox(TYPE_
     row->addLayout(column);
     setWidget(m_body);
     setTitle(kr::Text(1375));
-    addButton(kr::Text(1376), QMessageBox::AcceptRole);
+    addButton(kr::Text(1376), QMessageBox::AcceptRole)->setProperty("role", QStringLiteral("destructive"));
     addButton(kr::Text(1021), QMessageBox::RejectRole);
     setStyleSheet(
         KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("kl_lesson_detail_widget.qss")));

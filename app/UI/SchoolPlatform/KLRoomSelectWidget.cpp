@@ -159,10 +159,11 @@ KLRoomSelectWidget::KLRoomSelectWidget(QWidget* parent) : KRMessageBox(TYPE_WIDG
 
     setWidget(m_body);
     setTitle(kr::Text(1367));
+    // Logging out is the way out of the chooser; choosing the room is its one confirming button.
+    addButton(kr::Text(1369), QMessageBox::AcceptRole);
     m_confirm = addButton(kr::Text(2), QMessageBox::ApplyRole);
     m_confirm->setEnabled(false);
     connect(m_confirm, &QPushButton::clicked, this, [this] { emit chooseRoom(m_room); });
-    addButton(kr::Text(1369), QMessageBox::AcceptRole);
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("kl_room_select_widget.qss")));
 
     connect(m_tree, &QTreeView::clicked, this, [this](const QModelIndex& index) {

@@ -53,11 +53,13 @@ SendGroupFileWidget::SendGroupFileWidget(QWidget* parent) : KRMessageBox(TYPE_WI
     row->setSpacing(10);
     m_retry = new QPushButton(kr::Text(1215), body);
     m_retry->setObjectName(QStringLiteral("standard"));
+    m_retry->setProperty("role", QStringLiteral("primary"));
     m_close = new QPushButton(kr::Text(3), body);
     m_close->setObjectName(QStringLiteral("standard"));
+    m_close->setProperty("role", QStringLiteral("secondary"));
     row->addStretch(1);
-    row->addWidget(m_retry);
     row->addWidget(m_close);
+    row->addWidget(m_retry);
     row->addStretch(1);
     layout->addLayout(row);
     connect(m_retry, &QPushButton::clicked, this, [this] {

@@ -77,6 +77,7 @@ void AppDetailWidget::UpdateItem(int key, QVariant value) {
         if (!m_return) {
             m_return = new QPushButton(Text(4), this);
             m_return->setObjectName(QStringLiteral("return"));
+            m_return->setProperty("role", QStringLiteral("secondary"));
             connect(m_return, &QPushButton::clicked, this, &AppDetailWidget::returnButtonClicked);
             PageLayout()->addWidget(m_return, 0, Qt::AlignHCenter);
             PageLayout()->addSpacing(kReturnSpacing);
@@ -92,6 +93,7 @@ void AppDetailWidget::KRFormShowEditWidget(KRForm*, KRFormItem* item) {
         m_question = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, this);
         m_question->setTitle(Text(309));
         m_question->setMessage(Text(310));
+        m_question->setDestructive();
         connect(m_question, &KRMessageBox::accepted, this, [this] {
             if (ChangeData(kClearData, QVariant())) ShowLoading();
         });

@@ -200,6 +200,7 @@ void ExtendSettingsWidget::OnDelBtnClicked(ExtendDisplayInfo extend) {
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, this);
     box->setTitle(Text(971));
     box->setMessage(Text(972));
+    box->setDestructive();
     const QString hwid = extend.GetHWID();
     connect(box, &KRMessageBox::accepted, box, [this, hwid] {
         if (m_extendCallback) m_extendCallback->DeleteExtendDisplay(hwid);

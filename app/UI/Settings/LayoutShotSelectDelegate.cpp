@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "ElidedLines.h"
 #include "KRTheme.h"
 #include "LayoutShotSelectModel.h"
 #include "LayoutSnapshotItem.h"
@@ -18,6 +19,7 @@ constexpr int kMarkSize = 30;
 constexpr int kMarkRight = 39;
 constexpr int kMarkTop = 9;
 constexpr int kNamePixelSize = 10;
+constexpr int kNameLines = 2;
 constexpr int kLargeNamePixelSize = 14;
 constexpr int kLargeNameHeight = 20;
 }  // namespace
@@ -52,7 +54,7 @@ void LayoutShotSelectDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     font.setWeight(QFont::Normal);
     painter->setFont(font);
     painter->setPen(QColor(KRTheme::Color("text")));
-    painter->drawText(nameText, Qt::AlignCenter, painter->fontMetrics().elidedText(name, Qt::ElideMiddle, nameText.width()));
+    painter->drawText(nameText, Qt::AlignCenter, ElidedLines(name, font, nameText.width(), kNameLines));
 
     if (id <= 0) {
         QFont large = font;
@@ -60,7 +62,7 @@ void LayoutShotSelectDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         large.setWeight(QFont::Bold);
         painter->setFont(large);
         const QRect band(picture.left() + 2, picture.center().y() + 2, picture.width() - 4, kLargeNameHeight);
-        painter->drawText(band, Qt::AlignCenter, painter->fontMetrics().elidedText(name, Qt::ElideMiddle, band.width()));
+        painter->drawText(band, Qt::AlignCenter, painter->fontMetrics().elidedText(name, Qt::ElideRight, band.width()));
     }
 
     const QRect markPicture = mark.adjusted(10, 5, 0, -5);

@@ -9,6 +9,7 @@
 #include "BoxAddress.h"
 #include "DataCenter.h"
 #include "HttpDownloadCacheManager.h"
+#include "ItemToolTips.h"
 #include "KRLocalization.h"
 #include "LayoutShotSelectDelegate.h"
 #include "LayoutShotSelectModel.h"
@@ -47,6 +48,7 @@ QListView* LayoutShotSelectWidget::ListView() {
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_delegate = new LayoutShotSelectDelegate(m_list);
         m_list->setItemDelegate(m_delegate);
+        ShowFullTextAsToolTip(m_list, [](const QModelIndex& index) { return index.data(Qt::DisplayRole).toString(); });
         QScroller::grabGesture(m_list->viewport(), QScroller::TouchGesture);
         m_list->setFixedSize(kListWidth, kListHeight);
         connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -64,6 +64,7 @@ void SettingCenterManagerWidget::OpenUnbindDialog() {
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, this);
     box->setTitle(Text(1143));
     box->setMessage(Text(1144));
+    box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, [this] {
         if (ChangeData(kUnbindKey, QVariant())) ShowLoading();
     });

@@ -77,6 +77,7 @@ void SettingRecordClassWidget::KRFormShowEditWidget(KRForm* form, KRFormItem* it
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, this);
     box->setTitle(Text(1380));
     box->setMessage(Text(1381));
+    box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, [this] {
         if (ChangeData(kRoomKey, QVariant())) ShowLoading();
     });

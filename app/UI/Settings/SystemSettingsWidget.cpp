@@ -200,6 +200,9 @@ void SystemSettingsWidget::onSystemCommand(int command) {
     m_commandBox = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, this);
     m_commandBox->setTitle(Text(texts.title));
     m_commandBox->setMessage(Text(texts.message));
+    // A factory reset erases the box: its confirming button is the danger one.
+    if (command == SystemCommandWidget::kFactoryReset)
+        m_commandBox->setDestructive();
     connect(m_commandBox, &KRMessageBox::accepted, this, [this, command] {
         if (ChangeData(command, 0)) ShowLoading();
     });

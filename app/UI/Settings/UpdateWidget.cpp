@@ -71,6 +71,8 @@ void UpdateWidget::UpdateItem(int key, QVariant value) {
         if (!m_returnButton) {
             m_returnButton = new QPushButton(Text(4), this);
             m_returnButton->setObjectName(QStringLiteral("return"));
+            // Going back is never the page's primary action; the download is.
+            m_returnButton->setProperty("role", QStringLiteral("secondary"));
             connect(m_returnButton, &QPushButton::clicked, this, &UpdateWidget::returnButtonClicked);
         } else {
             bottom->removeWidget(m_returnButton);

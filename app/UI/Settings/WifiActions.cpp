@@ -102,12 +102,14 @@ void WifiActions::OnToggled(const Wifi& wifi) {
     box->setMessage(wifi.GetSSID());
     box->setTitle(Text(113));
     box->setUserData(QVariant::fromValue(wifi));
-    QPushButton* forget = box->addButton(Text(59), QMessageBox::NRoles);
-    connect(forget, &QPushButton::clicked, box, [box] { box->done(kForgetResult); });
     QPushButton* cancel = box->addButton(Text(3), QMessageBox::NRoles);
     connect(cancel, &QPushButton::clicked, box, &KRMessageBox::reject);
+    QPushButton* forget = box->addButton(Text(59), QMessageBox::NRoles);
+    forget->setProperty("role", QStringLiteral("destructive"));
+    connect(forget, &QPushButton::clicked, box, [box] { box->done(kForgetResult); });
     if (wifi.GetStatus() == wifi_status::kSaved) {
         QPushButton* join = box->addButton(Text(58), QMessageBox::NRoles);
+        join->setProperty("role", QStringLiteral("primary"));
         connect(join, &QPushButton::clicked, box, [box] { box->done(kConnectResult); });
     }
     connect(box, &KRMessageBox::finished, this, [this, box](int result) {

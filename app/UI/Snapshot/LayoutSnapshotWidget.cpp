@@ -149,6 +149,7 @@ void LayoutSnapshotWidget::OnClear() {
     box->setObjectName(QStringLiteral("clear-box"));
     box->setTitle(Text(622));
     box->setMessage(Text(623));
+    box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, [this]() {
         qDebug() << "clear action";
         emit clearSnapshot();
@@ -161,6 +162,7 @@ void LayoutSnapshotWidget::OnDelete() {
     box->setObjectName(QStringLiteral("delete-box"));
     box->setTitle(Text(625));
     box->setMessage(Text(626));
+    box->setDestructive();
     const int id = m_contextItem.GetSnapshotId();
     connect(box, &KRMessageBox::accepted, this, [this, id]() {
         qDebug() << "delete action";

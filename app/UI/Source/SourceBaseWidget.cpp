@@ -133,7 +133,10 @@ void SourceBaseWidget::SetElided(QLabel* label, const QString& text, int pixelSi
     font.setPixelSize(pixelSize);
     const QFontMetrics metrics(font);
     const int width = label->width();
-    label->setText(metrics.horizontalAdvance(text) > width ? metrics.elidedText(text, Qt::ElideRight, width) : text);
+    // A wrapping label (the description) shows its whole text on as many lines as it needs.
+    const bool cut = !label->wordWrap() && metrics.horizontalAdvance(text) > width;
+    label->setText(cut ? metrics.elidedText(text, Qt::ElideRight, width) : text);
+    label->setToolTip(cut ? text : QString());
 }
 
 void SourceBaseWidget::SetTitle(const QString& title) { SetElided(m_title, title, kTitlePixelSize); }

@@ -11,6 +11,7 @@ void SourceBookMarkDelegate::PaintPicture(QPainter* painter, const QStyleOptionV
     const QPixmap picture = index.data(SourceRole::Thumbnail).value<QPixmap>();
     if (picture.isNull()) return;
     const QRect r = PictureRect(option.rect, index);
-    const QPixmap scaled = picture.scaled(r.size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    // The globe is drawn larger than it is shown: scaled down smoothly, its curves stay round.
+    const QPixmap scaled = picture.scaled(r.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     painter->drawPixmap(QRect(r.center() - QPoint(scaled.width() / 2, scaled.height() / 2), scaled.size()), scaled);
 }

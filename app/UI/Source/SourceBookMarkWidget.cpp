@@ -69,7 +69,8 @@ void SourceBookMarkWidget::CloseEditDialog() { delete m_editDialog; }
 
 BookMarkEditWidget* SourceBookMarkWidget::OpenEditDialog(int titleId) {
     delete m_editDialog;
-    auto* dialog = new BookMarkEditWidget;
+    // Over this page's window, which it shades while it shows.
+    auto* dialog = new BookMarkEditWidget(window());
     dialog->setTitle(kr::Text(titleId));
     m_editDialog = dialog;
     connect(dialog, &KRMessageBox::rejected, this, [dialog] { dialog->deleteLater(); }, Qt::QueuedConnection);
@@ -90,6 +91,7 @@ void SourceBookMarkWidget::OnClear() {
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, nativeParentWidget());
     box->setTitle(kr::Text(622));
     box->setMessage(kr::Text(1688));
+    box->setDestructive();
     m_clearDialog = box;
     connect(box, &KRMessageBox::accepted, this, &SourceBookMarkWidget::clearBookMark);
     connect(box, &KRFrame::closed, this, [box] { box->deleteLater(); }, Qt::QueuedConnection);

@@ -92,6 +92,7 @@ void SourceCastWidget::OnEditRemotePicture() { emit editRemotePicture(); }
 
 void SourceCastWidget::OnClearClicked() {
     KRMessageBox* box = OpenMessageBox(KRMessageBox::TYPE_MESSAGE, kr::Text(558), kr::Text(559));
+    box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, &SourceBaseWidget::clear);
     box->open();
 }

@@ -149,12 +149,14 @@ void SourceDiskWidget::OnRightMenuRequested() {
 
 void SourceDiskWidget::OnDelete() {
     KRMessageBox* box = OpenMessageBox(KRMessageBox::TYPE_MESSAGE, kr::Text(600), kr::Text(601));
+    box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, [this] { emit deleteFile(m_currentItem.GetFilePath()); });
     box->open();
 }
 
 void SourceDiskWidget::OnClearClicked() {
     KRMessageBox* box = OpenMessageBox(KRMessageBox::TYPE_MESSAGE, kr::Text(558), kr::Text(618));
+    box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, &SourceBaseWidget::clear);
     box->open();
 }

@@ -55,12 +55,14 @@ void SourceGroupGuestWidget::OnRightMenuRequested() {
 
 void SourceGroupGuestWidget::OnDelete() {
     KRMessageBox* box = OpenMessageBox(KRMessageBox::TYPE_MESSAGE, kr::Text(600), kr::Text(601));
+    box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, [this] { emit deleteFile(m_currentItem.GetFilePath()); });
     box->open();
 }
 
 void SourceGroupGuestWidget::OnClearClicked() {
     KRMessageBox* box = OpenMessageBox(KRMessageBox::TYPE_MESSAGE, kr::Text(602), kr::Text(603));
+    box->setDestructive();
     connect(box, &KRMessageBox::accepted, this, &SourceBaseWidget::clear);
     box->open();
 }

@@ -66,6 +66,9 @@ QWidget* TcpTestWidget::Content() {
     m_interval->setValue(1);
     m_start = new QPushButton(QStringLiteral("Start"), m_content);
     m_start->setCheckable(true);
+    // Start is the tool's one primary; the file buttons beside their paths are secondary.
+    for (QPushButton* b : {m_requestChange, m_reload, m_export, m_scriptChange})
+        b->setProperty("role", QStringLiteral("secondary"));
     m_loopSend = new QCheckBox(QStringLiteral("Loop Send"), m_content);
     m_runScript = new QCheckBox(QStringLiteral("Run Script"), m_content);
     m_progress = new QLabel(m_content);

@@ -39,6 +39,8 @@ WelcomeThemeWidget::WelcomeThemeWidget(QWidget* parent) : KRMessageBox(TYPE_WIDG
     m_musicButton = new QPushButton(Text(1178));
     m_musicButton->setObjectName(QStringLiteral("music-btn"));
     m_musicButton->setCheckable(true);
+    // A toggle beside the dialog's one action, leaving the theme.
+    m_musicButton->setProperty("role", QStringLiteral("secondary"));
     row->addWidget(m_musicButton);
     m_exitButton = new QPushButton(Text(1180));
     m_exitButton->setObjectName(QStringLiteral("exit-btn"));

@@ -11,7 +11,8 @@ class QHBoxLayout;
 class QPushButton;
 
 // A row of exclusive class buttons, one per class of a classroom, each with its "(signed/total)"
-// count. Texts too wide for a button are elided with their full text as tool tip.
+// count. A button takes the width of its text within bounds; a longer text is elided in the middle
+// with its full text as tool tip.
 class COMMON_EXPORT ClassSegmentWidget : public KRWidget {
     Q_OBJECT
 public:
@@ -30,14 +31,20 @@ public:
     QString ButtonText(int index) const { return m_texts.value(index); }
     int SelectedIndex() const;
 
+    // The buttons side by side at the width their texts ask; at least 100 px each.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void onButtonClicked(int index);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // A button re-elides its text whenever the layout resizes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Elide(int index);
+    int PreferredButtonWidth(int index) const;
 
     QHBoxLayout* m_layout = nullptr;
     QButtonGroup* m_group = nullptr;

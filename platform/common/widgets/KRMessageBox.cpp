@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "KRInput.h"
@@ -19,6 +20,9 @@
 namespace {
 const char* const kRoleProperty = "kr-button-role";
 const char* const kStandardProperty = "kr-standard-button";
+// The theme's button role (theme.qss): one primary per box.
+const char* const kLookProperty = "role";
+const char* const kLookPrimary = "primary";
 
 // Common's own texts for the standard buttons.
 const int kTextOk = 2;
@@ -62,6 +66,25 @@ bool IsAcceptRole(int role)
 bool IsRejectRole(int role)
 {
     return role == QMessageBox::RejectRole || role == QMessageBox::NoRole;
+}
+
+const char* LookOf(int role)
+{
+    // Action buttons of our boxes are their confirming OK.
+    if (IsAcceptRole(role) || role == QMessageBox::ApplyRole || role == QMessageBox::ActionRole)
+        return kLookPrimary;
+    if (role == QMessageBox::DestructiveRole)
+        return "destructive";
+    return "secondary";
+}
+
+void SetLook(QPushButton* button, const char* look)
+{
+    button->setProperty(kLookProperty, QLatin1String(look));
+    if (button->testAttribute(Qt::WA_WState_Polished)) {
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
 }
 }
 
@@ -188,8 +211,29 @@ QPushButton* KRMessageBox::addButton(const QString& text, QMessageBox::ButtonRol
         b->setObjectName(QStringLiteral("reject-btn"));
     else
         b->setObjectName(QStringLiteral("action-btn"));
+    // The newest confirming button is the box's one primary; an earlier one steps back.
+    const char* look = LookOf(role);
+    if (qstrcmp(look, kLookPrimary) == 0) {
+        for (QPushButton* other : qAsConst(m_buttons)) {
+            if (other->property(kLookProperty).toString() == QLatin1String(kLookPrimary))
+                SetLook(other, "secondary");
+        }
+    }
+    SetLook(b, look);
+    // Rejecting buttons sit left of every other one, so the confirming one ends up on the right
+    // whatever order the caller adds them in. The row starts with its stretch.
+    int at = m_buttonRow->count();
+    if (IsRejectRole(role)) {
+        at = 1;
+        while (at < m_buttonRow->count()) {
+            QWidget* w = m_buttonRow->itemAt(at)->widget();
+            if (!w || !IsRejectRole(w->property(kRoleProperty).toInt()))
+                break;
+            ++at;
+        }
+    }
     m_buttons.append(b);
-    m_buttonRow->addWidget(b);
+    m_buttonRow->insertWidget(at, b);
     connect(b, &QPushButton::clicked, this, &KRMessageBox::OnButtonClicked);
     UpdateTextCheck();
     return b;
@@ -236,6 +280,12 @@ void KRMessageBox::setButtonEnable(QMessageBox::StandardButton which, bool enabl
 {
     if (QPushButton* b = button(which))
         b->setEnabled(enable);
+}
+
+void KRMessageBox::setDestructive(QMessageBox::StandardButton which)
+{
+    if (QPushButton* b = button(which))
+        SetLook(b, "destructive");
 }
 
 void KRMessageBox::disableAcceptButtons(bool disable)

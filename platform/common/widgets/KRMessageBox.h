@@ -52,6 +52,9 @@ public:
     QMessageBox::ButtonRole buttonRole(QAbstractButton* button) const;
     QList<QAbstractButton*> buttons() const;
     void setButtonEnable(QMessageBox::StandardButton which, bool enable);
+    // The confirming button of an action that destroys takes the theme's danger look instead of
+    // the primary one.
+    void setDestructive(QMessageBox::StandardButton which = QMessageBox::Ok);
     // Disables (true) or enables (false) every accept button.
     void disableAcceptButtons(bool disable);
 

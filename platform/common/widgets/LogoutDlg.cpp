@@ -24,6 +24,7 @@ LogoutDlg::LogoutDlg(QWidget* parent)
     m_standBy->setObjectName(QStringLiteral("reject-btn"));
     m_logout = addButton(texts->krString(kTextLogout), QMessageBox::NRoles);
     m_logout->setObjectName(QStringLiteral("accept-btn"));
+    m_logout->setProperty("role", QStringLiteral("primary"));
     m_logout->setDefault(true);
     connect(m_logout, &QPushButton::clicked, this, [this]() { done(Logout); });
     connect(m_standBy, &QPushButton::clicked, this, [this]() { done(StandBy); });

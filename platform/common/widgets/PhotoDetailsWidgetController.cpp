@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BaseWidget.h"
 #include "CommonTool.h"
 #include "HttpDownloadCacheManager.h"
 #include "KRLocalization.h"
@@ -23,8 +24,7 @@ constexpr int kTextDownload = 1603;
 constexpr int kTextDelete = 1606;
 
 const char kSheet[] =
-    "QWidget#PhotoDetailsWidget { background: @surface; }"
-    "QLabel#name-label { color: @text; font-size: @fs-label; font-weight: bold; }"
+    "QWidget#PhotoDetailsWidget QFrame#frameless-body { background: @surface; }"
     "QLabel#picture-label { background: @surface-alt; }"
     "QPushButton#previous-btn { image: url(:/chevron_previous.png); }"
     "QPushButton#previous-btn:disabled { image: url(:/chevron_previous_disabled.png); }"
@@ -35,25 +35,26 @@ const char kSheet[] =
 PhotoDetailsWidgetController::PhotoDetailsWidgetController(bool cloud, QObject* parent)
     : KRWidgetController(parent), m_cloud(cloud) {}
 
-PhotoDetailsWidgetController::~PhotoDetailsWidgetController() = default;
+PhotoDetailsWidgetController::~PhotoDetailsWidgetController() {
+    // A window with an owner outlives nothing of ours: it goes with this controller.
+    if (m_owner) delete KRWidgetController::Widget();
+}
 
 QWidget* PhotoDetailsWidgetController::Widget() {
     if (KRWidgetController::Widget())
         return KRWidgetController::Widget();
-    auto* window = new QWidget();
+    // A window of ours: its own title bar (the file's name) and close button, whatever the desktop draws.
+    auto* window = new BaseWidget(m_owner, Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget* body = window->body();
     window->setObjectName(QStringLiteral("PhotoDetailsWidget"));
     window->setMinimumSize(kMinWidth, kMinHeight);
     window->setStyleSheet(KRTheme::Sheet(QString::fromLatin1(kSheet)));
-    auto* layout = new QVBoxLayout(window);
-    m_name = new QLabel(window);
-    m_name->setObjectName(QStringLiteral("name-label"));
-    m_name->setTextFormat(Qt::PlainText);
-    m_name->setAlignment(Qt::AlignCenter);
-    m_picture = new QLabel(window);
+    auto* layout = new QVBoxLayout(body);
+    m_picture = new QLabel(body);
     m_picture->setObjectName(QStringLiteral("picture-label"));
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_buttons = new QWidget(window);
+    m_buttons = new QWidget(body);
     auto* row = new QHBoxLayout(m_buttons);
     auto add = [this, row](const char* name, int textId, const char* role, const std::function<void()>& action) {
         auto* button = new QPushButton(textId ? kr::Text(textId) : QString(), m_buttons);
@@ -71,7 +72,6 @@ QWidget* PhotoDetailsWidgetController::Widget() {
     add("delete-btn", kTextDelete, "destructive", [this] { emit deleteCloudFile(Current().GetID()); });
     row->addStretch();
     add("next-btn", 0, "icon", [this] { ShowNext(); });
-    layout->addWidget(m_name);
     layout->addWidget(m_picture, 1);
     layout->addWidget(m_buttons);
     m_loader = new HttpDownloadCacheManager(this);
@@ -113,7 +113,7 @@ void PhotoDetailsWidgetController::ShowCurrent() {
     if (!m_picture)
         return;
     const CloudFileItem item = Current();
-    m_name->setText(item.GetName());
+    m_picture->window()->setWindowTitle(item.GetName());
     Button(QStringLiteral("previous-btn"))->setEnabled(m_index > 0);
     Button(QStringLiteral("next-btn"))->setEnabled(m_index + 1 < m_list.size());
     const QByteArray cached = m_loader->GetCachedData(item.GetID());

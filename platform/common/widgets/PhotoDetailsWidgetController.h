@@ -23,6 +23,9 @@ public:
     ~PhotoDetailsWidgetController() override;
 
     QWidget* Widget() override;
+    // The window the viewer opens over (before it is first shown): a window of its owner's, so a
+    // modal owner leaves it usable.
+    void SetOwner(QWidget* owner) { m_owner = owner; }
     void SetCloudData(const QList<CloudFileItem>& list, int index);
     QList<CloudFileItem> CloudData() const { return m_list; }
     int CurrentIndex() const { return m_index; }
@@ -44,11 +47,11 @@ private:
     void ShowCurrent();
     void OnPicture(const HttpDownloadPair& pair);
 
+    QPointer<QWidget> m_owner;
     bool m_cloud = true;  // records of the cloud (the only source this form shows)
     QList<CloudFileItem> m_list;
     int m_index = 0;
     QLabel* m_picture = nullptr;
-    QLabel* m_name = nullptr;
     QWidget* m_buttons = nullptr;
     HttpDownloadCacheManager* m_loader = nullptr;
 };
