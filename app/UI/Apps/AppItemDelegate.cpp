@@ -9,7 +9,6 @@ constexpr int kIconSide = 56;
 constexpr int kTextHeight = 16;
 constexpr int kTextInset = 5;
 constexpr int kNamePixelSize = 12;
-const QColor kNoIconColor(0x23, 0x23, 0x23);
 const QColor kNameColor(0x33, 0x33, 0x33);
 }  // namespace
 
@@ -24,12 +23,10 @@ void AppItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-    if (picture.isNull()) {
-        painter->fillRect(icon, kNoIconColor);
-    } else {
-        painter->drawPixmap(icon, picture);
-    }
+    QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
+    // An icon the box could not give (missing or not a picture) gets our own app mark.
+    if (picture.isNull()) picture = QPixmap(QStringLiteral(":/app_no_icon.png"));
+    painter->drawPixmap(icon, picture);
     if (option.state & QStyle::State_Selected) {
         painter->drawPixmap(icon, QPixmap(QStringLiteral(":/third_app_pressed.png")));
     } else if (option.state & QStyle::State_MouseOver) {

@@ -65,11 +65,9 @@ AppRunWidget::AppRunWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessage
 }
 
 void AppRunWidget::SetAppIcon(const QPixmap& icon) {
-    if (icon.isNull()) {
-        m_icon->clear();
-        return;
-    }
-    m_icon->setPixmap(icon.scaled(m_icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // An app without a readable icon shows our own app mark rather than an empty space.
+    const QPixmap picture = icon.isNull() ? QPixmap(QStringLiteral(":/app_no_icon.png")) : icon;
+    m_icon->setPixmap(picture.scaled(m_icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void AppRunWidget::SetAppName(const QString& name) { m_name->setText(name); }
