@@ -90,8 +90,8 @@ render surface_frame surface_hover.png "#CCCCCC"
 render surface_frame surface_pressed.png "#0078FF" "rgba(0,120,255,0.25)"
 render third_app_frame third_app_hover.png "#CCCCCC"
 render third_app_frame third_app_pressed.png "#0078FF" "rgba(0,120,255,0.20)"
-# An app whose icon the box cannot give: the app grid on the theme's grey surface.
-render app_no_icon app_no_icon.png "#999999" "#F1F1F1" 2
+# The mark over the dark square of an app whose icon the box cannot give.
+render app_no_icon app_no_icon.png "#999999" none 2
 # Broadcast button of the group list: off (grey) and on (blue), each normal, hovered and pressed.
 render boardcast boardcast_normal.png "#CCCCCC" "#333333"
 render boardcast boardcast_hover.png "#FFFFFF" "#444444"

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "AppIcon.h"
+
 namespace {
 constexpr int kCellSide = 85;
 constexpr int kIconSide = 56;
@@ -23,10 +25,9 @@ void AppItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-    // An icon the box could not give (missing or not a picture) gets our own app mark.
-    if (picture.isNull()) picture = QPixmap(QStringLiteral(":/app_no_icon.png"));
-    painter->drawPixmap(icon, picture);
+    const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
+    // An icon the box could not give (missing or not a picture): the dark square with our app mark.
+    painter->drawPixmap(icon, picture.isNull() ? NoAppIcon(kIconSide) : picture);
     if (option.state & QStyle::State_Selected) {
         painter->drawPixmap(icon, QPixmap(QStringLiteral(":/third_app_pressed.png")));
     } else if (option.state & QStyle::State_MouseOver) {

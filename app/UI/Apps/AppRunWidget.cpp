@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AppIcon.h"
 #include "AppRunWidgetCallback.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
@@ -65,8 +66,8 @@ AppRunWidget::AppRunWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessage
 }
 
 void AppRunWidget::SetAppIcon(const QPixmap& icon) {
-    // An app without a readable icon shows our own app mark rather than an empty space.
-    const QPixmap picture = icon.isNull() ? QPixmap(QStringLiteral(":/app_no_icon.png")) : icon;
+    // An app without a readable icon shows the list's stand-in rather than an empty space.
+    const QPixmap picture = icon.isNull() ? NoAppIcon(m_icon->width()) : icon;
     m_icon->setPixmap(picture.scaled(m_icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
