@@ -161,6 +161,7 @@ QString CoursePreviewWidget::TitleLines(const QString& title, const QFontMetrics
 void CoursePreviewWidget::SetPreviewData(QString title, int signedIn, int students, float signInRate,
                                          float secondRate) {
     if (!m_temporary) {
+        ClassNameLabel()->ensurePolished();  // measured in the style sheet's weight
         QFont font = ClassNameLabel()->font();
         font.setPixelSize(kTitlePixels);
         ClassNameLabel()->setFont(font);
