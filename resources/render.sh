@@ -90,6 +90,8 @@ render surface_frame surface_hover.png "#CCCCCC"
 render surface_frame surface_pressed.png "#0078FF" "rgba(0,120,255,0.25)"
 render third_app_frame third_app_hover.png "#CCCCCC"
 render third_app_frame third_app_pressed.png "#0078FF" "rgba(0,120,255,0.20)"
+# The mark over the dark square of an app whose icon the box cannot give.
+render app_no_icon app_no_icon.png "#999999" none 2
 # Broadcast button of the group list: off (grey) and on (blue), each normal, hovered and pressed.
 render boardcast boardcast_normal.png "#CCCCCC" "#333333"
 render boardcast boardcast_hover.png "#FFFFFF" "#444444"
@@ -112,7 +114,9 @@ done
 render cloud_icon_arrow cloud_icon_arrow_fold.png "#999999"
 render cloud_space_tlmr_icon cloud_space_tlmr_icon.png
 render cloud_icon_arrow_right cloud_icon_arrow_unfold.png "#999999"
-render browser_back browser_back_normal.png
+render browser_back browser_back_normal.png "#333333"
+# The same chevron on the dark source panels.
+render browser_back browser_back_light.png "#FFFFFF"
 
 # Buttons of the surface toolbar: normal (light grey) and checked (accent blue).
 for name in linkage back previous next backward forward refresh play pause camera_pos_ctrl camera_pos_list \

@@ -370,7 +370,9 @@ UserModifyPwdApiManager* HDKTClassroomManager::ModifyPasswordRequest() {
 }
 
 void HDKTClassroomManager::OnModifyPasswordFinished(HttpApiResponse* response) {
-    WarningToast(m_parent, kr::Text(response->GetErrorCode() == 0 ? 1280 : 1281));
+    const bool changed = response->GetErrorCode() == 0;
+    showOVToastInWidget(m_parent, kr::Text(changed ? 1280 : 1281),
+                        ToastIcon(changed ? ToastKind::Success : ToastKind::Warning), 3);
 }
 
 void HDKTClassroomManager::RestoreAutoLogin() {

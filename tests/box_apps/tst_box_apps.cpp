@@ -162,6 +162,15 @@ private slots:
         QVERIFY(!m_c->ListWidget());
     }
 
+    void runningAppWithoutIconShowsTheStandIn() {
+        ShowApp(kQuiz, "Quiz");
+        const QPixmap icon = Child<QLabel>("AppIcon")->pixmap(Qt::ReturnByValue);
+        QVERIFY(!icon.isNull());
+        // The list's dark square, not an empty label.
+        const QImage image = icon.toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor("#232323"));
+    }
+
     void selectingAnAppStartsIt() {
         OpenList();
         ClickApp(kBoard);

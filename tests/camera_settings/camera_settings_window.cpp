@@ -97,6 +97,7 @@ int ShootPair(const QJsonObject& main, const QJsonObject& second, const QString&
     TrackCameraPreviewWidgetConroller pair;
     pair.ShowCameras(Item(main), Item(second));
     pair.Window()->resize(1100, 560);
+    pair.Window()->move(20, 20);  // shown centred at its first size, the wider window ran off the screen
     if (!Pictured(pair.MainController()) || !Pictured(pair.SecondController())) return 7;
     Pump(800);
     Save(pair.Window(), folder, "camera-preview-tracking.png");

@@ -104,6 +104,7 @@ private slots:
     void headerTexts_data();
     void headerTexts();
     void finishedDownloadShowsSizeAndPath();
+    void runningDownloadShowsDoneOfSize();
     void emptyDownloadShowsEmptyBar();
     void actionClick_data();
     void actionClick();
@@ -206,6 +207,12 @@ void TestCloudTransmit::headerTexts() {
     QCOMPARE(l.title, title);
     QCOMPARE(l.operation, operation);
     QCOMPARE(l.operationRect, QRect(480, 0, 100, 40));
+}
+
+void TestCloudTransmit::runningDownloadShowsDoneOfSize() {
+    // The two sizes are set apart by spaces round the slash.
+    const auto t = CloudTransmitDelegate::TransferOf(QVariant::fromValue(Download(QStringLiteral("run"), 1, 4096, 1024)));
+    QCOMPARE(CloudTransmitDelegate::InfoText(t), QStringLiteral("1 KB / 4 KB"));
 }
 
 void TestCloudTransmit::finishedDownloadShowsSizeAndPath() {

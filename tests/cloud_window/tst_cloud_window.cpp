@@ -232,8 +232,8 @@ void TestCloudWindow::usageFromTheCloud() {
     QLabel* label = c->Window()->UsageWidget()->DataLabel();
     QTRY_VERIFY_WITH_TIMEOUT(!label->text().isEmpty(), kWaitMs);
     const qint64 used = 300 * 1024 + qint64(qstrlen("png one")) + qint64(qstrlen("plain notes"));
-    QCOMPARE(label->text(), QStringLiteral("%1/%2").arg(CommonTool::CalculateSize(used),
-                                                       CommonTool::CalculateSize(CloudSimulator::kDefaultQuotaBytes)));
+    QCOMPARE(label->text(), QStringLiteral("%1 / %2").arg(CommonTool::CalculateSize(used),
+                                                         CommonTool::CalculateSize(CloudSimulator::kDefaultQuotaBytes)));
     QCOMPARE(c->Window()->UsageWidget()->Bar()->value(), int(double(used) * 100 / CloudSimulator::kDefaultQuotaBytes));
 }
 
@@ -258,7 +258,7 @@ void TestCloudWindow::usageBar() {
     usage.SetUsage(total, used);
     QCOMPARE(usage.Bar()->value(), value);
     QCOMPARE(usage.DataLabel()->text(),
-             QStringLiteral("%1/%2").arg(CommonTool::CalculateSize(used), CommonTool::CalculateSize(total)));
+             QStringLiteral("%1 / %2").arg(CommonTool::CalculateSize(used), CommonTool::CalculateSize(total)));
 }
 
 void TestCloudWindow::badge_data() {

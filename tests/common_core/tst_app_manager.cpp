@@ -274,6 +274,31 @@ private slots:
         QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
     }
 
+    // The lesson states the box pushed belong to its session: the next session does not start in
+    // a lesson the last one left (ending that stale lesson would log the new session out).
+    void lessonStatesEndWithSession_data() {
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<bool>("standBy");
+        QTest::newRow("classroom, logout") << "HDKTClassroomStatusNotify" << false;
+        QTest::newRow("classroom, stand-by") << "HDKTClassroomStatusNotify" << true;
+        QTest::newRow("online classroom, logout") << "OLCRClassroomStatusNotify" << false;
+    }
+    void lessonStatesEndWithSession() {
+        QFETCH(QString, api);
+        QFETCH(bool, standBy);
+        const int kInLesson = 2;
+        QVERIFY(LoginAndHandOver());
+        m_app->StartStatusSync();
+        QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount(api), 1, 10000);
+        m_box->Push(api, QJsonObject{{"Status", QJsonObject{{"Status", kInLesson}}}, {"Pushed", true}});
+        DataCenter* data = m_app->GetDataCenter();
+        const auto status = [&] { return api.startsWith("HDKT") ? data->GetHDKTStatus() : data->GetOLCRStatus(); };
+        QTRY_COMPARE_WITH_TIMEOUT(status(), kInLesson, 10000);
+        m_app->Logout(standBy);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ReturnToLogin"), 10000);
+        QCOMPARE(status(), 0);
+    }
+
     // A reset while the logout is under way drops the logout: its failed answer does not return to the login again.
     void resetDuringLogout() {
         QVERIFY(LoginAndHandOver());

@@ -725,6 +725,33 @@ private slots:
         QVERIFY(!b->isChecked());
     }
 
+    // In class the teacher's picture takes the place of the class icon: no edge of the icon shows
+    // around the round picture.
+    void classButtonTeacherPicture() {
+        QPushButton* b = Button(0);
+        HDKTLessonHeaderData header;
+        header.SetClassTeacherId(QStringLiteral("T-photo"));
+        Data()->UpdateHDKTLessonHeaderData(header);
+        QPixmap square(64, 64);
+        square.fill(QColor(255, 0, 0));
+        Data()->UpdateHDKTAvatar(QStringLiteral("T-photo"), square);
+        m_w->UpdateClassButton(true);
+        QVERIFY(!static_cast<PixmapButton*>(b)->Pixmap().isNull());
+        const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Every pixel of the picture's band is the button's ground, the red picture or a blend of
+        // the two (a blend of red and a grey ground keeps green equal to blue).
+        const int side = 32;
+        for (int y = 2; y < 2 + side && y < shot.height(); ++y) {
+            for (int x = b->width() / 2 - side / 2; x < b->width() / 2 + side / 2; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                QVERIFY2(qAbs(qGreen(p) - qBlue(p)) <= 3,
+                         qPrintable(QStringLiteral("icon pixel at %1,%2: %3").arg(x).arg(y).arg(QColor(p).name())));
+            }
+        }
+        Data()->UpdateHDKTLessonHeaderData(HDKTLessonHeaderData());
+        m_w->UpdateClassButton(false);
+    }
+
     // ---- close, keys, power ----
 
     void closeAsksLogout_data() {

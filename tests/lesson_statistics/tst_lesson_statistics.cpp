@@ -342,9 +342,20 @@ void TestLessonStatistics::stripLayouts() {
     if (temporary) return;
     QFont font = strip->ClassNameLabel()->font();
     QCOMPARE(font.pixelSize(), 16);
-    QCOMPARE(strip->ClassNameLabel()->text(), QFontMetrics(font).elidedText(title, Qt::ElideRight, 200));
-    QVERIFY(strip->ClassNameLabel()->text() != title);
+    // A long title takes two lines of 200 px, broken at a blank, the rest elided.
+    const QFontMetrics metrics(font);
+    const QStringList lines = strip->ClassNameLabel()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(title.startsWith(lines.at(0) + QLatin1Char(' ')));
+    QVERIFY(lines.at(1).endsWith(QChar(0x2026)));
+    for (const QString& line : lines) QVERIFY(metrics.horizontalAdvance(line) <= 200);
     QCOMPARE(strip->ClassNameLabel()->toolTip(), title);
+    // A class with its subject that is too wide for one line is shown whole on two.
+    const QString classTitle = QStringLiteral("Grade 3 Class 1 class Mathematics");
+    QVERIFY(metrics.horizontalAdvance(classTitle) > 200);
+    strip->SetPreviewData(classTitle, 3, 10, 30, 66.67f);
+    QCOMPARE(strip->ClassNameLabel()->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), classTitle);
+    strip->SetPreviewData(title, 3, 10, 30, 66.67f);
     QCOMPARE(strip->SignInRateLabel()->text(), QStringLiteral("30%"));
 }
 

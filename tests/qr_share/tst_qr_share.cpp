@@ -483,7 +483,10 @@ void TestQRShare::singlePhotoFillsPage() {
     widget.SetPhotoList({photo});
     QVERIFY(!widget.IsSinglePageShown());
     QTRY_VERIFY_WITH_TIMEOUT(widget.IsSinglePageShown(), kWaitMs);
-    QCOMPARE(widget.SingleLabel()->pixmap()->size(), QSize(538, 302));
+    // The photo fills the 538 x 302 page in its own shape (2 : 1 here), centred.
+    QCOMPARE(widget.SingleLabel()->pixmap()->size(), QSize(538, 269));
+    QCOMPARE(widget.SingleLabel()->size(), QSize(538, 302));
+    QCOMPARE(widget.SingleLabel()->alignment(), Qt::AlignCenter);
 }
 
 void TestQRShare::cellsBlackUntilLoaded() {

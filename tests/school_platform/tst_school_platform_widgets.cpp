@@ -261,6 +261,8 @@ void TestSchoolPlatformWidgets::emptyLessonListShowsItsPage() {
     w.SetLessonList({Lesson("L", 0, 60, true)});
     QVERIFY(!w.IsEmptyPageShown());
     QCOMPARE(w.LessonList()->model()->rowCount(), 1);
+    // Logging out steps back here as in the room chooser: no button of the list is primary.
+    for (QAbstractButton* b : w.buttons()) QVERIFY(b->property("role").toString() != QLatin1String("primary"));
 }
 
 void TestSchoolPlatformWidgets::enterButtonFollowsTheMouse() {

@@ -649,6 +649,8 @@ void TestSignIn::endOfClass() {
     QCOMPARE(m_classroom->HDKTStatus(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QTRY_VERIFY(!finish);
+    // The ended lesson logs out and returns to the box list.
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->LoginController() && !ConnectManager::ShareInstance()->IsConnected(), kWaitMs);
 }
 
 void TestSignIn::endOfClassRefusedOrCancelled() {

@@ -572,6 +572,16 @@ void TestSignInWidgets::panelHeaderTexts() {
         QVERIFY(label->text().endsWith(QChar(0x2026)));
         QVERIFY(label->toolTip().endsWith(QString(60, QLatin1Char('W'))));
     }
+    // A subject and a teacher of ordinary length are shown whole, in the panel's own fonts.
+    HDKTLessonHeaderData ordinary = header;
+    ordinary.SetSubjectName(QStringLiteral("Mathematics"));
+    ordinary.SetTeacherName(QStringLiteral("Mr Demir"));
+    panel.SetLessonHeader(ordinary);
+    QCOMPARE(panel.LessonInfo()->TitleLabel()->font().pixelSize(), 16);
+    if (status >= 2 && teacherType == 1 && !temporary) {
+        QCOMPARE(panel.LessonInfo()->TitleLabel()->text(), QStringLiteral("Mathematics"));
+        QCOMPARE(panel.LessonInfo()->SubTitleLabel()->text(), QStringLiteral("#1524: Mr Demir"));
+    }
 }
 
 void TestSignInWidgets::panelCountsAndSignals() {

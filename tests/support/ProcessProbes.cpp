@@ -6,7 +6,18 @@ namespace probes {
 
 namespace {
 constexpr int kTickMs = 20;
+constexpr qint64 kNsPerMs = 1000000;
+
+// Nanoseconds the calling thread has spent runnable but waiting for a processor (the second field
+// of Linux's schedstat); 0 where the kernel does not tell.
+qint64 QueuedNs() {
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields.at(1).toLongLong() : 0;
 }
+}  // namespace
 
 qint64 StatusKiB(const QByteArray& key) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -27,10 +38,13 @@ void ResetPeak() {
 
 EventLoopGap::EventLoopGap() {
     m_clock.start();
+    m_lastQueuedNs = QueuedNs();
     connect(&m_ticker, &QTimer::timeout, this, [this] {
         const qint64 now = m_clock.elapsed();
-        m_longest = qMax(m_longest, now - m_last);
+        const qint64 queuedNs = QueuedNs();
+        m_longest = qMax(m_longest, now - m_last - (queuedNs - m_lastQueuedNs) / kNsPerMs);
         m_last = now;
+        m_lastQueuedNs = queuedNs;
     });
     m_ticker.start(kTickMs);
 }

@@ -15,7 +15,9 @@ qint64 StatusKiB(const QByteArray& key);
 // Starts VmHWM again from the present VmRSS (Linux: 5 written to clear_refs).
 void ResetPeak();
 
-// The longest time between two turns of the event loop (a 20 ms timer) since it was made.
+// The longest time between two turns of the event loop (a 20 ms timer) since it was made, less the
+// time the thread was ready to run but waited for a processor: a busy machine is not the program's
+// delay, while work and blocking waits on the thread still count.
 class EventLoopGap : public QObject {
 public:
     EventLoopGap();
@@ -27,6 +29,7 @@ private:
     QElapsedTimer m_clock;
     QTimer m_ticker;
     qint64 m_last = 0;
+    qint64 m_lastQueuedNs = 0;
     qint64 m_longest = 0;
 };
 

@@ -3,13 +3,14 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "AppIcon.h"
+
 namespace {
 constexpr int kCellSide = 85;
 constexpr int kIconSide = 56;
 constexpr int kTextHeight = 16;
 constexpr int kTextInset = 5;
 constexpr int kNamePixelSize = 12;
-const QColor kNoIconColor(0x23, 0x23, 0x23);
 const QColor kNameColor(0x33, 0x33, 0x33);
 }  // namespace
 
@@ -25,11 +26,8 @@ void AppItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-    if (picture.isNull()) {
-        painter->fillRect(icon, kNoIconColor);
-    } else {
-        painter->drawPixmap(icon, picture);
-    }
+    // An icon the box could not give (missing or not a picture): the dark square with our app mark.
+    painter->drawPixmap(icon, picture.isNull() ? NoAppIcon(kIconSide) : picture);
     if (option.state & QStyle::State_Selected) {
         painter->drawPixmap(icon, QPixmap(QStringLiteral(":/third_app_pressed.png")));
     } else if (option.state & QStyle::State_MouseOver) {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AppIcon.h"
 #include "AppRunWidgetCallback.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
@@ -65,11 +66,9 @@ AppRunWidget::AppRunWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessage
 }
 
 void AppRunWidget::SetAppIcon(const QPixmap& icon) {
-    if (icon.isNull()) {
-        m_icon->clear();
-        return;
-    }
-    m_icon->setPixmap(icon.scaled(m_icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // An app without a readable icon shows the list's stand-in rather than an empty space.
+    const QPixmap picture = icon.isNull() ? NoAppIcon(m_icon->width()) : icon;
+    m_icon->setPixmap(picture.scaled(m_icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void AppRunWidget::SetAppName(const QString& name) { m_name->setText(name); }

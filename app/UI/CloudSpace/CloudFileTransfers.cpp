@@ -45,7 +45,10 @@ HttpDownloadFileManager* CloudFileTransfers::Download() {
         m_download = new HttpDownloadFileManager(this);
         m_download->SetMaxSize(kMaxSaveBytes);
         m_download->SetTotalTimeout(kSaveTimeoutMs);
-        connect(m_download, &HttpDownloadFileManager::finishedOne, this, [] { Warn(kTextSaved); });
+        connect(m_download, &HttpDownloadFileManager::finishedOne, this, [] {
+            showOVToastInWidget(nullptr, KRLocalization::ShareInstance()->krString(kTextSaved),
+                                ToastIcon(ToastKind::Success), kToastSeconds);
+        });
         connect(m_download, &HttpDownloadFileManager::error, this, [] { Warn(kTextSaveFailed); });
     }
     return m_download;

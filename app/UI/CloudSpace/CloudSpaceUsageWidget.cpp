@@ -37,7 +37,7 @@ CloudSpaceUsageWidget::CloudSpaceUsageWidget(QWidget* parent) : KRWidget(parent)
 }
 
 void CloudSpaceUsageWidget::SetUsage(qint64 total, qint64 used) {
-    m_data->setText(QStringLiteral("%1/%2").arg(CommonTool::CalculateSize(used), CommonTool::CalculateSize(total)));
+    m_data->setText(QStringLiteral("%1 / %2").arg(CommonTool::CalculateSize(used), CommonTool::CalculateSize(total)));
     if (total == 0)
         return;
     // Truncated toward zero; a value outside the range leaves the bar as it was (QProgressBar).

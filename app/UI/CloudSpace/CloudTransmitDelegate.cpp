@@ -76,7 +76,7 @@ CloudTransmitDelegate::HeaderLayout CloudTransmitDelegate::HeaderLayoutOf(const 
 QString CloudTransmitDelegate::InfoText(const Transfer& t) {
     if (!t.running())
         return QStringLiteral("%1  %2").arg(CommonTool::CalculateSize(t.size), t.path);
-    return QStringLiteral("%1/%2").arg(CommonTool::CalculateSize(t.transferred), CommonTool::CalculateSize(t.size));
+    return QStringLiteral("%1 / %2").arg(CommonTool::CalculateSize(t.transferred), CommonTool::CalculateSize(t.size));
 }
 
 int CloudTransmitDelegate::ProgressWidth(int barWidth, qlonglong transferred, qlonglong size) {

@@ -41,6 +41,8 @@ QRShareResultWidget::QRShareResultWidget(QWidget* parent) : KRWidget(parent) {
     singleLayout->setContentsMargins(0, 0, 0, 0);
     singleLayout->setSpacing(0);
     m_single = new QLabel(m_singlePage);
+    m_single->setFixedSize(kSingleWidth, kSingleHeight);
+    m_single->setAlignment(Qt::AlignCenter);
     singleLayout->addStretch();
     singleLayout->addWidget(m_single);
     singleLayout->addStretch();
@@ -122,7 +124,8 @@ void QRShareResultWidget::UpdateView() {
     if (m_isSingle && m_model->rowCount() > 0) {
         const QPixmap picture = m_model->item(0)->data(Qt::DecorationRole).value<QPixmap>();
         if (!picture.isNull()) {
-            m_single->setPixmap(picture.scaled(kSingleWidth, kSingleHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            // Kept in its own shape: a stretched photo turns the circles in it into ovals.
+            m_single->setPixmap(picture.scaled(kSingleWidth, kSingleHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             m_container->ShowWidget(m_singlePage);
             return;
         }

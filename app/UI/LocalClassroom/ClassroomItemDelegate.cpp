@@ -53,13 +53,15 @@ void ClassroomItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                       metrics.elidedText(kr::Text(1420).arg(OVManager::ShareInstance()->SlaveClassNumber(member)),
                                          Qt::ElideRight, badge.width()));
 
+    // Names of classrooms side by side often share their start: cut in the middle, so that their
+    // ends still tell the cards apart (the whole text is the card's tool tip).
     const QRect school(badge.left() + kGap, badge.bottom() + kGap, r.width() - 2 * kGap, kLineHeight);
     painter->setPen(KRTheme::Color("text"));
     painter->drawText(school, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(member.GetSchool().GetSchoolName(), Qt::ElideRight, school.width()));
+                      metrics.elidedText(member.GetSchool().GetSchoolName(), Qt::ElideMiddle, school.width()));
     const QRect classLine(school.left(), school.bottom() + kGap, school.width(), kLineHeight);
     painter->drawText(classLine, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(ClassLine(member), Qt::ElideRight, classLine.width()));
+                      metrics.elidedText(ClassLine(member), Qt::ElideMiddle, classLine.width()));
 
     const int status = index.data(ClassroomItemModel::RoleStatus).toInt();
     const bool online = status == kStatusOnline;

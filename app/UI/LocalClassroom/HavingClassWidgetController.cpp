@@ -124,7 +124,7 @@ void HavingClassWidgetController::ShowFinishClass() {
         QPointer<QWidget> parent = m_parentWidget;
         QObject* context = parent ? static_cast<QObject*>(parent.data()) : static_cast<QObject*>(qApp);
         connect(finish, &OLCRFinishClassWidgetController::logoutSuccessful, context, [parent](bool isSlaveClass) {
-            showOVToastInWidget(parent, kr::Text(isSlaveClass ? 957 : 956), QPixmap(QStringLiteral(":/icon_warning.png")), 3);
+            showOVToastInWidget(parent, kr::Text(isSlaveClass ? 957 : 956), ToastIcon(ToastKind::Success), 3);
         }, Qt::QueuedConnection);
         connect(finish, &KRWidgetController::widgetClosed, this, [this, finish] {
             if (m_finish == finish) m_finish = nullptr;

@@ -20,7 +20,8 @@ constexpr int kMargin = 10;
 constexpr int kSpacing = 10;
 constexpr int kCellWidth = 120;
 constexpr int kCellHeight = 45;
-constexpr int kElideWidth = 100;
+// Texts take the whole width of their block before they are elided.
+constexpr int kElideWidth = kCellWidth;
 constexpr int kOnlineLessonMode = 2;
 constexpr int kLocalLessonMode = 0;
 constexpr int kLeadingKind = 1;
@@ -90,6 +91,7 @@ void OLCRHavingClassWidget::BuildInfoGrid() {
     m_infoGrid = new QGridLayout();
     m_infoGrid->setContentsMargins(0, 0, 0, 0);
     m_infoGrid->setSpacing(kSpacing);
+    m_infoGrid->setColumnStretch(2, 1);  // the cells keep to the left edge, in line with the finish button
     m_lessonInfo = InfoBlock(1524);
     m_infoGrid->addWidget(m_lessonInfo, 0, 0, Qt::AlignLeft);
     if (!m_inLesson) return;
@@ -109,6 +111,7 @@ void OLCRHavingClassWidget::BuildButtonGrid() {
     m_buttonGrid = new QGridLayout();
     m_buttonGrid->setContentsMargins(0, 0, 0, 0);
     m_buttonGrid->setSpacing(kSpacing);
+    m_buttonGrid->setColumnStretch(2, 1);
     auto cloudSpace = [this] {
         m_cloudSpace = Button("cloud-space-btn", Text(1527));
         connect(m_cloudSpace, &QPushButton::clicked, this, &OLCRHavingClassWidget::cloudSpace);
@@ -151,6 +154,7 @@ void OLCRHavingClassWidget::BuildButtonGrid() {
 }
 
 void OLCRHavingClassWidget::SetElided(QLabel* label, const QString& text) {
+    label->ensurePolished();  // measured with the font of the style sheet
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, kElideWidth);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);

@@ -18,6 +18,7 @@ namespace {
 constexpr int kDurationLength = 3;
 constexpr int kRoomLength = 2;
 constexpr int kNumberWidth = 90;  // ours: three digits and the frame
+constexpr int kStepRowSpacing = 8;
 const QString kDefaultDuration = QStringLiteral("45");
 const QString kDefaultRooms = QStringLiteral("4");
 
@@ -99,6 +100,9 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
                                          int unitTextId) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
+    // Ours: the page's 20 px would not fit the duration row, whose gaps Qt then squeezes out of line
+    // with the rooms row.
+    row->setSpacing(kStepRowSpacing);
     auto* label = new QLabel(Title(textId), this);
     label->setObjectName(QStringLiteral("pre-label"));
     row->addWidget(label);

@@ -146,13 +146,26 @@ QVBoxLayout* CoursePreviewWidget::RateBlock(int textId, DownloadProgressBar* bar
 
 int CoursePreviewWidget::WholePercent(float rate) { return rate > 0 ? int((rate * 10 + 5) / 10) : 0; }
 
+QString CoursePreviewWidget::TitleLines(const QString& title, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(title) <= width) return title;
+    int cut = -1;  // the blank that ends the first line
+    for (int i = title.indexOf(QLatin1Char(' ')); i > 0; i = title.indexOf(QLatin1Char(' '), i + 1)) {
+        if (metrics.horizontalAdvance(title.left(i)) > width) break;
+        cut = i;
+    }
+    if (cut < 0) return metrics.elidedText(title, Qt::ElideRight, width);
+    const QString rest = title.mid(cut + 1).trimmed();
+    return title.left(cut) + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
+}
+
 void CoursePreviewWidget::SetPreviewData(QString title, int signedIn, int students, float signInRate,
                                          float secondRate) {
     if (!m_temporary) {
+        ClassNameLabel()->ensurePolished();  // measured in the style sheet's weight
         QFont font = ClassNameLabel()->font();
         font.setPixelSize(kTitlePixels);
         ClassNameLabel()->setFont(font);
-        ClassNameLabel()->setText(QFontMetrics(font).elidedText(title, Qt::ElideRight, kTitleWidth));
+        ClassNameLabel()->setText(TitleLines(title, QFontMetrics(font), kTitleWidth));
         ClassNameLabel()->setToolTip(title);
         const int signIn = WholePercent(signInRate);
         SignInRateBar()->setValue(signIn);

@@ -5,6 +5,7 @@
 #include "KRWidget.h"
 
 class DownloadProgressBar;
+class QFontMetrics;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -29,6 +30,8 @@ public:
 
     // A rate in percent as a whole number, rounded; 0 for a rate of 0 or less.
     static int WholePercent(float rate);
+    // The title on at most two lines of `width` pixels, broken at a blank; the rest elided at the right.
+    static QString TitleLines(const QString& title, const QFontMetrics& metrics, int width);
 
     QLabel* ClassNameLabel();
     QLabel* CountLabel();

@@ -198,7 +198,7 @@ void OLCRInClassWidgetController::OnFinishClass() {
         QPointer<QWidget> parentWidget = m_parentWidget;
         connect(finish, &OLCRFinishClassWidgetController::logoutSuccessful, this, [parentWidget](bool isSlaveClass) {
             showOVToastInWidget(parentWidget, kr::Text(isSlaveClass ? kClassLeftText : kClassEndedText),
-                                QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
+                                ToastIcon(ToastKind::Success), kToastSeconds);
         }, Qt::QueuedConnection);
         connect(finish, &KRWidgetController::widgetClosed, this, [this, finish] {
             if (m_finish == finish) m_finish = nullptr;

@@ -139,7 +139,8 @@ KLLessonSelectWidget::KLLessonSelectWidget(QWidget* parent) : KRMessageBox(TYPE_
     m_empty->hide();
     setWidget(m_container);
     setTitle(kr::Text(1368));
-    addButton(kr::Text(1369), QMessageBox::AcceptRole);
+    // Logging out is a side step here, as in the room chooser: not the dialog's primary action.
+    addButton(kr::Text(1369), QMessageBox::AcceptRole)->setProperty("role", QStringLiteral("secondary"));
     addButton(kr::Text(1021), QMessageBox::RejectRole);
     setStyleSheet(
         KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("kl_lesson_select_widget.qss")));

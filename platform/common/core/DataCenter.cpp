@@ -283,6 +283,7 @@ void DataCenter::ClearBoxState() {
     m_rtmpPullStatus = IdleRTMPStatus();
     m_rtmpServers.clear();
     m_rtmpPullServers.clear();
+    m_hdktStatus = ClassroomStatus();
     m_olcrStatus = ClassroomStatus();
     m_klStatus = KLClassStatuData();
     m_klEndDuration = 0;
