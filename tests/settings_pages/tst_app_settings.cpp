@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "AppDetailWidget.h"
+#include "AppIcon.h"
 #include "AppDetailWidgetController.h"
 #include "AppManageSettingsWidget.h"
 #include "AppManageSettingsWidgetController.h"
@@ -111,11 +112,10 @@ private slots:
             QCOMPARE(d.description, KRUnitText::Size(total));
             QVERIFY(d.description.contains(QLatin1Char(' ')));
             const bool broken = app.value("AppName").toString() == "Quiz";
-            // A broken icon leaves a blank of the icon's size, so that the names line up.
+            // A broken icon shows the program's stand-in of the icon's size, so that the names line up.
             QVERIFY(!d.icon.isNull());
             QCOMPARE(rows.at(i)->IconLabel()->pixmap()->size(), QSize(22, 22));
-            const QImage icon = d.icon.toImage();
-            QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2).alpha() == 0, broken);
+            QCOMPARE(d.icon.toImage() == NoAppIcon(22).toImage(), broken);
         }
         QVERIFY(m_box.Logged("ThirdAppPermission").isEmpty());
     }

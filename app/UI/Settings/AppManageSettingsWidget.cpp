@@ -1,5 +1,6 @@
 #include "AppManageSettingsWidget.h"
 
+#include "AppIcon.h"
 #include "AppSettingsKeys.h"
 #include "AppVerDisplayWidget.h"
 #include "CommonApi.h"
@@ -28,9 +29,8 @@ void AppManageSettingsWidget::UpdateItem(int key, QVariant value) {
             if (!icon.isNull()) {
                 row.icon = icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             } else {
-                // An app without an icon keeps the icon's room, so that the names line up.
-                row.icon = QPixmap(kIconSize, kIconSize);
-                row.icon.fill(Qt::transparent);
+                // An app without an icon shows the program's stand-in, so that the names line up.
+                row.icon = NoAppIcon(kIconSize);
             }
             rows.append(row);
         }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "AppIcon.h"
 #include "KRLocalization.h"
 #include "PictureReader.h"
 
@@ -44,7 +45,7 @@ void AppVerDisplayWidget::SetAppInfo(const AppInfo& app) {
     m_app = app;
     const QPixmap icon = DecodeIcon(app.GetAppIcon());
     if (icon.isNull()) {
-        m_icon->clear();
+        m_icon->setPixmap(NoAppIcon(kIconSize));
     } else {
         m_icon->setPixmap(icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
