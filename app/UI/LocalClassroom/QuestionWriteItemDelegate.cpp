@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QTextLayout>
 
 #include "CommonApi.h"
+#include "ElidedLines.h"
 #include "KRTheme.h"
 #include "QuestionTypes.h"
 #include "QuestionWriteModel.h"
@@ -42,27 +42,10 @@ void QuestionWriteItemDelegate::UpdateRotation(int questionType, int orientation
 }
 
 QStringList QuestionWriteItemDelegate::TextLines(const QString& text, const QFont& font, const QSize& area) {
-    QStringList lines;
-    const QFontMetrics metrics(font);
-    const int fitting = area.height() / qMax(1, metrics.lineSpacing());
-    if (fitting <= 0 || area.width() <= 0 || text.trimmed().isEmpty()) return lines;
-    QTextLayout layout(text, font);
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(wrap);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        if (lines.size() == fitting - 1) {
-            // The last line that fits takes the rest of the text, elided when it is too long.
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, area.width()));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    const int fitting = area.height() / qMax(1, QFontMetrics(font).lineSpacing());
+    if (fitting <= 0 || area.width() <= 0 || text.trimmed().isEmpty()) return {};
+    // The last line that fits takes the rest of the text, elided when it is too long.
+    return ElidedLines(text.simplified(), font, area.width(), fitting).split(QLatin1Char('\n'));
 }
 
 void QuestionWriteItemDelegate::PaintText(QPainter* painter, const QRect& area, const QString& text) {
