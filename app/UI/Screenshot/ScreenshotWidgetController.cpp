@@ -13,6 +13,7 @@
 #include "HttpDownloadFileManager.h"
 #include "KRLocalization.h"
 #include "LocalSettings.h"
+#include "PictureDecoder.h"
 #include "PictureReader.h"
 #include "ScreenshotWidget.h"
 
@@ -43,6 +44,7 @@ ScreenshotWidgetController::ScreenshotWidgetController(int status, QWidget* prev
 
 ScreenshotWidgetController::~ScreenshotWidgetController() {
     m_previewParent = nullptr;
+    delete m_saver;  // waits for a picture still being saved
     delete m_downloader;  // an unfinished download leaves its target as it was
     delete m_widget.data();
     DropEmptyReservations();
@@ -95,12 +97,38 @@ QString ScreenshotWidgetController::ExtensionFor(const QString& path) {
     return jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
 }
 
+PictureDecoder* ScreenshotWidgetController::Saver() {
+    if (!m_saver) {
+        // On the worker: the picture read within the screen bound, saved as PNG to the reserved
+        // file; what comes back is the preview, or a null image when nothing was saved.
+        m_saver = new PictureDecoder(
+            [](const QString& path, const QByteArray& base64) {
+                const QImage image =
+                    PictureReader::Read(QByteArray::fromBase64(base64), kMaxScreenshotSize, PictureReader::Shown::Whole);
+                if (image.isNull() || !image.save(path, "PNG")) {
+                    qDebug() << "[ScreenshotWidgetController] picture not saved:" << (image.isNull() ? "no picture" : "not written");
+                    return QImage();
+                }
+                const QSize preview(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight);
+                if (image.width() <= preview.width() && image.height() <= preview.height()) return image;
+                return image.scaled(preview, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            },
+            this);
+        connect(m_saver, &PictureDecoder::decoded, this, [this](const QString&, const QImage& preview) {
+            m_preview = QPixmap::fromImage(preview);
+            Report(!preview.isNull());
+        });
+    }
+    return m_saver;
+}
+
 void ScreenshotWidgetController::SaveBase64Image(const QString& base64) {
-    const QImage image = PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), kMaxScreenshotSize);
-    m_filePath = image.isNull() ? QString() : ReserveFileName(QString(), QStringLiteral("png"));
-    const bool saved = !image.isNull() && !m_filePath.isEmpty() && image.save(m_filePath, "PNG");
-    if (!saved) qDebug() << "[ScreenshotWidgetController] picture not saved:" << (image.isNull() ? "no picture" : "not written");
-    Report(saved);
+    m_filePath = ReserveFileName(QString(), QStringLiteral("png"));
+    if (m_filePath.isEmpty()) {
+        Report(false);
+        return;
+    }
+    Saver()->Decode(m_filePath, base64.toLatin1());
 }
 
 bool ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
@@ -160,8 +188,10 @@ void ScreenshotWidgetController::ShowPreview() {
     window->move(m_previewParent->width() - window->width() - kPreviewMargin,
                  m_previewParent->height() - window->height() - kPreviewMargin);
     // The file came from the box: read at the preview's size, within the picture bounds.
-    m_widget->SetPicture(QPixmap::fromImage(
-        PictureReader::ReadFile(m_filePath, QSize(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight))));
+    m_widget->SetPicture(!m_preview.isNull() ? m_preview
+                                             : QPixmap::fromImage(PictureReader::ReadFile(
+                                                   m_filePath, QSize(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight),
+                                                   PictureReader::Shown::Whole)));
     window->show();
 }
 
