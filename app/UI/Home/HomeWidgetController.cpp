@@ -131,7 +131,6 @@ HomeWidgetController::HomeWidgetController(QObject* parent) : KRWidgetController
 
 HomeWidgetController::~HomeWidgetController() {
     KRNotificationCenter::DefaultCenter()->RemoveObserver(this);
-    delete m_thumbnailDecoder;  // waits for a thumbnail still decoding
     if (m_player) m_player->StopHomeDecode();
     delete m_liveBox;
     delete m_liveStopBox;

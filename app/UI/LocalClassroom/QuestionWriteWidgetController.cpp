@@ -53,7 +53,6 @@ QuestionWriteWidgetController::QuestionWriteWidgetController(QWidget* parentWidg
     : QuestionBaseWidgetController(parentWidget, parent) {}
 
 QuestionWriteWidgetController::~QuestionWriteWidgetController() {
-    delete m_thumbnailDecoder;  // waits for a thumbnail still decoding
     m_frame = nullptr;
     delete m_detail;
     m_detail = nullptr;

@@ -44,7 +44,6 @@ ScreenshotWidgetController::ScreenshotWidgetController(int status, QWidget* prev
 
 ScreenshotWidgetController::~ScreenshotWidgetController() {
     m_previewParent = nullptr;
-    delete m_saver;  // waits for a picture still being saved
     delete m_downloader;  // an unfinished download leaves its target as it was
     delete m_widget.data();
     DropEmptyReservations();

@@ -23,11 +23,16 @@ QLabel* Made(QLabel*& member, QWidget* parent, const QString& name) {
 }
 
 // The account's photo at the card's size, or a null picture when it is none we take: the text too
-// long, or not Base64 of a small raster picture.
+// long, not Base64 of a raster picture, or a picture larger than a card needs.
 QPixmap CardPhoto(const QString& text) {
     if (text.isEmpty() || text.size() > TallimerIdInfoWidget::kMaxPhotoTextLength) return QPixmap();
+    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+    const QSize declared = PictureReader::DeclaredSize(bytes, PictureReader::Shown::Small);
+    if (!declared.isValid() || declared.width() > TallimerIdInfoWidget::kMaxPhotoSide ||
+        declared.height() > TallimerIdInfoWidget::kMaxPhotoSide)
+        return QPixmap();
     const QSize card(TallimerIdInfoWidget::kPhotoSide, TallimerIdInfoWidget::kPhotoSide);
-    const QImage image = PictureReader::Read(QByteArray::fromBase64(text.toLatin1()), card, PictureReader::Shown::Small);
+    const QImage image = PictureReader::Read(bytes, card, PictureReader::Shown::Small);
     if (image.isNull()) return QPixmap();
     return QPixmap::fromImage(image.scaled(card, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }

@@ -11,6 +11,8 @@ class TallimerIdInfoWidget : public KRWidget {
     Q_OBJECT
 public:
     static constexpr int kPhotoSide = 100;
+    // Ours: a photo of a card has no need of more; larger ones are not decoded.
+    static constexpr int kMaxPhotoSide = 4096;
     // Ours: Base64 of the 4 MiB that any picture from outside may have.
     static constexpr int kMaxPhotoTextLength = 4 * 1024 * 1024 / 3 * 4 + 4;
 

@@ -1,19 +1,14 @@
 #include "PictureDecoder.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 PictureDecoder::PictureDecoder(const QSize& bound, PictureReader::Shown shown, QObject* parent)
     : PictureDecoder([bound, shown](const QString&, const QByteArray& data) { return PictureReader::Read(data, bound, shown); },
                      parent) {}
 
-PictureDecoder::PictureDecoder(Work work, QObject* parent) : QObject(parent), m_work(std::move(work)) {
-    m_pool.setMaxThreadCount(1);
-}
-
-PictureDecoder::~PictureDecoder() {
-    m_pool.clear();
-    m_pool.waitForDone();
-}
+PictureDecoder::PictureDecoder(Work work, QObject* parent) : QObject(parent), m_work(std::move(work)) {}
 
 void PictureDecoder::Decode(const QString& key, const QByteArray& data) {
     if (!m_waiting.contains(key)) {
@@ -29,10 +24,17 @@ void PictureDecoder::StartNext() {
     const QString key = m_order.takeFirst();
     const QByteArray data = m_waiting.take(key);
     m_busy = true;
-    // The pool is waited for before this object goes, so the queued call never outlives it.
-    m_pool.start([this, work = m_work, key, data] {
+    // Nobody waits for a decode: a decoder gone meanwhile (its window closed) only drops the
+    // picture once it is made, back on the GUI thread.
+    QPointer<PictureDecoder> self(this);
+    QThreadPool::globalInstance()->start([self, work = m_work, key, data] {
         const QImage picture = work(key, data);
-        QMetaObject::invokeMethod(this, [this, key, picture] { OnDecoded(key, picture); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, key, picture] {
+                if (self) self->OnDecoded(key, picture);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -5,15 +5,15 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 #include <functional>
 
 #include "PictureReader.h"
 #include "common_export.h"
 
-// Decodes the pictures of one place off the GUI thread, one at a time. A picture pushed for a key
-// while an older one of that key still waits replaces it (the newest wins); results come back on
-// the GUI thread, queued, as decoded().
+// Decodes the pictures of one place off the GUI thread (Qt's shared pool), one at a time. A picture
+// pushed for a key while an older one of that key still waits replaces it (the newest wins);
+// results come back on the GUI thread, queued, as decoded(). Deleting the decoder never waits: a
+// picture still decoding is dropped once made.
 class COMMON_EXPORT PictureDecoder : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +26,6 @@ public:
     // Reads each picture with PictureReader at bound, as shown.
     PictureDecoder(const QSize& bound, PictureReader::Shown shown, QObject* parent = nullptr);
     PictureDecoder(Work work, QObject* parent = nullptr);
-    // Waits for the picture decoding, if any; nothing is reported after.
-    ~PictureDecoder() override;
 
     void Decode(const QString& key, const QByteArray& data);
     // True while a picture decodes or waits.
@@ -44,5 +42,4 @@ private:
     QHash<QString, QByteArray> m_waiting;
     QStringList m_order;
     bool m_busy = false;
-    QThreadPool m_pool;
 };

@@ -133,14 +133,16 @@ QByteArray PictureReader::FormatOf(const QByteArray& head) {
     return QByteArray();
 }
 
-bool PictureReader::IsPicture(const QByteArray& data, Shown shown) {
+bool PictureReader::IsPicture(const QByteArray& data, Shown shown) { return DeclaredSize(data, shown).isValid(); }
+
+QSize PictureReader::DeclaredSize(const QByteArray& data, Shown shown) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     const Header header = Sniff(&buffer);
     QImageReader reader;
     reader.setDevice(&buffer);
-    return CheckedSize(reader, header, shown).isValid();
+    return CheckedSize(reader, header, shown);
 }
 
 QImage PictureReader::Read(const QByteArray& data, const QSize& bound, Shown shown) {

@@ -34,6 +34,8 @@ public:
 
     // A picture of a known kind whose declared size fits where it is shown (the header only).
     static bool IsPicture(const QByteArray& data, Shown shown);
+    // The size such a picture declares; an invalid size for any other data.
+    static QSize DeclaredSize(const QByteArray& data, Shown shown);
     // The picture scaled down to fit bound (keeping its aspect); a null image when data is no
     // picture, declares too large a size for where it is shown, or does not decode.
     static QImage Read(const QByteArray& data, const QSize& bound, Shown shown);
