@@ -121,6 +121,23 @@ PictureDecoder* ScreenshotWidgetController::Saver() {
     return m_saver;
 }
 
+PictureDecoder* ScreenshotWidgetController::Previewer() {
+    if (!m_previewer) {
+        // On the worker: the preview of a file downloaded from the box; the download itself is done.
+        m_previewer = new PictureDecoder(
+            [](const QString& path, const QByteArray&) {
+                return PictureReader::ReadFile(path, QSize(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight),
+                                               PictureReader::Shown::Whole);
+            },
+            this);
+        connect(m_previewer, &PictureDecoder::decoded, this, [this](const QString&, const QImage& preview) {
+            m_preview = QPixmap::fromImage(preview);
+            Report(true);
+        });
+    }
+    return m_previewer;
+}
+
 void ScreenshotWidgetController::SaveBase64Image(const QString& base64) {
     m_filePath = ReserveFileName(QString(), QStringLiteral("png"));
     if (m_filePath.isEmpty()) {
@@ -139,7 +156,7 @@ bool ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
     }
     if (!m_downloader) {
         m_downloader = new HttpDownloadFileManager(this);
-        connect(m_downloader, &HttpDownloadFileManager::finished, this, [this] { Report(true); });
+        connect(m_downloader, &HttpDownloadFileManager::finished, this, [this] { Previewer()->Decode(m_filePath, {}); });
         connect(m_downloader, &HttpDownloadFileManager::error, this, [this] { Report(false); });
     }
     for (int i = 0; i < paths.size(); ++i) {
@@ -186,11 +203,8 @@ void ScreenshotWidgetController::ShowPreview() {
     QWidget* window = Widget();
     window->move(m_previewParent->width() - window->width() - kPreviewMargin,
                  m_previewParent->height() - window->height() - kPreviewMargin);
-    // The file came from the box: read at the preview's size, within the picture bounds.
-    m_widget->SetPicture(!m_preview.isNull() ? m_preview
-                                             : QPixmap::fromImage(PictureReader::ReadFile(
-                                                   m_filePath, QSize(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight),
-                                                   PictureReader::Shown::Whole)));
+    // Made off the GUI thread with the saved file, before the report.
+    m_widget->SetPicture(m_preview);
     window->show();
 }
 

@@ -52,6 +52,7 @@ private:
     void DropEmptyReservations();
     void Report(bool success);
     PictureDecoder* Saver();
+    PictureDecoder* Previewer();
     void OnSendGroupFile();
 
     int m_status = 0;
@@ -60,7 +61,8 @@ private:
     QString m_filePath;
     QStringList m_reserved;
     HttpDownloadFileManager* m_downloader = nullptr;
-    PictureDecoder* m_saver = nullptr;
+    PictureDecoder* m_saver = nullptr;      // decodes, scales and saves an answer's picture
+    PictureDecoder* m_previewer = nullptr;  // reads a downloaded file at the preview's size
     QPixmap m_preview;  // made with the saved picture, so that showing it reads nothing again
     QPointer<ScreenshotWidget> m_widget;
 };
