@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
@@ -310,6 +311,42 @@ private slots:
         QVERIFY(!picture.isEmpty());
         QCOMPARE(PictureReader::IsPicture(picture, PictureReader::Shown::Small), small);
         QCOMPARE(PictureReader::IsPicture(picture, PictureReader::Shown::Whole), whole);
+    }
+
+    // One place decodes one picture at a time; pictures of a key that wait are replaced by the
+    // newest; a decoder deleted while it decodes reports nothing and leaves nothing running.
+    void decoderKeepsNewestPerKey() {
+        QSemaphore gate;
+        std::atomic_int running{0};
+        std::atomic_int most{0};
+        // The picture's width tells which push it was.
+        const PictureDecoder::Work work = [&](const QString&, const QByteArray& data) {
+            most = qMax(most.load(), ++running);
+            gate.acquire();
+            --running;
+            return QImage(data.size(), 1, QImage::Format_RGB32);
+        };
+        auto decoder = std::make_unique<PictureDecoder>(work);
+        QStringList seen;
+        connect(decoder.get(), &PictureDecoder::decoded, this,
+                [&](const QString& key, const QImage& picture) { seen << key + QString::number(picture.width()); });
+        decoder->Decode(QStringLiteral("a"), QByteArray(1, 'x'));
+        decoder->Decode(QStringLiteral("a"), QByteArray(2, 'x'));
+        decoder->Decode(QStringLiteral("b"), QByteArray(4, 'x'));
+        decoder->Decode(QStringLiteral("a"), QByteArray(3, 'x'));
+        QVERIFY(decoder->IsBusy());
+        gate.release(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!decoder->IsBusy(), kWaitMs);
+        QCOMPARE(seen, (QStringList{"a1", "a3", "b4"}));
+        QCOMPARE(most.load(), 1);
+        decoder->Decode(QStringLiteral("c"), QByteArray(5, 'x'));
+        QTRY_COMPARE_WITH_TIMEOUT(running.load(), 1, kWaitMs);
+        decoder.reset();
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(running.load(), 0, kWaitMs);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(kWaitMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.size(), 3);
     }
 
     // Pictures that Qt decodes whole, pushed as member thumbnails three times over, at the whole
