@@ -434,7 +434,7 @@ void CloudSimulator::FailPath(const QString& path, int httpStatus, int code, con
 void CloudSimulator::ClearFaults() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failures.clear();
-    m_drop = m_delayMs = m_truncate = m_closeMid = 0;
+    m_drop = m_delayMs = m_truncate = m_closeMid = m_encode = 0;
     m_rate = 0;
     m_dropPrefixCount = 0;
 }
@@ -442,6 +442,11 @@ void CloudSimulator::ClearFaults() {
 void CloudSimulator::TruncateBodies(int count) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_truncate = count;
+}
+
+void CloudSimulator::EncodeBodies(int count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_encode = count;
 }
 
 void CloudSimulator::CloseMidBody(int count) {
@@ -553,6 +558,7 @@ void CloudSimulator::WriteLog(const QJsonObject& line) {
 void CloudSimulator::Deliver(Answer answer, const httplib::Request& req, httplib::Response& res) {
     enum class Cut { None, Drop, Truncate, CloseMid };
     Cut cut = Cut::None;
+    bool encode = false;
     qint64 rate = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -568,8 +574,27 @@ void CloudSimulator::Deliver(Answer answer, const httplib::Request& req, httplib
             cut = Cut::CloseMid;
             --m_closeMid;
         }
+        if (cut == Cut::None && m_encode > 0 && !answer.filePath.isEmpty()) {
+            encode = true;
+            --m_encode;
+        }
     }
     res.status = answer.status;
+    if (encode) {
+        QFile file(answer.filePath);
+        QByteArray plain;
+        if (answer.fileSize <= kMaxEncodedFileBytes && file.open(QIODevice::ReadOnly))
+            plain = file.read(kMaxEncodedFileBytes);
+        else
+            encode = false;
+        if (encode) {
+            // qCompress: a 4-byte length, then a zlib stream (HTTP's "deflate").
+            const QByteArray deflated = qCompress(plain).mid(4);
+            res.set_header("Content-Encoding", "deflate");
+            res.set_content(deflated.toStdString(), answer.contentType.toStdString());
+            return;
+        }
+    }
     if (!answer.filePath.isEmpty()) {
         DeliverFile(answer, cut == Cut::Drop ? 0 : cut == Cut::None ? answer.fileSize : answer.fileSize / 2, rate, res);
         return;

@@ -73,6 +73,7 @@ public:
     static constexpr int kLinkLifetimeMs = 3600 * 1000;      // a signed link in a listing
     static constexpr int kMaxSessionsPerAccount = 64;
     static constexpr int kMaxDelayMs = 10000;         // longest answer delay a test may set
+    static constexpr qint64 kMaxEncodedFileBytes = 64 * 1024 * 1024;
     static constexpr int kPbkdf2Iterations = 10000;
     static constexpr int kTokenLifetimeMs = 3600 * 1000;
     static constexpr int kMaxLogLines = 10000;
@@ -175,6 +176,9 @@ public:
     void ClearFaults();
     void TruncateBodies(int count);                       // promise the whole body, send half, close
     void CloseMidBody(int count);                         // send part of a streamed body, then close
+    // The next count files go out deflated ("Content-Encoding: deflate"), whatever was asked for;
+    // one larger than kMaxEncodedFileBytes goes out as it is.
+    void EncodeBodies(int count);
     void SetRateLimit(qint64 bytesPerSecond);             // 0: none
     // The next count requests whose path begins with pathPrefix are carried out, but their answers
     // are dropped (the connection closes): a transfer that broke after the cloud took it.
@@ -280,6 +284,7 @@ private:
     int m_delayMs = 0;
     int m_truncate = 0;
     int m_closeMid = 0;
+    int m_encode = 0;
     qint64 m_rate = 0;
     QHash<QString, Failure> m_failures;
     QString m_dropPrefix;

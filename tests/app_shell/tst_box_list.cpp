@@ -356,8 +356,9 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
 }
 
 // Teacher photos that are 30 MiB of something else, or small files declaring a 10000 x 10000
-// picture or a 5000 x 5000 grey one, leave the memory about where it was; a normal photo (and a
-// camera-sized one) still shows, kept as small as the card shows it.
+// picture or a 5000 x 5000 grey one, leave the memory about where it was; an avatar larger than a
+// small place takes (a 12-megapixel camera photo) is not shown; a normal photo and one at the
+// small bound (a 4K screen) still show, kept as small as the card shows them.
 void TestBoxList::teacherPicturesStayWithinMemoryBound() {
     constexpr qint64 kGrowthBoundKiB = 200 * 1024;
     QTemporaryDir sandbox;
@@ -374,12 +375,14 @@ void TestBoxList::teacherPicturesStayWithinMemoryBound() {
     bomb.body = BoxSimulator::BlankPng(10000, 10000);
     BoxSimulator::FileAnswer greyBomb;  // within the size for RGB, but Qt decodes grey whole
     greyBomb.body = BoxSimulator::BlankPng(5000, 5000);
+    BoxSimulator::FileAnswer camera;
+    camera.body = BoxSimulator::BlankPng(4000, 3000, true);
     BoxSimulator::FileAnswer large;
-    large.body = BoxSimulator::BlankPng(4000, 3000, true);
+    large.body = BoxSimulator::BlankPng(3840, 2160, true);
     BoxSimulator::FileAnswer normal;
     normal.body = Png(400, 300);
     photos << Photo{"t-junk", junk, false} << Photo{"t-bomb", bomb, false} << Photo{"t-grey", greyBomb, false}
-           << Photo{"t-large", large, true} << Photo{"t-normal", normal, true};
+           << Photo{"t-camera", camera, false} << Photo{"t-large", large, true} << Photo{"t-normal", normal, true};
 
     ResetPeak();  // the peak from here on, not that of making the pictures above
     const qint64 rssBefore = StatusKiB("VmRSS");

@@ -62,6 +62,7 @@ private slots:
     void mediaOpensTheViewer();
     void documentSavedWhole();
     void truncatedSaveLeavesNothing();
+    void encodedSaveIsRefused();
     void cancelledSaveSendsNothing();
     void saveWithoutLengthLeavesNothing();
     void proposedNameIsPlain_data();
@@ -450,6 +451,22 @@ void TestCloudFiles::cancelledSaveSendsNothing() {
     QVERIFY(!c->DownloadHttpManager()->IsLoading());
     QTest::qWait(200);  // nothing is owed: a request would have been on its way by now
     QVERIFY(m_world->cloud->RequestLog().isEmpty());
+}
+
+void TestCloudFiles::encodedSaveIsRefused() {
+    // A cloud that deflates the file although the save asked for it as it is: nothing is inflated
+    // and nothing is written.
+    const QByteArray contents = QByteArray("a document ").repeated(40000);
+    m_world->cloud->AddFile(kAccount, {}, QStringLiteral("Notes.docx"), contents);
+    auto c = Controller(0);
+    QVERIFY(ShowAndList(*c));
+    const QString target = m_local + "/saved.docx";
+    c->SetSaveChooser([&](QWidget*, const QString&) { return target; });
+    ToastRecorder toasts;
+    m_world->cloud->EncodeBodies(1);
+    c->OpenFile(Listed(*c, "Notes.docx"));
+    QTRY_COMPARE_WITH_TIMEOUT(toasts.texts, QStringList{"#1646"}, kWaitMs);
+    QCOMPARE(QDir(m_local).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestCloudFiles::saveWithoutLengthLeavesNothing() {

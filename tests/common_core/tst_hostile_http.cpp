@@ -344,7 +344,7 @@ private slots:
         CapturedLog::Uninstall();
         qInfo("%s: %s, peak grew %lld KiB", qPrintable(path), qPrintable(reason), grown);
         QVERIFY2(asked.contains("\r\naccept-encoding: identity"), asked.constData());
-        QCOMPARE(reason, path == "save" ? QString("download too large") : QString("answer encoded"));
+        QCOMPARE(reason, QString("answer encoded"));
         QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
     }
 
@@ -390,11 +390,12 @@ private slots:
         QCOMPARE(failed.count(), 0);
     }
 
-    // A save is whole when the bytes sent match the announced length, whatever the encoding; an
-    // encoded body is decoded into the file.
+    // A save takes a body only as it was asked for (as it is): an encoded one is refused, however
+    // small, and leaves no file; a plain one is saved whole.
     void saveOfEncodedBody_data() {
         QTest::addColumn<QByteArray>("encoding");
         QTest::newRow("gzip") << QByteArray("gzip");
+        QTest::newRow("deflate") << QByteArray("deflate");
         QTest::newRow("none") << QByteArray();
     }
     void saveOfEncodedBody() {
@@ -421,6 +422,14 @@ private slots:
         QSignalSpy failed(&download, &HttpDownloadFileManager::error);
         QSignalSpy finished(&download, &HttpDownloadFileManager::finished);
         download.LoadData();
+        if (!encoding.isEmpty()) {
+            QVERIFY(failed.wait(kWaitMs));
+            QVERIFY2(asked.toLower().contains("\r\naccept-encoding: identity"), asked.constData());
+            QCOMPARE(failed.first().at(0).toString(), QString("answer encoded"));
+            QCOMPARE(saved.count(), 0);
+            QVERIFY(!QFile::exists(target));
+            return;
+        }
         QVERIFY(finished.wait(kWaitMs));
         QCOMPARE(failed.count(), 0);
         QCOMPARE(saved.count(), 1);
@@ -429,7 +438,7 @@ private slots:
         QCOMPARE(f.readAll(), content);
     }
 
-    // A body that decodes to more than the save's bound is cut off, not written whole.
+    // A body that would decode to more than the save's bound is refused, not written.
     void encodedBodyBoundedWhenDecoded() {
         TestHttpServer server;
         QVERIFY(server.Listen(testnet::Loopback()));

@@ -1,14 +1,24 @@
 // Pictures from a hostile box that declare 12000 x 12000 pixels (a small file, 576 MB decoded):
 // each place that shows one refuses it or decodes it small, the event loop keeps turning, and the
-// process barely grows.
+// process barely grows. Pictures that Qt decodes whole (progressive JPEG, interlaced PNG) cost
+// little in a small place, and a vector picture naming a local file is never read.
 #include <QtTest>
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
 
 #include "AppManager.h"
 #include "AppVerDisplayWidget.h"
@@ -18,9 +28,12 @@
 #include "HugePicture.h"
 #include "MemberBaseDelegate.h"
 #include "MemberRequests.h"
+#include "PictureDecoder.h"
+#include "PictureReader.h"
 #include "ProcessProbes.h"
 #include "ScreenshotWidgetController.h"
 #include "ShellFixture.h"
+#include "TallimerIdInfoWidget.h"
 #include "TestNet.h"
 
 namespace {
@@ -29,6 +42,68 @@ constexpr int kWaitMs = 20000;
 constexpr qint64 kGrowthBoundKiB = 64 * 1024;
 constexpr qint64 kLongestGapMs = 100;
 constexpr int kHugeSide = 12000;
+// What a picture in a small place may cost at most, decoded whole or not.
+constexpr qint64 kSmallPlaceBoundKiB = 32 * 1024;
+// A picture at the whole bound (25 megapixels).
+constexpr int kWholeBoundSide = 5000;
+
+QByteArray Gzip(const QByteArray& data) {
+    z_stream s{};
+    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&s, uLong(data.size()))), Qt::Uninitialized);
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    s.avail_in = uInt(data.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(int(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+// A FIFO that tells whether anyone opened it for reading. A writer waits on it in a thread of its
+// own and writes the number of its opening each time a reader comes; Opened() comes as the last
+// reader: it reads 1 when nobody came before it.
+class FifoWatch {
+public:
+    explicit FifoWatch(const QString& path) : m_path(QFile::encodeName(path)) {
+        signal(SIGPIPE, SIG_IGN);  // a reader gone before the writer's number ends no test
+        m_made = mkfifo(m_path.constData(), 0600) == 0;
+        if (m_made) m_writer = std::thread([this] { Serve(); });
+    }
+    ~FifoWatch() {
+        if (m_writer.joinable()) Opened();
+    }
+    bool Made() const { return m_made; }
+    bool Opened() {
+        m_stop = true;
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        char first = 0;
+        if (fd >= 0) {
+            // A FIFO no writer has held yet reads as ended: wait for the writer's number instead.
+            pollfd in{fd, POLLIN, 0};
+            if (::poll(&in, 1, kWaitMs) != 1 || ::read(fd, &first, 1) != 1) first = 0;
+            ::close(fd);
+        }
+        if (m_writer.joinable()) m_writer.join();
+        return first != '1';
+    }
+
+private:
+    void Serve() {
+        for (char n = '1'; n <= '9'; ++n) {
+            const int fd = ::open(m_path.constData(), O_WRONLY);
+            if (fd < 0) return;
+            const bool written = ::write(fd, &n, 1) == 1;
+            ::close(fd);
+            if (!written || m_stop) return;
+        }
+    }
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic_bool m_stop{false};
+    std::thread m_writer;
+};
 
 QByteArray PlainPng() {
     QImage plain(640, 360, QImage::Format_RGB32);
@@ -116,7 +191,9 @@ private slots:
                 pair.SetDownloadUrl(FileUrl(QStringLiteral("pictures/") + file));
                 downloader->AddDownloadPair(pair);
                 downloader->LoadData();
-                if (!QTest::qWaitFor([&] { return done || finished.count() + failed.count() > 0; }, kWaitMs))
+                auto* decoder = downloader->findChild<PictureDecoder*>();
+                if (!QTest::qWaitFor([&] { return done || finished.count() + failed.count() > 0; }, kWaitMs) ||
+                    !QTest::qWaitFor([&] { return !decoder || !decoder->IsBusy(); }, kWaitMs))
                     qWarning("no answer");
                 member_requests::DropDownloader(downloader, &owner);
                 return shown;
@@ -165,6 +242,158 @@ private slots:
         QVERIFY(!plain.isNull());
         QVERIFY(plain.width() <= bound.width() && plain.height() <= bound.height());
         if (shot) QFile::remove(shot->FilePath());
+    }
+
+    // A vector picture whose picture element names a local FIFO (reading it would block the
+    // thread, and any file it names would be read), plain and compressed: every place refuses it
+    // from its first bytes, and nobody opens the FIFO.
+    void vectorPictureNamingFileRefused_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("compressed");
+        for (const char* place : {"account card", "small picture", "whole picture"}) {
+            QTest::addRow("%s, svg", place) << QString(place) << false;
+            QTest::addRow("%s, svgz", place) << QString(place) << true;
+        }
+    }
+    void vectorPictureNamingFileRefused() {
+        QFETCH(QString, place);
+        QFETCH(bool, compressed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FifoWatch fifo(dir.filePath(QStringLiteral("photo")));
+        QVERIFY(fifo.Made());
+        const QByteArray svg = QStringLiteral("<?xml version=\"1.0\"?>\n"
+                                              "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100\" height=\"100\">"
+                                              "<image x=\"0\" y=\"0\" width=\"100\" height=\"100\" xlink:href=\"%1\"/></svg>")
+                                   .arg(dir.filePath(QStringLiteral("photo")))
+                                   .toUtf8();
+        const QByteArray bytes = compressed ? Gzip(svg) : svg;
+        bool shown = false;
+        if (place == "account card") {
+            TallimerIdInfoWidget card;
+            TallimerIdBindInfo info;
+            info.SetName(QStringLiteral("Teacher"));
+            info.SetPhoto(QString::fromLatin1(bytes.toBase64()));
+            card.SetBindInfo(info);
+            shown = !card.PhotoLabel()->pixmap(Qt::ReturnByValue).isNull();
+        } else {
+            const auto where = place == "small picture" ? PictureReader::Shown::Small : PictureReader::Shown::Whole;
+            shown = PictureReader::IsPicture(bytes, where) || !PictureReader::Read(bytes, QSize(100, 100), where).isNull();
+        }
+        QVERIFY(!fifo.Opened());
+        QVERIFY(!shown);
+    }
+
+    // What a picture may declare depends on where it is shown; kinds that Qt decodes whole before
+    // it scales (progressive JPEG, interlaced PNG) count at what decoding them whole costs.
+    void budgetByPlace_data() {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<bool>("whole");
+        const QByteArray wholeBound = huge_picture::Png(kWholeBoundSide, kWholeBoundSide);
+        QTest::newRow("png at the whole bound") << wholeBound << false << true;
+        QTest::newRow("png over the whole bound") << huge_picture::Png(kWholeBoundSide + 1, kWholeBoundSide) << false << false;
+        QTest::newRow("png at the small bound") << huge_picture::Png(3840, 2160) << true << true;
+        QTest::newRow("png over the small bound") << huge_picture::Png(3841, 2160) << false << true;
+        QTest::newRow("interlaced png at its bound") << huge_picture::Png(1448, 1448, true) << true << true;
+        QTest::newRow("interlaced png over its bound") << huge_picture::Png(1449, 1448, true) << false << false;
+        QTest::newRow("interlaced png at the whole bound") << huge_picture::Png(kWholeBoundSide, kWholeBoundSide, true) << false << false;
+        QTest::newRow("progressive jpeg at its bound") << huge_picture::ProgressiveJpeg(1672, 1672) << true << true;
+        QTest::newRow("progressive jpeg over its bound") << huge_picture::ProgressiveJpeg(1673, 1672) << false << false;
+        QTest::newRow("progressive jpeg at the whole bound")
+            << huge_picture::ProgressiveJpeg(kWholeBoundSide, kWholeBoundSide) << false << false;
+    }
+    void budgetByPlace() {
+        QFETCH(QByteArray, picture);
+        QFETCH(bool, small);
+        QFETCH(bool, whole);
+        QVERIFY(!picture.isEmpty());
+        QCOMPARE(PictureReader::IsPicture(picture, PictureReader::Shown::Small), small);
+        QCOMPARE(PictureReader::IsPicture(picture, PictureReader::Shown::Whole), whole);
+    }
+
+    // One place decodes one picture at a time; pictures of a key that wait are replaced by the
+    // newest; a decoder deleted while it decodes reports nothing and leaves nothing running.
+    void decoderKeepsNewestPerKey() {
+        QSemaphore gate;
+        std::atomic_int running{0};
+        std::atomic_int most{0};
+        // The picture's width tells which push it was.
+        const PictureDecoder::Work work = [&](const QString&, const QByteArray& data) {
+            most = qMax(most.load(), ++running);
+            gate.acquire();
+            --running;
+            return QImage(data.size(), 1, QImage::Format_RGB32);
+        };
+        auto decoder = std::make_unique<PictureDecoder>(work);
+        QStringList seen;
+        connect(decoder.get(), &PictureDecoder::decoded, this,
+                [&](const QString& key, const QImage& picture) { seen << key + QString::number(picture.width()); });
+        decoder->Decode(QStringLiteral("a"), QByteArray(1, 'x'));
+        decoder->Decode(QStringLiteral("a"), QByteArray(2, 'x'));
+        decoder->Decode(QStringLiteral("b"), QByteArray(4, 'x'));
+        decoder->Decode(QStringLiteral("a"), QByteArray(3, 'x'));
+        QVERIFY(decoder->IsBusy());
+        gate.release(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!decoder->IsBusy(), kWaitMs);
+        QCOMPARE(seen, (QStringList{"a1", "a3", "b4"}));
+        QCOMPARE(most.load(), 1);
+        decoder->Decode(QStringLiteral("c"), QByteArray(5, 'x'));
+        QTRY_COMPARE_WITH_TIMEOUT(running.load(), 1, kWaitMs);
+        decoder.reset();
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(running.load(), 0, kWaitMs);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(kWaitMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.size(), 3);
+    }
+
+    // Pictures that Qt decodes whole, pushed as member thumbnails three times over, at the whole
+    // bound and at the largest a small place takes: the process grows by less than 32 MB, the event
+    // loop keeps turning, and a plain picture after them is still shown.
+    void decodedWholeCostLittle_data() {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::newRow("progressive jpeg at the whole bound") << huge_picture::ProgressiveJpeg(kWholeBoundSide, kWholeBoundSide);
+        QTest::newRow("interlaced png at the whole bound") << huge_picture::Png(kWholeBoundSide, kWholeBoundSide, true);
+        QTest::newRow("progressive jpeg at the small bound") << huge_picture::ProgressiveJpeg(1672, 1672);
+        QTest::newRow("interlaced png at the small bound") << huge_picture::Png(1448, 1448, true);
+    }
+    void decodedWholeCostLittle() {
+        QFETCH(QByteArray, picture);
+        QFile f(m_sandbox.filePath(QStringLiteral("pictures/pushed.bin")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(picture);
+        f.close();
+        QObject owner;
+        QStringList shown;
+        HttpDownloadCacheManager* downloader = member_requests::MakeDownloader(
+            &owner, [&](const QString& id, const QPixmap& p) {
+                if (!p.isNull()) shown << id;
+            });
+        QSignalSpy finished(downloader, &HttpDownloadCacheManager::finishedOne);
+        auto* decoder = downloader->findChild<PictureDecoder*>();
+        QVERIFY(decoder);
+        probes::ResetPeak();
+        const qint64 before = probes::StatusKiB("VmHWM");
+        probes::EventLoopGap gap;
+        for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("plain")}) {
+            HttpDownloadPair pair;
+            pair.SetDownloadId(id);
+            pair.SetDownloadUrl(FileUrl(id == "plain" ? QStringLiteral("pictures/plain.png") : QStringLiteral("pictures/pushed.bin")));
+            downloader->AddDownloadPair(pair);
+        }
+        downloader->LoadData();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 4, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!decoder->IsBusy(), kWaitMs);
+        QCoreApplication::processEvents();
+        const qint64 longest = gap.LongestMs();
+        const qint64 grown = probes::StatusKiB("VmHWM") - before;
+        qInfo("event loop away %lld ms at most, peak grew %lld KiB", longest, grown);
+        member_requests::DropDownloader(downloader, &owner);
+        QVERIFY(shown.contains(QStringLiteral("plain")));
+        QVERIFY2(longest < kLongestGapMs, qPrintable(QString::number(longest)));
+        QVERIFY2(grown < kSmallPlaceBoundKiB, qPrintable(QString::number(grown)));
     }
 };
 

@@ -563,7 +563,7 @@ void TestNavigation::screenshotBase64() {
     ScreenshotWidgetController controller(0, nullptr);
     QSignalSpy result(&controller, &ScreenshotWidgetController::result);
     controller.SaveBase64Image(QString::fromLatin1(png.toBase64()));
-    QCOMPARE(result.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(result.count(), 1, 15000);
     QCOMPARE(result.first().at(0).toBool(), true);
     const QString expected = ShotFolder() + "screenshot_" + Stamp(controller.CaptureTime()) + ".png";
     QCOMPARE(controller.FilePath(), expected);
@@ -697,9 +697,8 @@ void TestNavigation::screenshotFailures() {
         controller.SaveBase64Image(QString::fromLatin1(BoxSimulator::BlankPng(8, 8).toBase64()));
     } else {
         controller.DownloadScreenshots({m_sandbox.path() + "/missing.png"});
-        QVERIFY(result.wait(15000));
     }
-    QCOMPARE(result.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(result.count(), 1, 15000);
     QCOMPARE(result.first().at(0).toBool(), false);
     QCOMPARE(result.first().at(1).toString(), QString("#739"));
     // A name taken for the picture is given back when nothing was written into it.
@@ -729,7 +728,9 @@ void TestNavigation::screenshotPreviewAndSend() {
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     ScreenshotWidgetController controller(0, &parent);
+    QSignalSpy saved(&controller, &ScreenshotWidgetController::result);
     controller.SaveBase64Image(QString::fromLatin1(png.toBase64()));
+    QVERIFY(saved.wait(15000));
     controller.ShowPreview();
     QPointer<ScreenshotWidget> window = static_cast<ScreenshotWidget*>(controller.Widget());
     QCOMPARE(window->parentWidget(), &parent);
@@ -960,6 +961,8 @@ void TestNavigation::screenshotsOfOneSecondKeepEveryFile() {
     if (kind == "base64") {
         first->SaveBase64Image(png(Qt::red));
         second->SaveBase64Image(png(Qt::blue));
+        QTRY_COMPARE_WITH_TIMEOUT(firstResult.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(secondResult.count(), 1, 15000);
         QCOMPARE(QImage(first->FilePath()).pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(QImage(second->FilePath()).pixelColor(0, 0), QColor(Qt::blue));
     } else if (kind == "download") {
@@ -977,6 +980,7 @@ void TestNavigation::screenshotsOfOneSecondKeepEveryFile() {
         earlier.write("earlier picture");
         earlier.close();
         first->SaveBase64Image(png(Qt::red));
+        QTRY_COMPARE_WITH_TIMEOUT(firstResult.count(), 1, 15000);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("earlier picture"));
         QCOMPARE(first->FilePath(), ShotFolder() + "screenshot_" + stamp + "_2.png");

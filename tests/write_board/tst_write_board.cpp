@@ -19,10 +19,13 @@
 #include "BoxWriteBoard.h"
 #include "HandwritingWidget.h"
 #include "HttpDownloadCacheManager.h"
+#include "HugePicture.h"
 #include "KRContainer.h"
 #include "KRToast.h"
 #include "LiveDisplayLogin.h"
 #include "LiveStreamPipeline.h"
+#include "PictureDecoder.h"
+#include "ProcessProbes.h"
 #include "QuestionRandomWidget.h"
 #include "QuestionRandomWidgetController.h"
 #include "QuestionWriteItemDelegate.h"
@@ -113,6 +116,8 @@ private slots:
     void thumbnailMessage_data();
     void thumbnailMessage();
     void thumbnailsKeptApart();
+    void thumbnailBombsLeaveWindowAnswering_data();
+    void thumbnailBombsLeaveWindowAnswering();
     void shortAnswerIgnoresThumbnails();
     void finalPictures();
     void shortAnswerCards();
@@ -756,13 +761,52 @@ void TestWriteBoard::thumbnailsKeptApart() {
     m_board->SendThumbnail("1", "23", Png(QSize(40, 20), Qt::blue));
     m_board->SendThumbnail("9", "bad", QByteArray("not a picture"));
     QTRY_COMPARE_WITH_TIMEOUT(probe.messages, 3, kWaitMs);
-    QCOMPARE(m_write->CachedThumbnails(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_write->CachedThumbnails(), 3, kWaitMs);
     m_write->RefreshAnswers();
     const auto size = [this](int row) { return m_write->Model()->item(row)->data(Qt::DecorationRole).value<QPixmap>().size(); };
     QCOMPARE(size(0), QSize(30, 20));
     QCOMPARE(size(1), QSize(40, 20));
     QCOMPARE(size(2), QSize(30, 20));  // same class and device: one picture
     QVERIFY(m_write->Model()->item(3)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+}
+
+// Pictures that Qt decodes whole, pushed for one student five times running at the whole bound
+// (25 megapixels) and at the largest a thumbnail takes, then a plain one: the window's thread keeps
+// answering, the process grows by less than 32 MB, and the plain picture, the newest, is kept.
+void TestWriteBoard::thumbnailBombsLeaveWindowAnswering_data() {
+    QTest::addColumn<QByteArray>("picture");
+    QTest::newRow("progressive jpeg at the whole bound") << huge_picture::ProgressiveJpeg(5000, 5000);
+    QTest::newRow("interlaced png at the whole bound") << huge_picture::Png(5000, 5000, true);
+    QTest::newRow("progressive jpeg at the thumbnail bound") << huge_picture::ProgressiveJpeg(1672, 1672);
+    QTest::newRow("interlaced png at the thumbnail bound") << huge_picture::Png(1448, 1448, true);
+}
+
+void TestWriteBoard::thumbnailBombsLeaveWindowAnswering() {
+    QFETCH(QByteArray, picture);
+    constexpr int kPushes = 5;
+    constexpr qint64 kLongestGapMs = 100;
+    constexpr qint64 kGrowthBoundKiB = 32 * 1024;
+    OpenWrite(Question(8, QJsonArray{Student("a", "12", "3")}));
+    StreamProbe probe;
+    QVERIFY(BoxRoundTrip(m_box));
+    QTRY_VERIFY_WITH_TIMEOUT(m_box->StreamClientCount() > 0, kWaitMs);
+    probes::ResetPeak();
+    const qint64 before = probes::StatusKiB("VmHWM");
+    probes::EventLoopGap gap;
+    for (int i = 0; i < kPushes; ++i) m_board->SendThumbnail("12", "3", picture);
+    m_board->SendThumbnail("12", "3", Png(QSize(30, 20), Qt::red));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.messages, kPushes + 1, kWaitMs);
+    auto* decoder = m_write->findChild<PictureDecoder*>();
+    QVERIFY(decoder);
+    QTRY_VERIFY_WITH_TIMEOUT(!decoder->IsBusy(), kWaitMs);
+    QCoreApplication::processEvents();
+    const qint64 longest = gap.LongestMs();
+    const qint64 grown = probes::StatusKiB("VmHWM") - before;
+    qInfo("event loop away %lld ms at most, peak grew %lld KiB", longest, grown);
+    m_write->RefreshAnswers();
+    QCOMPARE(m_write->Model()->item(0)->data(Qt::DecorationRole).value<QPixmap>().size(), QSize(30, 20));
+    QVERIFY2(longest < kLongestGapMs, qPrintable(QString::number(longest)));
+    QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
 }
 
 void TestWriteBoard::shortAnswerIgnoresThumbnails() {

@@ -18,7 +18,7 @@ QPixmap DecodeAppIcon(const QString& base64) {
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return QPixmap();
-    const QImage image = PictureReader::Read(*decoded, QSize(kMaxIconSide, kMaxIconSide));
+    const QImage image = PictureReader::Read(*decoded, QSize(kMaxIconSide, kMaxIconSide), PictureReader::Shown::Small);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 

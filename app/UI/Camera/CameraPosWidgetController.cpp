@@ -70,7 +70,7 @@ constexpr ListSize kListSizes[] = {
 constexpr QSize kSnapshotBound(480, 270);
 
 QPixmap SnapshotPixmap(const QString& base64) {
-    return QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), kSnapshotBound));
+    return QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), kSnapshotBound, PictureReader::Shown::Small));
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "DataCenter.h"
 #include "KRLocalization.h"
 #include "OVManager.h"
+#include "OwnResource.h"
 #include "SettingCameraListModel.h"
 #include "KRTheme.h"
 #include "RoundMark.h"
@@ -186,7 +187,7 @@ void SettingCameraListItemDelegate::PaintMode0(QPainter* p, const QStyleOptionVi
         if (state == SettingCameraListModel::BUTTON_HOVER) button = QStringLiteral(":/camera_device_action_hover.png");
         else if (state == SettingCameraListModel::BUTTON_PRESSED) button = QStringLiteral(":/camera_device_action_pressed.png");
     }
-    p->drawPixmap(s, QPixmap(button));
+    p->drawPixmap(s, QPixmap(OwnResource(button)));
     int badge = 0;
     if (camera.GetLabel() == CameraItem::LABEL_STUDENT) badge = kTextStudent;
     else if (camera.GetLabel() == CameraItem::LABEL_TEACHER) badge = kTextTeacher;

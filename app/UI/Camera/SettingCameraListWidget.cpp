@@ -230,7 +230,7 @@ void SettingCameraListWidget::OnCallApiDidSuccess(ApiManager* manager, ApiRespon
     }
     if (!row) return;
     const QString jpeg = picture->GetJpegData();
-    const QPixmap pixmap = QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(jpeg.toLatin1()), kThumbnailBound));
+    const QPixmap pixmap = QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(jpeg.toLatin1()), kThumbnailBound, PictureReader::Shown::Small));
     if (!pixmap.isNull()) {
         row->setData(pixmap, Qt::DecorationRole);
         OVManager::ShareInstance()->GetDataCenter()->UpdateCameraThumbnail(uuid, pixmap);

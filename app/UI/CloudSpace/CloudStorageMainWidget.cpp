@@ -26,6 +26,7 @@
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
 #include "KRTheme.h"
+#include "OwnResource.h"
 
 namespace {
 constexpr int kBarHeight = 50;
@@ -215,7 +216,7 @@ QWidget* CloudStorageMainWidget::MakeEmptyView(const QString& picture, int textI
     layout->setSpacing(kEmptySpacing);
     layout->addStretch();
     auto* icon = new QLabel(view);
-    icon->setPixmap(QPixmap(picture));
+    icon->setPixmap(QPixmap(OwnResource(picture)));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto* label = new QLabel(Text(textId), view);
     label->setObjectName(labelName);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "KRWidget.h"
+#include "OwnResource.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -20,7 +21,7 @@ public:
     QString IconPath() const { return m_iconPath; }
     void SetIconPath(const QString& path) {
         m_iconPath = path;
-        setIcon(QIcon(path));
+        setIcon(QIcon(OwnResource(path)));
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "KRTheme.h"
 #include "MemoryInspectCellWidget.h"
 #include "NetInspectCellWidget.h"
+#include "OwnResource.h"
 #include "RemoteInspectGetItemInfoManager.h"
 #include "RemoteInspectNotifyManager.h"
 #include "RemoteInspectOperateManager.h"
@@ -85,7 +86,7 @@ QWidget* DeviceInspectWidget::MainWidget() {
         {m_memory, ":/icon_devcie_memory.png"}, {m_disk, ":/icon_devcie_disk.png"},
         {m_cpu, ":/icon_devcie_cpu.png"},       {m_net, ":/icon_devcie_network.png"},
         {m_video, ":/icon_devcie_video.png"},   {m_audio, ":/icon_devcie_audio.png"}};
-    for (const auto& icon : icons) icon.first->IconLabel()->setPixmap(QPixmap(QString::fromLatin1(icon.second)));
+    for (const auto& icon : icons) icon.first->IconLabel()->setPixmap(QPixmap(OwnResource(QString::fromLatin1(icon.second))));
 
     auto* grid = new QGridLayout(m_body);
     grid->addWidget(m_memory, 0, 0);

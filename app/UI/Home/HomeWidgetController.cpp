@@ -32,6 +32,7 @@
 #include "OperateWidget.h"
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
+#include "PictureDecoder.h"
 #include "PictureReader.h"
 #include "PlayerWidgetController.h"
 #include "RTMPServerSelectWidget.h"
@@ -847,9 +848,7 @@ void HomeWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse*
         UpdateVolumeDialog();
     } else if (manager == m_thumbnailManager) {
         auto* answer = static_cast<RemoteSurfaceThumbnailResponse*>(response);
-        const QImage picture =
-            PictureReader::Read(QByteArray::fromBase64(answer->GetJpegData().toLatin1()), kSurfaceThumbnailBound);
-        Data()->UpdateSurfaceThumbnail(answer->GetSurfaceId(), QPixmap::fromImage(picture));
+        ThumbnailDecoder()->Decode(QString::number(answer->GetSurfaceId()), answer->GetJpegData().toLatin1());
     } else if (manager == m_surfaceUpdateManager) {
         auto* answer = static_cast<RemoteSurfaceUpdateResponse*>(response);
         Data()->UpdateSurfaceItemData(answer->GetData());
@@ -1195,8 +1194,22 @@ void HomeWidgetController::UpdateLessonHeader() {
     m_widget->SetMenuButtonVisible(kActivityButton, header.GetType() != kWithdrawnLesson || hdkt == kHDKTActivity);
 }
 
+PictureDecoder* HomeWidgetController::ThumbnailDecoder() {
+    if (!m_thumbnailDecoder) {
+        m_thumbnailDecoder = new PictureDecoder(
+            [](const QString&, const QByteArray& base64) {
+                return PictureReader::Read(QByteArray::fromBase64(base64), kSurfaceThumbnailBound, PictureReader::Shown::Small);
+            },
+            this);
+        connect(m_thumbnailDecoder, &PictureDecoder::decoded, this, [this](const QString& key, const QImage& picture) {
+            Data()->UpdateSurfaceThumbnail(key.toInt(), QPixmap::fromImage(picture));
+        });
+    }
+    return m_thumbnailDecoder;
+}
+
 void HomeWidgetController::OnTeacherPhoto(const HttpDownloadPair& pair) {
-    const QImage picture = PictureReader::Read(m_photoDownload->GetData(), kTeacherPhotoBound);
+    const QImage picture = PictureReader::Read(m_photoDownload->GetData(), kTeacherPhotoBound, PictureReader::Shown::Small);
     if (picture.isNull()) return;
     Data()->UpdateHDKTAvatar(pair.GetDownloadId(), QPixmap::fromImage(picture));
     if (m_widget) m_widget->UpdateClassButton(true);

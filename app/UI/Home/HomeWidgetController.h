@@ -19,6 +19,7 @@
 #include "PhotoModel.h"
 
 class CameraPosWidgetController;
+class PictureDecoder;
 class DataCenter;
 class DeviceInspectWidget;
 class DeviceVolumeControlWidget;
@@ -291,6 +292,7 @@ private:
     void CloseCampusLiveDialog(int dialogType);
     void DropCampusLiveBox();
     void OnTeacherPhoto(const HttpDownloadPair& pair);
+    PictureDecoder* ThumbnailDecoder();
     void SetCover(int mode);
     void SetRightPanelVisible(bool visible);
     bool RightPanelHidden() const;
@@ -345,6 +347,7 @@ private:
     RemoteSecondScreenCleanManager* m_secondScreenClean = nullptr;
     RemoteSnapshotManager* m_snapshotManager = nullptr;
     RemoteSurfaceThumbnailManager* m_thumbnailManager = nullptr;
+    PictureDecoder* m_thumbnailDecoder = nullptr;  // the pushed surface thumbnails, off the GUI thread
     RemoteSurfaceUpdateManager* m_surfaceUpdateManager = nullptr;
     RemoteVolumeControlGetManager* m_volumeGet = nullptr;
     RemoteMicControlGetManager* m_micGet = nullptr;

@@ -9,6 +9,7 @@
 
 #include "InspectByteFormat.h"
 #include "KRLocalization.h"
+#include "OwnResource.h"
 
 namespace {
 constexpr int kSubKind = 1;
@@ -26,7 +27,7 @@ constexpr int kVideoValueWidth = 100;
 
 QLabel* Picture(const char* resource, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(QPixmap(QString::fromLatin1(resource)));
+    label->setPixmap(QPixmap(OwnResource(QString::fromLatin1(resource))));
     return label;
 }
 }  // namespace

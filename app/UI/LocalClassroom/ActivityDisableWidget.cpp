@@ -8,6 +8,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "OwnResource.h"
 
 namespace {
 constexpr int kSpacing = 15;
@@ -60,7 +61,7 @@ QWidget* ActivityDisableWidget::BuildContent() {
     iconRow->setContentsMargins(0, 0, 0, 0);
     m_icon = new QLabel(m_content);
     m_icon->setObjectName(QLatin1String(m.icon));
-    if (*m.picture) m_icon->setPixmap(QPixmap(QLatin1String(m.picture)));
+    if (*m.picture) m_icon->setPixmap(QPixmap(OwnResource(QLatin1String(m.picture))));
     iconRow->addWidget(m_icon, 0, Qt::AlignHCenter);
     column->addLayout(iconRow);
     m_text = new QLabel(m.text, m_content);

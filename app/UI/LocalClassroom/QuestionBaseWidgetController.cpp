@@ -426,7 +426,7 @@ void QuestionBaseWidgetController::StartDownloadAvatar(const QString& studentAcc
 }
 
 void QuestionBaseWidgetController::OnAvatarDownloaded(const HttpDownloadPair& pair) {
-    const QPixmap picture = QPixmap::fromImage(PictureReader::Read(m_downloader->GetData(), QSize(kAvatarSide, kAvatarSide)));
+    const QPixmap picture = QPixmap::fromImage(PictureReader::Read(m_downloader->GetData(), QSize(kAvatarSide, kAvatarSide), PictureReader::Shown::Small));
     if (picture.isNull()) return;
     const QString id = pair.GetDownloadId();
     qDebug() << "Update messenger avatar, studnet id: " << id;

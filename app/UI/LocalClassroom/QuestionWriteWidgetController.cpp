@@ -13,6 +13,7 @@
 #include "HttpDownloadCacheManager.h"
 #include "KRLocalization.h"
 #include "OVManager.h"
+#include "PictureDecoder.h"
 #include "PictureReader.h"
 #include "QuestionTypes.h"
 #include "QuestionWriteItemDelegate.h"
@@ -130,6 +131,16 @@ void QuestionWriteWidgetController::Cache(const QString& key, const QPixmap& pic
     m_cache.insert(key, picture);
 }
 
+PictureDecoder* QuestionWriteWidgetController::ThumbnailDecoder() {
+    if (!m_thumbnailDecoder) {
+        m_thumbnailDecoder = new PictureDecoder(kMaxThumbnail, PictureReader::Shown::Small, this);
+        // An undecodable picture is kept empty.
+        connect(m_thumbnailDecoder, &PictureDecoder::decoded, this,
+                [this](const QString& key, const QImage& picture) { Cache(key, QPixmap::fromImage(picture)); });
+    }
+    return m_thumbnailDecoder;
+}
+
 void QuestionWriteWidgetController::RefreshAnswers() {
     const QList<HDKTAnswerRecordData> records = m_question.GetAnswerRecords();
     if (m_question.GetLessonQuestionId().isEmpty() || records.isEmpty()) return;
@@ -209,7 +220,7 @@ void QuestionWriteWidgetController::DownloadFinalPicture(const HDKTStudentAnswer
 void QuestionWriteWidgetController::OnThumbnailDownloaded(const HttpDownloadPair& pair) {
     const QString id = pair.GetDownloadId();
     m_downloading.remove(id);
-    const QImage image = PictureReader::Read(m_finalPictures->GetData(), kMaxThumbnail);
+    const QImage image = PictureReader::Read(m_finalPictures->GetData(), kMaxThumbnail, PictureReader::Shown::Small);
     if (image.isNull()) return;
     const QPixmap picture = QPixmap::fromImage(image);
     if (QStandardItem* item = FirstItem(m_model, id)) item->setData(picture, Qt::DecorationRole);
@@ -403,9 +414,8 @@ void QuestionWriteWidgetController::OnCallApiDidSuccess(ApiManager* manager, con
     if (manager != m_stream || m_question.GetQuestionType() != kWriteBoard) return;
     WriteBoardThumbnailMessage message;
     if (!WriteBoardThumbnailMessage::Parse(data, length, &message)) return;
-    // Decoded once here; a refresh only looks it up. An undecodable picture is kept empty.
-    Cache(WriteBoardThumbnailMessage::Key(message.classId, message.deviceId),
-          QPixmap::fromImage(PictureReader::Read(message.picture, kMaxThumbnail)));
+    // Decoded once, off the GUI thread; a refresh only looks it up.
+    ThumbnailDecoder()->Decode(WriteBoardThumbnailMessage::Key(message.classId, message.deviceId), message.picture);
 }
 
 void QuestionWriteWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {

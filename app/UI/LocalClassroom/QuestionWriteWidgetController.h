@@ -8,6 +8,7 @@
 #include "QuestionBaseWidgetController.h"
 #include "QuestionWriteWidget.h"
 
+class PictureDecoder;
 class QTimer;
 class QuestionWriteModel;
 class WriteDetailWidgetController;
@@ -67,6 +68,7 @@ private:
     void OnThumbnailDownloaded(const HttpDownloadPair& pair);
     void DownloadFinalPicture(const HDKTStudentAnswerData& answer);
     void Cache(const QString& key, const QPixmap& picture);
+    PictureDecoder* ThumbnailDecoder();
     bool Finished() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Live thumbnails are asked for while the window is shown and the write board goes on.
@@ -93,5 +95,6 @@ private:
     HDKTStudentWriteBoardAnswerThumbnailListManager* m_thumbnailList = nullptr;
     HttpDownloadCacheManager* m_finalPictures = nullptr;
     StreamApiManager* m_stream = nullptr;
+    PictureDecoder* m_thumbnailDecoder = nullptr;  // the pushed live thumbnails, off the GUI thread
     QSet<QString> m_downloading;
 };

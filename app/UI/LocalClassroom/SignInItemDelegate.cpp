@@ -8,6 +8,7 @@
 
 #include "CommonApi.h"
 #include "KRTheme.h"
+#include "OwnResource.h"
 #include "SignInItemModel.h"
 
 namespace {
@@ -84,7 +85,7 @@ void SignInItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
         painter->drawPixmap(iconRect, picture.scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     } else {
-        painter->drawPixmap(iconRect, QPixmap(icon));
+        painter->drawPixmap(iconRect, QPixmap(OwnResource(icon)));
     }
     if (!text.isEmpty()) {
         painter->setPen(KRTheme::Color(isSigned ? "white" : "text"));

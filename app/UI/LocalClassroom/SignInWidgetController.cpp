@@ -36,7 +36,7 @@ DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
 
 QPixmap ReadPicture(const QByteArray& bytes) {
     const QSize bound(SignInWidgetController::kAvatarPixels, SignInWidgetController::kAvatarPixels);
-    return QPixmap::fromImage(PictureReader::Read(bytes, bound));
+    return QPixmap::fromImage(PictureReader::Read(bytes, bound, PictureReader::Shown::Small));
 }
 
 // A picture given as Base64 text; null when there is none or it is no picture of ours.

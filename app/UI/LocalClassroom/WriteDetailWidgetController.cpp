@@ -112,7 +112,7 @@ void WriteDetailWidgetController::RequestAnswerShow(int operatingFlag) {
 
 void WriteDetailWidgetController::OnAnswerDownloaded(const HttpDownloadPair& pair) {
     if (!m_download || sender() != m_download || pair.GetDownloadId() != m_answer.GetStudentAccountId()) return;
-    const QImage image = PictureReader::Read(m_download->GetData(), kMaxPicture);
+    const QImage image = PictureReader::Read(m_download->GetData(), kMaxPicture, PictureReader::Shown::Whole);
     if (image.isNull() || !m_window) return;
     const int turn = m_questionType == question_type::kWriteBoard ? kFinishedTurn : 0;
     m_window->SetBackground(QPixmap::fromImage(image).transformed(QTransform().rotate(turn), Qt::SmoothTransformation));
@@ -133,7 +133,7 @@ void WriteDetailWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRe
         view->SetBoardSize(QSize(drawing.GetBoardWidth(), drawing.GetBoardHeight()));
         const QString picture = drawing.GetPicCache();
         if (!picture.isEmpty()) {
-            const QImage image = PictureReader::Read(QByteArray::fromBase64(picture.toLatin1()), kMaxPicture);
+            const QImage image = PictureReader::Read(QByteArray::fromBase64(picture.toLatin1()), kMaxPicture, PictureReader::Shown::Whole);
             if (image.isNull()) {
                 QPixmap white(1, 1);
                 white.fill(Qt::white);

@@ -293,7 +293,7 @@ void LoginWidgetController::StartAvatarDownload(const QString& teacherId, const 
 
 void LoginWidgetController::OnAvatarDownloaded(const QString& id, const QByteArray& data) {
     m_pendingAvatars.remove(id);
-    const QImage picture = PictureReader::Read(data, QSize(kAvatarPixels, kAvatarPixels));
+    const QImage picture = PictureReader::Read(data, QSize(kAvatarPixels, kAvatarPixels), PictureReader::Shown::Small);
     if (picture.isNull()) {
         qDebug().noquote() << "teacher picture not shown:" << id;
         if (m_failedAvatars.size() >= kMaxFailedAvatars) m_failedAvatars.clear();

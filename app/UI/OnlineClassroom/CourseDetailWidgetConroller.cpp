@@ -272,7 +272,7 @@ void CourseDetailWidgetConroller::StartDownloadQuestionPic(QString key, QString 
 
 void CourseDetailWidgetConroller::OnPictureDownloaded(const HttpDownloadPair& pair) {
     if (!m_downloader) return;
-    const QImage image = PictureReader::Read(m_downloader->GetData(), kMaxPicture);
+    const QImage image = PictureReader::Read(m_downloader->GetData(), kMaxPicture, PictureReader::Shown::Whole);
     if (image.isNull()) return;
     const QString id = pair.GetDownloadId();
     qDebug() << "Update question pic, question id: " << id;

@@ -9,6 +9,7 @@
 #include "KRLocalization.h"
 #include "KRTheme.h"
 #include "OLCRClassItemModel.h"
+#include "OwnResource.h"
 
 namespace {
 constexpr int kGap = 10;
@@ -60,7 +61,7 @@ void OLCRClassItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     } else if (index.data(OLCRClassItemModel::kHoverRole).toBool() && option.state.testFlag(QStyle::State_MouseOver)) {
         picture = QStringLiteral(":/olcr_choose_class_bg_hover.png");
     }
-    painter->drawPixmap(area.adjusted(1, 1, 0, 0), QPixmap(picture));
+    painter->drawPixmap(area.adjusted(1, 1, 0, 0), QPixmap(OwnResource(picture)));
     painter->setFont(ChipFont(painter->font()));
     painter->setPen(KRTheme::Color("text"));
     // Names of one grade share their start: a long one is cut in the middle, its tool tip is whole.

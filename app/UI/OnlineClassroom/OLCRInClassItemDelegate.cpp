@@ -7,6 +7,7 @@
 #include "KRLocalization.h"
 #include "KRTheme.h"
 #include "OLCRInClassItemModel.h"
+#include "OwnResource.h"
 #include "RoundMark.h"
 
 namespace {
@@ -116,7 +117,7 @@ void OLCRInClassItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->drawLine(school.topRight() + QPoint(0, 2), classes.bottomRight());
         const bool mouseOver = option.state & QStyle::State_MouseOver;
         const int state = index.data(OLCRInClassItemModel::MicStateRole).toInt();
-        painter->drawPixmap(MicRect(option.rect), QPixmap(MicPicture(info, state, mouseOver)));
+        painter->drawPixmap(MicRect(option.rect), QPixmap(OwnResource(MicPicture(info, state, mouseOver))));
     }
     painter->restore();
 }

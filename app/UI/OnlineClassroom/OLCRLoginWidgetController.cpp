@@ -292,7 +292,7 @@ void OLCRLoginWidgetController::replyFinished(QNetworkReply* reply) {
         user.SetAvatar(QString::fromLatin1(bytes.toBase64()));
         user.OnAvatarChanged();
         Sql()->UpdateUser(user);
-        const QImage picture = PictureReader::Read(bytes, QSize(kAvatarPixels, kAvatarPixels));
+        const QImage picture = PictureReader::Read(bytes, QSize(kAvatarPixels, kAvatarPixels), PictureReader::Shown::Small);
         if (!picture.isNull()) Data()->UpdateHDKTAvatar(user.GetId(), QPixmap::fromImage(picture));
         emit updatePhoto(user);
     }

@@ -143,7 +143,8 @@ void QuestionDetailWidgetController::DownloadPicture(QString id, QString url) {
 void QuestionDetailWidgetController::OnPictureDownloaded(const HttpDownloadPair& pair) {
     if (!m_downloader || !m_window) return;
     const QString id = pair.GetDownloadId();
-    const QImage image = PictureReader::Read(m_downloader->GetData(), id == kHeadKey ? kMaxHead : kMaxStem);
+    const QImage image = PictureReader::Read(m_downloader->GetData(), id == kHeadKey ? kMaxHead : kMaxStem,
+                                             id == kHeadKey ? PictureReader::Shown::Small : PictureReader::Shown::Whole);
     if (image.isNull()) return;
     const QPixmap picture = QPixmap::fromImage(image);
     if (id == kHeadKey) {

@@ -6,6 +6,7 @@
 #include "KRLocalization.h"
 #include "KRTheme.h"
 #include "MemberBaseModel.h"
+#include "OwnResource.h"
 #include "RoundMark.h"
 
 namespace {
@@ -114,7 +115,7 @@ void MemberBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setFont(font);
         const int tw = painter->fontMetrics().horizontalAdvance(notice);
         const QPoint c = r.center();
-        const QPixmap icon(iconPath);
+        const QPixmap icon(OwnResource(iconPath));
         const QRect iconRect(c.x() - icon.width() / 2 - tw / 2, c.y() - icon.height() / 2, icon.width(), icon.height());
         painter->drawPixmap(iconRect, icon);
         painter->setPen(kNoticeText);

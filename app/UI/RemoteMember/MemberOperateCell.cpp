@@ -10,6 +10,7 @@
 #include "KRLocalization.h"
 #include "MemberBaseDelegate.h"
 #include "MemberOperateWidget.h"
+#include "OwnResource.h"
 
 namespace {
 constexpr int kTeacherCamera = 1;
@@ -23,7 +24,7 @@ QPushButton* IconButton(const QString& name, const QString& icon, int tip, QWidg
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setProperty("role", QStringLiteral("icon"));
-    button->setIcon(QIcon(icon));
+    button->setIcon(QIcon(OwnResource(icon)));
     button->setToolTip(kr::Text(tip));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -170,6 +171,6 @@ void MemberOperateCell::UpdateTip() {
     m_tipWidget->setVisible(!notice.isEmpty());
     m_thumbnailLabel->setVisible(notice.isEmpty());
     if (notice.isEmpty()) return;
-    m_tipButton->setIcon(QIcon(icon));
+    m_tipButton->setIcon(QIcon(OwnResource(icon)));
     m_tipButton->setText(notice);
 }

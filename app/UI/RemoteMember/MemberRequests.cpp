@@ -7,6 +7,7 @@
 
 #include "HttpDownloadCacheManager.h"
 #include "MemberBaseDelegate.h"
+#include "PictureDecoder.h"
 #include "PictureReader.h"
 
 namespace member_requests {
@@ -55,20 +56,32 @@ HttpDownloadCacheManager* MakeDownloader(QObject* owner,
                                          const std::function<void(const QString&, const QPixmap&)>& shown) {
     auto* downloader = new HttpDownloadCacheManager();
     auto decoded = std::make_shared<QHash<QString, Decoded>>();
+    // The newest bytes of each member waiting to be decoded (their digest), decoded off the GUI
+    // thread by a decoder that goes with the downloader.
+    auto waiting = std::make_shared<QHash<QString, Decoded>>();
+    auto* decoder = new PictureDecoder(QSize(MemberBaseDelegate::kWidth, MemberBaseDelegate::kHeight),
+                                       PictureReader::Shown::Small, downloader);
+    QObject::connect(decoder, &PictureDecoder::decoded, owner,
+                     [shown, decoded, waiting](const QString& id, const QImage& picture) {
+                         Decoded entry = waiting->take(id);
+                         entry.picture = QPixmap::fromImage(picture);
+                         if (decoded->size() >= kMaxDecodedPictures) decoded->clear();
+                         decoded->insert(id, entry);
+                         if (!entry.picture.isNull()) shown(id, entry.picture);
+                     });
     QObject::connect(downloader, &HttpDownloadCacheManager::finishedOne, owner,
-                     [downloader, shown, decoded](HttpDownloadPair pair) {
+                     [downloader, decoder, shown, decoded, waiting](HttpDownloadPair pair) {
                          const QByteArray data = downloader->GetData();
                          const QString id = pair.GetDownloadId();
                          const uint digest = qHash(data);
-                         auto it = decoded->find(id);
-                         if (it == decoded->end() || it->digest != digest || it->size != data.size()) {
-                             if (decoded->size() >= kMaxDecodedPictures) decoded->clear();
-                             const QSize tile(MemberBaseDelegate::kWidth, MemberBaseDelegate::kHeight);
-                             it = decoded->insert(id, Decoded{digest, int(data.size()),
-                                                              QPixmap::fromImage(PictureReader::Read(data, tile))});
+                         const auto it = decoded->constFind(id);
+                         if (it != decoded->constEnd() && it->digest == digest && it->size == data.size()) {
+                             if (!it->picture.isNull()) shown(id, it->picture);
+                             return;
                          }
-                         if (it->picture.isNull()) return;
-                         shown(id, it->picture);
+                         if (waiting->size() >= kMaxDecodedPictures && !waiting->contains(id)) return;
+                         waiting->insert(id, Decoded{digest, int(data.size()), QPixmap()});
+                         decoder->Decode(id, data);
                      });
     QObject::connect(downloader, &HttpDownloadCacheManager::failedOne, owner, [shown, decoded](HttpDownloadPair pair) {
         decoded->remove(pair.GetDownloadId());

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "MemberBaseModel.h"
+#include "OwnResource.h"
 
 namespace {
 constexpr int kIconSize = 20;
@@ -43,6 +44,6 @@ QList<RemoteMemberDelegate::Icon> RemoteMemberDelegate::Icons(const OLCRAttendCl
 void RemoteMemberDelegate::PaintExtra(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     for (const Icon& icon : Icons(MemberBaseModel::Member(index), option.rect)) {
-        painter->drawPixmap(QRect(icon.topLeft, QSize(kIconSize, kIconSize)), QPixmap(icon.picture));
+        painter->drawPixmap(QRect(icon.topLeft, QSize(kIconSize, kIconSize)), QPixmap(OwnResource(icon.picture)));
     }
 }

@@ -13,6 +13,7 @@
 #include "HttpDownloadFileManager.h"
 #include "KRLocalization.h"
 #include "LocalSettings.h"
+#include "PictureDecoder.h"
 #include "PictureReader.h"
 #include "ScreenshotWidget.h"
 
@@ -95,12 +96,55 @@ QString ScreenshotWidgetController::ExtensionFor(const QString& path) {
     return jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
 }
 
+PictureDecoder* ScreenshotWidgetController::Saver() {
+    if (!m_saver) {
+        // On the worker: the picture read within the screen bound, saved as PNG to the reserved
+        // file; what comes back is the preview, or a null image when nothing was saved.
+        m_saver = new PictureDecoder(
+            [](const QString& path, const QByteArray& base64) {
+                const QImage image =
+                    PictureReader::Read(QByteArray::fromBase64(base64), kMaxScreenshotSize, PictureReader::Shown::Whole);
+                if (image.isNull() || !image.save(path, "PNG")) {
+                    qDebug() << "[ScreenshotWidgetController] picture not saved:" << (image.isNull() ? "no picture" : "not written");
+                    return QImage();
+                }
+                const QSize preview(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight);
+                if (image.width() <= preview.width() && image.height() <= preview.height()) return image;
+                return image.scaled(preview, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            },
+            this);
+        connect(m_saver, &PictureDecoder::decoded, this, [this](const QString&, const QImage& preview) {
+            m_preview = QPixmap::fromImage(preview);
+            Report(!preview.isNull());
+        });
+    }
+    return m_saver;
+}
+
+PictureDecoder* ScreenshotWidgetController::Previewer() {
+    if (!m_previewer) {
+        // On the worker: the preview of a file downloaded from the box; the download itself is done.
+        m_previewer = new PictureDecoder(
+            [](const QString& path, const QByteArray&) {
+                return PictureReader::ReadFile(path, QSize(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight),
+                                               PictureReader::Shown::Whole);
+            },
+            this);
+        connect(m_previewer, &PictureDecoder::decoded, this, [this](const QString&, const QImage& preview) {
+            m_preview = QPixmap::fromImage(preview);
+            Report(true);
+        });
+    }
+    return m_previewer;
+}
+
 void ScreenshotWidgetController::SaveBase64Image(const QString& base64) {
-    const QImage image = PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), kMaxScreenshotSize);
-    m_filePath = image.isNull() ? QString() : ReserveFileName(QString(), QStringLiteral("png"));
-    const bool saved = !image.isNull() && !m_filePath.isEmpty() && image.save(m_filePath, "PNG");
-    if (!saved) qDebug() << "[ScreenshotWidgetController] picture not saved:" << (image.isNull() ? "no picture" : "not written");
-    Report(saved);
+    m_filePath = ReserveFileName(QString(), QStringLiteral("png"));
+    if (m_filePath.isEmpty()) {
+        Report(false);
+        return;
+    }
+    Saver()->Decode(m_filePath, base64.toLatin1());
 }
 
 bool ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
@@ -112,7 +156,7 @@ bool ScreenshotWidgetController::DownloadScreenshots(const QStringList& paths) {
     }
     if (!m_downloader) {
         m_downloader = new HttpDownloadFileManager(this);
-        connect(m_downloader, &HttpDownloadFileManager::finished, this, [this] { Report(true); });
+        connect(m_downloader, &HttpDownloadFileManager::finished, this, [this] { Previewer()->Decode(m_filePath, {}); });
         connect(m_downloader, &HttpDownloadFileManager::error, this, [this] { Report(false); });
     }
     for (int i = 0; i < paths.size(); ++i) {
@@ -159,9 +203,8 @@ void ScreenshotWidgetController::ShowPreview() {
     QWidget* window = Widget();
     window->move(m_previewParent->width() - window->width() - kPreviewMargin,
                  m_previewParent->height() - window->height() - kPreviewMargin);
-    // The file came from the box: read at the preview's size, within the picture bounds.
-    m_widget->SetPicture(QPixmap::fromImage(
-        PictureReader::ReadFile(m_filePath, QSize(ScreenshotWidget::kWidth, ScreenshotWidget::kHeight))));
+    // Made off the GUI thread with the saved file, before the report.
+    m_widget->SetPicture(m_preview);
     window->show();
 }
 

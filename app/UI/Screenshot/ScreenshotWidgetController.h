@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
@@ -9,6 +10,7 @@
 #include "PhotoModel.h"
 
 class HttpDownloadFileManager;
+class PictureDecoder;
 class ScreenshotWidget;
 
 // One screenshot answer of the box: saves the picture (sent as Base64 text, or downloaded from the
@@ -20,6 +22,7 @@ public:
     ScreenshotWidgetController(int status, QWidget* previewParent, QObject* parent = nullptr);
     ~ScreenshotWidgetController() override;
 
+    // Decodes, scales and saves the picture off the GUI thread; result() follows.
     void SaveBase64Image(const QString& base64);
     // False when nothing was started (no box address): no report follows then.
     bool DownloadScreenshots(const QStringList& paths);
@@ -48,6 +51,8 @@ private:
     // Removes the reserved files that nothing was written into.
     void DropEmptyReservations();
     void Report(bool success);
+    PictureDecoder* Saver();
+    PictureDecoder* Previewer();
     void OnSendGroupFile();
 
     int m_status = 0;
@@ -56,5 +61,8 @@ private:
     QString m_filePath;
     QStringList m_reserved;
     HttpDownloadFileManager* m_downloader = nullptr;
+    PictureDecoder* m_saver = nullptr;      // decodes, scales and saves an answer's picture
+    PictureDecoder* m_previewer = nullptr;  // reads a downloaded file at the preview's size
+    QPixmap m_preview;  // made with the saved picture, so that showing it reads nothing again
     QPointer<ScreenshotWidget> m_widget;
 };

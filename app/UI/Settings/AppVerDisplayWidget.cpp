@@ -38,7 +38,7 @@ AppVerDisplayWidget::AppVerDisplayWidget(QWidget* parent) : KRWidget(parent) {
 }
 
 QPixmap AppVerDisplayWidget::DecodeIcon(const QString& base64) {
-    return QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), QSize(kIconSize, kIconSize)));
+    return QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), QSize(kIconSize, kIconSize), PictureReader::Shown::Small));
 }
 
 void AppVerDisplayWidget::SetAppInfo(const AppInfo& app) {

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "KRTheme.h"
+#include "OwnResource.h"
 
 namespace {
 constexpr int kTileOffset = 20;
@@ -38,7 +39,7 @@ void DiskItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QString icon = QStringLiteral(":/icon_cloud_disk_add_normal.png");
     if (selected && hovered) icon = QStringLiteral(":/icon_cloud_disk_add_selected_hover.png");
     else if (selected) icon = QStringLiteral(":/icon_cloud_disk_add_selected.png");
-    const QPixmap picture(icon);
+    const QPixmap picture(OwnResource(icon));
     if (!picture.isNull()) {
         const QSize size = picture.size() / picture.devicePixelRatio();
         painter->drawPixmap(tile.left() + (tile.width() - size.width()) / 2, tile.top() + kIconTop, size.width(),

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "KRPlainText.h"
+#include "OwnResource.h"
 #include "PushComboBox.h"
 
 namespace {
@@ -103,7 +104,7 @@ void KRFormItem::Build() {
     }
 
     if (!m_data.iconPath.isEmpty()) {
-        m_iconLabel->setPixmap(QPixmap(m_data.iconPath));
+        m_iconLabel->setPixmap(QPixmap(OwnResource(m_data.iconPath)));
     } else if (!m_data.icon.isNull()) {
         m_iconLabel->setPixmap(m_data.icon);
     }

@@ -107,7 +107,8 @@ bool LayoutShotSelectWidget::HasSelection() const { return m_list && m_list->sel
 void LayoutShotSelectWidget::OnDownloaded(const HttpDownloadPair& pair) {
     // Decoded no larger than the card shows it.
     const QImage image = PictureReader::Read(m_downloader->GetData(),
-                                             QSize(LayoutShotSelectDelegate::kCellWidth, LayoutShotSelectDelegate::kCellHeight));
+                                             QSize(LayoutShotSelectDelegate::kCellWidth, LayoutShotSelectDelegate::kCellHeight),
+                                             PictureReader::Shown::Small);
     if (image.isNull()) return;
     const QPixmap picture = QPixmap::fromImage(image);
     bool ok = false;

@@ -6,6 +6,7 @@
 #include "DataCenter.h"
 #include "KRTheme.h"
 #include "OVManager.h"
+#include "OwnResource.h"
 
 namespace {
 // The box's rectangles are fractions of this.
@@ -65,7 +66,7 @@ void RecordLiveLayoutPreviewWidget::Refresh() {
         const QString uuid = at >= 0 && at < m_uuids.size() ? m_uuids.at(at) : QStringLiteral("0");
         QPixmap image;
         const QString source = SourceOf(uuid, &image);
-        if (image.isNull()) image = QPixmap(source);
+        if (image.isNull()) image = QPixmap(OwnResource(source));
         auto* label = new QLabel(this);
         label->setGeometry(picture);
         label->setStyleSheet(sheet);

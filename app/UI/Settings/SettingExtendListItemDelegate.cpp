@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ExtendDisplayInfo.h"
+#include "OwnResource.h"
 #include "SettingExtendListModel.h"
 #include "KRTheme.h"
 
@@ -51,7 +52,7 @@ void SettingExtendListItemDelegate::paint(QPainter* painter, const QStyleOptionV
         if (state == kHover) button = QStringLiteral(":/camera_device_action_hover.png");
         else if (state == kPressed) button = QStringLiteral(":/camera_device_action_pressed.png");
     }
-    painter->drawPixmap(ActionButtonRect(r), QPixmap(button));
+    painter->drawPixmap(ActionButtonRect(r), QPixmap(OwnResource(button)));
     QFont font = painter->font();
     font.setPixelSize(kFontPixels);
     font.setWeight(QFont::Normal);

@@ -1,7 +1,5 @@
 #include "TallimerIdInfoWidget.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -25,20 +23,16 @@ QLabel* Made(QLabel*& member, QWidget* parent, const QString& name) {
 }
 
 // The account's photo at the card's size, or a null picture when it is none we take: the text too
-// long, not Base64 of a picture, or a picture larger than a card needs.
+// long, not Base64 of a raster picture, or a picture larger than a card needs.
 QPixmap CardPhoto(const QString& text) {
     if (text.isEmpty() || text.size() > TallimerIdInfoWidget::kMaxPhotoTextLength) return QPixmap();
     const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader header(&buffer);
-    const QSize declared = header.size();
+    const QSize declared = PictureReader::DeclaredSize(bytes, PictureReader::Shown::Small);
     if (!declared.isValid() || declared.width() > TallimerIdInfoWidget::kMaxPhotoSide ||
         declared.height() > TallimerIdInfoWidget::kMaxPhotoSide)
         return QPixmap();
     const QSize card(TallimerIdInfoWidget::kPhotoSide, TallimerIdInfoWidget::kPhotoSide);
-    const QImage image = PictureReader::Read(bytes, card);
+    const QImage image = PictureReader::Read(bytes, card, PictureReader::Shown::Small);
     if (image.isNull()) return QPixmap();
     return QPixmap::fromImage(image.scaled(card, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }

@@ -63,7 +63,7 @@ QPixmap WallpaperSetupWidgetController::ReadPicture(const QString& file) {
     if (file.isEmpty() || in.size() > ImageLoaderTask::kMaxLocalFileBytes || !in.open(QIODevice::ReadOnly))
         return QPixmap();
     const QSize bound(ImageLoaderTask::kMaxWholeSide, ImageLoaderTask::kMaxWholeSide);
-    return QPixmap::fromImage(PictureReader::Read(in.read(ImageLoaderTask::kMaxLocalFileBytes), bound));
+    return QPixmap::fromImage(PictureReader::Read(in.read(ImageLoaderTask::kMaxLocalFileBytes), bound, PictureReader::Shown::Whole));
 }
 
 void WallpaperSetupWidgetController::Show() {

@@ -170,7 +170,7 @@ void LayoutSnapshotWidgetController::Rebuild(ApiResponse* response) {
 
 void LayoutSnapshotWidgetController::OnDownloaded(const HttpDownloadPair& pair) {
     const QSize cell(LayoutSnapshotDelegate::kCellWidth, LayoutSnapshotDelegate::kCellHeight);
-    const QPixmap picture = QPixmap::fromImage(PictureReader::Read(m_downloader->GetData(), cell));
+    const QPixmap picture = QPixmap::fromImage(PictureReader::Read(m_downloader->GetData(), cell, PictureReader::Shown::Small));
     if (picture.isNull()) return;
     const QString key = pair.GetDownloadId();
     m_thumbnails.insert(key, picture);

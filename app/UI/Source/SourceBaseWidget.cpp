@@ -19,6 +19,7 @@
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
 #include "KRToast.h"
+#include "OwnResource.h"
 #include "SourceBaseDelegate.h"
 #include "SourceBaseListView.h"
 #include "SourceRoles.h"
@@ -146,7 +147,7 @@ void SourceBaseWidget::SetDescription(const QString& description) {
 }
 
 void SourceBaseWidget::SetEmptyContent(const QString& picture, const QString& text) {
-    if (!picture.isEmpty()) m_emptyIcon->setPixmap(QPixmap(picture));
+    if (!picture.isEmpty()) m_emptyIcon->setPixmap(QPixmap(OwnResource(picture)));
     m_emptyText->setText(text);
 }
 

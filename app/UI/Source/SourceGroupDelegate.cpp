@@ -7,6 +7,7 @@
 #include "AppManager.h"
 #include "CommonApi.h"
 #include "DataCenter.h"
+#include "OwnResource.h"
 #include "SourceRoles.h"
 #include "KRTheme.h"
 
@@ -73,7 +74,7 @@ void SourceGroupDelegate::PaintItem(QPainter* painter, const QStyleOptionViewIte
     }
     PaintPicture(painter, option, index);
     PaintName(painter, option, index);
-    if (ShowsButton(index)) painter->drawPixmap(ButtonRect(option.rect, index), QPixmap(ButtonPicture(index)));
+    if (ShowsButton(index)) painter->drawPixmap(ButtonRect(option.rect, index), QPixmap(OwnResource(ButtonPicture(index))));
 }
 
 int SourceGroupDelegate::checkSourceState(int state, QEvent* event, QAbstractItemModel* model, const QRect& rect,

@@ -44,8 +44,8 @@ void RefuseEncoded(QNetworkReply* reply) {
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) check();
 }
 
-void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs, EncodedBody encoded) {
-    if (encoded == EncodedBody::Refuse) RefuseEncoded(reply);
+void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs) {
+    RefuseEncoded(reply);
     const QUrl origin = reply->url();
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin](const QUrl& target) {
         if (SameOrigin(origin, target)) {

@@ -14,10 +14,8 @@ class QNetworkRequest;
 // The bounds of a download from a box on a shared network: a redirect is followed only on the
 // same scheme, host and port; a declared or received size over maxSize and a download running
 // longer than totalTimeoutMs end it (abort). An encoded body ("Content-Encoding" other than
-// identity) is refused ("answer encoded") unless the caller inflates it itself, under its bound.
-enum class EncodedBody { Refuse, InflatedByCaller };
-COMMON_EXPORT void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs,
-                                 EncodedBody encoded = EncodedBody::Refuse);
+// identity) is refused ("answer encoded") as soon as its headers are in.
+COMMON_EXPORT void GuardDownload(QNetworkReply* reply, qint64 maxSize, int totalTimeoutMs);
 
 // Ends a reply whose body comes encoded ("answer encoded"), as soon as its headers are in.
 COMMON_EXPORT void RefuseEncoded(QNetworkReply* reply);

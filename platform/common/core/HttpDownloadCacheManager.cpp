@@ -89,7 +89,7 @@ void HttpDownloadCacheManager::OnFinished(QNetworkReply* reply) {
         if (!self) return;
     } else {
         m_failed.remove(pair.GetDownloadId());
-        if (PictureReader::IsPicture(data)) {
+        if (PictureReader::IsPicture(data, PictureReader::Shown::Whole)) {
             Keep(pair.GetDownloadId(), pair.GetDownloadUrl(), data);
         } else {
             Drop(pair.GetDownloadId());

@@ -7,47 +7,8 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QUrl>
-#include <functional>
-#include <zlib.h>
 
 #include "IdentityNetworkAccessManager.h"
-
-// A gzip or zlib body inflated as it arrives (we ask for none, but a peer may send one anyway),
-// in steps of kStepBytes: each step goes to the sink before the next is made, so a sink that
-// refuses (the size bound) stops a body that inflates without end after one step.
-class BodyDecoder {
-public:
-    static constexpr int kStepBytes = 64 * 1024;
-    using Sink = std::function<bool(const char* data, int size)>;
-
-    BodyDecoder() { m_ok = inflateInit2(&m_stream, 15 + 32) == Z_OK; }  // 32: gzip or zlib header
-    ~BodyDecoder() {
-        if (m_ok) inflateEnd(&m_stream);
-    }
-    // False on a broken body, one that goes on after its end, or a step the sink refused.
-    bool Decode(const QByteArray& input, const Sink& sink) {
-        if (!m_ok || (m_ended && !input.isEmpty())) return false;
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-        m_stream.avail_in = static_cast<uInt>(input.size());
-        char step[kStepBytes];
-        while (m_stream.avail_in > 0 && !m_ended) {
-            m_stream.next_out = reinterpret_cast<Bytef*>(step);
-            m_stream.avail_out = sizeof(step);
-            const int status = inflate(&m_stream, Z_NO_FLUSH);
-            if (status != Z_OK && status != Z_STREAM_END) return false;
-            m_ended = status == Z_STREAM_END;
-            const int made = static_cast<int>(sizeof(step) - m_stream.avail_out);
-            if (made > 0 && !sink(step, made)) return false;
-        }
-        return m_stream.avail_in == 0;
-    }
-    bool Ended() const { return m_ended; }
-
-private:
-    z_stream m_stream{};
-    bool m_ok = false;
-    bool m_ended = false;
-};
 
 HttpDownloadFileManager::HttpDownloadFileManager(QObject* parent)
     : QObject(parent), m_network(new IdentityNetworkAccessManager(this)) {}
@@ -82,8 +43,6 @@ void HttpDownloadFileManager::Abandon() {
     }
     delete m_file;  // a QSaveFile not committed leaves the target untouched
     m_file = nullptr;
-    delete m_decoder;
-    m_decoder = nullptr;
 }
 
 void HttpDownloadFileManager::StartNext() {
@@ -102,7 +61,6 @@ void HttpDownloadFileManager::StartNext() {
             continue;
         }
         m_received = 0;
-        m_written = 0;
         m_current = pair;
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -110,11 +68,11 @@ void HttpDownloadFileManager::StartNext() {
         request.setTransferTimeout(kIdleTimeoutMs);
         // Asked for as it is (by the network itself): the body and its announced length stay as
         // sent, so the length counts the bytes that came. A peer that encodes it all the same is
-        // inflated here, under the same bound.
+        // refused, as every other answer is.
         QNetworkReply* reply = m_network->get(request);
         reply->setReadBufferSize(kReadBufferBytes);
         m_reply = reply;
-        GuardDownload(reply, m_maxSize, m_totalTimeoutMs, EncodedBody::InflatedByCaller);
+        GuardDownload(reply, m_maxSize, m_totalTimeoutMs);
         connect(reply, &QNetworkReply::readyRead, this, &HttpDownloadFileManager::OnReadyRead);
         connect(reply, &QNetworkReply::finished, this, &HttpDownloadFileManager::OnFinished);
         return;
@@ -123,36 +81,21 @@ void HttpDownloadFileManager::StartNext() {
 }
 
 bool HttpDownloadFileManager::Write(const QByteArray& bytes) {
-    m_received += bytes.size();
-    if (m_received == bytes.size()) {
-        const QByteArray encoding = IdentityNetworkAccessManager::AnswerEncoding(m_reply);
-        if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
-            m_decoder = new BodyDecoder;
-        } else if (!encoding.isEmpty()) {
-            m_writeFailure = QStringLiteral("answer encoded");
-            return false;
-        }
+    // The guard ends an encoded answer at its headers; none of its bytes reach the file either.
+    if (!IdentityNetworkAccessManager::AnswerEncoding(m_reply).isEmpty()) {
+        m_writeFailure = QStringLiteral("answer encoded");
+        return false;
     }
+    m_received += bytes.size();
     if (m_received > m_maxSize) {
         m_writeFailure = QStringLiteral("download too large");
         return false;
     }
-    auto keep = [this](const char* data, int size) {
-        m_written += size;
-        if (m_written > m_maxSize) {
-            m_writeFailure = QStringLiteral("download too large");
-            return false;
-        }
-        if (m_file->write(data, size) != size) {
-            m_writeFailure = QStringLiteral("body not taken");
-            return false;
-        }
-        return true;
-    };
-    if (!m_decoder) return keep(bytes.constData(), bytes.size());
-    if (m_decoder->Decode(bytes, keep)) return true;
-    if (m_writeFailure.isEmpty()) m_writeFailure = QStringLiteral("body not readable");
-    return false;
+    if (m_file->write(bytes) != bytes.size()) {
+        m_writeFailure = QStringLiteral("body not taken");
+        return false;
+    }
+    return true;
 }
 
 void HttpDownloadFileManager::OnReadyRead() {
@@ -176,13 +119,11 @@ void HttpDownloadFileManager::OnFinished() {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Only the whole announced body counts: a peer that closes early must not leave a short file.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool whole = announced.isValid() && announced.toLongLong() == m_received && (!m_decoder || m_decoder->Ended());
+    const bool whole = announced.isValid() && announced.toLongLong() == m_received;
     const bool failedWrite = m_failedWrite;
     const QString writeFailure = m_writeFailure;
     m_failedWrite = false;
     m_writeFailure.clear();
-    delete m_decoder;
-    m_decoder = nullptr;
     if (failedWrite || reply->error() != QNetworkReply::NoError || status != 200 || !whole || !m_file->commit()) {
         const QString message = failedWrite                                 ? writeFailure
                                 : reply->error() != QNetworkReply::NoError ? FailureText(reply)

@@ -10,16 +10,15 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
-class BodyDecoder;
 
 // Downloads files one after another, each into the file named by its pair's id. The bytes go to a
 // temporary file beside the target (QSaveFile), renamed onto it only when the whole announced body
-// has arrived (the bytes on the wire against the announced length, before any decoding of a gzip
-// or deflate body); anything else (no length, a short or long body, an error) removes it and
+// has arrived (the bytes on the wire against the announced length; an encoded body is refused
+// at its headers); anything else (no length, a short or long body, an error) removes it and
 // reports error(), so a failed download leaves no half file behind. finishedOne() or error()
 // reports each file and the queue goes on with the next; finished() follows the last one when
 // none failed. Each download is bounded like the picture cache's: no redirect off its own host and
-// port, a size limit (on the decoded bytes too), an idle and a total time limit.
+// port, a size limit, an idle and a total time limit.
 class COMMON_EXPORT HttpDownloadFileManager : public QObject {
     Q_OBJECT
 public:
@@ -58,16 +57,14 @@ private:
     void OnFinished();
     void Fail(const QString& message);
     void Abandon();
-    // Writes the body's bytes as they came; false when they cannot be decoded or written.
+    // Writes the body's bytes as they came; false when they are encoded or cannot be written.
     bool Write(const QByteArray& bytes);
 
     QNetworkAccessManager* m_network = nullptr;
     QList<HttpDownloadPair> m_queue;
     QPointer<QNetworkReply> m_reply;
     QSaveFile* m_file = nullptr;
-    qint64 m_received = 0;  // bytes of the body as sent
-    qint64 m_written = 0;   // bytes of the file
-    BodyDecoder* m_decoder = nullptr;
+    qint64 m_received = 0;  // bytes of the body, as sent and as written
     HttpDownloadPair m_current;
     bool m_failed = false;       // a file of this run failed
     bool m_failedWrite = false;  // the running file's body could not be taken

@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -102,7 +101,8 @@ ImageLoaderTask::ImageLoaderTask(const QString& path, qint64 value, int thumbnai
 ImageLoaderTask::~ImageLoaderTask() = default;
 
 QImage ImageLoaderTask::DecodePicture(const QByteArray& bytes) {
-    return PictureReader::Read(bytes, QSize(kMaxThumbnailWidth, kMaxThumbnailHeight));
+    // The file is a whole picture (a photo of the disk) that we make the thumbnail of, on a worker.
+    return PictureReader::Read(bytes, QSize(kMaxThumbnailWidth, kMaxThumbnailHeight), PictureReader::Shown::Whole);
 }
 
 LocalImageLoaderTask::LocalImageLoaderTask(bool original, const QString& path, qint64 value, int thumbnailType,
@@ -143,12 +143,12 @@ QImage HttpImageLoaderTask::Load() const {
 }
 
 QImage HttpImageLoaderTask::KeepWhole(const QByteArray& bytes) const {
-    if (!PictureReader::IsPicture(bytes)) return QImage();
+    if (!PictureReader::IsPicture(bytes, PictureReader::Shown::Whole)) return QImage();
     const QString file = ImageLoaderManager::GetThumbnailPath(ThumbnailType(), DiskId(), Path(), Value());
     if (file.isEmpty()) return QImage();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return QImage();
-    return PictureReader::Read(bytes, QSize(kMaxWholeSide, kMaxWholeSide));
+    return PictureReader::Read(bytes, QSize(kMaxWholeSide, kMaxWholeSide), PictureReader::Shown::Whole);
 }
 
 QByteArray HttpImageLoaderTask::Fetch(const QUrl& url, const std::function<bool()>& stopped) {

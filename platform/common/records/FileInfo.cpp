@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "OwnResource.h"
 #include "PhotoModel.h"
 
 namespace {
@@ -60,7 +61,7 @@ QString FileInfo::IconName() const {
     }
 }
 
-QPixmap FileInfo::GetIcon() const { return QPixmap(IconName()); }
+QPixmap FileInfo::GetIcon() const { return QPixmap(OwnResource(IconName())); }
 
 QPixmap FileInfo::GetDamagedIcon() const { return QPixmap(QStringLiteral(":/file_kind_damaged.png")); }
 

@@ -53,7 +53,7 @@ QPixmap CommonTool::base64Image(const QByteArray& base64)
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return QPixmap();
-    return QPixmap::fromImage(PictureReader::Read(*decoded, QSize(kMaxBase64ImageSide, kMaxBase64ImageSide)));
+    return QPixmap::fromImage(PictureReader::Read(*decoded, QSize(kMaxBase64ImageSide, kMaxBase64ImageSide), PictureReader::Shown::Small));
 }
 
 QString CommonTool::CalculateSize(qint64 bytes) {

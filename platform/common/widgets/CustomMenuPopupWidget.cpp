@@ -1,5 +1,7 @@
 #include "CustomMenuPopupWidget.h"
 
+#include "OwnResource.h"
+
 #include <QIcon>
 #include <QPushButton>
 
@@ -20,7 +22,7 @@ void CustomMenuPopupWidget::SetSelected(int entry, bool selected) {
     b->setProperty("selected", selected);
     const Pictures& p = m_pictures.value(entry);
     const QString picture = selected ? p.selected : p.normal;
-    b->setIcon(picture.isEmpty() ? QIcon() : QIcon(picture));
+    b->setIcon(picture.isEmpty() ? QIcon() : QIcon(OwnResource(picture)));
 }
 
 bool CustomMenuPopupWidget::IsSelected(int entry) const {

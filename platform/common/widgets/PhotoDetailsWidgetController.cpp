@@ -118,7 +118,7 @@ void PhotoDetailsWidgetController::ShowCurrent() {
     Button(QStringLiteral("next-btn"))->setEnabled(m_index + 1 < m_list.size());
     const QByteArray cached = m_loader->GetCachedData(item.GetID());
     const QSize shown = m_picture->size().expandedTo(QSize(kIconSide, kIconSide));
-    const QImage picture = item.GetIsPicture() && !cached.isEmpty() ? PictureReader::Read(cached, shown) : QImage();
+    const QImage picture = item.GetIsPicture() && !cached.isEmpty() ? PictureReader::Read(cached, shown, PictureReader::Shown::Whole) : QImage();
     if (!picture.isNull()) {
         m_picture->setPixmap(QPixmap::fromImage(picture));
         return;

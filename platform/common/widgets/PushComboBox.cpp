@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "KRPlainText.h"
+#include "OwnResource.h"
 
 namespace {
 // The chevron of the theme's drop-downs, inside the right padding the "picker" role leaves for it.
@@ -70,5 +71,5 @@ void PushComboBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect place(width() - kChevronRightMargin - kChevronSide, (height() - kChevronSide) / 2, kChevronSide,
                       kChevronSide);
-    painter.drawPixmap(place, QPixmap(kChevron));
+    painter.drawPixmap(place, QPixmap(OwnResource(kChevron)));
 }
