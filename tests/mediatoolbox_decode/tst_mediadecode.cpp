@@ -70,6 +70,16 @@ public:
         QMutexLocker locker(&mutex);
         videoPacketKeys.append((packet->flags & AV_PKT_FLAG_KEY) != 0);
     }
+    void OnPictureLost() override
+    {
+        QMutexLocker locker(&mutex);
+        ++lost;
+    }
+    int Lost()
+    {
+        QMutexLocker locker(&mutex);
+        return lost;
+    }
     int Pictures()
     {
         QMutexLocker locker(&mutex);
@@ -98,6 +108,7 @@ public:
     int pcmBytes = 0;
     int lastSize = 0;
     int audioPackets = 0;
+    int lost = 0;
     bool keepPictures = false;
 };
 
@@ -209,6 +220,10 @@ private slots:
     void rawStreamKeyFrameGate();
     void rawStreamParameterSetsApart_data();
     void rawStreamParameterSetsApart();
+    void rawStreamSlicedPictures_data();
+    void rawStreamSlicedPictures();
+    void rawStreamLostPicture_data();
+    void rawStreamLostPicture();
     void rawStreamRestartedDecoder_data();
     void rawStreamRestartedDecoder();
     void rawStreamDelayedDecoderKeepsFrames();
@@ -223,6 +238,7 @@ private:
     QTemporaryDir m_dir;
     QString m_small;      // 320x240, 12 frames, IDR every 6, parameter sets before each IDR
     QString m_bframes;    // 320x240 with B-frames
+    QString m_sliced;     // 320x240, 48 frames, four slices per picture, IDR every 12
     QString m_monoAac;    // mono 48 kHz ADTS
     QString m_stereoAac;  // stereo 44.1 kHz ADTS
 };
@@ -247,6 +263,10 @@ void TestMediaDecode::initTestCase()
     m_small = MakeVideo("small.h264", "320x240", 12,
                         {"-bf", "0", "-g", "6", "-x264-params", "repeat-headers=1:scenecut=0", "-pix_fmt", "yuv420p"});
     QVERIFY(!m_small.isEmpty());
+    m_sliced = MakeVideo("sliced.h264", "320x240", 48,
+                         {"-bf", "0", "-g", "12", "-x264-params",
+                          "slices=4:repeat-headers=1:scenecut=0", "-pix_fmt", "yuv420p"});
+    QVERIFY(!m_sliced.isEmpty());
     m_bframes = MakeVideo("bframes.h264", "320x240", 12,
                           {"-preset", "medium", "-bf", "3", "-g", "50", "-pix_fmt", "yuv420p"});
     QVERIFY(!m_bframes.isEmpty());
@@ -747,6 +767,140 @@ void TestMediaDecode::rawStreamParameterSetsApart()
     FeedFrames(rig, 1, stream, 1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 12, 10000);
+}
+
+namespace {
+// How a sender cuts each access unit into stream frames.
+enum class Cut { Whole, SetsApart, UnitsApart, SlicesApart };
+
+QList<QByteArray> CutUnits(const QList<QByteArray>& units, Cut cut)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray& unit : units) {
+        if (cut == Cut::Whole) {
+            frames.append(unit);
+            continue;
+        }
+        QByteArray slices;
+        for (const QByteArray& nal : SplitNalUnits(unit)) {
+            const int type = NalType(nal);
+            const bool slice = type == 1 || type == 5;
+            if (cut == Cut::UnitsApart || (slice && cut == Cut::SlicesApart) || (!slice && cut == Cut::SetsApart))
+                frames.append(nal);
+            else if (slice)
+                slices += nal;
+            else
+                frames.append(nal);  // SlicesApart: each set and SEI apart too
+        }
+        if (!slices.isEmpty())
+            frames.append(slices);
+    }
+    return frames;
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(Cut)
+
+void TestMediaDecode::rawStreamSlicedPictures_data()
+{
+    QTest::addColumn<Cut>("cut");
+    QTest::newRow("sets apart, slices together") << Cut::SetsApart;
+    QTest::newRow("sets and each slice apart") << Cut::SlicesApart;
+    QTest::newRow("every unit apart") << Cut::UnitsApart;
+}
+
+void TestMediaDecode::rawStreamSlicedPictures()
+{
+    // An encoder that cuts each picture into four slices, its sender putting the parameter sets
+    // and the slices into frames of their own: the picture starts with the first key frame, as
+    // it does when the same access units come whole, and no picture is lost on the way.
+    QFETCH(Cut, cut);
+    QList<bool> keys;
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_sliced), &keys);
+    QCOMPARE(units.size(), 48);
+    QVERIFY(keys[0] && keys[12] && !keys[1]);
+    int slices = 0;
+    for (const QByteArray& nal : SplitNalUnits(units[1]))
+        slices += NalType(nal) == 1 ? 1 : 0;
+    QCOMPARE(slices, 4);
+
+    RawDecodeRig whole;
+    whole.sink.keepPictures = true;
+    FeedFrames(whole, 1, CutUnits(units, Cut::Whole), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(whole.DrainFree(), whole.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(whole.sink.Pictures(), units.size(), 10000);
+
+    RawDecodeRig rig;
+    rig.sink.keepPictures = true;
+    const QList<QByteArray> frames = CutUnits(units, cut);
+    QVERIFY(frames.size() > units.size());
+    FeedFrames(rig, 1, frames, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), whole.sink.Pictures(), 10000);
+    QCOMPARE(rig.sink.Lost(), 0);
+    QMutexLocker locker(&rig.sink.mutex);
+    QMutexLocker wholeLocker(&whole.sink.mutex);
+    QCOMPARE(rig.sink.pictures.first(), whole.sink.pictures.first());  // the first key frame itself
+    QCOMPARE(rig.sink.pictures.last(), whole.sink.pictures.last());
+}
+
+void TestMediaDecode::rawStreamLostPicture_data()
+{
+    // lostUnit: the access unit that is damaged or lost; shown: the pictures shown in the end.
+    QTest::addColumn<Cut>("cut");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("lostUnit");
+    QTest::addColumn<int>("shown");
+    // The pictures up to the next key frame (24) are built on the lost one: none is shown.
+    QTest::newRow("a slice lost") << Cut::SlicesApart << "slice" << 15 << 48 - 9;
+    QTest::newRow("a piece of a key frame lost") << Cut::Whole << "piece" << 12 << 48 - 12;
+    QTest::newRow("a key frame's slice damaged") << Cut::SlicesApart << "damage" << 12 << 48 - 12;
+}
+
+void TestMediaDecode::rawStreamLostPicture()
+{
+    QFETCH(Cut, cut);
+    QFETCH(QString, fault);
+    QFETCH(int, lostUnit);
+    QFETCH(int, shown);
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_sliced));
+    QCOMPARE(units.size(), 48);
+
+    RawDecodeRig rig;
+    rig.sink.keepPictures = true;
+    uint32_t id = 1;
+    FeedFrames(rig, 1, CutUnits(units.mid(0, lostUnit), cut), id);
+    id += uint32_t(CutUnits(units.mid(0, lostUnit), cut).size());
+    QList<QByteArray> frames = CutUnits({units[lostUnit]}, cut);
+    if (fault == QLatin1String("slice")) {
+        frames.removeAt(frames.size() - 2);  // the third of four slices
+    } else if (fault == QLatin1String("damage")) {
+        QByteArray& slice = frames[frames.size() - 3];
+        for (int i = slice.size() / 3; i < slice.size() / 3 + 64 && i < slice.size(); ++i)
+            slice[i] = char(0xFF);
+    }
+    for (const QByteArray& frame : frames) {
+        QVector<_PDU*> chunks = MakeChunks(1, id++, frame);
+        if (fault == QLatin1String("piece")) {
+            QVERIFY(chunks.size() > 2);
+            free(chunks.takeAt(1));
+        }
+        rig.Push(chunks);
+    }
+    FeedFrames(rig, 1, CutUnits(units.mid(lostUnit + 1), cut), id);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), shown, 10000);
+    // The loss is told of, and the picture comes back with the next key frame.
+    QVERIFY(rig.sink.Lost() > 0);
+
+    RawDecodeRig whole;
+    whole.sink.keepPictures = true;
+    FeedFrames(whole, 1, units, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(whole.sink.Pictures(), units.size(), 30000);
+    QMutexLocker locker(&rig.sink.mutex);
+    QMutexLocker wholeLocker(&whole.sink.mutex);
+    QCOMPARE(rig.sink.pictures.last(), whole.sink.pictures.last());
+    QCOMPARE(rig.sink.pictures.at(lostUnit), whole.sink.pictures.at(24));
 }
 
 void TestMediaDecode::rawStreamRestartedDecoder_data()
