@@ -89,8 +89,9 @@ void KRAccessUnitJoiner::Append(const uint8_t* unit, int size)
 void KRAccessUnitJoiner::Flush(const Emit& emit, bool nextBegan)
 {
     if (!m_dropping && !m_slices.empty()) {
-        // A unit that ended because the next began is whole: its slices show how pictures are cut.
-        if ((nextBegan || !m_cutsPictures) && m_slices.front() == 0)
+        // A unit that ended because the next began is whole, unless a slice of it was lost: one
+        // with fewer slices than the layout known does not replace it.
+        if ((nextBegan || !m_cutsPictures) && m_slices.front() == 0 && m_slices.size() >= m_layout.size())
             m_layout = m_slices;
         const size_t size = m_pending.size();
         m_pending.resize(size + kPadding, 0);

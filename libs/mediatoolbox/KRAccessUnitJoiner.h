@@ -13,7 +13,8 @@
 // - at the end of a frame that carried the whole unit, while the stream has never cut a picture
 //   across frames;
 // - at the end of a frame whose unit holds the slices of the last whole picture (by where each
-//   slice starts), once the stream is known to cut pictures.
+//   slice starts), once the stream is known to cut pictures. A picture that lost a slice does not
+//   count as whole: a picture of fewer slices waits for the next to begin.
 // So a stream of whole pictures is never held back, and a cut one only until its layout is known.
 class KRMEDIATOOLBOX_EXPORT KRAccessUnitJoiner {
 public:

@@ -9,6 +9,7 @@
 
 #include "AsyncQueue.h"
 #include "DecodeTestSupport.h"
+#include "KRAccessUnitJoiner.h"
 #include "KRAudioDecoder.h"
 #include "KRFrameAssembler.h"
 #include "KRRawStreamDecode.h"
@@ -192,6 +193,39 @@ struct Step {
 
 Q_DECLARE_METATYPE(QList<Step>)
 
+namespace {
+// A synthetic NAL unit: its type and, for a slice, its first macroblock.
+struct Nal {
+    int type;
+    int firstMb;
+};
+using NalFrame = QList<Nal>;
+
+QByteArray NalBytes(const NalFrame& frame)
+{
+    QByteArray out;
+    for (const Nal& nal : frame) {
+        out.append(QByteArray("\x00\x00\x00\x01", 4));
+        out.append(char(0x60 | nal.type));
+        if (nal.type == 1 || nal.type == 5) {
+            // first_mb_in_slice as Exp-Golomb: 0 -> 1, 1 -> 010, 2 -> 011, 3..6 -> 001xx.
+            const unsigned v = unsigned(nal.firstMb) + 1;
+            int bits = 0;
+            while ((v >> bits) > 1)
+                ++bits;
+            const unsigned code = v;  // bits leading zeros, then v in bits + 1 bits
+            const int length = 2 * bits + 1;
+            out.append(char((code << (16 - length)) >> 8));
+            out.append(char((code << (16 - length)) & 0xFF));
+        }
+        out.append(QByteArray(6, char(0x55)));
+    }
+    return out;
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<NalFrame>)
+
 class TestMediaDecode : public QObject {
     Q_OBJECT
 
@@ -205,6 +239,9 @@ private slots:
     void reassembly();
     void reassemblyJoinsPiecesInOrder();
     void reassemblyLargestFrame();
+
+    void accessUnitJoiner_data();
+    void accessUnitJoiner();
 
     void videoPictureLayout_data();
     void videoPictureLayout();
@@ -281,6 +318,56 @@ void TestMediaDecode::initTestCase()
     QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2",
                         "-c:a", "aac", "-b:a", "96k", "-f", "adts", m_stereoAac}),
              QString());
+}
+
+// ---- access units ----
+
+void TestMediaDecode::accessUnitJoiner_data()
+{
+    // frames: the stream frames in order; handed: the access units handed on after each frame
+    // (in slices per unit, joined by "+", "-" for none).
+    QTest::addColumn<QList<NalFrame>>("frames");
+    QTest::addColumn<QStringList>("handed");
+    const NalFrame sets{{7, 0}, {8, 0}};
+    QTest::newRow("whole pictures at once")
+        << QList<NalFrame>{sets + NalFrame{{5, 0}}, {{1, 0}}, {{1, 0}}} << QStringList{"1", "1", "1"};
+    QTest::newRow("whole pictures of four slices at once")
+        << QList<NalFrame>{sets + NalFrame{{5, 0}, {5, 2}, {5, 4}, {5, 6}}, {{1, 0}, {1, 2}, {1, 4}, {1, 6}}}
+        << QStringList{"4", "4"};
+    QTest::newRow("sets apart: the first picture when the next begins")
+        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{1, 0}}, {{1, 0}}} << QStringList{"-", "-", "-", "1+1", "1"};
+    QTest::newRow("slices apart: on the last slice once the layout is known")
+        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}, {{1, 0}}, {{1, 3}}}
+        << QStringList{"-", "-", "-", "-", "2", "2", "-", "2"};
+    QTest::newRow("a lost slice: that picture goes when the next begins, the next whole")
+        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}, {{1, 0}}, {{1, 0}}, {{1, 3}}}
+        << QStringList{"-", "-", "-", "-", "2", "2", "-", "1", "2"};
+    QTest::newRow("a delimiter ends the picture")
+        << QList<NalFrame>{{{9, 0}}, {{5, 0}}, {{5, 3}}, {{9, 0}}, {{1, 0}}} << QStringList{"-", "-", "-", "2", "-"};
+    QTest::newRow("no slice, nothing handed on") << QList<NalFrame>{{{7, 0}}, {{12, 0}}, {{6, 0}}}
+                                                 << QStringList{"-", "-", "-"};
+}
+
+void TestMediaDecode::accessUnitJoiner()
+{
+    QFETCH(QList<NalFrame>, frames);
+    QFETCH(QStringList, handed);
+    QCOMPARE(frames.size(), handed.size());
+    KRAccessUnitJoiner joiner;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QByteArray bytes = NalBytes(frames[i]);
+        QStringList units;
+        joiner.Feed(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(),
+                    [&units](const uint8_t* unit, int size) {
+                        int slices = 0;
+                        for (const QByteArray& nal : SplitNalUnits(QByteArray(reinterpret_cast<const char*>(unit), size))) {
+                            const int type = NalType(nal);
+                            slices += type == 1 || type == 5 ? 1 : 0;
+                        }
+                        units << QString::number(slices);
+                    });
+        QCOMPARE(units.isEmpty() ? QStringLiteral("-") : units.join('+'), handed[i]);
+    }
 }
 
 // ---- queue ----
