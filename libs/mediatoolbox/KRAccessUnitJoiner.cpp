@@ -35,8 +35,11 @@ void KRAccessUnitJoiner::Reset()
     m_pending.clear();
     m_slices.clear();
     m_layout.clear();
+    m_tentative.clear();
+    m_tentativeSlices.clear();
     m_cutsPictures = false;
     m_dropping = false;
+    m_idr = false;
 }
 
 void KRAccessUnitJoiner::Feed(const uint8_t* data, int size, const Emit& emit)
@@ -44,6 +47,7 @@ void KRAccessUnitJoiner::Feed(const uint8_t* data, int size, const Emit& emit)
     // Whether everything in hand came with this frame.
     bool wholeInFrame = m_pending.empty() && !m_dropping;
     bool firstSlice = true;
+    bool firstUnit = true;
     KRNalUnits::ForEachUnit(data, size, [&](const uint8_t* unit, int unitSize) {
         const uint8_t type = unit[0] & KRNalUnits::kTypeMask;
         if (IsSlice(type)) {
@@ -52,21 +56,46 @@ void KRAccessUnitJoiner::Feed(const uint8_t* data, int size, const Emit& emit)
                 Flush(emit, true);
                 wholeInFrame = true;
             } else if (first > 0 && firstSlice) {
-                m_cutsPictures = true;  // this frame goes on with a picture an earlier one began
+                // This frame goes on with a picture an earlier one began: what was learnt of
+                // pictures handed on at the end of their frame says nothing of their layout.
+                if (!m_cutsPictures)
+                    m_layout.clear();
+                m_cutsPictures = true;
+                if (firstUnit && !m_tentative.empty() && m_pending.empty() && !m_dropping) {
+                    // The key frame handed on at the end of the last frame was only its start:
+                    // taken up again, so that it goes out whole.
+                    m_pending.swap(m_tentative);
+                    m_slices.swap(m_tentativeSlices);
+                    wholeInFrame = false;
+                    ++m_rejoined;
+                }
             }
             firstSlice = false;
+            m_idr = m_idr || type == KRNalUnits::kIdrSlice;
             if (!m_dropping && m_slices.size() < size_t(kMaxSlices))
                 m_slices.push_back(first);
         } else if (BeginsUnit(type) && (!m_slices.empty() || m_dropping)) {
             Flush(emit, true);
             wholeInFrame = true;
         }
+        firstUnit = false;
+        m_tentative.clear();
+        m_tentativeSlices.clear();
         Append(unit, unitSize);
     });
     if (m_slices.empty() || m_dropping)
         return;
-    if ((!m_cutsPictures && wholeInFrame) || (m_cutsPictures && m_slices == m_layout))
+    if (!m_cutsPictures && wholeInFrame) {
+        // Not known yet whether the stream cuts pictures: a key frame is kept until the next
+        // frame shows whether it went on.
+        if (m_idr) {
+            m_tentative = m_pending;
+            m_tentativeSlices = m_slices;
+        }
         Flush(emit, false);
+    } else if (m_cutsPictures && m_slices == m_layout) {
+        Flush(emit, false);
+    }
 }
 
 void KRAccessUnitJoiner::Append(const uint8_t* unit, int size)
@@ -100,4 +129,5 @@ void KRAccessUnitJoiner::Flush(const Emit& emit, bool nextBegan)
     m_pending.clear();
     m_slices.clear();
     m_dropping = false;
+    m_idr = false;
 }

@@ -16,6 +16,8 @@
 //   slice starts), once the stream is known to cut pictures. A picture that lost a slice does not
 //   count as whole: a picture of fewer slices waits for the next to begin.
 // So a stream of whole pictures is never held back, and a cut one only until its layout is known.
+// A key frame handed on whole by the second rule, that the next frame shows to go on, is handed on
+// again with the rest of it (its decoder starts afresh at a key frame).
 class KRMEDIATOOLBOX_EXPORT KRAccessUnitJoiner {
 public:
     // The unit's bytes are followed by at least kPadding zero bytes and valid during the call.
@@ -32,6 +34,8 @@ public:
     int PendingSize() const { return int(m_pending.size()); }
     // Units given up because they outgrew kMaxUnitBytes.
     int Overflows() const { return m_overflows; }
+    // Key frames taken up again to be handed on whole (the next unit handed on is that one).
+    int Rejoined() const { return m_rejoined; }
 
     static constexpr int kPadding = 64;
     // The largest unit kept (the largest stream frame): a longer one is dropped.
@@ -46,7 +50,13 @@ private:
     std::vector<uint8_t> m_pending;
     std::vector<int> m_slices;  // where each slice of the unit in hand starts (macroblock)
     std::vector<int> m_layout;  // the same for the last unit known to be whole
+    // The last key frame handed on while it was not known whether the stream cuts pictures,
+    // until the next frame: bytes (without padding) and slices.
+    std::vector<uint8_t> m_tentative;
+    std::vector<int> m_tentativeSlices;
+    bool m_idr = false;  // the unit in hand holds a key-frame slice
     bool m_cutsPictures = false;
     bool m_dropping = false;  // the unit in hand outgrew the limit: dropped until the next begins
     int m_overflows = 0;
+    int m_rejoined = 0;
 };

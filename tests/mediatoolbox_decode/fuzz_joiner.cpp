@@ -1,9 +1,10 @@
 // libFuzzer harness: H.264 stream frames of arbitrary NAL units (mostly slices and parameter
 // sets, sometimes anything) through the access-unit joiner. Whatever comes, every unit handed on
 // holds a slice, stays within the limit, is followed by zero padding, and the units handed on are
-// the stream's own NAL units in their order. Built by run_fuzz.sh like the reassembly harness.
+// the stream's own NAL units in their order (a key frame handed on again whole counts once). Built by run_fuzz.sh like the reassembly harness.
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KRAccessUnitJoiner joiner;
     std::vector<Unit> sent;     // every NAL unit of the stream, in order
     std::vector<Unit> handed;   // the NAL units of every access unit handed on, in order
+    std::vector<Unit> last;     // those of the last access unit handed on
+    int rejoined = 0;           // key frames the joiner took up again so far
     int steps = 0;
     while (!in.Empty() && steps++ < 2000) {
         const std::vector<uint8_t> frame = MakeFrame(in);
@@ -86,13 +89,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (unit[unitSize + i] != 0)
                     abort();
             bool slice = false;
-            for (Unit& nal : Units(unit, unitSize)) {
+            std::vector<Unit> nals = Units(unit, unitSize);
+            for (const Unit& nal : nals) {
                 const uint8_t type = nal[0] & KRNalUnits::kTypeMask;
                 slice = slice || type == KRNalUnits::kSlice || type == KRNalUnits::kIdrSlice;
-                handed.push_back(std::move(nal));
             }
             if (!slice)
                 abort();
+            // A key frame handed on at the end of the frame before may come again with the rest
+            // of it: it then takes the place of the first hand-over.
+            const bool again = joiner.Rejoined() != rejoined;
+            rejoined = joiner.Rejoined();
+            if (again && (nals.size() <= last.size() || !std::equal(last.begin(), last.end(), nals.begin())))
+                abort();
+            if (again) {
+                if (handed.size() < last.size())
+                    abort();
+                handed.resize(handed.size() - last.size());
+            }
+            handed.insert(handed.end(), nals.begin(), nals.end());
+            last = std::move(nals);
         });
         if (joiner.PendingSize() > KRAccessUnitJoiner::kMaxUnitBytes)
             abort();

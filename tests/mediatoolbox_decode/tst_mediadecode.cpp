@@ -342,6 +342,8 @@ void TestMediaDecode::accessUnitJoiner_data()
     QTest::newRow("a lost slice: that picture goes when the next begins, the next whole")
         << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}, {{1, 0}}, {{1, 0}}, {{1, 3}}}
         << QStringList{"-", "-", "-", "-", "2", "2", "-", "1", "2"};
+    QTest::newRow("sets with the first slice: the key frame again, whole")
+        << QList<NalFrame>{{{7, 0}, {8, 0}, {5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}} << QStringList{"1", "-", "2", "2"};
     QTest::newRow("a delimiter ends the picture")
         << QList<NalFrame>{{{9, 0}}, {{5, 0}}, {{5, 3}}, {{9, 0}}, {{1, 0}}} << QStringList{"-", "-", "-", "2", "-"};
     QTest::newRow("no slice, nothing handed on") << QList<NalFrame>{{{7, 0}}, {{12, 0}}, {{6, 0}}}
@@ -858,7 +860,7 @@ void TestMediaDecode::rawStreamParameterSetsApart()
 
 namespace {
 // How a sender cuts each access unit into stream frames.
-enum class Cut { Whole, SetsApart, UnitsApart, SlicesApart };
+enum class Cut { Whole, SetsApart, UnitsApart, SlicesApart, FirstSliceWithSets };
 
 QList<QByteArray> CutUnits(const QList<QByteArray>& units, Cut cut)
 {
@@ -869,6 +871,26 @@ QList<QByteArray> CutUnits(const QList<QByteArray>& units, Cut cut)
             continue;
         }
         QByteArray slices;
+        if (cut == Cut::FirstSliceWithSets) {
+            // Everything up to the first slice in one frame, every further slice apart.
+            QByteArray head;
+            bool sliceSeen = false;
+            for (const QByteArray& nal : SplitNalUnits(unit)) {
+                const int type = NalType(nal);
+                if (sliceSeen) {
+                    frames.append(nal);
+                    continue;
+                }
+                head += nal;
+                if (type == 1 || type == 5) {
+                    frames.append(head);
+                    sliceSeen = true;
+                }
+            }
+            if (!sliceSeen && !head.isEmpty())
+                frames.append(head);
+            continue;
+        }
         for (const QByteArray& nal : SplitNalUnits(unit)) {
             const int type = NalType(nal);
             const bool slice = type == 1 || type == 5;
@@ -891,9 +913,14 @@ Q_DECLARE_METATYPE(Cut)
 void TestMediaDecode::rawStreamSlicedPictures_data()
 {
     QTest::addColumn<Cut>("cut");
-    QTest::newRow("sets apart, slices together") << Cut::SetsApart;
-    QTest::newRow("sets and each slice apart") << Cut::SlicesApart;
-    QTest::newRow("every unit apart") << Cut::UnitsApart;
+    // lossless: no picture is lost on the way.
+    QTest::addColumn<bool>("lossless");
+    QTest::newRow("sets apart, slices together") << Cut::SetsApart << true;
+    QTest::newRow("sets and each slice apart") << Cut::SlicesApart << true;
+    QTest::newRow("every unit apart") << Cut::UnitsApart << true;
+    // The first slice of the first key frame goes to the decoder alone before the next frame
+    // shows that the picture goes on; that picture is not shown, the whole key frame is.
+    QTest::newRow("sets with the first slice, the others apart") << Cut::FirstSliceWithSets << false;
 }
 
 void TestMediaDecode::rawStreamSlicedPictures()
@@ -902,6 +929,7 @@ void TestMediaDecode::rawStreamSlicedPictures()
     // and the slices into frames of their own: the picture starts with the first key frame, as
     // it does when the same access units come whole, and no picture is lost on the way.
     QFETCH(Cut, cut);
+    QFETCH(bool, lossless);
     QList<bool> keys;
     const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_sliced), &keys);
     QCOMPARE(units.size(), 48);
@@ -924,7 +952,8 @@ void TestMediaDecode::rawStreamSlicedPictures()
     FeedFrames(rig, 1, frames, 1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), whole.sink.Pictures(), 10000);
-    QCOMPARE(rig.sink.Lost(), 0);
+    if (lossless)
+        QCOMPARE(rig.sink.Lost(), 0);
     QMutexLocker locker(&rig.sink.mutex);
     QMutexLocker wholeLocker(&whole.sink.mutex);
     QCOMPARE(rig.sink.pictures.first(), whole.sink.pictures.first());  // the first key frame itself
