@@ -23,6 +23,8 @@ public:
     void Stop();
     int FramesSent() const;
     int FullFrameRequests() const { return m_fullFrameRequests; }
+    // The test card itself (its key-frame mode and faults).
+    BoxStreamSource* Source() const { return m_source.get(); }
 
 private:
     void Tick();

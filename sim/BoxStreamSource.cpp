@@ -14,6 +14,7 @@ extern "C" {
 
 namespace {
 constexpr int kSampleRate = 44100;
+constexpr int kStreamHeaderSize = 16;
 
 // Seven-segment digits: segments a..g as bits 0..6.
 constexpr unsigned char kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
@@ -109,7 +110,8 @@ BoxStreamSource::BoxStreamSource(int width, int height, int fps, int videoType, 
         v->ctx->pix_fmt = AV_PIX_FMT_YUV420P;
         v->ctx->time_base = AVRational{1, fps};
         v->ctx->framerate = AVRational{fps, 1};
-        v->ctx->gop_size = fps * 2;
+        // Key frames come only where Next() asks for them (periodically or on request).
+        v->ctx->gop_size = -1;
         v->ctx->max_b_frames = 0;
         v->ctx->bit_rate = 1000000;
         av_opt_set(v->ctx->priv_data, "preset", "ultrafast", 0);
@@ -118,7 +120,7 @@ BoxStreamSource::BoxStreamSource(int width, int height, int fps, int videoType, 
         // sets in the stream, never only in the codec's extradata.
         v->ctx->flags &= ~AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(v->ctx->priv_data, "forced-idr", "1", 0);
-        av_opt_set(v->ctx->priv_data, "x264-params", "repeat-headers=1", 0);
+        av_opt_set(v->ctx->priv_data, "x264-params", "repeat-headers=1:keyint=infinite:scenecut=0", 0);
         if (avcodec_open2(v->ctx, h264, nullptr) == 0) {
             v->frame = av_frame_alloc();
             v->frame->format = AV_PIX_FMT_YUV420P;
@@ -193,10 +195,21 @@ QList<QByteArray> BoxStreamSource::Next() {
         DrawDigit(f, s + i * (s + s / 2), s, s, counter[i].digitValue());
     }
     f->pts = m_frame;
-    f->pict_type = m_keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    const bool due = !m_keyFramesOnRequestOnly && m_frame % qMax(1, m_fps * kKeyFrameSeconds) == 0;
+    f->pict_type = m_keyFrame || due || m_frame == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     m_keyFrame = false;
     for (const QByteArray& packet : m_video->Encode(f)) {
-        messages += BoxSimulator::ChunkFrame(m_videoType, m_frame, WithParameterSets(packet));
+        QList<QByteArray> pieces = BoxSimulator::ChunkFrame(m_videoType, m_frame, WithParameterSets(packet));
+        if (m_dropPicture && !pieces.isEmpty()) {
+            // The last piece is lost; a frame of one piece loses the second half of it.
+            m_dropPicture = false;
+            ++m_picturesDropped;
+            if (pieces.size() > 1)
+                pieces.removeLast();
+            else
+                pieces.last().chop((pieces.last().size() - kStreamHeaderSize) / 2);
+        }
+        messages += pieces;
     }
     ++m_frame;
     if (m_audio) {

@@ -18,6 +18,15 @@ public:
     int FramesSent() const { return m_frame; }
     // The next video frame is encoded as a key frame (a full picture).
     void RequestKeyFrame() { m_keyFrame = true; }
+    // Key frames every kKeyFrameSeconds (the default), or only when one is requested: a stream
+    // that stays broken after a lost picture until the receiver asks.
+    void SetKeyFramesOnRequestOnly(bool onRequestOnly) { m_keyFramesOnRequestOnly = onRequestOnly; }
+    bool KeyFramesOnRequestOnly() const { return m_keyFramesOnRequestOnly; }
+    // A fault: the next video frame goes out with its last piece missing (a dropped picture).
+    void DropNextPicture() { m_dropPicture = true; }
+    int PicturesDropped() const { return m_picturesDropped; }
+
+    static constexpr int kKeyFrameSeconds = 2;
 
 private:
     struct Codec;
@@ -32,6 +41,9 @@ private:
     int m_audioType;
     int m_frame = 0;
     bool m_keyFrame = false;
+    bool m_keyFramesOnRequestOnly = false;
+    bool m_dropPicture = false;
+    int m_picturesDropped = 0;
     QByteArray m_parameterSets;  // the last SPS and PPS the encoder gave
     int m_audioFrame = 0;
     double m_audioClock = 0;

@@ -4,13 +4,26 @@
 #include <QDebug>
 #include <QDir>
 #include <QHostAddress>
+#include <QTimer>
 #include <QUrl>
+#include <csignal>
 
 #include "BoxCameras.h"
 #include "BoxLesson.h"
 #include "BoxRoomCameras.h"
 #include "BoxSimulator.h"
 #include "BoxLiveStream.h"
+#include "BoxStreamSource.h"
+
+namespace {
+// Stream faults asked for from outside while the box runs (kill -USR1 / -USR2).
+volatile std::sig_atomic_t g_dropPicture = 0;
+volatile std::sig_atomic_t g_periodicKeyFrames = 0;
+constexpr int kSignalPollMs = 50;
+
+void OnDropSignal(int) { g_dropPicture = 1; }
+void OnPeriodicSignal(int) { g_periodicKeyFrames = 1; }
+}  // namespace
 
 int main(int argc, char** argv) {
     // Camera and screen pictures are drawn with fonts, which need a GUI application; the box has
@@ -88,6 +101,12 @@ int main(int argc, char** argv) {
     parser.addOption(cloudAccount);
     parser.addOption(camera);
     parser.addOption(cameraAccount);
+    QCommandLineOption keyFramesOnRequest(
+        QStringLiteral("key-frames-on-request"),
+        QStringLiteral("The stream sends key frames only when the program asks for a full frame. While the box runs, "
+                       "SIGUSR1 switches to this and drops the next picture (its last piece is lost); SIGUSR2 goes "
+                       "back to a key frame every two seconds."));
+    parser.addOption(keyFramesOnRequest);
     parser.addOptions({address, name, pin, savePassword, hwid, announce, controlPort, streamPort, sandbox, size, fps,
                        noStream, log, loginCodes, status, menu, lessonTime});
     parser.process(app);
@@ -169,6 +188,24 @@ int main(int argc, char** argv) {
         const int rate = qBound(1, parser.value(fps).toInt(), 60);
         stream = std::make_unique<BoxLiveStream>(&box, options.streamWidth, options.streamHeight, rate);
         if (stream->IsValid()) {
+            stream->Source()->SetKeyFramesOnRequestOnly(parser.isSet(keyFramesOnRequest));
+            std::signal(SIGUSR1, OnDropSignal);
+            std::signal(SIGUSR2, OnPeriodicSignal);
+            auto* faults = new QTimer(&app);
+            QObject::connect(faults, &QTimer::timeout, [source = stream->Source()]() {
+                if (g_dropPicture) {
+                    g_dropPicture = 0;
+                    source->SetKeyFramesOnRequestOnly(true);
+                    source->DropNextPicture();
+                    qInfo() << "stream: key frames on request only; the next picture is dropped";
+                }
+                if (g_periodicKeyFrames) {
+                    g_periodicKeyFrames = 0;
+                    source->SetKeyFramesOnRequestOnly(false);
+                    qInfo() << "stream: a key frame every" << BoxStreamSource::kKeyFrameSeconds << "seconds";
+                }
+            });
+            faults->start(kSignalPollMs);
             stream->Start();
         } else {
             qWarning() << "no stream encoder available; stream disabled";

@@ -1,6 +1,8 @@
 // The box's stream path at steady state, from chunks to the picture callback through
 // KRRawStreamDecode, beside bare libavcodec decoding the same 1080p H.264 stream, one decoding
 // thread each. Both pipelines stay open across passes over the stream, as a live stream does.
+// A second stream has four slices per picture and goes to KRRawStreamDecode cut into frames of
+// one NAL unit each (parameter sets and each slice apart), to bare libavcodec whole.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -35,15 +37,17 @@ namespace {
 constexpr int kFrames = 120;
 constexpr int kPoolChunks = 512;  // about a dozen 1080p frames in flight, as a network-paced source
 QList<QByteArray> g_units;        // access units of the stream
+QList<QByteArray> g_slicedUnits;  // access units of the stream with four slices per picture
+QList<QByteArray> g_slicedFrames; // the same, one NAL unit per stream frame
 
-bool MakeStream(const QString& path)
+bool MakeStream(const QString& path, bool sliced)
 {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::ForwardedChannels);
     ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                             "testsrc2=size=1920x1080:rate=30", "-frames:v", QString::number(kFrames), "-c:v",
                             "libx264", "-preset", "veryfast", "-bf", "0", "-g", "60", "-b:v", "6M", "-pix_fmt",
-                            "yuv420p", "-f", "h264", path});
+                            "yuv420p", "-x264-params", sliced ? "slices=4" : "slices=1", "-f", "h264", path});
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
 }
 
@@ -97,7 +101,9 @@ public:
 // The owner's side of a live display: chunk pool, queues and the decoder thread.
 class RawPipeline {
 public:
-    RawPipeline() : m_work(4096), m_free(4096)
+    // frames: the stream frames of one pass; pictures: the pictures they make.
+    RawPipeline(const QList<QByteArray>& frames, int pictures)
+        : m_frames(frames), m_pictures(pictures), m_work(4096), m_free(4096)
     {
         for (int i = 0; i < kPoolChunks; ++i)
             m_free.Push(static_cast<_PDU*>(malloc(sizeof(_PDU))));
@@ -123,11 +129,11 @@ public:
     {
         const double cpuBefore = m_counter.cpuSeconds.load();
         const auto start = std::chrono::steady_clock::now();
-        for (const QByteArray& unit : g_units)
-            SendFrame(unit);
-        // The parser hands out an access unit when the next begins: the very first pass leaves
-        // its last unit inside, later passes push it out.
-        m_expected += m_expected == 0 ? g_units.size() - 1 : g_units.size();
+        for (const QByteArray& frame : m_frames)
+            SendFrame(frame);
+        // A picture cut into frames is handed on when the next begins until the decoder knows how
+        // the stream cuts them: the very first pass may leave its last picture inside.
+        m_expected += m_expected == 0 ? m_pictures - 1 : m_pictures;
         while (m_counter.pictures.load(std::memory_order_acquire) < m_expected)
             QThread::usleep(200);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -157,6 +163,8 @@ private:
         }
     }
 
+    const QList<QByteArray>& m_frames;
+    const int m_pictures;
     AsyncQueue<_PDU*> m_work;
     AsyncQueue<_PDU*> m_free;
     PictureCounter m_counter;
@@ -171,7 +179,7 @@ private:
 // into one packed 4:2:0 buffer, the form in which the picture callback hands it on.
 class BarePipeline {
 public:
-    explicit BarePipeline(bool packed) : m_packed(packed)
+    BarePipeline(const QList<QByteArray>& units, bool packed) : m_units(units), m_packed(packed)
     {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
         m_context = avcodec_alloc_context3(codec);
@@ -207,7 +215,7 @@ public:
     {
         const double cpuBefore = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        for (const QByteArray& unit : g_units) {
+        for (const QByteArray& unit : m_units) {
             const auto* data = reinterpret_cast<const uint8_t*>(unit.constData());
             int size = unit.size();
             while (size > 0) {
@@ -239,6 +247,7 @@ public:
     }
 
 private:
+    const QList<QByteArray>& m_units;
     bool m_packed;
     AVCodecContext* m_context = nullptr;
     AVCodecParserContext* m_parser = nullptr;
@@ -249,7 +258,7 @@ private:
 
 void BM_KRRawStreamDecode(benchmark::State& state)
 {
-    RawPipeline pipeline;
+    RawPipeline pipeline(g_units, g_units.size());
     for (auto _ : state)
         state.SetIterationTime(pipeline.Pass());
     state.counters["fps"] = benchmark::Counter(double(g_units.size()) * state.iterations(),
@@ -259,7 +268,7 @@ void BM_KRRawStreamDecode(benchmark::State& state)
 
 void BM_BareLibavcodec(benchmark::State& state)
 {
-    BarePipeline pipeline(state.range(0) != 0);
+    BarePipeline pipeline(g_units, state.range(0) != 0);
     for (auto _ : state)
         state.SetIterationTime(pipeline.PassOnThread());
     state.counters["fps"] = benchmark::Counter(double(g_units.size()) * state.iterations(),
@@ -275,13 +284,16 @@ double Median(std::vector<double> v)
 // The pipelines in turn, pass by pass, so that they see the same machine load; the ratios of
 // frame rates (KRRawStreamDecode / bare, by wall clock and by the decoding thread's processor
 // time) are the medians over the rounds. Bare libavcodec runs each pass on a thread of its own,
-// like the decoder thread.
+// like the decoder thread. With sliced, the stream of four slices per picture, cut into one NAL
+// unit per frame for KRRawStreamDecode.
 void BM_RatioInterleaved(benchmark::State& state)
 {
-    RawPipeline raw;
+    const bool sliced = state.range(0) != 0;
+    const QList<QByteArray>& units = sliced ? g_slicedUnits : g_units;
+    RawPipeline raw(sliced ? g_slicedFrames : g_units, units.size());
     const double rawHeap = raw.HeapMegabytes();
-    BarePipeline packed(true);
-    BarePipeline decodeOnly(false);
+    BarePipeline packed(units, true);
+    BarePipeline decodeOnly(units, false);
     std::vector<double> wallPacked, wallDecodeOnly, cpuPacked, cpuDecodeOnly;
     for (auto _ : state) {
         double rawCpu = 0, packedCpu = 0, decodeOnlyCpu = 0;
@@ -304,7 +316,8 @@ void BM_RatioInterleaved(benchmark::State& state)
 BENCHMARK(BM_KRRawStreamDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_BareLibavcodec)->ArgName("packed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(6);
-BENCHMARK(BM_RatioInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_RatioInterleaved)->ArgName("sliced")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 }  // namespace
 
@@ -312,16 +325,21 @@ int main(int argc, char** argv)
 {
     av_log_set_level(AV_LOG_ERROR);
     QTemporaryDir dir;
-    const QString path = dir.filePath("stream1080p.h264");
-    if (!dir.isValid() || !MakeStream(path)) {
-        std::fprintf(stderr, "cannot make the test stream with the ffmpeg command\n");
-        return 1;
+    for (bool sliced : {false, true}) {
+        const QString path = dir.filePath(sliced ? "sliced1080p.h264" : "stream1080p.h264");
+        if (!dir.isValid() || !MakeStream(path, sliced)) {
+            std::fprintf(stderr, "cannot make the test stream with the ffmpeg command\n");
+            return 1;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        (sliced ? g_slicedUnits : g_units) = DecodeTest::SplitAccessUnits(file.readAll());
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
-    g_units = DecodeTest::SplitAccessUnits(file.readAll());
-    std::printf("stream: %d access units, 1920x1080\n", g_units.size());
+    for (const QByteArray& unit : g_slicedUnits)
+        g_slicedFrames += DecodeTest::SplitNalUnits(unit);
+    std::printf("streams: %d access units, 1920x1080; sliced: %d access units in %d frames\n", g_units.size(),
+                g_slicedUnits.size(), g_slicedFrames.size());
 
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--pin=", 6) == 0) {

@@ -27,6 +27,13 @@ void KRFrameAssembler::Discard(bool dropUntilNextId)
     m_total = 0;
     m_complete = false;
     m_dropped = dropUntilNextId;
+    m_started = false;
+}
+
+void KRFrameAssembler::CountDropped(uint32_t type)
+{
+    ++m_droppedFrames;
+    m_droppedType = type;
 }
 
 KRFrameAssembler::Result KRFrameAssembler::Feed(const _PDU* chunk)
@@ -52,26 +59,33 @@ KRFrameAssembler::Result KRFrameAssembler::Feed(const _PDU* chunk)
     if (frameId != m_frameId) {
         if (m_collected > 0)
             dropped = Dropped;
+        if (m_started)
+            CountDropped(m_startedType);
         m_frameId = frameId;
         Discard(false);
     }
     if (m_dropped)
         return dropped;
+    m_started = true;
+    m_startedType = type;
 
     if (offset != m_collected)
         return dropped;  // out of order, repeated or after a lost piece
 
     if (m_collected == 0) {
         if (total == 0 || total > kFrameMax) {
+            CountDropped(type);
             Discard(true);
             return Dropped;
         }
         m_total = total;
     } else if (total != m_total) {
+        CountDropped(type);
         Discard(true);
         return Dropped;
     }
     if (uint64_t(m_collected) + pieceSize > m_total) {
+        CountDropped(type);
         Discard(true);
         return Dropped;
     }
@@ -87,5 +101,6 @@ KRFrameAssembler::Result KRFrameAssembler::Feed(const _PDU* chunk)
         return Collected;
     std::memset(m_buffer.data() + m_collected, 0, kPadding);
     m_complete = true;
+    m_started = false;
     return Complete;
 }

@@ -31,11 +31,16 @@ public:
     uint32_t FrameType() const { return m_type; }
     uint32_t FrameId() const { return m_frameId; }
     uint32_t CollectedSize() const { return m_collected; }
+    // Frames given up so far, whatever the result that told of it (a frame left unfinished is
+    // counted when the next frame id arrives), and the stream type of the last one.
+    uint32_t DroppedFrames() const { return m_droppedFrames; }
+    uint32_t DroppedType() const { return m_droppedType; }
 
     static constexpr int kPadding = 64;
 
 private:
     void Discard(bool dropUntilNextId);
+    void CountDropped(uint32_t type);
 
     std::vector<uint8_t> m_buffer;
     uint32_t m_frameId = 0;
@@ -44,4 +49,8 @@ private:
     uint32_t m_type = 0;
     bool m_complete = false;
     bool m_dropped = false;
+    bool m_started = false;  // a piece of the current frame id was taken in
+    uint32_t m_startedType = 0;
+    uint32_t m_droppedFrames = 0;
+    uint32_t m_droppedType = 0;
 };

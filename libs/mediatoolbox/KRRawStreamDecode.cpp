@@ -63,6 +63,7 @@ bool KRRawStreamDecode::Initalize()
     m_keyFrameDecoded = false;
     m_parserPrimed = false;
     m_holdPictures = false;
+    m_joiner.Reset();
     return true;
 }
 
@@ -100,7 +101,12 @@ void KRRawStreamDecode::RunProcess()
             msleep(10);
             continue;
         }
-        if (assembler.Feed(chunk) == KRFrameAssembler::Complete)
+        const uint32_t dropped = assembler.DroppedFrames();
+        const KRFrameAssembler::Result result = assembler.Feed(chunk);
+        const uint32_t droppedType = assembler.DroppedType();
+        if (assembler.DroppedFrames() != dropped && (droppedType == 0 || (droppedType & 1u)))
+            PictureLost();  // the pictures after a lost one are built on it
+        if (result == KRFrameAssembler::Complete)
             DecodeFrame(assembler.FrameType(), assembler.Frame(), assembler.FrameSize(), packet);
         GiveBack(chunk);
     }
@@ -123,6 +129,21 @@ void KRRawStreamDecode::DecodeFrame(uint32_t type, const uint8_t* data, int size
 
 void KRRawStreamDecode::DecodeVideo(const uint8_t* data, int size, AVPacket* packet)
 {
+    const int overflows = m_joiner.Overflows();
+    m_joiner.Feed(data, size, [this, packet](const uint8_t* unit, int unitSize) { DecodePicture(unit, unitSize, packet); });
+    if (m_joiner.Overflows() != overflows)
+        PictureLost();
+}
+
+void KRRawStreamDecode::PictureLost()
+{
+    m_holdPictures = true;
+    if (m_callback)
+        m_callback->OnPictureLost();
+}
+
+void KRRawStreamDecode::DecodePicture(const uint8_t* data, int size, AVPacket* packet)
+{
     AVCodecContext* context = m_videoDecoder->GetCodecContext(nullptr);
     if (!context)
         return;
@@ -134,7 +155,7 @@ void KRRawStreamDecode::DecodeVideo(const uint8_t* data, int size, AVPacket* pac
         const int used = av_parser_parse2(m_videoParser, context, &out, &outSize, data, size, AV_NOPTS_VALUE,
                                           AV_NOPTS_VALUE, 0);
         if (used < 0) {
-            QMessageLogger().debug("[KRRawStreamDecode::DecodeVideo] av_parser_parse2 failed");
+            QMessageLogger().debug("[KRRawStreamDecode::DecodePicture] av_parser_parse2 failed");
             break;
         }
         data += used;
@@ -156,11 +177,13 @@ void KRRawStreamDecode::DecodeVideo(const uint8_t* data, int size, AVPacket* pac
                 if (!m_videoDecoder->Decode(packet)) {
                     if (!m_holdPictures)
                         QMessageLogger().debug("[KRRawStreamDecode::DecodeVideo] packet refused: waiting for a key frame");
-                    m_holdPictures = true;
+                    PictureLost();
                 } else if (keyFrame) {
                     m_keyFrameDecoded = true;
                 }
                 av_packet_unref(packet);
+            } else if (m_callback) {
+                m_callback->OnPictureLost();  // no key frame yet to start from
             }
         } else if (used == 0) {
             break;
@@ -241,12 +264,14 @@ bool KRRawStreamDecode::WantsPicture(const AVFrame* frame)
     if (damaged) {
         if (!m_holdPictures)
             QMessageLogger().debug("[KRRawStreamDecode] damaged picture: waiting for a key frame");
-        m_holdPictures = true;
+        PictureLost();
         return false;
     }
     if (m_holdPictures) {
-        if (!frame->key_frame)
+        if (!frame->key_frame) {
+            PictureLost();
             return false;
+        }
         m_holdPictures = false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AsyncQueue.h"
+#include "KRAccessUnitJoiner.h"
 #include "KRAudioDecoder.h"
 #include "KRParameterSets.h"
 #include "KRStreamChunk.h"
@@ -23,17 +24,22 @@ public:
     virtual void OnReceiveVideoPacket(AVPacket* packet) = 0;
     // Where the next picture of size bytes is to be written (see KRVideoDecoderCallback).
     virtual unsigned char* YUVBuffer(int size) { return nullptr; }
+    // A picture was lost (a video frame given up, a packet the decoder refused, a damaged
+    // picture or one withheld after it): nothing more is shown until the next clean key frame.
+    // Called for each such picture; the implementer asks the sender for a key frame.
+    virtual void OnPictureLost() {}
     virtual ~KRRawStreamDecodeCallback() = default;
 };
 
 // Worker thread that turns the box's chunked stream into pictures and sound: takes chunks from
-// the work queue, joins the pieces of each frame, cuts complete frames into H.264 (type 0 and odd
-// types) or AAC (even types) packets and decodes them. Every chunk taken goes back to the free
+// the work queue, joins the pieces of each frame, joins H.264 frames (type 0 and odd types) into
+// whole pictures however the sender cut them, cuts AAC frames (even types) into packets and
+// decodes them. Every chunk taken goes back to the free
 // queue (or is freed when that queue is full). The stream's newest parameter sets are kept and go
 // ahead of every key frame that comes without them, so that a decoder that starts late, or anew
 // with the sets of the one before it, can begin at that key frame. A damaged picture is never
-// handed out: after one, and after a packet the decoder refuses, pictures wait for the next key
-// frame that decodes cleanly.
+// handed out: after one, after a packet the decoder refuses and after a video frame that was given
+// up, pictures wait for the next key frame that decodes cleanly, and each lost picture is reported.
 class KRMEDIATOOLBOX_EXPORT KRRawStreamDecode : public QThread,
                                                 public KRAudioDecoderCallback,
                                                 public KRVideoDecoderCallback {
@@ -63,6 +69,8 @@ protected:
 private:
     void DecodeFrame(uint32_t type, const uint8_t* data, int size, AVPacket* packet);
     void DecodeVideo(const uint8_t* data, int size, AVPacket* packet);
+    void DecodePicture(const uint8_t* data, int size, AVPacket* packet);
+    void PictureLost();
     void DecodeAudio(const uint8_t* data, int size, AVPacket* packet);
     void GiveBack(_PDU* chunk);
     // Lets the parser read the kept sets, so that it knows the frames that follow.
@@ -83,5 +91,6 @@ private:
     bool m_parserPrimed = false;
     bool m_holdPictures = false;  // no picture until a key frame decodes cleanly
     KRParameterSets m_parameterSets;
+    KRAccessUnitJoiner m_joiner;
     std::vector<uint8_t> m_joined;  // a key frame behind the kept sets
 };

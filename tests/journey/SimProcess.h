@@ -39,6 +39,8 @@ public:
     // The names of the box's logged requests from line since on.
     QStringList Apis(int since = 0) const;
     QString Name() const;
+    // The running program's process id (0 when it does not run), for signals a simulator takes.
+    qint64 ProcessId() const { return m_process.processId(); }
 
 signals:
     void died(const QString& report);

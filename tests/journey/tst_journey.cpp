@@ -4,6 +4,8 @@
 // when a simulator ends.
 #include <QtTest>
 
+#include <signal.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QButtonGroup>
@@ -17,6 +19,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSet>
 #include <QTemporaryDir>
@@ -139,6 +142,7 @@ private slots:
 
     void boxListAndPin();
     void livePicture();
+    void livePictureRecovers();
     void bookmark();
     void settingsEveryPage();
     void settingsRenameKept();
@@ -386,6 +390,21 @@ void TestJourney::LogIn() {
 
 void TestJourney::livePicture() {
     DAY_WAIT(!m_box->Requests(QStringLiteral("RemoteRequestFullFrame")).isEmpty(), kWaitMs);
+    ExpectLivePicture();
+}
+
+// The box drops a picture and from then on sends key frames only when asked (SIGUSR1 to the box
+// program): the program asks for a full frame by itself and the picture goes on.
+void TestJourney::livePictureRecovers() {
+    ExpectLivePicture();
+    const QString fullFrame = QStringLiteral("RemoteRequestFullFrame");
+    const int asked = m_box->Requests(fullFrame, m_mark).size();
+    const auto box = static_cast<pid_t>(m_box->ProcessId());
+    QVERIFY(box > 0);
+    QCOMPARE(::kill(box, SIGUSR1), 0);
+    // Key frames every two seconds again for the steps after this one.
+    auto periodic = qScopeGuard([box]() { ::kill(box, SIGUSR2); });
+    DAY_WAIT(m_box->Requests(fullFrame, m_mark).size() > asked, kWaitMs);
     ExpectLivePicture();
 }
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,6 +169,39 @@ private slots:
         QCOMPARE(s.chunksQueued + s.chunksRecycled + s.chunksDropped, 0);
         QTest::qWait(500);
         QCOMPARE(m_box->StreamClientCount(), 0);
+    }
+
+    // A box that sends key frames only when asked drops a picture: the program asks for a full
+    // frame and the picture goes on; pictures dropped in quick succession ask once a second at most.
+    void lostPictureAsksForFullFrame() {
+        BoxStreamSource* source = m_stream->Source();
+        source->SetKeyFramesOnRequestOnly(true);
+        auto periodic = qScopeGuard([source]() { source->SetKeyFramesOnRequestOnly(false); });
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> asked;
+        auto c = Running();
+        connect(c->GetStreamPipeline(), &LiveStreamPipeline::fullFrameWanted, this, [&]() { asked << clock.elapsed(); });
+        QVERIFY(c->StartHomeDecode());
+        YUVRenderWidget* render = c->GetPlayerWidget()->GetRenderWidget();
+        QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() >= 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteRequestFullFrame").size(), 1, 10000);
+        for (int burst : {1, 1, 3}) {
+            const int requests = Logged("RemoteRequestFullFrame").size();
+            for (int i = 0; i < burst; ++i) {
+                const int dropped = source->PicturesDropped();
+                source->DropNextPicture();
+                QTRY_COMPARE_WITH_TIMEOUT(source->PicturesDropped(), dropped + 1, 10000);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(Logged("RemoteRequestFullFrame").size() > requests, 10000);
+            const int shown = render->FramesShown();
+            QTRY_VERIFY_WITH_TIMEOUT(render->FramesShown() > shown + 5, 20000);
+        }
+        QVERIFY(c->GetStreamPipeline()->GetStats().picturesLost > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteRequestFullFrame").size(), asked.size(), 10000);
+        for (int i = 1; i < asked.size(); ++i)
+            QVERIFY2(asked[i] - asked[i - 1] >= LiveStreamPipeline::kFullFrameIntervalMs,
+                     qPrintable(QStringLiteral("%1 ms apart").arg(asked[i] - asked[i - 1])));
     }
 
     // Start asks for a full picture every time; stop frees the queues and every buffer.

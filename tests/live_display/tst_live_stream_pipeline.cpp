@@ -319,6 +319,55 @@ private slots:
         Feed(pipeline, messages);
         QTRY_VERIFY_WITH_TIMEOUT(!pictureSpy.isEmpty(), kWaitMs);
     }
+
+    // A lost picture asks for a full frame, never twice within kFullFrameIntervalMs: video chunks
+    // dropped on a full work queue (sound ones ask nothing), and pictures the decoder lost.
+    void lostPicturesAskForFullFrame_data() {
+        QTest::addColumn<QString>("loss");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("video chunks dropped on a full queue") << "video" << true;
+        QTest::newRow("sound chunks dropped on a full queue") << "sound" << false;
+        QTest::newRow("a picture lost on the way") << "decoder" << true;
+    }
+    void lostPicturesAskForFullFrame() {
+        QFETCH(QString, loss);
+        QFETCH(bool, asks);
+        LiveStreamPipeline pipeline({1, 2});
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> wanted;
+        connect(&pipeline, &LiveStreamPipeline::fullFrameWanted, this, [&]() { wanted << clock.elapsed(); });
+        pipeline.SetVisible(true);
+        if (loss == QLatin1String("decoder")) {
+            QVERIFY(pipeline.Start());
+            BoxStreamSource source(kWidth, kHeight, kFps);
+            for (int i = 0; i < 3 * kSteps; ++i) {
+                if (i == kSteps / 2) source.DropNextPicture();
+                Feed(pipeline, source.Next());
+            }
+            QCOMPARE(source.PicturesDropped(), 1);
+            // Every picture after the lost one waits for the key frame at 2 s.
+            QTRY_VERIFY_WITH_TIMEOUT(pipeline.GetStats().picturesLost >= kSteps, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!wanted.isEmpty(), kWaitMs);
+        } else {
+            pipeline.SetHoldDecoder(true);
+            QVERIFY(pipeline.Start());
+            const QByteArray m = StreamMessages(1, 2).first();
+            QByteArray chunk = m;
+            qToLittleEndian<qint32>(loss == QLatin1String("video") ? 1 : 2, chunk.data());
+            for (int i = 0; i < LiveStreamPipeline::kQueueCapacity + 50; ++i)
+                pipeline.PushChunk(chunk.constData(), static_cast<unsigned>(chunk.size()));
+            QCOMPARE(pipeline.GetStats().chunksDropped, 50);
+            QCoreApplication::processEvents();
+            QCOMPARE(wanted.isEmpty(), !asks);
+            pipeline.SetHoldDecoder(false);
+        }
+        for (int i = 1; i < wanted.size(); ++i)
+            QVERIFY2(wanted[i] - wanted[i - 1] >= LiveStreamPipeline::kFullFrameIntervalMs,
+                     qPrintable(QStringLiteral("%1 ms apart").arg(wanted[i] - wanted[i - 1])));
+        QCOMPARE(pipeline.GetStats().fullFramesWanted, qint64(wanted.size()));
+        pipeline.Stop();
+    }
 };
 
 QTEST_MAIN(TestLiveStreamPipeline)

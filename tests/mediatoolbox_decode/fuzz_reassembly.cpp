@@ -36,11 +36,25 @@ struct Model {
     bool dropped = false;
     bool complete = false;
     std::vector<uint8_t> frame;
+    // Frames given up: a frame id that took a piece and never completed, or one found bad.
+    bool started = false;
+    uint32_t startedType = 0;
+    uint32_t droppedFrames = 0;
+    uint32_t droppedType = 0;
+
+    KRFrameAssembler::Result GiveUp(uint32_t type)
+    {
+        frame.clear();
+        dropped = true;
+        started = false;
+        ++droppedFrames;
+        droppedType = type;
+        return KRFrameAssembler::Dropped;
+    }
 
     KRFrameAssembler::Result Feed(int length, uint32_t type, uint32_t frameId, uint32_t offset, uint32_t frameSize,
                                   const uint8_t* piece)
     {
-        (void)type;
         if (complete) {
             frame.clear();
             total = 0;
@@ -55,33 +69,36 @@ struct Model {
         if (frameId != id) {
             if (!frame.empty())
                 none = KRFrameAssembler::Dropped;
+            if (started) {
+                ++droppedFrames;
+                droppedType = startedType;
+            }
+            started = false;
             id = frameId;
             frame.clear();
             total = 0;
             dropped = false;
         }
-        if (dropped || offset != frame.size())
+        if (dropped)
+            return none;
+        started = true;
+        startedType = type;
+        if (offset != frame.size())
             return none;
         if (frame.empty()) {
-            if (frameSize == 0 || frameSize > 0x241800u) {
-                dropped = true;
-                return KRFrameAssembler::Dropped;
-            }
+            if (frameSize == 0 || frameSize > 0x241800u)
+                return GiveUp(type);
             total = frameSize;
         } else if (frameSize != total) {
-            frame.clear();
-            dropped = true;
-            return KRFrameAssembler::Dropped;
+            return GiveUp(type);
         }
-        if (frame.size() + size > total) {
-            frame.clear();
-            dropped = true;
-            return KRFrameAssembler::Dropped;
-        }
+        if (frame.size() + size > total)
+            return GiveUp(type);
         frame.insert(frame.end(), piece, piece + size);
         if (frame.size() < total)
             return KRFrameAssembler::Collected;
         complete = true;
+        started = false;
         return KRFrameAssembler::Complete;
     }
 };
@@ -142,6 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (got != expected)
             abort();
         if (assembler.CollectedSize() > KRStreamChunk::kFrameMax)
+            abort();
+        if (assembler.DroppedFrames() != model.droppedFrames
+            || (model.droppedFrames > 0 && assembler.DroppedType() != model.droppedType))
             abort();
         if (got == KRFrameAssembler::Complete) {
             if (size_t(assembler.FrameSize()) != model.frame.size() || assembler.FrameType() != type

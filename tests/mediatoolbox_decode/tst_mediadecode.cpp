@@ -9,6 +9,7 @@
 
 #include "AsyncQueue.h"
 #include "DecodeTestSupport.h"
+#include "KRAccessUnitJoiner.h"
 #include "KRAudioDecoder.h"
 #include "KRFrameAssembler.h"
 #include "KRRawStreamDecode.h"
@@ -70,6 +71,16 @@ public:
         QMutexLocker locker(&mutex);
         videoPacketKeys.append((packet->flags & AV_PKT_FLAG_KEY) != 0);
     }
+    void OnPictureLost() override
+    {
+        QMutexLocker locker(&mutex);
+        ++lost;
+    }
+    int Lost()
+    {
+        QMutexLocker locker(&mutex);
+        return lost;
+    }
     int Pictures()
     {
         QMutexLocker locker(&mutex);
@@ -98,6 +109,7 @@ public:
     int pcmBytes = 0;
     int lastSize = 0;
     int audioPackets = 0;
+    int lost = 0;
     bool keepPictures = false;
 };
 
@@ -181,6 +193,39 @@ struct Step {
 
 Q_DECLARE_METATYPE(QList<Step>)
 
+namespace {
+// A synthetic NAL unit: its type and, for a slice, its first macroblock.
+struct Nal {
+    int type;
+    int firstMb;
+};
+using NalFrame = QList<Nal>;
+
+QByteArray NalBytes(const NalFrame& frame)
+{
+    QByteArray out;
+    for (const Nal& nal : frame) {
+        out.append(QByteArray("\x00\x00\x00\x01", 4));
+        out.append(char(0x60 | nal.type));
+        if (nal.type == 1 || nal.type == 5) {
+            // first_mb_in_slice as Exp-Golomb: 0 -> 1, 1 -> 010, 2 -> 011, 3..6 -> 001xx.
+            const unsigned v = unsigned(nal.firstMb) + 1;
+            int bits = 0;
+            while ((v >> bits) > 1)
+                ++bits;
+            const unsigned code = v;  // bits leading zeros, then v in bits + 1 bits
+            const int length = 2 * bits + 1;
+            out.append(char((code << (16 - length)) >> 8));
+            out.append(char((code << (16 - length)) & 0xFF));
+        }
+        out.append(QByteArray(6, char(0x55)));
+    }
+    return out;
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<NalFrame>)
+
 class TestMediaDecode : public QObject {
     Q_OBJECT
 
@@ -194,6 +239,9 @@ private slots:
     void reassembly();
     void reassemblyJoinsPiecesInOrder();
     void reassemblyLargestFrame();
+
+    void accessUnitJoiner_data();
+    void accessUnitJoiner();
 
     void videoPictureLayout_data();
     void videoPictureLayout();
@@ -209,6 +257,10 @@ private slots:
     void rawStreamKeyFrameGate();
     void rawStreamParameterSetsApart_data();
     void rawStreamParameterSetsApart();
+    void rawStreamSlicedPictures_data();
+    void rawStreamSlicedPictures();
+    void rawStreamLostPicture_data();
+    void rawStreamLostPicture();
     void rawStreamRestartedDecoder_data();
     void rawStreamRestartedDecoder();
     void rawStreamDelayedDecoderKeepsFrames();
@@ -223,6 +275,7 @@ private:
     QTemporaryDir m_dir;
     QString m_small;      // 320x240, 12 frames, IDR every 6, parameter sets before each IDR
     QString m_bframes;    // 320x240 with B-frames
+    QString m_sliced;     // 320x240, 48 frames, four slices per picture, IDR every 12
     QString m_monoAac;    // mono 48 kHz ADTS
     QString m_stereoAac;  // stereo 44.1 kHz ADTS
 };
@@ -247,6 +300,10 @@ void TestMediaDecode::initTestCase()
     m_small = MakeVideo("small.h264", "320x240", 12,
                         {"-bf", "0", "-g", "6", "-x264-params", "repeat-headers=1:scenecut=0", "-pix_fmt", "yuv420p"});
     QVERIFY(!m_small.isEmpty());
+    m_sliced = MakeVideo("sliced.h264", "320x240", 48,
+                         {"-bf", "0", "-g", "12", "-x264-params",
+                          "slices=4:repeat-headers=1:scenecut=0", "-pix_fmt", "yuv420p"});
+    QVERIFY(!m_sliced.isEmpty());
     m_bframes = MakeVideo("bframes.h264", "320x240", 12,
                           {"-preset", "medium", "-bf", "3", "-g", "50", "-pix_fmt", "yuv420p"});
     QVERIFY(!m_bframes.isEmpty());
@@ -261,6 +318,58 @@ void TestMediaDecode::initTestCase()
     QCOMPARE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2",
                         "-c:a", "aac", "-b:a", "96k", "-f", "adts", m_stereoAac}),
              QString());
+}
+
+// ---- access units ----
+
+void TestMediaDecode::accessUnitJoiner_data()
+{
+    // frames: the stream frames in order; handed: the access units handed on after each frame
+    // (in slices per unit, joined by "+", "-" for none).
+    QTest::addColumn<QList<NalFrame>>("frames");
+    QTest::addColumn<QStringList>("handed");
+    const NalFrame sets{{7, 0}, {8, 0}};
+    QTest::newRow("whole pictures at once")
+        << QList<NalFrame>{sets + NalFrame{{5, 0}}, {{1, 0}}, {{1, 0}}} << QStringList{"1", "1", "1"};
+    QTest::newRow("whole pictures of four slices at once")
+        << QList<NalFrame>{sets + NalFrame{{5, 0}, {5, 2}, {5, 4}, {5, 6}}, {{1, 0}, {1, 2}, {1, 4}, {1, 6}}}
+        << QStringList{"4", "4"};
+    QTest::newRow("sets apart: the first picture when the next begins")
+        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{1, 0}}, {{1, 0}}} << QStringList{"-", "-", "-", "1+1", "1"};
+    QTest::newRow("slices apart: on the last slice once the layout is known")
+        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}, {{1, 0}}, {{1, 3}}}
+        << QStringList{"-", "-", "-", "-", "2", "2", "-", "2"};
+    QTest::newRow("a lost slice: that picture goes when the next begins, the next whole")
+        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}, {{1, 0}}, {{1, 0}}, {{1, 3}}}
+        << QStringList{"-", "-", "-", "-", "2", "2", "-", "1", "2"};
+    QTest::newRow("sets with the first slice: the key frame again, whole")
+        << QList<NalFrame>{{{7, 0}, {8, 0}, {5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}} << QStringList{"1", "-", "2", "2"};
+    QTest::newRow("a delimiter ends the picture")
+        << QList<NalFrame>{{{9, 0}}, {{5, 0}}, {{5, 3}}, {{9, 0}}, {{1, 0}}} << QStringList{"-", "-", "-", "2", "-"};
+    QTest::newRow("no slice, nothing handed on") << QList<NalFrame>{{{7, 0}}, {{12, 0}}, {{6, 0}}}
+                                                 << QStringList{"-", "-", "-"};
+}
+
+void TestMediaDecode::accessUnitJoiner()
+{
+    QFETCH(QList<NalFrame>, frames);
+    QFETCH(QStringList, handed);
+    QCOMPARE(frames.size(), handed.size());
+    KRAccessUnitJoiner joiner;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QByteArray bytes = NalBytes(frames[i]);
+        QStringList units;
+        joiner.Feed(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(),
+                    [&units](const uint8_t* unit, int size) {
+                        int slices = 0;
+                        for (const QByteArray& nal : SplitNalUnits(QByteArray(reinterpret_cast<const char*>(unit), size))) {
+                            const int type = NalType(nal);
+                            slices += type == 1 || type == 5 ? 1 : 0;
+                        }
+                        units << QString::number(slices);
+                    });
+        QCOMPARE(units.isEmpty() ? QStringLiteral("-") : units.join('+'), handed[i]);
+    }
 }
 
 // ---- queue ----
@@ -747,6 +856,167 @@ void TestMediaDecode::rawStreamParameterSetsApart()
     FeedFrames(rig, 1, stream, 1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), 12, 10000);
+}
+
+namespace {
+// How a sender cuts each access unit into stream frames.
+enum class Cut { Whole, SetsApart, UnitsApart, SlicesApart, FirstSliceWithSets };
+
+QList<QByteArray> CutUnits(const QList<QByteArray>& units, Cut cut)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray& unit : units) {
+        if (cut == Cut::Whole) {
+            frames.append(unit);
+            continue;
+        }
+        QByteArray slices;
+        if (cut == Cut::FirstSliceWithSets) {
+            // Everything up to the first slice in one frame, every further slice apart.
+            QByteArray head;
+            bool sliceSeen = false;
+            for (const QByteArray& nal : SplitNalUnits(unit)) {
+                const int type = NalType(nal);
+                if (sliceSeen) {
+                    frames.append(nal);
+                    continue;
+                }
+                head += nal;
+                if (type == 1 || type == 5) {
+                    frames.append(head);
+                    sliceSeen = true;
+                }
+            }
+            if (!sliceSeen && !head.isEmpty())
+                frames.append(head);
+            continue;
+        }
+        for (const QByteArray& nal : SplitNalUnits(unit)) {
+            const int type = NalType(nal);
+            const bool slice = type == 1 || type == 5;
+            if (cut == Cut::UnitsApart || (slice && cut == Cut::SlicesApart) || (!slice && cut == Cut::SetsApart))
+                frames.append(nal);
+            else if (slice)
+                slices += nal;
+            else
+                frames.append(nal);  // SlicesApart: each set and SEI apart too
+        }
+        if (!slices.isEmpty())
+            frames.append(slices);
+    }
+    return frames;
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(Cut)
+
+void TestMediaDecode::rawStreamSlicedPictures_data()
+{
+    QTest::addColumn<Cut>("cut");
+    // lossless: no picture is lost on the way.
+    QTest::addColumn<bool>("lossless");
+    QTest::newRow("sets apart, slices together") << Cut::SetsApart << true;
+    QTest::newRow("sets and each slice apart") << Cut::SlicesApart << true;
+    QTest::newRow("every unit apart") << Cut::UnitsApart << true;
+    // The first slice of the first key frame goes to the decoder alone before the next frame
+    // shows that the picture goes on; that picture is not shown, the whole key frame is.
+    QTest::newRow("sets with the first slice, the others apart") << Cut::FirstSliceWithSets << false;
+}
+
+void TestMediaDecode::rawStreamSlicedPictures()
+{
+    // An encoder that cuts each picture into four slices, its sender putting the parameter sets
+    // and the slices into frames of their own: the picture starts with the first key frame, as
+    // it does when the same access units come whole, and no picture is lost on the way.
+    QFETCH(Cut, cut);
+    QFETCH(bool, lossless);
+    QList<bool> keys;
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_sliced), &keys);
+    QCOMPARE(units.size(), 48);
+    QVERIFY(keys[0] && keys[12] && !keys[1]);
+    int slices = 0;
+    for (const QByteArray& nal : SplitNalUnits(units[1]))
+        slices += NalType(nal) == 1 ? 1 : 0;
+    QCOMPARE(slices, 4);
+
+    RawDecodeRig whole;
+    whole.sink.keepPictures = true;
+    FeedFrames(whole, 1, CutUnits(units, Cut::Whole), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(whole.DrainFree(), whole.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(whole.sink.Pictures(), units.size(), 10000);
+
+    RawDecodeRig rig;
+    rig.sink.keepPictures = true;
+    const QList<QByteArray> frames = CutUnits(units, cut);
+    QVERIFY(frames.size() > units.size());
+    FeedFrames(rig, 1, frames, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), whole.sink.Pictures(), 10000);
+    if (lossless)
+        QCOMPARE(rig.sink.Lost(), 0);
+    QMutexLocker locker(&rig.sink.mutex);
+    QMutexLocker wholeLocker(&whole.sink.mutex);
+    QCOMPARE(rig.sink.pictures.first(), whole.sink.pictures.first());  // the first key frame itself
+    QCOMPARE(rig.sink.pictures.last(), whole.sink.pictures.last());
+}
+
+void TestMediaDecode::rawStreamLostPicture_data()
+{
+    // lostUnit: the access unit that is damaged or lost; shown: the pictures shown in the end.
+    QTest::addColumn<Cut>("cut");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("lostUnit");
+    QTest::addColumn<int>("shown");
+    // The pictures up to the next key frame (24) are built on the lost one: none is shown.
+    QTest::newRow("a slice lost") << Cut::SlicesApart << "slice" << 15 << 48 - 9;
+    QTest::newRow("a piece of a key frame lost") << Cut::Whole << "piece" << 12 << 48 - 12;
+    QTest::newRow("a key frame's slice damaged") << Cut::SlicesApart << "damage" << 12 << 48 - 12;
+}
+
+void TestMediaDecode::rawStreamLostPicture()
+{
+    QFETCH(Cut, cut);
+    QFETCH(QString, fault);
+    QFETCH(int, lostUnit);
+    QFETCH(int, shown);
+    const QList<QByteArray> units = SplitAccessUnits(ReadAll(m_sliced));
+    QCOMPARE(units.size(), 48);
+
+    RawDecodeRig rig;
+    rig.sink.keepPictures = true;
+    uint32_t id = 1;
+    FeedFrames(rig, 1, CutUnits(units.mid(0, lostUnit), cut), id);
+    id += uint32_t(CutUnits(units.mid(0, lostUnit), cut).size());
+    QList<QByteArray> frames = CutUnits({units[lostUnit]}, cut);
+    if (fault == QLatin1String("slice")) {
+        frames.removeAt(frames.size() - 2);  // the third of four slices
+    } else if (fault == QLatin1String("damage")) {
+        QByteArray& slice = frames[frames.size() - 3];
+        for (int i = slice.size() / 3; i < slice.size() / 3 + 64 && i < slice.size(); ++i)
+            slice[i] = char(0xFF);
+    }
+    for (const QByteArray& frame : frames) {
+        QVector<_PDU*> chunks = MakeChunks(1, id++, frame);
+        if (fault == QLatin1String("piece")) {
+            QVERIFY(chunks.size() > 2);
+            free(chunks.takeAt(1));
+        }
+        rig.Push(chunks);
+    }
+    FeedFrames(rig, 1, CutUnits(units.mid(lostUnit + 1), cut), id);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.DrainFree(), rig.pushed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sink.Pictures(), shown, 10000);
+    // The loss is told of, and the picture comes back with the next key frame.
+    QVERIFY(rig.sink.Lost() > 0);
+
+    RawDecodeRig whole;
+    whole.sink.keepPictures = true;
+    FeedFrames(whole, 1, units, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(whole.sink.Pictures(), units.size(), 30000);
+    QMutexLocker locker(&rig.sink.mutex);
+    QMutexLocker wholeLocker(&whole.sink.mutex);
+    QCOMPARE(rig.sink.pictures.last(), whole.sink.pictures.last());
+    QCOMPARE(rig.sink.pictures.at(lostUnit), whole.sink.pictures.at(24));
 }
 
 void TestMediaDecode::rawStreamRestartedDecoder_data()

@@ -15,6 +15,7 @@ LiveStreamPipeline::~LiveStreamPipeline() { Stop(); }
 
 bool LiveStreamPipeline::Start() {
     if (m_decoder) return false;
+    m_lastFullFrame.invalidate();
     m_decoder = new KRRawStreamDecode(this);
     // Queued from the decoder's thread; a decoder already stopped and replaced is not reported.
     connect(m_decoder, &QThread::finished, this, [this, decoder = QPointer<KRRawStreamDecode>(m_decoder)]() {
@@ -67,20 +68,23 @@ void LiveStreamPipeline::FreeQueues() {
 void LiveStreamPipeline::PushChunk(const char* data, unsigned length) {
     // A chunk shorter than its header has no stream type of its own: reading one would read the
     // stale bytes of a recycled buffer.
-    if (!data || length < static_cast<unsigned>(KRStreamChunk::kHeaderSize) ||
-        length > static_cast<unsigned>(KRStreamChunk::kMessageMax) || !m_workQueue || !m_freeQueue) {
+    if (!data || length < static_cast<unsigned>(KRStreamChunk::kHeaderSize) || !m_workQueue || !m_freeQueue) {
         ++m_chunksDropped;
+        return;
+    }
+    if (length > static_cast<unsigned>(KRStreamChunk::kMessageMax)) {
+        ChunkDropped(data, length);
         return;
     }
     _PDU* chunk = m_freeQueue->TryPop();
     if (!chunk) {
         if (m_workQueue->IsFull()) {
-            ++m_chunksDropped;
+            ChunkDropped(data, length);
             return;
         }
         chunk = static_cast<_PDU*>(malloc(sizeof(_PDU)));
         if (!chunk) {
-            ++m_chunksDropped;
+            ChunkDropped(data, length);
             return;
         }
         ++m_buffersAllocated;
@@ -95,13 +99,43 @@ void LiveStreamPipeline::PushChunk(const char* data, unsigned length) {
             ++m_chunksQueued;
             return;
         }
-        ++m_chunksDropped;
+        ChunkDropped(data, length);
     } else {
         ++m_chunksRecycled;
         if (m_freeQueue->Push(chunk)) return;
     }
     free(chunk);
     ++m_buffersFreed;
+}
+
+void LiveStreamPipeline::ChunkDropped(const char* data, unsigned length) {
+    ++m_chunksDropped;
+    // The decoder joins the frames of the types it takes; a lost piece of a picture (type 0 or odd)
+    // leaves it without pictures until the next key frame.
+    qint32 type = -1;
+    if (length >= static_cast<unsigned>(KRStreamChunk::kHeaderSize))
+        type = qFromLittleEndian<qint32>(data + KRStreamChunk::kTypeOffset);
+    if (m_streamTypes.contains(type) && (type == 0 || (type & 1))) RequestFullFrame();
+}
+
+void LiveStreamPipeline::RequestFullFrame(bool always) {
+    if (!always && m_lastFullFrame.isValid() && m_lastFullFrame.elapsed() < kFullFrameIntervalMs) return;
+    m_lastFullFrame.start();
+    ++m_fullFramesWanted;
+    emit fullFrameWanted();
+}
+
+void LiveStreamPipeline::OnPictureLost() {
+    ++m_picturesLost;
+    if (m_lossQueued.exchange(true)) return;
+    // Queued to the GUI thread; a pipeline stopped meanwhile asks nothing.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            m_lossQueued = false;
+            if (IsRunning()) RequestFullFrame();
+        },
+        Qt::QueuedConnection);
 }
 
 unsigned char* LiveStreamPipeline::YUVBuffer(int size) {
@@ -212,5 +246,7 @@ LiveStreamPipeline::Stats LiveStreamPipeline::GetStats() const {
     s.pictureBuffersAllocated = m_pictureBuffersAllocated;
     s.pcmBytesDecoded = m_pcmDecoded;
     s.pcmBytesPlayed = m_pcmPlayed;
+    s.picturesLost = m_picturesLost;
+    s.fullFramesWanted = m_fullFramesWanted;
     return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QVector>
@@ -14,7 +15,9 @@
 // The threaded path of a live stream: stream chunks in (GUI thread), through two recycled chunk
 // queues to a KRRawStreamDecode thread, pictures and sound out. Only the newest picture waits for
 // the GUI thread; older ones are replaced, not queued. Pictures and sound go out only while the
-// display is visible; sound only while it is switched on (a preview has none).
+// display is visible; sound only while it is switched on (a preview has none). A lost picture
+// (reported by the decoder, or a video chunk dropped here) asks for a full frame, at most once in
+// kFullFrameIntervalMs: the decoder shows nothing until the next clean key frame.
 class LiveStreamPipeline : public QObject, public KRRawStreamDecodeCallback {
     Q_OBJECT
 public:
@@ -22,6 +25,8 @@ public:
     // Pictures the decoder writes into directly and hands out without a copy: the one being
     // written, the one waiting for the GUI thread and the ones the display still holds.
     static constexpr int kPicturePoolSize = 4;
+    // Full-frame requests after lost pictures are at least this far apart.
+    static constexpr int kFullFrameIntervalMs = 1000;
 
     // Counters of the stream path.
     struct Stats {
@@ -38,6 +43,8 @@ public:
         qint64 pictureBuffersAllocated = 0;
         qint64 pcmBytesDecoded = 0;
         qint64 pcmBytesPlayed = 0;    // handed out by soundReady
+        qint64 picturesLost = 0;      // reported lost by the decoder
+        qint64 fullFramesWanted = 0;  // fullFrameWanted signals
     };
 
     // streamTypes: the chunk types this display decodes; chunks of any other type are recycled.
@@ -58,6 +65,10 @@ public:
     // One stream message (16-byte header, then the piece), GUI thread. Never blocks.
     void PushChunk(const char* data, unsigned length);
 
+    // GUI thread: emits fullFrameWanted unless one went out less than kFullFrameIntervalMs ago;
+    // always: emits in any case (a start, a reopened stream) and the interval starts again.
+    void RequestFullFrame(bool always = false);
+
     // May be called from any thread; read by the decoder thread.
     void SetVisible(bool visible) { m_visible = visible; }
     void SetSoundOn(bool on) { m_soundOn = on; }
@@ -74,6 +85,7 @@ public:
     unsigned char* YUVBuffer(int size) override;
     void OnReceiveAudioPacket(AVPacket*) override {}
     void OnReceiveVideoPacket(AVPacket*) override {}
+    void OnPictureLost() override;
 
 signals:
     // GUI thread; data is a packed YUV 4:2:0 picture.
@@ -83,10 +95,13 @@ signals:
     void soundReady(QByteArray pcm);
     // The decoder thread ended by itself (it could not start its decoders); the owner stops.
     void decoderFinished();
+    // GUI thread: the sender is to be asked for a full frame (a key frame).
+    void fullFrameWanted();
 
 private:
     void DeliverPicture();
     void FreeQueues();
+    void ChunkDropped(const char* data, unsigned length);
 
     const QList<qint32> m_streamTypes;
     KRRawStreamDecode* m_decoder = nullptr;
@@ -113,10 +128,13 @@ private:
     qint64 m_deliveredSerial = 0;
     qint64 m_deliveredDecodedNs = 0;
     std::atomic<bool> m_pictureQueued{false};
+    std::atomic<bool> m_lossQueued{false};
+    QElapsedTimer m_lastFullFrame;  // GUI thread
 
     std::atomic<qint64> m_chunksQueued{0}, m_chunksRecycled{0}, m_chunksDropped{0};
     std::atomic<qint64> m_buffersAllocated{0}, m_buffersFreed{0};
     std::atomic<qint64> m_picturesDecoded{0}, m_picturesHidden{0}, m_picturesReplaced{0}, m_picturesDelivered{0};
     std::atomic<qint64> m_pcmDecoded{0}, m_pcmPlayed{0};
     std::atomic<qint64> m_picturesCopied{0}, m_pictureBuffersAllocated{0};
+    std::atomic<qint64> m_picturesLost{0}, m_fullFramesWanted{0};
 };

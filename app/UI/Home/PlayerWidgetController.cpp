@@ -53,9 +53,12 @@ PlayerWidgetController::PlayerWidgetController(QObject* parent, QIODevice* audio
     KRNotificationCenter::DefaultCenter()->AddObserver(this, kCastStatusChanged);
     InitAudioDevice(audioTarget);
     UpdateSound();
+    // Every full-frame request goes out through the pipeline, which keeps those after lost
+    // pictures a second apart.
+    connect(m_pipeline, &LiveStreamPipeline::fullFrameWanted, this, [this]() { Manager(m_fullFrameManager)->LoadData(); });
     // A reopened stream resumes mid-picture: ask for a whole one.
     connect(ConnectManager::ShareInstance(), &ConnectManager::streamReopened, this, [this]() {
-        if (m_pipeline->IsRunning()) Manager(m_fullFrameManager)->LoadData();
+        if (m_pipeline->IsRunning()) m_pipeline->RequestFullFrame(true);
     });
 }
 
@@ -175,9 +178,9 @@ bool PlayerWidgetController::IsDecoding() const { return m_pipeline->IsRunning()
 bool PlayerWidgetController::StartHomeDecode() {
     if (m_pipeline->IsRunning()) return false;
     GetShowManager();
-    Manager(m_fullFrameManager)->LoadData();  // the box sends a full picture first
     UpdateVisible();
     m_pipeline->Start();
+    m_pipeline->RequestFullFrame(true);  // the box sends a full picture first
     qDebug() << "PlayerWidgetController::StartHomeDecode";
     return true;
 }
@@ -221,7 +224,7 @@ void PlayerWidgetController::ReloadStreamRequests() {
     if (m_pipeline->IsRunning()) {
         if (m_showManager) m_showManager->LoadData();
         else GetShowManager();
-        Manager(m_fullFrameManager)->LoadData();
+        m_pipeline->RequestFullFrame(true);
     }
 }
 
