@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +14,11 @@
 namespace {
 constexpr int kChooserWidth = 520;
 constexpr int kChooserHeight = 420;
+// The browser's own window until it has content: as large as a small main window.
+constexpr int kBrowserWidth = 720;
+constexpr int kBrowserHeight = 480;
+constexpr int kTextBrowserTitle = 565;
+constexpr int kTextBrowserEmpty = 91654;
 
 PhotosWidgetController::LocalChooser& LocalChooserSeam() {
     static PhotosWidgetController::LocalChooser chooser;
@@ -58,6 +64,17 @@ QWidget* PhotosWidgetController::Widget() {
         QObject::connect(m_addLocal, &QPushButton::clicked, this, &PhotosWidgetController::AddLocalFiles);
         QObject::connect(m_choose, &QPushButton::clicked, this, &PhotosWidgetController::ChooseChecked);
         QObject::connect(m_list, &QListWidget::itemChanged, this, &PhotosWidgetController::OnItemChanged);
+    } else {
+        window->setObjectName(QStringLiteral("photos-browser"));
+        window->setWindowTitle(kr::Text(kTextBrowserTitle));
+        window->resize(kBrowserWidth, kBrowserHeight);
+        auto* layout = new QVBoxLayout(body);
+        auto* empty = new QLabel(kr::Text(kTextBrowserEmpty), body);
+        empty->setObjectName(QStringLiteral("photos-empty-label"));
+        empty->setTextFormat(Qt::PlainText);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setWordWrap(true);
+        layout->addWidget(empty);
     }
     SetWidget(window);
     if (m_mode == kQRShareChooser) FillChooser();
