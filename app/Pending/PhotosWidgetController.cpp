@@ -10,6 +10,7 @@
 
 #include "BaseWidget.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kChooserWidth = 520;
@@ -75,6 +76,7 @@ QWidget* PhotosWidgetController::Widget() {
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
         layout->addWidget(empty);
+        window->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel#photos-empty-label{color:@text-secondary; font-size:@fs-body;}")));
     }
     SetWidget(window);
     if (m_mode == kQRShareChooser) FillChooser();

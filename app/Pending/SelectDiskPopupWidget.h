@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
+#include "KRTheme.h"
 #include "ModalBaseWidget.h"
 
 // The choice of the recording storage.
@@ -28,6 +29,7 @@ public:
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
         layout->addWidget(empty);
+        setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel#select-disk-empty-label{color:@text-secondary; font-size:@fs-body;}")));
     }
     void open() { show(); }
 };
