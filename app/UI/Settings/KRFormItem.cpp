@@ -17,7 +17,7 @@ namespace {
 constexpr int kComboTextWidth = 160;  // widest combo caption before it is elided
 constexpr int kRowMargin = 10;
 // Above and below the row's text: a description that wraps keeps off the card's edges.
-constexpr int kRowVerticalMargin = 8;
+constexpr int kRowVerticalMargin = 4;
 constexpr int kBadgeSpacing = 5;
 constexpr int kTitleSpacing = 20;
 
