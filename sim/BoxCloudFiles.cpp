@@ -15,6 +15,7 @@
 #include "BoxCloudStorage.h"
 #include "CloudLink.h"
 #include "CloudRangeFetch.h"
+#include "CloudSimulator.h"
 
 namespace {
 constexpr int kActionAdd = 1;
@@ -24,7 +25,6 @@ constexpr int kResultTooMany = 23;
 constexpr int kStatusWaiting = BoxCloudFiles::kStatusWaiting;
 constexpr int kStatusReceiving = BoxCloudFiles::kStatusRunning;
 constexpr int kStatusFinished = BoxCloudFiles::kStatusFinished;
-constexpr int kKindOther = 5;
 constexpr int kMaxPathLength = 4096;  // ours: a sender's path is only shown back
 constexpr char kDownloadPush[] = "CloudDownloadNotify";
 constexpr char kUploadPush[] = "CloudUploadNotify";
@@ -155,7 +155,8 @@ BoxSimulator::Reply BoxCloudFiles::Register(const QJsonObject& request) {
         upload.size = qint64(file.value(QStringLiteral("Size")).toDouble(-1));
         upload.md5 = file.value(QStringLiteral("Md5")).toString().toLower();
         upload.markId = file.value(QStringLiteral("MarkId")).toString();
-        upload.fileType = file.value(QStringLiteral("FileType")).toInt(kKindOther);
+        // The box files an upload by its name, as the cloud will: a sender says nothing of its kind.
+        upload.fileType = CloudSimulator::KindOfName(upload.name);
         upload.path = file.value(QStringLiteral("Path")).toString().left(kMaxPathLength);
         upload.directoryId = request.value(QStringLiteral("DirectoryId")).toString();
         if (upload.size < 0 || upload.md5.size() != 32)

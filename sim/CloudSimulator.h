@@ -102,6 +102,8 @@ public:
     };
 
     enum Kind { KindFolder = 0, KindPicture = 1, KindVideo = 2, KindAudio = 3, KindDocument = 4, KindOther = 5 };
+    // The kind of a file by its name's extension, as the cloud (and the box) files it.
+    static int KindOfName(const QString& name);
 
     struct Options {
         QString address = QStringLiteral("127.0.0.1");
@@ -257,7 +259,6 @@ private:
     void WriteLog(const QJsonObject& line);
     bool Sleep(int ms);
     static QString NameError(const QString& name);
-    static int KindOfName(const QString& name);
     static QString NewId();
 
     Options m_options;

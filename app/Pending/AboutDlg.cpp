@@ -7,6 +7,7 @@
 #include "KRAppVersion.h"
 #include "KRLocalization.h"
 #include "KRTheme.h"
+#include "PageScrim.h"
 
 namespace {
 constexpr int kTitleText = 8;
@@ -19,6 +20,9 @@ constexpr int kLeastWidth = 320;
 AboutDlg::AboutDlg(QWidget* parent) : BaseWidget(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("about-dialog"));
     setWindowTitle(kr::Text(kTitleText));
+    // A dialog over the window it was asked from, which is shaded until it closes.
+    setWindowModality(Qt::ApplicationModal);
+    new PageScrim(this);
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(kSpacing);

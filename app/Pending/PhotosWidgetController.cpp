@@ -3,16 +3,23 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "BaseWidget.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kChooserWidth = 520;
 constexpr int kChooserHeight = 420;
+// The browser's own window until it has content: as large as a small main window.
+constexpr int kBrowserWidth = 720;
+constexpr int kBrowserHeight = 480;
+constexpr int kTextBrowserTitle = 565;
+constexpr int kTextBrowserEmpty = 91654;
 
 PhotosWidgetController::LocalChooser& LocalChooserSeam() {
     static PhotosWidgetController::LocalChooser chooser;
@@ -58,6 +65,18 @@ QWidget* PhotosWidgetController::Widget() {
         QObject::connect(m_addLocal, &QPushButton::clicked, this, &PhotosWidgetController::AddLocalFiles);
         QObject::connect(m_choose, &QPushButton::clicked, this, &PhotosWidgetController::ChooseChecked);
         QObject::connect(m_list, &QListWidget::itemChanged, this, &PhotosWidgetController::OnItemChanged);
+    } else {
+        window->setObjectName(QStringLiteral("photos-browser"));
+        window->setWindowTitle(kr::Text(kTextBrowserTitle));
+        window->resize(kBrowserWidth, kBrowserHeight);
+        auto* layout = new QVBoxLayout(body);
+        auto* empty = new QLabel(kr::Text(kTextBrowserEmpty), body);
+        empty->setObjectName(QStringLiteral("photos-empty-label"));
+        empty->setTextFormat(Qt::PlainText);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setWordWrap(true);
+        layout->addWidget(empty);
+        window->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel#photos-empty-label{color:@text-secondary; font-size:@fs-body;}")));
     }
     SetWidget(window);
     if (m_mode == kQRShareChooser) FillChooser();

@@ -39,17 +39,18 @@ void KRWidgetController::SetWidget(QWidget* widget)
 
 void KRWidgetController::CentreWindow(QWidget* window)
 {
+    CentreWindowOver(window, WindowBelow(window));
+}
+
+void KRWidgetController::CentreWindowOver(QWidget* window, QWidget* below)
+{
     if (!window)
         return;
     window->ensurePolished();
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
     QRect area;
-    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (!parent || !parent->isVisible()) {
-        QWidget* active = QApplication::activeWindow();
-        parent = active && active != window && active->isVisible() ? active : nullptr;
-    }
+    QWidget* parent = below && below->isVisible() && below != window ? below : nullptr;
     if (parent)
         area = parent->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -59,6 +60,19 @@ void KRWidgetController::CentreWindow(QWidget* window)
     const QPoint topLeft = area.center() - QPoint(window->width() / 2, window->height() / 2);
     // A child window is placed in its parent's coordinates.
     window->move(window->isWindow() ? topLeft : window->parentWidget()->mapFromGlobal(topLeft));
+}
+
+QWidget* KRWidgetController::WindowBelow(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parent && parent->isVisible())
+        return parent;
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible() || active == window || window->isAncestorOf(active))
+        return nullptr;
+    return active;
 }
 
 void KRWidgetController::Show()

@@ -24,8 +24,13 @@ public:
     // Builds (through Widget()) and shows the window, raised and active. A window that has not
     // been placed yet opens centred (CentreWindow).
     void Show();
-    // Centres a window on its parent's window, else on the active window, else on its screen.
+    // Centres a window on the window it opens over (WindowBelow), else on its screen.
     static void CentreWindow(QWidget* window);
+    // Centres a window on that window (its screen when there is none).
+    static void CentreWindowOver(QWidget* window, QWidget* below);
+    // The window a window opens over: its parent's window while that shows, else the window the
+    // user works in (never the window itself or one of its own); null when there is none.
+    static QWidget* WindowBelow(QWidget* window);
     void Hide();
     void Close();
 

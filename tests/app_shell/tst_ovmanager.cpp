@@ -19,6 +19,9 @@
 #include "LoginWidget.h"
 #include "LoginWidgetController.h"
 #include "OVManager.h"
+#include "KRLocalization.h"
+#include "SelectDiskPopupWidget.h"
+#include "PageScrim.h"
 #include "PhotosWidgetController.h"
 #include "RecordWidgetController.h"
 #include "RemoteEditWidgetController.h"
@@ -85,6 +88,8 @@ private slots:
     void classroomStatusTwoChangesNothing();
     void reopenedFeatureSurvivesEarlierClose_data();
     void reopenedFeatureSurvivesEarlierClose();
+    void standInWindowsShowTitled_data();
+    void standInWindowsShowTitled();
 
     void pipeLogsAndEmitsEachRead();
     void pipeSecondStartKeepsServer();
@@ -443,6 +448,51 @@ void TestOVManager::reopenedFeatureSurvivesEarlierClose() {
     window()->close();
     QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 10000);
     QVERIFY(!held());
+}
+
+// The windows that stand in for features still to come open as windows of their own, titled and
+// of a usable size; the dialogs among them shade the main window they open over.
+void TestOVManager::standInWindowsShowTitled_data() {
+    QTest::addColumn<int>("feature");
+    QTest::addColumn<int>("title");
+    QTest::addColumn<bool>("shades");
+    QTest::addColumn<QSize>("least");
+    QTest::newRow("photos") << 0 << 565 << false << QSize(640, 400);
+    QTest::newRow("storage") << 1 << 524 << true << QSize(400, 240);
+    QTest::newRow("about") << 2 << 8 << true << QSize(300, 120);
+}
+
+void TestOVManager::standInWindowsShowTitled() {
+    QFETCH(int, feature);
+    QFETCH(int, title);
+    QFETCH(bool, shades);
+    QFETCH(QSize, least);
+    m_manager->ShowHomeWidget();
+    QWidget* home = m_manager->HomeController()->Widget();
+    home->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(home));
+    QWidget* window = nullptr;
+    if (feature == 0) {
+        m_manager->ShowPhotos(1);
+        window = m_manager->PhotosController()->Widget();
+    } else if (feature == 1) {
+        m_manager->OnShowStoreageSet();
+        window = m_manager->SelectDiskPopup();
+    } else {
+        m_manager->ShowAbout();
+        window = m_manager->About();
+    }
+    QVERIFY(window);
+    QPointer<QWidget> guard = window;
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowTitle(), KRLocalization::ShareInstance()->krString(title));
+    QVERIFY2(window->width() >= least.width() && window->height() >= least.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+    QCOMPARE(PageScrim::CoverOn(home) != nullptr, shades);
+    window->close();
+    QTRY_VERIFY(!guard || !guard->isVisible());
+    QTRY_VERIFY(!PageScrim::CoverOn(home));
 }
 
 QTEST_MAIN(TestOVManager)

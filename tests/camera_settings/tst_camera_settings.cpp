@@ -13,6 +13,7 @@
 #include "CameraPreviewWidgetController.h"
 #include "CameraSettingsFixture.h"
 #include "CameraSettingsWidget.h"
+#include "PageScrim.h"
 #include "CameraSettingsWidgetController.h"
 #include "ClickSlider.h"
 #include "DataCenter.h"
@@ -174,9 +175,16 @@ private slots:
         QFETCH(int, category);
         SetDiscoveredCameras(Box(), {CameraItemJson("n1", "New one", 0, 0, 0, testnet::Address(9))});
         Open();
+        Page()->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Page()->window()));
         Page()->KRFormButtonClicked(nullptr, Page()->FindItem(key));
         QVERIFY(m_ctrl->Discovery());
         QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("CameraDiscoveredDevices").size(), 1, kWait);
+        // The discovery window is modal over the page, which is shaded while it shows.
+        QWidget* discovery = m_ctrl->Discovery()->Widget();
+        QVERIFY(discovery->isVisible());
+        QCOMPARE(discovery->windowModality(), Qt::ApplicationModal);
+        QVERIFY(PageScrim::CoverOn(Page()->window()));
         m_ctrl->Discovery()->AddCamera(Item("n1", "New one", 0, 0), QString(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->Discovery(), kWait);
         const QJsonObject add = m_box.Logged("CameraDeviceSet").first();

@@ -1,3 +1,4 @@
+#include <QFileDialog>
 // The cloud file page with a fake controller: ticks and edit mode, opening, search, styles and
 // the bottom bar's actions with the arguments they hand over.
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "CloudDirSelectWidget.h"
 #include "CloudStorageDeleget.h"
 #include "CloudStorageMainWidget.h"
+#include "KRLocalization.h"
 #include "CloudStorageModel.h"
 #include "CloudTopBarWidget.h"
 #include "CloudWidgetCallBack.h"
@@ -101,6 +103,7 @@ private slots:
     void fixedFolderHasNoNewFolderOrUpload();
     void cancelClearsATickedFixedFile();
     void selectAllSkipsFixedRows();
+    void uploadDialogNamesItsFilter();
     void uploadFilterIgnoresLetterCase_data();
     void uploadFilterIgnoresLetterCase();
 };
@@ -320,6 +323,27 @@ void TestCloudFilePage::selectAllSkipsFixedRows() {
     QVERIFY(!page.IsEditMode());
 }
 
+// The upload chooser is titled by its text and names its filter without listing the patterns.
+void TestCloudFilePage::uploadDialogNamesItsFilter() {
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    QString title;
+    bool detailsHidden = false;
+    QStringList filters;
+    page.SetFileChooser([&](QFileDialog* dialog, QStringList*) {
+        title = dialog->windowTitle();
+        detailsHidden = dialog->testOption(QFileDialog::HideNameFilterDetails);
+        filters = dialog->nameFilters();
+        return false;
+    });
+    page.OnUpload();
+    QCOMPARE(title, KRLocalization::ShareInstance()->krString(1627));
+    QVERIFY(detailsHidden);
+    QCOMPARE(filters, QStringList{CloudStorageMainWidget::UploadNameFilter()});
+    QVERIFY(!page.FolderPicker());
+}
+
 void TestCloudFilePage::uploadFilterIgnoresLetterCase_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("shown");
@@ -335,8 +359,11 @@ void TestCloudFilePage::uploadFilterIgnoresLetterCase() {
     QFETCH(QString, name);
     QFETCH(bool, shown);
     const QString filter = CloudStorageMainWidget::UploadNameFilter();
-    QVERIFY(filter.startsWith(QStringLiteral("File(")));
-    const QStringList patterns = filter.mid(5, filter.size() - 6).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString label = KRLocalization::ShareInstance()->krString(91652) + QLatin1Char('(');
+    QVERIFY2(filter.startsWith(label), qPrintable(filter.left(40)));
+    QVERIFY(filter.endsWith(QLatin1Char(')')));
+    const QStringList patterns =
+        filter.mid(label.size(), filter.size() - label.size() - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QCOMPARE(patterns.size(), 50);
     bool matched = false;
     for (const QString& pattern : patterns)

@@ -32,6 +32,8 @@
 #include "DownloadProgressBar.h"
 #include "HDKTClassroomManager.h"
 #include "KRContainer.h"
+#include "KRLocalization.h"
+#include "KRToast.h"
 #include "OVManager.h"
 #include "UploadCloudFileManager.h"
 
@@ -138,6 +140,10 @@ private slots:
     void downloadPausesResumesAndFinishesWhole();
     void uploadMovesToFinishedAndIsWholeInTheCloud();
     void uploadGoesOnFromTheCloudsOffset();
+    void savedDocumentIsToldOverTheWindow();
+    void saveStartsInAnExistingFolder();
+    void uploadedFileShowsAtOnceByItsKind_data();
+    void uploadedFileShowsAtOnceByItsKind();
     void cloudFaultFailsTheDownload_data();
     void cloudFaultFailsTheDownload();
 
@@ -674,6 +680,78 @@ void TestCloudWindow::uploadGoesOnFromTheCloudsOffset() {
     const QString id = m_world->cloud->FindChild(kAccount, QString(), QStringLiteral("Recording.mp4"));
     QCOMPARE(m_world->cloud->Contents(kAccount, id), ReadAll(path));
     QCOMPARE(transmit->FinishedUploads().first().GetPath(), path);
+}
+
+// A document saved to this computer says so over the cloud window, which the user is looking at.
+void TestCloudWindow::savedDocumentIsToldOverTheWindow() {
+    auto c = Window();
+    CloudStorageWidgetController* files = c->StorageController();
+    QTRY_VERIFY_WITH_TIMEOUT(!files->Listing().isEmpty(), kWaitMs);
+    const QString target = m_local + "/Notes.txt";
+    files->SetSaveChooser([&](QWidget*, const QString&) { return target; });
+    for (const CloudFileItem& item : files->Listing())
+        if (item.GetName() == "Notes.txt") files->OpenFile(item);
+    auto told = [&] {
+        for (KRToast* toast : c->Window()->findChildren<KRToast*>())
+            if (toast->isVisible() && toast->Text() == KRLocalization::ShareInstance()->krString(1645)) return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(told(), kWaitMs);
+    QCOMPARE(ReadAll(target), QByteArray("plain notes"));
+}
+
+// The save dialog starts in the downloads folder while there is one, else in the home folder,
+// never in the program's working folder.
+void TestCloudWindow::saveStartsInAnExistingFolder() {
+    struct Restore {
+        const char* name;
+        bool set = qEnvironmentVariableIsSet(name);
+        QByteArray value = qgetenv(name);
+        ~Restore() { set ? qputenv(name, value) : qunsetenv(name); }
+    } home{"HOME"}, config{"XDG_CONFIG_HOME"};
+    const QString fresh = m_world->tmp.filePath(QStringLiteral("home"));
+    QDir().mkpath(fresh);
+    qputenv("HOME", fresh.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (fresh + "/.config").toUtf8());
+    const QString without = CloudStorageWidgetController::SaveFolder();
+    QDir().mkpath(fresh + "/Downloads");
+    const QString with = CloudStorageWidgetController::SaveFolder();
+    QCOMPARE(without, fresh);
+    QCOMPARE(with, fresh + "/Downloads");
+}
+
+void TestCloudWindow::uploadedFileShowsAtOnceByItsKind_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("text") << "Reading list.txt" << int(CommonTool::kCloudDocument);
+    QTest::newRow("picture") << "Class photo.JPG" << int(CommonTool::kCloudPicture);
+    QTest::newRow("audio") << "Song of spring.mp3" << int(CommonTool::kCloudAudio);
+}
+
+// An uploaded file is filed in the transfer list by its kind (never as a folder), and the file
+// page that is open lists it once it reached the cloud, without a trip to another page.
+void TestCloudWindow::uploadedFileShowsAtOnceByItsKind() {
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    const QString path = m_local + "/" + name;
+    QVERIFY(WriteFile(path, 4096, 5));
+    auto c = Window();
+    c->Transfers()->Upload()->SetHost(m_world->address);
+    CloudStorageWidgetController* files = c->StorageController();
+    QTRY_VERIFY_WITH_TIMEOUT(!files->Listing().isEmpty(), kWaitMs);
+    const int listings = m_world->Requests("PageQueryChildren").size();
+    files->UploadFiles({path}, QString());
+    CloudTransmitWidgetController* transmit = c->TransmitController();
+    QTRY_COMPARE_WITH_TIMEOUT(transmit->FinishedUploads().size(), 1, 60000);
+    QCOMPARE(transmit->FinishedUploads().first().GetFileType(), kind);
+    QCOMPARE(c->StorageController(), files);
+    auto listed = [&] {
+        for (const CloudFileItem& item : files->Listing())
+            if (item.GetName() == name) return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), kWaitMs);
+    QVERIFY(m_world->Requests("PageQueryChildren").size() > listings);
 }
 
 void TestCloudWindow::cloudFaultFailsTheDownload_data() {

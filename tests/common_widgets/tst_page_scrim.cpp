@@ -6,6 +6,7 @@
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
 #include "KRTheme.h"
+#include "KRWidgetController.h"
 #include "ModalBaseWidget.h"
 #include "PageScrim.h"
 
@@ -73,8 +74,9 @@ private slots:
         QTest::newRow("message box on a page inside the window") << int(MessageOpen) << int(OnChildPage) << true;
         QTest::newRow("message box shown window-modal") << int(MessageShownModal) << int(OnChildPage) << true;
         QTest::newRow("modal window") << int(Modal) << int(OnChildPage) << true;
-        QTest::newRow("message box without a parent") << int(MessageOpen) << int(NoParent) << false;
-        QTest::newRow("modal window without a parent") << int(Modal) << int(NoParent) << false;
+        // Without a parent a popup shades the window it opens over: the one the user works in.
+        QTest::newRow("message box without a parent") << int(MessageOpen) << int(NoParent) << true;
+        QTest::newRow("modal window without a parent") << int(Modal) << int(NoParent) << true;
     }
     void shadesItsWindow() {
         QFETCH(int, kind);
@@ -82,6 +84,8 @@ private slots:
         QFETCH(bool, shaded);
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
         QWidget* owner = parent == OnWindow ? &w.window : parent == OnChildPage ? w.page : nullptr;
         QPointer<QWidget> popup = Make(Kind(kind), owner);
         const QColor before = w.window.grab().toImage().pixelColor(300, 250);
@@ -123,6 +127,34 @@ private slots:
         delete box;
         QVERIFY(!PageScrim::CoverOn(&w.window));
         QVERIFY(w.window.findChildren<QWidget*>(QLatin1String(PageScrim::kCoverName)).isEmpty());
+    }
+
+    // A window without a parent that a controller shows and then shows again as a modal window
+    // (as the sign-in and question windows are shown) opens centred over the window it opens
+    // over, larger than its content asks, and shades it; it does not move once it is the active
+    // window itself.
+    void modalWindowOpensCentredOverTheWindowBelow() {
+        Window w;
+        w.window.resize(900, 640);
+        w.window.move(40, 30);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        struct Controller : KRWidgetController {
+            ModalBaseWidget* window = new ModalBaseWidget(nullptr, Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+            Controller() : KRWidgetController(nullptr) { SetWidget(window); }
+        } controller;  // the controller deletes its window
+        controller.window->setMinimumSize(860, 620);
+        controller.Show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.window));
+        controller.window->show();
+        const QPoint below = w.window.frameGeometry().center();
+        const QPoint centre = controller.window->frameGeometry().center();
+        QVERIFY2((below - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2 over %3,%4").arg(centre.x()).arg(centre.y()).arg(below.x()).arg(below.y())));
+        QVERIFY(PageScrim::CoverOn(&w.window));
+        controller.window->close();
+        QTRY_VERIFY(!PageScrim::CoverOn(&w.window));
     }
 
     // A window that leaves its page usable is not a popup over it.

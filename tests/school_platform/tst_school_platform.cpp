@@ -17,6 +17,7 @@
 #include "KLClassroomManager.h"
 #include "KLLessonSelectWidget.h"
 #include "KLLoginWidget.h"
+#include "KRLocalization.h"
 #include "KLRoomSelectWidget.h"
 #include "KRInput.h"
 #include "KRMessageBox.h"
@@ -277,6 +278,11 @@ void TestSchoolPlatform::resumeStartsTheStep() {
     QCOMPARE(Sent(m_box, platform), request.isEmpty() ? QStringList() : QStringList{request});
     if (request == "KLLessonListGet") QCOMPARE(Requests(m_box, request).at(0).value("RoomId").toString(), QStringLiteral("room-5"));
     QCOMPARE(bool(KL()->LoginWidget()), window == "login");
+    // The platform's login says it is the platform's, not the cloud's.
+    if (KL()->LoginWidget()) {
+        QCOMPARE(KL()->LoginWidget()->title(), KRLocalization::ShareInstance()->krString(91653));
+        QVERIFY(KL()->LoginWidget()->title() != KRLocalization::ShareInstance()->krString(902));
+    }
     QCOMPARE(bool(KL()->RoomWidget()), window == "room");
     QCOMPARE(bool(KL()->LessonWidget()), window == "lessons");
     QCOMPARE(bool(KL()->DetailWidget()), window == "detail");

@@ -1,3 +1,4 @@
+#include <QListView>
 #include <QButtonGroup>
 #include <algorithm>
 #include <QJsonArray>
@@ -418,10 +419,17 @@ private slots:
             QCOMPARE(offered.last().GetDeviceName(), Text(1306));
             QCOMPARE(offered.last().GetStatus(), 0);
         }
-        // The chooser's list offers the same, and is as tall as they need.
-        SettingCameraListWidget* list = Page()->RecordLiveWidget()->CameraList();
+        // The chooser's list offers the same, and is as tall as they need at its width.
+        SettingRecordLiveWidget* chooser = Page()->RecordLiveWidget();
+        SettingCameraListWidget* list = chooser->CameraList();
         QCOMPARE(list->Cameras().size(), uuids.size());
-        QCOMPARE(Page()->RecordLiveWidget()->height(), list->HeightForCount(uuids.size()) + 100);
+        QTRY_COMPARE(chooser->height(), chooser->HeightFor(uuids.size(), chooser->width()));
+        // Every cell lies whole inside the list: no row is cut off by the card.
+        QListView* view = list->ListView();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QRect cell = view->visualRect(view->model()->index(row, 0));
+            QVERIFY2(view->viewport()->rect().contains(cell), qPrintable(QString::number(row)));
+        }
         QCOMPARE(Page()->RecordLiveWidget()->UuidList(), QStringList({"cam-1", "0"}));
     }
 

@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QFile>
+#include <functional>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <QTimer>
 
 #include "TestNet.h"
+#include "ClippedText.h"
 #include "AppManager.h"
 #include "BoxAdminPassword.h"
 #include "BoxCameraList.h"
@@ -51,6 +54,33 @@ QStringList FreeToasts() {
 }
 
 using Entries = QList<QPair<int, QString>>;  // text id, page controller class
+
+// The shown widgets of a page that reach past the page's right edge (inside its scroll areas,
+// past the area's visible width); lists and other views that scroll their own content are
+// looked at as a whole. Empty when everything lies inside.
+QString OutsideOf(QWidget* page) {
+    QStringList found;
+    std::function<void(QWidget*, QWidget*, int)> walk = [&](QWidget* parent, QWidget* frame, int right) {
+        auto* area = qobject_cast<QScrollArea*>(parent);
+        for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible() || child->isWindow() || qobject_cast<QScrollBar*>(child)) continue;
+            if (area && child == area->viewport()) {
+                // What an area shows must fit its visible width: it is not to scroll sideways.
+                walk(child, child, child->width() - 1);
+                continue;
+            }
+            const int childRight = child->mapTo(frame, QPoint(child->width() - 1, 0)).x();
+            if (childRight > right)
+                found << QStringLiteral("%1#%2 ends at %3 of %4")
+                             .arg(QLatin1String(child->metaObject()->className()), child->objectName())
+                             .arg(childRight)
+                             .arg(right);
+            if (!qobject_cast<QAbstractItemView*>(child)) walk(child, frame, right);
+        }
+    };
+    walk(page, page, page->width() - 1);
+    return found.join(QStringLiteral("; "));
+}
 }  // namespace
 
 // The settings window: its menu by the box's features, the administrator password gate through
@@ -449,36 +479,51 @@ private slots:
         QVERIFY(fade->isVisible());
     }
 
-    // Pages with long rows open whole: the window is as wide as its widest page needs (never less
-    // than the stored size), with the English texts.
-    void widePagesShowWhole_data() {
-        QTest::addColumn<int>("entry");
-        for (int entry : {85, 103, 96, 93, 104, 90, 108}) QTest::newRow(qPrintable(QString::number(entry))) << entry;
-    }
-    void widePagesShowWhole() {
-        QFETCH(int, entry);
+    // Every page of a box with every feature fits the window at the size it opens with (the
+    // stored size; 613 x 660 when none is stored), with the English texts: no page scrolls
+    // sideways, nothing of a page reaches past its right edge, no text is cut.
+    void everyPageFitsTheOpeningSize() {
         struct EnglishTexts {
             QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
             EnglishTexts() { qunsetenv("ORVANTA_TEXT_IDS"); }
             ~EnglishTexts() { qputenv("ORVANTA_TEXT_IDS", ids); }
         } english;
-        const QString title = KRLocalization::ShareInstance()->krString(entry);
-        QVERIFY(!title.startsWith('#'));
-        SettingsMenuController* settings = Open(title);
+        QVERIFY(!KRLocalization::ShareInstance()->krString(93).startsWith('#'));
+        SettingsMenuController* settings = Open(QString());
         QVERIFY(settings);
-        QCOMPARE(CheckedText(settings), title);
-        auto* page = qobject_cast<BaseSettingsWidget*>(settings->Menu()->ShownPage());
-        QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(!KRProgressHUD::HUDForWidget(page->LoadingHost()) ||
-                                     !KRProgressHUD::HUDForWidget(page->LoadingHost())->isVisible(),
-                                 10000);
-        QScrollArea* area = page->ScrollArea();
-        QTRY_VERIFY2_WITH_TIMEOUT(area->viewport()->width() >= area->widget()->minimumSizeHint().width(),
-                                  qPrintable(QStringLiteral("the page needs %1 px, shows %2")
-                                                 .arg(area->widget()->minimumSizeHint().width())
-                                                 .arg(area->viewport()->width())),
-                                  5000);
-        QVERIFY(settings->Menu()->width() >= kSettingsWindowWidth);
+        SettingsMenu* window = settings->Menu();
+        QCOMPARE(window->size(), QSize(kSettingsWindowWidth, kSettingsWindowHeight));
+        int walked = 0;
+        for (QPushButton* button : window->Buttons()) {
+            button->click();
+            QWidget* page = window->ShownPage();
+            QVERIFY2(page, qPrintable(button->text()));
+            if (auto* settingsPage = qobject_cast<BaseSettingsWidget*>(page)) {
+                QTRY_VERIFY_WITH_TIMEOUT(!KRProgressHUD::HUDForWidget(settingsPage->LoadingHost()) ||
+                                             !KRProgressHUD::HUDForWidget(settingsPage->LoadingHost())->isVisible(),
+                                         10000);
+                QScrollArea* area = settingsPage->ScrollArea();
+                QTRY_VERIFY2_WITH_TIMEOUT(area->viewport()->width() >= area->widget()->minimumSizeHint().width(),
+                                          qPrintable(QStringLiteral("%1 needs %2 px, shows %3")
+                                                         .arg(button->text())
+                                                         .arg(area->widget()->minimumSizeHint().width())
+                                                         .arg(area->viewport()->width())),
+                                          5000);
+            }
+            m_box.RoundTrip();
+            QCoreApplication::processEvents();
+            for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+                if (area->isVisible())
+                    QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(button->text()));
+            }
+            const QString outside = OutsideOf(page);
+            QVERIFY2(outside.isEmpty(), qPrintable(button->text() + ": " + outside));
+            const QString clipped = ClippedText::Report(window);
+            QVERIFY2(clipped.isEmpty(), qPrintable(button->text() + ": " + clipped));
+            QCOMPARE(window->size(), QSize(kSettingsWindowWidth, kSettingsWindowHeight));
+            ++walked;
+        }
+        QVERIFY(walked > 15);
     }
 
     // The window keeps its size while the user walks the menu: every page, once its data is in,

@@ -61,6 +61,8 @@ QWidget* CameraDiscoveredWidgetController::Widget() {
         KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("camera_discovered_widget.qss")));
     m_window->ListView()->setModel(Model());
     m_window->SetCallback(this);
+    // The page it adds to waits, shaded, while cameras are looked for and chosen.
+    m_window->setWindowModality(Qt::ApplicationModal);
     SetWidget(m_window);
     return m_window;
 }

@@ -2,7 +2,9 @@
 
 #include <QListView>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QScroller>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -150,10 +152,30 @@ QList<CameraItem> SettingCameraListWidget::SelectedCameras() {
 
 int SettingCameraListWidget::HeightForCount(int n) const {
     const int columns = m_mode == 3 ? 2 : 3;
-    const int rows = (n + columns - 1) / columns;
+    return HeightForRows((n + columns - 1) / columns);
+}
+
+int SettingCameraListWidget::HeightForCount(int n, int width) const {
+    // The grid puts the spacing before every cell and once more at the end of a row.
+    const int cell = m_delegate->sizeHint(QStyleOptionViewItem(), QModelIndex()).width() + kSpacing;
+    const int columns = qMax(1, (width - kSpacing) / cell);
+    return HeightForRows((n + columns - 1) / columns);
+}
+
+int SettingCameraListWidget::HeightForRows(int rows) const {
     if (rows <= 0) return kEmptyHeight;
     const int cell = (m_mode == 2 || m_mode == 3) ? kLargeCellHeight : kSmallCellHeight;
     return rows * (cell + kSpacing) + kExtraHeight;
+}
+
+void SettingCameraListWidget::FitHeightToWidth(int n) {
+    m_fitCount = n;
+    setFixedHeight(HeightForCount(n, width()));
+}
+
+void SettingCameraListWidget::resizeEvent(QResizeEvent* event) {
+    KRWidget::resizeEvent(event);
+    if (m_fitCount >= 0) setFixedHeight(HeightForCount(m_fitCount, width()));
 }
 
 void SettingCameraListWidget::OnClicked(const QModelIndex& index) {

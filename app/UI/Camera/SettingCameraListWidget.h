@@ -36,6 +36,11 @@ public:
     void SelectCameras(QStringList ids);
     QList<CameraItem> SelectedCameras();
     int HeightForCount(int n) const;
+    // The height n cameras need at this width: as many columns as the width holds, at least one.
+    int HeightForCount(int n, int width) const;
+    // From now on the list is as high as its cameras need at its own width, also after a resize,
+    // so that no row is cut off when the list is narrower than its usual columns.
+    void FitHeightToWidth(int n);
 
     QListView* ListView() const { return m_listView; }
     SettingCameraListModel* Model();
@@ -56,6 +61,7 @@ protected:
     // The pictures are asked for only while the list is on screen.
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void menuClicked(CameraItem camera, int row);
@@ -73,7 +79,10 @@ private:
     CameraThumbnailGetManager* ThumbnailGetManager();
     CameraThumbnailNotifyManager* ThumbnailNotifyManager();
 
+    int HeightForRows(int rows) const;
+
     const int m_mode;
+    int m_fitCount = -1;  // the cameras FitHeightToWidth sizes the list for; -1 when it does not
     QListView* m_listView = nullptr;
     SettingCameraListModel* m_model = nullptr;
     SettingCameraListItemDelegate* m_delegate = nullptr;

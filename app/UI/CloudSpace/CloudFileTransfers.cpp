@@ -18,9 +18,10 @@ constexpr qint64 kMaxSaveBytes = 8LL * 1024 * 1024 * 1024;
 // Ours: an hour for the largest file on a slow link; the idle limit catches a dead peer first.
 constexpr int kSaveTimeoutMs = 3600 * 1000;
 
-void Warn(int textId) {
-    showOVToastInWidget(nullptr, KRLocalization::ShareInstance()->krString(textId),
-                        QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);
+void Notice(QWidget* widget, int textId, ToastKind kind) {
+    // Over the window while it shows; a hidden one would hide the notice with it.
+    QWidget* over = widget && widget->isVisible() ? widget : nullptr;
+    showOVToastInWidget(over, KRLocalization::ShareInstance()->krString(textId), ToastIcon(kind), kToastSeconds);
 }
 }  // namespace
 
@@ -35,7 +36,8 @@ UploadCloudFileManager* CloudFileTransfers::Upload() {
             if (auto* answer = qobject_cast<UploadToBoxResponse*>(response))
                 qDebug() << "upload success, file path: " << answer->GetData().GetFilePath();
         });
-        connect(m_upload, &UploadCloudFileManager::callApiFailed, this, [] { Warn(kTextUploadFailed); });
+        connect(m_upload, &UploadCloudFileManager::callApiFailed, this,
+                [this] { Notice(m_notices, kTextUploadFailed, ToastKind::Warning); });
     }
     return m_upload;
 }
@@ -45,11 +47,10 @@ HttpDownloadFileManager* CloudFileTransfers::Download() {
         m_download = new HttpDownloadFileManager(this);
         m_download->SetMaxSize(kMaxSaveBytes);
         m_download->SetTotalTimeout(kSaveTimeoutMs);
-        connect(m_download, &HttpDownloadFileManager::finishedOne, this, [] {
-            showOVToastInWidget(nullptr, KRLocalization::ShareInstance()->krString(kTextSaved),
-                                ToastIcon(ToastKind::Success), kToastSeconds);
-        });
-        connect(m_download, &HttpDownloadFileManager::error, this, [] { Warn(kTextSaveFailed); });
+        connect(m_download, &HttpDownloadFileManager::finishedOne, this,
+                [this] { Notice(m_notices, kTextSaved, ToastKind::Success); });
+        connect(m_download, &HttpDownloadFileManager::error, this,
+                [this] { Notice(m_notices, kTextSaveFailed, ToastKind::Warning); });
     }
     return m_download;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class HttpDownloadFileManager;
 class UploadCloudFileManager;
@@ -16,6 +17,10 @@ public:
     explicit CloudFileTransfers(QObject* parent = nullptr);
     ~CloudFileTransfers() override;
 
+    // Where the ends of the transfers are told: the window that started them (none: the window
+    // the user works in).
+    void SetNoticeWidget(QWidget* widget) { m_notices = widget; }
+
     UploadCloudFileManager* Upload();
     HttpDownloadFileManager* Download();
     // Stops both without a report; nothing half written stays behind.
@@ -24,4 +29,5 @@ public:
 private:
     QPointer<UploadCloudFileManager> m_upload;
     QPointer<HttpDownloadFileManager> m_download;
+    QPointer<QWidget> m_notices;
 };

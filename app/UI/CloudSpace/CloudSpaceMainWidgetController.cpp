@@ -60,6 +60,8 @@ CloudTransmitWidgetController* CloudSpaceMainWidgetController::TransmitControlle
                 &CloudSpaceMainWidget::SetMenuMaskVisible);
         connect(m_transmit, &CloudTransmitWidgetController::transmitListChanged, Window(),
                 [this](int count) { Window()->SetMenuBadge(CloudMenu::kTransferList, count); });
+        connect(m_transmit, &CloudTransmitWidgetController::uploadFinished, this,
+                &CloudSpaceMainWidgetController::OnUploadFinished);
     }
     return m_transmit;
 }
@@ -67,6 +69,7 @@ CloudTransmitWidgetController* CloudSpaceMainWidgetController::TransmitControlle
 CloudFileTransfers* CloudSpaceMainWidgetController::Transfers() {
     if (!m_transfers) {
         m_transfers = new CloudFileTransfers(this);
+        m_transfers->SetNoticeWidget(Window());
         connect(this, &KRWidgetController::widgetClosed, m_transfers, &CloudFileTransfers::CancelAll);
     }
     return m_transfers;
@@ -105,6 +108,16 @@ void CloudSpaceMainWidgetController::OnSelectCloudSpaceMenu(CloudMenuItemType ty
     connect(page, &CloudStorageMainWidget::editModeChanged, Window(), &CloudSpaceMainWidget::SetMenuMaskVisible);
     connect(page, &CloudStorageMainWidget::listModeChanged, this, [this](bool bList) { m_listMode = bList; });
     connect(page, &CloudStorageMainWidget::sendGroupFile, this, &CloudSpaceMainWidgetController::sendGroupFile);
+}
+
+void CloudSpaceMainWidgetController::OnUploadFinished() {
+    // The file page shows the new file without a trip to another page; one the user is ticking
+    // or searching in is left as it is.
+    if (!m_storage)
+        return;
+    CloudStorageMainWidget* page = m_storage->Page();
+    if (!page->IsEditMode() && !page->IsSearchMode())
+        m_storage->LoadFileList();
 }
 
 void CloudSpaceMainWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {

@@ -46,6 +46,8 @@ signals:
     void sendGroupFile(QList<PhotoModel> list, bool bAll);
 
 private:
+    void OnUploadFinished();
+
     CloudSpaceMainWidget* m_widget = nullptr;
     CloudGetDiskUsageManager* m_usage = nullptr;
     CloudStorageWidgetController* m_storage = nullptr;

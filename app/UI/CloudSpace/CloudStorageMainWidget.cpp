@@ -48,6 +48,7 @@ constexpr int kTextDeleteOne = 1622;
 constexpr int kTextDeleteMany = 1623;
 constexpr int kTextDeleteTitle = 1241;
 constexpr int kTextUploadCaption = 1627;
+constexpr int kTextUploadFilter = 91652;
 
 // The bottom bar's masks (bits of CloudBottomBarWidget::Button).
 constexpr int kMaskNone = 128;
@@ -576,13 +577,15 @@ QString CloudStorageMainWidget::UploadNameFilter() {
     QStringList patterns;
     for (const char* pattern : kUploadPatterns)
         patterns << AnyCase(QLatin1String(pattern));
-    return QStringLiteral("File(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return Text(kTextUploadFilter) + QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 void CloudStorageMainWidget::OnUpload() {
     if (!m_uploadDialog) {
         m_uploadDialog = new QFileDialog(this, Text(kTextUploadCaption), QDir::homePath(), QString());
         m_uploadDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        // The dialog names the filter; its fifty patterns, spelt in both cases, are no reading.
+        m_uploadDialog->setOption(QFileDialog::HideNameFilterDetails, true);
         m_uploadDialog->setNameFilter(UploadNameFilter());
         m_uploadDialog->setFileMode(QFileDialog::ExistingFiles);
         m_uploadDialog->setViewMode(QFileDialog::Detail);

@@ -1,6 +1,7 @@
 #include "CloudStorageWidgetController.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -25,6 +26,8 @@ constexpr int kTextDeleted = 1617;
 constexpr int kTextRenamed = 1618;
 constexpr int kTextMoved = 1619;
 constexpr int kTextRequestFailed = 1649;
+constexpr int kTextSaveCaption = 91650;
+constexpr int kTextSaveFilter = 91651;
 constexpr unsigned kToastSeconds = 3;
 
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
@@ -118,6 +121,15 @@ CloudFileItem CloudStorageWidgetController::FindFileById(const QString& id) cons
         if (item.GetID() == id)
             return item;
     return CloudFileItem();
+}
+
+QString CloudStorageWidgetController::SaveFolder() {
+    // The downloads folder while it exists; a dialog given a missing folder opens in the
+    // program's working folder instead, so the home folder is the better start.
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir())
+        return downloads;
+    return QDir::homePath();
 }
 
 QString CloudStorageWidgetController::SafeFileName(const QString& name) {
@@ -394,12 +406,11 @@ void CloudStorageWidgetController::OpenFile(const CloudFileItem& item) {
         m_viewer->Show();
         return;
     }
-    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QLatin1Char('/') +
-                             SafeFileName(item.GetName());
+    const QString proposed = SaveFolder() + QLatin1Char('/') + SafeFileName(item.GetName());
     const QString target = m_saveChooser
                                ? m_saveChooser(m_widget, proposed)
-                               : QFileDialog::getSaveFileName(m_widget, QStringLiteral("Save File"), proposed,
-                                                              QStringLiteral("Files (*.*)"));
+                               : QFileDialog::getSaveFileName(m_widget, Text(kTextSaveCaption), proposed,
+                                                              Text(kTextSaveFilter) + QStringLiteral(" (*.*)"));
     if (target.isEmpty())
         return;
     HttpDownloadPair pair;

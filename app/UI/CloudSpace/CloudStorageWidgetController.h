@@ -57,6 +57,8 @@ public:
     PhotoDetailsWidgetController* Viewer() const;
     // The name proposed for saving: the item's name as a plain file name.
     static QString SafeFileName(const QString& name);
+    // The folder the save dialog starts in: the downloads folder, else the home folder.
+    static QString SaveFolder();
 
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;

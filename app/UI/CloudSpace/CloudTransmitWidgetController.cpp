@@ -218,11 +218,13 @@ void CloudTransmitWidgetController::UpdateDownloadItem(const CloudDownloadModel&
 }
 
 void CloudTransmitWidgetController::UpdateUploadItem(const CloudUploadModel& upload) {
-    const bool listChanged = upload.GetStatus() == kStatusFinished ? MoveToFinished(m_uploading, m_uploaded, upload)
-                                                                    : ReplaceOrAppend(m_uploading, upload);
+    const bool finished = upload.GetStatus() == kStatusFinished;
+    const bool listChanged = finished ? MoveToFinished(m_uploading, m_uploaded, upload) : ReplaceOrAppend(m_uploading, upload);
     if (listChanged)
         emit transmitListChanged(TransmitCount());
     UpdateTransmitModel();
+    if (finished && listChanged)
+        emit uploadFinished();
 }
 
 void CloudTransmitWidgetController::UpdateHasTransmitting() {

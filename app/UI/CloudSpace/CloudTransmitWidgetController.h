@@ -65,6 +65,8 @@ public:
 
 signals:
     void transmitListChanged(int count);
+    // A running upload reached the cloud: the file is there to be listed now.
+    void uploadFinished();
 
 private:
     template <class T> T* Manager(T*& member);

@@ -22,6 +22,7 @@ namespace {
 constexpr int kAccountData = 0;
 constexpr int kPasswordData = 1;
 constexpr int kMaxInput = 255;
+constexpr int kTextTitle = 91653;
 constexpr int kAccountRole = Qt::UserRole;
 
 SQLManager* Store() {
@@ -114,7 +115,8 @@ KLLoginWidget::KLLoginWidget(QWidget* parent)
     m_body->setContentsMargins(38, 0, 58, 20);
     m_body->setFixedWidth(428);
     setWidget(m_body);
-    setTitle(kr::Text(902));
+    // The school platform's own login: the cloud's title (902) would send the user elsewhere.
+    setTitle(kr::Text(kTextTitle));
     disableAcceptButtons(true);
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
         QStringLiteral("online_classroom_login_widget.qss")));

@@ -131,7 +131,7 @@ KRForm* CameraSettingsWidget::SubForm(int key, int title, const QList<CameraItem
     QList<KRFormItemData> rows{add};
     if (!cameras.isEmpty()) {
         list = CreateList();
-        list->setFixedHeight(list->HeightForCount(cameras.size()));
+        list->FitHeightToWidth(cameras.size());
         list->SetCameras(cameras);
         KRFormItemData holder;
         holder.type = KRFormItemRowWidget;

@@ -14,7 +14,9 @@ KRForm::KRForm(KRFormCallback* callback) : KRWidget(nullptr), m_callback(callbac
     m_title->hide();
     m_layout->addWidget(m_title, 0, Qt::AlignHCenter);
     m_layout->addLayout(RowsLayout());
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    // Never shorter than its rows; narrower than their preferred width when the page is narrow,
+    // where long descriptions wrap instead of making the page scroll sideways.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
 QVBoxLayout* KRForm::RowsLayout() {

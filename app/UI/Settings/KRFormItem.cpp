@@ -10,12 +10,15 @@
 #include <QVBoxLayout>
 
 #include "KRPlainText.h"
+#include "LineFirstLabel.h"
 #include "OwnResource.h"
 #include "PushComboBox.h"
 
 namespace {
 constexpr int kComboTextWidth = 160;  // widest combo caption before it is elided
 constexpr int kRowMargin = 10;
+// Above and below the row's text: a description that wraps keeps off the card's edges.
+constexpr int kRowVerticalMargin = 4;
 constexpr int kBadgeSpacing = 5;
 constexpr int kTitleSpacing = 20;
 
@@ -38,7 +41,7 @@ KRFormItem::KRFormItem(const KRFormItemData& data, KRFormItemCallback* callback,
 
 QLabel* KRFormItem::Label(QLabel*& member, const QString& name) {
     if (!member) {
-        member = new QLabel(this);
+        member = new LineFirstLabel(this);
         member->setObjectName(name);
         member->setTextFormat(Qt::PlainText);  // rows show the box's names and values
     }
@@ -79,8 +82,10 @@ void KRFormItem::Build() {
         m_rowLayout->addLayout(m_titleLayout, 1);
         m_rowLayout->addSpacing(kTitleSpacing);
     } else {
-        m_rowLayout->addLayout(m_titleLayout, 0);
-        m_rowLayout->addStretch();
+        // The description beside the title takes the row's spare width and wraps when the row is
+        // narrow: a long description never makes the page wider than its window.
+        m_rowLayout->addLayout(m_titleLayout, 1);
+        m_rowLayout->addSpacing(kTitleSpacing);
     }
     m_rightLayout = new QHBoxLayout;
     m_rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -99,8 +104,12 @@ void KRFormItem::Build() {
         m_textLayout->addWidget(m_descriptionLabel);
         m_titleLayout->addLayout(m_textLayout, 1);
     } else {
+        m_descriptionLabel->setWordWrap(true);
+        m_titleLabel->setWordWrap(true);
         m_titleLayout->addWidget(m_titleLabel);
-        m_titleLayout->addWidget(m_descriptionLabel);
+        m_titleLayout->addWidget(m_descriptionLabel, 1);
+        // Without a description the title keeps to the left all the same.
+        m_titleLayout->addStretch(0);
     }
 
     if (!m_data.iconPath.isEmpty()) {
@@ -108,6 +117,8 @@ void KRFormItem::Build() {
     } else if (!m_data.icon.isNull()) {
         m_iconLabel->setPixmap(m_data.icon);
     }
+    // A row without a picture gives its room to the text.
+    m_iconLabel->setVisible(!m_data.iconPath.isEmpty() || !m_data.icon.isNull());
     m_titleLabel->setText(m_data.title);
     m_titleLabel->setVisible(!m_data.title.isEmpty());
     m_descriptionLabel->setText(m_data.description);
@@ -155,6 +166,9 @@ void KRFormItem::Build() {
             break;
         case KRFormItemText:
             m_rightLayout->addWidget(Label(m_textLabel, QStringLiteral("text")));
+            // A long value (an address range) breaks at its blanks rather than widen the page.
+            m_textLabel->setWordWrap(true);
+            m_textLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             SetText(m_data.text);
             break;
         case KRFormItemEdit:
@@ -196,7 +210,8 @@ void KRFormItem::Build() {
         m_badgeLabel->setVisible(m_data.badge != 2);
     }
 
-    setContentsMargins(kRowMargin, 0, m_data.type == KRFormItemTrigger ? 0 : kRowMargin, 0);
+    setContentsMargins(kRowMargin, kRowVerticalMargin, m_data.type == KRFormItemTrigger ? 0 : kRowMargin,
+                       kRowVerticalMargin);
     installEventFilter(this);
 }
 

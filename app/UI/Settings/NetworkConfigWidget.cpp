@@ -7,6 +7,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "LineFirstLabel.h"
 #include "NetworkKeys.h"
 
 NetworkConfigWidget::NetworkConfigWidget() : KRWidget(nullptr) {
@@ -28,16 +29,17 @@ NetworkConfigWidget::NetworkConfigWidget() : KRWidget(nullptr) {
 
 QLabel* NetworkConfigWidget::TitleLabel() {
     if (!m_title) {
-        m_title = new QLabel(this);
+        m_title = new LineFirstLabel(this);
         m_title->setObjectName(QStringLiteral("bold-title"));
         m_title->setTextFormat(Qt::PlainText);
+        m_title->setWordWrap(true);
     }
     return m_title;
 }
 
 QLabel* NetworkConfigWidget::DescriptionLabel() {
     if (!m_description) {
-        m_description = new QLabel(this);
+        m_description = new LineFirstLabel(this);
         m_description->setObjectName(QStringLiteral("description"));
         m_description->setTextFormat(Qt::PlainText);
         m_description->setWordWrap(true);

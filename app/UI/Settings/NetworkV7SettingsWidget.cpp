@@ -114,7 +114,8 @@ void NetworkV7SettingsWidget::BuildForm() {
     const bool showAccessPoint = mode != kTerminalMode && m_hasAccessPoint;
 
     m_workingModeBlock = new NetworkConfigWidget;
-    m_workingModeBlock->setFixedHeight(kWorkingModeBlockHeight);
+    // At least its usual height; more when a narrow window wraps its text.
+    m_workingModeBlock->setMinimumHeight(kWorkingModeBlockHeight);
     m_workingModeBlock->ManageButton()->hide();
     int nameId = 201;
     int descriptionId = 205;
@@ -144,7 +145,7 @@ void NetworkV7SettingsWidget::BuildForm() {
     m_wiredForm = InfoForm(wiredRows);
 
     m_accessPointBlock = new NetworkConfigWidget;
-    m_accessPointBlock->setFixedHeight(kAccessPointBlockHeight);
+    m_accessPointBlock->setMinimumHeight(kAccessPointBlockHeight);
     m_accessPointBlock->TitleLabel()->setText(Text(215));
     m_accessPointBlock->DescriptionLabel()->setText(WithValue(Text(206), GetData(kAPConfig).value<APConfig>().GetAPSsid()));
     connect(m_accessPointBlock, &NetworkConfigWidget::config, this, [this] { ConfirmAndChange(kAPConfig); },

@@ -1,9 +1,11 @@
 #include "OLCRSettingsWidget.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
+#include "LineFirstLabel.h"
 #include "SettingCameraListWidget.h"
 
 using kr::Text;
@@ -36,10 +38,13 @@ void OLCRSettingsWidget::UpdateItem(int key, QVariant value) {
         delete m_serverForm.data();
         BuildCameraForm();
         if (m_camerasOnly) {
-            m_tip = new QLabel(Text(kTextTip), this);
+            m_tip = new LineFirstLabel(this);
+            m_tip->setText(Text(kTextTip));
             m_tip->setObjectName(QStringLiteral("tip-label"));
             m_tip->setAlignment(Qt::AlignCenter);
-            m_tip->setFixedHeight(kTipHeight);
+            // One line where the page is wide enough, two where it is not.
+            m_tip->setWordWrap(true);
+            m_tip->setMinimumHeight(kTipHeight);
             ContentLayout()->addWidget(m_tip);
         } else {
             BuildAudioForm();
@@ -55,8 +60,8 @@ void OLCRSettingsWidget::BuildCameraForm() {
     connect(m_cameraList, &SettingCameraListWidget::cameraClicked, this, &OLCRSettingsWidget::cameraClicked);
     connect(m_cameraList, &SettingCameraListWidget::addTeacherCamera, this, &OLCRSettingsWidget::addTeacherCamera);
     connect(m_cameraList, &SettingCameraListWidget::addStudentCamera, this, &OLCRSettingsWidget::addStudentCamera);
-    const int height = m_cameraList->HeightForCount(kTiles);
-    m_cameraList->setFixedHeight(height);
+    m_cameraList->FitHeightToWidth(kTiles);
+    m_cameraList->installEventFilter(this);
     KRFormItemData row;
     row.type = KRFormItemRowWidget;
     row.widget = m_cameraList;
@@ -66,8 +71,14 @@ void OLCRSettingsWidget::BuildCameraForm() {
     m_cameraForm->SetItems({row});
     m_cameraList->SetCameraPair(GetData(kTeacherCameraKey).value<CameraItem>(),
                                 GetData(kStudentCameraKey).value<CameraItem>());
-    m_cameraForm->setFixedHeight(height + kCameraFormExtraHeight);
+    m_cameraForm->setFixedHeight(m_cameraList->height() + kCameraFormExtraHeight);
     AddForm(m_cameraForm);
+}
+
+bool OLCRSettingsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_cameraList && event->type() == QEvent::Resize && m_cameraForm)
+        m_cameraForm->setFixedHeight(m_cameraList->height() + kCameraFormExtraHeight);
+    return BaseSettingsWidget::eventFilter(watched, event);
 }
 
 void OLCRSettingsWidget::BuildAudioForm() {

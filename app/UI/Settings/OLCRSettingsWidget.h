@@ -46,6 +46,11 @@ signals:
     void addStudentCamera();
     void showServerTest();
 
+protected:
+    // The camera form follows its tiles' height, which grows when the page is too narrow for
+    // both tiles side by side.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildCameraForm();
     void BuildAudioForm();

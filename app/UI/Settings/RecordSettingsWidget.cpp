@@ -1,7 +1,5 @@
 #include "RecordSettingsWidget.h"
 
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "DataCenter.h"
 #include "KRLocalization.h"
@@ -19,7 +17,6 @@ constexpr int kTextLayoutForm = 1309;
 constexpr int kTextRecordingNow = 1692;
 constexpr int kTextServerMode = 1693;
 // Room below the camera list for the preview and the layout buttons.
-constexpr int kChooserExtraHeight = 100;
 constexpr int kComposedRecordMode = 0;
 const QString k1080P = QStringLiteral("1080P");
 const QString k720P = QStringLiteral("720P");
@@ -29,11 +26,6 @@ bool IsRecording() { return OVManager::ShareInstance()->GetDataCenter()->IsRecor
 
 RecordSettingsWidget::RecordSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
     qRegisterMetaType<RecordAndLiveFormatData>("RecordAndLiveFormatData");
-    // The layout chooser comes with the box's answer; the page claims its width from the start, so
-    // that the settings window is sized for it when it opens and does not widen later.
-    const SettingRecordLiveWidget probe;
-    const QMargins margins = ContentLayout()->contentsMargins();
-    ScrollArea()->widget()->setMinimumWidth(probe.minimumSizeHint().width() + margins.left() + margins.right());
 }
 
 RecordAndLiveFormatData RecordSettingsWidget::Format() { return GetData(kFormatKey).value<RecordAndLiveFormatData>(); }
@@ -91,7 +83,7 @@ void RecordSettingsWidget::BuildLayoutForm() {
     QList<KRFormItemData> rows{mode};
     if (format.GetRecordMode() == kComposedRecordMode) {
         SettingRecordLiveWidget* chooser = RecordLive();
-        chooser->setFixedHeight(chooser->CameraList()->HeightForCount(m_storedCameras.size()) + kChooserExtraHeight);
+        chooser->FitHeightFor(m_storedCameras.size());
         KRFormItemData row;
         row.type = KRFormItemRowWidget;
         row.widget = chooser;

@@ -1,6 +1,7 @@
 #include "SettingRecordLiveWidget.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "KRQssReader.h"
@@ -32,6 +33,41 @@ SettingRecordLiveWidget::SettingRecordLiveWidget(QWidget* parent) : KRWidget(par
     m_layout->addLayout(m_topLayout);
     m_layout->addSpacing(kSpacing);
     m_layout->addWidget(CameraList());
+    // As narrow as the preview or the buttons, whichever is wider: the two stack when the row is
+    // narrow, so the chooser never makes its page scroll sideways.
+    setMinimumWidth(2 * kSpacing + qMax(int(kPreviewWidth), LayoutButtons()->sizeHint().width()));
+}
+
+bool SettingRecordLiveWidget::SideBySide(int width) {
+    return width >= 3 * kSpacing + kPreviewWidth + LayoutButtons()->sizeHint().width();
+}
+
+int SettingRecordLiveWidget::HeightFor(int cameras, int width) {
+    const int top = SideBySide(width) ? qMax(int(kPreviewHeight), kButtonsHeight)
+                                      : kPreviewHeight + kSpacing + kButtonsHeight;
+    return kSpacing + top + kSpacing + CameraList()->HeightForCount(cameras, width);
+}
+
+void SettingRecordLiveWidget::FitHeightFor(int cameras) {
+    m_fitCount = cameras;
+    Arrange();
+}
+
+void SettingRecordLiveWidget::Arrange() {
+    const bool side = SideBySide(width());
+    const QBoxLayout::Direction direction = side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_topLayout->direction() != direction) {
+        m_topLayout->setDirection(direction);
+        // Stacked, the preview and the buttons keep to the left edge.
+        m_topLayout->setAlignment(Preview(), side ? Qt::Alignment() : Qt::AlignLeft);
+        m_topLayout->setAlignment(LayoutButtons(), side ? Qt::Alignment() : Qt::AlignLeft);
+    }
+    if (m_fitCount >= 0) setFixedHeight(HeightFor(m_fitCount, width()));
+}
+
+void SettingRecordLiveWidget::resizeEvent(QResizeEvent* event) {
+    KRWidget::resizeEvent(event);
+    Arrange();
 }
 
 RecordLiveLayoutPreviewWidget* SettingRecordLiveWidget::Preview() {

@@ -26,6 +26,11 @@ public:
 
     void SetFormat(RecordAndLiveFormatData data);
     void SetStoredCameras(const QList<CameraItem>& cameras) { m_storedCameras = cameras; }
+    // The chooser is as high as it needs at its width for this many camera cells: the layout
+    // buttons go under the preview and the cells into more rows when it is narrow.
+    void FitHeightFor(int cameras);
+    // The height of the whole chooser for that many cameras at that width.
+    int HeightFor(int cameras, int width);
 
     SettingCameraListWidget* CameraList();
     RecordLiveLayoutPreviewWidget* Preview();
@@ -35,7 +40,14 @@ public:
 signals:
     void changeRecordFormat(RecordAndLiveFormatData formatData);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Whether the preview and the layout buttons stand side by side at that width.
+    bool SideBySide(int width);
+    void Arrange();
+
     void OnModeClicked(int mode, int subMode);
     void OnCameraClicked(CameraItem camera, bool selected);
     void OnCameraFullClicked(CameraItem camera, bool selected);
@@ -46,6 +58,7 @@ private:
     QList<CameraItem> m_storedCameras;
     int m_mode = 0;
     int m_subMode = 0;
+    int m_fitCount = -1;  // the cameras the height is fitted to; -1 before FitHeightFor
     QVBoxLayout* m_layout = nullptr;
     QHBoxLayout* m_topLayout = nullptr;
     RecordLiveLayoutPreviewWidget* m_preview = nullptr;

@@ -149,31 +149,6 @@ void SettingsMenu::ShowPage(QWidget* page) {
     page->show();
 }
 
-int SettingsMenu::PageWidth(QWidget* page) {
-    if (!page) return 0;
-    page->ensurePolished();
-    auto* area = page->findChild<QScrollArea*>();
-    QWidget* content = area ? area->widget() : nullptr;
-    if (!content) return page->minimumSizeHint().width();
-    const int least = qMax(content->minimumSizeHint().width(), content->minimumWidth());
-    // Room for the vertical scroll bar too: a long page shows one.
-    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-    return least + 2 * area->frameWidth() + bar;
-}
-
-int SettingsMenu::MenuWidth() {
-    if (layout()) layout()->activate();
-    return width() - m_pages->width();
-}
-
-int SettingsMenu::WholePagesWidth() {
-    int widest = 0;
-    if (m_callback) {
-        for (QPushButton* button : Buttons()) widest = qMax(widest, PageWidth(m_callback->PageWidget(m_buttons->id(button))));
-    }
-    return MenuWidth() + widest;
-}
-
 QSize SettingsMenu::sizeHint() const { return SettingsWindowSize(); }
 
 void SettingsMenu::resizeEvent(QResizeEvent* event) {

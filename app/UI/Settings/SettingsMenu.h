@@ -32,20 +32,11 @@ public:
     QWidget* ShownPage() const { return m_shownPage; }
     KRContainer* Pages() const { return m_pages; }
 
-    // The window width that shows every page whole beside the menu, by the pages' contents as
-    // they stand. Valid once the window is laid out.
-    int WholePagesWidth();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The width a page needs to show its content without scrolling sideways.
-    static int PageWidth(QWidget* page);
-    // The window's width beside its page area.
-    int MenuWidth();
-
     void OnButtonToggled(int id, bool checked);
     void ShowPage(QWidget* page);
     void TakeShownPage();

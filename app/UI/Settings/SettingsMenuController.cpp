@@ -212,18 +212,11 @@ void SettingsMenuController::LoadAdminPasswordConfig(QString pageTitle) {
 }
 
 void SettingsMenuController::ShowWindow() {
-    QSize size = SettingsWindowSize();
+    const QSize size = SettingsWindowSize();
     Show();
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     m_window->setGeometry((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2, size.width(),
                           size.height());
-    // The stored size, unless the widest page needs more: no page opens scrolled sideways.
-    const int whole = qMin(m_window->WholePagesWidth(), QGuiApplication::primaryScreen()->availableGeometry().width());
-    if (whole > size.width()) {
-        size.setWidth(whole);
-        m_window->setGeometry((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2,
-                              size.width(), size.height());
-    }
     SelectPage(m_pageTitle);
     emit succeed();
 }

@@ -22,13 +22,22 @@ void ModalBaseWidget::show()
 {
     if (!m_placed) {
         m_placed = true;
+        // Over the window it belongs to: its parent's, else the one the user works in (taken when
+        // it first showed, also when a controller showed it before).
+        QWidget* below = isVisible() ? m_below.data() : KRWidgetController::WindowBelow(this);
         resize(size().expandedTo(sizeHint()));
-        // Over the window it belongs to: its parent's, else the one the user works in.
-        KRWidgetController::CentreWindow(this);
+        KRWidgetController::CentreWindowOver(this, below);
     }
     QWidget::show();
     raise();
     activateWindow();
+}
+
+void ModalBaseWidget::showEvent(QShowEvent* event)
+{
+    if (!m_below)
+        m_below = KRWidgetController::WindowBelow(this);
+    BaseWidget::showEvent(event);
 }
 
 void ModalBaseWidget::ShowLoading()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "BaseWidget.h"
 
 // A window with a title bar that is modal to the whole application unless the subclass chooses
@@ -19,6 +21,12 @@ public:
     // A toast over the window.
     void ShowToast(const QString& text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     bool m_placed = false;
+    // The window this one opened over, kept from its first showing: once it shows, this window
+    // is the active one itself.
+    QPointer<QWidget> m_below;
 };

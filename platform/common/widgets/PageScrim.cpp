@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "KRTheme.h"
+#include "KRWidgetController.h"
 
 namespace {
 // The cover itself: paints the scrim colour; the popup's modality keeps the pointer off the page.
@@ -50,8 +51,10 @@ bool PageScrim::eventFilter(QObject* watched, QEvent* event) {
 void PageScrim::Show() {
     // A window that leaves its page usable (not modal) leaves it unshaded too.
     const bool modal = m_popup->isWindow() && m_popup->windowModality() != Qt::NonModal;
-    QWidget* parent = modal ? m_popup->parentWidget() : nullptr;
-    QWidget* page = parent ? parent->window() : nullptr;
+    // A popup without a parent shades the window it opens over, which it blocks all the same.
+    QWidget* page = nullptr;
+    if (modal)
+        page = m_popup->parentWidget() ? m_popup->parentWidget()->window() : KRWidgetController::WindowBelow(m_popup);
     if (page != m_page) {
         Hide();
         delete m_cover.data();

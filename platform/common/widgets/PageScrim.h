@@ -6,9 +6,9 @@
 #include "common_export.h"
 
 // Shades the window under a modal popup while the popup shows: a cover over the whole of the
-// popup's parent window, in the theme's dark at about 40 %, so that the popup is what the eye
-// reads. The popup owns it; a popup without a parent window, or one that is not modal, shades
-// nothing.
+// popup's parent window (without a parent: the window it opens over), in the theme's dark at
+// about 40 %, so that the popup is what the eye reads. The popup owns it; a popup that is not
+// modal shades nothing.
 class COMMON_EXPORT PageScrim : public QObject {
     Q_OBJECT
 public:
