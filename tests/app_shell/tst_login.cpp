@@ -45,6 +45,15 @@ Device MakeDevice(const QString& name, qlonglong connectTime) {
     return d;
 }
 
+// The second step of a paired login: the station's proof, with what waited for the box's.
+QList<QJsonObject> LoginProofs(const BoxSimulator* box) {
+    QList<QJsonObject> out;
+    for (const QJsonObject& entry : box->RequestLog()) {
+        if (entry.value("api").toString() == QLatin1String("LoginProof")) out << entry;
+    }
+    return out;
+}
+
 QStringList Names(const QList<Device>& list) {
     QStringList names;
     for (const Device& d : list) names << d.GetFriendName();
@@ -838,7 +847,10 @@ void TestLogin::reloginStaysWithTheBoxLoggedInTo() {
     }
     QVERIFY(other.RequestLog().isEmpty());
     QCOMPARE(shell::Logins(&chosen).size(), 1);
-    QCOMPARE(shell::Logins(&chosen).first().value("data").toObject().value("SessionId").toString(), QString("***"));
+    // The session id goes only with our proof, once the box has proved itself.
+    QCOMPARE(shell::Logins(&chosen).first().value("data").toObject().value("SessionId").toString(), QString());
+    QCOMPARE(LoginProofs(&chosen).size(), 1);
+    QCOMPARE(LoginProofs(&chosen).first().value("data").toObject().value("SessionId").toString(), QString("***"));
     QCOMPARE(m_manager->GetDataCenter()->GetDevice().GetIpv4(), ao.address);
 
     SQLManager* sql = m_manager->GetSQLManager();
@@ -913,8 +925,10 @@ void TestLogin::boxAtNewAddressAsksThePinOnce() {
     after.ClearRequestLog();
     static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(Found(oo.hwid, no.address));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
-    QCOMPARE(shell::Logins(&after).size(), 1);  // the saved session id was enough
-    QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString("***"));
+    QCOMPARE(shell::Logins(&after).size(), 1);  // the proof (and the saved session id) was enough
+    QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString());
+    QCOMPARE(LoginProofs(&after).size(), 1);
+    QCOMPARE(LoginProofs(&after).first().value("data").toObject().value("SessionId").toString(), QString("***"));
     m_manager->ResetToLogin();
     after.Stop();
 }
