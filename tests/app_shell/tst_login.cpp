@@ -781,6 +781,9 @@ void TestLogin::noSecretInLogSettingsOrDatabase() {
     const QString session = captured.GetSessionId();
     QVERIFY(!session.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 10000);
+    // The session secret of the PIN login, kept sealed like the rest.
+    const QString secret = m_manager->GetSQLManager()->GetDeviceToken(o.hwid).GetSecret();
+    QCOMPARE(secret.size(), 64);
     m_manager->GetSettings()->Save(QString());
     qInstallMessageHandler(shell::CaptureHandler);
     SetLogDirectory(QString());
@@ -798,6 +801,8 @@ void TestLogin::noSecretInLogSettingsOrDatabase() {
         sawLog = sawLog || path.contains("OrvantaLog");
         QVERIFY2(!bytes.contains(pin.toUtf8()), qPrintable(path));
         QVERIFY2(!bytes.contains(session.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(QByteArray::fromHex(secret.toLatin1())), qPrintable(path));
     }
     QVERIFY(sawLog);
     m_manager->ResetToLogin();

@@ -1294,6 +1294,7 @@ void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
         Manager()->LoginController()->OnDeviceSelected(device, false);
         QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("the box did not prove itself"), kWaitMs);
         QVERIFY(!Data()->GetLoginInfo().IsLoggedIn());
+        QVERIFY(Requests(target, "LoginProof").isEmpty());  // nothing of ours after its false proof
     } else {
         QVERIFY(DeviceLogin(device, target));
         // No keypad: the real box's PIN was not asked again; the proof let it in.
