@@ -56,6 +56,7 @@
 #include <memory>
 
 #include "ApiTables.h"
+#include "BoxProof.h"
 #include "ControlFraming.h"
 
 namespace {
@@ -353,6 +354,10 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
         HandleLogin(socket, seq, frame.value(QStringLiteral("data")).toObject());
         return;
     }
+    if (type == QLatin1String("request") && api == QLatin1String("LoginProof")) {
+        HandleLoginProof(socket, seq, frame.value(QStringLiteral("data")).toObject());
+        return;
+    }
     if (!client.loggedIn) {
         Log(api, frame.value(QStringLiteral("data")).toObject());
         Answer(socket, seq, kResultNotLoggedIn, QStringLiteral("log in first"), {});
@@ -408,6 +413,22 @@ void BoxSimulator::HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObjec
     Log(QStringLiteral("Login"), data);
     const QString session = data.value(QStringLiteral("SessionId")).toString();
     const QString password = data.value(QStringLiteral("Password")).toString();
+    const QString station = data.value(QStringLiteral("Station")).toString();
+    const QByteArray challenge = BoxProof::FromHex(data.value(QStringLiteral("Challenge")), BoxProof::kChallengeBytes);
+    Client& client = m_clients[socket];
+    client.provingStation.clear();
+    client.boxChallenge.clear();
+    if (m_loginCodes.isEmpty() && !challenge.isEmpty() && m_pairings.Knows(station)) {
+        // A paired station: the box proves itself first and waits for the station's proof.
+        client.provingStation = station;
+        client.boxChallenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
+        const QString hwid = DeviceJson().value(QStringLiteral("HWId")).toString();
+        Answer(socket, seq, 0, QString(),
+               {{QStringLiteral("ErrorCode"), BoxProof::kProofFollows},
+                {QStringLiteral("BoxProof"), QString::fromLatin1(m_pairings.Prove(station, challenge, hwid).toHex())},
+                {QStringLiteral("BoxChallenge"), QString::fromLatin1(client.boxChallenge.toHex())}});
+        return;
+    }
     int code = 0;
     if (!m_loginCodes.isEmpty()) {
         code = m_loginCodes.takeFirst();
@@ -422,17 +443,61 @@ void BoxSimulator::HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObjec
                        {QStringLiteral("PinLength"), m_options.pinLength},
                        {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}};
     if (code == 0) {
-        const QString id = (!session.isEmpty() && m_sessions.contains(session)) ? session : NewSessionId();
-        m_sessions.insert(id);
-        m_clients[socket].loggedIn = true;
-        m_clients[socket].session = id;
-        answer.insert(QStringLiteral("SessionId"), id);
-        answer.insert(QStringLiteral("StreamPort"), m_options.streamPort);
-        answer.insert(QStringLiteral("StreamWidth"), m_options.streamWidth);
-        answer.insert(QStringLiteral("StreamHeight"), m_options.streamHeight);
-        QJsonObject device = DeviceJson();
-        for (auto f = m_loginAnswerDevice.begin(); f != m_loginAnswerDevice.end(); ++f) device.insert(f.key(), f.value());
-        answer.insert(QStringLiteral("Device"), device);
+        AcceptLogin(socket, seq, session, QString());
+        return;
+    }
+    Answer(socket, seq, 0, QString(), answer);
+}
+
+void BoxSimulator::HandleLoginProof(QTcpSocket* socket, quint32 seq, const QJsonObject& data) {
+    Log(QStringLiteral("LoginProof"), data);
+    Client& client = m_clients[socket];
+    const QString station = client.provingStation;
+    const QByteArray challenge = client.boxChallenge;
+    client.provingStation.clear();
+    client.boxChallenge.clear();
+    const QString hwid = DeviceJson().value(QStringLiteral("HWId")).toString();
+    const QByteArray given = BoxProof::FromHex(data.value(QStringLiteral("StationProof")), BoxProof::kMacBytes);
+    if (client.loggedIn || station.isEmpty() || data.value(QStringLiteral("Station")).toString() != station ||
+        !m_pairings.Check(station, challenge, hwid, given)) {
+        // No proof of a paired station: the PIN decides, as for a station never seen.
+        if (!client.loggedIn && m_options.pin.isEmpty()) {
+            AcceptLogin(socket, seq, QString(), QString());
+            return;
+        }
+        Answer(socket, seq, 0, QString(),
+               {{QStringLiteral("ErrorCode"), 2},
+                {QStringLiteral("PinLength"), m_options.pinLength},
+                {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}});
+        return;
+    }
+    AcceptLogin(socket, seq, data.value(QStringLiteral("SessionId")).toString(), station);
+}
+
+void BoxSimulator::AcceptLogin(QTcpSocket* socket, quint32 seq, const QString& session, const QString& provenStation) {
+    const QString id = (!session.isEmpty() && m_sessions.contains(session)) ? session : NewSessionId();
+    m_sessions.insert(id);
+    Client& client = m_clients[socket];
+    client.loggedIn = true;
+    client.session = id;
+    QJsonObject answer{{QStringLiteral("ErrorCode"), 0},
+                       {QStringLiteral("PinLength"), m_options.pinLength},
+                       {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}};
+    answer.insert(QStringLiteral("SessionId"), id);
+    answer.insert(QStringLiteral("StreamPort"), m_options.streamPort);
+    answer.insert(QStringLiteral("StreamWidth"), m_options.streamWidth);
+    answer.insert(QStringLiteral("StreamHeight"), m_options.streamHeight);
+    QJsonObject device = DeviceJson();
+    for (auto f = m_loginAnswerDevice.begin(); f != m_loginAnswerDevice.end(); ++f) device.insert(f.key(), f.value());
+    answer.insert(QStringLiteral("Device"), device);
+    if (provenStation.isEmpty()) {
+        // Let in by its PIN (or by a box that asks none): the station gets its session secret, once.
+        const BoxPairings::Pairing pairing = m_pairings.Issue();
+        client.station = pairing.station;
+        answer.insert(QStringLiteral("Station"), pairing.station);
+        answer.insert(QStringLiteral("SessionSecret"), QString::fromLatin1(pairing.secret.toHex()));
+    } else {
+        client.station = provenStation;
     }
     Answer(socket, seq, 0, QString(), answer);
 }
@@ -449,6 +514,7 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
     const Api& spec = it.value();
     if (api == QLatin1String("Logout")) {
         // The session ends with the logout: it no longer logs in without the PIN nor opens the stream.
+        // The station's pairing stays: it proves the station, it is no session.
         m_sessions.remove(m_clients[socket].session);
     }
     if (spec.kind == QLatin1String("raw")) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BoxFileService.h"
+#include "BoxPairings.h"
 
 class BoxWebServer;
 class QTcpServer;
@@ -82,8 +83,14 @@ public:
     // Login behaviour: answer the next logins with these codes, one each (0, 1, 2, 3, 4, 11, 12, 13...).
     void QueueLoginCodes(const QList<int>& codes) { m_loginCodes += codes; }
     void SetPin(const QString& pin) { m_options.pin = pin; }
-    // Forget every session (a saved session id is no longer accepted).
-    void DropSessions() { m_sessions.clear(); }
+    // Forget every session and pairing (neither a saved session id nor a proof is accepted).
+    void DropSessions() {
+        m_sessions.clear();
+        m_pairings.Clear();
+    }
+    // The stations paired with this box by a PIN login (a box that never saw the program has none:
+    // with AnnounceAs and the same teacher id it is an impostor of a box that has).
+    BoxPairings& Pairings() { return m_pairings; }
     QStringList Sessions() const { return m_sessions.values(); }
 
     // State store and pushes.
@@ -203,6 +210,9 @@ private:
         QByteArray buffer;
         bool loggedIn = false;
         QString session;
+        QString station;             // the pairing this connection logged in with
+        QString provingStation;      // a paired login waiting for the station's proof
+        QByteArray boxChallenge;
         QSet<QString> subscriptions;
     };
     struct Refusal {
@@ -225,6 +235,9 @@ private:
     void HandleFrame(QTcpSocket* socket, const QJsonObject& frame);
     bool Refused(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data);
     void HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObject& data);
+    void HandleLoginProof(QTcpSocket* socket, quint32 seq, const QJsonObject& data);
+    // The answer of an accepted login; a new pairing is given unless the station proved itself.
+    void AcceptLogin(QTcpSocket* socket, quint32 seq, const QString& session, const QString& provenStation);
     void HandleRequest(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data, int requestType);
     void Answer(QTcpSocket* socket, quint32 seq, int result, const QString& message, const QJsonObject& data);
     void Write(QTcpSocket* socket, const QByteArray& bytes);
@@ -253,6 +266,7 @@ private:
     QHash<QString, Api> m_apis;
     QHash<QString, QJsonObject> m_state;
     QSet<QString> m_sessions;
+    BoxPairings m_pairings;
     QList<int> m_loginCodes;
     QHash<QString, Refusal> m_refusals;
     QHash<QString, Handler> m_handlers;

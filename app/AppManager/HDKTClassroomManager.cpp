@@ -7,6 +7,7 @@
 
 #include "AppManager.h"
 #include "ActivityDisableWidget.h"
+#include "ConnectManager.h"
 #include "CourseContainerWidgetController.h"
 #include "CourseDetailWidgetConroller.h"
 #include "CourseTabWidgetController.h"
@@ -234,6 +235,7 @@ void HDKTClassroomManager::CloseAllWindows() {
 
 void HDKTClassroomManager::ResetCloudLogin() {
     m_startNewLesson = false;
+    m_deviceLoginFlag = false;
     m_phase = 0;
     m_cachedString.clear();
     m_school = EduCloudSchool();
@@ -460,8 +462,7 @@ void HDKTClassroomManager::SyncClassModelToBox(bool relogin) {
         record.SetStartNewLesson(kStartNewLessonRelogin);
         record.SetUserName(m_reloginName);
         record.SetPassword(m_reloginPassword);
-    } else if (m_teacherAccountType == kCloudAccount && (m_startNewLesson || m_deviceLoginFlag) &&
-               !account.GetName().isEmpty()) {
+    } else if (m_teacherAccountType == kCloudAccount && MayHandOverAccount() && !account.GetName().isEmpty()) {
         record.SetUserName(account.GetName());
         record.SetPassword(account.GetPassword());
         record.SetEduId(account.GetAccountId());
@@ -552,6 +553,13 @@ void HDKTClassroomManager::OnSyncAnswer(ApiResponse* response) {
 }
 
 void HDKTClassroomManager::SetDeviceLoginFlag(bool flag) { m_deviceLoginFlag = flag; }
+
+bool HDKTClassroomManager::MayHandOverAccount() const {
+    // Starting a class is the teacher's own act on the box chosen; the device login hands the
+    // account over with no act at all, so only to a box that proved itself in this connection.
+    if (m_startNewLesson) return true;
+    return m_deviceLoginFlag && ConnectManager::ShareInstance()->IsProven();
+}
 
 void HDKTClassroomManager::GetAccountLessons(QString userId) {
     if (!m_lessonsManager) {

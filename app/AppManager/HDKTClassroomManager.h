@@ -51,6 +51,8 @@ public:
     void SyncClassModelToBox(bool relogin);
     void SetDeviceLoginFlag(bool flag);
     bool GetDeviceLoginFlag() const { return m_deviceLoginFlag; }
+    // Whether the synchronisation may carry the saved cloud account's name and password.
+    bool MayHandOverAccount() const;
     void GetAccountLessons(QString userId);
     void ShowLessonStatistics();
     void ShowPersonalCenter();

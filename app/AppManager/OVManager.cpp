@@ -702,6 +702,8 @@ void OVManager::OnResetToLogin() {
 }
 
 void OVManager::OnApplyRemoteSucceed() {
+    // A cast-only login chose no device login: nothing of an earlier box's choice carries over.
+    if (m_classroomManager) m_classroomManager->SetDeviceLoginFlag(false);
     Drop(m_castController);
     ShowHomeWidget();
     StartStatusSync();

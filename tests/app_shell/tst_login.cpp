@@ -45,6 +45,15 @@ Device MakeDevice(const QString& name, qlonglong connectTime) {
     return d;
 }
 
+// The second step of a paired login: the station's proof, with what waited for the box's.
+QList<QJsonObject> LoginProofs(const BoxSimulator* box) {
+    QList<QJsonObject> out;
+    for (const QJsonObject& entry : box->RequestLog()) {
+        if (entry.value("api").toString() == QLatin1String("LoginProof")) out << entry;
+    }
+    return out;
+}
+
 QStringList Names(const QList<Device>& list) {
     QStringList names;
     for (const Device& d : list) names << d.GetFriendName();
@@ -772,6 +781,9 @@ void TestLogin::noSecretInLogSettingsOrDatabase() {
     const QString session = captured.GetSessionId();
     QVERIFY(!session.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 10000);
+    // The session secret of the PIN login, kept sealed like the rest.
+    const QString secret = m_manager->GetSQLManager()->GetDeviceToken(o.hwid).GetSecret();
+    QCOMPARE(secret.size(), 64);
     m_manager->GetSettings()->Save(QString());
     qInstallMessageHandler(shell::CaptureHandler);
     SetLogDirectory(QString());
@@ -789,6 +801,8 @@ void TestLogin::noSecretInLogSettingsOrDatabase() {
         sawLog = sawLog || path.contains("OrvantaLog");
         QVERIFY2(!bytes.contains(pin.toUtf8()), qPrintable(path));
         QVERIFY2(!bytes.contains(session.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(path));
+        QVERIFY2(!bytes.contains(QByteArray::fromHex(secret.toLatin1())), qPrintable(path));
     }
     QVERIFY(sawLog);
     m_manager->ResetToLogin();
@@ -838,7 +852,10 @@ void TestLogin::reloginStaysWithTheBoxLoggedInTo() {
     }
     QVERIFY(other.RequestLog().isEmpty());
     QCOMPARE(shell::Logins(&chosen).size(), 1);
-    QCOMPARE(shell::Logins(&chosen).first().value("data").toObject().value("SessionId").toString(), QString("***"));
+    // The session id goes only with our proof, once the box has proved itself.
+    QCOMPARE(shell::Logins(&chosen).first().value("data").toObject().value("SessionId").toString(), QString());
+    QCOMPARE(LoginProofs(&chosen).size(), 1);
+    QCOMPARE(LoginProofs(&chosen).first().value("data").toObject().value("SessionId").toString(), QString("***"));
     QCOMPARE(m_manager->GetDataCenter()->GetDevice().GetIpv4(), ao.address);
 
     SQLManager* sql = m_manager->GetSQLManager();
@@ -913,8 +930,10 @@ void TestLogin::boxAtNewAddressAsksThePinOnce() {
     after.ClearRequestLog();
     static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(Found(oo.hwid, no.address));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
-    QCOMPARE(shell::Logins(&after).size(), 1);  // the saved session id was enough
-    QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString("***"));
+    QCOMPARE(shell::Logins(&after).size(), 1);  // the proof (and the saved session id) was enough
+    QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString());
+    QCOMPARE(LoginProofs(&after).size(), 1);
+    QCOMPARE(LoginProofs(&after).first().value("data").toObject().value("SessionId").toString(), QString("***"));
     m_manager->ResetToLogin();
     after.Stop();
 }

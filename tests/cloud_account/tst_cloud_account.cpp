@@ -2,6 +2,7 @@
 // simulated cloud, the school chooser, the forced password change, the hand-over of the account to
 // a simulated box, the account's open lessons and what is kept on disk.
 #include <QtTest>
+#include <QScopeGuard>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -40,6 +41,7 @@
 #include "OLCRSchoolChooseWidgetController.h"
 #include "OLCRSchoolItemModel.h"
 #include "OVManager.h"
+#include "PinCodeKeyboard.h"
 #include "SQLManager.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
@@ -67,6 +69,7 @@ const QString kBlocked = QStringLiteral("blocked");
 const QString kBlockedPassword = QStringLiteral("Blocked-pass-9");
 const QString kNewPassword = QStringLiteral("NewPass99");
 const QString kDeadCloud = QStringLiteral("http://127.0.0.1:1/api");
+const QString kBoxPin = QStringLiteral("2468");
 
 OVManager* Manager() { return OVManager::ShareInstance(); }
 DataCenter* Data() { return Manager()->GetDataCenter(); }
@@ -162,6 +165,9 @@ private slots:
     void statusChangesDuringCheckSyncOnce();
     void deviceLoginSendsPasswordForOwnLessonOnly_data();
     void deviceLoginSendsPasswordForOwnLessonOnly();
+    void savedPasswordOnlyAfterTheBoxsProof_data();
+    void savedPasswordOnlyAfterTheBoxsProof();
+    void deviceLoginChoiceEndsWithTheLogout();
     void pictureOnlyFromTheCloud_data();
     void pictureOnlyFromTheCloud();
     void secretsNeverInClear();
@@ -177,6 +183,11 @@ private:
     void LoginWith(const QString& name, const QString& password, bool remember, bool reachable);
     void Submit(const QString& name, const QString& password);
     void SetLessonTeacher(const QString& id, int accountType = 1);
+    // Logs in to device for control as the login window does after choosing it, and waits until
+    // the first classroom status push has reached the program (the moment the account goes).
+    bool DeviceLogin(const Device& device, BoxSimulator* box);
+    // The box of the fixture asks for a PIN from now on; one PIN login pairs it with this station.
+    void PairFixtureBoxByPin();
     int RunSecondProcess(const QString& mode);
 
     BoxSimulator* m_box = nullptr;
@@ -1178,6 +1189,180 @@ void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly() {
     for (const QJsonObject& sync : Requests(m_box, "HDKTSyncAccount"))
         QCOMPARE(sync.value("Data").toObject().value("UserName").toString(), passwordSent ? kAda : QString());
     QCOMPARE(m_classroom->LastSync().value("Password").toString(), passwordSent ? kAdaPassword : QString());
+}
+
+bool TestCloudAccount::DeviceLogin(const Device& device, BoxSimulator* box) {
+    if (!Manager()->LoginController()) return false;
+    box->ClearRequestLog();
+    Manager()->LoginController()->OnDeviceSelected(device, false);
+    if (!QTest::qWaitFor([] { return Data()->GetLoginInfo().IsLoggedIn(); }, kWaitMs)) return false;
+    if (!QTest::qWaitFor([box] { return box->SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0; },
+                         kWaitMs)) {
+        return false;
+    }
+    BoxClassroom::Of(box)->SetHDKTStatus(1);
+    return QTest::qWaitFor([box] { return !Requests(box, "HDKTSyncAccount").isEmpty(); }, kWaitMs);
+}
+
+void TestCloudAccount::PairFixtureBoxByPin() {
+    Manager()->ResetToLogin();
+    QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+    m_box->SetPin(kBoxPin);
+    m_box->DropSessions();
+    bool typed = false;
+    QTimer keypad;
+    keypad.setInterval(20);
+    connect(&keypad, &QTimer::timeout, this, [&typed] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* k = qobject_cast<PinCodeKeyboard*>(w);
+            if (!k || !k->isVisible() || typed) continue;
+            typed = true;
+            for (const QChar c : kBoxPin) k->PressKey(c.digitValue());
+        }
+    });
+    keypad.start();
+    Manager()->LoginController()->OnDeviceSelected(shell::FoundDevice(m_box), false);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
+    QVERIFY(typed);
+    QVERIFY(!Sql()->GetDeviceToken(m_box->GetOptions().hwid).GetSecret().isEmpty());
+    // The program starts again; the box keeps the pairing, the station its sealed secret.
+    Manager()->ResetToLogin();
+    QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+}
+
+// A box paired by a PIN login, and boxes that copy its public values (hardware id, a running cloud
+// lesson, the teacher's id): after a restart the real box proves itself and gets the saved account
+// with no click; an impostor gets none of it and leaves the saved session where it was.
+void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof_data() {
+    QTest::addColumn<int>("impostor");  // 0 none, 1 elsewhere, 2 at the box's address, 3 there with a false proof
+    QTest::addColumn<bool>("passwordSent");
+    QTest::newRow("the paired box itself") << 0 << true;
+    QTest::newRow("an impostor elsewhere") << 1 << false;
+    QTest::newRow("an impostor at the box's address") << 2 << false;
+    QTest::newRow("an impostor with a false proof") << 3 << false;
+}
+
+void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
+    QFETCH(int, impostor);
+    QFETCH(bool, passwordSent);
+    const BoxSimulator::Options real = m_box->GetOptions();
+    std::unique_ptr<BoxSimulator> fake;
+    // Back to the fixture's box as it was, whatever failed on the way.
+    auto restore = qScopeGuard([&] {
+        Classroom()->ResetCloudLogin();
+        Manager()->ResetToLogin();
+        QTest::qWaitFor([] { return Manager()->LoginController() != nullptr; }, kWaitMs);
+        if (Data()->GetHDKTStatus() != 0) Data()->UpdateHDKTStatus(0);
+        Classroom()->ClearLoginAccount();
+        fake.reset();
+        if (!m_box->IsRunning()) m_box->Start();
+        m_box->SetPin(QString());
+        m_classroom->SetHDKTStatus(0, false);
+        // The list names the real box's address again before the next login.
+        QTest::qWaitFor([&] { return shell::FoundDevice(m_box).GetIpv4() == real.address; }, kWaitMs);
+    });
+    PairFixtureBoxByPin();
+    if (QTest::currentTestFailed()) return;
+    const TokenMap saved = Sql()->GetDeviceToken(real.hwid);
+    Classroom()->ResetCloudLogin();
+    Data()->UpdateCloudLoginStatus(0);
+    Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, true, kAdaId));
+
+    BoxSimulator* target = m_box;
+    if (impostor != 0) {
+        BoxSimulator::Options o = shell::BoxOptions(impostor == 1 ? testnet::Address(64) : real.address, kDiscoveryPort);
+        o.classTeacherId = kAdaId;
+        o.status = 2;
+        if (impostor != 1) m_box->Stop();
+        fake.reset(new BoxSimulator(o));
+        fake->AnnounceAs(real.hwid);
+        fake->Pairings().SetFalseProofs(impostor == 3);
+        QVERIFY(fake->Start());
+        target = fake.get();
+    }
+    BoxClassroom::Of(target)->SetLessonHeader(QJsonObject{{"Type", 1}, {"ClassTeacherId", kAdaId}, {"TeacherAccountType", 1}});
+    Device device = shell::FoundDevice(m_box);
+    device.SetHWId(real.hwid);
+    device.SetIpv4(target->GetOptions().address);
+    device.SetControlPort(target->GetOptions().controlPort);
+    device.SetStatus(2);
+    device.SetTeacherKind(2);
+    device.SetClassTeacherId(kAdaId);
+
+    if (impostor == 3) {
+        shell::ClearLog();
+        Manager()->LoginController()->OnDeviceSelected(device, false);
+        QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("the box did not prove itself"), kWaitMs);
+        QVERIFY(!Data()->GetLoginInfo().IsLoggedIn());
+        QVERIFY(Requests(target, "LoginProof").isEmpty());  // nothing of ours after its false proof
+    } else {
+        QVERIFY(DeviceLogin(device, target));
+        // No keypad: the real box's PIN was not asked again; the proof let it in.
+        QCOMPARE(Requests(target, "LoginProof").size(), impostor == 0 ? 1 : 0);
+    }
+    for (const QJsonObject& sync : Requests(target, "HDKTSyncAccount"))
+        QCOMPARE(sync.value("Data").toObject().value("UserName").toString(), passwordSent ? kAda : QString());
+    QCOMPARE(BoxClassroom::Of(target)->LastSync().value("Password").toString(), passwordSent ? kAdaPassword : QString());
+    // The saved session and pairing stay with the real box.
+    const TokenMap after = Sql()->GetDeviceToken(real.hwid);
+    QCOMPARE(after.GetAddress(), real.address);
+    QCOMPARE(after.GetSecret(), saved.GetSecret());
+    QCOMPARE(after.GetStation(), saved.GetStation());
+    if (impostor != 0) QCOMPARE(after.GetToken(), saved.GetToken());
+}
+
+// Device login to one box, logout, a cast-only login to a second (paired) box and "cast to control":
+// the second box gets no account, the device-login choice was the first box's.
+void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
+    BoxSimulator::Options bo = shell::BoxOptions(testnet::Address(65), kDiscoveryPort);
+    bo.name = QStringLiteral("Room 52");
+    BoxSimulator second(bo);
+    auto restore = qScopeGuard([this] {
+        Classroom()->ResetCloudLogin();
+        Manager()->ResetToLogin();
+        QTest::qWaitFor([] { return Manager()->LoginController() != nullptr; }, kWaitMs);
+        if (Data()->GetHDKTStatus() != 0) Data()->UpdateHDKTStatus(0);
+        Classroom()->ClearLoginAccount();
+        m_classroom->SetHDKTStatus(0, false);
+    });
+    QVERIFY(second.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!shell::FoundDevice(&second).GetHWId().isEmpty(), kWaitMs);
+    // Paired once, so that its later logins are proven.
+    Manager()->ResetToLogin();
+    QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+    shell::LoginThroughWindow(Manager(), &second, true);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(!Sql()->GetDeviceToken(bo.hwid).GetSecret().isEmpty());
+    Manager()->ResetToLogin();
+    QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+
+    Classroom()->ResetCloudLogin();
+    Data()->UpdateCloudLoginStatus(0);
+    Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, true, kAdaId));
+    SetLessonTeacher(kAdaId);
+    Device first = shell::FoundDevice(m_box);
+    first.SetStatus(2);
+    first.SetTeacherKind(2);
+    first.SetClassTeacherId(kAdaId);
+    QVERIFY(DeviceLogin(first, m_box));
+    QTRY_COMPARE_WITH_TIMEOUT(m_classroom->LastSync().value("Password").toString(), kAdaPassword, kWaitMs);
+
+    Manager()->Logout(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+    Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, true, kAdaId));
+    second.ClearRequestLog();
+    Manager()->LoginController()->OnDeviceSelected(shell::FoundDevice(&second), true);
+    QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
+    //CHECK QVERIFY(ConnectManager::ShareInstance()->IsProven());
+    Manager()->ApplyRemote();
+    QTRY_VERIFY_WITH_TIMEOUT(second.SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
+    BoxClassroom::Of(&second)->SetHDKTStatus(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!Requests(&second, "HDKTSyncAccount").isEmpty(), kWaitMs);
+    QVERIFY(m_trip.Run());
+    for (const QJsonObject& sync : Requests(&second, "HDKTSyncAccount"))
+        QCOMPARE(sync.value("Data").toObject().value("UserName").toString(), QString());
+    QCOMPARE(BoxClassroom::Of(&second)->LastSync().value("Password").toString(), QString());
 }
 
 void TestCloudAccount::pictureOnlyFromTheCloud_data() {

@@ -23,6 +23,7 @@ for source in "$here/fuzz_control.cpp" "$src/libs/json/KRJsonObjectProtocol.cpp"
     "$src/libs/mediatoolbox/KRFrameAssembler.cpp" \
     "$src/platform/common/records/DeviceCompare.cpp" "$src/platform/common/records/SurfaceItemCompare.cpp" \
     "$src/platform/common/core/ControlFraming.cpp" "$src/platform/common/core/ConnectManager.cpp" \
+    "$src/platform/common/core/BoxProof.cpp" \
     "$src/platform/common/core/ApiManager.cpp" "$src/platform/common/core/ApiResponse.cpp" \
     "$gen/api_home.cpp" "$gen/api_login.cpp" "$gen/api_devices.cpp" "$work"/obj/moc_*.cpp; do
     object="$work/obj/$(basename "$source" .cpp).o"

@@ -12,9 +12,11 @@ extern "C" {
 
 #include "BoxCampusLive.h"
 #include "BoxSimulator.h"
+#include "BoxProof.h"
 #include "BoxStreamSource.h"
 #include "CommonApi.h"
 #include "ConnectManager.h"
+#include "ControlFraming.h"
 #include "HttpDownloadCacheManager.h"
 #include "LoginManager.h"
 
@@ -37,6 +39,21 @@ struct Header {
 };
 // A picture file of the sandbox (the download cache keeps pictures only).
 QByteArray PictureA() { return BoxSimulator::BlankPng(3, 2); }
+
+// Sends one request frame on s and returns the data of its answer (empty when none came).
+QJsonObject Exchange(QTcpSocket& s, const QString& api, const QJsonObject& data, int seq) {
+    s.write(ControlFraming::Encode({{"type", "request"}, {"seq", seq}, {"api", api}, {"data", data}}));
+    QByteArray buffer;
+    QJsonObject frame;
+    QString error;
+    const bool got = QTest::qWaitFor([&] {
+        buffer += s.readAll();
+        return ControlFraming::Decode(buffer, &frame, &error) == ControlFraming::Status::Frame;
+    }, 10000);
+    return got ? frame.value("data").toObject() : QJsonObject();
+}
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
 Header HeaderOf(const QByteArray& m) {
     return {qFromLittleEndian<qint32>(m.constData()), qFromLittleEndian<qint32>(m.constData() + 4),
@@ -350,6 +367,60 @@ private slots:
         s.write(frame + body);
         QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 10000);
         QCOMPARE(m_box->StreamClientCount(), 0);
+    }
+
+    // A station paired by a PIN login: the box proves itself with the session secret, and lets the
+    // station in only on its proof of the box's challenge; anything else asks for the PIN again.
+    void boxProvesItselfAndChecksTheStation_data() {
+        QTest::addColumn<QString>("proof");
+        QTest::addColumn<int>("errorCode");
+        QTest::newRow("the station's proof") << "right" << 0;
+        QTest::newRow("a proof with another secret") << "other secret" << 2;
+        QTest::newRow("a proof of another challenge") << "other challenge" << 2;
+        QTest::newRow("a proof for another box") << "other box" << 2;
+        QTest::newRow("a proof nobody asked for") << "unasked" << 2;
+    }
+    void boxProvesItselfAndChecksTheStation() {
+        QFETCH(QString, proof);
+        QFETCH(int, errorCode);
+        m_box->SetPin("1357");
+        const QString hwid = m_box->DeviceJson().value("HWId").toString();
+        QTcpSocket pin;
+        pin.connectToHost(kAddress, 9070);
+        QVERIFY(pin.waitForConnected(5000));
+        const QJsonObject paired = Exchange(pin, "Login", {{"HWId", hwid}, {"Password", "1357"}}, 1);
+        QCOMPARE(paired.value("ErrorCode").toInt(-1), 0);
+        const QString station = paired.value("Station").toString();
+        const QByteArray secret = BoxProof::FromHex(paired.value("SessionSecret"), BoxProof::kSecretBytes);
+        QVERIFY(!station.isEmpty());
+        QVERIFY(!secret.isEmpty());
+
+        QTcpSocket s;
+        s.connectToHost(kAddress, 9070);
+        QVERIFY(s.waitForConnected(5000));
+        QByteArray boxChallenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
+        if (proof != QLatin1String("unasked")) {
+            const QByteArray challenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
+            const QJsonObject asked = Exchange(s, "Login", {{"HWId", hwid}, {"Station", station}, {"Challenge", Hex(challenge)}}, 1);
+            QCOMPARE(asked.value("ErrorCode").toInt(-1), BoxProof::kProofFollows);
+            QVERIFY(!asked.contains("SessionId"));
+            QCOMPARE(BoxProof::FromHex(asked.value("BoxProof"), BoxProof::kMacBytes),
+                     BoxProof::Answer(secret, challenge, hwid, "box"));
+            boxChallenge = BoxProof::FromHex(asked.value("BoxChallenge"), BoxProof::kChallengeBytes);
+            QVERIFY(!boxChallenge.isEmpty());
+        }
+        QByteArray key = secret;
+        QString forBox = hwid;
+        if (proof == QLatin1String("other secret")) key = BoxProof::RandomBytes(BoxProof::kSecretBytes);
+        if (proof == QLatin1String("other challenge")) boxChallenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
+        if (proof == QLatin1String("other box")) forBox = hwid + "-2";
+        const QJsonObject answer = Exchange(
+            s, "LoginProof", {{"Station", station}, {"StationProof", Hex(BoxProof::Answer(key, boxChallenge, forBox, "station"))}}, 1);
+        QCOMPARE(answer.value("ErrorCode").toInt(-1), errorCode);
+        // The secret travels once, with the PIN login.
+        QVERIFY(!answer.contains("SessionSecret"));
+        QCOMPARE(answer.contains("SessionId"), errorCode == 0);
+        QVERIFY(m_box->LoggedApis().contains("LoginProof"));
     }
 
     // The first request of a connection must be the login.

@@ -392,6 +392,8 @@ void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
 void LoginWidgetController::OnLoginEduCloud() { emit loginEduCloud(); }
 
 void LoginWidgetController::OnStartNewClassroom(Device device) {
+    // The device-login choice was made for the box chosen then, not for another one.
+    if (device.GetHWId() != m_device.GetHWId()) m_deviceLoginFlag = false;
     m_device = device;
     m_startNewLesson = true;
     if (device.GetStatus() & 0x1) {

@@ -115,6 +115,8 @@ TokenMap AppManager::GetDeviceToken(const QString& hwid, const QString& address)
         // Obtained elsewhere: a box that announces this hardware id from another address gets none.
         token.SetToken(QString());
         token.SetPassword(QString());
+        token.SetStation(QString());
+        token.SetSecret(QString());
     }
     return token;
 }
@@ -165,14 +167,36 @@ void AppManager::OnLoginSucceed(LoginInfo& info) {
     if (info.GetSessionId().isEmpty()) info.SetSessionId(connection->GetSessionId());
     m_dataCenter->UpdateDevice(device);
     m_dataCenter->UpdateLoginInfo(info);
-    if (!device.GetHWId().isEmpty()) {
-        TokenMap token;
-        token.SetHWId(device.GetHWId());
-        token.SetToken(info.GetSessionId());
-        token.SetPassword(info.GetPassword());
-        token.SetAddress(device.GetIpv4());
-        m_sqlManager->SaveDeviceToken(token);
+    if (!device.GetHWId().isEmpty()) SaveSession(device, info);
+}
+
+void AppManager::SaveSession(const Device& device, const LoginInfo& info) {
+    ConnectManager* connection = ConnectManager::ShareInstance();
+    const TokenMap saved = m_sqlManager->GetDeviceToken(device.GetHWId());
+    const bool nothingSaved = saved.GetToken().isEmpty() && saved.GetSecret().isEmpty();
+    const bool sameAddress = saved.GetAddress() == device.GetIpv4();
+    // What is saved for a box moves only to a box that proved itself, or that the teacher let in
+    // with its PIN; an unproven box that announces the same hardware id leaves it where it is.
+    if (!connection->IsProven() && !connection->IsPinLogin() && !nothingSaved &&
+        !(sameAddress && saved.GetSecret().isEmpty())) {
+        qWarning() << "the box did not prove itself: the saved session of its hardware id stays";
+        return;
     }
+    TokenMap token;
+    token.SetHWId(device.GetHWId());
+    token.SetToken(info.GetSessionId());
+    token.SetPassword(info.GetPassword());
+    token.SetAddress(device.GetIpv4());
+    QString station;
+    QByteArray secret;
+    if (connection->GetNewPairing(&station, &secret)) {
+        token.SetStation(station);
+        token.SetSecret(QString::fromLatin1(secret.toHex()));
+    } else if (sameAddress) {
+        token.SetStation(saved.GetStation());
+        token.SetSecret(saved.GetSecret());
+    }
+    m_sqlManager->SaveDeviceToken(token);
 }
 
 void AppManager::OnReLoginSucceed() {}

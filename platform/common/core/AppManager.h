@@ -122,6 +122,8 @@ private:
     // A request that the box refused (non-zero result) or that got no answer (not a cancel).
     void NotAccepted(ApiManager* manager, ApiResponse* response);
     void ApplySettingsToServices();
+    // Saves the session (and a new session secret) of the box logged in to, where it may be saved.
+    void SaveSession(const Device& device, const LoginInfo& info);
     void OnConnectionLost();
     void TryReLogin();
     void StopReLogin();

@@ -16,6 +16,7 @@
 
 #include "ApiManager.h"
 #include "ApiResponse.h"
+#include "BoxProof.h"
 #include "ControlFraming.h"
 
 namespace {
@@ -165,7 +166,8 @@ void ConnectManager::Lost(const QString& why) {
     }
 }
 
-quint32 ConnectManager::Login(ApiManager* manager, const QString& host, quint16 port, const QJsonObject& data) {
+quint32 ConnectManager::Login(ApiManager* manager, const QString& host, quint16 port, const QJsonObject& data,
+                              const LoginProofKey& key) {
     CloseSockets();
     FailAll(ApiResponse::ReasonDisconnected, QString());
     m_host = host;
@@ -173,6 +175,18 @@ quint32 ConnectManager::Login(ApiManager* manager, const QString& host, quint16 
     m_loginHWId = data.value(QStringLiteral("HWId")).toString();
     m_sessionId.clear();
     m_streamPort = 0;
+    m_proofKey = key;
+    m_proven = false;
+    m_proofAnswered = false;
+    m_newStation.clear();
+    m_newSecret.clear();
+    QJsonObject request = data;
+    m_challenge.clear();
+    if (!key.station.isEmpty() && key.secret.size() == BoxProof::kSecretBytes) {
+        m_challenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
+        request.insert(QStringLiteral("Station"), key.station);
+        request.insert(QStringLiteral("Challenge"), QString::fromLatin1(m_challenge.toHex()));
+    }
     m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::connected, this, [this]() {
         ArmSilence();
@@ -187,7 +201,7 @@ quint32 ConnectManager::Login(ApiManager* manager, const QString& host, quint16 
     connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (m_socket) Lost(m_socket->errorString());
     });
-    QJsonObject frame{{kType, QStringLiteral("request")}, {kApi, QStringLiteral("Login")}, {kData, data}};
+    QJsonObject frame{{kType, QStringLiteral("request")}, {kApi, QStringLiteral("Login")}, {kData, request}};
     const quint32 seq = NextSeq();
     frame.insert(kSeq, static_cast<qint64>(seq));
     Pending p;
@@ -445,9 +459,11 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         }
         const Pending p = it.value();
         m_pending.erase(it);
-        const QJsonObject answerData = frame.value(kData).toObject();
+        if (p.kind == Kind::Login && ContinueProof(seq, p, frame)) return;
+        QJsonObject answerData = frame.value(kData).toObject();
         if (p.kind == Kind::Login && frame.value(QStringLiteral("result")).toInt(-1) == 0 &&
             answerData.value(QStringLiteral("ErrorCode")).toInt(-1) == 0) {
+            TakePairing(&answerData);
             const QJsonObject& data = answerData;
             m_loggedIn = true;
             m_loginData = data;
@@ -491,7 +507,14 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         if (p.manager) {
             QPointer<ApiManager> m = p.manager;
             const bool raw = p.kind == Kind::Raw;
-            QMetaObject::invokeMethod(m, [m, seq, frame, raw]() { if (m) m->DeliverAnswer(seq, frame, raw); },
+            QJsonObject delivered = frame;
+            if (p.kind == Kind::Login) {
+                // The session secret stays here: no record of the answer carries it.
+                QJsonObject d = delivered.value(kData).toObject();
+                d.remove(QStringLiteral("SessionSecret"));
+                delivered.insert(kData, d);
+            }
+            QMetaObject::invokeMethod(m, [m, seq, delivered, raw]() { if (m) m->DeliverAnswer(seq, delivered, raw); },
                                       Qt::QueuedConnection);
         }
         return;
@@ -513,6 +536,53 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         return;
     }
     Stray(QStringLiteral("box frame of unknown type ") + ControlFraming::ForLog(type));
+}
+
+bool ConnectManager::ContinueProof(quint32 seq, const Pending& p, const QJsonObject& frame) {
+    const QJsonObject data = frame.value(kData).toObject();
+    if (m_challenge.isEmpty() || m_proofAnswered || frame.value(QStringLiteral("result")).toInt(-1) != 0 ||
+        data.value(QStringLiteral("ErrorCode")).toInt(-1) != BoxProof::kProofFollows) {
+        return false;
+    }
+    m_proofAnswered = true;
+    const QByteArray boxProof = BoxProof::FromHex(data.value(QStringLiteral("BoxProof")), BoxProof::kMacBytes);
+    const QByteArray boxChallenge = BoxProof::FromHex(data.value(QStringLiteral("BoxChallenge")),
+                                                      BoxProof::kChallengeBytes);
+    const QByteArray expected = BoxProof::Answer(m_proofKey.secret, m_challenge, m_loginHWId, "box");
+    if (boxChallenge.isEmpty() || !BoxProof::Matches(expected, boxProof)) {
+        if (p.manager) PostFailure(p.manager, seq, ApiResponse::ReasonMalformed, QStringLiteral("the box did not prove itself"));
+        Lost(QStringLiteral("the box did not prove itself"));
+        return true;
+    }
+    m_proven = true;
+    QJsonObject ours = m_proofKey.withheld;
+    ours.insert(QStringLiteral("Station"), m_proofKey.station);
+    ours.insert(QStringLiteral("StationProof"),
+                QString::fromLatin1(BoxProof::Answer(m_proofKey.secret, boxChallenge, m_loginHWId, "station").toHex()));
+    // The same seq: the manager waits for the login's answer under it.
+    Pending next = p;
+    next.deadline = m_clock.elapsed() + m_requestTimeout;
+    m_pending.insert(seq, next);
+    m_timeouts.start();
+    WriteFrame({{kType, QStringLiteral("request")}, {kSeq, static_cast<qint64>(seq)}, {kApi, QStringLiteral("LoginProof")},
+                {kData, ours}});
+    return true;
+}
+
+void ConnectManager::TakePairing(QJsonObject* data) {
+    const QByteArray secret = BoxProof::FromHex(data->value(QStringLiteral("SessionSecret")), BoxProof::kSecretBytes);
+    const QString station = data->value(QStringLiteral("Station")).toString();
+    data->remove(QStringLiteral("SessionSecret"));
+    if (secret.isEmpty() || station.isEmpty() || station.size() > BoxProof::kMaxStationLength) return;
+    m_newStation = station;
+    m_newSecret = secret;
+}
+
+bool ConnectManager::GetNewPairing(QString* station, QByteArray* secret) const {
+    if (!m_loggedIn || m_newSecret.isEmpty()) return false;
+    *station = m_newStation;
+    *secret = m_newSecret;
+    return true;
 }
 
 void ConnectManager::Stray(const QString& what) {

@@ -14,6 +14,15 @@
 class ApiManager;
 class QTcpSocket;
 
+// What a login to a box paired with this station carries besides its request: the station id and
+// session secret of the pairing, and the fields that go only once the box has proved itself.
+struct LoginProofKey {
+    QString station;
+    QByteArray secret;
+    QJsonObject withheld;
+    bool pinTyped = false;  // the request carries a PIN the teacher typed
+};
+
 // The control connection to one box (one TCP connection per session) and its stream connection.
 // Frames: 4-byte big-endian length + JSON object (at most 8 MiB). A malformed or oversize frame
 // closes the connection with one log line. Heartbeats keep the connection alive; a connection that
@@ -55,7 +64,16 @@ public:
     void Disconnect();
 
     // Opens a fresh connection to host:port and sends data as the login request. Returns its seq.
-    quint32 Login(ApiManager* manager, const QString& host, quint16 port, const QJsonObject& data);
+    // With a pairing in key the request carries a fresh challenge; the box's proof is checked and
+    // ours sent (with key.withheld) before the login's answer reaches the manager.
+    quint32 Login(ApiManager* manager, const QString& host, quint16 port, const QJsonObject& data,
+                  const LoginProofKey& key = LoginProofKey());
+    // The box of this logged-in connection proved that it holds our session secret.
+    bool IsProven() const { return m_loggedIn && m_proven; }
+    // The accepted login carried a PIN that the teacher typed.
+    bool IsPinLogin() const { return m_loggedIn && m_proofKey.pinTyped; }
+    // The station id and session secret that the box gave with the accepted login, if any.
+    bool GetNewPairing(QString* station, QByteArray* secret) const;
     quint32 SendRequest(ApiManager* manager);
     quint32 Subscribe(ApiManager* manager);
     void Unsubscribe(ApiManager* manager);
@@ -106,6 +124,11 @@ private:
     void OnReadyRead();
     void ReceiveControlBytes(const QByteArray& bytes);
     void HandleFrame(const QJsonObject& frame);
+    // The box answered a paired login with its proof: checks it and sends ours. False when the
+    // answer is none of that (it goes to the manager as it is).
+    bool ContinueProof(quint32 seq, const Pending& pending, const QJsonObject& frame);
+    // Takes the new pairing out of an accepted login answer.
+    void TakePairing(QJsonObject* data);
     // Counts a frame the box had no reason to send; a stream of them ends the session.
     void Stray(const QString& what);
     // Logs how many stray frames went unlogged since the last line about them.
@@ -135,6 +158,12 @@ private:
     QString m_loginHWId;
     quint16 m_streamPort = 0;
     QJsonObject m_loginData;
+    LoginProofKey m_proofKey;
+    QByteArray m_challenge;
+    bool m_proofAnswered = false;
+    bool m_proven = false;
+    QString m_newStation;
+    QByteArray m_newSecret;
     bool m_loggedIn = false;
     int m_connectType = 0;
     quint32 m_seq = 0;

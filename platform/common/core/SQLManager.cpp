@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "BoxProof.h"
 #include "KRFileManager.h"
 
 namespace {
@@ -122,16 +123,20 @@ bool SQLManager::Open(const QString& folder) {
         db.rollback();
         return false;
     }
-    // Databases of earlier versions have no address beside the secrets.
-    bool hasAddress = false;
+    // Databases of earlier versions have no address, station or session secret beside the secrets.
+    QStringList columns;
     if (q.exec(QStringLiteral("PRAGMA table_info(tokens)"))) {
-        while (q.next()) hasAddress = hasAddress || q.value(1).toString() == QLatin1String("address");
+        while (q.next()) columns << q.value(1).toString();
     }
     q.finish();
-    if (!hasAddress && !q.exec(QStringLiteral("ALTER TABLE tokens ADD COLUMN address TEXT"))) {
-        qWarning() << "cannot add the token address:" << q.lastError().text();
-        db.rollback();
-        return false;
+    for (const char* column : {"address TEXT", "station TEXT", "secret BLOB"}) {
+        const QString definition = QString::fromLatin1(column);
+        if (columns.contains(definition.section(QLatin1Char(' '), 0, 0))) continue;
+        if (!q.exec(QStringLiteral("ALTER TABLE tokens ADD COLUMN ") + definition)) {
+            qWarning() << "cannot add the token column:" << q.lastError().text();
+            db.rollback();
+            return false;
+        }
     }
     if (!db.commit()) {
         qWarning() << "cannot write the tables:" << db.lastError().text();
@@ -183,11 +188,14 @@ QList<Device> SQLManager::GetConnectedBoxes() const {
 bool SQLManager::SaveDeviceToken(const TokenMap& token) {
     if (!IsOpen() || token.GetHWId().isEmpty()) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO tokens (hwid, token, password, address) VALUES (?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO tokens (hwid, token, password, address, station, secret) "
+                             "VALUES (?, ?, ?, ?, ?, ?)"));
     q.addBindValue(token.GetHWId());
     q.addBindValue(Seal(token.GetToken()));
     q.addBindValue(Seal(token.GetPassword()));
     q.addBindValue(token.GetAddress());
+    q.addBindValue(token.GetStation());
+    q.addBindValue(Seal(token.GetSecret()));
     return q.exec();
 }
 
@@ -196,13 +204,18 @@ TokenMap SQLManager::GetDeviceToken(const QString& hwid) const {
     token.SetHWId(hwid);
     if (!IsOpen()) return token;
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("SELECT token, password, address FROM tokens WHERE hwid = ?"));
+    q.prepare(QStringLiteral("SELECT token, password, address, station, secret FROM tokens WHERE hwid = ?"));
     q.addBindValue(hwid);
     if (q.exec() && q.next()) {
         QString value;
         if (Unseal(q.value(0).toByteArray(), &value)) token.SetToken(value);
         if (Unseal(q.value(1).toByteArray(), &value)) token.SetPassword(value);
         token.SetAddress(q.value(2).toString());
+        QString secret;
+        if (Unseal(q.value(4).toByteArray(), &secret) && !secret.isEmpty()) {
+            token.SetStation(q.value(3).toString());
+            token.SetSecret(secret);
+        }
         if (token.GetAddress().isEmpty()) {
             // A row of an earlier version: the box was saved with the address it was logged in at.
             token.SetAddress(GetConnectedBoxByHWID(hwid).GetIpv4());
@@ -267,7 +280,7 @@ bool SQLManager::Unseal(const QByteArray& sealed, QString* secret) const {
     if (sealed.size() < kNonceSize + kTagSize) return false;
     const QByteArray nonce = sealed.left(kNonceSize);
     const QByteArray cipher = sealed.mid(kNonceSize, sealed.size() - kNonceSize - kTagSize);
-    if (Tag(m_key, nonce, cipher) != sealed.right(kTagSize)) return false;
+    if (!BoxProof::Matches(Tag(m_key, nonce, cipher), sealed.right(kTagSize))) return false;
     const QByteArray stream = KeyStream(m_key, nonce, cipher.size());
     QByteArray plain(cipher.size(), Qt::Uninitialized);
     for (int i = 0; i < cipher.size(); ++i) plain[i] = static_cast<char>(cipher[i] ^ stream[i]);
