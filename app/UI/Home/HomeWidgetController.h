@@ -116,12 +116,7 @@ public:
     void AppendSwitchIdList(int v) { BeforeAppendSwitchIdList(); m_switchIdList.append(v); emit OnSwitchIdListChanged(); }
     void BeforeAppendSwitchIdList() {}
     QList<QRect> GetSwitchRectList() const { return m_switchRectList; }
-    // The box repeats its screen mode in every push; the windows are laid out again only when they moved.
-    void SetSwitchRectList(const QList<QRect>& v) {
-        if (v == m_switchRectList) return;
-        m_switchRectList = v;
-        emit OnSwitchRectListChanged();
-    }
+    void SetSwitchRectList(const QList<QRect>& v) { m_switchRectList = v; emit OnSwitchRectListChanged(); }
     void AppendSwitchRectList(const QRect& v) { BeforeAppendSwitchRectList(); m_switchRectList.append(v); emit OnSwitchRectListChanged(); }
     void BeforeAppendSwitchRectList() {}
     int GetSpeakerStatus() const { return m_speakerStatus; }

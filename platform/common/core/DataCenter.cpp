@@ -214,9 +214,6 @@ void DataCenter::UpdateHDMI2Status(const HDMIStatus& status) {
 }
 
 void DataCenter::UpdateSwitchScreenModeData(const ScreenModeData& data) {
-    // The box repeats its screen mode in every push; the source lists refresh only on a change.
-    ScreenModeData incoming(data);
-    if (incoming.JsonObject() == m_switchScreenModeData.JsonObject()) return;
     m_switchScreenModeData = data;
     Post("surface screen mode changed");
 }
