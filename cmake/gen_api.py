@@ -7,7 +7,9 @@ Usage: gen_api.py OUTPUT_DIR TABLE.json...
 Table layout (one file per area; member order is kept). Unknown keys are refused.
   {
     "records":   { "Name": { "fields": {...}, "code": [...], "companion": "NameCompare.h",
-                             "base": "OtherRecord" } },     # a record of the same table; default none
+                             "base": "OtherRecord",         # a record of the same table; default none
+                             "names": ["Field", ...],       # texts from outside cut as they are set:
+                             "texts": ["Field", ...] } },   # see below
     "responses": { "NameResponse": { "fields": {...}, "base": "HttpApiResponse", "code": [...],
                                      "data": "Record" } },   # (cloud) the whole "data" object as one
                                                              # record: GetData(), SetData(), OnDataChanged()
@@ -49,6 +51,11 @@ Field types: int uint bool QString qlonglong qulonglong double QStringList, a re
 "[type]" of one of those except QStringList. Lists of numbers are declared with the element names
 that KRJson invokes their getters and setters with (QList<long long>, not QList<qlonglong>).
 
+"names" and "texts" (records and responses): fields that hold text from the box or the cloud shown
+to the user. Their setter cuts what it is given, so that no window lays out megabytes: "names"
+(QString) to one line (text_bound::Name), "texts" (QString or QStringList, each entry) to a page
+(text_bound::Text). A field whose whole value a request needs (ids, addresses, pictures) is in neither.
+
 "code": one-line inline members (small predicates over the record's own fields). Anything larger,
 and operators, live in a hand-written source in platform/common/records/: the record names its
 header as "companion", which the generated header includes after the record's class.
@@ -78,8 +85,8 @@ KINDS = ("action", "get", "set", "notify", "stream", "raw")
 
 # The keys each section's entries may carry.
 ENTRY_KEYS = {
-    "records": {"fields", "code", "companion", "base"},
-    "responses": {"fields", "code", "base", "data"},
+    "records": {"fields", "code", "companion", "base", "names", "texts"},
+    "responses": {"fields", "code", "base", "data", "names", "texts"},
     "managers": {"fields", "flags", "response", "kind", "state", "map", "answer", "code", "initial"},
     "cloud": {"path", "fields", "response", "base"},
 }
@@ -101,10 +108,11 @@ def element_of(typ):
 
 
 class Field:
-    def __init__(self, name, typ, flag):
+    def __init__(self, name, typ, flag, bound=None):
         self.name = name
         self.typ = typ
         self.flag = flag
+        self.bound = bound  # None, "Name" or "Text": the text_bound function its setter applies
         self.is_list = typ.startswith("[") and typ.endswith("]")
         self.elem = element_of(typ)
         self.elem_is_scalar = self.elem in SCALARS
@@ -141,6 +149,17 @@ def check_table(table, t):
                     fail("%s: %s.%s: a list of %s cannot be mapped" % (table, name, field, element_of(typ)))
             if section == "records" and "base" in entry and entry["base"] not in t.get("records", {}):
                 fail("%s: %s: the base must be a record of the same table" % (table, name))
+            for key, allowed in (("names", ("QString",)), ("texts", ("QString", "QStringList"))):
+                listed = entry.get(key, [])
+                if not isinstance(listed, list):
+                    fail("%s: %s: %s must be a list of fields" % (table, name, key))
+                for field in listed:
+                    if entry.get("fields", {}).get(field) not in allowed:
+                        fail("%s: %s: the %s entry %s is not a field of type %s" %
+                             (table, name, key, field, " or ".join(allowed)))
+            both = set(entry.get("names", [])) & set(entry.get("texts", []))
+            if both:
+                fail("%s: %s: %s both a name and a text" % (table, name, ", ".join(sorted(both))))
             if "companion" in entry and not entry["companion"].endswith(".h"):
                 fail("%s: %s: the companion must be a header" % (table, name))
     for name, entry in t.get("cloud", {}).items():
@@ -166,6 +185,11 @@ def check_table(table, t):
 
 
 def fields_of(entry, flags_spec=None):
+    bounds = {}
+    for field in entry.get("names", []):
+        bounds[field] = "Name"
+    for field in entry.get("texts", []):
+        bounds[field] = "Texts" if entry["fields"][field] == "QStringList" else "Text"
     result = []
     flags = set()
     if flags_spec == "all":
@@ -173,7 +197,7 @@ def fields_of(entry, flags_spec=None):
     elif isinstance(flags_spec, list):
         flags = set(flags_spec)
     for name, typ in entry.get("fields", {}).items():
-        result.append(Field(name, typ, name in flags))
+        result.append(Field(name, typ, name in flags, bounds.get(name)))
     unknown = flags - set(f.name for f in result)
     if unknown:
         fail("flags for unknown fields: %s" % ", ".join(sorted(unknown)))
@@ -198,7 +222,11 @@ def class_body(cls, base, fields, export, is_manager, response=None, api=None, c
         h.append("    %s& operator=(const %s& other);" % (cls, cls))
     for f in fields:
         h.append("    Q_INVOKABLE %s Get%s() const { return m_%s; }" % (f.cpp(), f.name, f.name))
-        h.append("    Q_INVOKABLE void Set%s(%s value) { m_%s = value; }" % (f.name, f.param(), f.name))
+        if f.bound:
+            h.append("    Q_INVOKABLE void Set%s(%s value) { m_%s = text_bound::%s(value); }" %
+                     (f.name, f.param(), f.name, f.bound))
+        else:
+            h.append("    Q_INVOKABLE void Set%s(%s value) { m_%s = value; }" % (f.name, f.param(), f.name))
         if f.flag:
             h.append("    Q_INVOKABLE int Get%sFlag() const { return m_%sFlag; }" % (f.name, f.name))
             h.append("    Q_INVOKABLE void Set%sFlag(int value) { m_%sFlag = value; }" % (f.name, f.name))
@@ -282,10 +310,16 @@ def class_body(cls, base, fields, export, is_manager, response=None, api=None, c
             c.append("}")
     c.append("void %s::RegisterMetaType() {" % cls)
     c.append("    %s::RegisterMetaType();" % base)
-    for f in fields:
-        if not f.elem_is_scalar:
-            c.append("    qRegisterMetaType<%s>(\"%s\");" % (f.elem, f.elem))
-            c.append("    qRegisterMetaType<QList<%s>>(\"QList<%s>\");" % (f.elem, f.elem))
+    records = [f.elem for f in fields if not f.elem_is_scalar]
+    if records:
+        # Once per class: every record read from the box calls this, and registering by name is not free.
+        c.append("    static const bool registered = [] {")
+        for elem in records:
+            c.append("        qRegisterMetaType<%s>(\"%s\");" % (elem, elem))
+            c.append("        qRegisterMetaType<QList<%s>>(\"QList<%s>\");" % (elem, elem))
+        c.append("        return true;")
+        c.append("    }();")
+        c.append("    Q_UNUSED(registered);")
     c.append("}")
     c.append("QMap<QString, QVariant::Type> %s::ObjectTypeInArray() {" % cls)
     c.append("    QMap<QString, QVariant::Type> types = %s::ObjectTypeInArray();" % base)
@@ -360,7 +394,7 @@ def main():
              "#pragma once", "", "#include <QJsonArray>", "#include <QList>", "#include <QMetaType>",
              "#include <QStringList>", "", "#include \"ApiManager.h\"", "#include \"ApiResponse.h\"",
              "#include \"HttpApiManager.h\"", "#include \"EduCloudApiManager.h\"", "#include \"KRJsonObjectProtocol.h\"",
-             "#include \"ApiMetaType.h\"", "#include \"common_export.h\""]
+             "#include \"ApiMetaType.h\"", "#include \"TextBound.h\"", "#include \"common_export.h\""]
         c = ["// Generated by cmake/gen_api.py from %s. Do not edit." % os.path.basename(path),
              "#include \"%s\"" % hname, ""]
         # Includes of types from other areas or hand-written records.

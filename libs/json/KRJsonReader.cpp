@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QString>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -10,18 +11,42 @@ namespace {
 // Qt's parser refuses deeper text itself; the scan stops there too.
 constexpr int kMaxDepth = 1024;
 
+// ours: the names of a small object are compared one by one; a hash is made only for larger ones.
+// Most objects have a few members, and a hash per object cost more than the parse itself.
+constexpr std::size_t kFewNames = 16;
+
 struct Frame {
     bool object = false;
     bool expectName = false;
-    QSet<QString> names;
+    std::vector<QString> few;
+    QSet<QString> many;
+
+    // Adds name; false when the object has it already.
+    bool Add(QString name) {
+        if (many.isEmpty()) {
+            for (const QString& n : few) {
+                if (n == name) return false;
+            }
+            if (few.size() < kFewNames) {
+                few.push_back(std::move(name));
+                return true;
+            }
+            for (QString& n : few) many.insert(std::move(n));
+            few.clear();
+        }
+        if (many.contains(name)) return false;
+        many.insert(std::move(name));
+        return true;
+    }
 };
 
 // A member name as Qt will read it: escapes (such as \u0061 for "a") decoded.
-QString NameOf(const QByteArray& token) {
-    if (!token.contains('\\')) {
-        return QString::fromUtf8(token.constData() + 1, token.size() - 2);
+QString NameOf(const QByteArray& text, int start, int length) {
+    const char* token = text.constData() + start;
+    if (!memchr(token, '\\', size_t(length))) {
+        return QString::fromUtf8(token + 1, length - 2);
     }
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + token + "]");
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + text.mid(start, length) + "]");
     return doc.array().at(0).toString();
 }
 
@@ -29,6 +54,7 @@ QString NameOf(const QByteArray& token) {
 
 int KRJsonReader::RepeatedMemberOffset(const QByteArray& text) {
     std::vector<Frame> frames;
+    frames.reserve(8);
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
         const char c = text.at(i);
@@ -44,11 +70,9 @@ int KRJsonReader::RepeatedMemberOffset(const QByteArray& text) {
                 if (!frames.empty() && frames.back().object && frames.back().expectName) {
                     Frame& top = frames.back();
                     top.expectName = false;
-                    const QString name = NameOf(text.mid(start, i - start + 1));
-                    if (top.names.contains(name)) {
+                    if (!top.Add(NameOf(text, start, i - start + 1))) {
                         return start;
                     }
-                    top.names.insert(name);
                 }
                 break;
             }

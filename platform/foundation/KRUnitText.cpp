@@ -2,12 +2,17 @@
 
 #include <QRegularExpression>
 #include <QtMath>
+#include <cmath>
+#include <limits>
 
 namespace {
 const char* const kSizeUnits[] = {"B", "KB", "MB", "GB", "TB"};
 const char* const kBitUnits[] = {"bps", "Kbps", "Mbps", "Gbps"};
 constexpr double kBinaryStep = 1024.0;
 constexpr double kDecimalStep = 1000.0;
+// ours: the largest value shown, the largest byte count there is; a peer's double beyond it (up to
+// infinity) reads as this. Rounding a larger one into 64 bits would be undefined.
+constexpr double kMaxValue = double(std::numeric_limits<qint64>::max());
 
 // One decimal at most, none when the rounded value is whole.
 QString Number(double value) {
@@ -20,9 +25,11 @@ QString Number(double value) {
 // moves to the next unit ("1023.96 KB" reads "1 MB").
 template <int N>
 QString Scaled(double value, double step, const char* const (&units)[N]) {
-    if (!(value > 0.0) || qIsInf(value)) value = 0.0;
+    if (!(value > 0.0)) value = 0.0;  // negative or not a number
+    value = qMin(value, kMaxValue);
     int unit = 0;
-    while (unit < N - 1 && qRound64(value * 10.0) >= qint64(step * 10.0)) {
+    // Compared as doubles: ten times the largest value does not fit 64 bits.
+    while (unit < N - 1 && std::round(value * 10.0) >= step * 10.0) {
         value /= step;
         ++unit;
     }

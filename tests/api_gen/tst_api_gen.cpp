@@ -12,6 +12,8 @@
 #include "ClassModelSyncData.h"
 #include "Device.h"
 #include "GenLists.h"
+#include "GenTexts.h"
+#include "TextBound.h"
 #include "OLCRRoom.h"
 #include "TestNet.h"
 
@@ -22,6 +24,8 @@ private slots:
     void listRoundTrip_data();
     void listRoundTrip();
     void scalarsAndNested();
+    void outsideTextsBounded_data();
+    void outsideTextsBounded();
     void classroomRecordsNest();
     void handWrittenComparisons();
     void refusedTables_data();
@@ -71,6 +75,44 @@ void TestApiGen::scalarsAndNested() {
     QCOMPARE(record.GetItem().GetName(), QStringLiteral("n"));
     QCOMPARE(record.GetItem().GetSize(), 3);
     QCOMPARE(record.GetLongs(), QList<long long>());
+}
+
+// Texts that a record declares as names or texts are cut as they are read, whatever their length;
+// other fields (ids) keep every character.
+void TestApiGen::outsideTextsBounded_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("title");
+    QTest::addColumn<int>("body");
+    const int name = text_bound::kMaxNameLength;
+    const int text = text_bound::kMaxTextLength;
+    QTest::newRow("short") << 10 << 10 << 10;
+    QTest::newRow("a name's bound") << name << name << name;
+    QTest::newRow("one past a name's bound") << name + 1 << name << name + 1;
+    QTest::newRow("one past a text's bound") << text + 1 << name << text;
+    QTest::newRow("5 MB") << 5 * 1024 * 1024 << name << text;
+}
+
+void TestApiGen::outsideTextsBounded() {
+    QFETCH(int, length);
+    QFETCH(int, title);
+    QFETCH(int, body);
+    const QString long_(length, QLatin1Char('x'));
+    GenTexts record;
+    record.SetPropertyWithJsonObject(QJsonObject{
+        {"Title", long_}, {"Body", long_}, {"Lines", QJsonArray{long_, "a"}}, {"Id", long_}});
+    QCOMPARE(record.GetTitle().size(), title);
+    QCOMPARE(record.GetBody().size(), body);
+    QCOMPARE(record.GetLines().size(), 2);
+    QCOMPARE(record.GetLines().first().size(), body);
+    QCOMPARE(record.GetLines().last(), QStringLiteral("a"));
+    QCOMPARE(record.GetId().size(), length);
+    QCOMPARE(record.GetTitle().endsWith(QChar(0x2026)), title < length);
+    GenTexts copy;
+    copy = record;
+    QCOMPARE(copy.GetBody(), record.GetBody());
+    // The program's own setter calls are bounded too.
+    copy.SetTitle(long_);
+    QCOMPARE(copy.GetTitle().size(), title);
 }
 
 // Common's classroom records: a room holds classrooms that hold classes, two list levels deep.
@@ -128,6 +170,13 @@ void TestApiGen::refusedTables_data() {
     QTest::newRow("token request without token")
         << QByteArray(R"({"cloud": {"PingApiManager": {"path": "/p", "base": "EduCloudTokenApiManager"}}})")
         << "needs the field LoginToken";
+    QTest::newRow("name of another type")
+        << QByteArray(R"({"records": {"R": {"names": ["A"], "fields": {"A": "int"}}}})") << "the names entry A is not a field of type QString";
+    QTest::newRow("name of no field")
+        << QByteArray(R"({"records": {"R": {"names": ["B"], "fields": {"A": "QString"}}}})") << "the names entry B is not a field";
+    QTest::newRow("name and text at once")
+        << QByteArray(R"({"records": {"R": {"names": ["A"], "texts": ["A"], "fields": {"A": "QString"}}}})")
+        << "both a name and a text";
     QTest::newRow("data not a record")
         << QByteArray(R"({"responses": {"PingApiResponse": {"base": "HttpApiResponse", "data": "Nope"}}})")
         << "data must be a record";

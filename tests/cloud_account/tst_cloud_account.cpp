@@ -46,6 +46,8 @@
 #include "ShellFixture.h"
 #include "ShellLogin.h"
 #include "TestNet.h"
+#include "TextBound.h"
+#include "EduCloudLoginApiResponse.h"
 #include "UserModifyPwdWidget.h"
 
 using namespace classroom;
@@ -135,6 +137,7 @@ private slots:
     void schoolChooser();
     void chooserListRefills();
     void chooserKeepsLongSchoolNames();
+    void chooserBoundsHugeSchoolNames();
     void mustChangePassword_data();
     void mustChangePassword();
     void loginErrorClosesChooser();
@@ -624,6 +627,44 @@ void TestCloudAccount::chooserKeepsLongSchoolNames() {
         QApplication::sendEvent(list->viewport(), &help);
         QTRY_COMPARE(QToolTip::text(), accounts.at(row).GetOrg());
     }
+    QToolTip::hideText();
+}
+
+// Schools whose names come with megabytes: the accounts read from the login answer keep names of
+// one line, and the cards paint and explain no more than that.
+void TestCloudAccount::chooserBoundsHugeSchoolNames() {
+    const QString huge(5 * 1024 * 1024, QLatin1Char('S'));
+    EduCloudLoginApiResponse answer;
+    answer.SetAnswer(QJsonObject{
+        {"code", 0},
+        {"data", QJsonObject{{"Token", "t"},
+                             {"Children", QJsonArray{QJsonObject{{"Id", "c-1"}, {"Org", huge}, {"UserName", huge}}}}}}});
+    const QList<EduUserModel> accounts = answer.GetData().GetChildren();
+    QCOMPARE(accounts.size(), 1);
+    QCOMPARE(accounts.first().GetOrg(), text_bound::Name(huge));
+    QCOMPARE(accounts.first().GetUserName().size(), text_bound::kMaxNameLength);
+    OLCRSchoolChooseWidgetController chooser(nullptr, nullptr);
+    chooser.SetAccounts(accounts);
+    chooser.Show();
+    QListView* list = chooser.Dialog()->SchoolList();
+    const QModelIndex index = list->model()->index(0, 0);
+    QCOMPARE(index.data(OLCRSchoolItemModel::kUserRole).value<EduUserModel>().GetOrg().size(),
+             text_bound::kMaxNameLength);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), list->itemDelegate()->sizeHint(option, index));
+    option.font = list->font();
+    TextRecorder recorder;
+    {
+        QPainter painter(&recorder);
+        list->itemDelegate()->paint(&painter, option, index);
+    }
+    QVERIFY(!recorder.Texts().isEmpty());
+    for (const QString& text : recorder.Texts()) QVERIFY(text.size() <= text_bound::kMaxNameLength);
+    QTRY_VERIFY(list->visualRect(index).isValid());
+    const QRect card = list->visualRect(index);
+    QHelpEvent help(QEvent::ToolTip, card.center(), list->viewport()->mapToGlobal(card.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), text_bound::Name(huge));
     QToolTip::hideText();
 }
 

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <limits>
 
 #include "KRUnitText.h"
 
@@ -25,6 +26,7 @@ private slots:
         QTest::newRow("whole GB") << 64 * kGiB << "64 GB";
         QTest::newRow("TB") << 3 * kGiB * 1024 + 512 * kGiB << "3.5 TB";
         QTest::newRow("beyond TB stays in TB") << 2048 * kGiB * 1024 << "2048 TB";
+        QTest::newRow("largest count") << std::numeric_limits<qint64>::max() << "8388608 TB";
     }
     void size() {
         QFETCH(qint64, bytes);
@@ -43,6 +45,11 @@ private slots:
         QTest::newRow("Mbps rounded") << 4480000.0 << "4.5 Mbps";
         QTest::newRow("whole Mbps") << 12000000.0 << "12 Mbps";
         QTest::newRow("Gbps") << 1.25e9 << "1.3 Gbps";
+        // A peer's double beyond any count reads as the largest one, never rounded into 64 bits.
+        QTest::newRow("far beyond") << 1e300 << "9223372036.9 Gbps";
+        QTest::newRow("infinite") << double(qInf()) << "9223372036.9 Gbps";
+        QTest::newRow("far below") << -1e300 << "0 bps";
+        QTest::newRow("minus infinite") << -double(qInf()) << "0 bps";
     }
     void rate() {
         QFETCH(double, bits);
@@ -50,9 +57,21 @@ private slots:
         QCOMPARE(KRUnitText::BitRate(bits), shown);
     }
 
+    void sizePerSecond_data() {
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("MB") << 1.5 * 1024 * 1024 << "1.5 MB/s";
+        QTest::newRow("nothing") << 0.0 << "0 B/s";
+        QTest::newRow("as much as the box may say") << 1e15 << "909.5 TB/s";
+        QTest::newRow("far beyond") << 1e300 << "8388608 TB/s";
+        QTest::newRow("infinite") << double(qInf()) << "8388608 TB/s";
+        QTest::newRow("far below") << -1e300 << "0 B/s";
+        QTest::newRow("not a number") << double(qQNaN()) << "0 B/s";
+    }
     void sizePerSecond() {
-        QCOMPARE(KRUnitText::SizePerSecond(1.5 * 1024 * 1024), QStringLiteral("1.5 MB/s"));
-        QCOMPARE(KRUnitText::SizePerSecond(0), QStringLiteral("0 B/s"));
+        QFETCH(double, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(KRUnitText::SizePerSecond(bytes), shown);
     }
 
     void sizeFromText_data() {
@@ -68,6 +87,7 @@ private slots:
         QTest::newRow("words stay") << "unknown" << "unknown";
         QTest::newRow("unknown unit stays") << "12 PB" << "12 PB";
         QTest::newRow("negative stays") << "-3MB" << "-3MB";
+        QTest::newRow("beyond any count") << "999999999999999TB" << "8388608 TB";
     }
     void sizeFromText() {
         QFETCH(QString, text);

@@ -871,6 +871,48 @@ private slots:
         Data()->UpdateKLStatus(KLClassStatuData());
         Notify("KOLTA classroom status changed");
     }
+    // The box repeats its states in every push: a state that did not change leaves the bottom
+    // menu's buttons alone (no repolish with the program's whole style sheet, no repaint).
+    void repeatedStateLeavesButtonsAlone_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("in class") << 4;
+        QTest::newRow("not in class") << 0;
+    }
+    void repeatedStateLeavesButtonsAlone() {
+        QFETCH(int, status);
+        Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window()));
+        KLClassStatuData kl;
+        kl.SetStatus(status);
+        Data()->UpdateKLStatus(kl);
+        Notify("KOLTA classroom status changed");
+        Notify("HDKT classroom status changed");
+        QCoreApplication::processEvents();
+        struct Counter : QObject {
+            int restyled = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                const QEvent::Type t = event->type();
+                if (t == QEvent::FontChange || t == QEvent::PaletteChange || t == QEvent::StyleChange || t == QEvent::Paint)
+                    ++restyled;
+                return false;
+            }
+        } counter;
+        QWidget* record = Window()->BottomMenu()->MenuButton(4);
+        QWidget* lesson = Window()->BottomMenu()->MenuButton(0);
+        record->installEventFilter(&counter);
+        lesson->installEventFilter(&counter);
+        for (int i = 0; i < 10; ++i) {
+            Notify("KOLTA classroom status changed");
+            Notify("HDKT classroom status changed");
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(counter.restyled, 0);
+        QCOMPARE(record->property("bInclass").toBool(), status == 4);
+        record->removeEventFilter(&counter);
+        lesson->removeEventFilter(&counter);
+        Data()->UpdateKLStatus(KLClassStatuData());
+        Notify("KOLTA classroom status changed");
+    }
     void withdrawnLesson() {
         Window()->show();
         Window()->ShowLayoutPopup();

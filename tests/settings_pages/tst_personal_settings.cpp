@@ -23,6 +23,7 @@
 #include "LayoutShotSelectModel.h"
 #include "LayoutSnapshotItem.h"
 #include "LayoutShotSelectWidget.h"
+#include "TextBound.h"
 #include "LocalSettings.h"
 #include "PersonalSettingsWidget.h"
 #include "PersonalSettingsWidgetController.h"
@@ -444,6 +445,25 @@ private slots:
         } else {
             QCOMPARE(shown, name);
         }
+    }
+
+    // A layout that the box names with 5 MB keeps a name of one line in the chooser's rows (what
+    // its cells lay out on every repaint) and in the page's row.
+    void longLayoutNameKeptBounded() {
+        ClearShots();
+        const QString huge(5 * 1024 * 1024, QLatin1Char('L'));
+        const int id = AddShot(huge, "/snapshots/huge.png", 0xFF0000);
+        SetPersonal({{"HomeDefaultLayout", id}, {"IsLayoutSnapshotId", true}});
+        Open();
+        LayoutShotSelectWidget* chooser = OpenChooser();
+        QVERIFY(chooser);
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(chooser, id) >= 0, kWait);
+        QStandardItem* row = chooser->Model()->item(RowOf(chooser, id));
+        QCOMPARE(row->text(), text_bound::Name(huge));
+        QCOMPARE(row->data(LayoutShotSelectModel::kItemRole).value<LayoutSnapshotItem>().GetSnapshotName().size(),
+                 text_bound::kMaxNameLength);
+        chooser->reject();
+        ClearShots();
     }
 
     void chooserMatchesPicturesAndCurrentById() {

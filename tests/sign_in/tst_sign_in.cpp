@@ -40,6 +40,7 @@
 #include "SignInWidget.h"
 #include "SignInWidgetController.h"
 #include "TestNet.h"
+#include "TextBound.h"
 
 Q_DECLARE_METATYPE(QList<QJsonObject>)
 
@@ -145,6 +146,7 @@ private slots:
     void countsOwnLesson();
     void countsOnlineFollowEveryPush();
     void listIsBounded();
+    void longNamesKeptBounded();
     void viewCommands_data();
     void viewCommands();
     void panelLoadsAndFollows();
@@ -499,6 +501,25 @@ void TestSignIn::listIsBounded() {
     m_signin->AddSignedIn(StudentJson("late", "class-a", true));
     QVERIFY(BoxRoundTrip(m_box));
     QCOMPARE(controller->SignInModel()->rowCount(), SignInWidgetController::kMaxStudents);
+}
+
+// A student pushed with a name of 5 MB (the whole frame nearly) keeps a name of one line, in the
+// list and in DataCenter's record; the window's tool tips and painting only ever see that.
+void TestSignIn::longNamesKeptBounded() {
+    StartLesson(3, HeaderJson(1, 0), RoomJson({"class-a"}, 0), QJsonArray{StudentJson("a1", "class-a", true)});
+    SignInWidgetController* controller = ShowSignIn(1);
+    QVERIFY(controller);
+    QJsonObject huge = StudentJson("big", "class-a", true);
+    huge.insert("StudentName", QString(5 * 1024 * 1024, QLatin1Char('n')));
+    huge.insert("Nickname", QString(2 * 1024 * 1024, QLatin1Char('k')));  // both within one frame of 8 MiB
+    m_signin->AddSignedIn(huge);
+    QTRY_VERIFY_WITH_TIMEOUT(RowOf(controller->SignInModel(), "big").isValid(), kWaitMs);
+    const auto student = RowOf(controller->SignInModel(), "big").data(SignInItemModel::RoleStudent).value<HDKTSigninStudentData>();
+    QCOMPARE(student.GetStudentName().size(), text_bound::kMaxNameLength);
+    QCOMPARE(student.GetNickname().size(), text_bound::kMaxNameLength);
+    QVERIFY(student.GetStudentName().endsWith(QChar(0x2026)));
+    for (const HDKTSigninStudentData& kept : controller->Students())
+        QVERIFY(kept.GetStudentName().size() <= text_bound::kMaxNameLength);
 }
 
 // ---- the window's requests ----

@@ -30,6 +30,7 @@
 #include "SignInItemModel.h"
 #include "SignInWidget.h"
 #include "SignInWidgetController.h"
+#include "TextBound.h"
 
 using namespace signin;
 
@@ -255,19 +256,28 @@ void TestSignInWidgets::classroomInfo() {
 void TestSignInWidgets::titleAndSignCounts_data() {
     QTest::addColumn<bool>("leading");
     QTest::addColumn<QStringList>("classes");
+    QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("title");
-    QTest::newRow("one class") << true << QStringList{"A"} << "Grade 7 Class A#941 (3/5)";
-    QTest::newRow("several classes") << true << QStringList{"A", "B"} << "#1418 (3/5)";
-    QTest::newRow("no class, leading") << true << QStringList() << "#1421 (3/5)";
-    QTest::newRow("no class, member") << false << QStringList() << "Room of master (3/5)";
+    const QString room = QStringLiteral("Room of master");
+    const QString huge(5 * 1024 * 1024, QLatin1Char('n'));
+    QTest::newRow("one class") << true << QStringList{"A"} << room << "Grade 7 Class A#941 (3/5)";
+    QTest::newRow("several classes") << true << QStringList{"A", "B"} << room << "#1418 (3/5)";
+    QTest::newRow("no class, leading") << true << QStringList() << room << "#1421 (3/5)";
+    QTest::newRow("no class, member") << false << QStringList() << room << "Room of master (3/5)";
+    // The box's name is shown as it came: its place markers are not filled in.
+    QTest::newRow("name with place markers") << false << QStringList() << "Room %1 of %2" << "Room %1 of %2 (3/5)";
+    QTest::newRow("name of 5 MB") << false << QStringList() << huge << text_bound::Name(huge) + " (3/5)";
 }
 
 void TestSignInWidgets::titleAndSignCounts() {
     QFETCH(bool, leading);
     QFETCH(QStringList, classes);
+    QFETCH(QString, userName);
     QFETCH(QString, title);
     SignInWidget screen(nullptr, Qt::Window);
-    screen.SetClassroomInfo(true, leading, Member(MemberJson("master", 1, kTeacher, classes)));
+    QJsonObject member = MemberJson("master", 1, kTeacher, classes);
+    member.insert("UserName", userName);
+    screen.SetClassroomInfo(true, leading, Member(member));
     screen.SetTitleCounts(3, 5);
     QCOMPARE(screen.ClassCountLabel()->text(), title);
     QCOMPARE(screen.SignCountLabel()->text(), QString("0/1"));

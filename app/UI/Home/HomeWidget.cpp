@@ -65,6 +65,15 @@ void Repolish(QWidget* widget) {
     widget->style()->polish(widget);
     widget->update();
 }
+
+// Sets a property that the style sheet selects on; true when its value changed. A repolish runs
+// the whole style sheet of the program over the widget, so the box's pushes, which repeat the same
+// state again and again, only repolish when a state really changes.
+bool SetStyleProperty(QWidget* widget, const char* name, bool value) {
+    if (widget->property(name) == QVariant(value)) return false;
+    widget->setProperty(name, value);
+    return true;
+}
 }  // namespace
 
 HomeWidget::HomeWidget(QWidget* parent) : ModalBaseWidget(parent, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
@@ -239,27 +248,32 @@ void HomeWidget::UpdateClassButton(bool inClass) {
     const bool remote = header.GetType() == 2 && header.GetSecondType() == 2;
     auto* button = static_cast<PixmapButton*>(m_bottomMenu->MenuButton(kClassButtonId));
     button->setChecked(inClass);
-    button->setProperty("begin", inClass);
-    button->setProperty("bRemote", remote);
-    Repolish(button);
+    const bool begin = SetStyleProperty(button, "begin", inClass);
+    if (SetStyleProperty(button, "bRemote", remote) || begin) Repolish(button);
     if (inClass && remote) {
-        button->SetPixmap(QPixmap());
-        delete m_classBadge;
-        m_classBadge = new QLabel(button);
-        m_classBadge->setObjectName(QStringLiteral("class-badge"));
+        if (!button->Pixmap().isNull()) button->SetPixmap(QPixmap());
+        if (!m_classBadge) {
+            m_classBadge = new QLabel(button);
+            m_classBadge->setObjectName(QStringLiteral("class-badge"));
+            m_classBadge->setAlignment(Qt::AlignCenter);
+            m_classBadge->setStyleSheet(KRTheme::Sheet(
+                QStringLiteral("QLabel{font-size:12px; color:@white; border-radius:12px; background: @green}")));
+        }
         m_classBadge->setGeometry(button->width() / 2 - kBadgeSize / 2, kBadgeCentreY - kBadgeSize / 2, kBadgeSize,
                                   kBadgeSize);
-        m_classBadge->setText(QStringLiteral("%1").arg(classNumber));
-        m_classBadge->setAlignment(Qt::AlignCenter);
-        m_classBadge->setStyleSheet(
-            KRTheme::Sheet(QStringLiteral("QLabel{font-size:12px; color:@white; border-radius:12px; background: @green}")));
+        m_classBadge->setText(QString::number(classNumber));
         m_classBadge->show();
-    } else if (inClass) {
-        const QPixmap avatar = Data()->GetHDKTAvatar(header.GetClassTeacherId());
-        button->SetPixmap(avatar.isNull() ? QPixmap(QStringLiteral(":/bottom_menu_olcr_begin_checked.png"))
-                                          : CommonTool::roundAvatar(avatar, kAvatarDiameter));
     } else {
-        button->SetPixmap(QPixmap());
+        delete m_classBadge;
+        // The picture is made again only when the teacher's picture (or none) is another one.
+        const QPixmap avatar = inClass ? Data()->GetHDKTAvatar(header.GetClassTeacherId()) : QPixmap();
+        const qint64 key = !inClass ? 0 : avatar.isNull() ? -1 : avatar.cacheKey();
+        if (key != m_classPictureKey || (inClass && button->Pixmap().isNull())) {
+            m_classPictureKey = key;
+            button->SetPixmap(!inClass           ? QPixmap()
+                              : avatar.isNull() ? QPixmap(QStringLiteral(":/bottom_menu_olcr_begin_checked.png"))
+                                                : CommonTool::roundAvatar(avatar, kAvatarDiameter));
+        }
     }
     const QString text = remote ? kr::Text(1420).arg(classNumber) : kr::Text(inClass ? 926 : 872);
     if (button->text() != text) button->setText(text);
@@ -267,8 +281,7 @@ void HomeWidget::UpdateClassButton(bool inClass) {
 
 void HomeWidget::SetRecordInClass(bool inClass) {
     QPushButton* button = m_bottomMenu->MenuButton(kRecordButtonId);
-    button->setProperty("bInclass", inClass);
-    Repolish(button);
+    if (SetStyleProperty(button, "bInclass", inClass)) Repolish(button);
 }
 
 void HomeWidget::SetRecordText(const QString& text) {

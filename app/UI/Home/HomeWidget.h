@@ -136,6 +136,8 @@ private:
     QPointer<MoreSelectWidget> m_moreMenu;
     QPointer<RTMPServerSelectWidget> m_rtmpSelect;
     QPointer<QLabel> m_classBadge;
+    // What the class button's picture was made from: 0 none, -1 the stand-in, else the teacher's picture.
+    qint64 m_classPictureKey = 0;
     QPushButton* m_foldButton = nullptr;
     QPoint m_startPos;
     bool m_swipeArmed = false;

@@ -515,15 +515,20 @@ void HomeWidgetController::DealScreenModeAnswer(ApiResponse* response) {
     const ScreenModeData data = answer->GetData();
     Data()->UpdateSwitchScreenModeData(data);
     if (m_widget) m_widget->UpdateLayoutState(answer);
-    SetMode(data.GetMode());
-    SetSubMode(data.GetSubMode());
-    SetFullScreenPos(data.GetFullScreenPos());
-    SetSwitchIdList(data.GetSwitchIdList());
     QList<QRect> rects;
     for (const SwitchRect& r : data.GetSwitchRectList()) {
         rects.append(QRect(QPoint(r.GetLeft(), r.GetTop()), QPoint(r.GetRight(), r.GetBottom())));
     }
-    SetSwitchRectList(rects);
+    // The box repeats its screen mode in every push: the live picture's windows are laid out
+    // again (and repainted) only when the layout or its windows changed.
+    const bool changed = data.GetMode() != GetMode() || data.GetSubMode() != GetSubMode() ||
+                         data.GetFullScreenPos() != GetFullScreenPos() || data.GetSwitchIdList() != GetSwitchIdList() ||
+                         rects != GetSwitchRectList();
+    SetMode(data.GetMode());
+    SetSubMode(data.GetSubMode());
+    SetFullScreenPos(data.GetFullScreenPos());
+    SetSwitchIdList(data.GetSwitchIdList());
+    if (changed) SetSwitchRectList(rects);
     if (toast) Toast(Text(492));
 }
 

@@ -308,7 +308,8 @@ void SignInWidget::SetTitleCounts(int signedCount, int total) {
                    .arg(ClassTitle(classes.first()), QString::number(signedCount), QString::number(total));
     } else {
         const QString name = classes.size() > 1 ? Text(1418) : (m_leadingClassroom ? Text(1421) : m_myClassroom.GetUserName());
-        text = QStringLiteral("%1 (%2/%3)").arg(name).arg(signedCount).arg(total);
+        // One arg() call: a name that holds "%1" stays as it is.
+        text = QStringLiteral("%1 (%2/%3)").arg(name, QString::number(signedCount), QString::number(total));
     }
     ClassCountLabel()->setText(text);
 }

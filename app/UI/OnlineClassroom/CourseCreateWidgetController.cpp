@@ -60,9 +60,7 @@ void CourseCreateWidgetController::ShowEditState() {
 
 void CourseCreateWidgetController::OnCreateCourse(QString courseId, QString classId, int duration, int roomCount) {
     qDebug() << QStringLiteral("createCourse: courseId:%1 classId:%2 duration:%3 roomCount:%4 \n")
-                    .arg(courseId, classId)
-                    .arg(duration)
-                    .arg(roomCount);
+                    .arg(courseId, classId, QString::number(duration), QString::number(roomCount));
     if (!m_request) {
         m_request = new OLCRCreateCourseManager;
         m_request->SetCallback(this);

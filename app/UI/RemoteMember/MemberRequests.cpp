@@ -114,7 +114,7 @@ bool QueueThumbnail(HttpDownloadCacheManager* downloader, const OLCRAttendClass&
 }
 
 QString ThumbnailUrl(const OLCRAttendClass& member, const QString& boxAddress) {
-    const QString url = QStringLiteral("%1%2.jpg").arg(member.GetThumbnailHead()).arg(member.GetVideoSource());
+    const QString url = QStringLiteral("%1%2.jpg").arg(member.GetThumbnailHead(), QString::number(member.GetVideoSource()));
     const QUrl address(url);
     if (boxAddress.isEmpty() || address.scheme() != QLatin1String("http") || address.host() != boxAddress)
         return QString();

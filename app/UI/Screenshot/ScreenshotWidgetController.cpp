@@ -55,7 +55,7 @@ QString ScreenshotWidgetController::ReserveFileName(const QString& suffix, const
     QString path;
     for (int n = 1; n <= kMaxNameTries; ++n) {
         // The first name as it always was; a taken one gets "_2", "_3", ... before the extension.
-        path = n == 1 ? QStringLiteral("%1.%2").arg(base, extension) : QStringLiteral("%1_%2.%3").arg(base).arg(n).arg(extension);
+        path = n == 1 ? QStringLiteral("%1.%2").arg(base, extension) : QStringLiteral("%1_%2.%3").arg(base, QString::number(n), extension);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             m_reserved.append(path);

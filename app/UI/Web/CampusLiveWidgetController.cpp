@@ -205,7 +205,7 @@ void CampusLiveWidgetController::callJSSendToken(const CampusTokenItem& token, i
     info->SetTokenItem(token);
     info->OnTokenItemChanged();
     // The log lines leave the token out.
-    const QString logged = QStringLiteral("{\"RejectType\":\"%1\",\"ErrorCode\":%2}").arg(rejectType).arg(errorCode);
+    const QString logged = QStringLiteral("{\"RejectType\":\"%1\",\"ErrorCode\":%2}").arg(rejectType, QString::number(errorCode));
     CallPage(info->JsonString(), logged);
     info->deleteLater();
 }

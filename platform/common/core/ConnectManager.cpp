@@ -62,9 +62,15 @@ ConnectManager::ConnectManager() {
     connect(&m_heartbeat, &QTimer::timeout, this, [this]() { WriteFrame({{kType, QStringLiteral("heartbeat")}}); });
     m_silence.setSingleShot(true);
     connect(&m_silence, &QTimer::timeout, this, [this]() {
+        const qint64 now = m_clock.elapsed();
+        // Frames came since it was started: it waits on from the last of them.
+        if (now < m_silenceDue) {
+            m_silence.start(int(m_silenceDue - now));
+            return;
+        }
         // Late by far: this thread was busy, so the box's frames may still wait unread. It gets one
         // more round; a box that is really silent is lost when the timer next fires on time.
-        if (m_clock.elapsed() - m_silenceDue > kLateSilenceMs) {
+        if (now - m_silenceDue > kLateSilenceMs) {
             ArmSilence();
             return;
         }
@@ -152,8 +158,10 @@ void ConnectManager::Disconnect() {
 }
 
 void ConnectManager::ArmSilence() {
+    // Every whole frame moves the due time; the timer itself is not started again for each (a
+    // burst of small frames would restart it hundreds of thousands of times).
     m_silenceDue = m_clock.elapsed() + m_silenceTimeout;
-    m_silence.start(m_silenceTimeout);
+    if (!m_silence.isActive()) m_silence.start(m_silenceTimeout);
 }
 
 void ConnectManager::Lost(const QString& why) {

@@ -35,7 +35,7 @@ QString UploadScreenFileManager::BaseAddress() const {
     AppManager* app = AppManager::DefaultManager();
     const QString ip = app ? app->GetDataCenter()->GetDevice().GetIpv4() : QString();
     if (ip.isEmpty()) return QString();
-    return QStringLiteral("http://%1:%2").arg(ip).arg(kBoxFilePort);
+    return QStringLiteral("http://%1:%2").arg(ip, QString::number(kBoxFilePort));
 }
 
 QNetworkReply* UploadScreenFileManager::Send(const QUrl& url) {

@@ -23,7 +23,7 @@ QString UploadToBoxManager::BoxFileService() {
     AppManager* app = AppManager::DefaultManager();
     const QString ip = app ? app->GetDataCenter()->GetDevice().GetIpv4() : QString();
     if (ip.isEmpty()) return QString();
-    return QStringLiteral("http://%1:%2").arg(ip).arg(kBoxFilePort);
+    return QStringLiteral("http://%1:%2").arg(ip, QString::number(kBoxFilePort));
 }
 
 QList<UploadToBoxManager::Job> UploadToBoxManager::Jobs() const {

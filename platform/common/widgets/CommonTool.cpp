@@ -2,6 +2,7 @@
 
 #include "KRUnitText.h"
 #include "PictureReader.h"
+#include "TextBound.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -11,12 +12,7 @@
 
 QString CommonTool::readableText(const QString& text)
 {
-    if (text.size() <= kMaxShownTextLength)
-        return text;
-    int keep = kMaxShownTextLength - 1;
-    if (text.at(keep).isLowSurrogate())
-        --keep;  // never half a character
-    return text.left(keep) + QChar(0x2026);
+    return text_bound::Cut(text, kMaxShownTextLength);
 }
 
 QPixmap CommonTool::roundAvatar(const QPixmap& picture, int diameter)

@@ -6,9 +6,13 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-QString ElidedLines(const QString& text, const QFont& font, int width, int maxLines) {
+#include "TextBound.h"
+
+QString ElidedLines(const QString& whole, const QFont& font, int width, int maxLines) {
     const QFontMetrics metrics(font);
     if (maxLines < 1 || width <= 0) return QString();
+    // Texts from outside come cut already; this keeps any other caller from shaping megabytes.
+    const QString text = text_bound::Text(whole);
     if (metrics.horizontalAdvance(text) <= width) return text;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
