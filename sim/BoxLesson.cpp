@@ -57,6 +57,8 @@ BoxLesson::BoxLesson(BoxSimulator* box, const Timing& timing) : QObject(box), m_
         c->SetClassModel(QJsonArray{
             QJsonObject{{"ClassId", ClassId()}, {"CourseId", "course-maths"}, {"CourseName", "Mathematics"}, {"EduClassInfo", info}}});
     }
+    m_teacherDelay.setSingleShot(true);
+    connect(&m_teacherDelay, &QTimer::timeout, this, &BoxLesson::ApplyTeacher);
     m_signInDelay.setSingleShot(true);
     connect(&m_signInDelay, &QTimer::timeout, this, &BoxLesson::OpenSignIn);
     connect(&m_signInTimer, &QTimer::timeout, this, &BoxLesson::SignInNext);
@@ -78,6 +80,7 @@ void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
     } else if (api == QLatin1String("HDKTEnterCourse")) {
         m_pendingEnter = record;
     } else if (api == QLatin1String("HDKTStartQuestion")) {
+        TakeRollCall();
         // The random pick names one of the students who are here.
         const int type = record.value(QStringLiteral("QuestionType")).toInt();
         auto* board = BoxWriteBoard::Of(m_box);
@@ -90,6 +93,7 @@ void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
     } else if (api == QLatin1String("HDKTQuestionOperation")) {
         // Stop, cancel and finish end the answering; answering again starts it anew.
         m_redoPending = record.value(QStringLiteral("OperatingFlag")).toInt() == kOperationRedo;
+        if (m_redoPending) TakeRollCall();
         if (!m_redoPending) m_answerTimer.stop();
     }
 }
@@ -99,13 +103,7 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
     BoxClassroom* classroom = BoxClassroom::Of(m_box);
     if (!classroom) return;
     if (api == QLatin1String("HDKTSyncAccount")) {
-        if (m_teacher.isEmpty()) return;
-        if (classroom->HDKTStatus() < kStatusLesson) {
-            QJsonObject header = classroom->LessonHeader();
-            for (auto it = m_teacher.begin(); it != m_teacher.end(); ++it) header.insert(it.key(), it.value());
-            classroom->SetLessonHeader(header);
-        }
-        if (classroom->HDKTStatus() == kStatusNone) classroom->SetHDKTStatus(kStatusTeacherKnown);
+        if (!m_teacher.isEmpty()) m_teacherDelay.start(m_timing.teacherKnownDelayMs);
     } else if (api == QLatin1String("HDKTEnterCourse")) {
         StartLesson(m_pendingEnter.value(QStringLiteral("IsTemp")).toInt() == 1);
     } else if (api == QLatin1String("HDKTSigninViewShow")) {
@@ -143,7 +141,21 @@ void BoxLesson::TakeTeacher(const QJsonObject& sync) {
                             {"TeacherAccountType", type}};
 }
 
+void BoxLesson::ApplyTeacher() {
+    m_teacherDelay.stop();
+    BoxClassroom* classroom = BoxClassroom::Of(m_box);
+    if (m_teacher.isEmpty() || !classroom) return;
+    if (classroom->HDKTStatus() < kStatusLesson) {
+        QJsonObject header = classroom->LessonHeader();
+        for (auto it = m_teacher.begin(); it != m_teacher.end(); ++it) header.insert(it.key(), it.value());
+        classroom->SetLessonHeader(header);
+    }
+    if (classroom->HDKTStatus() == kStatusNone) classroom->SetHDKTStatus(kStatusTeacherKnown);
+}
+
 void BoxLesson::StartLesson(bool temporary) {
+    // A course entered at once still has its teacher.
+    if (m_teacherDelay.isActive()) ApplyTeacher();
     BoxClassroom* classroom = BoxClassroom::Of(m_box);
     ++m_lessons;
     QJsonObject header = classroom->LessonHeader();
@@ -159,6 +171,19 @@ void BoxLesson::StartLesson(bool temporary) {
     classroom->SetLessonHeader(header);
     if (classroom->HDKTStatus() < kStatusLesson) classroom->SetHDKTStatus(kStatusLesson);
     m_signInDelay.start(m_timing.signInDelayMs);
+}
+
+void BoxLesson::TakeRollCall() {
+    auto* signIn = BoxSignIn::Of(m_box);
+    auto* questions = BoxQuestions::Of(m_box);
+    if (!signIn || !questions) return;
+    QStringList here;
+    for (const QJsonValue& s : signIn->Students()) {
+        const QJsonObject student = s.toObject();
+        if (student.value(QStringLiteral("ScSigninDatetime")).toDouble() != 0)
+            here << student.value(QStringLiteral("StudentAccountId")).toString();
+    }
+    questions->SetPresent(here);
 }
 
 void BoxLesson::OpenSignIn() {
@@ -231,6 +256,7 @@ bool BoxLesson::Answer(int type, int index, const QString& studentId) {
 }
 
 void BoxLesson::EndLesson() {
+    m_teacherDelay.stop();
     m_signInDelay.stop();
     m_signInTimer.stop();
     m_answerTimer.stop();
@@ -241,4 +267,5 @@ void BoxLesson::EndLesson() {
     // The next lesson starts with nobody signed in and no header.
     if (auto* s = BoxSignIn::Of(m_box)) s->SetStudents(m_students);
     if (auto* c = BoxClassroom::Of(m_box)) c->SetLessonHeader(QJsonObject());
+    if (auto* q = BoxQuestions::Of(m_box)) q->SetPresent(QStringList());
 }

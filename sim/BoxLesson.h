@@ -25,11 +25,15 @@ public:
     static constexpr int kSignInDelayMs = 1000;   // from the lesson's start to the sign-in
     static constexpr int kSignInIntervalMs = 400;
     static constexpr int kAnswerIntervalMs = 300;
+    // From the account's synchronisation to the teacher in the header (and status 1): a header
+    // asked for at once is still empty, as a box answers before it has taken the teacher.
+    static constexpr int kTeacherKnownDelayMs = 300;
 
     struct Timing {
         int signInDelayMs = kSignInDelayMs;
         int signInIntervalMs = kSignInIntervalMs;
         int answerIntervalMs = kAnswerIntervalMs;
+        int teacherKnownDelayMs = kTeacherKnownDelayMs;
     };
 
     explicit BoxLesson(BoxSimulator* box, const Timing& timing);
@@ -47,7 +51,11 @@ private:
     void OnRequest(const QString& api, const QJsonObject& data);
     void OnAnswer(const QString& api, int result);
     void TakeTeacher(const QJsonObject& sync);
+    // The synchronised teacher goes into the header and the box knows its teacher (status 1).
+    void ApplyTeacher();
     void StartLesson(bool temporary);
+    // Questions list the students signed in now: the absent have no answer and no cell.
+    void TakeRollCall();
     void OpenSignIn();
     void SignInNext();
     void AnswerNext();
@@ -66,6 +74,7 @@ private:
     int m_picks = 0;
     bool m_enterPending = false;  // the sign-in screen's "enter class", until its answer
     bool m_redoPending = false;   // answering again, until its answer
+    QTimer m_teacherDelay;
     QTimer m_signInDelay;
     QTimer m_signInTimer;
     QTimer m_answerTimer;

@@ -78,10 +78,21 @@ void BoxQuestions::SetStudents(const QJsonArray& students) {
     }
 }
 
+void BoxQuestions::SetPresent(const QStringList& studentIds) {
+    m_present = studentIds.mid(0, kMaxStudents);
+    m_presentSet = true;
+}
+
+void BoxQuestions::ClearPresent() {
+    m_present.clear();
+    m_presentSet = false;
+}
+
 QJsonArray BoxQuestions::Unanswered() const {
     QJsonArray out;
     for (const QJsonValue& s : m_students) {
         QJsonObject student = s.toObject();
+        if (m_presentSet && !m_present.contains(student.value(kId).toString())) continue;
         student.insert(kItems, QJsonArray());
         out.append(student);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QString>
 #include <memory>
 
 // Stream source of the simulated box: a moving test picture with a frame counter, encoded as
@@ -18,6 +20,11 @@ public:
     int FramesSent() const { return m_frame; }
     // The next video frame is encoded as a key frame (a full picture).
     void RequestKeyFrame() { m_keyFrame = true; }
+    // What the box shows (a cast file, a web page, students' answers): written across the lower
+    // part of the picture from the next frame on; empty: nothing.
+    void SetCaption(const QString& text);
+    // The brightness of the last picture drawn (null before the first).
+    QImage LastPicture() const;
 
 private:
     struct Codec;
@@ -33,6 +40,7 @@ private:
     int m_frame = 0;
     bool m_keyFrame = false;
     QByteArray m_parameterSets;  // the last SPS and PPS the encoder gave
+    QImage m_caption;            // grey levels, drawn as they stand
     int m_audioFrame = 0;
     double m_audioClock = 0;
     double m_tonePhase = 0;
