@@ -65,6 +65,7 @@ BoxLesson::BoxLesson(BoxSimulator* box, const Timing& timing) : QObject(box), m_
     connect(&m_answerTimer, &QTimer::timeout, this, &BoxLesson::AnswerNext);
     connect(box, &BoxSimulator::requestReceived, this, &BoxLesson::OnRequest);
     connect(box, &BoxSimulator::answerSent, this, &BoxLesson::OnAnswer);
+    connect(box, &BoxSimulator::pushSent, this, &BoxLesson::OnPush);
 }
 
 BoxLesson* BoxLesson::Of(BoxSimulator* box) {
@@ -78,6 +79,8 @@ void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
     if (api == QLatin1String("HDKTSyncAccount")) {
         TakeTeacher(record);
     } else if (api == QLatin1String("HDKTEnterCourse")) {
+        // A course entered at once still has its teacher (the course's start moves the status on).
+        if (m_teacherDelay.isActive()) ApplyTeacher();
         m_pendingEnter = record;
     } else if (api == QLatin1String("HDKTStartQuestion")) {
         TakeRollCall();
@@ -103,7 +106,10 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
     BoxClassroom* classroom = BoxClassroom::Of(m_box);
     if (!classroom) return;
     if (api == QLatin1String("HDKTSyncAccount")) {
-        if (!m_teacher.isEmpty()) m_teacherDelay.start(m_timing.teacherKnownDelayMs);
+        // A later synchronisation without an account leaves the teacher on the way as it is.
+        if (m_teacher.isEmpty()) return;
+        m_comingTeacher = m_teacher;
+        m_teacherDelay.start(m_timing.teacherKnownDelayMs);
     } else if (api == QLatin1String("HDKTEnterCourse")) {
         StartLesson(m_pendingEnter.value(QStringLiteral("IsTemp")).toInt() == 1);
     } else if (api == QLatin1String("HDKTSigninViewShow")) {
@@ -128,6 +134,20 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
     }
 }
 
+void BoxLesson::OnPush(const QString& api) {
+    if (api != QLatin1String("HDKTStudentAnswerNotify")) return;
+    const QJsonObject question = BoxClassroom::Of(m_box)->Question();
+    const int type = question.value(QStringLiteral("QuestionType")).toInt();
+    if (type != kRandomPick && type != kRushAnswer) return;
+    // The student is named: nobody else answers, and the teacher may finish the question.
+    const QString id = question.value(QStringLiteral("LessonQuestionId")).toString();
+    QTimer::singleShot(0, this, [this, id] {
+        auto* questions = BoxQuestions::Of(m_box);
+        if (questions && BoxClassroom::Of(m_box)->Question().value(QStringLiteral("LessonQuestionId")).toString() == id)
+            questions->StopAnswering();
+    });
+}
+
 void BoxLesson::TakeTeacher(const QJsonObject& sync) {
     m_teacher = QJsonObject();
     if (sync.value(QStringLiteral("StartNewLesson")).toInt() == kStartNewLessonRelogin) return;
@@ -144,18 +164,16 @@ void BoxLesson::TakeTeacher(const QJsonObject& sync) {
 void BoxLesson::ApplyTeacher() {
     m_teacherDelay.stop();
     BoxClassroom* classroom = BoxClassroom::Of(m_box);
-    if (m_teacher.isEmpty() || !classroom) return;
+    if (m_comingTeacher.isEmpty() || !classroom) return;
     if (classroom->HDKTStatus() < kStatusLesson) {
         QJsonObject header = classroom->LessonHeader();
-        for (auto it = m_teacher.begin(); it != m_teacher.end(); ++it) header.insert(it.key(), it.value());
+        for (auto it = m_comingTeacher.begin(); it != m_comingTeacher.end(); ++it) header.insert(it.key(), it.value());
         classroom->SetLessonHeader(header);
     }
     if (classroom->HDKTStatus() == kStatusNone) classroom->SetHDKTStatus(kStatusTeacherKnown);
 }
 
 void BoxLesson::StartLesson(bool temporary) {
-    // A course entered at once still has its teacher.
-    if (m_teacherDelay.isActive()) ApplyTeacher();
     BoxClassroom* classroom = BoxClassroom::Of(m_box);
     ++m_lessons;
     QJsonObject header = classroom->LessonHeader();
@@ -257,6 +275,7 @@ bool BoxLesson::Answer(int type, int index, const QString& studentId) {
 
 void BoxLesson::EndLesson() {
     m_teacherDelay.stop();
+    m_comingTeacher = QJsonObject();
     m_signInDelay.stop();
     m_signInTimer.stop();
     m_answerTimer.stop();

@@ -14,8 +14,9 @@
 // signs in one student at a time; the teacher's "enter class" from the sign-in screen lets
 // activities start (status 4); each started question is answered by the signed-in students one at
 // a time (choices, true/false, numbers, votes, short answers, strokes on the write board; random
-// pick and rush answer name a student by themselves); stopping the class ends it (status 0) and
-// leaves the class signed out for the next lesson. Every timer is bounded by the class's size.
+// pick and rush answer name a student by themselves, and their answering stops there); stopping
+// the class ends it (status 0) and leaves the class signed out for the next lesson. Every timer is
+// bounded by the class's size.
 class BoxLesson : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +51,7 @@ public:
 private:
     void OnRequest(const QString& api, const QJsonObject& data);
     void OnAnswer(const QString& api, int result);
+    void OnPush(const QString& api);
     void TakeTeacher(const QJsonObject& sync);
     // The synchronised teacher goes into the header and the box knows its teacher (status 1).
     void ApplyTeacher();
@@ -66,6 +68,7 @@ private:
     Timing m_timing;
     QJsonArray m_students;
     QJsonObject m_teacher;        // the header's teacher fields of the synchronisation being answered
+    QJsonObject m_comingTeacher;  // those of the last synchronisation with an account, until applied
     QJsonObject m_pendingEnter;   // the course being entered, until its answer
     QStringList m_signedIn;
     QStringList m_answered;

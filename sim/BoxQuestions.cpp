@@ -191,6 +191,14 @@ BoxSimulator::Reply BoxQuestions::Operate(const QJsonObject& request) {
     return BoxSimulator::Reply{};
 }
 
+void BoxQuestions::StopAnswering() {
+    QJsonObject question = Question();
+    if (question.isEmpty() || question.value(QStringLiteral("CurrentStatus")).toInt() != BoxClassroom::kQuestionNew) return;
+    question.insert(QStringLiteral("CurrentStatus"), BoxClassroom::kQuestionStopped);
+    SetQuestion(question);
+    PushOperation(BoxClassroom::kQuestionStopped);
+}
+
 void BoxQuestions::PushOperation(int flag) {
     QJsonObject data = Ids(Question());
     data.insert(QStringLiteral("OperatingFlag"), flag);

@@ -44,6 +44,9 @@ public:
     // The student's picture on the file service; the student's head-image address points there.
     void SetStudentPicture(const QString& studentId, const QByteArray& picture);
 
+    // Answering ends by itself (a random pick or rush answer has its student): the question is
+    // stopped (status 1) and the stop pushed as the teacher's would be.
+    void StopAnswering();
     // Pushes as the box sends them (tests of other questions' pushes).
     void PushOperation(int flag);
     void PushStemCount(const QString& questionId, int count);

@@ -385,8 +385,14 @@ private slots:
         // The running question the program reloads holds the answers too.
         const QJsonObject question = m_client->Request("HDKTLessonQuestion").value("data").toObject().value("Data").toObject();
         QCOMPARE(question.value("QuestionType").toInt(), questionType);
-        // A new question runs its first round (status 0: no operation yet).
-        QCOMPARE(question.value("CurrentStatus").toInt(-1), 0);
+        // A new question runs its first round (status 0: no operation yet); a random pick or a
+        // rush answer stops by itself once it has its student.
+        if (questionType == 5 || questionType == 6) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->Request("HDKTLessonQuestion").value("data").toObject().value("Data")
+                                          .toObject().value("CurrentStatus").toInt(-1), 1, kWait);
+        } else {
+            QCOMPARE(question.value("CurrentStatus").toInt(-1), 0);
+        }
         // Its record lists the students who came, and nobody who stayed away.
         const QJsonArray records = question.value("AnswerRecords").toArray();
         QCOMPARE(records.size(), 1);
@@ -457,8 +463,35 @@ private slots:
         auto header = [&] { return m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject(); };
         QVERIFY2(header().value("ClassTeacherId").toString().isEmpty(), "the teacher is in the header at once");
         QVERIFY(!m_client->Statuses().contains(1));
+        // The program reads the class model with a synchronisation of defaults meanwhile: the
+        // teacher on the way stays.
+        const QJsonObject defaults{{"TeacherAccountType", 0}, {"StartNewLesson", 0}};
+        QCOMPARE(m_client->Request("HDKTSyncAccount", {{"Data", defaults}}).value("result").toInt(-1), 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_client->Statuses().contains(1), kWait);
         QCOMPARE(header().value("ClassTeacherId").toString(), QString("edu-7"));
+    }
+
+    // A course entered before the box has taken the teacher still has the teacher in its header.
+    void courseEnteredAtOnceKeepsTeacher() {
+        m_box = std::make_unique<BoxSimulator>(Options(m_address));
+        BoxLesson::Timing timing = Fast();
+        timing.teacherKnownDelayMs = 3000;  // the course is surely entered before
+        Furnish(m_box.get(), timing);
+        QVERIFY(m_box->Start());
+        m_client = std::make_unique<ControlClient>();
+        QVERIFY(m_client->Connect(m_address));
+        QCOMPARE(m_client->Send("subscribe", "HDKTClassroomStatusNotify", {}).value("result").toInt(-1), 0);
+        const QJsonObject sync{{"TeacherAccountType", 1}, {"StartNewLesson", 1}, {"IsOnline", 1},
+                               {"UserName", "teacher"}, {"EduId", "edu-7"}, {"Name", "Ms Moreau"}};
+        QCOMPARE(m_client->Request("HDKTSyncAccount", {{"Data", sync}}).value("result").toInt(-1), 0);
+        // As the program enters it: the teacher's fields of a header that is still empty.
+        const QJsonObject enter{{"ClassId", BoxLesson::ClassId()}, {"ForceEnter", 0}, {"IsTemp", 0},
+                                {"TeacherAccountId", ""}, {"TeacherAccountType", 0}};
+        QCOMPARE(m_client->Request("HDKTEnterCourse", {{"Data", enter}}).value("result").toInt(-1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->Statuses().contains(2), kWait);
+        const QJsonObject header = m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject();
+        QCOMPARE(header.value("ClassTeacherId").toString(), QString("edu-7"));
+        QCOMPARE(header.value("TeacherAccountType").toInt(), 1);
     }
 
     // The box's card says what the box is: its name after a rename, and a lesson while one runs.
