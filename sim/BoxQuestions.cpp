@@ -79,13 +79,9 @@ void BoxQuestions::SetStudents(const QJsonArray& students) {
 }
 
 void BoxQuestions::SetPresent(const QStringList& studentIds) {
-    m_present = studentIds.mid(0, kMaxStudents);
-    m_presentSet = true;
-}
-
-void BoxQuestions::ClearPresent() {
     m_present.clear();
-    m_presentSet = false;
+    for (int i = 0; i < studentIds.size() && i < kMaxStudents; ++i) m_present.insert(studentIds.at(i));
+    m_presentSet = true;
 }
 
 QJsonArray BoxQuestions::Unanswered() const {

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include "BoxSimulator.h"
@@ -36,7 +37,6 @@ public:
     // Only these students of the roster are in class: a new record lists them alone, so that the
     // absent get no answer, no cell and no place in the counts. Until it is set, everyone is.
     void SetPresent(const QStringList& studentIds);
-    void ClearPresent();
 
     // A student answers the running question (items as typed; none: an empty answer). The latest
     // record keeps it and it is pushed. False when there is no question or no such student.
@@ -68,7 +68,7 @@ private:
 
     BoxSimulator* m_box = nullptr;
     QJsonArray m_students;
-    QStringList m_present;
+    QSet<QString> m_present;
     bool m_presentSet = false;
     QString m_selectedMember;
     QList<int> m_resultViews;
