@@ -45,6 +45,7 @@ BoxClassroom::BoxClassroom(BoxSimulator* box) : QObject(box), m_box(box) {
             0, QString(), QJsonObject{{"Room", m_room}, {"InClassStatus", QJsonObject{{"Status", m_olcrStatus}}}}};
     });
     box->SetHandler(QStringLiteral("HDKTStartQuestion"), [this](const QJsonObject& r) { return StartQuestion(r); });
+    connect(box, &BoxSimulator::announced, this, &BoxClassroom::UpdateCard);
     box->SetHandler(QStringLiteral("HDKTLessonQuestion"), [this](const QJsonObject&) {
         if (m_question.isEmpty()) return BoxSimulator::Reply{kResultNoQuestion, QStringLiteral("no question"), {}};
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", m_question}}};
@@ -64,12 +65,27 @@ BoxClassroom* BoxClassroom::Of(BoxSimulator* box) {
 
 void BoxClassroom::SetHDKTStatus(int status, bool passive) {
     m_hdktStatus = status;
+    UpdateCard();
     PushStatus(QStringLiteral("HDKTClassroomStatusNotify"), status, passive);
 }
 
 void BoxClassroom::SetOLCRStatus(int status, bool passive) {
     m_olcrStatus = status;
+    UpdateCard();
     PushStatus(QStringLiteral("OLCRClassroomStatusNotify"), status, passive);
+}
+
+void BoxClassroom::UpdateCard() {
+    const BoxSimulator::Options& options = m_box->GetOptions();
+    const bool lesson = m_hdktStatus >= kStatusLesson || m_olcrStatus >= kOnlineClassRunning;
+    const int status = lesson ? options.status | kCardLessonRunning : options.status & ~kCardLessonRunning;
+    QString duration = options.durationString;
+    const QJsonValue started = m_header.value(QStringLiteral("StartedAtMs"));
+    if (lesson && started.isDouble()) {
+        const qint64 minutes = qMax<qint64>(0, QDateTime::currentMSecsSinceEpoch() - qint64(started.toDouble())) / 60000;
+        duration = QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
+    if (status != options.status || duration != options.durationString) m_box->SetCardStatus(status, duration);
 }
 
 void BoxClassroom::PushStatus(const QString& api, int status, bool passive) {
@@ -110,7 +126,7 @@ BoxSimulator::Reply BoxClassroom::StartQuestion(const QJsonObject& request) {
         return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no such question"), {}};
     }
     ++m_questionsStarted;
-    m_question = MakeQuestion(type, kQuestionRunning);
+    m_question = MakeQuestion(type, kQuestionNew);
     m_question.insert(QStringLiteral("LessonQuestionId"), QStringLiteral("question-%1").arg(m_questionsStarted));
     m_question.insert(QStringLiteral("InteractiveLessonId"), data.value(QStringLiteral("InteractiveLessonId")));
     m_question.insert(QStringLiteral("StemItemCount"), stems);

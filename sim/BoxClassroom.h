@@ -14,10 +14,16 @@
 class BoxClassroom : public QObject {
     Q_OBJECT
 public:
-    // Question status of a new question (running) and of a finished one.
-    static constexpr int kQuestionRunning = 1;
+    // Question statuses: a new question, then the last operation the teacher ran on it.
+    static constexpr int kQuestionNew = 0;
+    static constexpr int kQuestionStopped = 1;
+    static constexpr int kQuestionCancelled = 2;
     static constexpr int kQuestionFinished = 3;
+    static constexpr int kQuestionAgain = 4;
+    static constexpr int kStatusLesson = 2;
     static constexpr int kStatusQuestion = 5;
+    static constexpr int kOnlineClassRunning = 2;
+    static constexpr int kCardLessonRunning = 2;  // bit 1 of the announced status
     static constexpr int kMaxClassModels = 500;  // ours
     static constexpr int kMaxStemItems = 26;     // ours: options A to Z
 
@@ -66,6 +72,9 @@ public:
 
 private:
     void PushStatus(const QString& api, int status, bool passive);
+    // The box's card in its announcements: a running lesson sets bit 1 of its status and shows how
+    // long the lesson has run.
+    void UpdateCard();
     BoxSimulator::Reply SyncAccount(const QJsonObject& request);
 
     BoxSimulator* m_box = nullptr;

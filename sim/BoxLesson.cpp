@@ -57,12 +57,15 @@ BoxLesson::BoxLesson(BoxSimulator* box, const Timing& timing) : QObject(box), m_
         c->SetClassModel(QJsonArray{
             QJsonObject{{"ClassId", ClassId()}, {"CourseId", "course-maths"}, {"CourseName", "Mathematics"}, {"EduClassInfo", info}}});
     }
+    m_teacherDelay.setSingleShot(true);
+    connect(&m_teacherDelay, &QTimer::timeout, this, &BoxLesson::ApplyTeacher);
     m_signInDelay.setSingleShot(true);
     connect(&m_signInDelay, &QTimer::timeout, this, &BoxLesson::OpenSignIn);
     connect(&m_signInTimer, &QTimer::timeout, this, &BoxLesson::SignInNext);
     connect(&m_answerTimer, &QTimer::timeout, this, &BoxLesson::AnswerNext);
     connect(box, &BoxSimulator::requestReceived, this, &BoxLesson::OnRequest);
     connect(box, &BoxSimulator::answerSent, this, &BoxLesson::OnAnswer);
+    connect(box, &BoxSimulator::pushSent, this, &BoxLesson::OnPush);
 }
 
 BoxLesson* BoxLesson::Of(BoxSimulator* box) {
@@ -76,8 +79,11 @@ void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
     if (api == QLatin1String("HDKTSyncAccount")) {
         TakeTeacher(record);
     } else if (api == QLatin1String("HDKTEnterCourse")) {
+        // A course entered at once still has its teacher (the course's start moves the status on).
+        if (m_teacherDelay.isActive()) ApplyTeacher();
         m_pendingEnter = record;
     } else if (api == QLatin1String("HDKTStartQuestion")) {
+        TakeRollCall();
         // The random pick names one of the students who are here.
         const int type = record.value(QStringLiteral("QuestionType")).toInt();
         auto* board = BoxWriteBoard::Of(m_box);
@@ -90,6 +96,7 @@ void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
     } else if (api == QLatin1String("HDKTQuestionOperation")) {
         // Stop, cancel and finish end the answering; answering again starts it anew.
         m_redoPending = record.value(QStringLiteral("OperatingFlag")).toInt() == kOperationRedo;
+        if (m_redoPending) TakeRollCall();
         if (!m_redoPending) m_answerTimer.stop();
     }
 }
@@ -99,13 +106,10 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
     BoxClassroom* classroom = BoxClassroom::Of(m_box);
     if (!classroom) return;
     if (api == QLatin1String("HDKTSyncAccount")) {
+        // A later synchronisation without an account leaves the teacher on the way as it is.
         if (m_teacher.isEmpty()) return;
-        if (classroom->HDKTStatus() < kStatusLesson) {
-            QJsonObject header = classroom->LessonHeader();
-            for (auto it = m_teacher.begin(); it != m_teacher.end(); ++it) header.insert(it.key(), it.value());
-            classroom->SetLessonHeader(header);
-        }
-        if (classroom->HDKTStatus() == kStatusNone) classroom->SetHDKTStatus(kStatusTeacherKnown);
+        m_comingTeacher = m_teacher;
+        m_teacherDelay.start(m_timing.teacherKnownDelayMs);
     } else if (api == QLatin1String("HDKTEnterCourse")) {
         StartLesson(m_pendingEnter.value(QStringLiteral("IsTemp")).toInt() == 1);
     } else if (api == QLatin1String("HDKTSigninViewShow")) {
@@ -130,6 +134,20 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
     }
 }
 
+void BoxLesson::OnPush(const QString& api) {
+    if (api != QLatin1String("HDKTStudentAnswerNotify")) return;
+    const QJsonObject question = BoxClassroom::Of(m_box)->Question();
+    const int type = question.value(QStringLiteral("QuestionType")).toInt();
+    if (type != kRandomPick && type != kRushAnswer) return;
+    // The student is named: nobody else answers, and the teacher may finish the question.
+    const QString id = question.value(QStringLiteral("LessonQuestionId")).toString();
+    QTimer::singleShot(0, this, [this, id] {
+        auto* questions = BoxQuestions::Of(m_box);
+        if (questions && BoxClassroom::Of(m_box)->Question().value(QStringLiteral("LessonQuestionId")).toString() == id)
+            questions->StopAnswering();
+    });
+}
+
 void BoxLesson::TakeTeacher(const QJsonObject& sync) {
     m_teacher = QJsonObject();
     if (sync.value(QStringLiteral("StartNewLesson")).toInt() == kStartNewLessonRelogin) return;
@@ -141,6 +159,18 @@ void BoxLesson::TakeTeacher(const QJsonObject& sync) {
     m_teacher = QJsonObject{{"ClassTeacherId", type == kVisitor ? QString() : eduId},
                             {"TeacherName", name.isEmpty() ? sync.value(QStringLiteral("UserName")).toString() : name},
                             {"TeacherAccountType", type}};
+}
+
+void BoxLesson::ApplyTeacher() {
+    m_teacherDelay.stop();
+    BoxClassroom* classroom = BoxClassroom::Of(m_box);
+    if (m_comingTeacher.isEmpty() || !classroom) return;
+    if (classroom->HDKTStatus() < kStatusLesson) {
+        QJsonObject header = classroom->LessonHeader();
+        for (auto it = m_comingTeacher.begin(); it != m_comingTeacher.end(); ++it) header.insert(it.key(), it.value());
+        classroom->SetLessonHeader(header);
+    }
+    if (classroom->HDKTStatus() == kStatusNone) classroom->SetHDKTStatus(kStatusTeacherKnown);
 }
 
 void BoxLesson::StartLesson(bool temporary) {
@@ -159,6 +189,19 @@ void BoxLesson::StartLesson(bool temporary) {
     classroom->SetLessonHeader(header);
     if (classroom->HDKTStatus() < kStatusLesson) classroom->SetHDKTStatus(kStatusLesson);
     m_signInDelay.start(m_timing.signInDelayMs);
+}
+
+void BoxLesson::TakeRollCall() {
+    auto* signIn = BoxSignIn::Of(m_box);
+    auto* questions = BoxQuestions::Of(m_box);
+    if (!signIn || !questions) return;
+    QStringList here;
+    for (const QJsonValue& s : signIn->Students()) {
+        const QJsonObject student = s.toObject();
+        if (student.value(QStringLiteral("ScSigninDatetime")).toDouble() != 0)
+            here << student.value(QStringLiteral("StudentAccountId")).toString();
+    }
+    questions->SetPresent(here);
 }
 
 void BoxLesson::OpenSignIn() {
@@ -231,6 +274,8 @@ bool BoxLesson::Answer(int type, int index, const QString& studentId) {
 }
 
 void BoxLesson::EndLesson() {
+    m_teacherDelay.stop();
+    m_comingTeacher = QJsonObject();
     m_signInDelay.stop();
     m_signInTimer.stop();
     m_answerTimer.stop();
@@ -241,4 +286,5 @@ void BoxLesson::EndLesson() {
     // The next lesson starts with nobody signed in and no header.
     if (auto* s = BoxSignIn::Of(m_box)) s->SetStudents(m_students);
     if (auto* c = BoxClassroom::Of(m_box)) c->SetLessonHeader(QJsonObject());
+    if (auto* q = BoxQuestions::Of(m_box)) q->SetPresent(QStringList());
 }

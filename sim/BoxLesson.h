@@ -14,8 +14,9 @@
 // signs in one student at a time; the teacher's "enter class" from the sign-in screen lets
 // activities start (status 4); each started question is answered by the signed-in students one at
 // a time (choices, true/false, numbers, votes, short answers, strokes on the write board; random
-// pick and rush answer name a student by themselves); stopping the class ends it (status 0) and
-// leaves the class signed out for the next lesson. Every timer is bounded by the class's size.
+// pick and rush answer name a student by themselves, and their answering stops there); stopping
+// the class ends it (status 0) and leaves the class signed out for the next lesson. Every timer is
+// bounded by the class's size.
 class BoxLesson : public QObject {
     Q_OBJECT
 public:
@@ -25,11 +26,15 @@ public:
     static constexpr int kSignInDelayMs = 1000;   // from the lesson's start to the sign-in
     static constexpr int kSignInIntervalMs = 400;
     static constexpr int kAnswerIntervalMs = 300;
+    // From the account's synchronisation to the teacher in the header (and status 1): a header
+    // asked for at once is still empty, as a box answers before it has taken the teacher.
+    static constexpr int kTeacherKnownDelayMs = 300;
 
     struct Timing {
         int signInDelayMs = kSignInDelayMs;
         int signInIntervalMs = kSignInIntervalMs;
         int answerIntervalMs = kAnswerIntervalMs;
+        int teacherKnownDelayMs = kTeacherKnownDelayMs;
     };
 
     explicit BoxLesson(BoxSimulator* box, const Timing& timing);
@@ -46,8 +51,13 @@ public:
 private:
     void OnRequest(const QString& api, const QJsonObject& data);
     void OnAnswer(const QString& api, int result);
+    void OnPush(const QString& api);
     void TakeTeacher(const QJsonObject& sync);
+    // The synchronised teacher goes into the header and the box knows its teacher (status 1).
+    void ApplyTeacher();
     void StartLesson(bool temporary);
+    // Questions list the students signed in now: the absent have no answer and no cell.
+    void TakeRollCall();
     void OpenSignIn();
     void SignInNext();
     void AnswerNext();
@@ -58,6 +68,7 @@ private:
     Timing m_timing;
     QJsonArray m_students;
     QJsonObject m_teacher;        // the header's teacher fields of the synchronisation being answered
+    QJsonObject m_comingTeacher;  // those of the last synchronisation with an account, until applied
     QJsonObject m_pendingEnter;   // the course being entered, until its answer
     QStringList m_signedIn;
     QStringList m_answered;
@@ -66,6 +77,7 @@ private:
     int m_picks = 0;
     bool m_enterPending = false;  // the sign-in screen's "enter class", until its answer
     bool m_redoPending = false;   // answering again, until its answer
+    QTimer m_teacherDelay;
     QTimer m_signInDelay;
     QTimer m_signInTimer;
     QTimer m_answerTimer;

@@ -67,10 +67,10 @@ BoxLessonStatistics::BoxLessonStatistics(BoxSimulator* box) : QObject(box), m_bo
                              .arg(box->GetOptions().httpPort)
                              .arg(kHeadPath);
     m_questions.insert(QString(), QJsonArray{
-        MakeQuestion("9", 9, BoxClassroom::kQuestionRunning, kFolder),
+        MakeQuestion("9", 9, BoxClassroom::kQuestionNew, kFolder),
         Counts(MakeQuestion("8", 7, BoxClassroom::kQuestionFinished, kFolder), 0, 30, 24, QString()),
         MakeQuestion("7", 8, BoxClassroom::kQuestionFinished, kFolder),
-        Student(MakeQuestion("6", 6, BoxClassroom::kQuestionFinished, kOddFolder), "Ada <b>Lovelace</b>",
+        Student(MakeQuestion("6", 6, BoxClassroom::kQuestionFinished, kOddFolder), "Ada Lovelace",
                 "20240234", head, "1"),
         Student(MakeQuestion("5", 5, BoxClassroom::kQuestionFinished, kFolder), "Visitor", visitor, QString(), "0"),
         Counts(MakeQuestion("4", 4, BoxClassroom::kQuestionFinished, kFolder), 2, 30, 3, "12"),

@@ -1,5 +1,9 @@
 #include "BoxLiveStream.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
 #include "BoxSimulator.h"
 #include "BoxStreamSource.h"
 
@@ -18,6 +22,8 @@ BoxLiveStream::BoxLiveStream(BoxSimulator* box, int width, int height, int fps, 
             m_source->RequestKeyFrame();
         }
     });
+    // Casts show on the box's own screen, not on a capture input's picture.
+    if (videoType == 1) connect(box, &BoxSimulator::requestReceived, this, &BoxLiveStream::ShowCast);
 }
 
 BoxLiveStream::~BoxLiveStream() = default;
@@ -42,4 +48,16 @@ void BoxLiveStream::Tick() {
         for (const QByteArray& m : m_source->Next()) m_box->SendStreamMessage(m);
     }
     m_sent = qMax(m_sent, due - 1);
+}
+
+void BoxLiveStream::ShowCast(const QString& api, const QJsonObject& data) {
+    if (api == QLatin1String("DiskFileCast")) {
+        const QString name = data.value(QStringLiteral("Name")).toString();
+        m_source->SetCaption(name.isEmpty() ? data.value(QStringLiteral("Path")).toString() : name);
+    } else if (api == QLatin1String("HDKTQuestionCast")) {
+        QStringList students;
+        for (const QJsonValue& id : data.value(QStringLiteral("Data")).toObject().value(QStringLiteral("Projections")).toArray())
+            students << id.toString();
+        m_source->SetCaption(QStringLiteral("Answers: %1").arg(students.join(QStringLiteral(", "))));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -10,6 +11,7 @@ class BoxStreamSource;
 
 // The simulated box's live stream: the test card of BoxStreamSource sent to the stream clients
 // at the frame rate; a full-picture request (RemoteRequestFullFrame) makes the next frame a key frame.
+// What is cast to the box (a file or web page, students' answers) is written across its picture.
 class BoxLiveStream : public QObject {
     Q_OBJECT
 public:
@@ -23,11 +25,12 @@ public:
     void Stop();
     int FramesSent() const;
     int FullFrameRequests() const { return m_fullFrameRequests; }
-    // The test card itself (its key-frame mode and faults).
+    // The test card itself (its key-frame mode, faults and caption).
     BoxStreamSource* Source() const { return m_source.get(); }
 
 private:
     void Tick();
+    void ShowCast(const QString& api, const QJsonObject& data);
 
     BoxSimulator* m_box;
     std::unique_ptr<BoxStreamSource> m_source;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QTimer>
 #include <memory>
 
 #include "BoxSimulator.h"
@@ -15,10 +16,13 @@ namespace {
 // Ours: a screenshot stand-in small enough for any test.
 constexpr int kPictureWidth = 64;
 constexpr int kPictureHeight = 36;
+// A recording box tells its recorded time this often, as its own screen counts it.
+constexpr int kRecordTickMs = 1000;
 
 struct RecordClock {
     QElapsedTimer running;  // valid while recording and not paused
     qint64 recordedMs = 0;  // before the running stretch
+    QTimer* tick = nullptr;  // pushes the recorded time while running
 
     int Seconds() const { return int((recordedMs + (running.isValid() ? running.elapsed() : 0)) / 1000); }
 };
@@ -39,7 +43,13 @@ BoxSimulator::Reply Record(BoxSimulator* box, RecordClock& clock, const QJsonObj
         clock.recordedMs += clock.running.elapsed();
         clock.running.invalidate();
     } else if (operate == 0) {
-        clock = RecordClock();
+        clock.running.invalidate();
+        clock.recordedMs = 0;
+    }
+    if (clock.running.isValid()) {
+        clock.tick->start();
+    } else {
+        clock.tick->stop();
     }
     QJsonObject status = Status(box);
     status.insert("Recording", operate != 0);
@@ -80,6 +90,14 @@ BoxSimulator::Reply GroupShow(BoxSimulator* box, const QJsonObject& r) {
 
 void InstallNavigationBehaviour(BoxSimulator* box) {
     auto clock = std::make_shared<RecordClock>();
+    clock->tick = new QTimer(box);
+    clock->tick->setInterval(kRecordTickMs);
+    QObject::connect(clock->tick, &QTimer::timeout, box, [box, clock] {
+        QJsonObject status = Status(box);
+        if (status.value("RecordElapsedTime").toInt() == clock->Seconds()) return;
+        status.insert("RecordElapsedTime", clock->Seconds());
+        SetStatus(box, status);
+    });
     box->SetHandler("RecordControl", [box, clock](const QJsonObject& r) { return Record(box, *clock, r); });
     box->SetHandler("WelcomeThemePlayMusicList", [box](const QJsonObject& r) { return PlayMusic(box, r); });
     box->SetHandler("WelcomeThemeExit", [box](const QJsonObject&) { return Exit(box); });

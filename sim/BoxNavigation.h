@@ -9,7 +9,8 @@ class BoxSimulator;
 //
 // Recording: RecordControl {Operate 1 start or resume, 2 pause, 0 stop} keeps the status fields
 // Recording, RecordOperate and RecordElapsedTime (whole seconds recorded, pauses left out) and
-// pushes the status.
+// pushes the status; while it records, the status is pushed again each time the recorded time
+// grows by a second.
 // Welcome theme: the status fields WelcomeThemeState (0 off), WelcomeThemeMusic,
 // WelcomeThemeMusicPlaying (1 playing) and GroupWelcomeShowStatus (-1 no groups, 0, 1 shown).
 // WelcomeThemePlayMusicList {Play} and WelcomeThemeExit change them and push; GroupWelcomeShow

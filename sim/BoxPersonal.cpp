@@ -118,10 +118,11 @@ BoxPersonal::BoxPersonal(BoxSimulator* box) : QObject(box), m_box(box) {
     box->SetHandler("GetPersonalInfo", [box](const QJsonObject& r) -> BoxSimulator::Reply {
         return {0, QString(), Info(box->State(kState), r)};
     });
-    box->SetHandler("ChangeName", [change](const QJsonObject& r) -> BoxSimulator::Reply {
+    box->SetHandler("ChangeName", [box, change](const QJsonObject& r) -> BoxSimulator::Reply {
         const QString name = r.value("Name").toString().trimmed();
         if (name.isEmpty() || name.size() > kMaxNameLength) return {kResultBadName, QStringLiteral("invalid name"), {}};
         change("Name", name);
+        box->SetFriendName(name);
         return {kTaken, QString(), {{"Name", name}}};
     });
     box->SetHandler("ChangeHomeDefaultLayout", [box, change](const QJsonObject& r) -> BoxSimulator::Reply {

@@ -78,10 +78,17 @@ void BoxQuestions::SetStudents(const QJsonArray& students) {
     }
 }
 
+void BoxQuestions::SetPresent(const QStringList& studentIds) {
+    m_present.clear();
+    for (int i = 0; i < studentIds.size() && i < kMaxStudents; ++i) m_present.insert(studentIds.at(i));
+    m_presentSet = true;
+}
+
 QJsonArray BoxQuestions::Unanswered() const {
     QJsonArray out;
     for (const QJsonValue& s : m_students) {
         QJsonObject student = s.toObject();
+        if (m_presentSet && !m_present.contains(student.value(kId).toString())) continue;
         student.insert(kItems, QJsonArray());
         out.append(student);
     }
@@ -178,6 +185,14 @@ BoxSimulator::Reply BoxQuestions::Operate(const QJsonObject& request) {
     // A cancelled or finished question ends: the lesson goes on without one.
     if (flag == kOperationCancel || flag == kOperationFinish) BoxClassroom::Of(m_box)->SetHDKTStatus(kStatusInClass);
     return BoxSimulator::Reply{};
+}
+
+void BoxQuestions::StopAnswering() {
+    QJsonObject question = Question();
+    if (question.isEmpty() || question.value(QStringLiteral("CurrentStatus")).toInt() != BoxClassroom::kQuestionNew) return;
+    question.insert(QStringLiteral("CurrentStatus"), BoxClassroom::kQuestionStopped);
+    SetQuestion(question);
+    PushOperation(BoxClassroom::kQuestionStopped);
 }
 
 void BoxQuestions::PushOperation(int flag) {

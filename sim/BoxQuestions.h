@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include "BoxSimulator.h"
@@ -33,6 +34,9 @@ public:
     QJsonArray Students() const { return m_students; }
     // Lists the roster in the running question's latest record (as a start does).
     void FillLatestRecord();
+    // Only these students of the roster are in class: a new record lists them alone, so that the
+    // absent get no answer, no cell and no place in the counts. Until it is set, everyone is.
+    void SetPresent(const QStringList& studentIds);
 
     // A student answers the running question (items as typed; none: an empty answer). The latest
     // record keeps it and it is pushed. False when there is no question or no such student.
@@ -40,6 +44,9 @@ public:
     // The student's picture on the file service; the student's head-image address points there.
     void SetStudentPicture(const QString& studentId, const QByteArray& picture);
 
+    // Answering ends by itself (a random pick or rush answer has its student): the question is
+    // stopped (status 1) and the stop pushed as the teacher's would be.
+    void StopAnswering();
     // Pushes as the box sends them (tests of other questions' pushes).
     void PushOperation(int flag);
     void PushStemCount(const QString& questionId, int count);
@@ -61,6 +68,8 @@ private:
 
     BoxSimulator* m_box = nullptr;
     QJsonArray m_students;
+    QSet<QString> m_present;
+    bool m_presentSet = false;
     QString m_selectedMember;
     QList<int> m_resultViews;
 };

@@ -148,6 +148,13 @@ public:
     bool NameInLoginAnswer(const QString& address, const QString& hwid);
     // Announces (and answers logins) as the box with this hardware id, from this box's own address.
     void AnnounceAs(const QString& hwid) { m_options.hwid = hwid; }
+    // What the next announcements say: the box's name (after a rename), and the card's status
+    // value with the running lesson's time.
+    void SetFriendName(const QString& name) { m_options.name = name; }
+    void SetCardStatus(int status, const QString& durationString) {
+        m_options.status = status;
+        m_options.durationString = durationString;
+    }
     // Sends frame as it stands to every logged-in control connection (oversize texts, odd seq values...).
     void SendFrame(const QJsonObject& frame);
     // Writes about bytes of copies of frame (heartbeats by default) at once to every logged-in

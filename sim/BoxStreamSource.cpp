@@ -1,6 +1,8 @@
 #include "BoxStreamSource.h"
 
 #include <QDebug>
+#include <QFont>
+#include <QPainter>
 #include <cmath>
 
 #include "BoxSimulator.h"
@@ -35,6 +37,18 @@ void DrawDigit(AVFrame* f, int x, int y, int s, int digit) {
     if (seg & 0x10) FillRect(f, x, y + s, t, s, 235);
     if (seg & 0x20) FillRect(f, x, y, t, s, 235);
     if (seg & 0x40) FillRect(f, x, y + s - t / 2, s, t, 235);
+}
+
+constexpr int kMaxCaptionLength = 80;  // ours: what fits across a picture
+
+// Copies a grey picture into the brightness plane with its lower edge on the picture's.
+void DrawCaption(AVFrame* f, const QImage& caption) {
+    const int top = f->height - caption.height();
+    for (int j = 0; j < caption.height(); ++j) {
+        if (top + j < 0) continue;
+        memcpy(f->data[0] + (top + j) * f->linesize[0], caption.constScanLine(j),
+               static_cast<size_t>(qMin(f->width, caption.width())));
+    }
 }
 
 constexpr int kNalSps = 7;
@@ -176,6 +190,34 @@ QByteArray BoxStreamSource::WithParameterSets(const QByteArray& packet) {
 
 bool BoxStreamSource::IsValid() const { return m_video != nullptr; }
 
+void BoxStreamSource::SetCaption(const QString& text) {
+    if (text.isEmpty()) {
+        m_caption = QImage();
+        return;
+    }
+    const int band = qMax(12, m_height / 6);
+    QImage caption(m_width, band, QImage::Format_Grayscale8);
+    caption.fill(16);
+    QPainter painter(&caption);
+    QFont font;
+    font.setPixelSize(qMax(8, band * 2 / 3));
+    painter.setFont(font);
+    painter.setPen(QColor(235, 235, 235));
+    const QString shown = painter.fontMetrics().elidedText(text.left(kMaxCaptionLength), Qt::ElideRight, m_width - 8);
+    painter.drawText(caption.rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    painter.end();
+    m_caption = caption;
+}
+
+QImage BoxStreamSource::LastPicture() const {
+    if (!m_video || m_frame == 0) return QImage();
+    const AVFrame* f = m_video->frame;
+    QImage picture(f->width, f->height, QImage::Format_Grayscale8);
+    for (int j = 0; j < f->height; ++j)
+        memcpy(picture.scanLine(j), f->data[0] + j * f->linesize[0], static_cast<size_t>(f->width));
+    return picture;
+}
+
 QList<QByteArray> BoxStreamSource::Next() {
     QList<QByteArray> messages;
     if (!m_video) return messages;
@@ -194,6 +236,7 @@ QList<QByteArray> BoxStreamSource::Next() {
     for (int i = 0; i < counter.size(); ++i) {
         DrawDigit(f, s + i * (s + s / 2), s, s, counter[i].digitValue());
     }
+    if (!m_caption.isNull()) DrawCaption(f, m_caption);
     f->pts = m_frame;
     const bool due = !m_keyFramesOnRequestOnly && m_frame % qMax(1, m_fps * kKeyFrameSeconds) == 0;
     f->pict_type = m_keyFrame || due || m_frame == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QString>
 #include <memory>
 
 // Stream source of the simulated box: a moving test picture with a frame counter, encoded as
@@ -27,6 +29,11 @@ public:
     int PicturesDropped() const { return m_picturesDropped; }
 
     static constexpr int kKeyFrameSeconds = 2;
+    // What the box shows (a cast file, a web page, students' answers): written across the lower
+    // part of the picture from the next frame on; empty: nothing.
+    void SetCaption(const QString& text);
+    // The brightness of the last picture drawn (null before the first).
+    QImage LastPicture() const;
 
 private:
     struct Codec;
@@ -45,6 +52,7 @@ private:
     bool m_dropPicture = false;
     int m_picturesDropped = 0;
     QByteArray m_parameterSets;  // the last SPS and PPS the encoder gave
+    QImage m_caption;            // grey levels, drawn as they stand
     int m_audioFrame = 0;
     double m_audioClock = 0;
     double m_tonePhase = 0;

@@ -59,6 +59,9 @@ constexpr int kRemainingTimeTitle = 90601;
 const char kRemainingTimeBox[] = "orvantaRemainingTime";
 constexpr int kNetworkTitle = 90602;
 constexpr int kOneMinute = 60;
+// The one-minute forms of the lesson's end texts (the others say "minutes").
+constexpr int kTextOnlineEndsInOneMinute = 91761;
+constexpr int kTextEndsInOneMinute = 91762;
 constexpr int kNetworkWifi = 2;
 constexpr int kQuestionFinished = 3;
 constexpr int kNoticeNoLesson = 0;
@@ -923,14 +926,15 @@ void HDKTClassroomManager::OnRemainingTime(int seconds) {
     }
     if (Data()->GetHDKTLessonHeaderData().GetType() == kLessonKindLedElsewhere) {
         if (seconds == kFiveMinutes) WarningToast(QApplication::activeWindow(), kr::Text(961).arg(5));
-        if (seconds == kOneMinute) WarningToast(QApplication::activeWindow(), kr::Text(961).arg(1));
+        if (seconds == kOneMinute) WarningToast(QApplication::activeWindow(), kr::Text(kTextOnlineEndsInOneMinute));
         return;
     }
     ShowRemainingTimeDialog(seconds);
 }
 
 void HDKTClassroomManager::ShowRemainingTimeDialog(int seconds) {
-    const QString text = kr::Text(1411).arg(seconds / 60).arg(kDelayMinutes);
+    const int minutes = seconds / 60;
+    const QString text = kr::Text(minutes == 1 ? kTextEndsInOneMinute : 1411).arg(minutes).arg(kDelayMinutes);
     // One box: a later push updates the one that is open.
     if (m_notice && m_notice->property(kRemainingTimeBox).toBool()) {
         m_notice->setMessage(text);

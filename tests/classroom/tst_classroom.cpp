@@ -502,7 +502,7 @@ void TestClassroom::remainingTimeLedElsewhereToasts() {
     for (int seconds : {301, 300, 299, 60}) m_classroom->PushRemainingTime(seconds);
     QVERIFY(m_trip.Run());
     QCOMPARE(toasts.texts,
-             (QStringList{"The online lesson ends in 5 minutes.", "The online lesson ends in 1 minutes."}));
+             (QStringList{"The online lesson ends in 5 minutes.", "The online lesson ends in 1 minute."}));
     QVERIFY(!Classroom()->NoticeBox());
 }
 
@@ -525,7 +525,7 @@ void TestClassroom::remainingTimeBoxAndDelay() {
     for (int seconds = 1200; seconds > 60; seconds -= 60) m_classroom->PushRemainingTime(seconds);
     m_classroom->PushRemainingTime(90);
     QTRY_COMPARE_WITH_TIMEOUT(Classroom()->NoticeBox()->message(),
-                              QString("The lesson ends in 1 minutes. Prolong it by 10 minutes?"), kWaitMs);
+                              QString("The lesson ends in 1 minute. Prolong it by 10 minutes?"), kWaitMs);
     QCOMPARE(Classroom()->NoticeBox(), first.data());
     int shown = 0;
     for (QWidget* w : QApplication::allWidgets()) shown += qobject_cast<KRMessageBox*>(w) && w->isVisible();

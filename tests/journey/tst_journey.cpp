@@ -91,6 +91,7 @@ constexpr int kTextLocalCourses = 1423;
 constexpr int kTextCloseWhiteboard = 90541;
 constexpr int kSingleChoice = 1;
 constexpr int kRandomPick = 5;
+constexpr int kOperationStop = 1;
 
 QString Secret() {
     return QString::number(QRandomGenerator::global()->generate64(), 36);
@@ -421,9 +422,16 @@ void TestJourney::bookmark() {
     BookMarkEditWidget* dialog = page->EditDialog();
     QVERIFY(PageScrim::CoverOn(page->window()));
     ui::Type(dialog->InputWithTag(BookMarkEditWidget::TagName)->lineEdit(), name);
+    // The empty address field offers its prefixes; one is picked, and the teacher types the whole
+    // address behind it all the same.
     QLineEdit* url = dialog->InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit();
-    url->clear();
+    ui::Click(url);
+    QListView* prefixes = dialog->PrefixList();
+    DAY_WAIT(prefixes->isVisible(), kWaitMs);
+    ui::Click(prefixes->viewport(), prefixes->visualRect(prefixes->model()->index(1, 0)).center());
+    DAY_WAIT(!prefixes->isVisible() && url->text() == QStringLiteral("https://"), kWaitMs);
     ui::Type(url, address);
+    QCOMPARE(url->text(), address);
     ui::Click(dialog->button(QMessageBox::Ok));
     auto added = [&] {
         for (const QJsonObject& r : m_box->Requests(QStringLiteral("RemoteBookMarkOperate"), m_mark))
@@ -537,11 +545,20 @@ void TestJourney::choiceQuestion() {
             answers += question->Histogram()->Bar(i)->Statistics().GetFilledCount();
         return answers;
     };
-    DAY_WAIT(answersShown() > 0, kLongWaitMs);
-    // Answering stops by the teacher's word, or by itself once every student has answered.
-    if (QPushButton* stop = ui::Visible<QPushButton>(QStringLiteral("stop-button"))) ui::Click(stop);
+    // The first round runs while the answers come in: answering can be stopped, not yet finished.
+    QPushButton* stop = question->findChild<QPushButton*>(QStringLiteral("stop-button"));
     QPushButton* finish = question->findChild<QPushButton*>(QStringLiteral("finish-button"));
-    DAY_WAIT(finish->isVisible(), kWaitMs);
+    DAY_WAIT(answersShown() > 0, kLongWaitMs);
+    QVERIFY2(stop->isVisible(), "the first round shows no way to stop answering");
+    QVERIFY(!finish->isVisible());
+    ui::Click(stop);
+    auto stopped = [&] {
+        for (const QJsonObject& r : m_box->Requests(QStringLiteral("HDKTQuestionOperation"), m_mark))
+            if (r.value("Data").toObject().value("OperatingFlag").toInt() == kOperationStop) return true;
+        return false;
+    };
+    DAY_WAIT(stopped(), kWaitMs);
+    DAY_WAIT(finish->isVisible() && !stop->isVisible(), kWaitMs);
     ui::Click(finish);
     DAY_WAIT(!ui::Visible<QuestionHistogramWidget>(), kWaitMs);
 }
@@ -558,12 +575,15 @@ void TestJourney::randomPick() {
              kLongWaitMs);
     QWidget* pick = ui::Visible<QLabel>(QStringLiteral("selected-name"))->window();
     QPushButton* finish = pick->findChild<QPushButton*>(QStringLiteral("finish-button"));
-    QVERIFY(finish && finish->isVisible());
+    QVERIFY(finish);
+    // The student named, the box stops the answering and the question may be finished.
+    DAY_WAIT(finish->isVisible(), kWaitMs);
     ui::Click(finish);
     DAY_WAIT(!pick->isVisible(), kWaitMs);
 }
 
-// The write board: the students' boards come in as thumbnails.
+// The write board: one cell for each student who came, and the students' drawings come in as
+// thumbnails.
 void TestJourney::writeBoard() {
     ChooseActivity("write-btn");
     DAY_WAIT(!m_box->Requests(QStringLiteral("HDKTStartQuestion"), m_mark).isEmpty(), kWaitMs);
@@ -571,6 +591,25 @@ void TestJourney::writeBoard() {
     auto* list = ui::Visible<QListView>(QStringLiteral("student-listview"));
     QVERIFY(list);
     DAY_WAIT(list->model() && list->model()->rowCount() > 0, kLongWaitMs);
+    // Students who are not there have no cell (more may sign in after the question started).
+    QVERIFY2(list->model()->rowCount() <= m_manager->GetDataCenter()->GetHDKTSignCount(),
+             qPrintable(QStringLiteral("%1 cells for %2 students signed in")
+                            .arg(list->model()->rowCount())
+                            .arg(m_manager->GetDataCenter()->GetHDKTSignCount())));
+    // A board is white; a drawing is dark strokes on it.
+    auto drawingShown = [list] {
+        QAbstractItemModel* model = list->model();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            const QImage picture = model->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+            int dark = 0;
+            for (int y = 0; y < picture.height(); y += 2)
+                for (int x = 0; x < picture.width(); x += 2) dark += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+            if (dark > 10) return true;
+        }
+        return false;
+    };
+    DAY_WAIT(drawingShown(), kLongWaitMs);
+    QVERIFY(!m_box->Requests(QStringLiteral("HDKTStudentWriteBoardAnswerThumbnailList"), m_mark).isEmpty());
     ui::Visible<QuestionWriteWidget>()->window()->close();
     DAY_WAIT(!ui::Visible<QuestionWriteWidget>(), kWaitMs);
 }

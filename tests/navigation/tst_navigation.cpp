@@ -102,6 +102,7 @@ private slots:
     void recordButtonsReachBox();
     void recordOffClosesDialog();
     void recordElapsedFromBoxStatus();
+    void recordDialogOpensAtBoxTime();
     void recordIndicatorCentredOverMainWindow();
 
     void screenshotBase64();
@@ -536,6 +537,25 @@ void TestNavigation::recordElapsedFromBoxStatus() {
     indicator->ShowCentered();
     QCOMPARE(static_cast<RecordWidget*>(indicator->Widget())->TimeLabel()->text(), QString("01:02:05"));
     m_box->SetStatusField("Recording", false);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_manager->GetDataCenter()->IsRecording(), 15000);
+}
+
+// The indicator made when recording starts is shown only later: it opens at the time the box
+// has recorded by then, not at the start.
+void TestNavigation::recordDialogOpensAtBoxTime() {
+    QVERIFY(LoginTo(false));
+    QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify") > 0, 15000);
+    m_manager->Record(1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->IsRecording(), 15000);
+    QVERIFY(m_manager->RecordController(m_manager->HomeController()->Widget()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->GetRecordStatus().GetElapsedTime() >= 2, 15000);
+    const int told = m_manager->GetDataCenter()->GetRecordStatus().GetElapsedTime();
+    m_manager->OnRecordClicked(true);
+    RecordWidgetController* indicator = m_manager->RecordController(m_manager->HomeController()->Widget());
+    auto* dialog = static_cast<RecordWidget*>(indicator->Widget());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->TimeLabel()->text(), RecordWidgetController::FormatElapsed(told));
+    m_manager->Record(0);
     QTRY_VERIFY_WITH_TIMEOUT(!m_manager->GetDataCenter()->IsRecording(), 15000);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "CommonApi.h"
@@ -64,8 +65,11 @@ private slots:
     void voteShowsCountsAndNames();
     void rightAnswerColours();
     void numberAnswerPopup();
+    void numberPopupKeepsTyping();
     void barHeights_data();
     void barHeights();
+    void emptyBarsAreNotFilled_data();
+    void emptyBarsAreNotFilled();
     void barsStandOnTheBaseLine_data();
     void barsStandOnTheBaseLine();
     void statisticsItems();
@@ -273,6 +277,44 @@ void TestHistogram::numberAnswerPopup() {
     QCOMPARE(h.MathAnswer(), QStringLiteral("12.5"));
 }
 
+// A second click on the right-answer field while its popup is open closes the popup and opens
+// no second one; what was typed and not yet sent is there when it opens again.
+void TestHistogram::numberPopupKeepsTyping() {
+    HistogramWidget h;
+    h.SetQuestionData(Question(4, 4));
+    h.resize(800, 320);
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    QPushButton* field = h.AnswerCorrectButton();
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    QVERIFY(h.NumberPopup());
+    QTRY_VERIFY(h.NumberPopup()->isVisible());
+    QTRY_VERIFY(h.NumberPopup()->Input()->hasFocus());
+    QTest::keyClicks(h.NumberPopup()->Input(), QStringLiteral("42"));
+    QCOMPARE(h.NumberPopup()->Text(), QStringLiteral("42"));
+
+    // Through the window, as the platform delivers it: the open popup takes the press first.
+    const QPoint onField = field->mapTo(&h, field->rect().center());
+    QTest::mouseClick(h.windowHandle(), Qt::LeftButton, Qt::NoModifier, onField);
+    QTRY_VERIFY(!h.NumberPopup()->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY2(!h.NumberPopup()->isVisible(), "the click that closed the popup opened it again");
+    // The platforms that replay a closing press on the widget under it (X11) are told not to.
+    QVERIFY(h.NumberPopup()->testAttribute(Qt::WA_NoMouseReplay));
+    QCOMPARE(h.findChildren<NumberInputPopupWidget*>().size(), 1);
+    QCOMPARE(h.NumberPopup()->Text(), QStringLiteral("42"));
+
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    QTRY_VERIFY(h.NumberPopup()->isVisible());
+    QCOMPARE(h.NumberPopup()->Text(), QStringLiteral("42"));
+    // The box's own answer replaces the draft.
+    h.NumberPopup()->Dismiss();
+    h.SetMathAnswer(QStringLiteral("7"));
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    QTRY_VERIFY(h.NumberPopup()->isVisible());
+    QCOMPARE(h.NumberPopup()->Text(), QStringLiteral("7"));
+}
+
 void TestHistogram::barHeights_data() {
     QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<int>("total");
@@ -296,6 +338,31 @@ void TestHistogram::barHeights() {
     QCOMPARE(bar.minimum(), 0);
     QCOMPARE(bar.width(), width);
     QCOMPARE(bar.BarRect().height(), height);
+}
+
+// A bar that nobody chose is no bar: nothing is filled, whatever room its percent keeps.
+void TestHistogram::emptyBarsAreNotFilled_data() {
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("no answers yet") << QList<int>{0} << 0 << false;
+    QTest::newRow("0 %") << QList<int>{0} << 4 << false;
+    QTest::newRow("half") << QList<int>{2} << 4 << true;
+    QTest::newRow("0 % now, some before") << QList<int>{0, 3} << 4 << false;
+    QTest::newRow("some now, 0 % before") << QList<int>{3, 0} << 4 << true;
+}
+
+void TestHistogram::emptyBarsAreNotFilled() {
+    QFETCH(QList<int>, counts);
+    QFETCH(int, total);
+    QFETCH(bool, filled);
+    for (bool checked : {false, true}) {
+        HistogramButton bar(nullptr);
+        bar.SetStatistics(Entry(QStringLiteral("A"), counts, total));
+        bar.setChecked(checked);
+        QCOMPARE(!bar.FilledRect().isEmpty(), filled);
+        if (filled) QVERIFY(bar.BarRect().adjusted(0, 0, 0, 1).contains(bar.FilledRect()));
+    }
 }
 
 void TestHistogram::barsStandOnTheBaseLine_data() {

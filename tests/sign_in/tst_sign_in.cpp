@@ -149,6 +149,8 @@ private slots:
     void longNamesKeptBounded();
     void viewCommands_data();
     void viewCommands();
+    void qrCodeFeedback_data();
+    void qrCodeFeedback();
     void panelLoadsAndFollows();
     void panelButtonsReachManager_data();
     void panelButtonsReachManager();
@@ -422,6 +424,11 @@ void TestSignIn::countsOwnLesson_data() {
 
 void TestSignIn::countsOwnLesson() {
     QFETCH(bool, temporary);
+    // The words of the count, not their ids.
+    struct PlainTexts {
+        PlainTexts() { qputenv("ORVANTA_TEXT_IDS", "0"); }
+        ~PlainTexts() { qputenv("ORVANTA_TEXT_IDS", "1"); }
+    } plain;
     StartLesson(3, HeaderJson(1, 0, temporary), RoomJson({"class-a"}, 0),
                 QJsonArray{StudentJson("a1", "class-a", true), StudentJson("a2", "class-a", false),
                            StudentJson("a3", "class-a", true)});
@@ -432,14 +439,14 @@ void TestSignIn::countsOwnLesson() {
     auto* screen = static_cast<SignInWidget*>(controller->Widget());
     QCOMPARE(Data()->GetHDKTSignCount(), 2);
     QVERIFY(!counts.names.isEmpty());
-    // A temporary lesson shows the signed-in number alone and reports no total.
+    // A temporary lesson has no roster: it says how many signed in, and reports no total.
     QCOMPARE(Data()->GetHDKTAllStuCount(), temporary ? 99 : 3);
-    QCOMPARE(screen->SignCountLabel()->text(), temporary ? QString("2") : QString("2/3"));
+    QCOMPARE(screen->SignCountLabel()->text(), temporary ? QString("2 signed in") : QString("2/3"));
     counts.names.clear();
     m_signin->SignIn("a2");
     QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTSignCount(), 3, kWaitMs);
     QCOMPARE(counts.names, QStringList{"HDKT sign count changed"});
-    QCOMPARE(screen->SignCountLabel()->text(), temporary ? QString("3") : QString("3/3"));
+    QCOMPARE(screen->SignCountLabel()->text(), temporary ? QString("3 signed in") : QString("3/3"));
 }
 
 void TestSignIn::countsOnlineFollowEveryPush() {
@@ -557,6 +564,29 @@ void TestSignIn::viewCommands() {
     }
     QVERIFY(BoxRoundTrip(m_box));
     QCOMPARE(m_signin->ViewCommands().mid(before), sent);
+}
+
+// The QR code shows on the box's screen: the teacher is told so, or why not.
+void TestSignIn::qrCodeFeedback_data() {
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("toasts");
+    QTest::newRow("shown") << 0 << QStringList{"#91764"};
+    QTest::newRow("refused") << 7 << QStringList{"No QR code now"};
+}
+
+void TestSignIn::qrCodeFeedback() {
+    QFETCH(int, result);
+    QFETCH(QStringList, toasts);
+    StartLesson(4, HeaderJson(1, 0), RoomJson({"class-a"}, 1), QJsonArray{StudentJson("a1", "class-a", true)});
+    SignInWidgetController* controller = ShowSignIn(1);
+    QVERIFY(controller);
+    auto* screen = static_cast<SignInWidget*>(controller->Widget());
+    if (result != 0) m_box->RefuseRequest("HDKTSigninViewShow", result, "No QR code now");
+    const int before = m_signin->ViewCommands().size();
+    ToastRecorder shown;
+    screen->EnterButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(shown.texts, toasts, kWaitMs);
+    QCOMPARE(m_signin->ViewCommands().mid(before), result == 0 ? ViewCommand(0, 2) : QList<QJsonObject>());
 }
 
 // ---- in-class panel ----

@@ -17,6 +17,7 @@ extern "C" {
 #include "BoxLiveStream.h"
 #include "BoxRoomCameras.h"
 #include "BoxSimulator.h"
+#include "BoxStreamSource.h"
 #include "BoxSystem.h"
 #include "ControlFraming.h"
 #include "TestNet.h"
@@ -384,11 +385,181 @@ private slots:
         // The running question the program reloads holds the answers too.
         const QJsonObject question = m_client->Request("HDKTLessonQuestion").value("data").toObject().value("Data").toObject();
         QCOMPARE(question.value("QuestionType").toInt(), questionType);
+        // A new question runs its first round (status 0: no operation yet); a random pick or a
+        // rush answer stops by itself once it has its student.
+        if (questionType == 5 || questionType == 6) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->Request("HDKTLessonQuestion").value("data").toObject().value("Data")
+                                          .toObject().value("CurrentStatus").toInt(-1), 1, kWait);
+        } else {
+            QCOMPARE(question.value("CurrentStatus").toInt(-1), 0);
+        }
+        // Its record lists the students who came, and nobody who stayed away.
+        const QJsonArray records = question.value("AnswerRecords").toArray();
+        QCOMPARE(records.size(), 1);
+        const QJsonArray listed = records.last().toObject().value("StudentAnswers").toArray();
+        QCOMPARE(listed.size(), BoxLesson::kClassSize - BoxLesson::kAbsent);
+        for (const QJsonValue& a : listed) {
+            const QString id = a.toObject().value("StudentAccountId").toString();
+            QVERIFY2(BoxLesson::Of(m_box.get())->SignedIn().contains(id), qPrintable(id));
+        }
         const QJsonObject finish{{"InteractiveLessonId", LessonId()},
                                  {"InteractiveQuestionId", question.value("LessonQuestionId").toString()},
                                  {"OperatingFlag", 3}};
         QCOMPARE(m_client->Request("HDKTQuestionOperation", {{"Data", finish}}).value("result").toInt(-1), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_client->Statuses().last(), 4, kWait);
+    }
+
+    // The teacher's operations set the question's status: stopped 1, again 4 (with a further
+    // record of the students who came), finished 3; a second question starts at 0 again.
+    void questionStatusFollowsOperations() {
+        QVERIFY(StartBox());
+        BeginClass(false);
+        QCOMPARE(m_client->Send("subscribe", "HDKTQuestionOperationNotify", {}).value("result").toInt(-1), 0);
+        auto question = [&] {
+            return m_client->Request("HDKTLessonQuestion").value("data").toObject().value("Data").toObject();
+        };
+        auto operate = [&](int flag) {
+            const QJsonObject data{{"InteractiveLessonId", LessonId()},
+                                   {"InteractiveQuestionId", question().value("LessonQuestionId").toString()},
+                                   {"OperatingFlag", flag}};
+            return m_client->Request("HDKTQuestionOperation", {{"Data", data}}).value("result").toInt(-1);
+        };
+        for (int round = 0; round < 2; ++round) {
+            const QJsonObject start{{"QuestionType", 1}, {"InteractiveLessonId", LessonId()}, {"StemItemCount", 4}};
+            QCOMPARE(m_client->Request("HDKTStartQuestion", {{"Data", start}}).value("result").toInt(-1), 0);
+            QCOMPARE(question().value("CurrentStatus").toInt(-1), 0);
+            QCOMPARE(operate(1), 0);
+            QCOMPARE(question().value("CurrentStatus").toInt(), 1);
+            QCOMPARE(operate(4), 0);
+            QCOMPARE(question().value("CurrentStatus").toInt(), 4);
+            const QJsonArray records = question().value("AnswerRecords").toArray();
+            QCOMPARE(records.size(), 2);
+            QCOMPARE(records.last().toObject().value("StudentAnswers").toArray().size(),
+                     BoxLesson::kClassSize - BoxLesson::kAbsent);
+            QCOMPARE(operate(3), 0);
+            QCOMPARE(question().value("CurrentStatus").toInt(), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->Statuses().last(), 4, kWait);
+        }
+        QList<int> pushed;
+        for (const QJsonObject& p : m_client->Pushes("HDKTQuestionOperationNotify"))
+            pushed << p.value("Data").toObject().value("OperatingFlag").toInt();
+        QCOMPARE(pushed, (QList<int>{1, 4, 3, 1, 4, 3}));
+    }
+
+    // A header asked for right after the account's synchronisation is still empty; once the box
+    // has taken the teacher (status 1) it names them.
+    void headerEmptyUntilTeacherKnown() {
+        m_box = std::make_unique<BoxSimulator>(Options(m_address));
+        BoxLesson::Timing timing = Fast();
+        timing.teacherKnownDelayMs = 3000;  // long beside a request's round trip on a busy machine
+        Furnish(m_box.get(), timing);
+        QVERIFY(m_box->Start());
+        m_client = std::make_unique<ControlClient>();
+        QVERIFY(m_client->Connect(m_address));
+        QCOMPARE(m_client->Send("subscribe", "HDKTClassroomStatusNotify", {}).value("result").toInt(-1), 0);
+        const QJsonObject sync{{"TeacherAccountType", 1}, {"StartNewLesson", 1}, {"IsOnline", 1},
+                               {"UserName", "teacher"}, {"EduId", "edu-7"}, {"Name", "Ms Moreau"}};
+        QCOMPARE(m_client->Request("HDKTSyncAccount", {{"Data", sync}}).value("result").toInt(-1), 0);
+        auto header = [&] { return m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject(); };
+        QVERIFY2(header().value("ClassTeacherId").toString().isEmpty(), "the teacher is in the header at once");
+        QVERIFY(!m_client->Statuses().contains(1));
+        // The program reads the class model with a synchronisation of defaults meanwhile: the
+        // teacher on the way stays.
+        const QJsonObject defaults{{"TeacherAccountType", 0}, {"StartNewLesson", 0}};
+        QCOMPARE(m_client->Request("HDKTSyncAccount", {{"Data", defaults}}).value("result").toInt(-1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->Statuses().contains(1), kWait);
+        QCOMPARE(header().value("ClassTeacherId").toString(), QString("edu-7"));
+    }
+
+    // A course entered before the box has taken the teacher still has the teacher in its header.
+    void courseEnteredAtOnceKeepsTeacher() {
+        m_box = std::make_unique<BoxSimulator>(Options(m_address));
+        BoxLesson::Timing timing = Fast();
+        timing.teacherKnownDelayMs = 3000;  // the course is surely entered before
+        Furnish(m_box.get(), timing);
+        QVERIFY(m_box->Start());
+        m_client = std::make_unique<ControlClient>();
+        QVERIFY(m_client->Connect(m_address));
+        QCOMPARE(m_client->Send("subscribe", "HDKTClassroomStatusNotify", {}).value("result").toInt(-1), 0);
+        const QJsonObject sync{{"TeacherAccountType", 1}, {"StartNewLesson", 1}, {"IsOnline", 1},
+                               {"UserName", "teacher"}, {"EduId", "edu-7"}, {"Name", "Ms Moreau"}};
+        QCOMPARE(m_client->Request("HDKTSyncAccount", {{"Data", sync}}).value("result").toInt(-1), 0);
+        // As the program enters it: the teacher's fields of a header that is still empty.
+        const QJsonObject enter{{"ClassId", BoxLesson::ClassId()}, {"ForceEnter", 0}, {"IsTemp", 0},
+                                {"TeacherAccountId", ""}, {"TeacherAccountType", 0}};
+        QCOMPARE(m_client->Request("HDKTEnterCourse", {{"Data", enter}}).value("result").toInt(-1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->Statuses().contains(2), kWait);
+        const QJsonObject header = m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject();
+        QCOMPARE(header.value("ClassTeacherId").toString(), QString("edu-7"));
+        QCOMPARE(header.value("TeacherAccountType").toInt(), 1);
+    }
+
+    // The box's card says what the box is: its name after a rename, and a lesson while one runs.
+    void cardFollowsNameAndLesson() {
+        QVERIFY(StartBox());
+        QCOMPARE(m_box->DeviceJson().value("Status").toInt(), 0);
+        QCOMPARE(m_client->Request("ChangeName", {{"Name", "Room 7B"}}).value("result").toInt(-1), 1);
+        QCOMPARE(m_box->DeviceJson().value("FriendName").toString(), QString("Room 7B"));
+        BeginClass(false);
+        QCOMPARE(m_box->DeviceJson().value("Status").toInt(), 2);
+        QCOMPARE(m_box->DeviceJson().value("DurationString").toString(), QString("00:00"));
+        QCOMPARE(m_client->Request("HDKTStopClass").value("result").toInt(-1), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->Statuses().last(), 0, kWait);
+        QCOMPARE(m_box->DeviceJson().value("Status").toInt(), 0);
+    }
+
+    // While the box records, its status tells the time recorded as it grows.
+    void recordingTimeIsPushed() {
+        QVERIFY(StartBox());
+        QCOMPARE(m_client->Send("subscribe", "BoxStatusNotify", {}).value("result").toInt(-1), 0);
+        auto elapsed = [&] {
+            const QList<QJsonObject> pushes = m_client->Pushes("BoxStatusNotify");
+            return pushes.isEmpty() ? -1 : pushes.last().value("Status").toObject().value("RecordElapsedTime").toInt(-1);
+        };
+        QCOMPARE(m_client->Request("RecordControl", {{"Operate", 1}}).value("result").toInt(-1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(elapsed() >= 2, kWait);
+        QCOMPARE(m_client->Request("RecordControl", {{"Operate", 0}}).value("result").toInt(-1), 0);
+        QCOMPARE(elapsed(), 0);
+    }
+
+    // The lesson statistics the box keeps are plain text: no names with markup.
+    void statisticsArePlainText() {
+        QVERIFY(StartBox());
+        const QJsonArray questions = m_client->Request("KTGetQueList").value("data").toObject().value("QueList").toArray();
+        QVERIFY(!questions.isEmpty());
+        const QByteArray all = QJsonDocument(questions).toJson(QJsonDocument::Compact);
+        QVERIFY2(!all.contains('<') && !all.contains('>'), all.constData());
+    }
+
+    // What is cast to the box shows in its picture: a file or web page by its name, answers by
+    // their students; a capture input's picture is left alone.
+    void castShowsInPicture_data() {
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<QJsonObject>("data");
+        QTest::newRow("web page") << "DiskFileCast" << QJsonObject{{"Path", "http://127.0.0.1/maths"}, {"Type", 4}};
+        QTest::newRow("file") << "DiskFileCast" << QJsonObject{{"Path", "/files/a.pdf"}, {"Name", "a.pdf"}};
+        QTest::newRow("answers") << "HDKTQuestionCast" << QJsonObject{{"Data", QJsonObject{{"Projections", QJsonArray{"s01"}}}}};
+    }
+    void castShowsInPicture() {
+        QFETCH(QString, api);
+        QFETCH(QJsonObject, data);
+        QVERIFY(StartBox());
+        BoxLiveStream screen(m_box.get(), kStreamWidth, kStreamHeight, 25);
+        BoxLiveStream capture(m_box.get(), kStreamWidth, kStreamHeight, 25, nullptr, 3, 4);
+        QVERIFY(screen.IsValid() && capture.IsValid());
+        // The lower part of the picture: as bright as the test card's background, or written on.
+        auto written = [](BoxStreamSource* source) {
+            source->Next();
+            const QImage picture = source->LastPicture();
+            int bright = 0;
+            for (int y = picture.height() * 5 / 6; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) bright += qGray(picture.pixel(x, y)) > 200 ? 1 : 0;
+            return bright;
+        };
+        QCOMPARE(written(screen.Source()), 0);
+        m_client->Request(api, data);
+        QVERIFY(written(screen.Source()) > 0);
+        QCOMPARE(written(capture.Source()), 0);
     }
 
     // The room's camera is everywhere the program looks for it: the kept list with a picture,

@@ -78,6 +78,14 @@ QRect HistogramButton::BarRect() const {
     return QRect(x, r.height() - h, kThinBarWidth, h);
 }
 
+QRect HistogramButton::FilledRect() const {
+    const QList<HDKTAnswerStatisticsItem> items = m_statistics.GetStatisticsList();
+    if (items.isEmpty() || items.first().GetCount() <= 0) return QRect();
+    const QRect bar = BarRect();
+    if (items.size() > 1) return bar;
+    return isChecked() ? bar.adjusted(3, 3, -3, -3) : bar.adjusted(3, 3, -3, 1);
+}
+
 void HistogramButton::paintEvent(QPaintEvent*) {
     const QList<HDKTAnswerStatisticsItem> items = m_statistics.GetStatisticsList();
     if (items.isEmpty()) return;
@@ -99,12 +107,11 @@ void HistogramButton::paintEvent(QPaintEvent*) {
     };
     if (items.size() == 1) {
         const QRect bar = BarRect();
+        const QRect filled = FilledRect();
+        if (!filled.isEmpty()) painter.fillRect(filled, m_gradient);
         if (isChecked()) {
-            painter.fillRect(bar.adjusted(3, 3, -3, -3), m_gradient);
             painter.setPen(framePen);
             painter.drawRect(bar);
-        } else {
-            painter.fillRect(bar.adjusted(3, 3, -3, 1), m_gradient);
         }
         drawTexts(items.first(), QRect(r.x(), bar.y() - 16, r.width(), 16), QRect(r.x(), bar.y() - 32, r.width(), 16));
         return;
@@ -119,11 +126,12 @@ void HistogramButton::paintEvent(QPaintEvent*) {
         const int h = BarHeight(items.at(i).GetCount(), kMinThinBar);
         QRect bar(x, r.height() - h, kThinBarWidth, h);
         bar.setBottom(bar.bottom() + (isChecked() ? -2 : 2));
+        const bool answered = items.at(i).GetCount() > 0;
         if (i == 0) {
-            painter.fillRect(bar, m_gradient);
+            if (answered) painter.fillRect(bar, m_gradient);
             const int cx = bar.center().x();
             drawTexts(items.at(i), QRect(cx - 18, bar.y() - 16, 36, 16), QRect(cx - 18, bar.y() - 32, 36, 16));
-        } else {
+        } else if (answered) {
             painter.fillRect(bar, kEarlier);
         }
     }

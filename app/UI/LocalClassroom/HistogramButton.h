@@ -32,6 +32,9 @@ public:
 
     // The rectangle of the latest record's bar as painted (empty without statistics).
     QRect BarRect() const;
+    // The part of it filled with the gradient: none while nobody gave the answer, so that 0 %
+    // reads as no bar at all (the percent still stands where the bar would start).
+    QRect FilledRect() const;
 
     static QLinearGradient GreenGradient();
     static QLinearGradient OrangeGradient();

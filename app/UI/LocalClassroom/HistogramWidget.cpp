@@ -280,8 +280,15 @@ void HistogramWidget::OpenNumberPopup() {
     if (!m_numberPopup) {
         m_numberPopup = new NumberInputPopupWidget(this);
         connect(m_numberPopup, &NumberInputPopupWidget::result, this, &HistogramWidget::setMathAnswer);
+        m_numberPopup->SetText(m_numberAnswer);
+        m_popupFilledWith = m_numberAnswer;
     }
-    m_numberPopup->SetText(m_numberAnswer);
+    if (m_numberPopup->isVisible()) return;
+    // What was typed and not yet sent stays, until the box tells a right answer of its own.
+    if (m_numberAnswer != m_popupFilledWith) {
+        m_numberPopup->SetText(m_numberAnswer);
+        m_popupFilledWith = m_numberAnswer;
+    }
     const QRect anchor(m_answerCorrectButton->mapToGlobal(QPoint(0, 0)), m_answerCorrectButton->size());
     const QRect area(mapToGlobal(QPoint(0, 0)), size());
     m_numberPopup->Popup(anchor, area, kPopupBelow);

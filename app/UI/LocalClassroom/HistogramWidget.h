@@ -81,5 +81,6 @@ private:
     int m_barCount = 6;
     HDKTLessonQuestionData m_question;
     QString m_numberAnswer;
+    QString m_popupFilledWith;  // the answer the popup's field was last filled with
     bool m_multiSelect = false;
 };

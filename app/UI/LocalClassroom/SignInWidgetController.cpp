@@ -31,6 +31,8 @@ constexpr int kMinimumHeight = 630;
 // The screen's two view commands: {OperatingFlag, StartLessonFlag}.
 constexpr int kShowQRCode[] = {0, 2};
 constexpr int kEnterClass[] = {1, 1};
+constexpr int kTextSignedInAlone = 91763;   // "%1 signed in": a lesson without a roster has no total
+constexpr int kTextQRCodeShown = 91764;
 
 DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
 
@@ -96,7 +98,10 @@ QWidget* SignInWidgetController::Widget() {
             if (m_onlineLesson && !m_leadingClassroom) return;
             SendViewShow(kEnterClass[0], kEnterClass[1]);
         });
-        connect(m_screen, &SignInWidget::showQRCode, this, [this] { SendViewShow(kShowQRCode[0], kShowQRCode[1]); });
+        connect(m_screen, &SignInWidget::showQRCode, this, [this] {
+            SendViewShow(kShowQRCode[0], kShowQRCode[1]);
+            m_qrCodeAsked = true;
+        });
         connect(m_screen, &SignInWidget::segmentClicked, this, &SignInWidgetController::onSegmentClicked);
         SetWidget(m_screen);
     }
@@ -200,11 +205,20 @@ void SignInWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRespons
         if (!m_screen) return;
         m_screen->DismissLoading();
         m_screen->ShowToast(code != 0 ? response->GetMessage() : kr::Text(1272));
+    } else if (manager == m_viewShowManager && m_qrCodeAsked) {
+        // The code shows on the box, not here: the teacher is told where to look.
+        m_qrCodeAsked = false;
+        if (!m_screen) return;
+        if (code == 0) {
+            m_screen->ShowToast(kr::Text(kTextQRCodeShown));
+        } else if (!response->GetMessage().isEmpty()) {
+            m_screen->ShowToast(response->GetMessage());
+        }
     }
 }
 
 void SignInWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) {
-    Q_UNUSED(manager);
+    if (manager == m_viewShowManager) m_qrCodeAsked = false;
     if (!m_screen) return;
     m_screen->DismissLoading();
     // A cancelled subscription or a lost connection carries no text to show.
@@ -357,7 +371,7 @@ void SignInWidgetController::RefreshCounts() {
         return;
     }
     if (Data()->GetHDKTLessonHeaderData().GetTemporaryLesson()) {
-        if (m_screen) m_screen->SignCountLabel()->setText(QString::number(signedCount));
+        if (m_screen) m_screen->SignCountLabel()->setText(kr::Text(kTextSignedInAlone).arg(signedCount));
         return;
     }
     if (m_screen) m_screen->SetSignCount(signedCount, rows);

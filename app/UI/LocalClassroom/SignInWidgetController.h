@@ -89,6 +89,7 @@ private:
     bool m_entered = false;
     bool m_onlineLesson = false;
     bool m_leadingClassroom = false;
+    bool m_qrCodeAsked = false;  // the view command in flight is the QR code's
     QList<HDKTSigninStudentData> m_students;
     QList<OLCRAttendClass> m_members;
     int m_selectedClass = 0;

@@ -51,6 +51,8 @@ void RecordWidgetController::OnTick() {
 
 QWidget* RecordWidgetController::Widget() {
     if (!m_dialog) {
+        // The clock stood still while there was no dialog: start from the time the box last told.
+        m_status = Data()->GetRecordStatus();
         auto* dialog = new RecordWidget(m_parentWindow);
         m_dialog = dialog;
         SetWidget(dialog);

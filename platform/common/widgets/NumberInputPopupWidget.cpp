@@ -37,4 +37,11 @@ NumberInputPopupWidget::NumberInputPopupWidget(QWidget* parent) : PopupWidget(pa
 
 void NumberInputPopupWidget::SetText(const QString& text) { m_input->setText(text.left(kMaxLength)); }
 
+void NumberInputPopupWidget::showEvent(QShowEvent* event) {
+    PopupWidget::showEvent(event);
+    // Typing goes into the field at once, behind what it holds.
+    m_input->setFocus(Qt::PopupFocusReason);
+    m_input->end(false);
+}
+
 QString NumberInputPopupWidget::Text() const { return m_input->text(); }

@@ -23,6 +23,9 @@ public:
 signals:
     void result(QString text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLineEdit* m_input = nullptr;
     QPushButton* m_confirm = nullptr;

@@ -1,5 +1,6 @@
 #include "PopupWidget.h"
 
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "KRContainer.h"
@@ -63,10 +64,19 @@ QRect PopupWidget::PlaceRect(const QSize& size, const QRect& anchor, const QRect
 
 void PopupWidget::Popup(QRect anchor, QRect area, int direction)
 {
+    m_anchor = anchor;
     adjustSize();
     setGeometry(PlaceRect(size().expandedTo(sizeHint()), anchor, area, direction));
     show();
     raise();
+}
+
+void PopupWidget::mousePressEvent(QMouseEvent* event)
+{
+    // The press that closes the popup is not replayed on its anchor, whose click would open it again.
+    if (!rect().contains(event->pos()) && m_anchor.contains(event->globalPos()))
+        setAttribute(Qt::WA_NoMouseReplay);
+    KRFrame::mousePressEvent(event);
 }
 
 void PopupWidget::Dismiss()

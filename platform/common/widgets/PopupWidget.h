@@ -26,6 +26,10 @@ public:
 
     static QRect PlaceRect(const QSize& size, const QRect& anchor, const QRect& area, int direction);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     KRContainer* m_container = nullptr;
+    QRect m_anchor;  // global: a press there closes the popup and opens no second one
 };
