@@ -66,6 +66,7 @@ private:
     int m_picks = 0;
     bool m_enterPending = false;  // the sign-in screen's "enter class", until its answer
     bool m_redoPending = false;   // answering again, until its answer
+    bool m_endOnLogout = false;   // a logout that ends the lesson, until its answer
     QTimer m_signInDelay;
     QTimer m_signInTimer;
     QTimer m_answerTimer;
