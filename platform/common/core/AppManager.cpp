@@ -257,10 +257,15 @@ void AppManager::StartStatusSync() {
     // The school platform's status is read as it stands when the subscription starts (a box's
     // platform is at some step before it pushes a change); the rest arrive as pushes.
     Manager(m_klStatusNotifyManager)->SetRequestType(ApiManager::kRequestTypeSubscribe);
-    // The classroom statuses and the online classroom's loss of authorisation arrive as pushes.
+    // The classroom statuses are asked for at every login, relogins included: the box may have
+    // kept the lesson (stand-by) or lost it (a restart) while the program was away.
     for (ApiManager* m : std::initializer_list<ApiManager*>{Manager(m_hdktStatusNotifyManager),
-                                                             Manager(m_olcrStatusNotifyManager),
-                                                             Manager(m_olcrUnauthorizedManager),
+                                                             Manager(m_olcrStatusNotifyManager)}) {
+        m->SetRequestType(ApiManager::kRequestTypeSubscribe);
+        m->LoadData();
+    }
+    // The online classroom's loss of authorisation and the school platform's end arrive as pushes.
+    for (ApiManager* m : std::initializer_list<ApiManager*>{Manager(m_olcrUnauthorizedManager),
                                                              Manager(m_klStatusNotifyManager),
                                                              Manager(m_klWillEndNotifyManager)}) {
         if (!m->IsSubscribed()) m->LoadData();
@@ -397,13 +402,20 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         return;
     }
     if (manager == m_hdktStatusNotifyManager || manager == m_olcrStatusNotifyManager) {
-        // Only pushes carry a status; the subscription's own answer carries none.
+        // A push is a change; the subscription's answer is the box's status as the login finds
+        // it, announced only where it differs from what the program holds.
         auto* status = static_cast<ClassroomStatusResponse*>(response);
-        if (!status->GetPushed()) return;
-        if (manager == m_hdktStatusNotifyManager) {
-            m_dataCenter->UpdateHDKTStatus(status->GetStatus());
+        ClassroomStatus record = status->GetStatus();
+        const bool hdkt = manager == m_hdktStatusNotifyManager;
+        record.SetAtLogin(!status->GetPushed());
+        if (record.GetAtLogin()) {
+            const int held = hdkt ? m_dataCenter->GetHDKTStatus() : m_dataCenter->GetOLCRStatus();
+            if (record.GetStatus() == held) return;
+        }
+        if (hdkt) {
+            m_dataCenter->UpdateHDKTStatus(record);
         } else {
-            m_dataCenter->UpdateOLCRStatus(status->GetStatus());
+            m_dataCenter->UpdateOLCRStatus(record);
         }
         return;
     }
