@@ -738,8 +738,8 @@ void TestJourney::standByInClass() {
     EndClass();
 }
 
-// The box dies mid-lesson and comes back without it: the program logs in again by itself, leaves
-// the lesson with a word, and the menu offers a new class.
+// The box dies mid-lesson and comes back without it: the program logs in again, leaves the lesson
+// with a word, and the menu offers a new class.
 void TestJourney::boxRestartInClass() {
     BeginVisitorClass();
     if (QTest::currentTestFailed()) return;
@@ -749,7 +749,13 @@ void TestJourney::boxRestartInClass() {
     QVERIFY2(m_box->Restart(&error), qPrintable(error));
     m_mark = 0;
     DAY_WAIT(!m_box->Requests(QStringLiteral("Login")).isEmpty(), kLongWaitMs);
-    DAY_WAIT(m_toasts.texts.contains(kr::Text(kTextLessonLost)), kLongWaitMs);
+    // The program logs in again by itself; a box that cannot take the saved session back sends
+    // the teacher to the box list, and the login there finds the lesson gone all the same.
+    const auto lessonLeft = [this] { return m_toasts.texts.contains(kr::Text(kTextLessonLost)); };
+    DAY_WAIT(lessonLeft() || (m_manager->LoginController() && m_manager->LoginController()->Widget()->isVisible()),
+             kLongWaitMs);
+    if (!lessonLeft() && m_manager->LoginController()) LogIn();
+    DAY_WAIT(lessonLeft(), kLongWaitMs);
     DAY_WAIT(ClassButtonText() == kr::Text(kTextStartClass), kWaitMs);
     QCOMPARE(m_manager->GetDataCenter()->GetHDKTStatus(), 0);
     QVERIFY(m_manager->HomeController() && Home()->isVisible());

@@ -232,6 +232,11 @@ void AppManager::TryReLogin() {
     login->LoadData();
 }
 
+void AppManager::KeepLessonLeft() {
+    m_lessonLeft = LessonLeft{m_dataCenter->GetDevice().GetHWId(), m_dataCenter->GetHDKTStatus(),
+                              m_dataCenter->GetOLCRStatus()};
+}
+
 void AppManager::StopReLogin() {
     m_reloginActive = false;
     m_reloginTimer.stop();
@@ -330,6 +335,7 @@ void AppManager::ApplyRemote() { Manager(m_applyRemoteManager)->LoadData(); }
 
 void AppManager::Logout(bool standBy) {
     StopReLogin();
+    m_lessonLeft = LessonLeft();
     if (!ConnectManager::ShareInstance()->IsLoggedIn()) {
         QMetaObject::invokeMethod(this, [this]() { OnReturnToLogin(); }, Qt::QueuedConnection);  // hook 8
         return;
@@ -390,6 +396,7 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         if (login->GetErrorCode() != 0) {
             qWarning() << "relogin refused, code" << login->GetErrorCode();
             StopReLogin();
+            KeepLessonLeft();
             OnResetToLogin();  // hook 5
             return;
         }
@@ -409,8 +416,19 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         const bool hdkt = manager == m_hdktStatusNotifyManager;
         record.SetAtLogin(!status->GetPushed());
         if (record.GetAtLogin()) {
-            const int held = hdkt ? m_dataCenter->GetHDKTStatus() : m_dataCenter->GetOLCRStatus();
+            int held = hdkt ? m_dataCenter->GetHDKTStatus() : m_dataCenter->GetOLCRStatus();
+            // A login anew after the box was lost, and the lesson followed then is gone: announced
+            // as the end of that lesson.
+            int& left = hdkt ? m_lessonLeft.hdkt : m_lessonLeft.olcr;
+            if (held == 0 && left != 0 && record.GetStatus() == 0 &&
+                m_lessonLeft.hwid == m_dataCenter->GetDevice().GetHWId()) {
+                held = left;
+            }
+            left = 0;
             if (record.GetStatus() == held) return;
+            if (hdkt) m_dataCenter->UpdateHDKTStatusFrom(record, held);
+            else m_dataCenter->UpdateOLCRStatusFrom(record, held);
+            return;
         }
         if (hdkt) {
             m_dataCenter->UpdateHDKTStatus(record);
@@ -485,6 +503,7 @@ void AppManager::NotAccepted(ApiManager* manager, ApiResponse* response) {
         if (QDateTime::currentMSecsSinceEpoch() >= m_reloginDeadline) {
             qWarning() << "relogin gave up:" << ControlFraming::ForLog(text);
             StopReLogin();
+            KeepLessonLeft();
             OnResetToLogin();  // hook 5
             return;
         }
