@@ -15,6 +15,10 @@ QJsonObject Pushed(const QJsonObject& data) {
     return out;
 }
 
+QJsonObject StatusAnswer(int status) {
+    return QJsonObject{{"Status", QJsonObject{{"Status", status}, {"Passive", false}}}};
+}
+
 QJsonObject Member(const QString& uuid, int identity, const QString& teacherId) {
     const QJsonObject cls{{"ClassId", QStringLiteral("class-%1").arg(uuid)},
                           {"ClassName", QStringLiteral("Class of %1").arg(uuid)}};
@@ -51,6 +55,13 @@ BoxClassroom::BoxClassroom(BoxSimulator* box) : QObject(box), m_box(box) {
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", m_question}}};
     });
     box->SetHandler(QStringLiteral("HDKTSyncAccount"), [this](const QJsonObject& r) { return SyncAccount(r); });
+    // A new subscriber learns the statuses as they stand (a program back from stand-by or a restart).
+    box->SetSubscribeHandler(QStringLiteral("HDKTClassroomStatusNotify"), [this](const QJsonObject&) {
+        return BoxSimulator::Reply{0, QString(), StatusAnswer(m_hdktStatus)};
+    });
+    box->SetSubscribeHandler(QStringLiteral("OLCRClassroomStatusNotify"), [this](const QJsonObject&) {
+        return BoxSimulator::Reply{0, QString(), StatusAnswer(m_olcrStatus)};
+    });
     box->SetHandler(QStringLiteral("OLCRLogout"), [](const QJsonObject&) { return BoxSimulator::Reply{}; });
     box->SetHandler(QStringLiteral("OLCRDelayCourse"), [](const QJsonObject& r) {
         if (!r.value(QStringLiteral("DurationSecond")).isDouble())

@@ -93,6 +93,8 @@ void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
     } else if (api == QLatin1String("HDKTSigninViewShow")) {
         m_enterPending = record.value(QStringLiteral("OperatingFlag")).toInt() == 1 &&
                          record.value(QStringLiteral("StartLessonFlag")).toInt() == 1;
+    } else if (api == QLatin1String("Logout")) {
+        m_endOnLogout = data.value(QStringLiteral("EndLesson")).toBool();
     } else if (api == QLatin1String("HDKTQuestionOperation")) {
         // Stop, cancel and finish end the answering; answering again starts it anew.
         m_redoPending = record.value(QStringLiteral("OperatingFlag")).toInt() == kOperationRedo;
@@ -130,6 +132,12 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
             m_answerTimer.start(m_timing.answerIntervalMs);
         }
     } else if (api == QLatin1String("HDKTStopClass")) {
+        EndLesson();
+    } else if (api == QLatin1String("Logout") && m_endOnLogout) {
+        // The teacher's own logout ends the lesson; stand-by leaves it running for the return.
+        m_endOnLogout = false;
+        if (classroom->OLCRStatus() != kStatusNone) classroom->SetOLCRStatus(kStatusNone);
+        if (classroom->HDKTStatus() != kStatusNone) classroom->SetHDKTStatus(kStatusNone);
         EndLesson();
     }
 }

@@ -513,9 +513,12 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
     }
     const Api& spec = it.value();
     if (api == QLatin1String("Logout")) {
-        // The session ends with the logout: it no longer logs in without the PIN nor opens the stream.
-        // The station's pairing stays: it proves the station, it is no session.
-        m_sessions.remove(m_clients[socket].session);
+        // A logout that ends the lesson ends the session too: it no longer logs in without the PIN
+        // nor opens the stream. Stand-by keeps both for the teacher's return. Either way the
+        // connection leaving gets no more pushes. The station's pairing stays: it proves the
+        // station, it is no session.
+        if (data.value(QStringLiteral("EndLesson")).toBool()) m_sessions.remove(m_clients[socket].session);
+        m_clients[socket].subscriptions.clear();
     }
     if (spec.kind == QLatin1String("raw")) {
         Answer(socket, seq, 0, QString(), data);

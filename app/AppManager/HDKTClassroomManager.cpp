@@ -68,6 +68,7 @@ constexpr int kNoticeNoLesson = 0;
 constexpr int kNoticeNoCourse = 1;
 constexpr int kNoticeNoNewLesson = 7;
 constexpr int kHudGraceMs = 500;
+constexpr int kTextLessonLost = 90610;
 // Teacher account types and the synchronisation's values.
 constexpr int kCloudAccount = 1;
 constexpr int kVisitorAccount = 3;
@@ -744,6 +745,10 @@ void HDKTClassroomManager::OnHDKTStatusChanged(int oldStatus) {
     const int status = record.GetStatus();
     qDebug() << "HDKTClassroomManager::OnReceiveNotification old Status: " << oldStatus << " new Status: " << status;
     qDebug() << "new status passive" << record.GetPassive();
+    if (status == 0 && oldStatus != 0 && record.GetAtLogin()) {
+        LeaveLostLesson(true);
+        return;
+    }
     if (m_phase != 2 && (m_phase == 1 || status != 0)) {
         if (m_cloudLogin) {
             m_cloudLogin->Hide();
@@ -798,12 +803,24 @@ void HDKTClassroomManager::OnOLCRStatusChanged(int oldStatus) {
     if (oldStatus == 0 && status != 0) Drop(m_courseContainer);
     if (!(oldStatus == 1 && status == 2)) Drop(m_inClass);
     if (oldStatus != 0 && status == 0) {
+        if (Data()->GetOLCRClassroomStatus().GetAtLogin()) {
+            LeaveLostLesson(false);
+            return;
+        }
         ResetCloudLogin();
         emit finishClass();
         return;
     }
     if (status == 2 && m_inClass) m_inClass->LoadInClassStatus();
     SubscribeRemainingTime(status == 2);
+}
+
+void HDKTClassroomManager::LeaveLostLesson(bool tell) {
+    // The program stays with the box, out of the lesson: no logout, nothing sent.
+    ResetCloudLogin();
+    Data()->UpdateHDKTLessonHeaderData(HDKTLessonHeaderData());
+    SubscribeRemainingTime(false);
+    if (tell) WarningToast(m_parent, kr::Text(kTextLessonLost));
 }
 
 void HDKTClassroomManager::OnUnauthorized() {
@@ -888,9 +905,9 @@ void HDKTClassroomManager::OnLessonHeader(ApiResponse* response) {
     const QString teacher = header.GetTeacherAccountId();
     // An empty header is no lesson of anyone's yet (the box answers so before a course is entered).
     if (!userId.isEmpty() && !teacher.isEmpty() && teacher != userId && !m_deviceLoginFlag) {
-        // The lesson on the box belongs to another teacher.
+        // The lesson on the box belongs to another teacher: it stays there.
         ResetCloudLogin();
-        emit finishClass();
+        emit leaveBox();
         return;
     }
     Data()->UpdateHDKTLessonHeaderData(header);

@@ -117,6 +117,8 @@ public:
 signals:
     void loginBox();
     void finishClass();
+    // The lesson on the box belongs to another teacher: the program leaves the box, the lesson stays.
+    void leaveBox();
     void showQuestionMenu();
     void checkLessonComplete();
     void cloudSpace();
@@ -130,6 +132,8 @@ public slots:
 private:
     void OnHDKTStatusChanged(int oldStatus);
     void OnOLCRStatusChanged(int oldStatus);
+    // The box has lost the lesson the program followed (it restarted while the program was away).
+    void LeaveLostLesson(bool tell);
     void OnUnauthorized();
     void LoadLessonHeader();
     void LoadCourseInClassData();

@@ -44,6 +44,10 @@
 
 namespace {
 
+// A logout the teacher did not ask for (another teacher's lesson on the box, a cast-only sender
+// stopping): the lesson stays on the box. Only the teacher's own Log out ends it.
+constexpr bool kKeepLesson = true;
+
 QMutex g_instanceMutex;
 OVManager* g_instance = nullptr;
 
@@ -240,6 +244,8 @@ HDKTClassroomManager* OVManager::ClassroomManager() {
         connect(m_classroomManager, &HDKTClassroomManager::loginBox, this, &OVManager::OnLoginDevice);
         connect(m_classroomManager, &HDKTClassroomManager::showQuestionMenu, this, &OVManager::OnShowQuestionMenu);
         connect(m_classroomManager, &HDKTClassroomManager::finishClass, this, [this] { Logout(false); },
+                Qt::QueuedConnection);
+        connect(m_classroomManager, &HDKTClassroomManager::leaveBox, this, [this] { Logout(kKeepLesson); },
                 Qt::QueuedConnection);
         connect(m_classroomManager, &HDKTClassroomManager::checkLessonComplete, this, &OVManager::OnCheckLessonComplete,
                 Qt::QueuedConnection);
@@ -640,7 +646,7 @@ void OVManager::OnCastStop() {
     StopOrvanta();
     DropLater(m_castController);
     if (GetDataCenter()->GetLoginInfo().IsOnlyCast()) {
-        Logout(false);
+        Logout(kKeepLesson);
     }
 }
 

@@ -130,6 +130,7 @@ private slots:
     void automaticConnectionOncePerRun();
     void automaticLoginAfterNoAnswer_data();
     void automaticLoginAfterNoAnswer();
+    void automaticLoginBoxBackSoon();
     void teacherPhotoDownloadedWithEncodedPath();
     void failedPhotoIsNotFetchedAtEveryRebuild();
     void photoReachesEveryBoxOfItsTeacherOnly();
@@ -415,6 +416,36 @@ void TestLogin::automaticLoginAfterNoAnswer() {
     }
     settings->SetAutoControl(false);
     settings->SetRequestTimeout(timeout);
+    m_manager->ResetToLogin();
+    box.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(o.hwid), 15000);
+}
+
+// A box that goes while the automatic login waits for its answer, and is back before the list
+// misses it, gets the login again: the retry follows the failure, not the list.
+void TestLogin::automaticLoginBoxBackSoon() {
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(61), kDiscoveryPort);
+    o.name = QStringLiteral("Quick Room");
+    o.announceInterval = 200;  // never missed while it restarts
+    QTRY_VERIFY_WITH_TIMEOUT(Gone(o.hwid), 15000);
+    LocalSettings* settings = m_manager->GetSettings();
+    settings->SetAutoControlCastID(o.hwid);
+    settings->SetAutoControl(true);
+    settings->SetAutoCast(false);
+    m_manager->SetAutoControlHasTried(false);
+    BoxSimulator box(o);
+    box.DropAnswers(-1);
+    QVERIFY(box.Start());
+    QTRY_COMPARE_WITH_TIMEOUT(shell::Logins(&box).size(), 1, 15000);
+    QSignalSpy dismissed(DeviceFinder::ShareInstance(), &DeviceFinder::DeviceDismiss);
+    box.Stop();
+    box.DropAnswers(0);
+    box.ClearRequestLog();
+    QVERIFY(box.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    QVERIFY(!shell::Logins(&box).isEmpty());
+    for (const QList<QVariant>& d : dismissed) QVERIFY(d.first().value<Device>().GetHWId() != o.hwid);
+    settings->SetAutoControl(false);
     m_manager->ResetToLogin();
     box.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(Gone(o.hwid), 15000);

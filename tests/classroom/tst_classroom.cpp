@@ -22,6 +22,7 @@
 #include "HavingClassWidgetController.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "OLCRInClassWidget.h"
 #include "OLCRInClassWidgetController.h"
@@ -114,6 +115,8 @@ private slots:
     void reconnectRenewsAndReloads();
     void headerOfAnotherTeacher_data();
     void headerOfAnotherTeacher();
+    void lessonLostWhileAway_data();
+    void lessonLostWhileAway();
     void remainingTimeLedElsewhereToasts();
     void remainingTimeBoxAndDelay_data();
     void remainingTimeBoxAndDelay();
@@ -181,6 +184,9 @@ void TestClassroom::init() {
     if (!LoggedIn()) {
         if (!m_manager->LoginController() || ConnectManager::ShareInstance()->IsConnected()) m_manager->ResetToLogin();
         QTRY_VERIFY(!ConnectManager::ShareInstance()->IsConnected());
+        // Each test logs in to a box without a lesson (a login takes up the one the box has).
+        m_classroom->SetHDKTStatus(0);
+        m_classroom->SetOLCRStatus(0);
         shell::LoginThroughWindow(m_manager, m_box, false);
         QVERIFY(!QTest::currentTestFailed());
     }
@@ -461,7 +467,7 @@ void TestClassroom::reconnectRenewsAndReloads() {
 void TestClassroom::headerOfAnotherTeacher_data() {
     QTest::addColumn<QString>("headerTeacher");
     QTest::addColumn<bool>("deviceLogin");
-    QTest::addColumn<bool>("finished");
+    QTest::addColumn<bool>("left");
     QTest::newRow("same teacher") << kTeacher << false << false;
     QTest::newRow("another teacher") << "T-2" << false << true;
     QTest::newRow("another teacher, device login") << "T-2" << true << false;
@@ -471,7 +477,7 @@ void TestClassroom::headerOfAnotherTeacher_data() {
 void TestClassroom::headerOfAnotherTeacher() {
     QFETCH(QString, headerTeacher);
     QFETCH(bool, deviceLogin);
-    QFETCH(bool, finished);
+    QFETCH(bool, left);
     NamePwdInfo account;
     account.SetAccountId(kTeacher);
     Data()->UpdateLoginAccount(account);
@@ -485,11 +491,51 @@ void TestClassroom::headerOfAnotherTeacher() {
     m_classroom->SetLessonHeader(header);
     NotificationWatcher watcher({"HDKT lesson header changed"});
     QSignalSpy finish(Classroom(), &HDKTClassroomManager::finishClass);
+    QSignalSpy leave(Classroom(), &HDKTClassroomManager::leaveBox);
     SetHDKT(2);
-    QCOMPARE(finish.count(), finished ? 1 : 0);
-    QCOMPARE(watcher.names.size(), finished ? 0 : 1);
-    QCOMPARE(Data()->GetHDKTLessonHeaderData().GetInteractiveLessonId(), finished ? kLessonId : QString("L-header"));
-    if (finished) QTRY_VERIFY_WITH_TIMEOUT(!ConnectManager::ShareInstance()->IsConnected(), kWaitMs);
+    QCOMPARE(finish.count(), 0);
+    QCOMPARE(leave.count(), left ? 1 : 0);
+    QCOMPARE(watcher.names.size(), left ? 0 : 1);
+    QCOMPARE(Data()->GetHDKTLessonHeaderData().GetInteractiveLessonId(), left ? kLessonId : QString("L-header"));
+    if (!left) return;
+    // The program leaves the box; the other teacher's lesson stays there.
+    QTRY_VERIFY_WITH_TIMEOUT(!ConnectManager::ShareInstance()->IsConnected(), kWaitMs);
+    QCOMPARE(Requests(m_box, "Logout").size(), 1);
+    QCOMPARE(Requests(m_box, "Logout").first().value("EndLesson").toBool(), false);
+}
+
+// The box no longer has the lesson the program followed (it restarted while the program was
+// away): found at the login, the program leaves the lesson with a word and stays with the box.
+void TestClassroom::lessonLostWhileAway_data() {
+    QTest::addColumn<bool>("online");
+    QTest::newRow("classroom") << false;
+    QTest::newRow("online classroom") << true;
+}
+
+void TestClassroom::lessonLostWhileAway() {
+    QFETCH(bool, online);
+    PlainTexts plain;
+    if (online) Data()->UpdateOLCRStatus(2);
+    SetHDKT(4);
+    Data()->UpdateCloudLoginStatus(2);
+    QVERIFY(m_trip.Run());
+    m_box->ClearRequestLog();
+    ToastRecorder toasts;
+    QSignalSpy finish(Classroom(), &HDKTClassroomManager::finishClass);
+    QSignalSpy leave(Classroom(), &HDKTClassroomManager::leaveBox);
+    ClassroomStatus none;
+    none.SetAtLogin(true);
+    if (online) Data()->UpdateOLCRStatus(none);
+    Data()->UpdateHDKTStatus(none);
+    QVERIFY(m_trip.Run());
+    QCOMPARE(finish.count(), 0);
+    QCOMPARE(leave.count(), 0);
+    QCOMPARE(Data()->GetCloudLoginStatus(), 0);
+    QVERIFY(Data()->GetHDKTLessonHeaderData().GetInteractiveLessonId().isEmpty());
+    QCOMPARE(toasts.texts, QStringList{kr::Text(90610)});
+    QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+    QVERIFY(Requests(m_box, "Logout").isEmpty());
+    QCOMPARE(m_box->SubscriberCount("OLCRRemainingTimeNotify"), 0);
 }
 
 // ---- remaining time and network ----

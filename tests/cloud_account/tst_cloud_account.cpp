@@ -972,7 +972,7 @@ void TestCloudAccount::syncRecord() {
 
 void TestCloudAccount::lessonHeaderAfterSync_data() {
     QTest::addColumn<QJsonObject>("header");
-    QTest::addColumn<bool>("finished");
+    QTest::addColumn<bool>("left");
     // No course entered yet: the box's header names no teacher.
     QTest::newRow("empty header") << QJsonObject() << false;
     QTest::newRow("own lesson") << QJsonObject{{"Type", 1}, {"ClassTeacherId", kAdaId}, {"TeacherAccountType", 1}}
@@ -984,15 +984,19 @@ void TestCloudAccount::lessonHeaderAfterSync_data() {
 void TestCloudAccount::lessonHeaderAfterSync() {
     // A cloud teacher starts a class: the box takes the account, then answers the lesson header.
     QFETCH(QJsonObject, header);
-    QFETCH(bool, finished);
+    QFETCH(bool, left);
     m_classroom->SetLessonHeader(header);
     QSignalSpy finish(Classroom(), &HDKTClassroomManager::finishClass);
+    QSignalSpy leave(Classroom(), &HDKTClassroomManager::leaveBox);
     LoginOnline(kAda, kAdaPassword, true);
     QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!Requests(m_box, "HDKTLessonHeader").isEmpty(), kWaitMs);
-    if (finished) {
-        QTRY_COMPARE_WITH_TIMEOUT(finish.size(), 1, kWaitMs);
+    if (left) {
+        // The program leaves the box; the other teacher's lesson stays there.
+        QTRY_COMPARE_WITH_TIMEOUT(leave.size(), 1, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "Logout").size(), 1, kWaitMs);
+        QCOMPARE(Requests(m_box, "Logout").first().value("EndLesson").toBool(), false);
+        QCOMPARE(finish.size(), 0);
         QVERIFY(!Classroom()->CourseContainer());
         QCOMPARE(Data()->GetCloudLoginStatus(), 0);
     } else {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "AppManager.h"
+#include "BoxClassroom.h"
 #include "BoxSimulator.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
@@ -53,7 +54,12 @@ public:
 
 struct Watcher : KRNotificationCallback {
     QStringList names;
-    void OnReceiveNotification(const KRNotification& n) override { names << QString::fromStdString(n.GetName()); }
+    QList<int> oldStatus;  // of the classroom status notifications
+    void OnReceiveNotification(const KRNotification& n) override {
+        names << QString::fromStdString(n.GetName());
+        if (names.last().contains("classroom status changed"))
+            oldStatus << static_cast<const ClassroomStatus*>(n.GetUserInfo())->GetStatus();
+    }
 };
 
 struct LoginRecorder : ApiManagerCallback {
@@ -297,6 +303,88 @@ private slots:
         m_app->Logout(standBy);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ReturnToLogin"), 10000);
         QCOMPARE(status(), 0);
+    }
+
+    // Every login asks the box for its classroom statuses: a lesson that the box kept (stand-by)
+    // is taken up, one that it lost (a restart while the program was away) is dropped. Only a
+    // change is announced, marked as found at login.
+    void classroomStatusAtLogin_data() {
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<int>("held");   // the program's status before the box went (0: a new login)
+        QTest::addColumn<int>("onBox");  // the box's status at the login
+        QTest::addColumn<bool>("anew");  // the relogin refused: a login anew with the PIN
+        QTest::newRow("classroom kept") << "HDKTClassroomStatusNotify" << 0 << 2 << false;
+        QTest::newRow("classroom lost on a relogin") << "HDKTClassroomStatusNotify" << 4 << 0 << false;
+        QTest::newRow("classroom as it was") << "HDKTClassroomStatusNotify" << 4 << 4 << false;
+        QTest::newRow("online classroom kept") << "OLCRClassroomStatusNotify" << 0 << 2 << false;
+        QTest::newRow("online classroom lost on a relogin") << "OLCRClassroomStatusNotify" << 1 << 0 << false;
+        QTest::newRow("classroom lost, logged in anew") << "HDKTClassroomStatusNotify" << 4 << 0 << true;
+        QTest::newRow("classroom kept, logged in anew") << "HDKTClassroomStatusNotify" << 4 << 4 << true;
+        QTest::newRow("online classroom lost, logged in anew") << "OLCRClassroomStatusNotify" << 2 << 0 << true;
+    }
+    void classroomStatusAtLogin() {
+        QFETCH(QString, api);
+        QFETCH(int, held);
+        QFETCH(int, onBox);
+        QFETCH(bool, anew);
+        const bool hdkt = api.startsWith("HDKT");
+        BoxClassroom* classroom = BoxClassroom::Of(m_box.get());
+        QVERIFY(classroom);
+        const auto setOnBox = [&](int status) {
+            if (hdkt) classroom->SetHDKTStatus(status);
+            else classroom->SetOLCRStatus(status);
+        };
+        DataCenter* data = m_app->GetDataCenter();
+        const auto record = [&] { return hdkt ? data->GetHDKTClassroomStatus() : data->GetOLCRClassroomStatus(); };
+        // The statuses answered for one sync have arrived once a second sync is ready: its answers
+        // come behind them on the one ordered connection.
+        const auto syncAndSettle = [&] {
+            for (int round = 0; round < 2; ++round) {
+                const int ready = m_app->hooks.count("StatusReady");
+                m_app->StartStatusSync();
+                if (!QTest::qWaitFor([&] { return m_app->hooks.count("StatusReady") > ready; }, 10000)) return false;
+            }
+            return true;
+        };
+        setOnBox(held == 0 ? onBox : held);
+        const QString pin = QStringLiteral("1234");
+        m_box->SetPin(pin);
+        QVERIFY(LoginAndHandOver(pin));
+        Watcher w;
+        const char* changed = hdkt ? "HDKT classroom status changed" : "online classroom status changed";
+        KRNotificationCenter::DefaultCenter()->AddObserver(&w, changed);
+        QVERIFY(syncAndSettle());
+        if (held != 0) {
+            // The program follows the lesson; the box goes, and comes back with its status.
+            QCOMPARE(record().GetStatus(), held);
+            w.names.clear();
+            w.oldStatus.clear();
+            if (anew) {
+                // The box forgot the session (and the PIN changed): the relogin is refused.
+                m_box->DropSessions();
+                m_box->SetPin(QStringLiteral("5678"));
+            }
+            m_box->CloseConnections();
+            setOnBox(onBox);
+            if (anew) {
+                QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ResetToLogin"), 15000);
+                QCOMPARE(record().GetStatus(), 0);
+                QVERIFY(w.names.isEmpty());
+                QVERIFY(LoginAndHandOver(QStringLiteral("5678")));
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(m_app->hooks.contains("ReLoginSucceed"), 15000);
+            }
+            QVERIFY(syncAndSettle());
+        }
+        QCOMPARE(record().GetStatus(), onBox);
+        // A login anew starts from no lesson: one that the box kept is taken up again.
+        const int from = anew && onBox != 0 ? 0 : held;
+        QCOMPARE(w.names.size(), from == onBox ? 0 : 1);
+        if (from != onBox) {
+            QVERIFY(record().GetAtLogin());
+            QCOMPARE(w.oldStatus, QList<int>{from});
+        }
+        KRNotificationCenter::DefaultCenter()->RemoveObserver(&w, "");
     }
 
     // A reset while the logout is under way drops the logout: its failed answer does not return to the login again.

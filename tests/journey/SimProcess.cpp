@@ -28,6 +28,12 @@ QString SimProcess::Name() const { return QFileInfo(m_program).fileName(); }
 
 bool SimProcess::Start(const QStringList& args, const QProcessEnvironment& extra, const QString& readyText,
                        QString* error) {
+    m_args = args;
+    m_extra = extra;
+    m_readyText = readyText;
+    m_stopping = false;
+    m_died = false;
+    m_report.clear();
     QFile::remove(m_logPath);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(extra);
@@ -67,6 +73,15 @@ void SimProcess::Stop() {
         m_process.waitForFinished(kStopGraceMs);
     }
 }
+
+void SimProcess::Kill() {
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_stopping = true;
+    m_process.kill();
+    m_process.waitForFinished(kStopGraceMs);
+}
+
+bool SimProcess::Restart(QString* error) { return Start(m_args, m_extra, m_readyText, error); }
 
 void SimProcess::OnFinished(int code, QProcess::ExitStatus status) {
     if (m_stopping) return;

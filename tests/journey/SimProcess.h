@@ -25,6 +25,10 @@ public:
                QString* error);
     // Ends the program (TERM, then KILL after a grace time).
     void Stop();
+    // Ends the program at once (KILL), as a power cut does.
+    void Kill();
+    // Starts the program again as the last Start did (a new, empty request log).
+    bool Restart(QString* error);
 
     // False once the program ended without Stop().
     bool Alive() const { return m_started && !m_died; }
@@ -50,6 +54,9 @@ private:
     QString OutputTail() const;
 
     QProcess m_process;
+    QStringList m_args;
+    QProcessEnvironment m_extra;
+    QString m_readyText;
     QString m_program;
     QString m_logPath;
     QString m_outputPath;

@@ -89,6 +89,9 @@ const QString kCameraUser = QStringLiteral("teacher");
 constexpr int kCameraSurface = 6;
 constexpr int kTextLocalCourses = 1423;
 constexpr int kTextCloseWhiteboard = 90541;
+constexpr int kTextInClass = 926;
+constexpr int kTextStartClass = 872;
+constexpr int kTextLessonLost = 90610;
 constexpr int kSingleChoice = 1;
 constexpr int kRandomPick = 5;
 constexpr int kOperationStop = 1;
@@ -154,6 +157,8 @@ private slots:
     void cloudSpace();
     void endOfClass();
     void classAsVisitor();
+    void standByInClass();
+    void boxRestartInClass();
     void cameraWindow();
     void hdmiPreview();
     void screenshotSaved();
@@ -191,6 +196,11 @@ private:
     // Chooses the box in the list and types the PIN when it is asked for.
     void LogIn();
     void EndClass();
+    // Begins a visitor class and enters it from the sign-in screen.
+    void BeginVisitorClass();
+    // Closes the main window and answers the logout question with button.
+    void CloseHome(QPushButton* (LogoutDlg::*button)() const);
+    QString ClassButtonText() const { return MenuButton("olcr-begin-btn") ? MenuButton("olcr-begin-btn")->text() : QString(); }
     // Opens the settings window and clicks down its menu to the page of type T (null when none).
     template <typename T>
     T* OpenSettingsPage() {
@@ -254,7 +264,8 @@ void TestJourney::initTestCase() {
     m_boxAddress = testnet::Address(2);
     QDir(m_dir.path()).mkpath(QStringLiteral("box"));
     m_box = new SimProcess(QStringLiteral(BOX_SIMULATOR_PROGRAM), m_dir.path(), this);
-    QVERIFY2(m_box->Start({"--address", m_boxAddress, "--name", kBoxName, "--pin", kPin, "--hwid", kBoxId,
+    // The box lets the program keep the PIN, so that the program logs in again by itself after a restart.
+    QVERIFY2(m_box->Start({"--address", m_boxAddress, "--name", kBoxName, "--pin", kPin, "--save-password", "--hwid", kBoxId,
                            "--announce", QStringLiteral("%1:%2").arg(testnet::Loopback()).arg(discoveryPort),
                            "--sandbox", m_dir.filePath("box"), "--cloud", cloudRoot + "/api", "--cloud-account",
                            "room101", "--camera", m_camera.Url("cam1"), "--camera-account", kCameraUser},
@@ -744,6 +755,73 @@ void TestJourney::classAsVisitor() {
     EndClass();
 }
 
+void TestJourney::BeginVisitorClass() {
+    SignInToClass(true);
+    DAY_WAIT(ui::Visible<QWidget>(QStringLiteral("SignInWidget")) || ui::Visible<QPushButton>(QStringLiteral("enter-btn")),
+             kWaitMs);
+    if (QPushButton* course = ui::Visible<QPushButton>(QStringLiteral("enter-btn"))) ui::Click(course);
+    DAY_WAIT(ui::Visible<QPushButton>(QStringLiteral("enter-button")), kWaitMs);
+    ui::Click(ui::Visible<QPushButton>(QStringLiteral("enter-button")));
+    DAY_WAIT(m_manager->GetDataCenter()->GetHDKTStatus() == 4, kWaitMs);
+    DAY_WAIT(ClassButtonText() == kr::Text(kTextInClass), kWaitMs);
+}
+
+void TestJourney::CloseHome(QPushButton* (LogoutDlg::*button)() const) {
+    ui::WhenShown<LogoutDlg> answer([button](LogoutDlg* dialog) { ui::Click((dialog->*button)()); });
+    QTimer::singleShot(0, Home(), [this] { Home()->close(); });
+    DAY_WAIT(m_manager->LoginController() && m_manager->LoginController()->Widget()->isVisible(), kWaitMs);
+    QVERIFY(answer.Acted());
+    DAY_WAIT(!ConnectManager::ShareInstance()->IsConnected(), kWaitMs);
+}
+
+// A class running, the main window closed with Stand by: the box keeps the lesson. The teacher
+// chooses the box again, is not asked for the PIN, finds the class on the menu and ends it there.
+void TestJourney::standByInClass() {
+    BeginVisitorClass();
+    if (QTest::currentTestFailed()) return;
+    CloseHome(&LogoutDlg::StandByButton);
+    const QList<QJsonObject> logouts = m_box->Requests(QStringLiteral("Logout"), m_mark);
+    QCOMPARE(logouts.size(), 1);
+    QCOMPARE(logouts.first().value("EndLesson").toBool(), false);
+
+    const int before = m_box->LogSize();
+    LogIn();
+    if (QTest::currentTestFailed()) return;
+    // One login, with the session kept: no PIN asked.
+    QCOMPARE(m_box->Requests(QStringLiteral("Login"), before).size(), 1);
+    DAY_WAIT(m_manager->GetDataCenter()->GetHDKTStatus() == 4, kWaitMs);
+    DAY_WAIT(ClassButtonText() == kr::Text(kTextInClass), kWaitMs);
+    ExpectLivePicture();
+    m_mark = m_box->LogSize();
+    EndClass();
+}
+
+// The box dies mid-lesson and comes back without it: the program logs in again, leaves the lesson
+// with a word, and the menu offers a new class.
+void TestJourney::boxRestartInClass() {
+    BeginVisitorClass();
+    if (QTest::currentTestFailed()) return;
+    m_toasts.Clear();
+    m_box->Kill();
+    QString error;
+    QVERIFY2(m_box->Restart(&error), qPrintable(error));
+    m_mark = 0;
+    DAY_WAIT(!m_box->Requests(QStringLiteral("Login")).isEmpty(), kLongWaitMs);
+    // The program logs in again by itself; a box that cannot take the saved session back sends
+    // the teacher to the box list, and the login there finds the lesson gone all the same.
+    const auto lessonLeft = [this] { return m_toasts.texts.contains(kr::Text(kTextLessonLost)); };
+    DAY_WAIT(lessonLeft() || (m_manager->LoginController() && m_manager->LoginController()->Widget()->isVisible()),
+             kLongWaitMs);
+    if (!lessonLeft() && m_manager->LoginController()) LogIn();
+    DAY_WAIT(lessonLeft(), kLongWaitMs);
+    DAY_WAIT(ClassButtonText() == kr::Text(kTextStartClass), kWaitMs);
+    QCOMPARE(m_manager->GetDataCenter()->GetHDKTStatus(), 0);
+    QVERIFY(m_manager->HomeController() && Home()->isVisible());
+    // Nothing ended on the box's side: the program stayed.
+    QVERIFY(m_box->Requests(QStringLiteral("Logout")).isEmpty());
+    ExpectLivePicture();
+}
+
 // A click on the camera in the live picture, then on the camera button of its toolbar, opens the
 // camera window with the camera's own live picture.
 void TestJourney::cameraWindow() {
@@ -873,15 +951,13 @@ void TestJourney::webWindow() {
     ExpectLivePicture();
 }
 
-// Closing the main window asks what to do; Log out ends the session and the box list returns.
+// Closing the main window asks what to do; Log out ends the session and the lesson, and the box
+// list returns.
 void TestJourney::leaveTheBox() {
-    ui::WhenShown<LogoutDlg> answer([](LogoutDlg* dialog) { ui::Click(dialog->LogoutButton()); });
-    QTimer::singleShot(0, Home(), [this] { Home()->close(); });
-    DAY_WAIT(m_manager->LoginController() && m_manager->LoginController()->Widget()->isVisible(), kWaitMs);
-    QVERIFY(answer.Acted());
+    CloseHome(&LogoutDlg::LogoutButton);
     const QList<QJsonObject> logouts = m_box->Requests(QStringLiteral("Logout"), m_mark);
     QCOMPARE(logouts.size(), 1);
-    DAY_WAIT(!ConnectManager::ShareInstance()->IsConnected(), kWaitMs);
+    QCOMPARE(logouts.first().value("EndLesson").toBool(), true);
     QVERIFY(!m_manager->HomeController());
 }
 

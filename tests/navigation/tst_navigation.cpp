@@ -408,6 +408,8 @@ void TestNavigation::senderCloseWhileCasting() {
     QCOMPARE(casts.size(), 1);
     QCOMPARE(casts.first().value("Start").toBool(), false);
     QCOMPARE(Requests(m_box, "Logout").size(), 1);
+    // A sender stopping is no end of a lesson on the box.
+    QCOMPARE(Requests(m_box, "Logout").first().value("EndLesson").toBool(), false);
 }
 
 void TestNavigation::senderCloseWhileNotCasting() {
@@ -421,6 +423,7 @@ void TestNavigation::senderCloseWhileNotCasting() {
     QCOMPARE(stops.count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->LoginController() != nullptr, 15000);
     QCOMPARE(Requests(m_box, "Logout").size(), 1);
+    QCOMPARE(Requests(m_box, "Logout").first().value("EndLesson").toBool(), false);
 }
 
 // --- recording indicator ---

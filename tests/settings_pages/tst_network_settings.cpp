@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(Net()->Wired().value("UseDHCP").toBool(), false);
         // The station's own address moved: the box wants a new login.
         QCOMPARE(logout.count(), 1);
-        QCOMPARE(logout.at(0).at(0).toBool(), false);
+        QCOMPARE(logout.at(0).at(0).toBool(), true);  // as on stand-by: the lesson stays on the box
         Net()->SetWired(QJsonObject{{"UseDHCP", true},
                                     {"DHCPIp", QJsonObject{{"Ip", "192.168.1.57"}, {"SubNetmask", "255.255.255.0"},
                                                            {"Gateway", "192.168.1.1"}, {"DNSServers", QJsonArray{"192.168.1.1"}}}}});

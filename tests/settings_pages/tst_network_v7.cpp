@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!wm);
         QVERIFY(!ap);
         QCOMPARE(logout.count(), 1);
-        QCOMPARE(logout.at(0).at(0).toBool(), false);
+        QCOMPARE(logout.at(0).at(0).toBool(), true);  // as on stand-by: the lesson stays on the box
     }
 
     // The access-point dialog opened from the page, with its rows in.

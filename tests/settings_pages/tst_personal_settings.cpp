@@ -237,7 +237,9 @@ private slots:
         m_c->AccessPointWarning()->accept();
         QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("Logout").size(), 1, kWait);
         QCOMPARE(logout.count(), 1);
-        QCOMPARE(logout.first().first().toBool(), false);
+        // The rename is no end of the lesson: the box is told to keep it.
+        QCOMPARE(logout.first().first().toBool(), true);
+        QCOMPARE(m_box.Logged("Logout").first().value("EndLesson").toBool(), false);
         const QStringList apis = Sim()->LoggedApis();
         QVERIFY(apis.lastIndexOf("ChangeName") >= 0);
         QVERIFY(apis.lastIndexOf("ChangeName") < apis.indexOf("Logout"));

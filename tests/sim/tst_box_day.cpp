@@ -50,10 +50,12 @@ public:
     bool IsConnected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
     QString Session() const { return m_session; }
     // Sends one frame and waits for its answer; an empty object when none came.
-    QJsonObject Send(const QString& type, const QString& api, const QJsonObject& data) {
+    // requestType 3: a request that subscribes, answered with the present state.
+    QJsonObject Send(const QString& type, const QString& api, const QJsonObject& data, int requestType = 0) {
         const int seq = ++m_seq;
-        m_socket->write(ControlFraming::Encode(
-            {{"type", type}, {"seq", seq}, {"api", api}, {"data", data}}));
+        QJsonObject frame{{"type", type}, {"seq", seq}, {"api", api}, {"data", data}};
+        if (requestType != 0) frame.insert("requestType", requestType);
+        m_socket->write(ControlFraming::Encode(frame));
         QJsonObject answer;
         const bool done = QTest::qWaitFor([&] {
             Read();
@@ -341,6 +343,33 @@ private slots:
         const QJsonArray after = m_client->Request("HDKTSignin").value("data").toObject().value("Data").toArray();
         for (const QJsonValue& s : after) QCOMPARE(s.toObject().value("ScSigninDatetime").toDouble(), 0.0);
         QVERIFY(m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject().isEmpty());
+    }
+
+    // Stand-by leaves the lesson running for the teacher's return, and the next connection's
+    // subscription answers with it; the teacher's own logout ends it.
+    void lessonAcrossLogout_data() {
+        QTest::addColumn<bool>("endLesson");
+        QTest::newRow("stand-by") << false;
+        QTest::newRow("log out") << true;
+    }
+    void lessonAcrossLogout() {
+        QFETCH(bool, endLesson);
+        constexpr int kSubscribeRequest = 3;
+        constexpr int kInClass = 4;
+        QVERIFY(StartBox());
+        BeginClass(true);
+        const QString lesson = LessonId();
+        QVERIFY(!lesson.isEmpty());
+        QCOMPARE(m_client->Request("Logout", {{"EndLesson", endLesson}}).value("result").toInt(-1), 0);
+        m_client = std::make_unique<ControlClient>();
+        QVERIFY(m_client->Connect(m_address));
+        const auto present = [&](const char* api) {
+            const QJsonObject answer = m_client->Send("request", api, {}, kSubscribeRequest);
+            return answer.value("data").toObject().value("Status").toObject().value("Status").toInt(-1);
+        };
+        QCOMPARE(present("HDKTClassroomStatusNotify"), endLesson ? 0 : kInClass);
+        QCOMPARE(present("OLCRClassroomStatusNotify"), 0);
+        QCOMPARE(LessonId(), endLesson ? QString() : lesson);
     }
 
     // Each activity started in class is answered by the students who came, one at a time, with

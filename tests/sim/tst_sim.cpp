@@ -325,8 +325,15 @@ private slots:
         QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());
     }
 
-    // After a logout the old session id neither skips the PIN nor opens the stream.
-    void logoutEndsTheSession() {
+    // After a logout that ends the lesson the old session id neither skips the PIN nor opens the
+    // stream; after stand-by it logs in again without the PIN.
+    void logoutAndTheSession_data() {
+        QTest::addColumn<bool>("endLesson");
+        QTest::newRow("log out") << true;
+        QTest::newRow("stand-by") << false;
+    }
+    void logoutAndTheSession() {
+        QFETCH(bool, endLesson);
         Raw r;
         QVERIFY(LogIn(r));
         const QString session = ConnectManager::ShareInstance()->GetSessionId();
@@ -334,10 +341,12 @@ private slots:
         QVERIFY(m_box->Sessions().contains(session));
         LogoutManager logout;
         logout.SetCallback(&r);
+        logout.SetEndLesson(endLesson);
+        logout.OnEndLessonChanged();
         r.loginDone = false;
         logout.LoadData();
         QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
-        QVERIFY(!m_box->Sessions().contains(session));
+        QCOMPARE(m_box->Sessions().contains(session), !endLesson);
         ConnectManager::ShareInstance()->Disconnect();
 
         struct Code : ApiManagerCallback {
@@ -356,7 +365,9 @@ private slots:
         relogin.SetSessionId(session);
         relogin.LoadData();
         QTRY_VERIFY_WITH_TIMEOUT(again.code != -1, 10000);
-        QCOMPARE(again.code, 2);  // the PIN is asked again
+        QCOMPARE(again.code, endLesson ? 2 : 0);  // 2: the PIN is asked again
+        ConnectManager::ShareInstance()->Disconnect();
+        if (!endLesson) return;
 
         QTcpSocket s;
         s.connectToHost(kAddress, m_box->GetOptions().streamPort);

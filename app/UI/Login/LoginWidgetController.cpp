@@ -46,6 +46,9 @@ constexpr int kRecentBoxes = 3;
 constexpr int kAvatarPixels = 90;
 // Ours: teachers whose picture is not asked for again; forgotten all at once beyond this.
 constexpr int kMaxFailedAvatars = 1024;
+// Ours: an automatic login that got no answer is tried again after this, while its box is listed.
+constexpr int kAutoLoginRetryMs = 1000;
+constexpr int kMaxAutoLoginRetries = 10;
 
 }  // namespace
 
@@ -62,6 +65,14 @@ LoginWidgetController::LoginWidgetController(QObject* parent) : KRWidgetControll
     connect(finder, &DeviceFinder::DeviceUpdate, this, &LoginWidgetController::OnDeviceUpdate);
     connect(finder, &DeviceFinder::DeviceDismiss, this, &LoginWidgetController::OnDeviceDismiss);
     KRNotificationCenter::DefaultCenter()->AddObserver(this, kCloudLoginStatusChanged);
+    m_autoRetry.setSingleShot(true);
+    m_autoRetry.setInterval(kAutoLoginRetryMs);
+    connect(&m_autoRetry, &QTimer::timeout, this, [this] {
+        // A box still listed (back before it was missed, or never gone) gets the login again; one
+        // that left the list gets it when it appears.
+        const auto box = m_boxes.constFind(App()->GetSettings()->GetAutoControlCastID());
+        if (box != m_boxes.constEnd()) AutoConnect(box.value());
+    });
 }
 
 LoginWidgetController::~LoginWidgetController() {
@@ -317,6 +328,11 @@ void LoginWidgetController::OnSearchTextChanged(const QString& text) {
 
 void LoginWidgetController::OnDeviceAppear(Device device) {
     ChangeBox(device);
+    m_autoRetries = 0;
+    AutoConnect(device);
+}
+
+void LoginWidgetController::AutoConnect(const Device& device) {
     LocalSettings* settings = App()->GetSettings();
     const QString saved = settings->GetAutoControlCastID();
     const bool tried = App()->GetAutoControlHasTried();
@@ -372,6 +388,7 @@ void LoginWidgetController::OnLocalIpChanged() {
 }
 
 void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
+    m_autoRetry.stop();
     m_device = device;
     m_startNewLesson = false;
     const NamePwdInfo account = App()->GetDataCenter()->GetLoginAccount();
@@ -543,10 +560,15 @@ void LoginWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse*
     if (response && response->isCanceled()) {
         return;
     }
-    // No answer (a box gone mid-login, a time-out): the box's next appearance may try again.
+    // No answer (a box gone mid-login, a time-out): tried again soon, whether or not the box
+    // leaves the list meanwhile (its next appearance tries too).
     if (automatic) {
         App()->SetAutoControlHasTried(false);
         App()->OnAutoControlHasTriedChanged();
+        if (m_autoRetries < kMaxAutoLoginRetries) {
+            ++m_autoRetries;
+            m_autoRetry.start();
+        }
     }
     const QString message = response ? (response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage())
                                      : QString();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 #include "ApiManagerCallback.h"
 #include "api_login.h"
@@ -102,6 +103,8 @@ private:
     void StartAvatarDownload(const QString& teacherId, const QString& url);
     void OnAvatarDownloaded(const QString& id, const QByteArray& data);
     void OnSearchTextChanged(const QString& text);
+    // The automatic connection of this run, when device is its box and it was not tried yet.
+    void AutoConnect(const Device& device);
     void CastLogin();
     bool OpenGLVersionSupport();
     LoginManager* Manager();
@@ -119,6 +122,8 @@ private:
     bool m_deviceLoginFlag = false;
     // The automatic login started by a box's appearance has not been answered yet.
     bool m_autoLoginPending = false;
+    QTimer m_autoRetry;
+    int m_autoRetries = 0;
     QStringList m_userIds;
     LoginWidget* m_widget = nullptr;
     QStandardItemModel* m_model = nullptr;

@@ -10,6 +10,9 @@
 using namespace network_key;
 
 namespace {
+// The box drops the connection after this change: the program leaves it as on stand-by, the
+// lesson kept (only the teacher's own Log out ends it).
+constexpr bool kKeepLesson = true;
 constexpr int kDone = 1;
 }  // namespace
 
@@ -74,7 +77,7 @@ void NetworkSettingsWidgetController::OnPageShown() {
 }
 
 void NetworkSettingsWidgetController::OnChangeAnswered(int logoutFlag) {
-    if (logoutFlag == 1) emit logout(false);
+    if (logoutFlag == 1) emit logout(kKeepLesson);
 }
 
 void NetworkSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {

@@ -12,6 +12,9 @@
 using namespace network_key;
 
 namespace {
+// The box drops the connection after this change: the program leaves it as on stand-by, the
+// lesson kept (only the teacher's own Log out ends it).
+constexpr bool kKeepLesson = true;
 // The access-point field of a box without an access point.
 constexpr int kNoAccessPoint = 2;
 // The change answer's flag: the box drops the connection and wants a new login.
@@ -107,7 +110,7 @@ void NetworkV7SettingsWidgetController::CheckNeedLogout(int flag) {
     m_accessPointPage = nullptr;
     delete m_workingModePage.data();
     m_workingModePage = nullptr;
-    emit logout(false);
+    emit logout(kKeepLesson);
 }
 
 void NetworkV7SettingsWidgetController::OnPageShown() {

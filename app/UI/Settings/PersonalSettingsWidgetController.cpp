@@ -13,6 +13,9 @@
 #include "WallpaperWidgetController.h"
 
 namespace {
+// The box drops the connection after this change: the program leaves it as on stand-by, the
+// lesson kept (only the teacher's own Log out ends it).
+constexpr bool kKeepLesson = true;
 using W = PersonalSettingsWidget;
 
 QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
@@ -339,7 +342,7 @@ void PersonalSettingsWidgetController::OnCallApiDidSuccess(ApiManager* manager, 
         NotifyChangeDataSucceed(W::kNameKey, m_name);
         if (m_logoutAfterRename) {
             m_logoutAfterRename = false;
-            emit logout(false);
+            emit logout(kKeepLesson);
         }
         return;
     }

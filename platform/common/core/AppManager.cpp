@@ -256,6 +256,11 @@ void AppManager::TryReLogin() {
     login->LoadData();
 }
 
+void AppManager::KeepLessonLeft() {
+    m_lessonLeft = LessonLeft{m_dataCenter->GetDevice().GetHWId(), m_dataCenter->GetHDKTStatus(),
+                              m_dataCenter->GetOLCRStatus()};
+}
+
 void AppManager::StopReLogin() {
     m_reloginActive = false;
     m_reloginTimer.stop();
@@ -281,10 +286,15 @@ void AppManager::StartStatusSync() {
     // The school platform's status is read as it stands when the subscription starts (a box's
     // platform is at some step before it pushes a change); the rest arrive as pushes.
     Manager(m_klStatusNotifyManager)->SetRequestType(ApiManager::kRequestTypeSubscribe);
-    // The classroom statuses and the online classroom's loss of authorisation arrive as pushes.
+    // The classroom statuses are asked for at every login, relogins included: the box may have
+    // kept the lesson (stand-by) or lost it (a restart) while the program was away.
     for (ApiManager* m : std::initializer_list<ApiManager*>{Manager(m_hdktStatusNotifyManager),
-                                                             Manager(m_olcrStatusNotifyManager),
-                                                             Manager(m_olcrUnauthorizedManager),
+                                                             Manager(m_olcrStatusNotifyManager)}) {
+        m->SetRequestType(ApiManager::kRequestTypeSubscribe);
+        m->LoadData();
+    }
+    // The online classroom's loss of authorisation and the school platform's end arrive as pushes.
+    for (ApiManager* m : std::initializer_list<ApiManager*>{Manager(m_olcrUnauthorizedManager),
                                                              Manager(m_klStatusNotifyManager),
                                                              Manager(m_klWillEndNotifyManager)}) {
         if (!m->IsSubscribed()) m->LoadData();
@@ -349,6 +359,7 @@ void AppManager::ApplyRemote() { Manager(m_applyRemoteManager)->LoadData(); }
 
 void AppManager::Logout(bool standBy) {
     StopReLogin();
+    m_lessonLeft = LessonLeft();
     if (!ConnectManager::ShareInstance()->IsLoggedIn()) {
         QMetaObject::invokeMethod(this, [this]() { OnReturnToLogin(); }, Qt::QueuedConnection);  // hook 8
         return;
@@ -409,6 +420,7 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         if (login->GetErrorCode() != 0) {
             qWarning() << "relogin refused, code" << login->GetErrorCode();
             StopReLogin();
+            KeepLessonLeft();
             OnResetToLogin();  // hook 5
             return;
         }
@@ -421,13 +433,31 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         return;
     }
     if (manager == m_hdktStatusNotifyManager || manager == m_olcrStatusNotifyManager) {
-        // Only pushes carry a status; the subscription's own answer carries none.
+        // A push is a change; the subscription's answer is the box's status as the login finds
+        // it, announced only where it differs from what the program holds.
         auto* status = static_cast<ClassroomStatusResponse*>(response);
-        if (!status->GetPushed()) return;
-        if (manager == m_hdktStatusNotifyManager) {
-            m_dataCenter->UpdateHDKTStatus(status->GetStatus());
+        ClassroomStatus record = status->GetStatus();
+        const bool hdkt = manager == m_hdktStatusNotifyManager;
+        record.SetAtLogin(!status->GetPushed());
+        if (record.GetAtLogin()) {
+            int held = hdkt ? m_dataCenter->GetHDKTStatus() : m_dataCenter->GetOLCRStatus();
+            // A login anew after the box was lost, and the lesson followed then is gone: announced
+            // as the end of that lesson.
+            int& left = hdkt ? m_lessonLeft.hdkt : m_lessonLeft.olcr;
+            if (held == 0 && left != 0 && record.GetStatus() == 0 &&
+                m_lessonLeft.hwid == m_dataCenter->GetDevice().GetHWId()) {
+                held = left;
+            }
+            left = 0;
+            if (record.GetStatus() == held) return;
+            if (hdkt) m_dataCenter->UpdateHDKTStatusFrom(record, held);
+            else m_dataCenter->UpdateOLCRStatusFrom(record, held);
+            return;
+        }
+        if (hdkt) {
+            m_dataCenter->UpdateHDKTStatus(record);
         } else {
-            m_dataCenter->UpdateOLCRStatus(status->GetStatus());
+            m_dataCenter->UpdateOLCRStatus(record);
         }
         return;
     }
@@ -497,6 +527,7 @@ void AppManager::NotAccepted(ApiManager* manager, ApiResponse* response) {
         if (QDateTime::currentMSecsSinceEpoch() >= m_reloginDeadline) {
             qWarning() << "relogin gave up:" << ControlFraming::ForLog(text);
             StopReLogin();
+            KeepLessonLeft();
             OnResetToLogin();  // hook 5
             return;
         }

@@ -129,6 +129,9 @@ private:
     void StopReLogin();
     void FinishLogout();
     void CheckStatusReady();
+    // Before a relogin that failed clears the box state: the lesson followed on the box, so that
+    // the next login to that box can tell whether the box still has it.
+    void KeepLessonLeft();
     template <typename T>
     T* Manager(T*& member);
 
@@ -160,6 +163,11 @@ private:
     OLCRUnauthorizedNotifyManager* m_olcrUnauthorizedManager = nullptr;
     KLClassStatusNotifyManager* m_klStatusNotifyManager = nullptr;
     KLClassWillEndNotifyManager* m_klWillEndNotifyManager = nullptr;
+    struct LessonLeft {
+        QString hwid;
+        int hdkt = 0;
+        int olcr = 0;
+    } m_lessonLeft;
     bool m_featureReady = false;
     bool m_statusReady = false;
     bool m_syncing = false;

@@ -179,6 +179,11 @@ void DataCenter::UpdateHDKTStatus(const ClassroomStatus& status) {
     KRNotificationCenter::DefaultCenter()->SendNotification("HDKT classroom status changed", &old);
 }
 
+void DataCenter::UpdateHDKTStatusFrom(const ClassroomStatus& status, int old) {
+    m_hdktStatus.SetStatus(old);
+    UpdateHDKTStatus(status);
+}
+
 void DataCenter::UpdateKLStatus(const KLClassStatuData& status) {
     m_klStatus = status;
     Post("KOLTA classroom status changed");
@@ -243,6 +248,11 @@ void DataCenter::UpdateOLCRStatus(const ClassroomStatus& status) {
     ClassroomStatus old = m_olcrStatus;
     m_olcrStatus = status;
     KRNotificationCenter::DefaultCenter()->SendNotification("online classroom status changed", &old);
+}
+
+void DataCenter::UpdateOLCRStatusFrom(const ClassroomStatus& status, int old) {
+    m_olcrStatus.SetStatus(old);
+    UpdateOLCRStatus(status);
 }
 
 void DataCenter::UpdateCampusLiveActionData(const CampusLiveActionData& data) {

@@ -135,6 +135,9 @@ public:
     ClassroomStatus GetHDKTClassroomStatus() const { return m_hdktStatus; }
     void UpdateHDKTStatus(int status);
     void UpdateHDKTStatus(const ClassroomStatus& status);
+    // Announces the change as one from old (a status followed before the box was lost) rather than
+    // from the status held.
+    void UpdateHDKTStatusFrom(const ClassroomStatus& status, int old);
     HDKTLessonHeaderData GetHDKTLessonHeaderData() const { return m_lessonHeader; }
     void UpdateHDKTLessonHeaderData(const HDKTLessonHeaderData& data);  // "HDKT lesson header changed"
     // Signed-in students of the lesson's sign-in, and the students expected.
@@ -161,6 +164,7 @@ public:
     ClassroomStatus GetOLCRClassroomStatus() const { return m_olcrStatus; }
     void UpdateOLCRStatus(int status);
     void UpdateOLCRStatus(const ClassroomStatus& status);
+    void UpdateOLCRStatusFrom(const ClassroomStatus& status, int old);
     // The box says the online classroom's account is no longer authorised.
     void NotifyOnlineClassroomUnauthorized() { Post("online classroom unauthorized"); }
     // The campus live broadcast's latest action.
