@@ -11,6 +11,7 @@
 namespace {
 void Tint(QWidget* field) {
     const QColor colour = KRTheme::Color("text-placeholder");
+    if (!colour.isValid()) return;
     QPalette palette = field->palette();
     if (palette.color(QPalette::PlaceholderText) == colour) return;
     palette.setColor(QPalette::PlaceholderText, colour);
@@ -26,7 +27,9 @@ void KRPlaceholderTint::Install() {
 }
 
 bool KRPlaceholderTint::eventFilter(QObject* watched, QEvent* event) {
-    if ((event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) && watched->isWidgetType()) {
+    // The style polishes a widget while it handles QEvent::Polish, after this filter has seen it:
+    // a field is tinted when it shows and after each change of its style sheet.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::StyleChange) && watched->isWidgetType()) {
         if (qobject_cast<QLineEdit*>(watched) || qobject_cast<QTextEdit*>(watched) ||
             qobject_cast<QPlainTextEdit*>(watched))
             Tint(static_cast<QWidget*>(watched));

@@ -5,7 +5,8 @@
 #include "kruikit_export.h"
 
 // A style sheet's "color" paints a field's placeholder as dark as its text, so an empty field looks
-// filled. This filter gives every text field the theme's placeholder colour after each polish.
+// filled. This filter gives every text field the theme's placeholder colour when it shows and
+// after each change of its style.
 class KRUIKIT_EXPORT KRPlaceholderTint : public QObject {
     Q_OBJECT
 public:
