@@ -11,9 +11,9 @@ Pairs come from three places:
   (":hover") when only the state's rule sets the colour;
 - the sheets written in code (app/, platform/): a string holding "{...color...background...}";
 - resources/qss/contrast-pairs.txt, the pairs whose background comes from a parent or is painted.
-  One pair a line: "TEXT on BACKGROUND [large] [part \"Window\"] -- where it is drawn". TEXT and
+  One pair a line: "TEXT on BACKGROUND [large] [fixed \"Window\"] -- where it is drawn". TEXT and
   BACKGROUND are theme names (@text) or colours (#999999, rgba(...)); a background with an alpha
-  is read over the one after "over": "@scrim over @surface". A pair marked part is fixed wholly by
+  is read over the one after "over": "@scrim over @surface". A pair marked fixed is fixed wholly by
   the window that names it: it is listed, never failed, and a sheet's rule drawing the same two
   colours is kept with it (only in the files the line names, when it names any: "app/x.cpp").
 
@@ -150,9 +150,9 @@ def sheet_rules(text):
 
 
 class Pair:
-    def __init__(self, where, what, text, background, large, part=None):
+    def __init__(self, where, what, text, background, large, fixed=None):
         self.where, self.what = where, what
-        self.text, self.background, self.large, self.part = text, background, large, part
+        self.text, self.background, self.large, self.part = text, background, large, fixed
 
     def needed(self):
         return LARGE_RATIO if self.large else TEXT_RATIO
@@ -201,7 +201,7 @@ def code_sheets(path, names, shown):
 
 DECLARED = re.compile(r"^(?P<text>\S+(?:\([^)]*\))?)\s+on\s+(?P<bg>\S+(?:\([^)]*\))?)"
                       r"(?:\s+over\s+(?P<base>\S+(?:\([^)]*\))?))?"
-                      r"(?P<large>\s+large)?(?:\s+part\s+\"(?P<part>[^\"]+)\")?\s*--\s*(?P<what>.+)$")
+                      r"(?P<large>\s+large)?(?:\s+fixed\s+\"(?P<part>[^\"]+)\")?\s*--\s*(?P<what>.+)$")
 
 
 def declared_pairs(root, names):
@@ -231,7 +231,7 @@ def declared_pairs(root, names):
 
 
 def all_pairs(root, names):
-    """Every pair; a rule's pair that a window fixes (a declared part pair) is kept with that window."""
+    """Every pair; a rule's pair that a window fixes (a declared fixed pair) is kept with that window."""
     declared = list(declared_pairs(root, names))
     fixed = [p for p in declared if p.part]
     for pair in found_pairs(root, names):

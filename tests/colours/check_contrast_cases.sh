@@ -64,13 +64,13 @@ case_ $pairs '@grey on @side -- a painted list' report "a declared pair below th
 case_ $pairs '@surface on @scrim over @surface -- a band over a picture' clean "a see-through background over a solid one"
 case_ $pairs '@text on @scrim -- a band over a picture' refuse "a see-through background needs what lies under it"
 case_ $pairs '@nothing on @surface -- a name the theme lacks' refuse "an unknown name"
-case_ $pairs '@grey on @side part "Side window" -- the window names both' clean "a pair a window fixes is listed, not failed"
+case_ $pairs '@grey on @side fixed "Side window" -- the window names both' clean "a pair a window fixes is listed, not failed"
 case_ $pairs '@mid on @dark large -- a large title' clean "a declared large text"
 case_ $pairs '@mid on @dark -- a small title' report "the same pair in small text"
 # A pair a window fixes keeps a sheet's rule of the same colours in the files it names, only there.
 kept() {  # kept FILE-NAMED EXPECT(0|1) WHY
   base
-  printf '@grey on @side part "Side window" -- %s\n' "$1" > $pairs
+  printf '@grey on @side fixed "Side window" -- %s\n' "$1" > $pairs
   printf 'QLabel#a { color: @grey; background: @side; }\n' > $q
   "$python" "$check" --root "$work/tree" >/dev/null 2>&1
   status=$?
