@@ -468,7 +468,7 @@ private slots:
         QCOMPARE(c->Edited().GetAPChannel(), QString("5"));
         // The rows follow 100 ms later; the second band's work-mode row shows.
         RouterSettingsWidget* page = PageOf(c.get());
-        QTRY_COMPARE_WITH_TIMEOUT(page->FindItem(R::kBand)->ItemData().text, QString("6G"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(page->FindItem(R::kBand)->ItemData().text, QString("6 GHz"), kWait);
         QVERIFY(!page->FindItem(R::kWorkMode)->ItemData().hidden);
     }
 
