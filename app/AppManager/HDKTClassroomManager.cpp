@@ -61,7 +61,6 @@ constexpr int kNetworkTitle = 90602;
 constexpr int kOneMinute = 60;
 // The one-minute forms of the lesson's end texts (the others say "minutes").
 constexpr int kTextOnlineEndsInOneMinute = 91761;
-constexpr int kTextEndsInOneMinute = 91762;
 constexpr int kNetworkWifi = 2;
 constexpr int kQuestionFinished = 3;
 constexpr int kNoticeNoLesson = 0;
@@ -951,7 +950,7 @@ void HDKTClassroomManager::OnRemainingTime(int seconds) {
 
 void HDKTClassroomManager::ShowRemainingTimeDialog(int seconds) {
     const int minutes = seconds / 60;
-    const QString text = kr::Text(minutes == 1 ? kTextEndsInOneMinute : 1411).arg(minutes).arg(kDelayMinutes);
+    const QString text = kr::Text(1411).arg(minutes).arg(kDelayMinutes);
     // One box: a later push updates the one that is open.
     if (m_notice && m_notice->property(kRemainingTimeBox).toBool()) {
         m_notice->setMessage(text);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "KRPlaceholderTint.h"
 #include "KRQssReader.h"
 
 namespace {
@@ -27,6 +28,7 @@ KRFrameLessWidget::KRFrameLessWidget(QWidget* parent, Qt::WindowFlags flags)
     // The first window brings the base theme, unless the program has chosen a style sheet.
     if (qApp && qApp->styleSheet().isEmpty())
         qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+    KRPlaceholderTint::Install();
     setAttribute(Qt::WA_StyledBackground, true);
     m_outer = new QVBoxLayout;
     m_outer->setContentsMargins(0, 0, 0, 0);

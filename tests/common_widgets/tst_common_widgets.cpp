@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 
 #include "BaseValidator.h"
 #include "BaseWidget.h"
@@ -24,6 +25,7 @@
 #include "ElidedLines.h"
 #include "CommonTool.h"
 #include "CustomMenuPopupWidget.h"
+#include "KRFrameLessWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
 #include "KRLocalization.h"
@@ -117,6 +119,8 @@ private slots:
     void qssReader();
     void themeTokens_data();
     void themeTokens();
+    void placeholderLighterThanText_data();
+    void placeholderLighterThanText();
     void areaSheetsUseTheme();
     void clippedTextFound_data();
     void clippedTextFound();
@@ -688,6 +692,47 @@ void TestCommonWidgets::themeTokens()
     QFETCH(QString, sheet);
     QFETCH(QString, expanded);
     QCOMPARE(KRTheme::Sheet(sheet), expanded);
+}
+
+namespace {
+double Luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+}  // namespace
+
+// A style sheet's text colour paints the placeholder as dark as typed text; inside our windows an
+// empty field shows a lighter placeholder that still reads, also after the field's own sheet.
+void TestCommonWidgets::placeholderLighterThanText_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("the theme's field") << QString();
+    QTest::newRow("a field's own sheet") << QStringLiteral("QLineEdit { color: #000000; background: #FFFFFF; }");
+}
+
+void TestCommonWidgets::placeholderLighterThanText()
+{
+    QFETCH(QString, sheet);
+    KRFrameLessWidget window;
+    auto* field = new QLineEdit(window.body());
+    field->setPlaceholderText(QStringLiteral("Password"));
+    window.show();
+    if (!sheet.isEmpty()) field->setStyleSheet(sheet);
+    field->ensurePolished();
+    const QPalette palette = field->palette();
+    const QColor text = palette.color(QPalette::Text);
+    const QColor placeholder = palette.color(QPalette::PlaceholderText);
+    const QColor base = palette.color(QPalette::Base);
+    QVERIFY2(Luminance(placeholder) > Luminance(text) + 0.05,
+             qPrintable(placeholder.name() + QStringLiteral(" is not lighter than ") + text.name()));
+    QVERIFY2(Contrast(placeholder, base) >= 4.5,
+             qPrintable(placeholder.name() + QStringLiteral(" does not read on ") + base.name()));
 }
 
 void TestCommonWidgets::areaSheetsUseTheme()

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "KRContainer.h"
@@ -47,9 +48,19 @@ QLabel* CameraPreviewWidget::TipLabel() {
     if (!m_tipLabel) {
         m_tipLabel = new QLabel(this);
         m_tipLabel->setAlignment(Qt::AlignCenter);
-        m_tipLabel->setStyleSheet(KRTheme::Sheet(QStringLiteral("QLabel{color:@red;font-size: 12px;border: none}")));
+        // The dark red of the message reads on a light plate; an empty message shows no plate.
+        m_tipLabel->setStyleSheet(KRTheme::Sheet(QStringLiteral(
+            "QLabel{color:@red-hover;font-size: 12px;border: none;background: transparent}"
+            "QLabel[shown=\"true\"]{background: @surface; border-radius: 4px; padding: 2px 8px}")));
     }
     return m_tipLabel;
+}
+
+void CameraPreviewWidget::SetTipText(const QString& text) {
+    TipLabel()->setText(text);
+    TipLabel()->setProperty("shown", !text.isEmpty());
+    TipLabel()->style()->unpolish(TipLabel());
+    TipLabel()->style()->polish(TipLabel());
 }
 
 void CameraPreviewWidget::SetCastMode(bool cast) {
@@ -66,7 +77,12 @@ void CameraPreviewWidget::SetCastMode(bool cast) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(5, 0, 0, 0);
     row->addWidget(CastButton(), 1);
-    row->addWidget(TipLabel(), 132);
+    // The message's plate is as wide as its text, centred in the space beside the button.
+    auto* tip = new QHBoxLayout;
+    tip->addStretch(1);
+    tip->addWidget(TipLabel());
+    tip->addStretch(1);
+    row->addLayout(tip, 132);
     m_layout->addLayout(row);
     m_layout->addSpacing(10);
     setLayout(m_layout);

@@ -27,6 +27,8 @@ public:
     KRContainer* Container();
     QPushButton* CastButton();
     QLabel* TipLabel();
+    // A message beside the cast button; empty hides its plate.
+    void SetTipText(const QString& text);
 
 signals:
     void renameCamera(QString name);

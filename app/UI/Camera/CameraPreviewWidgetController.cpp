@@ -75,7 +75,7 @@ void CameraPreviewWidgetController::SetCameraItem(CameraItem camera) {
 }
 
 void CameraPreviewWidgetController::SetTipText(QString text) {
-    if (m_window) m_window->TipLabel()->setText(text);
+    if (m_window) m_window->SetTipText(text);
 }
 
 void CameraPreviewWidgetController::CameraPermission(bool enter) {

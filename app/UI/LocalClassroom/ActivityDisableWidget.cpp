@@ -8,6 +8,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTextWrap.h"
 #include "OwnResource.h"
 
 namespace {
@@ -64,7 +65,7 @@ QWidget* ActivityDisableWidget::BuildContent() {
     if (*m.picture) m_icon->setPixmap(QPixmap(OwnResource(QLatin1String(m.picture))));
     iconRow->addWidget(m_icon, 0, Qt::AlignHCenter);
     column->addLayout(iconRow);
-    m_text = new QLabel(m.text, m_content);
+    m_text = new QLabel(KRTextWrap::KeepLastWords(m.text), m_content);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);

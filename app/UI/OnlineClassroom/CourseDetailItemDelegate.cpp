@@ -5,6 +5,7 @@
 #include "CourseDetailItemModel.h"
 #include "CoursePreviewWidget.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 #include "QuestionTypes.h"
 
 namespace {
@@ -119,8 +120,12 @@ void CourseDetailItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->drawPixmap(picture, stem);
     if (question.GetCurrentStatus() != kStatusFinished) {
         painter->setFont(PixelFont(option.font, 12));
+        // The orange word reads on a dark plate, whatever the picture under it.
+        const QRect word(r.left() + 5, r.top() + 5, 100, 30);
+        const QRect plate = painter->fontMetrics().boundingRect(word, Qt::AlignLeft, Text(1403)).adjusted(-3, -1, 3, 1);
+        painter->fillRect(plate, KRTheme::Color("dark"));
         painter->setPen(kWarningColour);
-        painter->drawText(QRect(r.left() + 5, r.top() + 5, 100, 30), Qt::AlignLeft, Text(1403));
+        painter->drawText(word, Qt::AlignLeft, Text(1403));
     }
     const QRect badge(picture.right() + 1 - kBadgeWidth, picture.top(), kBadgeWidth, kBadgeHeight);
     painter->fillRect(badge, QColor(0, 0, 0, kBadgeAlpha));

@@ -13,6 +13,7 @@
 #include "KRContainer.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTextWrap.h"
 #include "MemberBaseDelegate.h"
 #include "MemberBaseModel.h"
 #include "MemberOperateWidget.h"
@@ -43,7 +44,7 @@ QPushButton* Button(const QString& name, int text, const QString& role, QWidget*
 }
 
 QLabel* Label(const QString& name, int text, QWidget* parent) {
-    auto* label = new QLabel(kr::Text(text), parent);
+    auto* label = new QLabel(KRTextWrap::KeepLastWords(kr::Text(text)), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

@@ -42,6 +42,14 @@ int RouterSettingsWidgetController::BandwidthCode(QString mode) {
     }
 }
 
+QString RouterSettingsWidgetController::BandText(const QString& band) {
+    // The box names bands "5G" and "2.4G"; the page writes the unit out.
+    if (!band.endsWith(QLatin1Char('G'))) return band;
+    bool ok = false;
+    band.left(band.size() - 1).toDouble(&ok);
+    return ok ? QStringLiteral("%1 GHz").arg(band.left(band.size() - 1)) : band;
+}
+
 QString RouterSettingsWidgetController::BandwidthText(int code) {
     switch (code) {
         case 0: return QStringLiteral("20MHz");
@@ -104,8 +112,8 @@ void RouterSettingsWidgetController::Open() {
 
 QVariant RouterSettingsWidgetController::GetData(int key) {
     switch (key) {
-        case kBand: return m_edited.GetAPBand();
-        case kBands: return m_bands;
+        case kBand: return BandText(m_edited.GetAPBand());
+        case kBands: return Texts(m_bands, &BandText);
         case kWorkMode: return WorkModeText(m_edited.GetAPWorkMode());
         case kWorkModes: return Texts(m_workModes, &WorkModeText);
         case kChannel: return ChannelText(m_edited.GetAPChannel());

@@ -54,6 +54,7 @@ public:
 
     // A bandwidth mode ("HT40", "VHT80") as its code: 0 20 MHz, 1 40 MHz, 2 80 MHz, else -1.
     static int BandwidthCode(QString mode);
+    static QString BandText(const QString& band);
     static QString BandwidthText(int code);
     static QString ChannelText(const QString& channel);
     static QString WorkModeText(const QString& mode);

@@ -19,6 +19,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
+#include "KRTextWrap.h"
 #include "LayoutSnapshotDelegate.h"
 
 namespace {
@@ -59,7 +60,7 @@ LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
     connect(m_list, &QListView::customContextMenuRequested, this, &LayoutSnapshotWidget::OnRightMenuRequested);
     connect(m_list, &QListView::clicked, this, &LayoutSnapshotWidget::OnItemClicked);
 
-    m_empty = new QLabel(Text(630));
+    m_empty = new QLabel(KRTextWrap::KeepLastWords(Text(630)));
     m_empty->setObjectName(QStringLiteral("empty-widget"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_left->AddWidget(m_list);

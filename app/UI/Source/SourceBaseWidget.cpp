@@ -18,6 +18,7 @@
 #include "KRMessageBox.h"
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
+#include "KRTextWrap.h"
 #include "KRToast.h"
 #include "OwnResource.h"
 #include "SourceBaseDelegate.h"
@@ -148,7 +149,7 @@ void SourceBaseWidget::SetDescription(const QString& description) {
 
 void SourceBaseWidget::SetEmptyContent(const QString& picture, const QString& text) {
     if (!picture.isEmpty()) m_emptyIcon->setPixmap(QPixmap(OwnResource(picture)));
-    m_emptyText->setText(text);
+    m_emptyText->setText(KRTextWrap::KeepLastWords(text));
 }
 
 void SourceBaseWidget::SetModel(QAbstractItemModel* model) { m_listView->setModel(model); }

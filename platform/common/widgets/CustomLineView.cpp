@@ -4,9 +4,12 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "KRTheme.h"
+
 namespace {
-const QColor kGridColor(0xE6, 0xE8, 0xEC);
-const QColor kTitleColor(0x8A, 0x92, 0xA0);
+// The chart's lines and titles in the theme: a light line, titles that read on the page.
+QColor GridColor() { return KRTheme::Color("line"); }
+QColor TitleColor() { return KRTheme::Color("text-muted"); }
 constexpr int kTitleGap = 4;  // ours: between the Y titles and the chart
 }  // namespace
 
@@ -85,11 +88,11 @@ void CustomLineView::paintEvent(QPaintEvent*) {
     for (int i = 0; i < m_yValues.size(); ++i) {
         const double y = YOf(m_yValues.at(i), plot);
         if (m_backgroundLines) {
-            painter.setPen(QPen(kGridColor, 1));
+            painter.setPen(QPen(GridColor(), 1));
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
         if (m_yLabelWidth > 0 && m_yLabelHeight > 0 && i < m_yTitles.size()) {
-            painter.setPen(kTitleColor);
+            painter.setPen(TitleColor());
             painter.drawText(QRectF(0, y - half, m_yLabelWidth, m_yLabelHeight), Qt::AlignRight | Qt::AlignVCenter,
                              m_yTitles.at(i));
         }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include "KRTextWrap.h"
 #include "KRTheme.h"
 
 KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
@@ -35,7 +36,7 @@ KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("toast-text"));
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setText(CommonTool::readableText(text));
+    m_text->setText(KRTextWrap::KeepLastWords(CommonTool::readableText(text)));
     m_text->setWordWrap(true);
     m_text->setMaximumWidth(420);
     layout->addWidget(m_text, 1);
@@ -43,7 +44,7 @@ KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
 
 QString KRToast::Text() const
 {
-    return m_text->text();
+    return QString(m_text->text()).replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
 void KRToast::Place()
