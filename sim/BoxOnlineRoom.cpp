@@ -29,6 +29,20 @@ QJsonObject Pushed(const QJsonObject& data) {
     return out;
 }
 
+// Who and where the classrooms are, by their number in the room (the master is 0).
+const QStringList kSchools{QStringLiteral("Northfield School"), QStringLiteral("Riverside Primary"),
+                           QStringLiteral("Hillview School"),   QStringLiteral("Lakeside Academy"),
+                           QStringLiteral("Elm Park School"),   QStringLiteral("Northgate Academy"),
+                           QStringLiteral("Westbrook School"),  QStringLiteral("Oakwood College")};
+const QStringList kRooms{QStringLiteral("Room 101"),    QStringLiteral("Science lab"), QStringLiteral("Room 7B"),
+                         QStringLiteral("Library"),     QStringLiteral("Room 204"),    QStringLiteral("Music room"),
+                         QStringLiteral("Art studio"),  QStringLiteral("Room 12")};
+const QStringList kTeachers{QStringLiteral("Maya Chen"),   QStringLiteral("Leo Fischer"), QStringLiteral("Amara Okafor"),
+                            QStringLiteral("Noah Petrov"), QStringLiteral("Sofia Rossi"), QStringLiteral("Daniel Kim"),
+                            QStringLiteral("Priya Nair"),  QStringLiteral("Tom Walsh")};
+
+QString ByNumber(const QStringList& names, int number) { return names.at(qAbs(number) % names.size()); }
+
 QJsonObject Attend(const QString& uuid, int kind) {
     return QJsonObject{{"EduUuid", uuid}, {"Type", kind}};
 }
@@ -74,13 +88,13 @@ QJsonObject BoxOnlineRoom::MakeMember(const QString& uuid, int identity, int num
                        {"MicStatus", 0},
                        {"VideoSource", kTeacherCamera},
                        {"AliasName", QString()},
-                       {"ShowName", QStringLiteral("Room of %1").arg(uuid)},
-                       {"UserName", QStringLiteral("user-%1").arg(uuid)},
+                       {"ShowName", ByNumber(kRooms, number)},
+                       {"UserName", ByNumber(kTeachers, number)},
                        {"TeacherAccountId", teacherId},
                        {"Number", number},
                        {"ThumbnailHead", FileHead() + uuid + QLatin1Char('_')},
                        {"School", QJsonObject{{"SchoolId", QStringLiteral("school-%1").arg(uuid)},
-                                              {"SchoolName", QStringLiteral("School of %1").arg(uuid)}}}};
+                                              {"SchoolName", ByNumber(kSchools, number)}}}};
 }
 
 QJsonObject BoxOnlineRoom::MakeRoom(int members, const QString& teacherId) const {

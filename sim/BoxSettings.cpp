@@ -4,23 +4,20 @@
 #include <QJsonArray>
 #include <QTimer>
 
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 
 namespace {
-// Two small PNG icons, and one that is not an image at all.
-const char kBlueIcon[] =
-    "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAICAIAAABLbSncAAAAEUlEQVR4nGPQqLiDFTEMLQkA8eRfATA3bycAAAAASUVORK5CYII=";
-const char kOrangeIcon[] =
-    "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAICAIAAABLbSncAAAAEUlEQVR4nGO4E6WBFTEMLQkAXcZXgRyn4WsAAAAASUVORK5CYII=";
+// The quiz's icon is not an image at all (the program shows its stand-in).
 const char kBrokenIcon[] = "bm90IGFuIGltYWdl";
 
 constexpr qint64 kKiB = 1024;
 constexpr qint64 kMiB = 1024 * kKiB;
 constexpr int kResultNoSuchApp = 404;
 
-QJsonObject App(const QString& name, const QString& package, const char* icon, const QString& version,
+QJsonObject App(const QString& name, const QString& package, const QString& icon, const QString& version,
                 qint64 code, qint64 data, qint64 cache) {
-    QJsonObject app{{"AppName", name},       {"AppPkgName", package}, {"AppIcon", QString::fromLatin1(icon)},
+    QJsonObject app{{"AppName", name},       {"AppPkgName", package}, {"AppIcon", icon},
                     {"AppVersionName", version}, {"DataSize", data},     {"CacheSize", cache},
                     {"CodeSize", code}};
     return app;
@@ -40,10 +37,12 @@ QJsonObject WithSizeTexts(QJsonObject app) {
 
 QJsonArray DefaultApps() {
     QJsonArray apps;
-    apps.append(WithSizeTexts(App("Whiteboard", "com.orvanta.whiteboard", kBlueIcon, "2.4.1", 48 * kMiB,
+    apps.append(WithSizeTexts(App("Whiteboard", "com.orvanta.whiteboard",
+                                  box_pictures::AppIconBase64(box_pictures::Glyph::Board, "accent"), "2.4.1", 48 * kMiB,
                                   6 * kMiB + 512 * kKiB, 900 * kKiB)));
-    apps.append(WithSizeTexts(App("Class Timer", "com.orvanta.timer", kOrangeIcon, "1.0.3", 3 * kMiB, 0, 0)));
-    apps.append(WithSizeTexts(App("Quiz", "com.orvanta.quiz", kBrokenIcon, "3.1.0", 21 * kMiB, 2 * kMiB, 0)));
+    apps.append(WithSizeTexts(App("Class Timer", "com.orvanta.timer",
+                                  box_pictures::AppIconBase64(box_pictures::Glyph::Timer, "warning"), "1.0.3", 3 * kMiB, 0, 0)));
+    apps.append(WithSizeTexts(App("Quiz", "com.orvanta.quiz", QString::fromLatin1(kBrokenIcon), "3.1.0", 21 * kMiB, 2 * kMiB, 0)));
     return apps;
 }
 

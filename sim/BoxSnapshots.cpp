@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 
 namespace {
@@ -18,6 +20,13 @@ constexpr int kPictureHeight = 18;
 constexpr int kMaxSnapshots = 64;
 
 QJsonObject Store(BoxSimulator* box) { return box->State(kState); }
+
+// The windows the display shows when a layout is saved: one to four of the room's sources.
+QStringList ShownWindows(int next) {
+    static const QStringList sources{QStringLiteral("Teacher's laptop"), QStringLiteral("Front of the classroom"),
+                                     QStringLiteral("Whiteboard"), QStringLiteral("Maya Chen's tablet")};
+    return sources.mid(0, 1 + (next - 1) % sources.size());
+}
 
 int IndexOf(const QJsonArray& list, int id) {
     for (int i = 0; i < list.size(); ++i)
@@ -37,7 +46,7 @@ BoxSimulator::Reply Operate(BoxSimulator* box, const QJsonObject& r) {
         if (list.size() >= kMaxSnapshots) return {kResultNoSnapshot, QStringLiteral("too many snapshots"), {}};
         const int next = store.value("NextId").toInt(1);
         AddSnapshot(box, QStringLiteral("Layout %1").arg(next), QStringLiteral("/snapshots/layout_%1.png").arg(next),
-                    SnapshotPicture(0x204080u + quint32(next) * 0x101010u));
+                    box_pictures::LayoutPreview(ShownWindows(next)));
         break;
     }
     case 2:

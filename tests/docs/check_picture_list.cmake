@@ -1,5 +1,5 @@
 # Fails when a picture in DOCS_DIR has no line "- [name](name): description" in DOCS_DIR/README.md,
-# or when README.md links a picture that is not there.
+# when README.md links a picture that is not there, or when two pictures are the same file.
 if(NOT DOCS_DIR OR NOT EXISTS "${DOCS_DIR}/README.md")
   message(FATAL_ERROR "no README.md in '${DOCS_DIR}'")
 endif()
@@ -30,8 +30,22 @@ foreach(link ${links})
   endif()
 endforeach()
 
+# A picture that equals another shows nothing of its own (a tool saved one window twice).
+set(seen_hashes "")
+foreach(picture ${pictures})
+  file(SHA256 "${DOCS_DIR}/${picture}" hash)
+  list(FIND seen_hashes "${hash}" index)
+  if(index GREATER -1)
+    list(GET seen_names ${index} first)
+    string(APPEND problems "  the same picture twice: ${first} and ${picture}\n")
+  else()
+    list(APPEND seen_hashes "${hash}")
+    list(APPEND seen_names "${picture}")
+  endif()
+endforeach()
+
 list(LENGTH pictures count)
 if(problems)
-  message(FATAL_ERROR "docs/README.md and the pictures of docs/ differ:\n${problems}")
+  message(FATAL_ERROR "the pictures of docs/ and docs/README.md do not hold together:\n${problems}")
 endif()
 message(STATUS "all ${count} pictures of docs/ are listed")

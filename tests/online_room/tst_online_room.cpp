@@ -243,14 +243,14 @@ void TestOnlineRoom::roomLoadsAndShows() {
     QVERIFY(master.GetIsMasterClass());
     QCOMPARE(master.GetIsCurrentMasterClass(), kind == 1);
     QCOMPARE(OLCRInClassItemDelegate::BadgeText(master), QString("#1407"));
-    QCOMPARE(master.GetSchoolName(), QString("School of master"));
+    QCOMPARE(master.GetSchoolName(), QString("Northfield School"));
     const OLCRInClassInfo first = RowInfo(window, 1);
     QVERIFY(!first.GetIsMasterClass());
     QCOMPARE(first.GetIsCurrentMasterClass(), kind == 1);
     QCOMPARE(OLCRInClassItemDelegate::BadgeText(first), QString("1"));
     QCOMPARE(OLCRInClassItemDelegate::BadgeText(RowInfo(window, 3)), QString("3"));
     QCOMPARE(OLCRInClassItemDelegate::ClassLine(first), QString("Grade 7 Class 1 Grade 8 Class 2#941"));
-    QCOMPARE(OLCRInClassItemDelegate::ClassLine(RowInfo(window, 3)), QString("user-member-3"));
+    QCOMPARE(OLCRInClassItemDelegate::ClassLine(RowInfo(window, 3)), QString("Noah Petrov"));
     QCOMPARE(OLCRInClassItemDelegate::ShowsMic(first), kind == 1);
     // The lesson's labels.
     QCOMPARE(window->TitleLabel()->text(), QString("Physics 7"));
@@ -631,7 +631,7 @@ void TestOnlineRoom::aliasAndAll() {
     QVERIFY(controller);
     m_box->ClearRequestLog();
     RemoteMemberListWidget* widget = controller->GetWidget();
-    const QStringList shown{"Room of member-1", "Back row"};
+    const QStringList shown{"Science lab", "Back row"};
     for (const QString& typed : {QString("  Back row  "), QString("   ")}) {
         // The box's push of the new remark comes first.
         QTRY_COMPARE_WITH_TIMEOUT(MemberBaseModel::Member(controller->Model()->index(1, 0)).GetOLCRShowName(),

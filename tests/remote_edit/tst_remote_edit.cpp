@@ -213,7 +213,7 @@ void TestRemoteEdit::pages() {
     QTRY_COMPARE(toasts.texts, (QStringList{"#736", "#735"}));
     QCOMPARE(editor->PageIndex(), 0);
     // Each tile carries its classroom.
-    QCOMPARE(MemberBaseModel::Member(editor->Model()->index(1, 0)).GetShowName(), QString("Room of member-1"));
+    QCOMPARE(MemberBaseModel::Member(editor->Model()->index(1, 0)).GetShowName(), QString("Science lab"));
 }
 
 void TestRemoteEdit::pageGone() {

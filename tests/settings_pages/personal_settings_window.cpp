@@ -12,6 +12,7 @@
 #include "KRQssReader.h"
 #include "BoxDisks.h"
 #include "BoxPersonal.h"
+#include "BoxPictures.h"
 #include "BoxSnapshots.h"
 #include "ClippedText.h"
 #include "DataCenter.h"
@@ -66,9 +67,10 @@ int main(int argc, char** argv) {
     device.SetIpv4(o.address);
     Center()->UpdateDevice(device);
 
-    AddSnapshot(&box, "Maths lesson", "/snapshots/maths.png", SnapshotPicture(KRTheme::Color("accent").rgb()));
+    AddSnapshot(&box, "Maths lesson", "/snapshots/maths.png",
+                box_pictures::LayoutPreview({"Teacher's laptop", "Whiteboard"}));
     const int art = AddSnapshot(&box, "Art and music with the whole year group", "/snapshots/art.png",
-                                SnapshotPicture(KRTheme::Color("warning").rgb()));
+                                box_pictures::LayoutPreview({"Art room camera", "Music: Year 7 choir", "Teacher's laptop"}, "green"));
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));
     udisk.mkpath("Holidays");
     udisk.mkpath("School events");

@@ -1,6 +1,6 @@
 // The settings window of the program in a real window: a simulated box, the program's manager logged
-// in to it, the settings window opened through the manager, each page chosen by a click on its
-// entry, then the administrator password dialog refusing a wrong password. Prints one line per
+// in to it, the settings window opened through the manager (its menu on the first page), each page
+// chosen by a click on its entry, then the administrator password dialog refusing a wrong password. Prints one line per
 // page once the box's answers have built it, and saves a picture of each when --out names a folder.
 //   settings_window [--address ip] [--out docs]
 #include <QApplication>
@@ -28,9 +28,11 @@
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLocalization.h"
+#include "KRProgressHUD.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
 #include "PasswordWidget.h"
+#include "PersonalSettingsWidget.h"
 #include "PictureTool.h"
 #include "SettingsMenu.h"
 #include "SettingsMenuController.h"
@@ -67,6 +69,13 @@ int main(int argc, char** argv) {
     window->move(20, 20);
 
     SettingsMenu* menu = settings->Menu();
+    // The window as it opens: the page menu with its first entry chosen and that page built.
+    auto* first = settings->PageController(0) ? dynamic_cast<PersonalSettingsWidget*>(settings->PageController(0)->Widget()) : nullptr;
+    if (!first || !WaitFor([&] { return menu->ShownPage() == first && first->LabelForm() && !KRProgressHUD::HUDForWidget(first); }))
+        return 13;
+    std::printf("menu entries %d on entry %d\n", int(menu->Buttons().size()), menu->CheckedPosition());
+    Save(window, folder, "settings-menu.png");
+
     const int castEntry = PositionOf(menu, 94);
     const int appsEntry = PositionOf(menu, 101);
     if (castEntry < 0 || appsEntry < 0) return 9;
@@ -74,7 +83,6 @@ int main(int argc, char** argv) {
     auto* cast = qobject_cast<CastSettingsWidget*>(settings->PageController(castEntry) ? settings->PageController(castEntry)->Widget() : nullptr);
     if (!cast || !WaitFor([&] { return cast->PolicyForm() && cast->PolicyForm()->isVisible(); })) return 5;
     std::printf("cast rows %d checked %d\n", cast->PolicyForm()->Items().size(), cast->PolicyForm()->CheckedId());
-    Save(window, folder, "settings-menu.png");
     Save(window, folder, "settings-cast-policy.png");
 
     QTest::mouseClick(menu->Button(appsEntry), Qt::LeftButton);

@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +39,9 @@ private slots:
             QVERIFY(shot.width() >= 600);
         }
         QVERIFY(!QImage(dir.filePath("shots/settings-admin-password.png")).isNull());
+        // The menu's picture is the window as it opens, not the cast page saved a second time.
+        QVERIFY2(out.contains(QRegularExpression("menu entries \\d+ on entry 0\n")), qPrintable(out));
+        QVERIFY(QImage(dir.filePath("shots/settings-menu.png")) != QImage(dir.filePath("shots/settings-cast-policy.png")));
     }
 };
 

@@ -3,6 +3,7 @@
 //   sign_in_shots [--address ip] [--out docs]
 #include <QApplication>
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -75,6 +76,42 @@ QJsonArray Students(const QString& classId, int count, int offset, bool visitors
     return out;
 }
 
+// The online lesson's room with names that read like one: my classroom's classes 7B and 7C, and
+// three classrooms of other schools, each with its teacher and one class.
+QJsonObject ShotRoom() {
+    struct Place { const char* school; const char* teacher; const char* grade; const char* className; };
+    static const Place places[] = {{"Northfield School", "Maya Chen", "Grade 7 ", ""},
+                                   {"Riverside Primary", "Leo Fischer", "Grade 7 ", "A"},
+                                   {"Hillview School", "Amara Okafor", "Grade 8 ", "D"},
+                                   {"Lakeside Academy", "Noah Petrov", "Grade 7 ", "E"}};
+    QJsonObject room = signin::RoomJson({QStringLiteral("class-a"), QStringLiteral("class-b")}, 3);
+    const QHash<QString, QString> myClasses{{QStringLiteral("class-a"), QStringLiteral("B")},
+                                            {QStringLiteral("class-b"), QStringLiteral("C")}};
+    auto named = [&](QJsonObject member, int number) {
+        const Place& place = places[number];
+        member.insert("School", QJsonObject{{"SchoolId", QStringLiteral("school-%1").arg(number)},
+                                            {"SchoolName", QString::fromLatin1(place.school)}});
+        member.insert("UserName", QString::fromLatin1(place.teacher));
+        QJsonArray classes = member.value("ClassList").toArray();
+        for (int i = 0; i < classes.size(); ++i) {
+            QJsonObject c = classes.at(i).toObject();
+            const QString id = c.value("ClassId").toString();
+            c.insert("ClassName", myClasses.value(id, QString::fromLatin1(place.className)));
+            c.insert("GradeName", QString::fromLatin1(place.grade));
+            classes.replace(i, c);
+        }
+        member.insert("ClassList", classes);
+        return member;
+    };
+    QJsonArray all = room.value("MemberList").toArray();
+    for (int i = 0; i < all.size(); ++i) all.replace(i, named(all.at(i).toObject(), i));
+    QJsonArray slaves = room.value("SlaveClasses").toArray();
+    for (int i = 0; i < slaves.size(); ++i) slaves.replace(i, named(slaves.at(i).toObject(), i + 1));
+    room.insert("MemberList", all);
+    room.insert("SlaveClasses", slaves);
+    return room;
+}
+
 bool Shot(QWidget* window, const QString& file) { return picture_tool::SaveFrame(*window, file); }
 }  // namespace
 
@@ -123,7 +160,7 @@ int main(int argc, char** argv) {
     // An online lesson led here: my classroom of two classes and three member classrooms.
     const QJsonObject header = signin::HeaderJson(1, 2);
     lesson->SetLessonHeader(header);
-    lesson->SetRoom(signin::RoomJson({QStringLiteral("class-a"), QStringLiteral("class-b")}, 3));
+    lesson->SetRoom(ShotRoom());
     QJsonArray all = Students(QStringLiteral("class-a"), 14, 0, false);
     for (const QJsonValue& v : Students(QStringLiteral("class-b"), 9, 14, false)) all.append(v);
     for (const QJsonValue& v : Students(QStringLiteral("member-1-c"), 12, 3, false)) all.append(v);

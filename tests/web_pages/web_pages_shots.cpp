@@ -15,6 +15,7 @@
 #include "BoxCampusLive.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
+#include "BoxPictures.h"
 #include "BoxSnapshots.h"
 #include "CampusLiveWidgetController.h"
 #include "DataCenter.h"
@@ -59,10 +60,17 @@ int main(int argc, char** argv) {
     device.SetIpv4(o.address);
     manager.GetDataCenter()->UpdateDevice(device);
     manager.GetDataCenter()->UpdateLayoutMode(1);
-    const char* names[] = {"Lecture", "Group work", "Two screens", "Quiz"};
-    const char* colours[] = {"accent", "green", "warning", "red"};
-    for (int i = 0; i < 4; ++i)
-        AddSnapshot(&box, QString::fromLatin1(names[i]), QStringLiteral("/snapshots/%1.png").arg(i), SnapshotPicture(KRTheme::Color(colours[i]).rgb()));
+    // Each layout as the box drew it: its windows with their titles.
+    const QList<QPair<QString, QStringList>> layouts{
+        {QStringLiteral("Lecture"), {QStringLiteral("Teacher's laptop")}},
+        {QStringLiteral("Group work"),
+         {QStringLiteral("Table 1: Maya Chen"), QStringLiteral("Table 2: Leo Fischer"), QStringLiteral("Table 3: Amara Okafor"),
+          QStringLiteral("Table 4: Noah Petrov")}},
+        {QStringLiteral("Two screens"), {QStringLiteral("Teacher's laptop"), QStringLiteral("Whiteboard")}},
+        {QStringLiteral("Quiz"), {QStringLiteral("Quiz: fractions"), QStringLiteral("Front of the classroom"), QStringLiteral("Class timer")}}};
+    for (int i = 0; i < layouts.size(); ++i)
+        AddSnapshot(&box, layouts.at(i).first, QStringLiteral("/snapshots/%1.png").arg(i),
+                    box_pictures::LayoutPreview(layouts.at(i).second));
     int failures = 0;
     {
         PlayerWidgetController player;

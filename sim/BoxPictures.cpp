@@ -1,0 +1,171 @@
+#include "BoxPictures.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "KRTheme.h"
+
+namespace box_pictures {
+namespace {
+
+// Ours: big enough for titles to be read in the list's thumbnails, in the box's 16:9.
+constexpr int kPreviewWidth = 320;
+constexpr int kPreviewHeight = 180;
+constexpr int kMaxPreviewWindows = 4;
+
+// Text needs the fonts of a GUI application; a test's core application gets the shapes alone.
+bool CanDrawText() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+QByteArray Png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& r) {
+    const QColor white = KRTheme::Color("white");
+    const qreal w = r.width();
+    QPen pen(white, w * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case Glyph::Board: {
+        // A board on its stand with a stroke written on it.
+        const QRectF board(r.left(), r.top() + w * 0.08, w, w * 0.62);
+        p.drawRoundedRect(board, w * 0.05, w * 0.05);
+        p.drawLine(QPointF(r.center().x(), board.bottom()), QPointF(r.center().x(), r.bottom()));
+        QPainterPath stroke(QPointF(board.left() + w * 0.18, board.bottom() - w * 0.18));
+        stroke.cubicTo(QPointF(board.left() + w * 0.35, board.top() + w * 0.05),
+                       QPointF(board.left() + w * 0.55, board.bottom()), QPointF(board.right() - w * 0.18, board.top() + w * 0.18));
+        p.drawPath(stroke);
+        break;
+    }
+    case Glyph::Timer: {
+        // A stopwatch: the face, the button on top and one hand.
+        const QRectF face(r.left() + w * 0.08, r.top() + w * 0.16, w * 0.84, w * 0.84);
+        p.drawEllipse(face);
+        p.drawLine(QPointF(face.center().x(), r.top()), QPointF(face.center().x(), face.top()));
+        p.drawLine(face.center(), QPointF(face.center().x(), face.top() + w * 0.18));
+        p.drawLine(face.center(), QPointF(face.center().x() + w * 0.2, face.center().y() + w * 0.1));
+        break;
+    }
+    case Glyph::Quiz: {
+        // A question mark in a speech bubble.
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(r.left(), r.top(), w, w * 0.78), w * 0.16, w * 0.16);
+        p.drawPath(bubble);
+        p.drawLine(QPointF(r.left() + w * 0.25, r.top() + w * 0.78), QPointF(r.left() + w * 0.18, r.bottom()));
+        if (!CanDrawText()) break;
+        QFont font = p.font();
+        font.setPixelSize(int(w * 0.56));
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(r.left(), r.top(), w, w * 0.78), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    case Glyph::Camera: {
+        const QRectF body(r.left(), r.top() + w * 0.22, w * 0.7, w * 0.56);
+        p.drawRoundedRect(body, w * 0.08, w * 0.08);
+        QPolygonF lens;
+        lens << QPointF(body.right(), body.center().y()) << QPointF(r.right(), body.top())
+             << QPointF(r.right(), body.bottom());
+        p.drawPolygon(lens);
+        break;
+    }
+    case Glyph::Book: {
+        // An open book.
+        const QPointF spineTop(r.center().x(), r.top() + w * 0.15);
+        const QPointF spineBottom(r.center().x(), r.bottom() - w * 0.05);
+        QPainterPath pages(spineTop);
+        pages.quadTo(QPointF(r.left() + w * 0.2, r.top()), QPointF(r.left(), r.top() + w * 0.12));
+        pages.lineTo(QPointF(r.left(), r.bottom() - w * 0.15));
+        pages.quadTo(QPointF(r.left() + w * 0.2, r.bottom() - w * 0.25), spineBottom);
+        pages.quadTo(QPointF(r.right() - w * 0.2, r.bottom() - w * 0.25), QPointF(r.right(), r.bottom() - w * 0.15));
+        pages.lineTo(QPointF(r.right(), r.top() + w * 0.12));
+        pages.quadTo(QPointF(r.right() - w * 0.2, r.top()), spineTop);
+        p.drawPath(pages);
+        p.drawLine(spineTop, spineBottom);
+        break;
+    }
+    }
+}
+
+// The window at index of count on a display of this size: one fills it, two sit side by side,
+// three are one large and two stacked, four are a grid.
+QRectF WindowArea(int index, int count, const QSizeF& display, qreal gap) {
+    const qreal w = display.width() - 2 * gap;
+    const qreal h = display.height() - 2 * gap;
+    auto cell = [&](qreal x, qreal y, qreal cw, qreal ch) {
+        return QRectF(gap + x * w, gap + y * h, cw * w, ch * h).adjusted(gap / 2, gap / 2, -gap / 2, -gap / 2);
+    };
+    switch (count) {
+    case 1: return cell(0, 0, 1, 1);
+    case 2: return cell(index * 0.5, 0, 0.5, 1);
+    case 3: return index == 0 ? cell(0, 0, 0.6, 1) : cell(0.6, (index - 1) * 0.5, 0.4, 0.5);
+    default: return cell((index % 2) * 0.5, (index / 2) * 0.5, 0.5, 0.5);
+    }
+}
+
+void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QColor& accent) {
+    const qreal bar = 16;
+    p.setPen(QPen(KRTheme::Color("dark-line"), 1));
+    p.setBrush(KRTheme::Color("surface"));
+    p.drawRect(area);
+    const QRectF titleBar(area.left(), area.top(), area.width(), bar);
+    p.fillRect(titleBar, accent);
+    if (CanDrawText()) {
+        QFont font = p.font();
+    font.setPixelSize(10);
+        p.setFont(font);
+        p.setPen(KRTheme::Color("white"));
+        p.drawText(titleBar.adjusted(5, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(title, Qt::ElideRight, int(titleBar.width()) - 10));
+    }
+    // The page: a heading line and a few lines of text.
+    const QRectF body = area.adjusted(6, bar + 6, -6, -6);
+    p.fillRect(QRectF(body.left(), body.top(), body.width() * 0.55, 5), KRTheme::Color("text-muted"));
+    const QColor line = KRTheme::Color("line");
+    for (qreal y = body.top() + 12; y + 3 <= body.bottom(); y += 8)
+        p.fillRect(QRectF(body.left(), y, body.width() * (int(y) % 3 == 0 ? 0.7 : 0.9), 3), line);
+}
+
+}  // namespace
+
+QByteArray AppIcon(Glyph glyph, const char* colourToken, int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(KRTheme::Color(colourToken));
+    p.drawRoundedRect(QRectF(0, 0, side, side), side * 0.22, side * 0.22);
+    const qreal inset = side * 0.24;
+    DrawGlyph(p, glyph, QRectF(inset, inset, side - 2 * inset, side - 2 * inset));
+    p.end();
+    return Png(image);
+}
+
+QString AppIconBase64(Glyph glyph, const char* colourToken, int side) {
+    return QString::fromLatin1(AppIcon(glyph, colourToken, side).toBase64());
+}
+
+QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken) {
+    QImage image(kPreviewWidth, kPreviewHeight, QImage::Format_RGB32);
+    image.fill(KRTheme::Color("dark"));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int count = qBound(1, windowTitles.size(), kMaxPreviewWindows);
+    const QColor accent = KRTheme::Color(accentToken);
+    for (int i = 0; i < count; ++i)
+        DrawWindow(p, WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6), windowTitles.value(i), accent);
+    p.end();
+    return Png(image);
+}
+
+}  // namespace box_pictures
