@@ -79,7 +79,7 @@ QString BoxOnlineRoom::FileHead() const {
 
 QJsonObject BoxOnlineRoom::MakeMember(const QString& uuid, int identity, int number, const QString& teacherId) const {
     const QJsonObject cls{{"ClassId", QStringLiteral("class-%1").arg(uuid)},
-                          {"ClassName", QString(QChar('A' + qAbs(number) % 26))},
+                          {"ClassName", QStringLiteral("Class %1").arg(QChar('A' + qAbs(number) % 26))},
                           {"GradeName", QStringLiteral("Grade 7 ")}};
     return QJsonObject{{"EduUuid", uuid},
                        {"LessonIdentityType", identity},
