@@ -132,6 +132,38 @@ QColor Color(const char* token)
     return QColor(value);
 }
 
+int Pixels(const char* token)
+{
+    QString value = Token(QString::fromLatin1(token)).trimmed();
+    if (value.endsWith(QLatin1String("px")))
+        value.chop(2);
+    bool ok = false;
+    const int pixels = value.toInt(&ok);
+    if (!ok) {
+        qWarning() << "KRTheme: unknown length token" << token;
+        return 0;
+    }
+    return pixels;
+}
+
+int ButtonHeight(ButtonSize size)
+{
+    switch (size) {
+    case ButtonSize::Compact:
+        return Pixels("btn-height-compact");
+    case ButtonSize::Large:
+        return Pixels("btn-height-large");
+    case ButtonSize::Dialog:
+        break;
+    }
+    return Pixels("btn-height");
+}
+
+int ButtonMinWidth()
+{
+    return Pixels("btn-min-width");
+}
+
 QStringList UnknownTokens(const QString& sheet)
 {
     QStringList unknown;

@@ -17,6 +17,24 @@ KRFOUNDATION_EXPORT QColor Color(const char* token);
 // The value of one token as written in the theme ("#0078FF", "12px"); empty for an unknown name.
 KRFOUNDATION_EXPORT QString Token(const QString& name);
 
+// A length token ("12px") in pixels; 0 for an unknown name.
+KRFOUNDATION_EXPORT int Pixels(const char* token);
+
+// The button scale: dialog and page buttons, buttons in list and tool rows, touch targets.
+enum class ButtonSize { Dialog, Compact, Large };
+KRFOUNDATION_EXPORT int ButtonHeight(ButtonSize size = ButtonSize::Dialog);
+// Widths follow the text, never below this.
+KRFOUNDATION_EXPORT int ButtonMinWidth();
+
+// Puts a button with text on the scale: the height of its size, at least the minimum width (the
+// text may ask for more). A template so that this header stays free of widgets.
+template <class Button>
+void SizeButton(Button* button, ButtonSize size = ButtonSize::Dialog)
+{
+    button->setFixedHeight(ButtonHeight(size));
+    button->setMinimumWidth(ButtonMinWidth());
+}
+
 // A sheet written in code with its tokens written in ("QLabel{color:@text}").
 KRFOUNDATION_EXPORT QString Sheet(const QString& sheet);
 

@@ -10,7 +10,10 @@
 #include "KRQssReader.h"
 
 namespace {
+// The strip along the edges where a press resizes.
 const int kBorder = 5;
+// The visible frame: the body sits inside the window's one-pixel line.
+const int kFrameLine = 1;
 
 Qt::WindowFlags WindowFlagsFor(Qt::WindowFlags flags)
 {
@@ -89,10 +92,12 @@ void KRFrameLessWidget::SetHeadWidget(QWidget* head)
 
 void KRFrameLessWidget::UpdateBorder()
 {
-    const int border = (m_resizeEnable && !isMaximized() && !isFullScreen()) ? kBorder : 0;
+    const int border = (m_resizeEnable && !isMaximized() && !isFullScreen()) ? kFrameLine : 0;
     m_outer->setContentsMargins(border, border, border, border);
-    if (!m_resizeEnable)
+    if (!m_resizeEnable && m_edgeCursor) {
         unsetCursor();
+        m_edgeCursor = false;
+    }
 }
 
 Qt::Edges KRFrameLessWidget::EdgesAt(const QPoint& pos) const
@@ -118,6 +123,12 @@ void KRFrameLessWidget::resizeEvent(QResizeEvent* event)
 
 bool KRFrameLessWidget::event(QEvent* event)
 {
+    // The resize strip lies over the content, so the presses are taken where they enter the
+    // window, before any child sees them.
+    if (event->type() == QEvent::Show && windowHandle() && m_watchedWindow != windowHandle()) {
+        m_watchedWindow = windowHandle();
+        m_watchedWindow->installEventFilter(this);
+    }
     // The border is the frame's own: a press there resizes, whatever a subclass does with presses.
     if (event->type() == QEvent::MouseButtonPress && StartResize(static_cast<QMouseEvent*>(event)))
         return true;
@@ -143,7 +154,34 @@ void KRFrameLessWidget::mousePressEvent(QMouseEvent* event)
     KRFrame::mousePressEvent(event);
 }
 
+bool KRFrameLessWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && watched == windowHandle()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            return StartResize(static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove:
+            return TrackEdge(static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            if (m_dragEdges) {
+                m_dragEdges = Qt::Edges();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return KRFrame::eventFilter(watched, event);
+}
+
 void KRFrameLessWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!TrackEdge(event))
+        KRFrame::mouseMoveEvent(event);
+}
+
+bool KRFrameLessWidget::TrackEdge(QMouseEvent* event)
 {
     if (m_dragEdges && (event->buttons() & Qt::LeftButton)) {
         const QPoint delta = event->globalPos() - m_dragStartPos;
@@ -159,20 +197,26 @@ void KRFrameLessWidget::mouseMoveEvent(QMouseEvent* event)
             g.setBottom(g.bottom() + delta.y());
         setGeometry(g);
         event->accept();
-        return;
+        return true;
     }
     const Qt::Edges edges = EdgesAt(event->pos());
+    Qt::CursorShape shape = Qt::ArrowCursor;
     if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
-        setCursor(Qt::SizeFDiagCursor);
+        shape = Qt::SizeFDiagCursor;
     else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
-        setCursor(Qt::SizeBDiagCursor);
+        shape = Qt::SizeBDiagCursor;
     else if (edges & (Qt::LeftEdge | Qt::RightEdge))
-        setCursor(Qt::SizeHorCursor);
+        shape = Qt::SizeHorCursor;
     else if (edges & (Qt::TopEdge | Qt::BottomEdge))
-        setCursor(Qt::SizeVerCursor);
-    else
+        shape = Qt::SizeVerCursor;
+    if (edges) {
+        setCursor(shape);
+        m_edgeCursor = true;
+    } else if (m_edgeCursor) {
         unsetCursor();
-    KRFrame::mouseMoveEvent(event);
+        m_edgeCursor = false;
+    }
+    return false;
 }
 
 void KRFrameLessWidget::mouseReleaseEvent(QMouseEvent* event)

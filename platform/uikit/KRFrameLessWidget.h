@@ -5,7 +5,8 @@
 class QVBoxLayout;
 
 // A window without the system frame: an optional title bar on top (see SetHeadWidget) and the
-// body, which holds the content. With resizing on, a thin border around it resizes the window.
+// body, which holds the content. With resizing on, a press within a few pixels of the window's edge
+// resizes the window, over the content too; the content is inset only by the one-pixel frame line.
 // The first one created installs the base theme (KRQssReader) as the application's style sheet
 // when the application has none.
 class KRUIKIT_EXPORT KRFrameLessWidget : public KRFrame {
@@ -41,11 +42,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Qt::Edges EdgesAt(const QPoint& pos) const;
     // A left press on the border starts resizing the window; false elsewhere.
     bool StartResize(QMouseEvent* event);
+    // Drags the window's edge while resizing, else shows the resize cursor over the edge; true
+    // while a drag goes on.
+    bool TrackEdge(QMouseEvent* event);
     void UpdateBorder();
 
     QVBoxLayout* m_outer = nullptr;
@@ -54,6 +59,8 @@ private:
     Qt::WindowFlags m_requestedFlags;
     bool m_resizeEnable = false;
     Qt::Edges m_dragEdges;
+    QObject* m_watchedWindow = nullptr;
+    bool m_edgeCursor = false;  // the cursor shown is the resize cursor set here
     QRect m_dragStartGeometry;
     QPoint m_dragStartPos;
 };

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,9 @@
 #include "KRLineEdit.h"
 #include "KRLocalization.h"
 #include "LogoutDlg.h"
+#include "OLCRApplyCourseConfirmWidget.h"
+#include "RemoteCCMSUpdateWidget.h"
+#include "WelcomeThemeWidget.h"
 #include "KRMessageBox.h"
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
@@ -101,6 +106,8 @@ private slots:
     void messageBoxButtonRule();
     void messageBoxDestructive();
     void logoutDialogButtons();
+    void dialogButtonScale_data();
+    void dialogButtonScale();
     void messageBoxTextInput();
     void messageBoxExec();
     void toastWithoutWidget();
@@ -126,6 +133,8 @@ private slots:
     void clippedTextFound();
     void elidedIntoSameness_data();
     void elidedIntoSameness();
+    void leftEdgesWander_data();
+    void leftEdgesWander();
     void classSegmentTellsClassesApart_data();
     void classSegmentTellsClassesApart();
     void elidedLines_data();
@@ -376,6 +385,82 @@ void TestCommonWidgets::logoutDialogButtons()
     QTest::mouseClick(row.last(), Qt::LeftButton);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), int(LogoutDlg::Logout));
+}
+
+void TestCommonWidgets::dialogButtonScale_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("size");  // KRTheme::ButtonSize
+    QTest::addColumn<bool>("rightAligned");
+    const int dialog = int(KRTheme::ButtonSize::Dialog);
+    QTest::newRow("lone OK") << "ok" << 1 << dialog << true;
+    QTest::newRow("OK and Cancel") << "ok-cancel" << 2 << dialog << true;
+    QTest::newRow("destructive") << "destructive" << 2 << dialog << true;
+    QTest::newRow("text input") << "input" << 2 << dialog << true;
+    QTest::newRow("long button text") << "long" << 2 << dialog << true;
+    QTest::newRow("log out") << "logout" << 2 << dialog << true;
+    // Rows that their layouts centre.
+    QTest::newRow("course confirmation") << "course-confirm" << 2 << dialog << false;
+    QTest::newRow("update prompt") << "update" << 2 << dialog << false;
+    QTest::newRow("welcome theme") << "welcome" << 2 << int(KRTheme::ButtonSize::Large) << false;
+}
+
+// Every dialog button stands on one scale: the height of its size, at least the minimum width,
+// as wide as its text asks, all in one row; a row of a message box sits on the right, a lone
+// button too.
+void TestCommonWidgets::dialogButtonScale()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, buttons);
+    QFETCH(int, size);
+    QFETCH(bool, rightAligned);
+    std::unique_ptr<KRMessageBox> box;
+    if (kind == QLatin1String("logout")) {
+        box.reset(new LogoutDlg);
+    } else if (kind == QLatin1String("course-confirm")) {
+        box.reset(new OLCRApplyCourseConfirmWidget(nullptr));
+    } else if (kind == QLatin1String("update")) {
+        auto* prompt = new RemoteCCMSUpdateWidget;
+        prompt->AcceptButton()->setText(QStringLiteral("Update"));
+        box.reset(prompt);
+    } else if (kind == QLatin1String("welcome")) {
+        box.reset(new WelcomeThemeWidget(nullptr));
+    } else {
+        const auto type = kind == QLatin1String("input") ? KRMessageBox::TYPE_INPUT : KRMessageBox::TYPE_MESSAGE;
+        box.reset(new KRMessageBox(type, buttons == 1 ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel));
+        box->setMessage(QStringLiteral("Close every source?"));
+        if (kind == QLatin1String("destructive"))
+            box->setDestructive();
+        if (kind == QLatin1String("long"))
+            box->button(QMessageBox::Ok)->setText(QStringLiteral("Download to the box and open it there"));
+    }
+    box->open();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    // The buttons of the body with a text, left to right; the title bar and check-like toggles
+    // are not actions.
+    QList<QPushButton*> row;
+    for (QPushButton* button : box->body()->findChildren<QPushButton*>()) {
+        if (button->isVisible() && !button->text().isEmpty() && button->objectName() != QLatin1String("group-show-btn"))
+            row << button;
+    }
+    std::sort(row.begin(), row.end(), [&box](QPushButton* a, QPushButton* b) {
+        return a->mapTo(box.get(), QPoint()).x() < b->mapTo(box.get(), QPoint()).x();
+    });
+    QCOMPARE(row.size(), buttons);
+    const int height = KRTheme::ButtonHeight(KRTheme::ButtonSize(size));
+    QVERIFY(height > 0);
+    for (QPushButton* button : row) {
+        QCOMPARE(button->height(), height);
+        QVERIFY2(button->width() >= KRTheme::ButtonMinWidth(), qPrintable(button->text()));
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        QCOMPARE(button->mapTo(box.get(), QPoint()).y(), row.first()->mapTo(box.get(), QPoint()).y());
+    }
+    if (rightAligned) {
+        const int right = row.last()->mapTo(box.get(), QPoint(row.last()->width(), 0)).x();
+        QVERIFY2(box->width() - right < box->width() / 4, "the button row sits on the right");
+    }
+    VERIFY_NO_CLIPPED_TEXT(box.get());
 }
 
 void TestCommonWidgets::messageBoxTextInput()
@@ -908,6 +993,78 @@ void TestCommonWidgets::elidedIntoSameness()
     QCOMPARE(!lines.isEmpty(), found);
     if (found)
         QVERIFY2(lines.first().contains(text) && !lines.first().contains(QLatin1String("needs")), qPrintable(lines.join('\n')));
+}
+
+void TestCommonWidgets::leftEdgesWander_data()
+{
+    // A heading at x = 20 and a second widget below it at x = 20 + shift.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("label on the edge") << "label" << 0 << "below" << false;
+    QTest::newRow("label 1 px off") << "label" << 1 << "below" << true;
+    QTest::newRow("label 5 px off") << "label" << 5 << "below" << true;
+    QTest::newRow("label 2 px in, other side") << "label" << -2 << "below" << true;
+    QTest::newRow("row indent of 12 px") << "label" << 12 << "below" << false;
+    QTest::newRow("check box 3 px off") << "check" << 3 << "below" << true;
+    QTest::newRow("push button 3 px off") << "button" << 3 << "below" << false;
+    QTest::newRow("line edit 4 px off") << "edit" << 4 << "below" << true;
+    QTest::newRow("field 3 px off in one row") << "edit" << 3 << "beside" << false;
+    QTest::newRow("label margin brings text onto the edge") << "margin" << -3 << "below" << false;
+    QTest::newRow("centred label") << "centred" << 3 << "below" << false;
+    QTest::newRow("hidden label") << "hidden" << 3 << "below" << false;
+    QTest::newRow("title bar") << "title" << 3 << "below" << false;
+    QTest::newRow("title after a rule") << "ruled" << 3 << "below" << false;
+}
+
+void TestCommonWidgets::leftEdgesWander()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, shift);
+    QFETCH(QString, place);
+    QFETCH(bool, found);
+    QWidget window;
+    window.resize(500, 300);
+    QWidget* parent = &window;
+    if (kind == QLatin1String("title")) {
+        parent = new QWidget(&window);
+        parent->setObjectName(QStringLiteral("head-view"));
+        parent->setGeometry(0, 0, 500, 300);
+    }
+    auto* heading = new QLabel(QStringLiteral("Space used"), kind == QLatin1String("title") ? &window : parent);
+    heading->setGeometry(20, 20, 200, 30);
+    QWidget* other = nullptr;
+    if (kind == QLatin1String("button")) {
+        other = new QPushButton(QStringLiteral("Upload"), parent);
+    } else if (kind == QLatin1String("check")) {
+        other = new QCheckBox(QStringLiteral("Upload"), parent);
+    } else if (kind == QLatin1String("edit")) {
+        other = new QLineEdit(parent);
+    } else {
+        auto* label = new QLabel(QStringLiteral("Files"), parent);
+        if (kind == QLatin1String("centred"))
+            label->setAlignment(Qt::AlignCenter);
+        if (kind == QLatin1String("margin"))
+            label->setMargin(3);
+        other = label;
+    }
+    other->setGeometry(20 + shift, place == QLatin1String("below") ? 80 : 20, 200, 30);
+    if (kind == QLatin1String("ruled")) {
+        auto* rule = new QFrame(parent);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setGeometry(0, 90, 10, 2);
+    }
+    if (kind == QLatin1String("title"))
+        heading->setGeometry(20, 100, 200, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (kind == QLatin1String("hidden"))
+        other->hide();
+    const QStringList lines = ClippedText::FindWanderingEdges(&window);
+    QVERIFY2(lines.isEmpty() != found, qPrintable(lines.join('\n')));
+    if (found)
+        QVERIFY2(lines.first().contains(QLatin1String("Space used")), qPrintable(lines.first()));
 }
 
 void TestCommonWidgets::classSegmentTellsClassesApart_data()

@@ -198,6 +198,10 @@ void TestRemoteEdit::pages() {
     RemoteEditWidget* window = editor->GetWidget();
     QCOMPARE(Tiles(editor->Model()), (QStringList{"master", "member-1", "member-2", "member-3", "member-4"}));
     QCOMPARE(editor->PageCount(), 3);
+    // Save and the paging buttons stand side by side: one height, one bottom line.
+    auto bottom = [window](QWidget* button) { return button->mapTo(window, QPoint(0, button->height())).y(); };
+    QCOMPARE(window->SaveButton()->height(), window->PageDownButton()->height());
+    QCOMPARE(bottom(window->SaveButton()), bottom(window->PageDownButton()));
     window->PageDownButton()->click();
     QCOMPARE(Tiles(editor->Model()), (QStringList{"member-5", "member-6", "member-7", "member-8", "member-9"}));
     window->PageDownButton()->click();

@@ -600,6 +600,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(c->CastWidget()->ClearButton()->isVisible(), kWait);
     }
 
+    // Clear closes the ordinary sources only: with none of them it has nothing to do.
+    void clearEnabledByOrdinarySources_data() {
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<bool>("ordinary");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("empty list") << false << false << false;
+        QTest::newRow("pinned only") << true << false << false;
+        QTest::newRow("ordinary sources") << false << true << true;
+        QTest::newRow("both") << true << true << true;
+    }
+    void clearEnabledByOrdinarySources() {
+        QFETCH(bool, pinned);
+        QFETCH(bool, ordinary);
+        QFETCH(bool, enabled);
+        auto c = ShownCast();
+        // From a full list first, so that the state is set by the change and not left from the start.
+        Casts({SurfaceJson(1, "top")}, {}, {}, {}, {SurfaceJson(5, "a")});
+        QTRY_COMPARE_WITH_TIMEOUT(c->Model()->rowCount(), 2, kWait);
+        QVERIFY(c->CastWidget()->ClearButton()->isEnabled());
+        QJsonArray top;
+        QJsonArray normal;
+        if (pinned) top.append(SurfaceJson(1, "top"));
+        if (ordinary) normal.append(SurfaceJson(5, "a"));
+        Casts(top, {}, {}, {}, normal);
+        QTRY_COMPARE_WITH_TIMEOUT(c->Model()->rowCount(), int(pinned) + int(ordinary), kWait);
+        QCOMPARE(c->CastWidget()->ClearButton()->isEnabled(), enabled);
+    }
+
     void clearClosesNormalOnly() {
         auto c = ShownCast();
         Casts({SurfaceJson(1, "top")}, {SurfaceJson(2, "fixed")}, {}, {}, {SurfaceJson(5, "a"), SurfaceJson(6, "b")});
@@ -710,6 +738,8 @@ private slots:
         w->ClearDialog()->accept();
         QTRY_VERIFY_WITH_TIMEOUT(w->IsEmptyShown(), kWait);
         QCOMPARE(w->EmptyText()->text(), QString("#1684"));
+        // Nothing left to clear.
+        QVERIFY(!w->ClearButton()->isEnabled());
         QList<int> flags;
         for (const QJsonObject& sent : Logged("RemoteBookMarkOperate")) flags.append(sent.value("OperaFlag").toInt());
         QCOMPARE(flags, (QList<int>{0, 1, 2, 3, 4}));

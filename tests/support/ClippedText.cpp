@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QTextDocument>
+#include <QSet>
 #include <QtMath>
 
 #include <cstdio>
@@ -22,6 +25,8 @@ constexpr int kTolerance = 1;
 // An elided text shorter than this (its ellipsis counted as one) no longer names anything.
 constexpr int kMinElidedChars = 12;
 const QChar kEllipsis(0x2026);
+// Left edges this close are meant to be one edge; a few pixels apart they read as a wobble.
+constexpr int kMaxWander = 5;
 bool g_anyClipped = false;
 
 QString Name(const QWidget* widget)
@@ -241,6 +246,94 @@ void CheckButton(QAbstractButton* button, QStringList* out)
         return;
     out->append(Describe(button, text, needed, room.size()));
 }
+
+// Where a widget's content starts on the window's x axis, for widgets that start a line of a
+// page: left-aligned texts, check boxes, fields. -1 for the rest: centred or right-aligned texts,
+// push buttons (their text is centred, and tiles of a grid are as wide as their texts), title
+// bars, pictures.
+int ContentLeft(QWidget* widget, QWidget* window)
+{
+    for (QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (up->objectName() == QLatin1String("head-view"))
+            return -1;
+    }
+    int inset = 0;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text().trimmed().isEmpty() || label->pixmap() || label->movie()
+            || !(label->alignment() & Qt::AlignLeft))
+            return -1;
+        inset = label->contentsRect().left() + label->margin() + qMax(0, label->indent());
+    } else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+        if (ShownButtonText(static_cast<QAbstractButton*>(widget)->text()).trimmed().isEmpty())
+            return -1;
+    } else if (!qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget)) {
+        return -1;
+    }
+    // Only what starts its line: a widget with a sibling on its left in the same row (a field
+    // after its label, a title between two rules) follows that sibling, not the page's edge.
+    if (QWidget* parent = widget->parentWidget()) {
+        const QRect own = widget->geometry();
+        for (QObject* child : parent->children()) {
+            auto* sibling = qobject_cast<QWidget*>(child);
+            if (!sibling || sibling == widget || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            const QRect other = sibling->geometry();
+            if (other.right() < own.left() && other.top() <= own.bottom() && own.top() <= other.bottom())
+                return -1;
+        }
+    }
+    return widget->mapTo(window, QPoint(inset, 0)).x();
+}
+
+// Left edges of one page that are a few pixels apart: widgets stacked one above the other whose
+// content starts 1 to kMaxWander px from each other's.
+void CheckLeftEdges(QWidget* window, const QList<QWidget*>& widgets, QStringList* out)
+{
+    struct Edge {
+        QWidget* widget;
+        int left;
+        int top;
+        int bottom;
+    };
+    QList<Edge> edges;
+    for (QWidget* widget : widgets) {
+        if (widget == window || !widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
+            continue;
+        if (qobject_cast<QComboBox*>(widget->parentWidget()))
+            continue;  // a combo box's own line edit
+        const int left = ContentLeft(widget, window);
+        if (left < 0)
+            continue;
+        const int top = widget->mapTo(window, QPoint(0, 0)).y();
+        edges.append({widget, left, top, top + widget->height()});
+    }
+    QSet<QPair<int, int>> told;
+    for (int i = 0; i < edges.size(); ++i) {
+        for (int j = i + 1; j < edges.size(); ++j) {
+            const Edge& a = edges[i];
+            const Edge& b = edges[j];
+            const int apart = qAbs(a.left - b.left);
+            if (apart == 0 || apart > kMaxWander || (a.top < b.bottom && b.top < a.bottom))
+                continue;
+            const QPair<int, int> pair(qMin(a.left, b.left), qMax(a.left, b.left));
+            if (told.contains(pair))
+                continue;
+            told.insert(pair);
+            auto text = [](QWidget* w) {
+                if (auto* label = qobject_cast<QLabel*>(w))
+                    return label->text();
+                if (auto* button = qobject_cast<QAbstractButton*>(w))
+                    return ShownButtonText(button->text());
+                return QString();
+            };
+            out->append(QStringLiteral("left edges wander: %1 \"%2\" starts at %3 px, %4 \"%5\" at %6 px")
+                            .arg(Name(a.widget), text(a.widget))
+                            .arg(a.left)
+                            .arg(Name(b.widget), text(b.widget))
+                            .arg(b.left));
+        }
+    }
+}
 }  // namespace
 
 namespace ClippedText {
@@ -271,6 +364,18 @@ QStringList Find(QWidget* window)
         }
     }
     CheckElided(texts, &out);
+    return out;
+}
+
+QStringList FindWanderingEdges(QWidget* window)
+{
+    QStringList out;
+    if (!window)
+        return out;
+    window->ensurePolished();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    CheckLeftEdges(window, widgets, &out);
     return out;
 }
 
@@ -305,6 +410,10 @@ bool CheckShownWindows()
             std::fprintf(stderr, "clipped text: %s\n", qPrintable(report));
             fits = false;
         }
+        // Reported for the one who looks at the picture; not (yet) a failure of the tool.
+        const QStringList wander = FindWanderingEdges(window);
+        for (const QString& line : wander)
+            std::fprintf(stderr, "%s: %s\n", window->metaObject()->className(), qPrintable(line));
     }
     std::fflush(stderr);
     if (!fits)

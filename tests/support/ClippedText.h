@@ -19,7 +19,13 @@ namespace ClippedText {
 // elided into sameness; empty when all fit.
 QStringList Find(QWidget* window);
 
-// The same as one message for QVERIFY2; empty when all fit.
+// Left edges that wander: one line per pair of widgets stacked on one page whose content starts
+// 1 to 5 px apart ("left edges wander: QLabel#a \"Name\" starts at 15 px, QLineEdit#b ... at 13 px").
+// Left-aligned labels, check boxes, radio buttons, line edits and combo boxes count; push buttons
+// and title bars do not.
+QStringList FindWanderingEdges(QWidget* window);
+
+// The cut texts as one message for QVERIFY2; empty when all fit.
 QString Report(QWidget* window);
 
 // Checks every shown top-level window and prints what each cuts to stderr, and each title bar
@@ -32,9 +38,10 @@ bool AnyClipped();
 
 }  // namespace ClippedText
 
-// Fails the running test when the window cuts any text.
+// Fails the running test when the window cuts any text or its left edges wander.
 #define VERIFY_NO_CLIPPED_TEXT(window)                                                     \
     do {                                                                                   \
-        const QString clippedReport_ = ClippedText::Report(window);                       \
+        const QString clippedReport_ = ClippedText::Report(window)                        \
+            + ClippedText::FindWanderingEdges(window).join(QLatin1Char('\n'));             \
         QVERIFY2(clippedReport_.isEmpty(), qPrintable(clippedReport_));                    \
     } while (false)

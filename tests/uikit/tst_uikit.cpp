@@ -57,6 +57,8 @@ private slots:
     void containerShowsOnePage();
     void segmentControlSignals();
     void frameLessBodyAndFlags();
+    void frameLessResizesOverContent_data();
+    void frameLessResizesOverContent();
     void headViewButtons();
     void widgetClosedSignal();
 };
@@ -235,6 +237,49 @@ void TestUIKit::frameLessBodyAndFlags()
     QVERIFY(window.body()->geometry().left() > 0);
     window.setResizeEnable(false);
     QTRY_COMPARE(window.body()->geometry().left(), 0);
+}
+
+void TestUIKit::frameLessResizesOverContent_data()
+{
+    // A press at x on the window's left half-height, then a drag 40 px to the right.
+    QTest::addColumn<bool>("resizable");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("widthAfter");
+    QTest::newRow("on the edge, over the content") << true << 2 << 360;
+    QTest::newRow("inside the content") << true << 20 << 400;
+    QTest::newRow("not resizable") << false << 2 << 400;
+}
+
+// The resize strip lies over the content: the frame is a single line, not a band around it.
+void TestUIKit::frameLessResizesOverContent()
+{
+    QFETCH(bool, resizable);
+    QFETCH(int, x);
+    QFETCH(int, widthAfter);
+    KRFrameLessWidget window;
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QPushButton(QStringLiteral("content"));
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(content);
+    window.setLayout(layout);
+    window.setMinimumSize(100, 100);
+    window.setResizeEnable(resizable);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(content->geometry().left() + window.body()->geometry().left() <= 1);
+    QSignalSpy clicked(content, &QPushButton::clicked);
+    QWindow* handle = window.windowHandle();
+    QVERIFY(handle);
+    // The pointer ends where it was let go, wherever the window's edge has gone meanwhile.
+    const QPoint end = handle->mapToGlobal(QPoint(x + 40, 150));
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(x, 150));
+    QTest::mouseMove(handle, QPoint(x + 40, 150));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->mapFromGlobal(end));
+    QTRY_COMPARE(window.width(), widthAfter);
+    // A press that resizes never reaches the content.
+    QCOMPARE(clicked.count(), widthAfter == 400 ? 1 : 0);
 }
 
 void TestUIKit::headViewButtons()

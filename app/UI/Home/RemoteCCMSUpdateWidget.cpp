@@ -8,6 +8,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 int g_tickMs = RemoteCCMSUpdateWidget::kTickMs;
@@ -43,6 +44,7 @@ QWidget* RemoteCCMSUpdateWidget::Content() {
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
+    for (QPushButton* button : {m_cancelButton, AcceptButton()}) KRTheme::SizeButton(button);
     buttons->addStretch(1);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(AcceptButton());

@@ -13,6 +13,7 @@
 #include "KRQssReader.h"
 #include "OVManager.h"
 #include "RoundMark.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -129,6 +130,8 @@ QPushButton* CourseItemWidget::EnterButton() {
         } else if (m_type == TYPE_JOIN_COURSE) {
             m_enter->setText(Text(1431));
         }
+        // Start, Enter and Join side by side on one page: one height, one width.
+        KRTheme::SizeButton(m_enter, KRTheme::ButtonSize::Compact);
         connect(m_enter, &QPushButton::clicked, this, &CourseItemWidget::OnEnterClicked);
     }
     return m_enter;

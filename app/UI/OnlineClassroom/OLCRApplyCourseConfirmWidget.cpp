@@ -10,6 +10,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -86,6 +87,7 @@ OLCRApplyCourseConfirmWidget::OLCRApplyCourseConfirmWidget(QWidget* parent)
     m_cancel = new QPushButton(Text(3), content);
     m_cancel->setObjectName(QStringLiteral("standard"));
     m_cancel->setProperty("role", QStringLiteral("secondary"));
+    for (QPushButton* button : {m_ok, m_cancel}) KRTheme::SizeButton(button);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel, 0, Qt::AlignCenter);
     buttons->addWidget(m_ok, 0, Qt::AlignCenter);

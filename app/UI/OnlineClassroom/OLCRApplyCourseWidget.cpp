@@ -20,6 +20,7 @@
 #include "OLCRClassItemDelegate.h"
 #include "OLCRClassItemModel.h"
 #include "OVManager.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -148,6 +149,7 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     m_cancel = new QPushButton(Text(3), bottom);
     m_cancel->setObjectName(QStringLiteral("standard"));
     m_cancel->setProperty("role", QStringLiteral("secondary"));
+    for (QPushButton* button : {m_apply, m_cancel}) KRTheme::SizeButton(button);
     bottomLayout->addStretch();
     bottomLayout->addWidget(m_cancel);
     bottomLayout->addWidget(m_apply);

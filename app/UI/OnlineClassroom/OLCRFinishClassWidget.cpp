@@ -9,6 +9,7 @@
 #include "DataCenter.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kLedElsewhere = 2;
@@ -40,6 +41,7 @@ OLCRFinishClassWidget::OLCRFinishClassWidget(QWidget* parent)
     m_cancel = new QPushButton(kr::Text(3), m_content);
     m_cancel->setObjectName(QStringLiteral("standard"));
     m_cancel->setProperty("role", QStringLiteral("secondary"));
+    for (QPushButton* button : {m_finish, m_cancel}) KRTheme::SizeButton(button);
     row->addStretch(1);
     row->addWidget(m_cancel);
     row->addWidget(m_finish);

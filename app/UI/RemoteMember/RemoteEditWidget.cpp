@@ -154,6 +154,8 @@ RemoteEditWidget::RemoteEditWidget(QWidget* parent, Qt::WindowFlags flags) : Mod
         button->setFixedSize(kPageButtonWidth, kPageButtonHeight);
         pageRow->addWidget(button, 0, Qt::AlignVCenter);
     }
+    // Save shares the paging buttons' height, so that both bars end on one line.
+    m_save->setFixedHeight(kPageButtonHeight);
     pageRow->addStretch(1);
     rightColumn->addWidget(pages);
     m_rightContainer->AddWidget(m_rightWidget);

@@ -94,6 +94,7 @@ KRMessageBox* LayoutSnapshotWidget::MessageBox() const { return m_box; }
 void LayoutSnapshotWidget::UpdateEmpty() {
     const bool rows = m_list->model() && m_list->model()->rowCount() > 0;
     m_left->ShowWidget(rows ? static_cast<QWidget*>(m_list) : m_empty);
+    m_clear->setEnabled(rows);
 }
 
 QAction* LayoutSnapshotWidget::RenameAction() {

@@ -8,6 +8,8 @@
 #include "SourceBookMarkWidget.h"
 #include "SourceRoles.h"
 
+#include <QPushButton>
+
 SourceBookMarkWidgetController::SourceBookMarkWidgetController(QObject* parent) : SourceBaseWidgetController(parent) {
     KRNotificationCenter::DefaultCenter()->AddObserver(this, "surface item data changed");
     KRNotificationCenter::DefaultCenter()->AddObserver(this, "surface screen mode changed");
@@ -169,6 +171,7 @@ void SourceBookMarkWidgetController::Rebuild() {
     } else {
         m_bookMarkWidget->ShowEmpty(true);
     }
+    m_bookMarkWidget->ClearButton()->setEnabled(model->rowCount() > 0);
 }
 
 void SourceBookMarkWidgetController::UpdateShownState() { MarkShownRows(IsSameBookMark); }

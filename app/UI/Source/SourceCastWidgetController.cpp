@@ -87,6 +87,8 @@ void SourceCastWidgetController::RefreshList() {
         m_castWidget->ShowEmpty(true);
     }
     m_castWidget->ClearButton()->setHidden(data->GetSubScreenEditStatus());
+    // Clear closes only the ordinary sources; with none it has nothing to do.
+    m_castWidget->ClearButton()->setEnabled(!surfaces.GetNormalList().isEmpty());
 }
 
 void SourceCastWidgetController::OnClear() {

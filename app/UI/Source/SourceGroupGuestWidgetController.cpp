@@ -118,6 +118,7 @@ void SourceGroupGuestWidgetController::RefreshList() {
         m_guestWidget->ShowEmpty(true);
     }
     m_guestWidget->ClearButton()->setHidden(data->GetSubScreenEditStatus());
+    m_guestWidget->ClearButton()->setEnabled(model->rowCount() > 0);
 }
 
 void SourceGroupGuestWidgetController::UpdateShownState() {

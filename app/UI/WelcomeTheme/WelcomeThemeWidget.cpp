@@ -7,6 +7,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 using kr::Text;
@@ -45,6 +46,8 @@ WelcomeThemeWidget::WelcomeThemeWidget(QWidget* parent) : KRMessageBox(TYPE_WIDG
     m_exitButton = new QPushButton(Text(1180));
     m_exitButton->setObjectName(QStringLiteral("exit-btn"));
     row->addWidget(m_exitButton);
+    for (QPushButton* button : {m_musicButton, m_exitButton})
+        KRTheme::SizeButton(button, KRTheme::ButtonSize::Large);
     row->addStretch();
     column->addLayout(row);
     column->addSpacing(20);

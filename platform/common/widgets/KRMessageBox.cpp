@@ -1,6 +1,7 @@
 #include "KRMessageBox.h"
 
 #include "CommonTool.h"
+#include "KRTheme.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -202,7 +203,7 @@ QPushButton* KRMessageBox::addButton(const QString& text, QMessageBox::ButtonRol
 {
     auto* b = new QPushButton(text, body());
     b->setProperty(kRoleProperty, int(role));
-    b->setMinimumSize(96, 34);
+    KRTheme::SizeButton(b);
     b->setFocusPolicy(Qt::StrongFocus);
     // An apply button looks like an accept button but leaves the box open.
     if (IsAcceptRole(role) || role == QMessageBox::ApplyRole)
