@@ -537,11 +537,12 @@ void TestJourney::randomPick() {
     DAY_WAIT(ui::Visible<QLabel>(QStringLiteral("selected-name")) &&
                  !ui::Visible<QLabel>(QStringLiteral("selected-name"))->text().isEmpty(),
              kLongWaitMs);
-    QWidget* pick = ui::Visible<QLabel>(QStringLiteral("selected-name"))->window();
+    // The finished pick's window may be deleted, not only hidden.
+    const QPointer<QWidget> pick = ui::Visible<QLabel>(QStringLiteral("selected-name"))->window();
     QPushButton* finish = pick->findChild<QPushButton*>(QStringLiteral("finish-button"));
     QVERIFY(finish && finish->isVisible());
     ui::Click(finish);
-    DAY_WAIT(!pick->isVisible(), kWaitMs);
+    DAY_WAIT(!pick || !pick->isVisible(), kWaitMs);
 }
 
 // The write board: the students' boards come in as thumbnails.
