@@ -124,6 +124,9 @@ private slots:
         flood.start();
         QTRY_COMPARE_WITH_TIMEOUT(handled, kPushes, kWaitMs);
         qInfo("event loop away %lld ms at most over %d pushes", gap.LongestMs(), kPushes);
+#ifdef ORVANTA_SANITIZED
+        QSKIP("the event loop's longest gap is a bound on time, which an instrumented build does not keep");
+#endif
         QVERIFY2(gap.LongestMs() < kLongestGapMs, qPrintable(QString::number(gap.LongestMs())));
     }
 

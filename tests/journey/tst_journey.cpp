@@ -584,13 +584,14 @@ void TestJourney::randomPick() {
     DAY_WAIT(ui::Visible<QLabel>(QStringLiteral("selected-name")) &&
                  !ui::Visible<QLabel>(QStringLiteral("selected-name"))->text().isEmpty(),
              kLongWaitMs);
-    QWidget* pick = ui::Visible<QLabel>(QStringLiteral("selected-name"))->window();
+    // The finished pick's window may be deleted, not only hidden.
+    const QPointer<QWidget> pick = ui::Visible<QLabel>(QStringLiteral("selected-name"))->window();
     QPushButton* finish = pick->findChild<QPushButton*>(QStringLiteral("finish-button"));
     QVERIFY(finish);
     // The student named, the box stops the answering and the question may be finished.
     DAY_WAIT(finish->isVisible(), kWaitMs);
     ui::Click(finish);
-    DAY_WAIT(!pick->isVisible(), kWaitMs);
+    DAY_WAIT(!pick || !pick->isVisible(), kWaitMs);
 }
 
 // The write board: one cell for each student who came, and the students' drawings come in as

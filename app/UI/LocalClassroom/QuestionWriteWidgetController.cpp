@@ -75,6 +75,7 @@ QWidget* QuestionWriteWidgetController::Widget() {
         m_window->SetModel(m_model);
         m_window->setMinimumSize(862, 636);
         m_frame = m_window;
+        m_watched = m_window;
         m_window->installEventFilter(this);
         SetWidget(m_window);
         WidgetConnect();
@@ -228,12 +229,13 @@ void QuestionWriteWidgetController::OnThumbnailDownloaded(const HttpDownloadPair
 }
 
 bool QuestionWriteWidgetController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) UpdateThumbnailTimer();
+    if (watched == m_watched && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        UpdateThumbnailTimer();
     return QuestionBaseWidgetController::eventFilter(watched, event);
 }
 
 bool QuestionWriteWidgetController::ThumbnailsWanted() const {
-    return m_window && m_window->isVisible() && m_question.GetQuestionType() == kWriteBoard && !Finished() &&
+    return m_watched && m_watched->isVisible() && m_question.GetQuestionType() == kWriteBoard && !Finished() &&
            !m_thumbnailAccounts.isEmpty();
 }
 

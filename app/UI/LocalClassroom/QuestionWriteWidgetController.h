@@ -82,6 +82,9 @@ private:
     QSize m_thumbnailSize{270, 200};
     int m_orientation = 0;
     QPointer<QuestionWriteWidget> m_window;  // the parent window may delete it first
+    // The same window as a QWidget, for its filter: its destructor still hides it and sends events
+    // when it is no longer a QuestionWriteWidget, which m_window would cast it to.
+    QPointer<QWidget> m_watched;
     QuestionWriteModel* m_model = nullptr;
     WriteDetailWidgetController* m_detail = nullptr;
     HDKTQuestionCastManager* m_cast = nullptr;

@@ -86,6 +86,7 @@ QWidget* RemoteMemberlistWidgetController::Widget() {
                 &RemoteMemberlistWidgetController::OnMemberOperate);
         connect(m_widget, &RemoteMemberListWidget::setMemberAliasname, this,
                 &RemoteMemberlistWidgetController::OnMemberSetAliasname);
+        m_watched = m_widget;
         m_widget->installEventFilter(this);
         SetWidget(m_widget);
     }
@@ -93,12 +94,13 @@ QWidget* RemoteMemberlistWidgetController::Widget() {
 }
 
 bool RemoteMemberlistWidgetController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_widget && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) UpdateThumbnailTimer();
+    if (watched == m_watched && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        UpdateThumbnailTimer();
     return KRWidgetController::eventFilter(watched, event);
 }
 
 bool RemoteMemberlistWidgetController::ThumbnailsWanted() const {
-    return m_widget && m_widget->isVisible() && !m_classEnded && !m_shown.isEmpty();
+    return m_watched && m_watched->isVisible() && !m_classEnded && !m_shown.isEmpty();
 }
 
 void RemoteMemberlistWidgetController::UpdateThumbnailTimer() {

@@ -96,6 +96,9 @@ private:
     QTimer* m_thumbnailTimer = nullptr;  // a child: it goes with the controller
     bool m_classEnded = false;
     QPointer<RemoteMemberListWidget> m_widget;
+    // The same list as a QWidget, for its filter: its destructor still hides it and sends events
+    // when it is no longer a RemoteMemberListWidget, which m_widget would cast it to.
+    QPointer<QWidget> m_watched;
     OLCRGetCourseInClassManager* m_courseManager = nullptr;
     OLCRAttendClassStatusNotifyManager* m_attendNotify = nullptr;
     OLCRGetRemoteDisplayManager* m_getDisplayManager = nullptr;

@@ -7,28 +7,29 @@
 #include <QScrollBar>
 
 ScrollFade::ScrollFade(QAbstractScrollArea* area, const QColor& background)
-    : QWidget(area), m_area(area), m_background(background) {
+    : QWidget(area), m_viewport(area->viewport()), m_bar(area->verticalScrollBar()), m_background(background) {
     setObjectName(QStringLiteral("scroll-fade"));
     // Clicks and the wheel reach the rows under it.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    area->viewport()->installEventFilter(this);
-    QScrollBar* bar = area->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &ScrollFade::Update);
-    connect(bar, &QScrollBar::rangeChanged, this, &ScrollFade::Update);
+    m_viewport->installEventFilter(this);
+    connect(m_bar, &QScrollBar::valueChanged, this, &ScrollFade::Update);
+    connect(m_bar, &QScrollBar::rangeChanged, this, &ScrollFade::Update);
     Update();
 }
 
 bool ScrollFade::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    // The viewport still sends events (hide, destroy) while the area is being destroyed.
+    if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         Update();
     return QWidget::eventFilter(watched, event);
 }
 
 void ScrollFade::Update() {
-    const QRect viewport = m_area->viewport()->geometry();
+    if (!m_viewport || !m_bar)
+        return;
+    const QRect viewport = m_viewport->geometry();
     setGeometry(viewport.left(), viewport.bottom() + 1 - kHeight, viewport.width(), kHeight);
-    const QScrollBar* bar = m_area->verticalScrollBar();
-    setVisible(bar->value() < bar->maximum());
+    setVisible(m_bar->value() < m_bar->maximum());
     raise();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractScrollArea;
+class QScrollBar;
 
 // A fade over the bottom edge of a scroll area's viewport, shown while more content lies below:
 // the row that the edge cuts reads as the start of more, not as a broken window.
@@ -22,6 +24,9 @@ protected:
 private:
     void Update();
 
-    QAbstractScrollArea* m_area = nullptr;
+    // The area's parts, not the area: they outlive the area's own destructor, whose children
+    // (the viewport among them) still send events while it runs.
+    QPointer<QWidget> m_viewport;
+    QPointer<QScrollBar> m_bar;
     QColor m_background;
 };

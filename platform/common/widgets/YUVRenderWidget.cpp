@@ -53,19 +53,20 @@ public:
 
     ~YUVGLView() override
     {
-        if (!m_ready)
-            return;
-        makeCurrent();
-        glDeleteTextures(3, m_textures);
-        delete m_program;
-        doneCurrent();
+        // Here, while this is still a YUVGLView: QOpenGLWidget's destructor deletes the context,
+        // whose signal must no longer reach this view then.
+        ReleaseGL();
+        disconnect(m_contextWatch);
     }
 
 protected:
     void initializeGL() override
     {
         initializeOpenGLFunctions();
-        delete m_program;  // of a context that is gone
+        // The program and the textures belong to this context: they go while it can still be made
+        // current, before it is deleted (the view moved to another window, or it is destroyed).
+        disconnect(m_contextWatch);
+        m_contextWatch = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGL(); });
         m_program = new QOpenGLShaderProgram();
         m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex);
         m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragment);
@@ -145,7 +146,21 @@ protected:
     }
 
 private:
+    void ReleaseGL()
+    {
+        if (!m_program)
+            return;
+        makeCurrent();
+        if (m_ready)
+            glDeleteTextures(3, m_textures);
+        delete m_program;
+        m_program = nullptr;
+        doneCurrent();
+        m_ready = false;
+    }
+
     YUVRenderWidget* m_owner;
+    QMetaObject::Connection m_contextWatch;
     QOpenGLShaderProgram* m_program = nullptr;
     GLuint m_textures[3] = {0, 0, 0};
     QSize m_texSize;
