@@ -1,4 +1,6 @@
 #include <QtTest>
+
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUdpSocket>
@@ -107,6 +109,10 @@ private:
 
 private slots:
     void initTestCase() {
+        // The database keeps pairings and sessions: this run's own, apart from every other run of
+        // this test (other build trees, other suites at the same time).
+        QCoreApplication::setApplicationName(
+            QStringLiteral("tst_app_manager-%1").arg(QCoreApplication::applicationPid()));
         QStandardPaths::setTestModeEnabled(true);
         qputenv("ORVANTA_SETTINGS_FILE", m_dir.filePath("settings/LocalSettings.json").toUtf8());
     }
@@ -123,6 +129,9 @@ private slots:
         c->SetHeartbeatInterval(100);
         c->SetSilenceTimeout(600);
         c->SetRequestTimeout(2000);
+    }
+    void cleanupTestCase() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
     void cleanup() {
         m_app->Reset();
