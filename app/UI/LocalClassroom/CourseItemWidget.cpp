@@ -18,6 +18,8 @@
 using kr::Text;
 
 namespace {
+// Ours: wide enough for "Start", "Enter" and "Join" alike.
+constexpr int kEnterMinWidth = 72;
 constexpr int kIconSize = 40;  // the round sign, wide enough for its word
 constexpr int kIconPixels = 12;
 constexpr int kCardWidth = 350;
@@ -132,6 +134,8 @@ QPushButton* CourseItemWidget::EnterButton() {
         }
         // Start, Enter and Join side by side on one page: one height, one width.
         KRTheme::SizeButton(m_enter, KRTheme::ButtonSize::Compact);
+        // A card is 350 px wide: the title keeps the room a dialog's minimum width would take.
+        m_enter->setMinimumWidth(kEnterMinWidth);
         connect(m_enter, &QPushButton::clicked, this, &CourseItemWidget::OnEnterClicked);
     }
     return m_enter;
