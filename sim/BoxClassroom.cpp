@@ -97,6 +97,12 @@ void BoxClassroom::UpdateCard() {
         duration = QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }
     if (status != options.status || duration != options.durationString) m_box->SetCardStatus(status, duration);
+    // A cloud teacher's lesson carries the teacher on the card, as a box announces it: the teacher
+    // finds the own lesson again after stand-by.
+    const bool cloudTeacher = lesson && m_header.value(QStringLiteral("TeacherAccountType")).toInt() == kCloudTeacher;
+    m_box->SetCardTeacher(cloudTeacher ? m_header.value(QStringLiteral("ClassTeacherId")).toString() : QString(),
+                          cloudTeacher ? m_header.value(QStringLiteral("TeacherName")).toString() : QString(),
+                          cloudTeacher ? kCloudTeacher : 0);
 }
 
 void BoxClassroom::PushStatus(const QString& api, int status, bool passive) {

@@ -24,6 +24,7 @@ public:
     static constexpr int kStatusQuestion = 5;
     static constexpr int kOnlineClassRunning = 2;
     static constexpr int kCardLessonRunning = 2;  // bit 1 of the announced status
+    static constexpr int kCloudTeacher = 1;       // the teacher's account type, and kind on the card
     static constexpr int kMaxClassModels = 500;  // ours
     static constexpr int kMaxStemItems = 26;     // ours: options A to Z
 

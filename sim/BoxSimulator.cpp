@@ -281,7 +281,7 @@ void BoxSimulator::CloseConnections() {
 }
 
 QJsonObject BoxSimulator::DeviceJson() const {
-    return {{QStringLiteral("HWId"), m_options.hwid},
+    QJsonObject card{{QStringLiteral("HWId"), m_options.hwid},
             {QStringLiteral("FriendName"), m_options.name},
             {QStringLiteral("Ipv4"), m_options.address},
             {QStringLiteral("ControlPort"), m_options.controlPort},
@@ -290,6 +290,12 @@ QJsonObject BoxSimulator::DeviceJson() const {
             {QStringLiteral("Status"), m_options.status},
             {QStringLiteral("Menu"), m_options.menu},
             {QStringLiteral("DurationString"), m_options.durationString}};
+    if (!m_cardTeacherId.isEmpty()) {
+        card.insert(QStringLiteral("ClassTeacherId"), m_cardTeacherId);
+        card.insert(QStringLiteral("ClassTeacherName"), m_cardTeacherName);
+        card.insert(QStringLiteral("TeacherKind"), m_cardTeacherKind);
+    }
+    return card;
 }
 
 void BoxSimulator::Announce() {

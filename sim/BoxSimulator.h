@@ -155,6 +155,12 @@ public:
         m_options.status = status;
         m_options.durationString = durationString;
     }
+    // The teacher the card names while a cloud teacher's lesson runs; an empty id: the options' own.
+    void SetCardTeacher(const QString& id, const QString& name, int kind) {
+        m_cardTeacherId = id;
+        m_cardTeacherName = name;
+        m_cardTeacherKind = kind;
+    }
     // Sends frame as it stands to every logged-in control connection (oversize texts, odd seq values...).
     void SendFrame(const QJsonObject& frame);
     // Writes about bytes of copies of frame (heartbeats by default) at once to every logged-in
@@ -254,6 +260,9 @@ private:
     void OnNewStream();
 
     Options m_options;
+    QString m_cardTeacherId;
+    QString m_cardTeacherName;
+    int m_cardTeacherKind = 0;
     QTcpServer* m_control = nullptr;
     QTcpServer* m_streamServer = nullptr;
     BoxFileService* m_files = nullptr;

@@ -532,9 +532,21 @@ private slots:
         BeginClass(false);
         QCOMPARE(m_box->DeviceJson().value("Status").toInt(), 2);
         QCOMPARE(m_box->DeviceJson().value("DurationString").toString(), QString("00:00"));
+        // The cloud teacher's lesson names its teacher, so that the teacher finds it after stand-by.
+        QCOMPARE(m_box->DeviceJson().value("ClassTeacherId").toString(), QString("edu-7"));
+        QCOMPARE(m_box->DeviceJson().value("ClassTeacherName").toString(), QString("Ms Moreau"));
+        QCOMPARE(m_box->DeviceJson().value("TeacherKind").toInt(), 1);
         QCOMPARE(m_client->Request("HDKTStopClass").value("result").toInt(-1), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_client->Statuses().last(), 0, kWait);
         QCOMPARE(m_box->DeviceJson().value("Status").toInt(), 0);
+        QVERIFY(m_box->DeviceJson().value("ClassTeacherId").toString().isEmpty());
+        QCOMPARE(m_box->DeviceJson().value("TeacherKind").toInt(), 0);
+        // A visitor's lesson names nobody.
+        QVERIFY(StartBox());
+        BeginClass(true);
+        QCOMPARE(m_box->DeviceJson().value("Status").toInt(), 2);
+        QVERIFY(m_box->DeviceJson().value("ClassTeacherId").toString().isEmpty());
+        QCOMPARE(m_box->DeviceJson().value("TeacherKind").toInt(), 0);
     }
 
     // While the box records, its status tells the time recorded as it grows.
