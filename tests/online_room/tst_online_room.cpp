@@ -810,8 +810,10 @@ void TestOnlineRoom::tilesCentred() {
     };
     QTRY_VERIFY2(qAbs(edges().first - edges().second) <= 1,
                  qPrintable(QString("blank left %1, right %2").arg(edges().first).arg(edges().second)));
-    // No column is left out where one more tile would fit.
-    QVERIFY(edges().first + edges().second < RemoteMemberDelegate::kWidth + 2 * list->spacing());
+    // No column is left out where one more tile would fit (with its spacing and the spacings and
+    // pixel the list keeps at its ends).
+    QVERIFY2(edges().first + edges().second <= RemoteMemberDelegate::kWidth + 3 * list->spacing(),
+             qPrintable(QString("blank left %1, right %2").arg(edges().first).arg(edges().second)));
 }
 
 // Once the member list is closed (or its class has ended), no thumbnail is asked for, not even on a
