@@ -32,8 +32,9 @@ h2 { margin:0 0 12px; font-size:16px; }
 .what { flex:1; }
 .what b { display:block; margin-bottom:2px; }
 .what span { color:#999999; }
-.state { padding:4px 10px; border-radius:4px; border:1px solid #DDDDDD; color:#999999; }
-.state.live { border-color:#0078FF; color:#0078FF; }
+/* A lesson's state is a badge, not a button: a tinted tag without outline. */
+.state { padding:2px 8px; border-radius:4px; background:#F1F1F1; color:#666666; font-size:12px; font-weight:bold; }
+.state.live { background:#E9F4FE; color:#0068DE; }
 </style></head>
 <body>
 <a id="next" href="/page2.html"><h1>Campus live</h1><p>)HTML";

@@ -29,6 +29,7 @@
 #include "CourseContainerWidgetController.h"
 #include "HDKTClassroomManager.h"
 #include "OVManager.h"
+#include "PageScrim.h"
 #include "PhotosWidgetController.h"
 #include "RecordWidget.h"
 #include "RecordWidgetController.h"
@@ -104,6 +105,7 @@ private slots:
     void recordElapsedFromBoxStatus();
     void recordDialogOpensAtBoxTime();
     void recordIndicatorCentredOverMainWindow();
+    void recordDialogShadesMainWindow();
 
     void screenshotBase64();
     void screenshotDownloadsKeepCaptureTime();
@@ -572,6 +574,25 @@ void TestNavigation::recordIndicatorCentredOverMainWindow() {
     QVERIFY(dialog->isVisible());
     const QPoint inside((home->width() - dialog->width()) / 2, (home->height() - dialog->height()) / 2);
     QCOMPARE(dialog->pos(), home->mapToGlobal(inside));
+}
+
+// The recording dialog shades the main window like every other dialog, and only while it shows.
+void TestNavigation::recordDialogShadesMainWindow() {
+    QVERIFY(LoginTo(false));
+    QWidget* home = m_manager->HomeController()->Widget();
+    QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 15000);
+    QVERIFY(!PageScrim::CoverOn(home));
+    m_manager->OnRecordClicked(true);
+    RecordWidgetController* indicator = m_manager->RecordIndicator();
+    QVERIFY(indicator);
+    QWidget* dialog = indicator->Widget();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isModal());
+    QWidget* cover = PageScrim::CoverOn(home);
+    QVERIFY(cover);
+    QCOMPARE(cover->geometry(), home->rect());
+    dialog->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!PageScrim::CoverOn(home), 15000);
 }
 
 // --- screenshots ---

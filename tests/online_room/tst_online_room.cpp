@@ -31,6 +31,7 @@
 #include "OLCRInClassWidget.h"
 #include "OLCRInClassWidgetController.h"
 #include "OVManager.h"
+#include "RemoteMemberDelegate.h"
 #include "RemoteMemberListWidget.h"
 #include "RemoteMemberlistWidgetController.h"
 #include "ShellFixture.h"
@@ -107,6 +108,8 @@ private slots:
     void thumbnails();
     void exactUuids();
     void homePage();
+    void tilesCentred_data();
+    void tilesCentred();
     void closedListAsksNoThumbnails_data();
     void closedListAsksNoThumbnails();
 
@@ -773,6 +776,44 @@ void TestOnlineRoom::homePage() {
     QVERIFY(m_box->SubscriberCount("OLCRSetCameraPositionNotify") >= 1);
     page->CloseButton()->click();
     QTRY_COMPARE(window->RightPanel()->CurrentWidget(), home->SubPage(1));
+}
+
+// Whatever the width of the list, its tile columns sit in the middle: no blank strip lies beside
+// them that reads as an empty column.
+void TestOnlineRoom::tilesCentred_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("home panel") << 420;
+    QTest::newRow("two columns") << 560;
+    QTest::newRow("wide") << 760;
+}
+
+void TestOnlineRoom::tilesCentred() {
+    QFETCH(int, width);
+    SetLesson(1, 4);
+    RemoteMemberlistWidgetController* controller = Listen(5);
+    QVERIFY(controller);
+    RemoteMemberListWidget* widget = controller->GetWidget();
+    widget->resize(width, 600);
+    QListView* list = widget->ListView();
+    QTRY_COMPARE(list->width(), widget->width() - widget->CloseButton()->parentWidget()->width());
+    auto edges = [list] {
+        int left = INT_MAX;
+        int right = INT_MIN;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect tile = list->visualRect(list->model()->index(row, 0));
+            const QPoint at = list->viewport()->mapTo(list, tile.topLeft());
+            left = qMin(left, at.x());
+            right = qMax(right, at.x() + tile.width());
+        }
+        const QRect inside = list->contentsRect();
+        return qMakePair(left - inside.left(), inside.left() + inside.width() - right);
+    };
+    QTRY_VERIFY2(qAbs(edges().first - edges().second) <= 1,
+                 qPrintable(QString("blank left %1, right %2").arg(edges().first).arg(edges().second)));
+    // No column is left out where one more tile would fit (with its spacing and the spacings and
+    // pixel the list keeps at its ends).
+    QVERIFY2(edges().first + edges().second <= RemoteMemberDelegate::kWidth + 3 * list->spacing(),
+             qPrintable(QString("blank left %1, right %2").arg(edges().first).arg(edges().second)));
 }
 
 // Once the member list is closed (or its class has ended), no thumbnail is asked for, not even on a

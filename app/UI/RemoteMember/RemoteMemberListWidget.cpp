@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "AppManager.h"
+#include "CentredTileView.h"
 #include "DataCenter.h"
 #include "KRContainer.h"
 #include "KRInput.h"
@@ -52,7 +53,8 @@ RemoteMemberListWidget::RemoteMemberListWidget(QWidget* parent) : KRWidget(paren
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_list = new QListView(page);
+    // The tiles' columns sit centred, so no blank strip is left beside them.
+    m_list = new CentredTileView(RemoteMemberDelegate::kWidth, page);
     m_list->setObjectName(QStringLiteral("member-listview"));
     m_list->setViewMode(QListView::IconMode);
     m_list->setResizeMode(QListView::Adjust);
