@@ -61,6 +61,7 @@ void OLCRSettingsWidget::BuildCameraForm() {
     connect(m_cameraList, &SettingCameraListWidget::addTeacherCamera, this, &OLCRSettingsWidget::addTeacherCamera);
     connect(m_cameraList, &SettingCameraListWidget::addStudentCamera, this, &OLCRSettingsWidget::addStudentCamera);
     m_cameraList->FitHeightToWidth(kTiles);
+    m_watchedList = m_cameraList.data();
     m_cameraList->installEventFilter(this);
     KRFormItemData row;
     row.type = KRFormItemRowWidget;
@@ -76,7 +77,7 @@ void OLCRSettingsWidget::BuildCameraForm() {
 }
 
 bool OLCRSettingsWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_cameraList && event->type() == QEvent::Resize && m_cameraForm)
+    if (event->type() == QEvent::Resize && m_watchedList && watched == m_watchedList.data() && m_cameraForm)
         m_cameraForm->setFixedHeight(m_cameraList->height() + kCameraFormExtraHeight);
     return BaseSettingsWidget::eventFilter(watched, event);
 }

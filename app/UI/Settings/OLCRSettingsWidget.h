@@ -59,6 +59,9 @@ private:
     const bool m_camerasOnly;
     QPointer<KRForm> m_cameraForm;
     QPointer<SettingCameraListWidget> m_cameraList;
+    // The same list as the event filter sees it: compared without a cast, since its events go on
+    // while it is destroyed.
+    QPointer<QObject> m_watchedList;
     QPointer<QLabel> m_tip;
     QPointer<KRForm> m_audioForm;
     QPointer<KRForm> m_serverForm;
