@@ -5,7 +5,6 @@
 #include "KRNalUnits.h"
 
 namespace {
-constexpr uint8_t kStartCode[] = {0, 0, 0, 1};
 
 bool IsSlice(uint8_t type)
 {
@@ -102,7 +101,7 @@ void KRAccessUnitJoiner::Append(const uint8_t* unit, int size)
 {
     if (m_dropping)
         return;
-    const size_t needed = m_pending.size() + sizeof(kStartCode) + size_t(size);
+    const size_t needed = m_pending.size() + sizeof(KRNalUnits::kStartCode) + size_t(size);
     if (needed > size_t(kMaxUnitBytes)) {
         // Not a picture this decoder could take: dropped up to the start of the next one.
         m_pending.clear();
@@ -111,7 +110,7 @@ void KRAccessUnitJoiner::Append(const uint8_t* unit, int size)
         ++m_overflows;
         return;
     }
-    m_pending.insert(m_pending.end(), kStartCode, kStartCode + sizeof(kStartCode));
+    m_pending.insert(m_pending.end(), KRNalUnits::kStartCode, KRNalUnits::kStartCode + sizeof(KRNalUnits::kStartCode));
     m_pending.insert(m_pending.end(), unit, unit + size);
 }
 

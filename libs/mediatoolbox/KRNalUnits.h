@@ -15,6 +15,9 @@ constexpr uint8_t kSps = 7;
 constexpr uint8_t kPps = 8;
 constexpr uint8_t kDelimiter = 9;
 
+// The four-byte start code written in front of a unit.
+inline constexpr uint8_t kStartCode[] = {0, 0, 0, 1};
+
 // Where the next three-byte start code begins at or after from; size when there is none.
 inline int FindStartCode(const uint8_t* data, int size, int from)
 {

@@ -15,11 +15,10 @@ constexpr unsigned kMaxSpsId = 31;
 constexpr unsigned kMaxPpsId = 255;
 // Real sets take a few dozen bytes; anything far larger is not kept.
 constexpr int kMaxUnitBytes = 4096;
-const uint8_t kStartCode[] = {0, 0, 0, 1};
 
 void AppendUnits(const std::map<unsigned, std::vector<uint8_t>>& units, QByteArray& out) {
     for (const auto& unit : units) {
-        out.append(reinterpret_cast<const char*>(kStartCode), int(std::size(kStartCode)));
+        out.append(reinterpret_cast<const char*>(KRNalUnits::kStartCode), int(std::size(KRNalUnits::kStartCode)));
         out.append(reinterpret_cast<const char*>(unit.second.data()), int(unit.second.size()));
     }
 }
