@@ -8,7 +8,22 @@ if(ORVANTA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Sources that a unity build (ORVANTA_UNITY) compiles on their own, listed in unity-apart.txt.
+if(ORVANTA_UNITY)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity-apart.txt ORVANTA_UNITY_APART REGEX "^[^#]")
+  list(TRANSFORM ORVANTA_UNITY_APART PREPEND ${CMAKE_SOURCE_DIR}/)
+endif()
+
 function(orvanta_target target)
+  if(ORVANTA_UNITY)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      get_filename_component(path ${source} ABSOLUTE)
+      if(path IN_LIST ORVANTA_UNITY_APART)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   target_compile_features(${target} PUBLIC cxx_std_17)
   target_compile_definitions(${target} PRIVATE QT_MESSAGELOGCONTEXT QT_NO_DEPRECATED_WARNINGS)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -30,6 +45,15 @@ set(ORVANTA_PCH_HEADERS <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtN
 function(orvanta_precompile target)
   if(ORVANTA_PCH)
     target_precompile_headers(${target} PRIVATE ${ORVANTA_PCH_HEADERS})
+  endif()
+endfunction()
+
+# The tests' own code (the test programs and tests/support) without optimisation: it is glue around
+# the libraries under test, which keep their flags. Nearly half the compile time of the project is
+# the tests', and -O0 halves it (ORVANTA_QUICK_TESTS, on in CI).
+function(orvanta_test_code target)
+  if(ORVANTA_QUICK_TESTS)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 
@@ -81,6 +105,7 @@ function(orvanta_add_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   orvanta_target(${ARG_NAME})
+  orvanta_test_code(${ARG_NAME})
   # Every test links the test-support library of tests/support (addresses, fixtures, pictures).
   target_link_libraries(${ARG_NAME} PRIVATE Qt5::Test OrvantaTestSupport ${ARG_LIBS})
   target_compile_definitions(${ARG_NAME} PRIVATE
