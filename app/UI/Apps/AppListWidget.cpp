@@ -9,7 +9,7 @@
 #include "KRWidget.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 constexpr int kListSpacing = 10;
 constexpr int kMinListWidth = 322;

@@ -12,7 +12,7 @@
 #include "KRWidget.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 constexpr int kHintWidth = 892;
 constexpr int kHintHeight = 469;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kTextMove = 1604;     // "Move"
 constexpr int kTextUploads = 1637;  // "Uploads"
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // A title with its folder name; a text without the place (the ids of tests) stays as it is.
 QString TitleText(int id, const QString& folder) {

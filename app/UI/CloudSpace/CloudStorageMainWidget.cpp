@@ -68,7 +68,7 @@ const char* const kUploadPatterns[] = {
     "*.wav", "*.wma",  "*.w4a",  "*.ra",   "*.midi", "*.ogg",  "*.ape", "*.flac",  "*.aac",  "*.txt",
 };
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // "*.pdf" as "*.[pP][dD][fF]": Qt's own dialog matches case-sensitively off Windows.
 QString AnyCase(const QString& pattern) {

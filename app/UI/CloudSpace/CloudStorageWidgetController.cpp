@@ -30,7 +30,7 @@ constexpr int kTextSaveCaption = 91650;
 constexpr int kTextSaveFilter = 91651;
 constexpr unsigned kToastSeconds = 3;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 QPixmap WarningIcon() { return QPixmap(QStringLiteral(":/icon_warning.png")); }
 

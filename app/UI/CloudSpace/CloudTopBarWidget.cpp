@@ -11,7 +11,7 @@ constexpr int kSquareButton = 32;
 constexpr int kTextSelectAll = 408;
 constexpr int kTextUnselectAll = 409;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 CloudTopBarWidget::CloudTopBarWidget(CloudMenuItemType type, QWidget* parent) : KRWidget(parent), m_type(type) {

@@ -25,7 +25,7 @@ QFont RowFont() {
     return font;
 }
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 bool IsHeader(const QModelIndex& index) {
     return index.data(CloudTransmitModel::kKindRole).toInt() == CloudTransmitModel::kHeaderRow;

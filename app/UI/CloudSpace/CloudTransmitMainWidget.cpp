@@ -20,7 +20,7 @@
 #include "KRTheme.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // Runs the call after the current event (a delegate's click) is done: the controller may rebuild
 // the model, which must not happen under the view's feet.

@@ -21,7 +21,7 @@ constexpr int kTextSelected = 1611;
 constexpr unsigned kToastSeconds = 3;
 const QString kGoingRow = QStringLiteral("GOING_IDENTIFY");
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 void SetUpHeader(CloudTransmitDataModel& header, int downOrUpload, int status) {
     header.SetDownOrUpload(downOrUpload);

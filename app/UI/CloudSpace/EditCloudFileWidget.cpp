@@ -11,7 +11,7 @@
 namespace {
 constexpr int kIconSize = 48;  // ours
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 QPixmap IconOf(int fileType) {
     return CommonTool::GetCloudFileIconByType(fileType).scaled(kIconSize, kIconSize, Qt::KeepAspectRatio,

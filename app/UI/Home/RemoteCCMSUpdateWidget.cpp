@@ -13,7 +13,7 @@
 namespace {
 int g_tickMs = RemoteCCMSUpdateWidget::kTickMs;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 void RemoteCCMSUpdateWidget::SetTickInterval(int ms) { g_tickMs = ms > 0 ? ms : kTickMs; }

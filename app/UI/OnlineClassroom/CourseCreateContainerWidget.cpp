@@ -15,7 +15,7 @@
 namespace {
 constexpr int kBarHeight = 60;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // The trimmed text of an input as a number; 0 when it is none.
 int Number(const KRInput* input) { return input->lineEdit()->text().trimmed().toInt(); }

@@ -22,7 +22,7 @@ constexpr int kStepRowSpacing = 8;
 const QString kDefaultDuration = QStringLiteral("45");
 const QString kDefaultRooms = QStringLiteral("4");
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 QString Title(int id) { return QStringLiteral("%1:").arg(Text(id)); }
 
 // The first entry of every distinct key, in list order.

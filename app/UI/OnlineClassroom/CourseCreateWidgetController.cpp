@@ -18,7 +18,7 @@ constexpr int kSecondsPerMinute = 60;
 // Ours: the online class did not start after the box took the course.
 constexpr int kTextClassNotStarted = 91144;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 CourseCreateWidgetController::CourseCreateWidgetController(QWidget* parentWidget, QObject* parent)

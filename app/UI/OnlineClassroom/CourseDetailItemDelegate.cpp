@@ -22,7 +22,7 @@ const QColor kTextColour(0x33, 0x33, 0x33);
 const QColor kLineColour(0xDD, 0xDD, 0xDD);
 const QColor kWarningColour(0xFC, 0x8F, 0x3F);
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 QFont PixelFont(const QFont& base, int pixels) {
     QFont font(base);

@@ -20,7 +20,7 @@ constexpr int kSegmentHeight = 40;
 constexpr int kStripHeight = 60;
 const QString kAllMember = QStringLiteral("allMember");
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 CourseDetailWidget::CourseDetailWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBaseWidget(parent, flags) {

@@ -29,7 +29,7 @@ const QSize kMinimumSize(864, 630);
 // Ours: a card shows its stem at 400 x 225; twice that keeps it sharp.
 const QSize kMaxPicture(800, 450);
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
 }  // namespace
 

@@ -18,7 +18,7 @@ const char kBarBackground[] = "#DDDDDD";
 const char kBlue[] = "#0078FF";
 const char kRed[] = "#D31322";
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 CoursePreviewWidget::CoursePreviewWidget(QWidget* parent) : KRWidget(parent) {

@@ -24,7 +24,7 @@
 #include "SQLManager.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 constexpr int kHudGraceMs = 500;
 constexpr int kMaxInputLength = 255;

@@ -26,7 +26,7 @@ const char kForgetPasswordPath[] = "/#/blank/forgetPassword";
 // Ours: the account's password was not kept, so the offline login cannot check it.
 constexpr int kTextPasswordNotKept = 91143;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 AppManager* App() { return AppManager::DefaultManager(); }
 DataCenter* Data() { return App()->GetDataCenter(); }
 LocalSettings* Settings() { return App()->GetSettings(); }

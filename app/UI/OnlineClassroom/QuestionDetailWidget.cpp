@@ -10,7 +10,7 @@
 #include "QuestionTypes.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // A dynamic property that the style sheet selects on, applied at once.
 void SetStyleProperty(QWidget* widget, const char* name, int value) {

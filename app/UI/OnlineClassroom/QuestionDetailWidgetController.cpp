@@ -26,7 +26,7 @@ const QSize kMinimumSize(864, 600);
 const QSize kMaxStem(1920, 1200);
 const QSize kMaxHead(96, 96);  // twice the head's side
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 const QString QuestionDetailWidgetController::kHeadKey = QStringLiteral("KT_HEAD_KEY");

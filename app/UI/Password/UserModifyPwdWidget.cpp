@@ -12,7 +12,7 @@
 #include "KRQssReader.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // 8 to 16 ASCII letters and digits, neither digits only nor letters only.
 const QRegularExpression& PasswordRule() {

@@ -12,7 +12,7 @@
 using namespace AppSettingsKeys;
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 constexpr int kReturnSpacing = 10;
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "PinCodeKeyboard.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // Check ids of the policy form: row 0 is policy 2, row 1 policy 1 (PIN), row 2 policy 0.
 int IdOfPolicy(int policy) { return policy >= 0 && policy <= 2 ? 2 - policy : -1; }

@@ -5,7 +5,7 @@
 #include "OVManager.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // Feature-1 bit of the second HDMI output and the two HDMI inputs.
 constexpr int kSecondOutputFeature = 3;

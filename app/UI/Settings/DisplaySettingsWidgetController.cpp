@@ -8,7 +8,7 @@
 namespace {
 using W = DisplaySettingsWidget;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // The box keeps its power policy in seconds; the page shows whole minutes.
 constexpr int kSecondsPerMinute = 60;

@@ -30,7 +30,7 @@ constexpr int kAddFailedText = 978;
 constexpr int kDeleteFailedText = 979;
 constexpr int kRenameFailedText = 980;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 ExtendDisplaySettingsWidgetController::ExtendDisplaySettingsWidgetController() {

@@ -14,7 +14,7 @@
 #include "SettingExtendListWidget.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 constexpr int kItemsPerRow = 3;
 constexpr int kRowHeight = 112 + 10;  // tile and spacing

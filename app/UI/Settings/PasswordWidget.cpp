@@ -11,7 +11,7 @@
 #include "KRQssReader.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // QLineEdit's own limit: the current password has no upper bound of ours.
 constexpr int kNoLimit = 32767;

@@ -9,7 +9,7 @@
 #include "KRMessageBox.h"
 
 namespace {
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 PersonalSettingsWidget::PersonalSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {}

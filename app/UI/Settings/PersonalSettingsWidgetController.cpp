@@ -18,7 +18,7 @@ namespace {
 constexpr bool kKeepLesson = true;
 using W = PersonalSettingsWidget;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 DataCenter* Center() { return OVManager::ShareInstance()->GetDataCenter(); }
 
 // A change request is done when the box answers 1.

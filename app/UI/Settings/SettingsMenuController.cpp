@@ -46,7 +46,7 @@ constexpr int kOnlineClassroomFeature = 1;  // feature 6
 constexpr int kCameraTitleFeature = 2;      // feature 6
 constexpr int kExtendDisplayFeature = 3;    // feature 6
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // A text that has lost its "%1" (a translation, or the text ids of the tests) still shows the value.
 QString WithValue(const QString& text, const QString& value) {

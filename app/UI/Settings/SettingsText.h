@@ -7,7 +7,7 @@
 
 namespace settings_text {
 
-inline QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 // The text of id with its %1, %2, ... filled in; a text that has lost them (a translation, or the
 // text ids of the tests) shows the values after it.

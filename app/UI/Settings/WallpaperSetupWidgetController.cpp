@@ -28,7 +28,7 @@ constexpr int kTextBadPicture = 443;
 constexpr int kTextNotOpened = 444;
 const char kCustomId[] = "Custom";
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 }  // namespace
 
 WallpaperSetupWidgetController::WallpaperSetupWidgetController(int mode, const QVariant& value)

@@ -31,7 +31,7 @@ constexpr int kMarkSize = 20;
 constexpr int kMarkInset = 24;
 constexpr int kNameInset = 4;
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 
 QFont PathFont(const QWidget* w) {
     QFont font = w->font();

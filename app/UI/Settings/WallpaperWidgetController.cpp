@@ -21,7 +21,7 @@
 namespace {
 const char kDiskStatusUpdate[] = "disk status update";
 
-QString Text(int id) { return KRLocalization::ShareInstance()->krString(id); }
+using kr::Text;
 DataCenter* Center() { return AppManager::DefaultManager()->GetDataCenter(); }
 
 void SortByName(QList<FileInfo>& files) {
