@@ -138,6 +138,7 @@ private slots:
     void everyShowKeepsOneSubscription();
     // End to end.
     void downloadPausesResumesAndFinishesWhole();
+    void rowButtonPausesAndResumesTheBoxDownload();
     void uploadMovesToFinishedAndIsWholeInTheCloud();
     void uploadGoesOnFromTheCloudsOffset();
     void savedDocumentIsToldOverTheWindow();
@@ -636,6 +637,47 @@ void TestCloudWindow::downloadPausesResumesAndFinishesWhole() {
     QVERIFY(progress.size() >= 2);
     QVERIFY2(progress.size() <= (progress.last() - progress.first()) / 200 + 3,
              qPrintable(QStringLiteral("%1 pushes in %2 ms").arg(progress.size()).arg(progress.last() - progress.first())));
+}
+
+// The running row's own button, clicked where the user clicks it: the box pauses the download, the
+// row offers resume, and a second click goes on with it.
+void TestCloudWindow::rowButtonPausesAndResumesTheBoxDownload() {
+    const QString local = m_local + "/field-trip.mp4";
+    QVERIFY(WriteFile(local, 3 * 1024 * 1024, 5));
+    const QString id = m_world->cloud->AddFileFromPath(kAccount, {}, QStringLiteral("Field trip.mp4"), local);
+    m_world->cloud->SetRateLimit(256 * 1024);
+    auto c = Window();
+    CloudStorageWidgetController* files = c->StorageController();
+    QTRY_VERIFY_WITH_TIMEOUT(!files->FindFileById(id).GetID().isEmpty(), kWaitMs);
+    CloudTransmitWidgetController* transmit = c->TransmitController();
+    files->DownloadFiles({files->FindFileById(id)});
+    QTRY_VERIFY_WITH_TIMEOUT(transmit->RunningDownloads().size() == 1 &&
+                                 transmit->RunningDownloads().first().GetTransferred() > 0,
+                             kWaitMs);
+    c->Window()->SelectMenu(CloudMenu::kTransferList);
+    CloudTransmitMainWidget* page = transmit->Page();
+    CloudTransmitModel* model = page->Model();
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kWaitMs);  // the running group's header and its row
+    BoxCloudFiles* boxFiles = BoxCloudFiles::Of(m_world->box.get());
+    auto boxStatus = [boxFiles] { return boxFiles->DownloadList(false).first().toObject().value("Status").toInt(); };
+    auto clickRowButton = [page, model] {
+        const QModelIndex row = model->index(1, 0);
+        const auto transfer = CloudTransmitDelegate::TransferOf(row.data(CloudTransmitModel::kRecordRole));
+        QVERIFY(!page->Delegate()->ShowsCheckBox(transfer));
+        const QRect rect = page->ListView()->visualRect(row);
+        QTest::mouseClick(page->ListView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          CloudTransmitDelegate::RecordLayoutOf(rect, transfer.running()).action.center());
+    };
+    clickRowButton();
+    QTRY_COMPARE_WITH_TIMEOUT(boxStatus(), int(BoxCloudFiles::kStatusPaused), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(transmit->RunningDownloads().first().GetStatus(), int(BoxCloudFiles::kStatusPaused), kWaitMs);
+    QVERIFY(!page->IsEditMode());
+    clickRowButton();
+    QTRY_VERIFY_WITH_TIMEOUT(boxStatus() != BoxCloudFiles::kStatusPaused, kWaitMs);
+    QList<int> actions;
+    for (const QJsonObject& sent : m_world->Requests("CloudDownloadOpt")) actions << sent.value("Action").toInt();
+    QCOMPARE(actions.mid(actions.size() - 2), (QList<int>{BoxCloudFiles::kPause, BoxCloudFiles::kResume}));
+    m_world->cloud->SetRateLimit(0);
 }
 
 void TestCloudWindow::uploadMovesToFinishedAndIsWholeInTheCloud() {

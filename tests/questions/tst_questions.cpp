@@ -110,6 +110,8 @@ private slots:
     void windowButtons_data();
     void windowButtons();
     void windowSizes();
+    void chartStaysAboveTheList_data();
+    void chartStaysAboveTheList();
     void pushesOfOtherQuestions_data();
     void pushesOfOtherQuestions();
     void changesWaitForBox();
@@ -803,6 +805,51 @@ void TestQuestions::windowSizes() {
     // The master's two classes: the class bar shows, with each class's count.
     QVERIFY(!Window()->ClassSegment()->isHidden());
     QCOMPARE(Window()->ClassSegment()->ButtonCount(), 2);
+}
+
+void TestQuestions::chartStaysAboveTheList_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QJsonObject>("question");
+    QTest::addColumn<int>("press");
+    QTest::newRow("single, alone") << 0 << Question(1, 4, {{"A", "B", "A", ""}}) << 0;
+    QTest::newRow("number, alone") << 0 << Question(4, 4, {{"12", "8", "12", ""}}) << 0;
+    QTest::newRow("single, invalid bar") << 0 << Question(1, 2, {{"A", "E", ""}}) << 6;
+    QTest::newRow("single, a member classroom") << 2 << Question(1, 4, {{"A", "B", "A", ""}}) << 0;
+}
+
+void TestQuestions::chartStaysAboveTheList() {
+    QFETCH(int, mode);
+    QFETCH(QJsonObject, question);
+    QFETCH(int, press);
+    SetHeader(mode == 0 ? 0 : 1, mode);
+    if (mode != 0) LoadRoom();
+    Open(question);
+    if (mode != 0) {
+        Window()->MemberSegment()->Button(1)->click();
+        // The box's answer to the choice, and its push of it, are in.
+        QVERIFY(BoxRoundTrip(m_box));
+        QVERIFY(BoxRoundTrip(m_box));
+    }
+    QuestionHistogramWidget* window = Window();
+    KRWidget* body = window->BodyWidget();
+    HistogramWidget* chart = window->Histogram();
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible() && chart->isVisible() && window->ListContainer()->isVisible(), kWaitMs);
+    const QRect placed = chart->geometry();
+    // Above the chart only the member classroom's bars; the hint or the students under it.
+    for (QWidget* child : body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child == chart || !child->isVisible() || child->geometry().top() >= placed.top()) continue;
+        QVERIFY2(child == window->MemberSegment() || child == window->ClassSegmentContainer(),
+                 qPrintable(child->objectName()));
+    }
+    QVERIFY(window->ListContainer()->geometry().top() > placed.bottom());
+    QVERIFY(body->rect().contains(placed));
+    // Pressing a bar lists its students without moving the bars under the pointer.
+    chart->Bar(press)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window->ListContainer()->CurrentWidget(), static_cast<QWidget*>(window->StudentList()),
+                              kWaitMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(chart->geometry(), placed);
+    QVERIFY(window->StudentList()->isVisible());
 }
 
 void TestQuestions::pushesOfOtherQuestions_data() {

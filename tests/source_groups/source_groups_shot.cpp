@@ -1,61 +1,77 @@
-// The group list in a real window, with its broadcast buttons and the group-control popup open.
+// The group list as the program shows it: in the main window's source panel beside the live
+// picture, with its broadcast buttons and the group-control popup open over the window.
 // Run under Xvfb:  source_groups_shot [--address ip] --out docs/source-groups
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
+#include <QStandardItemModel>
 
-#include "ClippedText.h"
+#include "AppManager.h"
 #include "BoxGroupSources.h"
+#include "BoxLiveStream.h"
+#include "BoxSimulator.h"
+#include "BoxSources.h"
+#include "DataCenter.h"
 #include "GroupCtrlPopupWidget.h"
-#include "KRQssReader.h"
+#include "HomeWidgetController.h"
+#include "HomeWindowShot.h"
+#include "LiveDisplayLogin.h"
+#include "OVManager.h"
 #include "PictureTool.h"
 #include "SourceGroupWidget.h"
 #include "SourceGroupWidgetController.h"
-#include "../source_panel/SourcePanelFixture.h"
+#include "SourceMenu.h"
+#include "SourceMenuController.h"
 
 namespace {
+constexpr int kGroups = 3;
+constexpr int kSourcePage = 1;  // the right panel's source menu
+
 using picture_tool::Pump;
+using picture_tool::ShowHome;
+using picture_tool::WaitFor;
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The program's windows carry the theme; so do the pages shown here on their own.
-    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_groups_shot_settings.json"));
     const picture_tool::CommandLine line(app, "Save the picture as <out>.png.", "prefix");
 
     BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 1;
-    AppManager manager;
-    if (!LogInWithPin(o.address, QString())) return 2;
-    SurfaceFeed feed;
-    Pump(800);  // the feed's subscription is in place before the box pushes
+    BoxLiveStream stream(&box, 1280, 720, 30);
+    stream.Start();
+    OVManager* manager = OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, picture_tool::kWaitMs)) return 2;
+    manager->StartStatusSync();
+    Pump(500);
+    // A box that sends to groups and leads the share, so that the group tab and its control show.
     FeatureSupport features;
     features.SetGroupSend(true);
-    manager.GetDataCenter()->UpdateFeatureSupport(features);
+    AppManager::DefaultManager()->GetDataCenter()->UpdateFeatureSupport(features);
     ShareStatus share;
     share.SetValue(1);
-    manager.GetDataCenter()->UpdateShareStatus(true, share);
+    AppManager::DefaultManager()->GetDataCenter()->UpdateShareStatus(true, share);
     SetGroupSources(&box, {SurfaceJson(11, "Group 1", 8, 10, "g-1"), SurfaceJson(12, "Group 2", 8, 0, "g-2"),
                            SurfaceJson(13, "Group 3", 8, 0, "g-3"), SurfaceJson(21, "Document camera", 1)});
 
-    PanelHolder holder;
-    SourceGroupWidgetController controller;
-    holder.Show(controller.Widget());
-    Pump(1500);
-    controller.RefreshList();
-    Pump(300);
-    controller.GroupWidget()->GroupCtrlButton()->click();
-    Pump(300);
-    QRect r = holder.frameGeometry();
-    if (controller.GroupWidget()->PopupWidget()) r = r.united(controller.GroupWidget()->PopupWidget()->frameGeometry());
-    Pump(400);
-    const bool fits = ClippedText::CheckShownWindows();
-    if (!QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(line.Out() + ".png"))
-        return 3;
-    return fits ? 0 : 9;
+    HomeWidgetController home;
+    if (!ShowHome(home, kSourcePage)) return 4;
+    home.SourceMenu()->Menu()->SelectPage(SourceMenu::PageGroup);
+    auto* groups = static_cast<SourceGroupWidgetController*>(home.SourceMenu()->ListController(SourceMenu::PageGroup));
+    groups->RefreshList();
+    QStandardItemModel* model = groups->Model();
+    if (!WaitFor([groups, model] {
+            groups->RefreshList();
+            return model->rowCount() > kGroups;
+        }))
+        return 6;
+    groups->GroupWidget()->GroupCtrlButton()->click();
+    GroupCtrlPopupWidget* popup = groups->GroupWidget()->PopupWidget();
+    if (!popup || !WaitFor([popup] { return popup->isVisible(); })) return 7;
+    // The popup opens over the window; the picture is the window with it.
+    const bool saved = picture_tool::SaveArea(home.Widget()->frameGeometry().united(popup->frameGeometry()),
+                                              line.Out() + ".png");
+    home.HideHome();
+    return saved ? 0 : 3;
 }

@@ -1,33 +1,33 @@
-// The bookmark page in a real window, with its add dialog open and the address prefixes offered.
+// The bookmark page as the program shows it, in the main window's right panel beside the live
+// picture, then with its add dialog open over the window and the address prefixes offered.
 // Run under Xvfb:  source_panel_shot [--address ip] --out docs/source-bookmarks
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
-#include "ClippedText.h"
 #include "BookMarkEditWidget.h"
+#include "BoxLiveStream.h"
+#include "BoxSimulator.h"
+#include "BoxSources.h"
+#include "HomeWidgetController.h"
+#include "HomeWindowShot.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
-#include "KRQssReader.h"
+#include "LiveDisplayLogin.h"
+#include "OVManager.h"
 #include "PictureTool.h"
 #include "SourceBookMarkWidget.h"
-#include "SourceBookMarkWidgetController.h"
-#include "SourcePanelFixture.h"
 
 namespace {
-using picture_tool::Pump;
+constexpr int kBookmarkPage = 4;  // the right panel's bookmark page
+constexpr int kBookmarks = 3;
 
-constexpr auto& Shot = picture_tool::SaveArea;
+using picture_tool::SaveArea;
+using picture_tool::WaitFor;
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The program's windows carry the theme; so do the pages shown here on their own.
-    app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     qputenv("ORVANTA_SETTINGS_FILE", QByteArray("/tmp/source_panel_shot_settings.json"));
     const picture_tool::CommandLine line(app, "Save the pictures as <out>.png and <out>-edit.png.", "prefix");
 
@@ -37,34 +37,35 @@ int main(int argc, char** argv) {
     SetBookMarks(&box, {{"School portal", "https://portal.example.edu"},
                         {"Maths exercises", "https://maths.example.edu/week-12"},
                         {"Library", "http://library.example.edu"}});
-    AppManager manager;
-    if (!LogInWithPin(o.address, QString())) return 2;
+    BoxLiveStream stream(&box, 1280, 720, 30);
+    stream.Start();
+    OVManager* manager = OVManager::ShareInstance();
+    if (!LogInToSimulatedBox(o.address, 1280, 720, picture_tool::kWaitMs)) return 2;
+    manager->StartStatusSync();
 
-    PanelHolder holder;
-    SourceBookMarkWidgetController controller;
-    holder.Show(controller.Widget(), QSize(420, 560));
-    QWidget* page = &holder;
-    controller.RefreshList();
-    Pump(800);
+    HomeWidgetController home;
+    if (!picture_tool::ShowHome(home, kBookmarkPage)) return 4;
+    QWidget* window = home.Widget();
+    SourceBookMarkWidget* page = window->findChild<SourceBookMarkWidget*>();
+    if (!page) return 6;
+    QListView* list = page->findChild<QListView*>();
+    if (!list || !WaitFor([list] { return list->model() && list->model()->rowCount() >= kBookmarks; })) return 6;
     const QString prefix = line.Out();
-    if (!Shot(page->frameGeometry(), prefix + ".png")) return 3;
+    if (!SaveArea(window->frameGeometry(), prefix + ".png")) return 3;
 
-    controller.BookMarkWidget()->AddButton()->click();
-    Pump(300);
-    BookMarkEditWidget* dialog = controller.BookMarkWidget()->EditDialog();
-    if (!dialog) return 4;
+    page->AddButton()->click();
+    BookMarkEditWidget* dialog = page->EditDialog();
+    if (!dialog || !WaitFor([dialog] { return dialog->isVisible(); })) return 7;
     dialog->InputWithTag(BookMarkEditWidget::TagName)->setText("Timetable");
-    dialog->InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit()->setFocus(Qt::OtherFocusReason);
     dialog->activateWindow();
-    Pump(300);
-    // The dialog beside the page, and the address suggestions (a window of their own) below its field.
-    dialog->move(page->frameGeometry().right() + 20, page->frameGeometry().top());
-    Pump(300);
+    // The address field taking the focus offers the prefixes under it.
     dialog->InputWithTag(BookMarkEditWidget::TagName)->lineEdit()->setFocus(Qt::OtherFocusReason);
     dialog->InputWithTag(BookMarkEditWidget::TagUrl)->lineEdit()->setFocus(Qt::OtherFocusReason);
-    Pump(300);
-    QRect r = page->frameGeometry().united(dialog->frameGeometry());
-    if (auto* list = dialog->findChild<QWidget*>(QStringLiteral("bookmark-listview")); list && list->isVisible())
-        r = r.united(list->frameGeometry());
-    return Shot(r, prefix + "-edit.png") ? 0 : 5;
+    QWidget* prefixes = dialog->findChild<QWidget*>(QStringLiteral("bookmark-listview"));
+    WaitFor([prefixes] { return prefixes && prefixes->isVisible(); });
+    // The dialog opens over the window that it shades; the picture is the window with it.
+    QRect r = window->frameGeometry().united(dialog->frameGeometry());
+    const bool saved = SaveArea(r, prefix + "-edit.png");
+    home.HideHome();
+    return saved ? 0 : 5;
 }

@@ -49,8 +49,11 @@ KRWidget* QuestionHistogramWidget::BodyWidget() {
             layout->addWidget(ClassSegmentContainer());
             ClassSegmentContainer()->hide();
         }
-        layout->addWidget(ListContainer());
+        // The chart first, where it stays: pressing a bar lists its students under it without
+        // moving the bars. All the room the window has beyond the chart is the list's, whatever
+        // page it shows, so that nothing above the chart grows or shrinks with it.
         layout->addWidget(Histogram());
+        layout->addWidget(ListContainer(), 1);
     }
     return m_body;
 }

@@ -8,7 +8,7 @@ class KRContainer;
 class QLabel;
 class QListView;
 
-// The window of the counted question types: the histogram, and over it either a hint or the list
+// The window of the counted question types: the histogram, and under it either a hint or the list
 // of the students behind the pressed bars.
 class QuestionHistogramWidget : public QuestionBaseWidget {
     Q_OBJECT
