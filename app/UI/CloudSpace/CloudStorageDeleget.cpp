@@ -30,7 +30,7 @@ QFont FontOfSize(QFont font, int pixels) {
 CloudStorageDeleget::Layout CloudStorageDeleget::LayoutOf(const QRect& r, bool list) {
     Layout l;
     if (list) {
-        l.icon = QRect(r.left() + kMargin, r.top() + (r.height() - kListIcon) / 2, kListIcon, kListIcon);
+        l.icon = QRect(r.left() + KRTheme::PageMargin(), r.top() + (r.height() - kListIcon) / 2, kListIcon, kListIcon);
         l.name = QRect(l.icon.right() + kMargin, l.icon.top(), r.width() - l.icon.right() - 60, l.icon.height() / 2);
         l.checkBox = QRect(l.name.right() + kMargin, r.top() + (r.height() - kCheckBox) / 2, kCheckBox, kCheckBox);
         l.time = QRect(l.name.left(), l.name.bottom(), l.name.width(), l.name.height());
