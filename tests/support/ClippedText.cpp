@@ -38,6 +38,9 @@ struct FixedPage {
 };
 const FixedPage kFixedPages[] = {
     {"login-body", "cloud login: the remember row steps 5 px in from the fields, as the window's layout gives it"},
+    {"GroupSettingsWidget", "group settings: the header card's texts stand 15 px in, as the page's layout gives it"},
+    {"working-mode-button", "working mode: a mode card's texts stand 14 px in, as the card's layout gives it"},
+    {"SignInWidget", "sign-in: the count in the bottom bar stands 10 px in, as the window's layout gives it"},
 };
 bool g_anyClipped = false;
 
@@ -406,7 +409,11 @@ void CheckGrid(QWidget* window, const QList<Edge>& edges, QStringList* out)
             firsts[at] = {edge.widget, left, edge.top, edge.bottom};
         }
     }
+    // Tool tips, toasts and menus are bubbles, not pages: their padding is not a page margin.
+    const bool bubble = window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup;
     for (int i = 0; i < pages.size(); ++i) {
+        if (bubble && pages[i] == window)
+            continue;
         const Edge& first = firsts[i];
         for (const int line : lines) {
             const int apart = qAbs(first.left - line);
