@@ -1027,6 +1027,7 @@ void TestCommonWidgets::leftEdgesWander_data()
     QTest::newRow("inner page on its margin") << "inner" << 0 << "below" << false;
     QTest::newRow("inner page 2 px off its margin") << "inner" << 2 << "below" << true;
     QTest::newRow("page whose layout fixes its positions") << "fixed" << 3 << "below" << false;
+    QTest::newRow("tool tip bubble 4 px off the margin") << "bubble" << 4 << "below" << false;
 }
 
 void TestCommonWidgets::leftEdgesWander()
@@ -1038,7 +1039,10 @@ void TestCommonWidgets::leftEdgesWander()
     QWidget window;
     window.resize(500, 300);
     QWidget* parent = &window;
-    const bool grid = kind == QLatin1String("grid") || kind == QLatin1String("inner") || kind == QLatin1String("fixed");
+    const bool grid = kind == QLatin1String("grid") || kind == QLatin1String("inner") || kind == QLatin1String("fixed")
+        || kind == QLatin1String("bubble");
+    if (kind == QLatin1String("bubble"))
+        window.setWindowFlags(Qt::ToolTip);
     if (kind == QLatin1String("inner") || kind == QLatin1String("fixed")) {
         parent = new QWidget(&window);
         parent->setProperty("page", true);
