@@ -164,6 +164,21 @@ int ButtonMinWidth()
     return Pixels("btn-min-width");
 }
 
+int PageMargin()
+{
+    return Pixels("page-margin");
+}
+
+int RowIndent()
+{
+    return Pixels("row-indent");
+}
+
+int Gap()
+{
+    return Pixels("gap");
+}
+
 QStringList UnknownTokens(const QString& sheet)
 {
     QStringList unknown;

@@ -35,6 +35,12 @@ void SizeButton(Button* button, ButtonSize size = ButtonSize::Dialog)
     button->setMinimumWidth(ButtonMinWidth());
 }
 
+// The spacing grid: where a page's content starts (and ends), how far a sub-item under a heading
+// steps in, and the room between rows and controls.
+KRFOUNDATION_EXPORT int PageMargin();
+KRFOUNDATION_EXPORT int RowIndent();
+KRFOUNDATION_EXPORT int Gap();
+
 // A sheet written in code with its tokens written in ("QLabel{color:@text}").
 KRFOUNDATION_EXPORT QString Sheet(const QString& sheet);
 

@@ -1016,6 +1016,18 @@ void TestCommonWidgets::leftEdgesWander_data()
     QTest::newRow("hidden label") << "hidden" << 3 << "below" << false;
     QTest::newRow("title bar") << "title" << 3 << "below" << false;
     QTest::newRow("title after a rule") << "ruled" << 3 << "below" << false;
+    // "grid": the heading itself starts at the page margin + shift, a sub-item one row indent in.
+    QTest::newRow("page on the margin") << "grid" << 0 << "below" << false;
+    QTest::newRow("page 3 px right of the margin") << "grid" << 3 << "below" << true;
+    QTest::newRow("page 4 px left of the margin") << "grid" << -4 << "below" << true;
+    QTest::newRow("page on the row indent") << "grid" << KRTheme::RowIndent() << "below" << false;
+    QTest::newRow("page 2 px beside the row indent") << "grid" << KRTheme::RowIndent() + 2 << "below" << true;
+    QTest::newRow("page far from the grid") << "grid" << 40 << "below" << false;
+    // "inner": the same inside a widget marked as a page, which sits 100 px into the window.
+    QTest::newRow("inner page on its margin") << "inner" << 0 << "below" << false;
+    QTest::newRow("inner page 2 px off its margin") << "inner" << 2 << "below" << true;
+    QTest::newRow("page whose layout fixes its positions") << "fixed" << 3 << "below" << false;
+    QTest::newRow("tool tip bubble 4 px off the margin") << "bubble" << 4 << "below" << false;
 }
 
 void TestCommonWidgets::leftEdgesWander()
@@ -1027,6 +1039,17 @@ void TestCommonWidgets::leftEdgesWander()
     QWidget window;
     window.resize(500, 300);
     QWidget* parent = &window;
+    const bool grid = kind == QLatin1String("grid") || kind == QLatin1String("inner") || kind == QLatin1String("fixed")
+        || kind == QLatin1String("bubble");
+    if (kind == QLatin1String("bubble"))
+        window.setWindowFlags(Qt::ToolTip);
+    if (kind == QLatin1String("inner") || kind == QLatin1String("fixed")) {
+        parent = new QWidget(&window);
+        parent->setProperty("page", true);
+        if (kind == QLatin1String("fixed"))
+            parent->setObjectName(QStringLiteral("login-body"));
+        parent->setGeometry(100, 0, 400, 300);
+    }
     if (kind == QLatin1String("title")) {
         parent = new QWidget(&window);
         parent->setObjectName(QStringLiteral("head-view"));
@@ -1049,7 +1072,13 @@ void TestCommonWidgets::leftEdgesWander()
             label->setMargin(3);
         other = label;
     }
-    other->setGeometry(20 + shift, place == QLatin1String("below") ? 80 : 20, 200, 30);
+    const int margin = KRTheme::PageMargin();
+    if (grid) {
+        heading->setGeometry(margin + shift, 20, 200, 30);
+        other->setGeometry(margin + shift + KRTheme::RowIndent(), 80, 200, 30);
+    } else {
+        other->setGeometry(20 + shift, place == QLatin1String("below") ? 80 : 20, 200, 30);
+    }
     if (kind == QLatin1String("ruled")) {
         auto* rule = new QFrame(parent);
         rule->setFrameShape(QFrame::HLine);

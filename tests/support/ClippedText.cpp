@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QtMath>
 
+#include "KRTheme.h"
+
 #include <cstdio>
 
 namespace {
@@ -27,6 +29,19 @@ constexpr int kMinElidedChars = 12;
 const QChar kEllipsis(0x2026);
 // Left edges this close are meant to be one edge; a few pixels apart they read as a wobble.
 constexpr int kMaxWander = 5;
+
+// Windows and pages (by object name) whose own layout fixes where their lines start: their
+// widgets are left out of both edge checks.
+struct FixedPage {
+    const char* name;
+    const char* reason;
+};
+const FixedPage kFixedPages[] = {
+    {"login-body", "cloud login: the remember row steps 5 px in from the fields, as the window's layout gives it"},
+    {"GroupSettingsWidget", "group settings: the header card's texts stand 15 px in, as the page's layout gives it"},
+    {"working-mode-button", "working mode: a mode card's texts stand 14 px in, as the card's layout gives it"},
+    {"SignInWidget", "sign-in: the count in the bottom bar stands 10 px in, as the window's layout gives it"},
+};
 bool g_anyClipped = false;
 
 QString Name(const QWidget* widget)
@@ -285,28 +300,60 @@ int ContentLeft(QWidget* widget, QWidget* window)
     return widget->mapTo(window, QPoint(inset, 0)).x();
 }
 
-// Left edges of one page that are a few pixels apart: widgets stacked one above the other whose
-// content starts 1 to kMaxWander px from each other's.
-void CheckLeftEdges(QWidget* window, const QList<QWidget*>& widgets, QStringList* out)
+struct Edge {
+    QWidget* widget;
+    int left;
+    int top;
+    int bottom;
+};
+
+// True when the widget lies in a window or page whose layout fixes its positions (kFixedPages).
+bool FixedByItsLayout(const QWidget* widget)
 {
-    struct Edge {
-        QWidget* widget;
-        int left;
-        int top;
-        int bottom;
-    };
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        for (const FixedPage& fixed : kFixedPages) {
+            if (up->objectName() == QLatin1String(fixed.name))
+                return true;
+        }
+        if (up->isWindow())
+            break;
+    }
+    return false;
+}
+
+// The left edges of the lines of a window (see ContentLeft).
+QList<Edge> LeftEdges(QWidget* window, const QList<QWidget*>& widgets)
+{
     QList<Edge> edges;
     for (QWidget* widget : widgets) {
         if (widget == window || !widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
             continue;
         if (qobject_cast<QComboBox*>(widget->parentWidget()))
             continue;  // a combo box's own line edit
+        if (FixedByItsLayout(widget))
+            continue;
         const int left = ContentLeft(widget, window);
         if (left < 0)
             continue;
         const int top = widget->mapTo(window, QPoint(0, 0)).y();
         edges.append({widget, left, top, top + widget->height()});
     }
+    return edges;
+}
+
+QString EdgeText(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return ShownButtonText(button->text());
+    return QString();
+}
+
+// Left edges of one page that are a few pixels apart: widgets stacked one above the other whose
+// content starts 1 to kMaxWander px from each other's.
+void CheckLeftEdges(const QList<Edge>& edges, QStringList* out)
+{
     QSet<QPair<int, int>> told;
     for (int i = 0; i < edges.size(); ++i) {
         for (int j = i + 1; j < edges.size(); ++j) {
@@ -319,18 +366,69 @@ void CheckLeftEdges(QWidget* window, const QList<QWidget*>& widgets, QStringList
             if (told.contains(pair))
                 continue;
             told.insert(pair);
-            auto text = [](QWidget* w) {
-                if (auto* label = qobject_cast<QLabel*>(w))
-                    return label->text();
-                if (auto* button = qobject_cast<QAbstractButton*>(w))
-                    return ShownButtonText(button->text());
-                return QString();
-            };
             out->append(QStringLiteral("left edges wander: %1 \"%2\" starts at %3 px, %4 \"%5\" at %6 px")
-                            .arg(Name(a.widget), text(a.widget))
+                            .arg(Name(a.widget), EdgeText(a.widget))
                             .arg(a.left)
-                            .arg(Name(b.widget), text(b.widget))
+                            .arg(Name(b.widget), EdgeText(b.widget))
                             .arg(b.left));
+        }
+    }
+}
+
+// The page a line belongs to: the nearest widget above it marked as one (dynamic property
+// "page"), else the window.
+QWidget* PageOf(QWidget* widget, QWidget* window)
+{
+    for (QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (up->property("page").toBool())
+            return up;
+    }
+    return window;
+}
+
+// A page's first-level content starts on the page margin or one row indent further in; a start a
+// few pixels beside either line is a slip off the grid.
+void CheckGrid(QWidget* window, const QList<Edge>& edges, QStringList* out)
+{
+    const int margin = KRTheme::PageMargin();
+    const int lines[] = {margin, margin + KRTheme::RowIndent()};
+    QList<QWidget*> pages;
+    QList<Edge> firsts;  // per page, its leftmost line (on the page's own x axis)
+    // A frameless window's page starts inside its frame line.
+    int windowLeft = 0;
+    if (auto* body = window->findChild<QWidget*>(QStringLiteral("frameless-body"), Qt::FindDirectChildrenOnly))
+        windowLeft = body->mapTo(window, QPoint(0, 0)).x();
+    for (const Edge& edge : edges) {
+        QWidget* page = PageOf(edge.widget, window);
+        const int left = edge.left - (page == window ? windowLeft : page->mapTo(window, QPoint(0, 0)).x());
+        const int at = pages.indexOf(page);
+        if (at < 0) {
+            pages.append(page);
+            firsts.append({edge.widget, left, edge.top, edge.bottom});
+        } else if (left < firsts[at].left) {
+            firsts[at] = {edge.widget, left, edge.top, edge.bottom};
+        }
+    }
+    // Tool tips, toasts and menus are bubbles, not pages: their padding is not a page margin.
+    const bool bubble = window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (bubble && pages[i] == window)
+            continue;
+        const Edge& first = firsts[i];
+        for (const int line : lines) {
+            const int apart = qAbs(first.left - line);
+            if (apart == 0)
+                break;
+            if (apart > kMaxWander)
+                continue;
+            out->append(QStringLiteral("off the grid: %1 starts its content at %2 px (%3 \"%4\"), "
+                                       "the page margin is %5 px and a row indent %6 px more")
+                            .arg(Name(pages[i]))
+                            .arg(first.left)
+                            .arg(Name(first.widget), EdgeText(first.widget))
+                            .arg(margin)
+                            .arg(KRTheme::RowIndent()));
+            break;
         }
     }
 }
@@ -374,8 +472,9 @@ QStringList FindWanderingEdges(QWidget* window)
         return out;
     window->ensurePolished();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    CheckLeftEdges(window, widgets, &out);
+    const QList<Edge> edges = LeftEdges(window, window->findChildren<QWidget*>());
+    CheckLeftEdges(edges, &out);
+    CheckGrid(window, edges, &out);
     return out;
 }
 

@@ -23,6 +23,11 @@ QStringList Find(QWidget* window);
 // 1 to 5 px apart ("left edges wander: QLabel#a \"Name\" starts at 15 px, QLineEdit#b ... at 13 px").
 // Left-aligned labels, check boxes, radio buttons, line edits and combo boxes count; push buttons
 // and title bars do not.
+// Also a page off the spacing grid: one whose first-level content starts 1 to 5 px beside the page
+// margin (KRTheme::PageMargin) or one row indent further in ("off the grid: ..."). A page is the
+// window, or a widget in it with the dynamic property "page" set to true. Windows and pages whose
+// own layout fixes their positions are left out of both checks by object name (a list in the .cpp,
+// each with its reason).
 QStringList FindWanderingEdges(QWidget* window);
 
 // The cut texts as one message for QVERIFY2; empty when all fit.

@@ -89,6 +89,9 @@ CloudSpaceMainWidget::CloudSpaceMainWidget(QWidget* parent)
     m_right = new KRContainer(this);
     m_right->setObjectName(QStringLiteral("right-container"));
     m_right->setAttribute(Qt::WA_StyledBackground, true);
+    // Two pages side by side, each with its own margin.
+    m_left->setProperty("page", true);
+    m_right->setProperty("page", true);
 
     layout->addWidget(m_left);
     layout->addWidget(m_right);

@@ -17,11 +17,12 @@ CloudSpaceUsageWidget::CloudSpaceUsageWidget(QWidget* parent) : KRWidget(parent)
     setObjectName(QStringLiteral("CloudSpaceUsageWidget"));
     setAttribute(Qt::WA_StyledBackground, true);
     auto* layout = new QVBoxLayout(this);
+    // Caption, bar and figures share the column's margin on both sides.
+    layout->setContentsMargins(KRTheme::PageMargin(), 0, KRTheme::PageMargin(), 0);
     m_caption = new QLabel(KRLocalization::ShareInstance()->krString(kTextCaption), this);
     m_caption->setObjectName(QStringLiteral("space-pre-label"));
     m_bar = new DownloadProgressBar(this);
     m_bar->setFixedHeight(kBarHeight);
-    m_bar->setContentsMargins(0, 0, 30, 0);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);

@@ -30,9 +30,12 @@ QFont FontOfSize(QFont font, int pixels) {
 CloudStorageDeleget::Layout CloudStorageDeleget::LayoutOf(const QRect& r, bool list) {
     Layout l;
     if (list) {
-        l.icon = QRect(r.left() + kMargin, r.top() + (r.height() - kListIcon) / 2, kListIcon, kListIcon);
-        l.name = QRect(l.icon.right() + kMargin, l.icon.top(), r.width() - l.icon.right() - 60, l.icon.height() / 2);
-        l.checkBox = QRect(l.name.right() + kMargin, r.top() + (r.height() - kCheckBox) / 2, kCheckBox, kCheckBox);
+        // Icon and tick box keep the page's margin on either side, as the bars above them do.
+        l.icon = QRect(r.left() + KRTheme::PageMargin(), r.top() + (r.height() - kListIcon) / 2, kListIcon, kListIcon);
+        l.checkBox = QRect(r.right() + 1 - KRTheme::PageMargin() - kCheckBox, r.top() + (r.height() - kCheckBox) / 2,
+                           kCheckBox, kCheckBox);
+        const int nameLeft = l.icon.right() + 1 + kMargin;
+        l.name = QRect(nameLeft, l.icon.top(), qMax(0, l.checkBox.left() - kMargin - nameLeft), l.icon.height() / 2);
         l.time = QRect(l.name.left(), l.name.bottom(), l.name.width(), l.name.height());
     } else {
         l.icon = QRect(r.center().x() - kCellIcon / 2, r.top() + kMargin, kCellIcon, kCellIcon);

@@ -32,7 +32,6 @@ namespace {
 constexpr int kBarHeight = 50;
 constexpr int kSearchHeight = 30;
 constexpr int kStyleButtonSize = 32;
-constexpr int kSideSpacing = 20;
 constexpr int kGridSpacing = 5;
 constexpr int kShadowBlur = 4;
 constexpr int kEmptySpacing = 10;
@@ -95,9 +94,10 @@ CloudStorageMainWidget::CloudStorageMainWidget(CloudMenuItemType type, QWidget* 
     m_searchRow = new QWidget(this);
     m_searchRow->setFixedHeight(kBarHeight);
     auto* row = new QHBoxLayout(m_searchRow);
-    row->addSpacing(kSideSpacing);
+    // Title, search field and file icons start on the page margin.
+    row->setContentsMargins(KRTheme::PageMargin(), 0, KRTheme::PageMargin(), 0);
+    row->setSpacing(KRTheme::PageMargin());
     row->addWidget(SearchEdit());
-    row->addSpacing(kSideSpacing);
     row->addWidget(StyleButton());
     layout->addWidget(m_searchRow);
     layout->addWidget(Pages());

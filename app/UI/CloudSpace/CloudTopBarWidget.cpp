@@ -5,6 +5,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kSquareButton = 32;
@@ -18,6 +19,8 @@ CloudTopBarWidget::CloudTopBarWidget(CloudMenuItemType type, QWidget* parent) : 
     setObjectName(QStringLiteral("CloudTopBarWidget"));
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("cloud_top_bar_widget.qss")));
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(KRTheme::PageMargin(), 0, KRTheme::PageMargin(), 0);
+    layout->setSpacing(KRTheme::Gap());
     m_back = new QPushButton(this);
     m_back->setObjectName(QStringLiteral("back-btn"));
     m_addFold = new QPushButton(this);

@@ -15,6 +15,7 @@
 #include "KRLocalization.h"
 #include "KRUnitText.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "RemoteInspectGetItemInfoManager.h"
 #include "RemoteInspectOperateManager.h"
 
@@ -103,6 +104,8 @@ QWidget* DeviceAudioInspectWidget::ChartPage() {
         m_chartPage = new QWidget(this);
         m_chartPage->setFixedSize(kPageWidth, kPageHeight);
         auto* column = new QVBoxLayout(m_chartPage);
+        // The dialog's own margin is the page margin: the chart and its labels start on it.
+        column->setContentsMargins(0, KRTheme::Gap(), 0, KRTheme::Gap());
         column->addWidget(TopWidget());
         column->addWidget(UnitLabel());
         column->addWidget(LineView(), 1);

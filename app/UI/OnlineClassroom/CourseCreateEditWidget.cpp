@@ -76,7 +76,7 @@ CourseCreateEditWidget::CourseCreateEditWidget(QWidget* parent) : KRWidget(paren
     // Both numbers line up, whatever the width of their labels.
     for (KRInput* input : {m_durationInput, m_roomInput}) input->setFixedWidth(kNumberWidth);
     layout->addLayout(StepRow(1434, m_durationInput, &m_durationDown, &m_durationUp, 960));
-    layout->addLayout(StepRow(1436, m_roomInput, &m_roomDown, &m_roomUp, 0));
+    layout->addLayout(StepRow(1436, m_roomInput, &m_roomDown, &m_roomUp, 960, false));
     layout->addStretch();
 
     connect(m_durationDown, &QPushButton::clicked, this, [this] { Step(m_durationInput, -kDurationStep, kMaxDuration); });
@@ -97,7 +97,7 @@ CourseCreateEditWidget::~CourseCreateEditWidget() {
 }
 
 QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton** down, QPushButton** up,
-                                         int unitTextId) {
+                                         int unitTextId, bool unitShown) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     // Ours: the page's 20 px would not fit the duration row, whose gaps Qt then squeezes out of line
@@ -116,6 +116,12 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
         auto* unit = new QLabel(Text(unitTextId), this);
         unit->setObjectName(QStringLiteral("min-label"));
         row->addWidget(unit);
+        if (!unitShown) {
+            QSizePolicy policy = unit->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            unit->setSizePolicy(policy);
+            unit->hide();
+        }
     }
     row->addSpacing(5);
     *up = new QPushButton(QStringLiteral("+"), this);

@@ -46,7 +46,9 @@ protected:
 
 private:
     // A row: its label, "-", the input, an optional unit, "+".
-    QLayout* StepRow(int textId, KRInput* input, QPushButton** down, QPushButton** up, int unitTextId);
+    // unitShown false keeps the unit's room empty, so that the rows' "+" buttons stand in one line.
+    QLayout* StepRow(int textId, KRInput* input, QPushButton** down, QPushButton** up, int unitTextId,
+                     bool unitShown = true);
     void Step(KRInput* input, int delta, int max);
     void CheckConfirm();
 

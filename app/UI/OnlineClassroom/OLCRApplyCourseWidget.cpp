@@ -65,8 +65,10 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     auto* pre = new QLabel(Text(935), classRow);
     pre->setObjectName(QStringLiteral("pre-label"));
     pre->setTextFormat(Qt::PlainText);
-    pre->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    classLayout->addWidget(pre, 0, Qt::AlignLeft);
+    // As tall as a class card, its text centred: it reads on one line with the first row of cards.
+    pre->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pre->setFixedHeight(OLCRClassItemDelegate::CardArea(QRect(0, 0, 1, OLCRClassItemDelegate::kItemHeight)).height());
+    classLayout->addWidget(pre, 0, Qt::AlignLeft | Qt::AlignTop);
     m_classContainer = new KRContainer(classRow);
     m_classList = new QListView;
     m_classList->setObjectName(QStringLiteral("class-list"));

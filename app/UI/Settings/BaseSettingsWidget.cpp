@@ -13,8 +13,8 @@
 #include "ScrollFade.h"
 
 namespace {
-constexpr int kContentMargin = 20;
-constexpr int kContentSpacing = 20;
+// Between the forms of a page: a section break, twice the gap between rows.
+constexpr int kSectionGaps = 2;
 }  // namespace
 
 BaseSettingsWidget::BaseSettingsWidget(SettingsWidgetCallback* callback) : KRContainer(nullptr), m_callback(callback) {
@@ -24,6 +24,8 @@ BaseSettingsWidget::BaseSettingsWidget(SettingsWidgetCallback* callback) : KRCon
     QScroller::grabGesture(m_scrollArea, QScroller::TouchGesture);
     m_content = new KRWidget(this);
     m_content->setObjectName(QStringLiteral("settings-content"));
+    // The content of the page: its first-level rows start on the page margin.
+    m_content->setProperty("page", true);
     PageLayout();
     m_scrollArea->setWidget(m_content);
     new ScrollFade(m_scrollArea, KRTheme::Color("surface-alt"));
@@ -41,8 +43,9 @@ BaseSettingsWidget::~BaseSettingsWidget() {
 QVBoxLayout* BaseSettingsWidget::ContentLayout() {
     if (!m_contentLayout) {
         m_contentLayout = new QVBoxLayout;
-        m_contentLayout->setContentsMargins(kContentMargin, kContentMargin, kContentMargin, kContentMargin);
-        m_contentLayout->setSpacing(kContentSpacing);
+        const int margin = KRTheme::PageMargin();
+        m_contentLayout->setContentsMargins(margin, margin, margin, margin);
+        m_contentLayout->setSpacing(kSectionGaps * KRTheme::Gap());
     }
     return m_contentLayout;
 }

@@ -14,6 +14,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "OVManager.h"
 #include "SettingCameraListWidget.h"
 
@@ -147,8 +148,9 @@ QWidget* CameraSettingsWidget::SpeedRow() {
     row->setObjectName(QStringLiteral("roate-widget"));
     row->setFixedHeight(kSpeedRowHeight);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(14, 0, 14, 0);
-    layout->setSpacing(10);
+    // The speed row's text starts where the form rows' titles start.
+    layout->setContentsMargins(KRTheme::RowIndent(), 0, KRTheme::RowIndent(), 0);
+    layout->setSpacing(KRTheme::Gap());
     auto label = [row](int id) {
         auto* l = new QLabel(Text(id), row);
         l->setObjectName(QStringLiteral("roate-widget-text"));

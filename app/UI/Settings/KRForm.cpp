@@ -11,6 +11,8 @@ KRForm::KRForm(KRFormCallback* callback) : KRWidget(nullptr), m_callback(callbac
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("title"));
+    // Headings of a form stand centred over its rows.
+    m_title->setAlignment(Qt::AlignCenter);
     m_title->hide();
     m_layout->addWidget(m_title, 0, Qt::AlignHCenter);
     m_layout->addLayout(RowsLayout());

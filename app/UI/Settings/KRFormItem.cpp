@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "KRPlainText.h"
+#include "KRTheme.h"
 #include "LineFirstLabel.h"
 #include "OwnResource.h"
 #include "PushComboBox.h"
 
 namespace {
 constexpr int kComboTextWidth = 160;  // widest combo caption before it is elided
-constexpr int kRowMargin = 10;
 // Above and below the row's text: a description that wraps keeps off the card's edges.
 constexpr int kRowVerticalMargin = 4;
 constexpr int kBadgeSpacing = 5;
@@ -210,7 +210,7 @@ void KRFormItem::Build() {
         m_badgeLabel->setVisible(m_data.badge != 2);
     }
 
-    setContentsMargins(kRowMargin, kRowVerticalMargin, m_data.type == KRFormItemTrigger ? 0 : kRowMargin,
+    setContentsMargins(KRTheme::RowIndent(), kRowVerticalMargin, m_data.type == KRFormItemTrigger ? 0 : KRTheme::RowIndent(),
                        kRowVerticalMargin);
     installEventFilter(this);
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 QLabel* PlainLabel(const QString& name, QWidget* parent) {
@@ -20,6 +21,8 @@ UpdateInfoWidget::UpdateInfoWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("update-info"));
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("update_widget.qss")));
     auto* column = new QVBoxLayout(this);
+    // A row of the page: its text starts where the form rows' titles start.
+    column->setContentsMargins(KRTheme::RowIndent(), KRTheme::Gap(), KRTheme::RowIndent(), KRTheme::Gap());
     auto* head = new QHBoxLayout;
     m_title = PlainLabel(QStringLiteral("title"), this);
     m_version = PlainLabel(QStringLiteral("version"), this);

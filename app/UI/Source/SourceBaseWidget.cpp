@@ -34,6 +34,8 @@ const char kFullText[] = "fullText";
 
 SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName("source_base_widget.qss"));
+    // A page of the source panel, wherever its host puts it: its lines are measured from its own edge.
+    setProperty("page", true);
 
     m_mainLayout = new QVBoxLayout(this);
     m_mainLayout->setContentsMargins(0, 0, 0, 5);

@@ -16,6 +16,9 @@ constexpr int kFolderIcon = 24;
 constexpr int kArrowIcon = 16;
 constexpr int kHeaderPixelSize = 14;
 constexpr int kHeaderWeight = 75;
+// The page's title stands 10 px in and the list's rows 5 px: the date headers step in by the
+// difference so that they start on the title's edge.
+constexpr int kHeaderInset = 5;
 const QRect kTaskRect(1, 1, 1, 1);
 
 std::unique_ptr<ImageLoaderTask> MakeTask(const PhotoModel& photo, int row) {
@@ -65,7 +68,7 @@ void SourceDiskDelegate::PaintDateHeader(QPainter* painter, const QStyleOptionVi
     font.setWeight(kHeaderWeight);
     painter->setFont(font);
     painter->setPen(KRTheme::Color("white"));
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter, photo.GetFileName());
+    painter->drawText(option.rect.adjusted(kHeaderInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, photo.GetFileName());
 }
 
 void SourceDiskDelegate::PaintFolder(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,

@@ -77,6 +77,8 @@ QWidget* TcpTestWidget::Content() {
     m_answerPane = new QTextBrowser(m_content);
 
     auto* column = new QVBoxLayout(m_content);
+    // The dialog's own margin is the page margin: the rows start on it.
+    column->setContentsMargins(0, 0, 0, 0);
     QHBoxLayout* row = Row();
     row->addWidget(m_requestPath);
     row->addWidget(m_requestChange);
