@@ -1110,6 +1110,7 @@ void TestCommonWidgets::buttonScaleFound_data()
     QTest::newRow("beside an allowed one") << "allowed" << 50 << "beside" << 12 << dialog << 0 << row;
     QTest::newRow("menu entry beside a button") << "menu" << 23 << "beside" << 12 << dialog << 0 << QString();
     QTest::newRow("in a popup over the window") << "popup" << 25 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("scrolled out of its view") << "clipped" << 25 << "alone" << 0 << 0 << 0 << QString();
 }
 
 // The button-scale check finds a text button off the scale and a row of two heights or bottom
@@ -1130,6 +1131,9 @@ void TestCommonWidgets::buttonScaleFound()
         parent = new QWidget(&window);
         parent->setObjectName(QStringLiteral("head-view"));
         parent->setGeometry(0, 0, 800, 100);
+    } else if (kind == QLatin1String("clipped")) {
+        parent = new QWidget(&window);
+        parent->setGeometry(0, 0, 800, 10);
     } else if (kind == QLatin1String("popup")) {
         parent = new QWidget(&window, Qt::Tool);
         parent->resize(200, 100);

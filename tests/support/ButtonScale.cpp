@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QPushButton>
+#include <QRegion>
 
 #include "KRTheme.h"
 
@@ -36,6 +37,8 @@ const Allowance kAllowed[] = {
     {"bitrate-upload-btn", "", Kind::NamedSize, "bit-rate legend, 20 high"},
     {"bitrate-download-btn", "", Kind::NamedSize, "bit-rate legend, 20 high"},
     {"*", "segment-widget", Kind::NamedSize, "the transfer page's switch fills its 40 px strip"},
+    {"login-button", "OLCRLoginWidget", Kind::NamedSize, "cloud login, 192 x 30"},
+    {"visitor-button", "OLCRLoginWidget", Kind::NamedSize, "as the login button above it, 192 x 30"},
     // Not actions.
     {"*", "SurfaceLayoutWidget", Kind::NotAction, "layout pictures to choose from"},
     {"menu-item-btn", "", Kind::NotAction, "entries of a popup menu"},
@@ -171,7 +174,12 @@ QStringList Find(QWidget* window)
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (!OnScaleDuty(button, window))
             continue;
-        placed.append({button, QRect(button->mapTo(window, QPoint(0, 0)), button->size())});
+        // A button scrolled out of its view, or half under a bar, is not seen as a row's.
+        const QRegion seen = button->visibleRegion();
+        if (seen.isEmpty())
+            continue;
+        if (seen.boundingRect() == button->rect())
+            placed.append({button, QRect(button->mapTo(window, QPoint(0, 0)), button->size())});
         if (!scale.contains(button->height()) && !AllowanceOf(button)) {
             out.append(QStringLiteral("off the button scale: %1 \"%2\" is %3 x %4 px (heights %5, %6, %7)")
                            .arg(Name(button), ShownText(button->text()))
