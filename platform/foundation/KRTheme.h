@@ -26,13 +26,16 @@ KRFOUNDATION_EXPORT int ButtonHeight(ButtonSize size = ButtonSize::Dialog);
 // Widths follow the text, never below this.
 KRFOUNDATION_EXPORT int ButtonMinWidth();
 
-// Puts a button with text on the scale: the height of its size, at least the minimum width (the
-// text may ask for more). A template so that this header stays free of widgets.
+// Puts a button with text on the scale: the height of its size, at least the minimum width and
+// never narrower than its text asks (an explicit minimum overrides the text's own, so a tight row
+// would cut it); call it again when the text changes. A template so that this header stays free of
+// widgets.
 template <class Button>
 void SizeButton(Button* button, ButtonSize size = ButtonSize::Dialog)
 {
     button->setFixedHeight(ButtonHeight(size));
-    button->setMinimumWidth(ButtonMinWidth());
+    const int textWidth = button->sizeHint().width();
+    button->setMinimumWidth(textWidth > ButtonMinWidth() ? textWidth : ButtonMinWidth());
 }
 
 // A sheet written in code with its tokens written in ("QLabel{color:@text}").

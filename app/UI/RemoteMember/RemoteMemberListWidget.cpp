@@ -20,6 +20,7 @@
 #include "KRQssReader.h"
 #include "MemberBaseModel.h"
 #include "RemoteMemberDelegate.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kLeading = 1;
@@ -33,6 +34,7 @@ constexpr int kAliasMaxLength = 30;
 QPushButton* Button(const QString& name, int text, QWidget* parent, const QString& role) {
     auto* button = new QPushButton(kr::Text(text), parent);
     button->setObjectName(name);
+    KRTheme::SizeButton(button, KRTheme::ButtonSize::Dialog);
     button->setProperty("role", role);
     return button;
 }
