@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -28,14 +29,13 @@ KRFOUNDATION_EXPORT int ButtonMinWidth();
 
 // Puts a button with text on the scale: the height of its size, at least the minimum width and
 // never narrower than its text asks (an explicit minimum overrides the text's own, so a tight row
-// would cut it); call it again when the text changes. A template so that this header stays free of
-// widgets.
+// would cut it). The button keeps both when a style sheet reaches it later or its font changes;
+// call it again when its text changes. A template so that this header stays free of widgets.
+KRFOUNDATION_EXPORT void KeepOnScale(QObject* button, ButtonSize size);
 template <class Button>
 void SizeButton(Button* button, ButtonSize size = ButtonSize::Dialog)
 {
-    button->setFixedHeight(ButtonHeight(size));
-    const int textWidth = button->sizeHint().width();
-    button->setMinimumWidth(textWidth > ButtonMinWidth() ? textWidth : ButtonMinWidth());
+    KeepOnScale(button, size);
 }
 
 // A sheet written in code with its tokens written in ("QLabel{color:@text}").

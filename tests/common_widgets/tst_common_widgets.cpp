@@ -139,6 +139,8 @@ private slots:
     void leftEdgesWander();
     void buttonScaleFound_data();
     void buttonScaleFound();
+    void sizeButtonKeepsScale_data();
+    void sizeButtonKeepsScale();
     void classSegmentTellsClassesApart_data();
     void classSegmentTellsClassesApart();
     void elidedLines_data();
@@ -1186,6 +1188,51 @@ void TestCommonWidgets::buttonScaleFound()
     if (!found.isEmpty())
         QVERIFY2(lines.first().startsWith(found) && lines.first().contains(QLatin1String("\"OK\"")),
                  qPrintable(lines.first()));
+}
+
+void TestCommonWidgets::sizeButtonKeepsScale_data()
+{
+    // A button put on the scale, then its window's sheet set (as controllers do after building),
+    // in a row squeezed narrower than its text.
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    const int dialog = int(KRTheme::ButtonSize::Dialog);
+    QTest::newRow("no sheet") << QString() << QStringLiteral("OK") << dialog;
+    QTest::newRow("sheet with a height of its own")
+        << QStringLiteral("QPushButton { min-height: 40px; padding: 4px 12px; }") << QStringLiteral("Cancel question")
+        << dialog;
+    QTest::newRow("sheet with wide padding, long text")
+        << QStringLiteral("QPushButton { padding: 4px 14px; margin-left: 10px; }")
+        << QStringLiteral("Show on the big screen") << dialog;
+    QTest::newRow("compact, long text") << QString() << QStringLiteral("Download to the box") << int(KRTheme::ButtonSize::Compact);
+}
+
+// A button on the scale keeps its height and its text's width whatever sheet reaches it later, and
+// a tight row never cuts its text.
+void TestCommonWidgets::sizeButtonKeepsScale()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* button = new QPushButton(text, &window);
+    KRTheme::SizeButton(button, KRTheme::ButtonSize(size));
+    auto* field = new QLineEdit(&window);
+    field->setMinimumWidth(200);
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    window.setStyleSheet(sheet);
+    window.resize(120, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(button->height(), KRTheme::ButtonHeight(KRTheme::ButtonSize(size)));
+    QVERIFY2(button->width() >= KRTheme::ButtonMinWidth(), qPrintable(QString::number(button->width())));
+    QVERIFY2(button->width() >= button->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(button->width()).arg(button->sizeHint().width())));
+    VERIFY_NO_CLIPPED_TEXT(&window);
+    VERIFY_BUTTON_SCALE(&window);
 }
 
 void TestCommonWidgets::classSegmentTellsClassesApart_data()

@@ -34,7 +34,6 @@ constexpr int kAliasMaxLength = 30;
 QPushButton* Button(const QString& name, int text, QWidget* parent, const QString& role) {
     auto* button = new QPushButton(kr::Text(text), parent);
     button->setObjectName(name);
-    KRTheme::SizeButton(button, KRTheme::ButtonSize::Dialog);
     button->setProperty("role", role);
     return button;
 }
@@ -100,6 +99,7 @@ RemoteMemberListWidget::RemoteMemberListWidget(QWidget* parent) : KRWidget(paren
     m_mute = Button(QStringLiteral("mute-btn"), 1540, right, QStringLiteral("secondary"));
     m_unmute = Button(QStringLiteral("unmute-btn"), 1541, right, QStringLiteral("secondary"));
     m_close = Button(QStringLiteral("close-btn"), 624, right, QStringLiteral("secondary"));
+    for (QPushButton* b : {m_mute, m_unmute, m_close}) KRTheme::SizeButton(b);
     rightColumn->addStretch(1);
     rightColumn->addWidget(m_mute);
     rightColumn->addWidget(m_unmute);
