@@ -1,6 +1,9 @@
 #include "KRQssReader.h"
 
 #include <QDebug>
+#include <QEvent>
+#include <QSize>
+#include <QVariant>
 #include <QFile>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -177,6 +180,55 @@ int RowIndent()
 int Gap()
 {
     return Pixels("gap");
+}
+
+namespace {
+const char kScaleProperty[] = "_kr_button_scale";
+
+// Sizes a button through its properties (this library has no widgets): the scale's height, and
+// at least its text's width; when first put on the scale, at least the minimum width too (its
+// owner may fix a width of its own after that).
+void ApplyScale(QObject* button, bool first)
+{
+    const int height = ButtonHeight(ButtonSize(button->property(kScaleProperty).toInt()));
+    button->setProperty("minimumHeight", height);
+    button->setProperty("maximumHeight", height);
+    const int textWidth = button->property("sizeHint").toSize().width();
+    const int least = first ? qMax(ButtonMinWidth(), textWidth) : textWidth;
+    if (first || button->property("minimumWidth").toInt() < least)
+        button->setProperty("minimumWidth", least);
+}
+
+// A style sheet polished onto a button later (its window's, set after the button was made) sets
+// its own minimum sizes and padding; the scale is put back after it.
+class ScaleKeeper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Show:
+            ApplyScale(watched, false);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void KeepOnScale(QObject* button, ButtonSize size)
+{
+    // One keeper for every button; it lives as long as the program.
+    static ScaleKeeper* keeper = new ScaleKeeper;
+    const bool watched = button->property(kScaleProperty).isValid();
+    button->setProperty(kScaleProperty, int(size));
+    ApplyScale(button, true);
+    if (!watched)
+        button->installEventFilter(keeper);
 }
 
 QStringList UnknownTokens(const QString& sheet)

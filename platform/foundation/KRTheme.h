@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -26,13 +27,15 @@ KRFOUNDATION_EXPORT int ButtonHeight(ButtonSize size = ButtonSize::Dialog);
 // Widths follow the text, never below this.
 KRFOUNDATION_EXPORT int ButtonMinWidth();
 
-// Puts a button with text on the scale: the height of its size, at least the minimum width (the
-// text may ask for more). A template so that this header stays free of widgets.
+// Puts a button with text on the scale: the height of its size, at least the minimum width and
+// never narrower than its text asks (an explicit minimum overrides the text's own, so a tight row
+// would cut it). The button keeps both when a style sheet reaches it later or its font changes;
+// call it again when its text changes. A template so that this header stays free of widgets.
+KRFOUNDATION_EXPORT void KeepOnScale(QObject* button, ButtonSize size);
 template <class Button>
 void SizeButton(Button* button, ButtonSize size = ButtonSize::Dialog)
 {
-    button->setFixedHeight(ButtonHeight(size));
-    button->setMinimumWidth(ButtonMinWidth());
+    KeepOnScale(button, size);
 }
 
 // The spacing grid: where a page's content starts (and ends), how far a sub-item under a heading

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include "BaseValidator.h"
 #include "BaseWidget.h"
 #include "ClassSegmentWidget.h"
+#include "ButtonScale.h"
 #include "ClippedText.h"
 #include "ElidedLines.h"
 #include "CommonTool.h"
@@ -135,6 +137,10 @@ private slots:
     void elidedIntoSameness();
     void leftEdgesWander_data();
     void leftEdgesWander();
+    void buttonScaleFound_data();
+    void buttonScaleFound();
+    void sizeButtonKeepsScale_data();
+    void sizeButtonKeepsScale();
     void classSegmentTellsClassesApart_data();
     void classSegmentTellsClassesApart();
     void elidedLines_data();
@@ -461,6 +467,7 @@ void TestCommonWidgets::dialogButtonScale()
         QVERIFY2(box->width() - right < box->width() / 4, "the button row sits on the right");
     }
     VERIFY_NO_CLIPPED_TEXT(box.get());
+    VERIFY_BUTTON_SCALE(box.get());
 }
 
 void TestCommonWidgets::messageBoxTextInput()
@@ -1094,6 +1101,167 @@ void TestCommonWidgets::leftEdgesWander()
     QVERIFY2(lines.isEmpty() != found, qPrintable(lines.join('\n')));
     if (found)
         QVERIFY2(lines.first().contains(QLatin1String("Space used")), qPrintable(lines.first()));
+}
+
+void TestCommonWidgets::buttonScaleFound_data()
+{
+    // A button "OK" of the kind and height at (20, 20), and maybe a second text button "Cancel":
+    // beside it in one parent, in a parent of its own a gap away, or below it.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("otherHeight");
+    QTest::addColumn<int>("otherBottomShift");
+    QTest::addColumn<QString>("found");  // the start of the report's first line; empty: none
+    const int dialog = KRTheme::ButtonHeight(KRTheme::ButtonSize::Dialog);
+    const int compact = KRTheme::ButtonHeight(KRTheme::ButtonSize::Compact);
+    const int large = KRTheme::ButtonHeight(KRTheme::ButtonSize::Large);
+    const QString off = QStringLiteral("off the button scale");
+    const QString row = QStringLiteral("one row, two lines");
+    QTest::newRow("dialog height") << "plain" << dialog << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("compact height") << "plain" << compact << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("large height") << "plain" << large << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("25 px OK") << "plain" << 25 << "alone" << 0 << 0 << 0 << off;
+    QTest::newRow("50 px Back") << "plain" << 50 << "alone" << 0 << 0 << 0 << off;
+    QTest::newRow("a toggle is an action") << "toggle" << 30 << "alone" << 0 << 0 << 0 << off;
+    QTest::newRow("stepper") << "stepper" << 28 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("icon role") << "icon" << 25 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("no text") << "bare" << 25 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("tab of an exclusive group") << "tab" << 30 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("hidden") << "hidden" << 25 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("title bar") << "title" << 25 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("allowed by name") << "allowed" << 50 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("one row, one line") << "plain" << dialog << "beside" << 12 << dialog << 0 << QString();
+    QTest::newRow("one row, compact beside dialog") << "plain" << dialog << "beside" << 12 << compact << 0 << row;
+    QTest::newRow("one row, bottoms 5 px apart") << "plain" << dialog << "beside" << 12 << dialog << 5 << row;
+    QTest::newRow("bar's button beside a page's") << "plain" << dialog << "apart" << 12 << compact << 0 << row;
+    QTest::newRow("far apart in two panes") << "plain" << dialog << "apart" << 300 << compact << 0 << QString();
+    QTest::newRow("stacked") << "plain" << dialog << "below" << 12 << compact << 0 << QString();
+    QTest::newRow("beside an allowed one") << "allowed" << 50 << "beside" << 12 << dialog << 0 << row;
+    QTest::newRow("menu entry beside a button") << "menu" << 23 << "beside" << 12 << dialog << 0 << QString();
+    QTest::newRow("in a popup over the window") << "popup" << 25 << "alone" << 0 << 0 << 0 << QString();
+    QTest::newRow("scrolled out of its view") << "clipped" << 25 << "alone" << 0 << 0 << 0 << QString();
+}
+
+// The button-scale check finds a text button off the scale and a row of two heights or bottom
+// lines, and leaves alone what is not an action.
+void TestCommonWidgets::buttonScaleFound()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, height);
+    QFETCH(QString, place);
+    QFETCH(int, gap);
+    QFETCH(int, otherHeight);
+    QFETCH(int, otherBottomShift);
+    QFETCH(QString, found);
+    QWidget window;
+    window.resize(800, 300);
+    QWidget* parent = &window;
+    if (kind == QLatin1String("title")) {
+        parent = new QWidget(&window);
+        parent->setObjectName(QStringLiteral("head-view"));
+        parent->setGeometry(0, 0, 800, 100);
+    } else if (kind == QLatin1String("clipped")) {
+        parent = new QWidget(&window);
+        parent->setGeometry(0, 0, 800, 10);
+    } else if (kind == QLatin1String("popup")) {
+        parent = new QWidget(&window, Qt::Tool);
+        parent->resize(200, 100);
+    }
+    auto* button = new QPushButton(kind == QLatin1String("bare") ? QString() : QStringLiteral("OK"), parent);
+    button->setGeometry(20, 20, 120, height);
+    if (kind == QLatin1String("stepper") || kind == QLatin1String("icon"))
+        button->setProperty("role", kind);
+    if (kind == QLatin1String("toggle") || kind == QLatin1String("tab")) {
+        button->setCheckable(true);
+        if (kind == QLatin1String("tab")) {
+            auto* group = new QButtonGroup(&window);
+            group->addButton(button);
+            auto* files = new QPushButton(QStringLiteral("Files"), parent);
+            files->setCheckable(true);
+            files->setGeometry(20, 100, 120, height);
+            group->addButton(files);
+        }
+    }
+    if (kind == QLatin1String("allowed"))
+        button->setObjectName(QStringLiteral("page-up-btn"));
+    if (kind == QLatin1String("menu"))
+        button->setObjectName(QStringLiteral("menu-item-btn"));
+    if (place != QLatin1String("alone")) {
+        QWidget* otherParent = parent;
+        int x = 20 + 120 + gap;
+        int y = 20 + height - otherHeight + otherBottomShift;
+        if (place == QLatin1String("apart")) {
+            otherParent = new QWidget(&window);
+            otherParent->setGeometry(x, 0, 200, 300);
+            x = 0;
+        } else if (place == QLatin1String("below")) {
+            x = 20;
+            y = 20 + height + gap;
+        }
+        auto* other = new QPushButton(QStringLiteral("Cancel"), otherParent);
+        other->setGeometry(x, y, 120, otherHeight);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (kind == QLatin1String("popup")) {
+        parent->show();
+        QVERIFY(QTest::qWaitForWindowExposed(parent));
+        QVERIFY(button->isVisible());
+    }
+    if (kind == QLatin1String("hidden"))
+        button->hide();
+    const QStringList lines = ButtonScale::Find(&window);
+    QVERIFY2(lines.isEmpty() == found.isEmpty(), qPrintable(lines.join('\n')));
+    if (!found.isEmpty())
+        QVERIFY2(lines.first().startsWith(found) && lines.first().contains(QLatin1String("\"OK\"")),
+                 qPrintable(lines.first()));
+}
+
+void TestCommonWidgets::sizeButtonKeepsScale_data()
+{
+    // A button put on the scale, then its window's sheet set (as controllers do after building),
+    // in a row squeezed narrower than its text.
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    const int dialog = int(KRTheme::ButtonSize::Dialog);
+    QTest::newRow("no sheet") << QString() << QStringLiteral("OK") << dialog;
+    QTest::newRow("sheet with a height of its own")
+        << QStringLiteral("QPushButton { min-height: 40px; padding: 4px 12px; }") << QStringLiteral("Cancel question")
+        << dialog;
+    QTest::newRow("sheet with wide padding, long text")
+        << QStringLiteral("QPushButton { padding: 4px 14px; margin-left: 10px; }")
+        << QStringLiteral("Show on the big screen") << dialog;
+    QTest::newRow("compact, long text") << QString() << QStringLiteral("Download to the box") << int(KRTheme::ButtonSize::Compact);
+}
+
+// A button on the scale keeps its height and its text's width whatever sheet reaches it later, and
+// a tight row never cuts its text.
+void TestCommonWidgets::sizeButtonKeepsScale()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* button = new QPushButton(text, &window);
+    KRTheme::SizeButton(button, KRTheme::ButtonSize(size));
+    auto* field = new QLineEdit(&window);
+    field->setMinimumWidth(200);
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    window.setStyleSheet(sheet);
+    window.resize(120, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(button->height(), KRTheme::ButtonHeight(KRTheme::ButtonSize(size)));
+    QVERIFY2(button->width() >= KRTheme::ButtonMinWidth(), qPrintable(QString::number(button->width())));
+    QVERIFY2(button->width() >= button->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(button->width()).arg(button->sizeHint().width())));
+    VERIFY_NO_CLIPPED_TEXT(&window);
+    VERIFY_BUTTON_SCALE(&window);
 }
 
 void TestCommonWidgets::classSegmentTellsClassesApart_data()

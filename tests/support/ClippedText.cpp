@@ -1,5 +1,7 @@
 #include "ClippedText.h"
 
+#include "ButtonScale.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -513,6 +515,9 @@ bool CheckShownWindows()
         const QStringList wander = FindWanderingEdges(window);
         for (const QString& line : wander)
             std::fprintf(stderr, "%s: %s\n", window->metaObject()->className(), qPrintable(line));
+        const QStringList offScale = ButtonScale::Find(window);
+        for (const QString& line : offScale)
+            std::fprintf(stderr, "button scale: %s: %s\n", window->metaObject()->className(), qPrintable(line));
     }
     std::fflush(stderr);
     if (!fits)

@@ -38,6 +38,7 @@ QPushButton* CameraPreviewWidget::CastButton() {
     if (!m_castButton) {
         m_castButton = new QPushButton(kr::Text(kTextCast), this);
         m_castButton->setObjectName(QStringLiteral("cast-btn"));
+        KRTheme::SizeButton(m_castButton, KRTheme::ButtonSize::Dialog);
         m_castButton->setCheckable(true);
         connect(m_castButton, &QPushButton::clicked, this, &CameraPreviewWidget::OnCastClicked);
     }

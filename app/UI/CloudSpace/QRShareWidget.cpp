@@ -13,6 +13,7 @@
 #include "PhotoModel.h"
 #include "QRShareResultWidget.h"
 #include "QRShareSelectNetworkWidget.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kAnimationSize = 176;
@@ -58,6 +59,7 @@ QRShareWidget::QRShareWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBase
     m_title = Label("upload-result-title", QString(), body);
     m_settings = new QPushButton(kr::Text(1187), body);
     m_settings->setObjectName(QStringLiteral("settings-btn"));
+    KRTheme::SizeButton(m_settings, KRTheme::ButtonSize::Compact);
     connect(m_settings, &QPushButton::clicked, this, &QRShareWidget::getNetworkMode);
     header->addStretch();
     header->addWidget(m_title);
@@ -78,10 +80,12 @@ QRShareWidget::QRShareWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBase
     bottom->setSpacing(30);
     m_photos = new QPushButton(kr::Text(1190), body);
     m_photos->setObjectName(QStringLiteral("bottom-btn"));
+    KRTheme::SizeButton(m_photos, KRTheme::ButtonSize::Dialog);
     m_photos->setMinimumWidth(kPhotosButtonWidth);
     connect(m_photos, &QPushButton::clicked, this, &QRShareWidget::showPhotos);
     m_stop = new QPushButton(kr::Text(1185), body);
     m_stop->setObjectName(QStringLiteral("bottom-btn"));
+    KRTheme::SizeButton(m_stop, KRTheme::ButtonSize::Dialog);
     m_stop->setProperty("role", QStringLiteral("secondary"));
     connect(m_stop, &QPushButton::clicked, this, &QRShareWidget::stopShare);
     // Choosing photos is the one primary, on the right.

@@ -12,6 +12,7 @@
 #include "DeviceVolumeLevelWidget.h"
 #include "KRInput.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kRowHeight = 35;
@@ -82,6 +83,7 @@ QPushButton* DeviceVolumeCellWidget::TestButton() {
     if (!m_test) {
         m_test = new QPushButton(this);
         m_test->setObjectName(QStringLiteral("play-btn"));
+        KRTheme::SizeButton(m_test, KRTheme::ButtonSize::Compact);
         m_test->setCheckable(true);
         connect(m_test, &QPushButton::clicked, this, [this](bool checked) { emit testAudio(m_direction, checked); });
     }

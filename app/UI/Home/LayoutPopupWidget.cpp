@@ -14,6 +14,7 @@
 #include "LayoutPopupWidgetCallback.h"
 #include "SurfaceLayoutWidget.h"
 #include "WindowLayoutWidget.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kContentMarginX = 15;
@@ -65,6 +66,7 @@ LayoutPopupWidget::LayoutPopupWidget(QWidget* parent) : PopupWidget(parent) {
     auto bottomButton = [content, bottomRow](int textId) {
         auto* button = new QPushButton(kr::Text(textId), content);
         button->setObjectName(QStringLiteral("bottom-btn"));
+        KRTheme::SizeButton(button, KRTheme::ButtonSize::Compact);
         bottomRow->addWidget(button);
         return button;
     };

@@ -20,6 +20,8 @@ using kr::Text;
 namespace {
 // Ours: wide enough for "Start", "Enter" and "Join" alike.
 constexpr int kEnterMinWidth = 72;
+// The words an enter button shows: Start, Enter, Join (a colleague's lesson), Join (by number).
+constexpr int kEnterTexts[] = {1428, 1429, 1430, 1431};
 constexpr int kIconSize = 40;  // the round sign, wide enough for its word
 constexpr int kIconPixels = 12;
 constexpr int kCardWidth = 350;
@@ -127,15 +129,22 @@ QPushButton* CourseItemWidget::EnterButton() {
     if (!m_enter) {
         m_enter = new QPushButton(this);
         m_enter->setObjectName(QStringLiteral("enter-btn"));
+        // Start, Enter and Join side by side on one page: one height, and one width, the widest
+        // word's (a card is 350 px wide: the title keeps the room a dialog's minimum width would take).
+        KRTheme::SizeButton(m_enter, KRTheme::ButtonSize::Compact);
+        m_enter->ensurePolished();
+        int width = kEnterMinWidth;
+        for (int textId : kEnterTexts) {
+            m_enter->setText(Text(textId));
+            width = qMax(width, m_enter->sizeHint().width());
+        }
+        m_enter->setText(QString());
+        m_enter->setFixedWidth(width);
         if (m_type == TYPE_TEMP_COURSE || m_type == TYPE_NEW_COURSE) {
             m_enter->setText(Text(1428));
         } else if (m_type == TYPE_JOIN_COURSE) {
             m_enter->setText(Text(1431));
         }
-        // Start, Enter and Join side by side on one page: one height, one width.
-        KRTheme::SizeButton(m_enter, KRTheme::ButtonSize::Compact);
-        // A card is 350 px wide: the title keeps the room a dialog's minimum width would take.
-        m_enter->setMinimumWidth(kEnterMinWidth);
         connect(m_enter, &QPushButton::clicked, this, &CourseItemWidget::OnEnterClicked);
     }
     return m_enter;
@@ -246,7 +255,7 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
 int CourseItemWidget::LessonTextWidth() {
     TimeLabel()->ensurePolished();
     EnterButton()->ensurePolished();
-    const int right = qMax(TimeLabel()->sizeHint().width(), EnterButton()->sizeHint().width());
+    const int right = qMax(TimeLabel()->sizeHint().width(), EnterButton()->minimumWidth());
     const QMargins margins = MainLayout()->contentsMargins();
     // Three gaps: icon to names, names to the stretch, the stretch to the right column.
     return width() - margins.left() - margins.right() - kIconSize - 3 * MainLayout()->spacing() - right;

@@ -17,6 +17,7 @@
 #include "KRWidget.h"
 #include "ListBound.h"
 #include "OVManager.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kLessonModeOnline = 2;
@@ -166,6 +167,7 @@ QPushButton* QuestionBaseWidget::MakeButton(QPushButton*& member, const char* na
     member = new QPushButton(kr::Text(textId), this);
     member->setObjectName(QString::fromLatin1(name));
     member->setCursor(Qt::PointingHandCursor);
+    KRTheme::SizeButton(member);
     return member;
 }
 

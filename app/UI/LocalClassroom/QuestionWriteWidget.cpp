@@ -22,6 +22,7 @@
 #include "QuestionTypes.h"
 #include "QuestionWriteItemDelegate.h"
 #include "QuestionWriteModel.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kStatusFinished = 3;
@@ -61,6 +62,7 @@ QPushButton* QuestionWriteWidget::CancelButton() {
     if (!m_cancelButton) {
         m_cancelButton = new QPushButton(kr::Text(1040), this);
         m_cancelButton->setObjectName(QStringLiteral("cancle-button"));
+        KRTheme::SizeButton(m_cancelButton, KRTheme::ButtonSize::Dialog);
         m_cancelButton->setCursor(Qt::PointingHandCursor);
         connect(m_cancelButton, &QPushButton::clicked, this, &QuestionWriteWidget::OnCancelClicked);
     }
@@ -71,6 +73,7 @@ QPushButton* QuestionWriteWidget::CastButton() {
     if (!m_castButton) {
         m_castButton = new QPushButton(kr::Text(1044), this);
         m_castButton->setObjectName(QStringLiteral("cast-button"));
+        KRTheme::SizeButton(m_castButton, KRTheme::ButtonSize::Dialog);
         m_castButton->setCursor(Qt::PointingHandCursor);
         connect(m_castButton, &QPushButton::clicked, this, &QuestionWriteWidget::OnCastSelected);
     }
@@ -91,6 +94,7 @@ QPushButton* QuestionWriteWidget::CompareButton() {
     if (!m_compareButton) {
         m_compareButton = new QPushButton(kr::Text(851), this);
         m_compareButton->setObjectName(QStringLiteral("compare-btn"));
+        KRTheme::SizeButton(m_compareButton, KRTheme::ButtonSize::Compact);
         m_compareButton->setCursor(Qt::PointingHandCursor);
         connect(m_compareButton, &QPushButton::clicked, this, [this] {
             SwitchCompareMode(true);
@@ -114,6 +118,7 @@ void QuestionWriteWidget::KeepChecked(QActionGroup* group, QAction* previous) {
 void QuestionWriteWidget::BuildMenus() {
     m_thumbnailButton = new QPushButton(kr::Text(842), this);
     m_thumbnailButton->setObjectName(QStringLiteral("thumbnail-btn"));
+    KRTheme::SizeButton(m_thumbnailButton, KRTheme::ButtonSize::Compact);
     auto* sizeMenu = new QMenu(m_thumbnailButton);
     sizeMenu->setObjectName(QStringLiteral("thumbnail-menu"));
     m_sizeGroup = new QActionGroup(this);
@@ -134,6 +139,7 @@ void QuestionWriteWidget::BuildMenus() {
 
     m_orientationButton = new QPushButton(kr::Text(846), this);
     m_orientationButton->setObjectName(QStringLiteral("orientation-btn"));
+    KRTheme::SizeButton(m_orientationButton, KRTheme::ButtonSize::Compact);
     auto* orientationMenu = new QMenu(m_orientationButton);
     orientationMenu->setObjectName(QStringLiteral("orientation-menu"));
     m_orientationGroup = new QActionGroup(this);

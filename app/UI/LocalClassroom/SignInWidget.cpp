@@ -25,6 +25,7 @@
 #include "KRWidget.h"
 #include "SignInItemDelegate.h"
 #include "SignInItemModel.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -213,6 +214,7 @@ QPushButton* SignInWidget::EnterButton() {
     if (!m_enter) {
         m_enter = new QPushButton(Text(1027), this);
         m_enter->setObjectName(QStringLiteral("enter-button"));
+        KRTheme::SizeButton(m_enter, KRTheme::ButtonSize::Dialog);
         connect(m_enter, &QPushButton::clicked, this, &SignInWidget::OnEnterClicked);
     }
     return m_enter;

@@ -9,6 +9,7 @@
 #include "CastWidgetCallback.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 using kr::Text;
@@ -32,6 +33,7 @@ SenderWidget::SenderWidget(QWidget* parent) : KRWidget(parent) {
     m_movie->jumpToFrame(0);
     m_button = new QPushButton(Text(637));
     m_button->setObjectName(QStringLiteral("SenderBtn"));
+    KRTheme::SizeButton(m_button, KRTheme::ButtonSize::Large);
     m_button->setCheckable(true);
     m_button->setChecked(false);
 

@@ -11,6 +11,7 @@
 #include "KRInput.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kBarHeight = 60;
@@ -23,6 +24,7 @@ int Number(const KRInput* input) { return input->lineEdit()->text().trimmed().to
 QPushButton* StandardButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QStringLiteral("standard"));
+    KRTheme::SizeButton(button, KRTheme::ButtonSize::Dialog);
     return button;
 }
 }  // namespace

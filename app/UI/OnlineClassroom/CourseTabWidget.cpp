@@ -11,6 +11,7 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "OVManager.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -48,6 +49,7 @@ CourseTabWidget::CourseTabWidget(QWidget* parent) : KRWidget(parent), m_parentWi
     bottom->setSpacing(20);
     m_bottomButton = new QPushButton(Text(1021), m_bottomBar);
     m_bottomButton->setObjectName(QStringLiteral("standard"));
+    KRTheme::SizeButton(m_bottomButton, KRTheme::ButtonSize::Dialog);
     bottom->addStretch();
     bottom->addWidget(m_bottomButton);
     bottom->addStretch();

@@ -13,6 +13,7 @@
 #include "KRQssReader.h"
 #include "OLCRInClassItemDelegate.h"
 #include "OLCRInClassItemModel.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTitleText = 871;
@@ -118,6 +119,7 @@ OLCRInClassWidget::OLCRInClassWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET
 
     m_finish = new QPushButton(kr::Text(header.GetType() == kLedElsewhere ? kLeaveText : kFinishText), m_body);
     m_finish->setObjectName(QStringLiteral("finish-class-btn"));
+    KRTheme::SizeButton(m_finish, KRTheme::ButtonSize::Dialog);
     m_finish->setProperty("role", QStringLiteral("destructive"));
     connect(m_finish, &QPushButton::clicked, this, &OLCRInClassWidget::finishClass);
     column->addWidget(m_finish, 0, Qt::AlignHCenter);

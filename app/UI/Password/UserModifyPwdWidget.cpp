@@ -10,6 +10,7 @@
 #include "KRInput.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 using kr::Text;
@@ -49,9 +50,11 @@ UserModifyPwdWidget::UserModifyPwdWidget(QWidget* parent) : KRMessageBox(TYPE_WI
     buttons->addStretch(1);
     m_apply = new QPushButton(Text(2), body);
     m_apply->setObjectName(QStringLiteral("standard"));
+    KRTheme::SizeButton(m_apply, KRTheme::ButtonSize::Dialog);
     m_apply->setProperty("role", QStringLiteral("primary"));
     m_skip = new QPushButton(Text(1279), body);
     m_skip->setObjectName(QStringLiteral("standard"));
+    KRTheme::SizeButton(m_skip, KRTheme::ButtonSize::Dialog);
     m_skip->setProperty("role", QStringLiteral("secondary"));
     buttons->addWidget(m_skip);
     buttons->addWidget(m_apply);

@@ -20,6 +20,7 @@
 #include "KRQssReader.h"
 #include "MemberBaseModel.h"
 #include "RemoteMemberDelegate.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kLeading = 1;
@@ -98,6 +99,7 @@ RemoteMemberListWidget::RemoteMemberListWidget(QWidget* parent) : KRWidget(paren
     m_mute = Button(QStringLiteral("mute-btn"), 1540, right, QStringLiteral("secondary"));
     m_unmute = Button(QStringLiteral("unmute-btn"), 1541, right, QStringLiteral("secondary"));
     m_close = Button(QStringLiteral("close-btn"), 624, right, QStringLiteral("secondary"));
+    for (QPushButton* b : {m_mute, m_unmute, m_close}) KRTheme::SizeButton(b);
     rightColumn->addStretch(1);
     rightColumn->addWidget(m_mute);
     rightColumn->addWidget(m_unmute);

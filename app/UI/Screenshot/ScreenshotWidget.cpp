@@ -8,6 +8,7 @@
 
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kCloseSize = 32;
@@ -39,6 +40,7 @@ ScreenshotWidget::ScreenshotWidget(QWidget* parent) : KRFrameLessWidget(parent, 
     row->addStretch();
     m_sendButton = new QPushButton(kr::Text(435));
     m_sendButton->setObjectName(QStringLiteral("send-btn"));
+    KRTheme::SizeButton(m_sendButton, KRTheme::ButtonSize::Dialog);
     row->addWidget(m_sendButton);
     row->addStretch();
     inner->addLayout(row);

@@ -13,6 +13,7 @@
 #include "KRWidget.h"
 #include "SendGroupFileDelegate.h"
 #include "SendGroupFileModel.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kBodyWidth = 430;
@@ -53,9 +54,11 @@ SendGroupFileWidget::SendGroupFileWidget(QWidget* parent) : KRMessageBox(TYPE_WI
     row->setSpacing(10);
     m_retry = new QPushButton(kr::Text(1215), body);
     m_retry->setObjectName(QStringLiteral("standard"));
+    KRTheme::SizeButton(m_retry, KRTheme::ButtonSize::Dialog);
     m_retry->setProperty("role", QStringLiteral("primary"));
     m_close = new QPushButton(kr::Text(3), body);
     m_close->setObjectName(QStringLiteral("standard"));
+    KRTheme::SizeButton(m_close, KRTheme::ButtonSize::Dialog);
     m_close->setProperty("role", QStringLiteral("secondary"));
     row->addStretch(1);
     row->addWidget(m_close);

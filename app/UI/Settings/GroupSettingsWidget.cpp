@@ -23,6 +23,7 @@
 #include "KRQssReader.h"
 #include "KRToast.h"
 #include "PinCodeKeyboard.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -92,10 +93,12 @@ GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, 
     headerRow->addLayout(block, 10);
     m_rename = new QPushButton(m_header);
     m_rename->setObjectName(QStringLiteral("style1"));
+    KRTheme::SizeButton(m_rename, KRTheme::ButtonSize::Dialog);
     headerRow->addWidget(m_rename, 1);
     headerRow->addSpacing(10);
     m_right = new QPushButton(m_header);
     m_right->setObjectName(QStringLiteral("right-button"));
+    KRTheme::SizeButton(m_right, KRTheme::ButtonSize::Dialog);
     headerRow->addWidget(m_right, 1, Qt::AlignRight);
     connect(m_rename, &QPushButton::clicked, this, &GroupSettingsWidget::ShowRenameGroupDialog);
     connect(m_right, &QPushButton::clicked, this, &GroupSettingsWidget::OnRightButtonClicked);
@@ -208,9 +211,11 @@ void GroupSettingsWidget::SetGroupStatus(int status) {
     m_pin->clear();
     m_rename->setVisible(status == kHost);
     m_rename->setText(Text(449));
+    KRTheme::SizeButton(m_rename, KRTheme::ButtonSize::Dialog);
     SetStyleProperty(m_right, "BG_STYLE",
                      status == kHost ? QStringLiteral("BG_STYLE_HIGHLIGHT") : QStringLiteral("BG_STYLE_NORMAL"));
     m_right->setText(Text(status == kNoGroup ? 445 : status == kHost ? 453 : 454));
+    KRTheme::SizeButton(m_right, KRTheme::ButtonSize::Dialog);
     m_menuButton->setVisible(status == kHost);
     UpdateContent();
 }

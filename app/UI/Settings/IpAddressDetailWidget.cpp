@@ -8,6 +8,7 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "NetworkKeys.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -21,6 +22,7 @@ IpAddressDetailWidget::IpAddressDetailWidget() : KRWidget(nullptr) {
     m_layout->addWidget(m_line);
     m_modify = new QPushButton(Text(5), this);
     m_modify->setObjectName(QStringLiteral("style1"));
+    KRTheme::SizeButton(m_modify, KRTheme::ButtonSize::Dialog);
     m_modify->hide();
     m_layout->addWidget(m_modify, 0, Qt::AlignRight);
     connect(m_modify, &QPushButton::clicked, this, &IpAddressDetailWidget::modify);

@@ -14,6 +14,7 @@
 #include "LineFirstLabel.h"
 #include "OwnResource.h"
 #include "PushComboBox.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kComboTextWidth = 160;  // widest combo caption before it is elided
@@ -174,6 +175,7 @@ void KRFormItem::Build() {
         case KRFormItemEdit:
         case KRFormItemAction:
             m_rightLayout->addWidget(Button(m_editButton, QStringLiteral("edit")));
+            KRTheme::SizeButton(m_editButton, KRTheme::ButtonSize::Compact);
             if (m_data.destructive) m_editButton->setProperty("role", QStringLiteral("destructive-outline"));
             SetText(m_data.text);
             connect(m_editButton, &QPushButton::clicked, this, [this] {
@@ -265,7 +267,10 @@ void KRFormItem::SetText(const QString& text) {
         }
         case KRFormItemEdit:
         case KRFormItemAction:
-            if (m_editButton) m_editButton->setText(KRPlainText::ForButton(text));
+            if (m_editButton) {
+                m_editButton->setText(KRPlainText::ForButton(text));
+                KRTheme::SizeButton(m_editButton, KRTheme::ButtonSize::Compact);
+            }
             break;
         case KRFormItemTrigger:
             if (m_textLabel) {

@@ -9,6 +9,7 @@
 #include "KRQssReader.h"
 #include "LineFirstLabel.h"
 #include "NetworkKeys.h"
+#include "KRTheme.h"
 
 NetworkConfigWidget::NetworkConfigWidget() : KRWidget(nullptr) {
     auto* row = new QHBoxLayout(this);
@@ -52,6 +53,7 @@ QPushButton* NetworkConfigWidget::ManageButton() {
     if (!m_manage) {
         m_manage = new QPushButton(kr::Text(1673), this);
         m_manage->setObjectName(QStringLiteral("style1"));
+        KRTheme::SizeButton(m_manage, KRTheme::ButtonSize::Dialog);
         m_manage->setFixedWidth(kButtonWidth);
         connect(m_manage, &QPushButton::clicked, this, &NetworkConfigWidget::manageDevice);
     }
@@ -62,6 +64,7 @@ QPushButton* NetworkConfigWidget::ConfigButton() {
     if (!m_config) {
         m_config = new QPushButton(kr::Text(198), this);
         m_config->setObjectName(QStringLiteral("style1"));
+        KRTheme::SizeButton(m_config, KRTheme::ButtonSize::Dialog);
         m_config->setFixedWidth(kButtonWidth);
         connect(m_config, &QPushButton::clicked, this, &NetworkConfigWidget::config);
     }

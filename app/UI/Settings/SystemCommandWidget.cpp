@@ -5,6 +5,7 @@
 
 #include "KRQssReader.h"
 #include "SettingsText.h"
+#include "KRTheme.h"
 
 namespace {
 const char kTag[] = "tag";
@@ -25,6 +26,7 @@ SystemCommandWidget::SystemCommandWidget(QWidget* parent) : KRWidget(parent) {
 QPushButton* SystemCommandWidget::AddButton(int textId, const QString& name, int command, const char* role) {
     auto* button = new QPushButton(settings_text::Text(textId), this);
     button->setObjectName(name);
+    KRTheme::SizeButton(button, KRTheme::ButtonSize::Dialog);
     button->setProperty(kTag, command);
     button->setProperty("role", QString::fromLatin1(role));
     button->setCursor(Qt::PointingHandCursor);

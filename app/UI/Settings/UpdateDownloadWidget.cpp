@@ -9,6 +9,7 @@
 #include "CommonApi.h"
 #include "KRQssReader.h"
 #include "SettingsText.h"
+#include "KRTheme.h"
 
 using settings_text::Text;
 
@@ -63,6 +64,7 @@ QPushButton* UpdateDownloadWidget::Button(QPushButton*& member, int textId) {
     if (!member) {
         member = new QPushButton(this);
         member->setObjectName(QStringLiteral("style1"));
+        KRTheme::SizeButton(member, KRTheme::ButtonSize::Dialog);
         member->setCursor(Qt::PointingHandCursor);
         if (textId > 0) member->setText(Text(textId));
     }

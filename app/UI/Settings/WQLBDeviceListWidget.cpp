@@ -14,6 +14,7 @@
 #include "WQLBEmptyPage.h"
 #include "WQLBStudentPenModel.h"
 #include "WQLBTableView.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTextTitle = 812;
@@ -58,11 +59,14 @@ WQLBDeviceListWidget::WQLBDeviceListWidget(QWidget* parent, Qt::WindowFlags flag
     top->setSpacing(15);
     m_add = new QPushButton(kr::Text(kTextAdd));
     m_add->setObjectName(QStringLiteral("btn-add"));
+    KRTheme::SizeButton(m_add, KRTheme::ButtonSize::Compact);
     m_delete = new QPushButton(kr::Text(kTextDelete));
     m_delete->setObjectName(QStringLiteral("btn-del"));
+    KRTheme::SizeButton(m_delete, KRTheme::ButtonSize::Compact);
     m_delete->setEnabled(false);
     m_import = new QPushButton(kr::Text(kTextImport));
     m_import->setObjectName(QStringLiteral("btn-import"));
+    KRTheme::SizeButton(m_import, KRTheme::ButtonSize::Compact);
     top->addWidget(m_add);
     top->addWidget(m_delete);
     top->addWidget(m_import);

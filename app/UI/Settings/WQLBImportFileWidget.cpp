@@ -18,6 +18,7 @@
 #include "WQLBImportFileModel.h"
 #include "WQLBImportFileWidgetCallback.h"
 #include "WQLBImportFormatWidget.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kTextTitle = 862;
@@ -79,8 +80,10 @@ WQLBImportFileWidget::WQLBImportFileWidget(QWidget* parent, Qt::WindowFlags flag
     buttons->addStretch();
     m_formatButton = new QPushButton(kr::Text(kTextFormat));
     m_formatButton->setObjectName(QStringLiteral("standard"));
+    KRTheme::SizeButton(m_formatButton, KRTheme::ButtonSize::Dialog);
     m_cancelButton = new QPushButton(kr::Text(kTextCancel));
     m_cancelButton->setObjectName(QStringLiteral("standard"));
+    KRTheme::SizeButton(m_cancelButton, KRTheme::ButtonSize::Dialog);
     buttons->addWidget(m_formatButton);
     buttons->addWidget(m_cancelButton);
     buttons->addStretch();

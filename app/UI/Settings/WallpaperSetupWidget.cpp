@@ -10,6 +10,7 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "WallpaperSetupWidgetCallback.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kClipWidth = 400;
@@ -47,6 +48,7 @@ WallpaperSetupWidget::WallpaperSetupWidget(WallpaperSetupWidgetCallback* callbac
     m_clipWidget->SetClipSize(ClipSizeFor(login.GetStreamWidth(), login.GetStreamHeight()), false);
     m_setupButton = new QPushButton(KRLocalization::ShareInstance()->krString(441));
     m_setupButton->setObjectName(QStringLiteral("setup-button"));
+    KRTheme::SizeButton(m_setupButton, KRTheme::ButtonSize::Dialog);
     m_setupButton->setEnabled(false);
     connect(m_setupButton, &QPushButton::clicked, this, [this] {
         if (m_callback) m_callback->OnSetupClicked();

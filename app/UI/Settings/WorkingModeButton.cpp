@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -37,11 +38,13 @@ WorkingModeButton::WorkingModeButton(int mode, bool hasAccessPoint, QWidget* par
     if (mode == kRouteMode) {
         m_dhcp = new QPushButton(kIconRoom + Text(222), this);
         m_dhcp->setObjectName(QStringLiteral("dhcp-btn"));
+        KRTheme::SizeButton(m_dhcp, KRTheme::ButtonSize::Compact);
         connect(m_dhcp, &QPushButton::clicked, this, [this] { emit clickedDHCP(m_mode); });
         buttons->addWidget(m_dhcp);
     }
     m_ethernet = new QPushButton(kIconRoom + Text(224), this);
     m_ethernet->setObjectName(QStringLiteral("ethernet-btn"));
+    KRTheme::SizeButton(m_ethernet, KRTheme::ButtonSize::Compact);
     connect(m_ethernet, &QPushButton::clicked, this, [this] { emit clickedEthernet(m_mode); });
     buttons->addWidget(m_ethernet);
 

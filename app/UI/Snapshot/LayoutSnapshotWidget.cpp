@@ -21,6 +21,7 @@
 #include "KRQssReader.h"
 #include "KRTextWrap.h"
 #include "LayoutSnapshotDelegate.h"
+#include "KRTheme.h"
 
 namespace {
 using kr::Text;
@@ -73,10 +74,13 @@ LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
     right->setSpacing(kButtonSpacing);
     m_add = new QPushButton(Text(621), m_right);
     m_add->setObjectName(QStringLiteral("add-btn"));
+    KRTheme::SizeButton(m_add, KRTheme::ButtonSize::Dialog);
     m_clear = new QPushButton(Text(622), m_right);
     m_clear->setObjectName(QStringLiteral("clear-btn"));
+    KRTheme::SizeButton(m_clear, KRTheme::ButtonSize::Dialog);
     m_close = new QPushButton(Text(624), m_right);
     m_close->setObjectName(QStringLiteral("close-btn"));
+    KRTheme::SizeButton(m_close, KRTheme::ButtonSize::Dialog);
     right->addStretch();
     right->addWidget(m_add);
     right->addWidget(m_clear);

@@ -13,6 +13,7 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "SourceBookMarkDelegate.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kButtonSpacing = 16;
@@ -41,10 +42,13 @@ SourceBookMarkWidget::SourceBookMarkWidget(QWidget* parent) : SourceBaseWidget(p
     buttons->setSpacing(kButtonSpacing);
     m_addButton = new QPushButton(kr::Text(1678), m_right);
     m_addButton->setObjectName("add-bookmark-btn");
+    KRTheme::SizeButton(m_addButton, KRTheme::ButtonSize::Dialog);
     m_clearButton = new QPushButton(kr::Text(622), m_right);
     m_clearButton->setObjectName("clear-bookmark-btn");
+    KRTheme::SizeButton(m_clearButton, KRTheme::ButtonSize::Dialog);
     m_closeButton = new QPushButton(kr::Text(624), m_right);
     m_closeButton->setObjectName("close-bookmark-btn");
+    KRTheme::SizeButton(m_closeButton, KRTheme::ButtonSize::Dialog);
     buttons->addStretch();
     buttons->addWidget(m_addButton);
     buttons->addWidget(m_clearButton);

@@ -10,6 +10,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "SourceCastDelegate.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kShareStateGuest = 2;
@@ -35,6 +36,7 @@ QPushButton* SourceCastWidget::ClearButton() {
     if (!m_clearButton) {
         m_clearButton = new QPushButton(kr::Text(558), this);
         m_clearButton->setObjectName("clear-btn");
+        KRTheme::SizeButton(m_clearButton, KRTheme::ButtonSize::Dialog);
         connect(m_clearButton, &QPushButton::clicked, this, [this] { OnClearClicked(); });
     }
     return m_clearButton;

@@ -10,6 +10,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "SourceGroupGuestDelegate.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kFileType = 7;
@@ -28,6 +29,7 @@ QPushButton* SourceGroupGuestWidget::ClearButton() {
     if (!m_clearButton) {
         m_clearButton = new QPushButton(kr::Text(558), this);
         m_clearButton->setObjectName("clear-btn");
+        KRTheme::SizeButton(m_clearButton, KRTheme::ButtonSize::Dialog);
         connect(m_clearButton, &QPushButton::clicked, this, &SourceGroupGuestWidget::OnClearClicked);
     }
     return m_clearButton;

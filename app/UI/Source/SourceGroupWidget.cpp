@@ -15,6 +15,7 @@
 #include "SourceGroupControl.h"
 #include "SourceGroupDelegate.h"
 #include "SourceRoles.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kRenameText = 548;
@@ -54,6 +55,7 @@ QPushButton* SourceGroupWidget::GroupCtrlButton() {
     if (!m_ctrlButton) {
         m_ctrlButton = new QPushButton(kr::Text(607), this);
         m_ctrlButton->setObjectName("clear-btn");
+        KRTheme::SizeButton(m_ctrlButton, KRTheme::ButtonSize::Dialog);
         connect(m_ctrlButton, &QPushButton::clicked, this, &SourceGroupWidget::ShowGroupCtrlPopup);
     }
     return m_ctrlButton;

@@ -19,6 +19,7 @@
 
 #include "KRToast.h"
 #include "PlainTextEdit.h"
+#include "KRTheme.h"
 
 namespace {
 constexpr int kContentWidth = 800;
@@ -69,6 +70,8 @@ QWidget* TcpTestWidget::Content() {
     // Start is the tool's one primary; the file buttons beside their paths are secondary.
     for (QPushButton* b : {m_requestChange, m_reload, m_export, m_scriptChange})
         b->setProperty("role", QStringLiteral("secondary"));
+    for (QPushButton* b : {m_requestChange, m_reload, m_export, m_scriptChange, m_start})
+        KRTheme::SizeButton(b, KRTheme::ButtonSize::Compact);
     m_loopSend = new QCheckBox(QStringLiteral("Loop Send"), m_content);
     m_runScript = new QCheckBox(QStringLiteral("Run Script"), m_content);
     m_progress = new QLabel(m_content);

@@ -61,6 +61,7 @@ QWidget* PhotoDetailsWidgetController::Widget() {
         button->setObjectName(QLatin1String(name));
         button->setProperty("role", QLatin1String(role));
         if (!textId) button->setFixedSize(kStepButtonSide, kStepButtonSide);
+        else KRTheme::SizeButton(button);
         row->addWidget(button);
         connect(button, &QPushButton::clicked, this, action);
     };
