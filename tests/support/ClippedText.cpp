@@ -511,13 +511,15 @@ bool CheckShownWindows()
             std::fprintf(stderr, "clipped text: %s\n", qPrintable(report));
             fits = false;
         }
-        // Reported for the one who looks at the picture; not (yet) a failure of the tool.
+        // Left edges off the grid and buttons off the scale fail the tool as cut text does.
         const QStringList wander = FindWanderingEdges(window);
         for (const QString& line : wander)
             std::fprintf(stderr, "%s: %s\n", window->metaObject()->className(), qPrintable(line));
         const QStringList offScale = ButtonScale::Find(window);
         for (const QString& line : offScale)
             std::fprintf(stderr, "button scale: %s: %s\n", window->metaObject()->className(), qPrintable(line));
+        if (!wander.isEmpty() || !offScale.isEmpty())
+            fits = false;
     }
     std::fflush(stderr);
     if (!fits)

@@ -33,12 +33,12 @@ QStringList FindWanderingEdges(QWidget* window);
 // The cut texts as one message for QVERIFY2; empty when all fit.
 QString Report(QWidget* window);
 
-// Checks every shown top-level window and prints what each cuts to stderr, and each title bar
-// without a title; true when all text fits and every title bar has its title.
+// Checks every shown top-level window and prints to stderr what each cuts, each title bar without a
+// title, left edges off the grid and buttons off the scale; true when none was found.
 // The screenshot tools call it before each picture.
 bool CheckShownWindows();
 
-// True once any CheckShownWindows of this process found a cut text.
+// True once any CheckShownWindows of this process found something.
 bool AnyClipped();
 
 }  // namespace ClippedText
