@@ -1,4 +1,9 @@
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTreeView>
 // The cloud file page with a fake controller: ticks and edit mode, opening, search, styles and
 // the bottom bar's actions with the arguments they hand over.
 #include <QLineEdit>
@@ -15,6 +20,7 @@
 #include "CloudStorageMainWidget.h"
 #include "KRLocalization.h"
 #include "CloudStorageModel.h"
+#include "CloudStorageWidgetController.h"
 #include "CloudTopBarWidget.h"
 #include "CloudWidgetCallBack.h"
 #include "EditCloudFileWidget.h"
@@ -106,6 +112,8 @@ private slots:
     void uploadDialogNamesItsFilter();
     void uploadFilterIgnoresLetterCase_data();
     void uploadFilterIgnoresLetterCase();
+    void fileDialogsShowWholeColumns_data();
+    void fileDialogsShowWholeColumns();
 };
 
 void TestCloudFilePage::tickingSetsTheMask_data() {
@@ -369,6 +377,55 @@ void TestCloudFilePage::uploadFilterIgnoresLetterCase() {
     for (const QString& pattern : patterns)
         matched = matched || QRegExp(pattern, Qt::CaseSensitive, QRegExp::Wildcard).exactMatch(name);
     QCOMPARE(matched, shown);
+}
+
+void TestCloudFilePage::fileDialogsShowWholeColumns_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("upload") << false;
+    QTest::newRow("save") << true;
+}
+
+// The upload and the save dialog show a file's size, kind and date whole, beside its name, with
+// no sideways scrolling.
+void TestCloudFilePage::fileDialogsShowWholeColumns() {
+    QFETCH(bool, save);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    {
+        QFile file(folder.filePath(QStringLiteral("worksheet.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(193, 'p'));  // "193 bytes", wider than the toolkit's sample size
+    }
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    QPointer<QFileDialog> dialog;
+    if (save) {
+        dialog = CloudStorageWidgetController::SaveDialog(&page, folder.filePath(QStringLiteral("Notes.txt")));
+    } else {
+        page.SetFileChooser([&](QFileDialog* shown, QStringList*) {
+            dialog = shown;
+            return false;
+        });
+        page.OnUpload();
+        QVERIFY(dialog);
+        dialog->setDirectory(folder.path());
+    }
+    QVERIFY(dialog);
+    dialog->show();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 1, 10000);
+    QHeaderView* header = view->header();
+    auto whole = [&] {
+        for (int column = 1; column < header->count(); ++column)
+            if (header->isSectionHidden(column) || header->sectionSize(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column) ||
+                header->sectionSize(column) < header->sectionSizeHint(column))
+                return false;
+        return view->horizontalScrollBar()->maximum() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(whole(), 10000);
+    if (save) delete dialog.data();
 }
 
 QTEST_MAIN(TestCloudFilePage)
