@@ -1,7 +1,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QPointer>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTreeView>
 // The cloud file page with a fake controller: ticks and edit mode, opening, search, styles and
@@ -94,11 +94,38 @@ void Click(CloudStorageMainWidget& page, const QString& id) {
 }
 
 QString Title(CloudStorageMainWidget& page) { return page.TopBar()->BackButton()->text(); }
+
+// The detail view of a file dialog of the toolkit's own kind.
+QTreeView* DetailView(QFileDialog* dialog) { return dialog->findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+// Every column after the name at least as wide as its widest shown text and its heading, and
+// nothing beyond the view's width.
+bool ColumnsWhole(QFileDialog* dialog) {
+    QTreeView* view = DetailView(dialog);
+    if (!view || !view->isVisible())
+        return false;
+    QHeaderView* header = view->header();
+    const QAbstractItemView* measured = view;  // the measure is protected in QTreeView
+    for (int column = 1; column < header->count(); ++column) {
+        const int size = header->sectionSize(column);
+        if (header->isSectionHidden(column) || size < measured->sizeHintForColumn(column) ||
+            size < header->sectionSizeHint(column))
+            return false;
+    }
+    return view->horizontalScrollBar()->maximum() == 0;
+}
 }  // namespace
 
 class TestCloudFilePage : public QObject {
     Q_OBJECT
+    QTemporaryDir m_config;
 private slots:
+    void initTestCase() {
+        // The toolkit's file dialogs restore the column widths that any earlier dialog saved in
+        // the user's settings: this process keeps its own.
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    }
     void tickingSetsTheMask_data();
     void tickingSetsTheMask();
     void folderClickOpensFileClickKeepsTicks();
@@ -413,18 +440,10 @@ void TestCloudFilePage::fileDialogsShowWholeColumns() {
     }
     QVERIFY(dialog);
     dialog->show();
-    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTreeView* view = DetailView(dialog);
     QVERIFY(view);
     QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 1, 10000);
-    QHeaderView* header = view->header();
-    auto whole = [&] {
-        for (int column = 1; column < header->count(); ++column)
-            if (header->isSectionHidden(column) || header->sectionSize(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column) ||
-                header->sectionSize(column) < header->sectionSizeHint(column))
-                return false;
-        return view->horizontalScrollBar()->maximum() == 0;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(whole(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ColumnsWhole(dialog), 10000);
     if (save) delete dialog.data();
 }
 
