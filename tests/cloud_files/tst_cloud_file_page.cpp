@@ -1,4 +1,9 @@
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTreeView>
 // The cloud file page with a fake controller: ticks and edit mode, opening, search, styles and
 // the bottom bar's actions with the arguments they hand over.
 #include <QLineEdit>
@@ -15,6 +20,7 @@
 #include "CloudStorageMainWidget.h"
 #include "KRLocalization.h"
 #include "CloudStorageModel.h"
+#include "CloudStorageWidgetController.h"
 #include "CloudTopBarWidget.h"
 #include "CloudWidgetCallBack.h"
 #include "EditCloudFileWidget.h"
@@ -88,11 +94,38 @@ void Click(CloudStorageMainWidget& page, const QString& id) {
 }
 
 QString Title(CloudStorageMainWidget& page) { return page.TopBar()->BackButton()->text(); }
+
+// The detail view of a file dialog of the toolkit's own kind.
+QTreeView* DetailView(QFileDialog* dialog) { return dialog->findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+// Every column after the name at least as wide as its widest shown text and its heading, and
+// nothing beyond the view's width.
+bool ColumnsWhole(QFileDialog* dialog) {
+    QTreeView* view = DetailView(dialog);
+    if (!view || !view->isVisible())
+        return false;
+    QHeaderView* header = view->header();
+    const QAbstractItemView* measured = view;  // the measure is protected in QTreeView
+    for (int column = 1; column < header->count(); ++column) {
+        const int size = header->sectionSize(column);
+        if (header->isSectionHidden(column) || size < measured->sizeHintForColumn(column) ||
+            size < header->sectionSizeHint(column))
+            return false;
+    }
+    return view->horizontalScrollBar()->maximum() == 0;
+}
 }  // namespace
 
 class TestCloudFilePage : public QObject {
     Q_OBJECT
+    QTemporaryDir m_config;
 private slots:
+    void initTestCase() {
+        // The toolkit's file dialogs restore the column widths that any earlier dialog saved in
+        // the user's settings: this process keeps its own.
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    }
     void tickingSetsTheMask_data();
     void tickingSetsTheMask();
     void folderClickOpensFileClickKeepsTicks();
@@ -106,6 +139,8 @@ private slots:
     void uploadDialogNamesItsFilter();
     void uploadFilterIgnoresLetterCase_data();
     void uploadFilterIgnoresLetterCase();
+    void fileDialogsShowWholeColumns_data();
+    void fileDialogsShowWholeColumns();
 };
 
 void TestCloudFilePage::tickingSetsTheMask_data() {
@@ -369,6 +404,47 @@ void TestCloudFilePage::uploadFilterIgnoresLetterCase() {
     for (const QString& pattern : patterns)
         matched = matched || QRegExp(pattern, Qt::CaseSensitive, QRegExp::Wildcard).exactMatch(name);
     QCOMPARE(matched, shown);
+}
+
+void TestCloudFilePage::fileDialogsShowWholeColumns_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("upload") << false;
+    QTest::newRow("save") << true;
+}
+
+// The upload and the save dialog show a file's size, kind and date whole, beside its name, with
+// no sideways scrolling.
+void TestCloudFilePage::fileDialogsShowWholeColumns() {
+    QFETCH(bool, save);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    {
+        QFile file(folder.filePath(QStringLiteral("worksheet.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(193, 'p'));  // "193 bytes", wider than the toolkit's sample size
+    }
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    QPointer<QFileDialog> dialog;
+    if (save) {
+        dialog = CloudStorageWidgetController::SaveDialog(&page, folder.filePath(QStringLiteral("Notes.txt")));
+    } else {
+        page.SetFileChooser([&](QFileDialog* shown, QStringList*) {
+            dialog = shown;
+            return false;
+        });
+        page.OnUpload();
+        QVERIFY(dialog);
+        dialog->setDirectory(folder.path());
+    }
+    QVERIFY(dialog);
+    dialog->show();
+    QTreeView* view = DetailView(dialog);
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ColumnsWhole(dialog), 10000);
+    if (save) delete dialog.data();
 }
 
 QTEST_MAIN(TestCloudFilePage)

@@ -133,22 +133,27 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("property");
         QTest::addColumn<int>("sourceType");
+        QTest::addColumn<int>("title");
         // cam-2 films the students already; its source type travels along.
-        QTest::newRow("teacher") << true << 1 << 3 << 1;
-        QTest::newRow("student") << false << 0 << 2 << 0;
-        QTest::newRow("nothing chosen") << true << -1 << 0 << 0;
+        QTest::newRow("teacher") << true << 1 << 3 << 1 << 1300;
+        QTest::newRow("student") << false << 0 << 2 << 0 << 1301;
+        QTest::newRow("nothing chosen") << true << -1 << 0 << 0 << 1300;
     }
+    // The chooser is titled by the role it fills and sends the chosen camera with that role.
     void chooserSendsRole() {
         QFETCH(bool, teacher);
         QFETCH(int, row);
         QFETCH(int, property);
         QFETCH(int, sourceType);
+        QFETCH(int, title);
         Open({Cam("cam-1", 0), Cam("cam-2", 2, 1)});
         Sim()->ClearRequestLog();
         if (teacher) emit Page()->addTeacherCamera();
         else emit Page()->addStudentCamera();
         QVERIFY(m_c->Chooser());
         QPointer<OCLRCameraSelectWidget> chooser = m_c->Chooser();
+        QTRY_VERIFY_WITH_TIMEOUT(chooser->isVisible(), kWait);
+        QCOMPARE(chooser->windowTitle(), Text(title));
         QListView* view = chooser->ListWidget()->ListView();
         QCOMPARE(chooser->ListWidget()->Cameras().size(), 2);
         view->selectionModel()->clearSelection();
@@ -175,19 +180,23 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("message");
         QTest::addColumn<int>("property");
-        QTest::newRow("teacher") << 0 << 1315 << 2;
-        QTest::newRow("student") << 1 << 1316 << 1;
+        QTest::addColumn<int>("title");
+        QTest::newRow("teacher") << 0 << 1315 << 2 << 1300;
+        QTest::newRow("student") << 1 << 1316 << 1 << 1301;
     }
+    // The question before a role is taken away is titled by that role.
     void removeRole() {
         QFETCH(int, row);
         QFETCH(int, message);
         QFETCH(int, property);
+        QFETCH(int, title);
         Open({Cam("cam-1", 3)});
         Sim()->ClearRequestLog();
         emit Page()->CameraList()->menuClicked(Page()->CameraList()->Cameras().at(row), row);
         QVERIFY(m_c->Confirmation());
         QPointer<KRMessageBox> question = m_c->Confirmation();
         QCOMPARE(question->message(), Text(message));
+        QCOMPARE(question->windowTitle(), Text(title));
         question->button(QMessageBox::Ok)->click();
         const QJsonObject sent = RoleSent();
         QCOMPARE(sent.value("Uuid").toString(), QString("cam-1"));

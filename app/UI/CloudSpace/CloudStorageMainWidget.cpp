@@ -26,6 +26,7 @@
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
 #include "KRTheme.h"
+#include "LocalFileDialog.h"
 #include "OwnResource.h"
 
 namespace {
@@ -582,13 +583,11 @@ QString CloudStorageMainWidget::UploadNameFilter() {
 
 void CloudStorageMainWidget::OnUpload() {
     if (!m_uploadDialog) {
-        m_uploadDialog = new QFileDialog(this, Text(kTextUploadCaption), QDir::homePath(), QString());
-        m_uploadDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        m_uploadDialog = LocalFileDialog::Make(this, Text(kTextUploadCaption), QDir::homePath());
         // The dialog names the filter; its fifty patterns, spelt in both cases, are no reading.
         m_uploadDialog->setOption(QFileDialog::HideNameFilterDetails, true);
         m_uploadDialog->setNameFilter(UploadNameFilter());
         m_uploadDialog->setFileMode(QFileDialog::ExistingFiles);
-        m_uploadDialog->setViewMode(QFileDialog::Detail);
     }
     m_uploadPaths.clear();
     QStringList chosen;

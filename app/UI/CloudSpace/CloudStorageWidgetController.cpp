@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include "CloudFileTransfers.h"
@@ -14,6 +15,7 @@
 #include "HttpDownloadFileManager.h"
 #include "KRLocalization.h"
 #include "KRToast.h"
+#include "LocalFileDialog.h"
 #include "PhotoDetailsWidgetController.h"
 #include "UploadCloudFileManager.h"
 
@@ -130,6 +132,15 @@ QString CloudStorageWidgetController::SaveFolder() {
     if (!downloads.isEmpty() && QFileInfo(downloads).isDir())
         return downloads;
     return QDir::homePath();
+}
+
+QFileDialog* CloudStorageWidgetController::SaveDialog(QWidget* parent, const QString& proposed) {
+    QFileDialog* dialog = LocalFileDialog::Make(parent, Text(kTextSaveCaption), QFileInfo(proposed).path());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(Text(kTextSaveFilter) + QStringLiteral(" (*.*)"));
+    dialog->selectFile(QFileInfo(proposed).fileName());
+    return dialog;
 }
 
 QString CloudStorageWidgetController::SafeFileName(const QString& name) {
@@ -407,10 +418,22 @@ void CloudStorageWidgetController::OpenFile(const CloudFileItem& item) {
         return;
     }
     const QString proposed = SaveFolder() + QLatin1Char('/') + SafeFileName(item.GetName());
-    const QString target = m_saveChooser
-                               ? m_saveChooser(m_widget, proposed)
-                               : QFileDialog::getSaveFileName(m_widget, Text(kTextSaveCaption), proposed,
-                                                              Text(kTextSaveFilter) + QStringLiteral(" (*.*)"));
+    QString target;
+    if (m_saveChooser) {
+        target = m_saveChooser(m_widget, proposed);
+    } else {
+        // The dialog runs its own loop: the window, and this controller with it, may close meanwhile.
+        QPointer<CloudStorageWidgetController> self(this);
+        QPointer<QFileDialog> dialog = SaveDialog(m_widget, proposed);
+        const bool chosen = dialog->exec() == QDialog::Accepted;
+        if (dialog) {
+            if (chosen && !dialog->selectedFiles().isEmpty())
+                target = dialog->selectedFiles().first();
+            delete dialog.data();
+        }
+        if (!self)
+            return;
+    }
     if (target.isEmpty())
         return;
     HttpDownloadPair pair;

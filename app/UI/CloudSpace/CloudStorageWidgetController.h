@@ -19,6 +19,7 @@ class HttpDownloadFileManager;
 class PhotoDetailsWidgetController;
 class UploadCloudFileManager;
 class CloudUploadDigests;
+class QFileDialog;
 
 // One category of the cloud space (all files by folder, or one kind of file): builds the file
 // page, turns its requests into box requests and puts the answers back.
@@ -59,6 +60,9 @@ public:
     static QString SafeFileName(const QString& name);
     // The folder the save dialog starts in: the downloads folder, else the home folder.
     static QString SaveFolder();
+    // The save dialog, not yet shown: titled by its text, in the proposed folder with the
+    // proposed name. Owned by parent.
+    static QFileDialog* SaveDialog(QWidget* parent, const QString& proposed);
 
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;

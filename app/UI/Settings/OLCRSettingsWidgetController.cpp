@@ -15,6 +15,8 @@ using W = OLCRSettingsWidget;
 namespace {
 constexpr int kTextRemoveTeacher = 1315;
 constexpr int kTextRemoveStudent = 1316;
+constexpr int kTextTeacherCamera = 1300;
+constexpr int kTextStudentCamera = 1301;
 constexpr int kSetRole = 2;
 constexpr int kSuccess = 0;
 constexpr int kFirstAudioType = 1;
@@ -175,6 +177,8 @@ void OLCRSettingsWidgetController::OnAddStudentCamera() { OpenChooser(kStudentRo
 void OLCRSettingsWidgetController::OpenChooser(int role) {
     delete m_chooser.data();
     auto* chooser = new OCLRCameraSelectWidget(Widget());
+    // Named by the role it fills: the two tiles open the same list.
+    chooser->setTitle(Text(role == kTeacherRole ? kTextTeacherCamera : kTextStudentCamera));
     chooser->SetCameras(m_storedCameras);
     connect(chooser, &KRMessageBox::accepted, this, [this, chooser, role] {
         const QList<CameraItem> chosen = chooser->SelectedCameras();
@@ -206,6 +210,7 @@ void OLCRSettingsWidgetController::SendRole(const CameraItem& camera, int proper
 void OLCRSettingsWidgetController::OnDelBtnClicked(CameraItem camera, int row) {
     if (m_confirmation) return;
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok | QMessageBox::Cancel, Widget());
+    box->setTitle(Text(row == 0 ? kTextTeacherCamera : kTextStudentCamera));
     box->setMessage(Text(row == 0 ? kTextRemoveTeacher : kTextRemoveStudent));
     connect(
         box, &KRMessageBox::accepted, this,
