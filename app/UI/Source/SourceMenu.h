@@ -33,8 +33,8 @@ public:
     // The tab column's left margin.
     static constexpr int kTabColumnMargin = 1;
     // The page side's width, the same for every tab, so that the live picture beside the panel
-    // keeps its place when the tab changes: what the cast list shows four thumbnails in, and what
-    // the main window's default width leaves beside a full bottom menu.
+    // keeps its place when the tab changes; in the main window's default size it leaves a full
+    // bottom menu the room its texts need.
     static constexpr int kPageWidth = 252;
     // The least a narrow window may leave the page side: two file-type items side by side.
     static constexpr int kPageMinimumWidth = 200;
