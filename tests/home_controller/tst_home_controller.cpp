@@ -813,6 +813,63 @@ private slots:
         feature.SetLiveStreaming(true);
         Data()->UpdateFeatureSupport(feature);
     }
+    // Whatever the panel shows and whichever buttons the bottom menu offers, the panel keeps its
+    // width and the live picture its place in the window's default size.
+    void rightPanelKeepsWidth_data() {
+        QTest::addColumn<int>("sourceTab");  // -1: none
+        QTest::addColumn<int>("subPage");    // 0: none
+        QTest::addColumn<bool>("fewerButtons");
+        QTest::newRow("files tab") << int(SourceMenu::PageFile) << 0 << false;
+        QTest::newRow("groups tab") << int(SourceMenu::PageGroup) << 0 << false;
+        QTest::newRow("layout snapshots") << -1 << 2 << false;
+        QTest::newRow("member list") << -1 << 3 << false;
+        QTest::newRow("bookmarks") << -1 << 4 << false;
+        QTest::newRow("no share, annotation or whiteboard buttons") << -1 << 0 << true;
+        QTest::newRow("groups tab, fewer buttons") << int(SourceMenu::PageGroup) << 0 << true;
+    }
+    void rightPanelKeepsWidth() {
+        QFETCH(int, sourceTab);
+        QFETCH(int, subPage);
+        QFETCH(bool, fewerButtons);
+        const FeatureSupport before = Data()->GetFeatureSupport();
+        FeatureSupport all = before;
+        all.SetAnnotation(true);
+        Data()->UpdateFeatureSupport(all);
+        Window()->resize(HomeWidget::kDefaultWidth, HomeWidget::kDefaultHeight);
+        Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window()));
+        m_c->ShowRightPanel(true);
+        Window()->ShowSubPage(1);
+        SourceMenu* menu = m_c->SourceMenu()->Menu();
+        QVERIFY(menu);
+        menu->SelectPage(SourceMenu::PageCast);
+        QTRY_VERIFY(menu->isVisible() && menu->CurrentPage() && menu->CurrentPage()->isVisible());
+        const int panel = Window()->RightPanel()->width();
+        const QRect live = Window()->PlayerArea()->geometry();
+        QVERIFY(panel > SourceMenu::kTabWidth);
+        QVERIFY(live.width() > panel);
+
+        if (fewerButtons) {
+            FeatureSupport fewer = all;
+            fewer.SetShare(false);
+            fewer.SetAnnotation(false);
+            Data()->UpdateFeatureSupport(fewer);
+            constexpr int kWhiteboardButton = 2;
+            QTRY_VERIFY(Window()->BottomMenu()->MenuButton(kWhiteboardButton)->isHidden());
+        }
+        if (sourceTab >= 0) {
+            menu->TabButton(sourceTab)->click();
+            QTRY_VERIFY(menu->SelectedIndex() == sourceTab && menu->CurrentPage()->isVisible());
+        }
+        if (subPage > 0) {
+            Window()->ShowSubPage(subPage);
+            QTRY_VERIFY(Window()->RightPanel()->CurrentWidget() && Window()->RightPanel()->CurrentWidget()->isVisible());
+        }
+        QApplication::processEvents();
+        QTRY_COMPARE(Window()->RightPanel()->width(), panel);
+        QCOMPARE(Window()->PlayerArea()->geometry(), live);
+        Data()->UpdateFeatureSupport(before);
+    }
     void liveReceiverLock() {
         Window()->show();
         Data()->UpdateMutexByLiveReceiver(true);

@@ -17,6 +17,7 @@
 #include "DataCenter.h"
 #include "HomeWidgetController.h"
 #include "ImageLoaderManager.h"
+#include "KRHeadView.h"
 #include "NetworkCellButton.h"
 #include "PhotosWidgetController.h"
 #include "QRSharePhotoDelegate.h"
@@ -79,6 +80,7 @@ private slots:
     void startRequests_data();
     void startRequests();
     void endedShareDropsController();
+    void titleBarButtons();
     void kindTwoShowsOnlyWhenUploading();
     void choosingAsksNetworkModeFirst();
     void networkDialogSetsMode();
@@ -242,6 +244,31 @@ void TestQRShare::endedShareDropsController() {
     QTRY_VERIFY_WITH_TIMEOUT(!controller, kWaitMs);
     QVERIFY(closed.count() >= 1);
     QVERIFY(!m_world.manager->QRShareController());
+}
+
+// The dialog that the share opens offers minimise, maximise and close in its title bar, and they work.
+void TestQRShare::titleBarButtons() {
+    m_share->SetKind(2);
+    m_share->PushState(1);
+    QTRY_VERIFY_WITH_TIMEOUT(Controller() && Controller()->Dialog() && Controller()->Dialog()->isVisible(), kWaitMs);
+    QPointer<QRShareWidget> dialog = Controller()->Dialog();
+    KRHeadView* head = dialog->HeadView();
+    for (int button : {KRHeadView::MinimizeButton, KRHeadView::MaximizeButton, KRHeadView::CloseButton}) {
+        QVERIFY2(head->IsButtonEnabled(button), qPrintable(QString::number(button)));
+        QVERIFY2(head->ButtonAt(button)->isVisible(), qPrintable(QString::number(button)));
+    }
+    QTest::mouseClick(head->ButtonAt(KRHeadView::MinimizeButton), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && dialog->isMinimized(), kWaitMs);
+    dialog->showNormal();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && !dialog->isMinimized() && dialog->isVisible(), kWaitMs);
+    QTest::mouseClick(head->ButtonAt(KRHeadView::MaximizeButton), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && dialog->isMaximized(), kWaitMs);
+    QTest::mouseClick(head->ButtonAt(KRHeadView::MaximizeButton), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && !dialog->isMaximized(), kWaitMs);
+    // Closing only hides the dialog while the share runs.
+    QTest::mouseClick(head->ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && !dialog->isVisible(), kWaitMs);
+    QVERIFY(Controller());
 }
 
 void TestQRShare::kindTwoShowsOnlyWhenUploading() {

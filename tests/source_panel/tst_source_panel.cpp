@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -474,6 +475,65 @@ private slots:
         QCOMPARE(spy.count(), 0);
         for (int i = 0; i < 3; ++i) Press(&menu, QPoint(390, 690));
         QCOMPARE(spy.count(), 1);
+    }
+
+    // The panel sits beside the live picture as in the main window: the picture takes what the
+    // panel leaves, so a panel that changes width with its tab moves the picture.
+    void tabsKeepPanelWidth_data() {
+        QTest::addColumn<bool>("groupSend");
+        QTest::addColumn<int>("shareState");
+        QTest::addColumn<QList<int>>("tabs");
+        QTest::newRow("files, groups, back to cast") << false << 0
+                                                     << QList<int>{SourceMenu::PageFile, SourceMenu::PageGroup,
+                                                                   SourceMenu::PageCast};
+        QTest::newRow("groups with group control") << true << 1
+                                                   << QList<int>{SourceMenu::PageGroup, SourceMenu::PageFile,
+                                                                 SourceMenu::PageCast};
+        QTest::newRow("group guests") << false << 2
+                                      << QList<int>{SourceMenu::PageGroupGuest, SourceMenu::PageFile,
+                                                    SourceMenu::PageCast};
+    }
+    void tabsKeepPanelWidth() {
+        QFETCH(bool, groupSend);
+        QFETCH(int, shareState);
+        QFETCH(QList<int>, tabs);
+        FeatureSupport features;
+        features.SetGroupSend(groupSend);
+        Data()->UpdateFeatureSupport(features);
+        ShareStatus share;
+        share.SetValue(shareState);
+        Data()->UpdateShareStatus(shareState != 0, share);
+
+        // The window outlives the controller, which deletes its menu.
+        QWidget window;
+        SourceMenuController c;
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* picture = new QWidget(&window);
+        row->addWidget(picture, 1);
+        row->addWidget(c.Widget(), 0);
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* menu = qobject_cast<SourceMenu*>(c.Widget());
+        QCOMPARE(menu->SelectedIndex(), int(SourceMenu::PageCast));
+        QTRY_VERIFY(menu->CurrentPage() && menu->CurrentPage()->isVisible());
+        const QRect panel = menu->geometry();
+        const QRect live = picture->geometry();
+        QVERIFY(panel.width() > SourceMenu::kTabWidth);
+        for (int tab : tabs) {
+            QVERIFY2(menu->TabButton(tab)->isVisible(), qPrintable(QString::number(tab)));
+            menu->TabButton(tab)->click();
+            QCOMPARE(menu->SelectedIndex(), tab);
+            QTRY_VERIFY(menu->CurrentPage() && menu->CurrentPage()->isVisible());
+            QApplication::processEvents();
+            QCOMPARE(menu->geometry(), panel);
+            QCOMPARE(picture->geometry(), live);
+            // The page fills the panel's page side, whatever its own wish.
+            QCOMPARE(menu->CurrentPage()->width(), panel.width() - menu->TabButton(tab)->parentWidget()->width());
+        }
+        Data()->UpdateShareStatus(false, ShareStatus());
     }
 
     // ---- cast list ----

@@ -44,7 +44,6 @@ QLabel* Label(const char* name, const QString& text, QWidget* parent) {
 
 QRShareWidget::QRShareWidget(QWidget* parent, Qt::WindowFlags flags) : ModalBaseWidget(parent, flags) {
     setWindowTitle(kr::Text(1181));
-    HeadView()->SetButtonEnabled(0, false);
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("qr_share_widget.qss")));
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("qr-share-body"));

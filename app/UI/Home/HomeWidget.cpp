@@ -127,6 +127,12 @@ void HomeWidget::SetCallback(HomeWidgetCallback* callback) {
         QWidget* page = callback->SubPage(index);
         if (page && m_rightPanel->IndexOf(page) < 0) m_rightPanel->AddWidget(page);
     }
+    // The panel keeps the width of its first page, the sources, whichever page or tab shows and
+    // whichever buttons the bottom menu offers, so the live picture beside it keeps its place; the
+    // other pages lay themselves out in that width.
+    QWidget* sources = callback->SubPage(1);
+    const int width = sources ? sources->sizeHint().width() : -1;
+    if (width > 0) m_rightPanel->setFixedWidth(width + m_rightPanel->contentsMargins().left());
 }
 
 ActivitySelectWidget* HomeWidget::ActivityMenu() {

@@ -29,10 +29,15 @@ SourceMenu::SourceMenu(QWidget* parent) : KRWidget(parent) {
     m_layout->setSpacing(0);
     m_container = new KRContainer(this);
     m_container->setObjectName("left-container");
+    // The page shown now lays itself out in the width the panel has; its own wish or least width
+    // must not widen or narrow the panel (see sizeHint).
+    m_container->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_container->setMinimumWidth(kPageMinimumWidth);
     m_tabColumn = new KRWidget(this);
     m_tabColumn->setObjectName("right-container");
+    m_tabColumn->setFixedWidth(kTabColumnMargin + kTabWidth);
     m_tabLayout = new QVBoxLayout(m_tabColumn);
-    m_tabLayout->setContentsMargins(1, 0, 0, 0);
+    m_tabLayout->setContentsMargins(kTabColumnMargin, 0, 0, 0);
     m_tabLayout->setSpacing(kTabSpacing);
     m_layout->addWidget(m_container, 1);
     m_layout->addWidget(m_tabColumn);
@@ -59,6 +64,10 @@ void SourceMenu::BuildTabs() {
         m_group->addButton(button, tab.page);
     }
     m_tabLayout->addStretch();
+}
+
+QSize SourceMenu::sizeHint() const {
+    return QSize(kPageWidth + kTabColumnMargin + kTabWidth, KRWidget::sizeHint().height());
 }
 
 QPushButton* SourceMenu::TabButton(int index) const { return qobject_cast<QPushButton*>(m_group->button(index)); }

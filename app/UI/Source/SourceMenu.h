@@ -30,6 +30,14 @@ public:
     static constexpr int kCornerPresses = 3;
     static constexpr int kTabWidth = 49;
     static constexpr int kTabHeight = 50;
+    // The tab column's left margin.
+    static constexpr int kTabColumnMargin = 1;
+    // The page side's width, the same for every tab, so that the live picture beside the panel
+    // keeps its place when the tab changes; in the main window's default size it leaves a full
+    // bottom menu the room its texts need.
+    static constexpr int kPageWidth = 252;
+    // The least a narrow window may leave the page side: two file-type items side by side.
+    static constexpr int kPageMinimumWidth = 200;
 
     explicit SourceMenu(QWidget* parent = nullptr);
     ~SourceMenu() override;
@@ -41,6 +49,9 @@ public:
     QPushButton* TabButton(int index) const;
     QWidget* CurrentPage() const { return m_current; }
     int SelectedIndex() const;
+
+    // The wish of the panel, not of the page shown now.
+    QSize sizeHint() const override;
 
 signals:
     void saveRequestJson();
