@@ -32,6 +32,7 @@ const Allowance kAllowed[] = {
     {"page-up-btn", "", Kind::NamedSize, "paging buttons, 60 x 50"},
     {"page-down-btn", "", Kind::NamedSize, "paging buttons, 60 x 50"},
     {"save-btn", "RemoteEditWidget", Kind::NamedSize, "as high as the paging buttons, so both bars end on one line"},
+    {"close-btn", "RemoteMemberListWidget", Kind::NamedSize, "as high as the paging buttons, on their line"},
     {"*", "OLCRHavingClassWidget", Kind::NamedSize, "lesson tiles, 120 x 45"},
     {"*", "CloudBottomBarWidget", Kind::NamedSize, "cloud action bar, buttons 50 high"},
     {"bitrate-upload-btn", "", Kind::NamedSize, "bit-rate legend, 20 high"},

@@ -94,12 +94,15 @@ RemoteMemberListWidget::RemoteMemberListWidget(QWidget* parent) : KRWidget(paren
     auto* right = new KRWidget(this);
     right->setObjectName(QStringLiteral("right-container"));
     auto* rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(1, 0, 0, 14);
+    rightColumn->setContentsMargins(1, 0, 0, 0);
     rightColumn->setSpacing(16);
     m_mute = Button(QStringLiteral("mute-btn"), 1540, right, QStringLiteral("secondary"));
     m_unmute = Button(QStringLiteral("unmute-btn"), 1541, right, QStringLiteral("secondary"));
     m_close = Button(QStringLiteral("close-btn"), 624, right, QStringLiteral("secondary"));
-    for (QPushButton* b : {m_mute, m_unmute, m_close}) KRTheme::SizeButton(b);
+    for (QPushButton* b : {m_mute, m_unmute}) KRTheme::SizeButton(b);
+    // Close ends on the paging buttons' line, as high as they are.
+    m_close->setFixedHeight(kPageButtonHeight);
+    m_close->setMinimumWidth(KRTheme::ButtonMinWidth());
     rightColumn->addStretch(1);
     rightColumn->addWidget(m_mute);
     rightColumn->addWidget(m_unmute);
