@@ -1,3 +1,4 @@
+#include <climits>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QJsonObject>
@@ -186,6 +187,41 @@ private slots:
         QPushButton* uibc = menu.findChild<QPushButton*>(QStringLiteral("uibc-btn"));
         QVERIFY(uibc && !uibc->text().startsWith('#'));
         VERIFY_NO_CLIPPED_TEXT(&menu);
+    }
+
+    // Every button of the "more" menu stands between the ends of the section lines above it,
+    // with the most buttons shown and the fewest.
+    void moreMenuButtonsInsideSections_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("fewest") << -1;
+        QTest::newRow("off") << 0;
+        QTest::newRow("on") << 1;
+    }
+    void moreMenuButtonsInsideSections() {
+        QFETCH(int, state);
+        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+        qunsetenv("ORVANTA_TEXT_IDS");
+        MoreSelectWidget menu(nullptr, state, state, state, state, state, state, state, state);
+        qputenv("ORVANTA_TEXT_IDS", ids);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const QList<QLabel*> lines = menu.findChildren<QLabel*>(QStringLiteral("line-label"));
+        QCOMPARE(lines.size(), 6);
+        int left = INT_MAX;
+        int right = INT_MIN;
+        for (QLabel* line : lines) {
+            QTRY_VERIFY(line->width() > 0);
+            left = qMin(left, line->mapTo(&menu, QPoint(0, 0)).x());
+            right = qMax(right, line->mapTo(&menu, QPoint(line->width(), 0)).x());
+        }
+        const QList<QPushButton*> buttons = menu.findChildren<QPushButton*>();
+        QVERIFY(buttons.size() >= 7);
+        for (QPushButton* button : buttons) {
+            const QRect r(button->mapTo(&menu, QPoint(0, 0)), button->size());
+            QVERIFY2(r.left() >= left && r.right() < right,
+                     qPrintable(QString("%1 spans %2..%3, the lines %4..%5")
+                                    .arg(button->objectName()).arg(r.left()).arg(r.right()).arg(left).arg(right - 1)));
+        }
     }
 
     // The notice of a lost box reads on its own bar, whatever the picture below shows.

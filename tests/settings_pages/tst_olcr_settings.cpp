@@ -13,6 +13,7 @@
 #include "ConnectManager.h"
 #include "KRForm.h"
 #include "KRMessageBox.h"
+#include "KRTheme.h"
 #include "OCLRCameraSelectWidget.h"
 #include "OLCRSettingsWidget.h"
 #include "OLCRSettingsWidgetController.h"
@@ -139,6 +140,38 @@ private slots:
         QTest::newRow("student") << false << 0 << 2 << 0 << 1301;
         QTest::newRow("nothing chosen") << true << -1 << 0 << 0 << 1300;
     }
+    // The chooser sits on the settings window it was opened from: inside it when it fits, centred
+    // on it when its list is wider than the window.
+    void chooserSitsOnItsWindow_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("settings window") << 610;
+        QTest::newRow("wide window") << 900;
+    }
+    void chooserSitsOnItsWindow() {
+        QFETCH(int, width);
+        Open({Cam("cam-1", 0), Cam("cam-2", 2, 1)});
+        QWidget* window = Page()->window();
+        window->resize(width, 700);
+        QTRY_COMPARE_WITH_TIMEOUT(window->width(), width, kWait);
+        emit Page()->addTeacherCamera();
+        QPointer<OCLRCameraSelectWidget> chooser = m_c->Chooser();
+        QVERIFY(chooser);
+        QTRY_VERIFY_WITH_TIMEOUT(chooser->isVisible(), kWait);
+        const QRect outer = window->frameGeometry();
+        const QRect box = chooser->frameGeometry();
+        const QString where = QString("chooser %1,%2 %3x%4 on window %5,%6 %7x%8")
+                                  .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                  .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height());
+        QVERIFY2(qAbs(box.center().x() - outer.center().x()) <= 1, qPrintable(where));
+        const QRect list(chooser->ListWidget()->mapTo(chooser, QPoint(0, 0)), chooser->ListWidget()->size());
+        QVERIFY2(chooser->rect().contains(list), qPrintable(where + QString(", list right edge at %1").arg(list.right())));
+        if (box.width() <= outer.width()) QVERIFY2(outer.contains(box), qPrintable(where));
+        else QVERIFY2(chooser->ListWidget()->width() > outer.width() - 2 * KRTheme::PageMargin(), qPrintable(where));
+        if (width >= 700) QVERIFY2(outer.contains(box), qPrintable(where));
+        chooser->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(chooser.isNull(), kWait);
+    }
+
     // The chooser is titled by the role it fills and sends the chosen camera with that role.
     void chooserSendsRole() {
         QFETCH(bool, teacher);

@@ -18,6 +18,7 @@
 #include "KRInput.h"
 #include "KRLineEdit.h"
 #include "KRMessageBox.h"
+#include "KRTheme.h"
 #include "../camera_list/PaintRecorder.h"
 #include "LayoutShotSelectDelegate.h"
 #include "LayoutShotSelectModel.h"
@@ -162,6 +163,50 @@ private slots:
         QVERIFY(!Row(W::kFileNamesKey)->SwitchButton()->isChecked());
         QVERIFY(Center()->IsShowDeviceName());
         QCOMPARE(Center()->GetWQLBInfo().GetShowNameFlag(), 1);
+    }
+
+    // A row with its description under the title leaves the text as much room to the card's
+    // bottom line as above it, also when the description wraps onto a second line.
+    void descriptionRowsKeepRoomBelow_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 560;
+        QTest::newRow("description wraps") << 300;
+    }
+    void descriptionRowsKeepRoomBelow() {
+        QFETCH(int, width);
+        {
+            // Built with the English texts, whose descriptions are long enough to wrap.
+            const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+            qputenv("ORVANTA_TEXT_IDS", "0");
+            Open();
+            qputenv("ORVANTA_TEXT_IDS", ids);
+        }
+        QWidget* w = m_c->Widget();
+        w->resize(width, 760);
+        QList<KRFormItem*> rows;
+        for (KRForm* form : {Page()->PersonalForm(), Page()->LabelForm()})
+            for (KRFormItem* item : form->Items())
+                if (item->ItemData().descriptionBelow == 1 && item->DescriptionLabel()->isVisible()) rows << item;
+        QVERIFY(rows.size() >= 4);
+        const int cardLine = 1;  // the card's bottom border
+        for (KRFormItem* row : rows) {
+            QLabel* title = row->TitleLabel();
+            QLabel* description = row->DescriptionLabel();
+            // Laid out for the new width: the description has the height its lines ask for.
+            QTRY_VERIFY_WITH_TIMEOUT(description->width() < width &&
+                                         description->height() >= description->heightForWidth(description->width()),
+                                     kWait);
+            const int top = title->mapTo(row, QPoint(0, 0)).y();
+            const int bottom = row->height() - cardLine - description->mapTo(row, QPoint(0, description->height())).y();
+            QVERIFY2(bottom >= top, qPrintable(QString("%1: %2 px above, %3 px below").arg(title->text()).arg(top).arg(bottom)));
+            QVERIFY2(top >= KRTheme::Gap() - 1, qPrintable(QString("%1: %2 px above").arg(title->text()).arg(top)));
+        }
+        if (width < 400) {
+            bool wraps = false;
+            for (KRFormItem* row : rows)
+                wraps = wraps || row->DescriptionLabel()->height() > 1.5 * row->DescriptionLabel()->fontMetrics().height();
+            QVERIFY(wraps);
+        }
     }
 
     void renameSendsNothingForTheSameName_data() {

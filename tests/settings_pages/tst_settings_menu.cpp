@@ -28,6 +28,8 @@
 #include "KRMessageBox.h"
 #include "KRNotificationCenter.h"
 #include "LocalSettings.h"
+#include "OCLRCameraSelectWidget.h"
+#include "OLCRSettingsWidget.h"
 #include "OLCRSettingsWidgetController.h"
 #include "PasswordWidget.h"
 #include "SettingsFixture.h"
@@ -299,6 +301,39 @@ private slots:
         QCOMPARE(CheckedText(settings), Text(text));
         QVERIFY(menu->ShownPage() && menu->ShownPage()->isVisible());
         QCOMPARE(menu->ShownPage()->metaObject()->className(), page.toLatin1());
+    }
+
+    // The online classroom's camera chooser, wider than the window by its list, shows the whole
+    // list and stands centred on the settings window it was opened from.
+    void cameraChooserCentredOnTheWindow() {
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        SettingsMenu* menu = settings->Menu();
+        OLCRSettingsWidgetController* olcr = nullptr;
+        for (int i = 0; i < settings->PageControllers().size() && !olcr; ++i) {
+            olcr = qobject_cast<OLCRSettingsWidgetController*>(settings->PageController(i));
+            if (olcr && !olcr->IsInspection()) menu->Button(i)->click();
+            else olcr = nullptr;
+        }
+        QVERIFY(olcr);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->ShownPage() == olcr->Widget() && olcr->Widget()->isVisible(), 10000);
+        emit static_cast<OLCRSettingsWidget*>(olcr->Widget())->addTeacherCamera();
+        QPointer<OCLRCameraSelectWidget> chooser = olcr->Chooser();
+        QVERIFY(chooser);
+        QTRY_VERIFY_WITH_TIMEOUT(chooser->isVisible(), 10000);
+        const QRect outer = menu->frameGeometry();
+        const QRect box = chooser->frameGeometry();
+        const QString where = QString("chooser %1,%2 %3x%4 on window %5,%6 %7x%8")
+                                  .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                  .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height());
+        // The whole list inside the box, though the box is wider than the window.
+        const QRect list(chooser->ListWidget()->mapTo(chooser, QPoint(0, 0)), chooser->ListWidget()->size());
+        QVERIFY2(chooser->rect().contains(list), qPrintable(where + QString(", list right edge at %1").arg(list.right())));
+        QVERIFY2(qAbs(box.center().x() - outer.center().x()) <= 1, qPrintable(where));
+        QVERIFY2(qAbs(box.center().y() - outer.center().y()) <= 1, qPrintable(where));
+        chooser->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(chooser.isNull(), 10000);
+        Close();
     }
 
     void gateOffOpensTheWindow() {

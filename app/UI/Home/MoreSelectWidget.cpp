@@ -51,13 +51,13 @@ MoreSelectWidget::MoreSelectWidget(QWidget* parent, int appState, int localCastS
     if (appState != -1) AddButton(0, row1, 0, "app-btn", 521);
     if (TwoStates(localCastState)) AddButton(0, row1, 3, "localcast-btn", localCastState == 0 ? 523 : 522);
     if (classRecordState != -1) AddButton(0, row1, 11, "recordclass-btn", 531);
-    row1->addStretch();
+    EndRow(row1);
 
     AddTitle(column, 1219);
     QHBoxLayout* row2 = AddRow(column, 10);
     if (qrShareState != -1) AddButton(1, row2, 5, "qrshare-btn", 1181);
     AddButton(1, row2, 15, "bookmark-btn", 1513);
-    row2->addStretch();
+    EndRow(row2);
 
     AddTitle(column, 1220);
     QHBoxLayout* row3 = AddRow(column, 5);
@@ -68,7 +68,7 @@ MoreSelectWidget::MoreSelectWidget(QWidget* parent, int appState, int localCastS
     if (TwoStates(uibcState)) AddButton(2, row3, 7, "uibc-btn", uibcState == 0 ? 529 : 528);
     AddButton(2, row3, 8, "setting-btn", 527);
     AddButton(2, row3, 9, "about-btn", 8);
-    row3->addStretch();
+    EndRow(row3);
 
     GetContainer()->AddWidget(content);
     connect(m_group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &MoreSelectWidget::menuClicked);
@@ -100,6 +100,13 @@ void MoreSelectWidget::AddTitle(QVBoxLayout* column, int textId) {
     row->addStretch();
     row->addSpacing(kTitleSpacing);
     column->addLayout(row);
+}
+
+// The buttons end where the section lines above them end: a row as wide as the menu would
+// otherwise reach past the lines by the lines' own inset.
+void MoreSelectWidget::EndRow(QHBoxLayout* row) {
+    row->addStretch();
+    row->addSpacing(kTitleSpacing);
 }
 
 QHBoxLayout* MoreSelectWidget::AddRow(QVBoxLayout* column, int spacing) {

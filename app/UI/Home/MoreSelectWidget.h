@@ -26,6 +26,7 @@ signals:
 private:
     void AddTitle(QVBoxLayout* column, int textId);
     QHBoxLayout* AddRow(QVBoxLayout* column, int spacing);
+    void EndRow(QHBoxLayout* row);
     void AddButton(int section, QHBoxLayout* row, int id, const char* name, int textId);
 
     QButtonGroup* m_group = nullptr;

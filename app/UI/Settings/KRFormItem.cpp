@@ -14,12 +14,13 @@
 #include "LineFirstLabel.h"
 #include "OwnResource.h"
 #include "PushComboBox.h"
-#include "KRTheme.h"
 
 namespace {
 constexpr int kComboTextWidth = 160;  // widest combo caption before it is elided
-// Above and below the row's text: a description that wraps keeps off the card's edges.
+// Above and below the row's controls.
 constexpr int kRowVerticalMargin = 4;
+// The card's bottom line (settings_widget.qss), drawn inside the row.
+constexpr int kCardLineWidth = 1;
 constexpr int kBadgeSpacing = 5;
 constexpr int kTitleSpacing = 20;
 
@@ -78,7 +79,10 @@ void KRFormItem::Build() {
 
     const bool below = m_data.descriptionBelow == 1;
     m_titleLayout = new QHBoxLayout;
-    m_titleLayout->setContentsMargins(0, 0, 0, 0);
+    // The text keeps the grid's gap to the card's top and to its bottom line, also when a
+    // description takes a second line.
+    const int textMargin = KRTheme::Gap() - kRowVerticalMargin;
+    m_titleLayout->setContentsMargins(0, textMargin, 0, textMargin + kCardLineWidth);
     if (below) {
         m_rowLayout->addLayout(m_titleLayout, 1);
         m_rowLayout->addSpacing(kTitleSpacing);

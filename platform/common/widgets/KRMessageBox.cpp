@@ -405,6 +405,9 @@ void KRMessageBox::showEvent(QShowEvent* event)
         m_finished = false;
         m_result = Rejected;
         adjustSize();
+        // adjustSize keeps a window within a share of a small screen; a box is never narrower
+        // than what its content cannot do without (a list of a fixed size).
+        resize(size().expandedTo(minimumSizeHint()));
         QRect area;
         if (parentWidget() && parentWidget()->window()->isVisible())
             area = parentWidget()->window()->frameGeometry();
