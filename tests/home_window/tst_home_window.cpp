@@ -59,6 +59,15 @@ public:
     using SleepWatcher::SleepWatcher;
     void Fire(bool sleeping) { emit prepareForSleep(sleeping); }
 };
+// The "more" menu with its English captions (the tests run with text ids).
+std::unique_ptr<MoreSelectWidget> EnglishMoreMenu(int state)
+{
+    const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+    qunsetenv("ORVANTA_TEXT_IDS");
+    auto menu = std::make_unique<MoreSelectWidget>(nullptr, state, state, state, state, state, state, state, state);
+    qputenv("ORVANTA_TEXT_IDS", ids);
+    return menu;
+}
 }  // namespace
 
 class TestHomeWindow : public QObject {
@@ -178,10 +187,8 @@ private slots:
     }
     void moreMenuEnglishTextsFit() {
         QFETCH(int, state);
-        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
-        qunsetenv("ORVANTA_TEXT_IDS");
-        MoreSelectWidget menu(nullptr, state, state, state, state, state, state, state, state);
-        qputenv("ORVANTA_TEXT_IDS", ids);
+        const std::unique_ptr<MoreSelectWidget> owned = EnglishMoreMenu(state);
+        MoreSelectWidget& menu = *owned;
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         QPushButton* uibc = menu.findChild<QPushButton*>(QStringLiteral("uibc-btn"));
@@ -199,10 +206,8 @@ private slots:
     }
     void moreMenuButtonsInsideSections() {
         QFETCH(int, state);
-        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
-        qunsetenv("ORVANTA_TEXT_IDS");
-        MoreSelectWidget menu(nullptr, state, state, state, state, state, state, state, state);
-        qputenv("ORVANTA_TEXT_IDS", ids);
+        const std::unique_ptr<MoreSelectWidget> owned = EnglishMoreMenu(state);
+        MoreSelectWidget& menu = *owned;
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         const QList<QLabel*> lines = menu.findChildren<QLabel*>(QStringLiteral("line-label"));
