@@ -14,7 +14,8 @@ import os
 import re
 import sys
 
-ROOTS = ("app", "sim", "platform", "libs")
+# The folders of libraries; a test program is one file, its own unit anyway.
+ROOTS = ("app", "sim", "platform", "libs", "tests/support")
 LIST = os.path.join("cmake", "unity-apart.txt")
 HEADER = ("# Sources compiled on their own in a unity build (ORVANTA_UNITY, on in CI): their file-local\n"
           "# helpers share names with a neighbour's. One path a line, from the checkout's root.\n"
