@@ -553,6 +553,10 @@ private slots:
         Casts({}, {}, {}, {}, {});
         QTRY_VERIFY_WITH_TIMEOUT(c->CastWidget()->IsEmptyShown(), kWait);
         QCOMPARE(c->CastWidget()->EmptyText()->text(), QString("#541"));
+        // The empty page's text wraps a gap inside the panel's edges, never touching them.
+        const QLabel* empty = c->CastWidget()->EmptyText();
+        QVERIFY(empty->contentsRect().left() >= KRTheme::Gap());
+        QVERIFY(empty->width() - 1 - empty->contentsRect().right() >= KRTheme::Gap());
     }
 
     void castMenuConditions_data() {

@@ -19,6 +19,7 @@
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
 #include "KRTextWrap.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "OwnResource.h"
 #include "SourceBaseDelegate.h"
@@ -100,6 +101,8 @@ SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
     m_emptyText->setWordWrap(true);
     // The panel's width is the list's; a long text wraps rather than widening it.
     m_emptyText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The text keeps the grid's gap from the panel's edges.
+    m_emptyText->setContentsMargins(KRTheme::Gap(), 0, KRTheme::Gap(), 0);
     emptyLayout->addStretch();
     emptyLayout->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
     emptyLayout->addWidget(m_emptyText);
