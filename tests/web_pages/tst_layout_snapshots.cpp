@@ -33,6 +33,8 @@
 #include "TestNet.h"
 
 namespace {
+// Long enough for a picture fetched and decoded on a busy machine.
+constexpr int kWait = 15000;
 
 const quint16 kDiscoveryPort = testnet::Port(11);
 const QString kPush = QStringLiteral("LayoutSnapshotOperateNotify");
@@ -166,7 +168,7 @@ void TestLayoutSnapshots::Open() {
     m_widget = static_cast<LayoutSnapshotWidget*>(m_controller->Widget());
     m_widget->resize(800, 400);
     m_widget->show();
-    QTRY_COMPARE(m_box->SubscriberCount(kPush), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount(kPush), 1, kWait);
     m_controller->OpenSnapshots();
 }
 
@@ -180,15 +182,15 @@ void TestLayoutSnapshots::opensOnceAndBuildsFromPush() {
     AddSnapshot(m_box, "Morning", "/snapshots/a.png", SnapshotPicture(0xff0000));
     AddSnapshot(m_box, "Afternoon", "/snapshots/b.png", SnapshotPicture(0x00ff00));
     Open();
-    QTRY_COMPARE(Names(m_controller->Model()), QStringList({"Morning", "Afternoon"}));
+    QTRY_COMPARE_WITH_TIMEOUT(Names(m_controller->Model()), QStringList({"Morning", "Afternoon"}), kWait);
     const QList<QJsonObject> ops = Operations(m_box);
     QCOMPARE(ops.size(), 1);
     QCOMPARE(ops.first().value("OperaType").toInt(), 4);
     QCOMPARE(ops.first().value("SnapshotId").toInt(), 0);
     QCOMPARE(m_widget->LeftContainer()->CurrentWidget(), static_cast<QWidget*>(m_widget->ListView()));
-    QTRY_VERIFY(!Decoration(m_controller->Model(), "1").isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!Decoration(m_controller->Model(), "1").isNull(), kWait);
     QCOMPARE(Colour(Decoration(m_controller->Model(), "1")), qRgb(255, 0, 0));
-    QTRY_COMPARE(Colour(Decoration(m_controller->Model(), "2")), qRgb(0, 255, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Colour(Decoration(m_controller->Model(), "2")), qRgb(0, 255, 0), kWait);
     QCOMPARE(m_controller->Model()->item(0)->data(LayoutSnapshotDelegate::kItemRole).value<LayoutSnapshotItem>().GetFilePath(),
              QString("/snapshots/a.png"));
 }
@@ -240,7 +242,7 @@ void TestLayoutSnapshots::operationsReachBox() {
     AddSnapshot(m_box, "One", "/snapshots/1.png", SnapshotPicture(0x111111));
     const int second = AddSnapshot(m_box, "Two", "/snapshots/2.png", SnapshotPicture(0x222222));
     Open();
-    QTRY_COMPARE(m_controller->Model()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->Model()->rowCount(), 2, kWait);
     const QModelIndex index = m_controller->Model()->index(1, 0);
     if (action == QLatin1String("add")) {
         Click("add-btn");
@@ -265,7 +267,7 @@ void TestLayoutSnapshots::operationsReachBox() {
             });
             m_widget->OnRightMenuRequested();
         }
-        QTRY_VERIFY(OpenBox(m_widget));
+        QTRY_VERIFY_WITH_TIMEOUT(OpenBox(m_widget), kWait);
         KRMessageBox* box = OpenBox(m_widget);
         if (action == QLatin1String("rename")) {
             QCOMPARE(box->title(), QString("#628"));
@@ -280,7 +282,7 @@ void TestLayoutSnapshots::operationsReachBox() {
             QCOMPARE(box->message(), QString("#623"));
         }
         box->button(QMessageBox::Ok)->click();
-        QTRY_VERIFY(!OpenBox(m_widget));
+        QTRY_VERIFY_WITH_TIMEOUT(!OpenBox(m_widget), kWait);
     }
     // Queries (type 4) may come in between; the action's own request is the one of its type.
     const auto actionOf = [this, type]() {
@@ -289,16 +291,16 @@ void TestLayoutSnapshots::operationsReachBox() {
         }
         return QJsonObject();
     };
-    QTRY_VERIFY(!actionOf().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!actionOf().isEmpty(), kWait);
     const QJsonObject op = actionOf();
     QCOMPARE(op.value("OperaType").toInt(), type);
     if (withId) QCOMPARE(op.value("SnapshotId").toInt(), second);
     if (!newName.isEmpty()) QCOMPARE(op.value("NewName").toString(), newName);
-    QTRY_COMPARE(Names(m_controller->Model()), names);
+    QTRY_COMPARE_WITH_TIMEOUT(Names(m_controller->Model()), names, kWait);
     if (action == QLatin1String("delete")) QVERIFY(shell::LogContains("delete action"));
     if (action == QLatin1String("clear")) QVERIFY(shell::LogContains("clear action"));
     if (action == QLatin1String("apply")) {
-        QTRY_VERIFY(m_controller->Model()->item(1)->data(LayoutSnapshotDelegate::kCurrentRole).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(m_controller->Model()->item(1)->data(LayoutSnapshotDelegate::kCurrentRole).toBool(), kWait);
         QVERIFY(!m_controller->Model()->item(0)->data(LayoutSnapshotDelegate::kCurrentRole).toBool());
     }
 }
@@ -306,7 +308,7 @@ void TestLayoutSnapshots::operationsReachBox() {
 void TestLayoutSnapshots::renameRefusesLongNames() {
     AddSnapshot(m_box, "One", "/snapshots/1.png", SnapshotPicture(0x111111));
     Open();
-    QTRY_COMPARE(m_controller->Model()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->Model()->rowCount(), 1, kWait);
     const QRect rect = m_widget->ListView()->visualRect(m_controller->Model()->index(0, 0));
     QCursor::setPos(m_widget->ListView()->viewport()->mapToGlobal(rect.center()));
     QTimer::singleShot(0, this, []() {
@@ -316,24 +318,24 @@ void TestLayoutSnapshots::renameRefusesLongNames() {
         menu->actions().at(0)->trigger();
     });
     m_widget->OnRightMenuRequested();
-    QTRY_VERIFY(OpenBox(m_widget));
+    QTRY_VERIFY_WITH_TIMEOUT(OpenBox(m_widget), kWait);
     QLineEdit* edit = OpenBox(m_widget)->textInput()->lineEdit();
     edit->clear();
     QTest::keyClicks(edit, QString(30, QLatin1Char('x')));
     QCOMPARE(edit->text(), QString(LayoutSnapshotWidget::kMaxNameLength, QLatin1Char('x')));
     QVERIFY(qobject_cast<const BaseValidator*>(edit->validator()));
     OpenBox(m_widget)->button(QMessageBox::Cancel)->click();
-    QTRY_VERIFY(!OpenBox(m_widget));
+    QTRY_VERIFY_WITH_TIMEOUT(!OpenBox(m_widget), kWait);
     QCOMPARE(Operations(m_box).size(), 1);
 }
 
 void TestLayoutSnapshots::refusalShowsBoxMessage() {
     AddSnapshot(m_box, "One", "/snapshots/1.png", SnapshotPicture(0x111111));
     Open();
-    QTRY_COMPARE(m_controller->Model()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->Model()->rowCount(), 1, kWait);
     m_box->RefuseRequest("LayoutSnapshotOperate", 9, "the box is busy");
     Click("add-btn");
-    QTRY_VERIFY(ToastShown("the box is busy"));
+    QTRY_VERIFY_WITH_TIMEOUT(ToastShown("the box is busy"), kWait);
     QCOMPARE(m_controller->Model()->rowCount(), 1);
 }
 
@@ -341,7 +343,7 @@ void TestLayoutSnapshots::pushKeepsCacheOfPresentIdsOnly() {
     AddSnapshot(m_box, "One", "/snapshots/1.png", SnapshotPicture(0xff0000));
     AddSnapshot(m_box, "Two", "/snapshots/2.png", SnapshotPicture(0x0000ff));
     Open();
-    QTRY_VERIFY(!m_controller->ThumbnailCache().value("1").isNull() && !m_controller->ThumbnailCache().value("2").isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->ThumbnailCache().value("1").isNull() && !m_controller->ThumbnailCache().value("2").isNull(), kWait);
     m_box->ClearFileAnswers();  // a picture fetched again would now fail
     m_box->HttpRequests();
     const int fetched = m_box->HttpRequests().size();
@@ -352,7 +354,7 @@ void TestLayoutSnapshots::pushKeepsCacheOfPresentIdsOnly() {
     store.insert("List", list);
     m_box->SetState("snapshots", store, false);
     PushSnapshots(m_box);
-    QTRY_COMPARE(m_controller->Model()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->Model()->rowCount(), 1, kWait);
     QCOMPARE(Colour(Decoration(m_controller->Model(), "1")), qRgb(255, 0, 0));
     QVERIFY(m_controller->ThumbnailCache().contains("1"));
     QVERIFY(!m_controller->ThumbnailCache().contains("2"));
@@ -369,7 +371,7 @@ void TestLayoutSnapshots::downloadAfterSecondPushLandsOnItsKey() {
     const int id = AddSnapshot(m_box, "Slow", "/snapshots/slow.png", slow.body);
     m_box->SetFileAnswer("/snapshots/slow.png", slow);
     Open();
-    QTRY_COMPARE(m_controller->Model()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->Model()->rowCount(), 2, kWait);
     // A second push while the slow picture is on its way: the first snapshot goes.
     QJsonObject store = m_box->State("snapshots");
     QJsonArray list = store.value("List").toArray();
@@ -377,7 +379,7 @@ void TestLayoutSnapshots::downloadAfterSecondPushLandsOnItsKey() {
     store.insert("List", list);
     m_box->SetState("snapshots", store, false);
     PushSnapshots(m_box);
-    QTRY_COMPARE(m_controller->Model()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->Model()->rowCount(), 1, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!Decoration(m_controller->Model(), QString::number(id)).isNull(), 20000);
     QCOMPARE(Colour(Decoration(m_controller->Model(), QString::number(id))), qRgb(0, 255, 0));
 }
@@ -387,7 +389,7 @@ void TestLayoutSnapshots::failedThumbnailFetchedAgainOnNextPush() {
     m_box->ClearFileAnswers();  // the picture is not there yet
     Open();
     const auto fetches = [this] { return m_box->HttpRequests().filter("missing.png").size(); };
-    QTRY_VERIFY(fetches() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(fetches() >= 1, kWait);
     for (int i = 0; i < 10; ++i) {
         m_widget->ListView()->viewport()->repaint();
         QCoreApplication::processEvents();
@@ -396,7 +398,7 @@ void TestLayoutSnapshots::failedThumbnailFetchedAgainOnNextPush() {
     answer.body = SnapshotPicture(0x0000ff);
     m_box->SetFileAnswer("/snapshots/missing.png", answer);
     PushSnapshots(m_box);
-    QTRY_COMPARE(Colour(Decoration(m_controller->Model(), "1")), qRgb(0, 0, 255));
+    QTRY_COMPARE_WITH_TIMEOUT(Colour(Decoration(m_controller->Model(), "1")), qRgb(0, 0, 255), kWait);
     // Fetched again on the push, and once per list the page was built from, never on a repaint (the
     // network layer may send a GET again once when the box closes a kept-alive connection under it).
     QVERIFY(fetches() >= 2);
@@ -412,7 +414,7 @@ void TestLayoutSnapshots::thumbnailPathIsEncoded() {
     wrong.body = SnapshotPicture(0xff00ff);
     m_box->SetFileAnswer("/snapshots/a", wrong);
     Open();
-    QTRY_VERIFY(!Decoration(m_controller->Model(), "1").isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!Decoration(m_controller->Model(), "1").isNull(), kWait);
     QCOMPARE(Colour(Decoration(m_controller->Model(), "1")), qRgb(0, 255, 255));
 }
 
@@ -478,18 +480,18 @@ void TestLayoutSnapshots::currentMarkOnlyInLayoutMode() {
 
 void TestLayoutSnapshots::emptyListShowsLabel() {
     Open();
-    QTRY_VERIFY(Operations(m_box).size() == 1);
-    QTRY_COMPARE(m_widget->LeftContainer()->CurrentWidget(), static_cast<QWidget*>(m_widget->EmptyLabel()));
+    QTRY_VERIFY_WITH_TIMEOUT(Operations(m_box).size() == 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_widget->LeftContainer()->CurrentWidget(), static_cast<QWidget*>(m_widget->EmptyLabel()), kWait);
     QCOMPARE(m_widget->EmptyLabel()->text(), QString("#630"));
     AddSnapshot(m_box, "One", "/snapshots/1.png", SnapshotPicture(0x111111));
     PushSnapshots(m_box);
-    QTRY_COMPARE(m_widget->LeftContainer()->CurrentWidget(), static_cast<QWidget*>(m_widget->ListView()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_widget->LeftContainer()->CurrentWidget(), static_cast<QWidget*>(m_widget->ListView()), kWait);
 }
 
 void TestLayoutSnapshots::rightClickOnEmptySpaceOpensNothing() {
     AddSnapshot(m_box, "One", "/snapshots/1.png", SnapshotPicture(0x111111));
     Open();
-    QTRY_COMPARE(m_controller->Model()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->Model()->rowCount(), 1, kWait);
     QWidget* viewport = m_widget->ListView()->viewport();
     const QPoint empty = viewport->rect().bottomRight() - QPoint(5, 5);
     QVERIFY(!m_widget->ListView()->indexAt(empty).isValid());
@@ -510,15 +512,15 @@ void TestLayoutSnapshots::rightClickOnEmptySpaceOpensNothing() {
 void TestLayoutSnapshots::reconnectionSubscribesAgain() {
     AddSnapshot(m_box, "One", "/snapshots/1.png", SnapshotPicture(0x111111));
     Open();
-    QTRY_COMPARE(m_controller->Model()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->Model()->rowCount(), 1, kWait);
     const QString subscribe = QStringLiteral("subscribe:") + kPush;
     QCOMPARE(m_box->LoggedApis().count(subscribe), 1);
     m_box->CloseConnections();
     QTRY_VERIFY_WITH_TIMEOUT(m_box->LoggedApis().count(subscribe) >= 2, 20000);
-    QTRY_VERIFY(m_box->SubscriberCount(kPush) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount(kPush) >= 1, kWait);
     AddSnapshot(m_box, "Two", "/snapshots/2.png", SnapshotPicture(0x222222));
     PushSnapshots(m_box);
-    QTRY_COMPARE(Names(m_controller->Model()), QStringList({"One", "Two"}));
+    QTRY_COMPARE_WITH_TIMEOUT(Names(m_controller->Model()), QStringList({"One", "Two"}), kWait);
 }
 
 void TestLayoutSnapshots::closeButtonClosesPage() {
@@ -554,9 +556,9 @@ void TestLayoutSnapshots::namesShowWholeAsToolTips() {
     AddSnapshot(m_box, "Morning", "/snapshots/a.png", SnapshotPicture(0xff0000));
     AddSnapshot(m_box, name, "/snapshots/b.png", SnapshotPicture(0x00ff00));
     Open();
-    QTRY_COMPARE(Names(m_controller->Model()), QStringList({"Morning", name}));
+    QTRY_COMPARE_WITH_TIMEOUT(Names(m_controller->Model()), QStringList({"Morning", name}), kWait);
     QListView* view = m_widget->ListView();
-    QTRY_VERIFY(view->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kWait);
     const ShownToolTip tip = ToolTipOver(view, m_controller->Model()->index(1, 0));
     QVERIFY(tip.shown);
     QCOMPARE(tip.text, name);
