@@ -20,4 +20,7 @@ QString AppIconBase64(Glyph glyph, const char* colourToken, int side = 96);
 // arranged side by side (one to four windows), each with its title bar and a page-like body.
 QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent");
 
+// A PNG photo-like picture of this size: a sunset over the sea with hills, for pictures in files.
+QByteArray Landscape(int width, int height);
+
 }  // namespace box_pictures

@@ -2,39 +2,26 @@
 //   cloud_files_shot --out docs
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QBuffer>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
 
+#include "BoxPictures.h"
 #include "CloudFilesFixture.h"
 #include "CloudStorageDeleget.h"
 #include "CloudStorageMainWidget.h"
 #include "CloudStorageModel.h"
 #include "CloudStorageWidgetController.h"
 #include "KRQssReader.h"
-#include "KRTheme.h"
 #include "PhotoDetailsWidgetController.h"
 
 using namespace cloudfiles;
-
-namespace {
-QByteArray Png(const QColor& color) {
-    QImage image(320, 200, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     return RunShotTool(argc, argv, 11, [](CloudFilesWorld& world, const QString& folder) {
         // The program's windows carry the theme; so do the pages shown here on their own.
         qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
-        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), Png(KRTheme::Color("warning")));
+        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), box_pictures::Landscape(320, 200));
         bool ok = true;
         {
             CloudStorageWidgetController files(0);

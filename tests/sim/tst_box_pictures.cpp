@@ -79,6 +79,14 @@ private slots:
         QVERIFY(box_pictures::LayoutPreview({"Teacher's laptop"}) != box_pictures::LayoutPreview({"Whiteboard"}));
         QVERIFY(box_pictures::LayoutPreview({"Whiteboard"}) != box_pictures::LayoutPreview({"Whiteboard", "Whiteboard"}));
     }
+
+    // A photo in a file looks like one: its size, and a scene of several colours, not one flat fill.
+    void landscapeIsAScene() {
+        const QImage photo = QImage::fromData(box_pictures::Landscape(320, 200), "PNG");
+        QCOMPARE(photo.size(), QSize(320, 200));
+        QVERIFY(Colours(photo).size() > 5);
+        QVERIFY(Colours(photo.copy(0, 0, 320, 60)) != Colours(photo.copy(0, 140, 320, 60)));
+    }
 };
 
 QTEST_MAIN(TestBoxPictures)
