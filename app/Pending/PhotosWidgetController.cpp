@@ -50,6 +50,9 @@ QWidget* PhotosWidgetController::Widget() {
         window->setWindowTitle(kr::Text(1190));
         window->resize(kChooserWidth, kChooserHeight);
         auto* layout = new QVBoxLayout(body);
+        const int margin = KRTheme::PageMargin();
+        layout->setContentsMargins(margin, KRTheme::Gap(), margin, margin);
+        layout->setSpacing(KRTheme::Gap());
         m_list = new QListWidget(body);
         m_list->setObjectName(QStringLiteral("photos-chooser-list"));
         layout->addWidget(m_list, 1);
@@ -58,6 +61,9 @@ QWidget* PhotosWidgetController::Widget() {
         m_addLocal->setObjectName(QStringLiteral("add-local-btn"));
         m_choose = new QPushButton(kr::Text(90411), body);
         m_choose->setObjectName(QStringLiteral("choose-btn"));
+        m_addLocal->setProperty("role", QStringLiteral("secondary"));
+        for (QPushButton* button : {m_addLocal, m_choose}) KRTheme::SizeButton(button);
+        m_choose->setEnabled(false);
         row->addWidget(m_addLocal);
         row->addStretch();
         row->addWidget(m_choose);
@@ -90,6 +96,7 @@ void PhotosWidgetController::SetQRShareScreenShotPath(const QString& path) {
 
 void PhotosWidgetController::FillChooser() {
     m_list->clear();
+    UpdateChooseEnabled();
     if (!m_screenshot.isEmpty()) {
         FileInfo screenshot;
         screenshot.SetPath(m_screenshot);
@@ -156,14 +163,23 @@ void PhotosWidgetController::AddLocalFiles() {
 }
 
 void PhotosWidgetController::OnItemChanged(QListWidgetItem* changed) {
-    if (changed->checkState() != Qt::Checked) return;
-    // One choice comes from one place: checking a row clears the rows of the other source.
-    const int source = changed->data(SourceRole).toInt();
-    const QSignalBlocker block(m_list);
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem* item = m_list->item(i);
-        if (item->data(SourceRole).toInt() != source) item->setCheckState(Qt::Unchecked);
+    if (changed->checkState() == Qt::Checked) {
+        // One choice comes from one place: checking a row clears the rows of the other source.
+        const int source = changed->data(SourceRole).toInt();
+        const QSignalBlocker block(m_list);
+        for (int i = 0; i < m_list->count(); ++i) {
+            QListWidgetItem* item = m_list->item(i);
+            if (item->data(SourceRole).toInt() != source) item->setCheckState(Qt::Unchecked);
+        }
     }
+    UpdateChooseEnabled();
+}
+
+void PhotosWidgetController::UpdateChooseEnabled() {
+    if (!m_list || !m_choose) return;
+    bool any = false;
+    for (int i = 0; i < m_list->count() && !any; ++i) any = m_list->item(i)->checkState() == Qt::Checked;
+    m_choose->setEnabled(any);
 }
 
 void PhotosWidgetController::ChooseChecked() {

@@ -68,6 +68,8 @@ private:
     void OnStorageDiskChanged() override;
     void AddRow(const FileInfo& file, int source, bool checked);
     void OnItemChanged(QListWidgetItem* item);
+    // Share offered only while a row is ticked.
+    void UpdateChooseEnabled();
 
     int m_mode = 0;
     bool m_videoHide = false;

@@ -433,8 +433,16 @@ void TestQRShare::chosenFilesReachTheShare() {
     PhotosWidgetController::SetLocalFileChooser([&](QWidget*) { return QStringList{first, second}; });
     PhotosWidgetController* chooser = OpenChooser();
     QVERIFY(chooser);
+    // Share is offered only while a row is ticked.
+    QVERIFY(!chooser->ChooseButton()->isEnabled());
     chooser->AddLocalButton()->click();
     QCOMPARE(chooser->List()->count(), 3);
+    QVERIFY(chooser->ChooseButton()->isEnabled());
+    chooser->List()->item(1)->setCheckState(Qt::Unchecked);
+    chooser->List()->item(2)->setCheckState(Qt::Unchecked);
+    QVERIFY(!chooser->ChooseButton()->isEnabled());
+    chooser->List()->item(1)->setCheckState(Qt::Checked);
+    chooser->List()->item(2)->setCheckState(Qt::Checked);
     chooser->ChooseButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(Controller()->Status().GetState() == 4, kWaitMs);
     QCOMPARE(m_world.Requests(QStringLiteral("QRShareStart")).last().value(QStringLiteral("LocalFileTotal")).toInt(), 2);
