@@ -244,6 +244,23 @@ private:
         return m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject().value("LessonId").toString();
     }
 
+    // A box whose lesson takes its cloud teacher only 3 s after the account's synchronisation (long
+    // beside a request's round trip on a busy machine), with a client subscribed to its status
+    // that has just synchronised the teacher "edu-7".
+    bool StartWithTeacherOnTheWay() {
+        m_box = std::make_unique<BoxSimulator>(Options(m_address));
+        BoxLesson::Timing timing = Fast();
+        timing.teacherKnownDelayMs = 3000;
+        Furnish(m_box.get(), timing);
+        if (!m_box->Start()) return false;
+        m_client = std::make_unique<ControlClient>();
+        if (!m_client->Connect(m_address)) return false;
+        if (m_client->Send("subscribe", "HDKTClassroomStatusNotify", {}).value("result").toInt(-1) != 0) return false;
+        const QJsonObject sync{{"TeacherAccountType", 1}, {"StartNewLesson", 1}, {"IsOnline", 1},
+                               {"UserName", "teacher"}, {"EduId", "edu-7"}, {"Name", "Ms Moreau"}};
+        return m_client->Request("HDKTSyncAccount", {{"Data", sync}}).value("result").toInt(-1) == 0;
+    }
+
 private slots:
     void cleanup() {
         m_client.reset();
@@ -478,17 +495,7 @@ private slots:
     // A header asked for right after the account's synchronisation is still empty; once the box
     // has taken the teacher (status 1) it names them.
     void headerEmptyUntilTeacherKnown() {
-        m_box = std::make_unique<BoxSimulator>(Options(m_address));
-        BoxLesson::Timing timing = Fast();
-        timing.teacherKnownDelayMs = 3000;  // long beside a request's round trip on a busy machine
-        Furnish(m_box.get(), timing);
-        QVERIFY(m_box->Start());
-        m_client = std::make_unique<ControlClient>();
-        QVERIFY(m_client->Connect(m_address));
-        QCOMPARE(m_client->Send("subscribe", "HDKTClassroomStatusNotify", {}).value("result").toInt(-1), 0);
-        const QJsonObject sync{{"TeacherAccountType", 1}, {"StartNewLesson", 1}, {"IsOnline", 1},
-                               {"UserName", "teacher"}, {"EduId", "edu-7"}, {"Name", "Ms Moreau"}};
-        QCOMPARE(m_client->Request("HDKTSyncAccount", {{"Data", sync}}).value("result").toInt(-1), 0);
+        QVERIFY(StartWithTeacherOnTheWay());
         auto header = [&] { return m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject(); };
         QVERIFY2(header().value("ClassTeacherId").toString().isEmpty(), "the teacher is in the header at once");
         QVERIFY(!m_client->Statuses().contains(1));
@@ -502,17 +509,7 @@ private slots:
 
     // A course entered before the box has taken the teacher still has the teacher in its header.
     void courseEnteredAtOnceKeepsTeacher() {
-        m_box = std::make_unique<BoxSimulator>(Options(m_address));
-        BoxLesson::Timing timing = Fast();
-        timing.teacherKnownDelayMs = 3000;  // the course is surely entered before
-        Furnish(m_box.get(), timing);
-        QVERIFY(m_box->Start());
-        m_client = std::make_unique<ControlClient>();
-        QVERIFY(m_client->Connect(m_address));
-        QCOMPARE(m_client->Send("subscribe", "HDKTClassroomStatusNotify", {}).value("result").toInt(-1), 0);
-        const QJsonObject sync{{"TeacherAccountType", 1}, {"StartNewLesson", 1}, {"IsOnline", 1},
-                               {"UserName", "teacher"}, {"EduId", "edu-7"}, {"Name", "Ms Moreau"}};
-        QCOMPARE(m_client->Request("HDKTSyncAccount", {{"Data", sync}}).value("result").toInt(-1), 0);
+        QVERIFY(StartWithTeacherOnTheWay());
         // As the program enters it: the teacher's fields of a header that is still empty.
         const QJsonObject enter{{"ClassId", BoxLesson::ClassId()}, {"ForceEnter", 0}, {"IsTemp", 0},
                                 {"TeacherAccountId", ""}, {"TeacherAccountType", 0}};
