@@ -22,7 +22,6 @@
 #include "CourseCreateFailedWidget.h"
 #include "CourseCreateLoadingWidget.h"
 #include "CourseCreateWidgetController.h"
-#include "ConnectManager.h"
 #include "CourseDetailItemDelegate.h"
 #include "CourseDetailItemModel.h"
 #include "CourseDetailWidget.h"
@@ -240,10 +239,8 @@ private:
 
 void TestLessonStatistics::initTestCase() {
     shell::PrepareEnvironment(QStringLiteral("tst_lesson_statistics"), testnet::Port(1));
-    // The manager handed its settings to the connection when it was made, just above: the short
-    // time-out goes to the connection too, so that a dropped answer ends in 1.5 s, not 15.
-    Manager()->GetSettings()->SetRequestTimeout(1500);
-    ConnectManager::ShareInstance()->SetRequestTimeout(1500);
+    QVERIFY(Manager());  // the manager first: it hands its settings to the connection when made
+    shell::SetRequestTimeout(1500);
     BoxSimulator::Options o = shell::BoxOptions(testnet::Address(2), testnet::Port(1));
     o.httpPort = 9072;
     o.sandbox = m_sandbox.path();

@@ -16,7 +16,6 @@
 #include "BoxQuestions.h"
 #include "BoxRoundTrip.h"
 #include "ClassSegmentWidget.h"
-#include "ConnectManager.h"
 #include "CustomSegmentWidget.h"
 #include "DownloadProgressBar.h"
 #include "HDKTClassroomManager.h"
@@ -139,9 +138,8 @@ private:
 
 void TestQuestions::initTestCase() {
     shell::PrepareEnvironment(QStringLiteral("tst_questions"), testnet::Port(1));
-    OVManager* manager = OVManager::ShareInstance();
-    manager->GetSettings()->SetRequestTimeout(1500);
-    ConnectManager::ShareInstance()->SetRequestTimeout(1500);  // the manager handed on its settings already
+    QVERIFY(OVManager::ShareInstance());  // the manager first: it hands its settings to the connection when made
+    shell::SetRequestTimeout(1500);
     BoxSimulator::Options o = shell::BoxOptions(testnet::Address(2), testnet::Port(1));
     o.httpPort = 9072;
     m_box = new BoxSimulator(o, this);

@@ -7,6 +7,10 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "AppManager.h"
+#include "ConnectManager.h"
+#include "LocalSettings.h"
+
 namespace shell {
 namespace {
 QMutex& LogMutex() {
@@ -96,6 +100,11 @@ BoxSimulator::Options BoxOptions(const QString& address, quint16 discoveryPort) 
     o.announceInterval = 200;
     o.httpPort = 0;
     return o;
+}
+
+void SetRequestTimeout(int ms) {
+    if (AppManager* manager = AppManager::DefaultManager()) manager->GetSettings()->SetRequestTimeout(ms);
+    ConnectManager::ShareInstance()->SetRequestTimeout(ms);
 }
 
 QList<QJsonObject> Logins(const BoxSimulator* box) {

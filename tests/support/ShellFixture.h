@@ -34,6 +34,10 @@ void PrepareEnvironment(const QString& name, quint16 discoveryPort);
 // A box named "Room 51" on address that announces itself to the discovery port, no file service.
 BoxSimulator::Options BoxOptions(const QString& address, quint16 discoveryPort);
 
+// A request time-out for the running manager, in its settings and in the connection it handed
+// them to when it was made (which reads them only then and when the manager runs).
+void SetRequestTimeout(int ms);
+
 // The login requests the box received.
 QList<QJsonObject> Logins(const BoxSimulator* box);
 

@@ -17,7 +17,6 @@
 #include "BoxQuestions.h"
 #include "BoxRoundTrip.h"
 #include "BoxWriteBoard.h"
-#include "ConnectManager.h"
 #include "HandwritingWidget.h"
 #include "HttpDownloadCacheManager.h"
 #include "HugePicture.h"
@@ -159,8 +158,8 @@ private:
 
 void TestWriteBoard::initTestCase() {
     shell::PrepareEnvironment(QStringLiteral("tst_write_board"), testnet::Port(1));
-    OVManager::ShareInstance()->GetSettings()->SetRequestTimeout(1500);
-    ConnectManager::ShareInstance()->SetRequestTimeout(1500);  // the manager handed on its settings already
+    QVERIFY(OVManager::ShareInstance());  // the manager first: it hands its settings to the connection when made
+    shell::SetRequestTimeout(1500);
     BoxSimulator::Options o = shell::BoxOptions(testnet::Address(2), testnet::Port(1));
     o.httpPort = 9072;
     m_box = new BoxSimulator(o, this);
