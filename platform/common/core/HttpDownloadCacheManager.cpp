@@ -25,7 +25,11 @@ void HttpDownloadCacheManager::AddDownloadPair(const HttpDownloadPair& pair) {
         if (p.GetDownloadId() == id && p.GetDownloadUrl() == pair.GetDownloadUrl()) return;
     }
     for (const HttpDownloadPair& p : m_running) {
-        if (p.GetDownloadId() == id && p.GetDownloadUrl() == pair.GetDownloadUrl()) return;
+        if (p.GetDownloadId() == id && p.GetDownloadUrl() == pair.GetDownloadUrl()) {
+            // Asked for again while on its way: should this one fail, it is fetched once more.
+            m_askedAgain.insert(id);
+            return;
+        }
     }
     if (m_queue.size() >= kMaxQueued) {
         // The oldest waiting download gives way; it is reported failed after this call.
@@ -82,8 +86,14 @@ void HttpDownloadCacheManager::OnFinished(QNetworkReply* reply) {
     const HttpDownloadPair pair = m_running.take(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray data = reply->error() == QNetworkReply::NoError && status == 200 ? reply->readAll() : QByteArray();
+    const bool askedAgain = m_askedAgain.remove(pair.GetDownloadId());
     if (reply->error() != QNetworkReply::NoError || status != 200 || data.size() > m_maxSize) {
         qDebug() << "download failed:" << pair.GetDownloadId() << reply->errorString();
+        if (askedAgain) {
+            m_queue.append(pair);
+            StartNext();
+            return;
+        }
         QPointer<HttpDownloadCacheManager> self = this;
         Fail(pair);
         if (!self) return;
@@ -134,6 +144,7 @@ void HttpDownloadCacheManager::Report(const HttpDownloadPair& pair, const QByteA
 
 void HttpDownloadCacheManager::Cancel() {
     m_queue.clear();
+    m_askedAgain.clear();
     const auto running = m_running.keys();
     m_running.clear();
     for (QNetworkReply* r : running) {

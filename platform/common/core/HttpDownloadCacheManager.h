@@ -76,6 +76,7 @@ private:
     QStringList m_cacheOrder;  // oldest first
     qint64 m_cachedBytes = 0;
     QHash<QString, QString> m_failed;  // id -> address that failed
+    QSet<QString> m_askedAgain;        // running ids asked for again meanwhile
     QByteArray m_current;
     qint64 m_maxSize = kDefaultMaxSize;
     int m_totalTimeoutMs = kDefaultTotalTimeoutMs;
