@@ -87,7 +87,11 @@ void TestHomeWiring::init() {
         m_manager->ResetToLogin();
     }
     QTRY_VERIFY(!ConnectManager::ShareInstance()->IsConnected());
+    m_box->ClearRequestLog();
     shell::LoginThroughWindow(m_manager, m_box, false);
+    QVERIFY(!QTest::currentTestFailed());
+    // The box's answer to the login's status question would undo a status a test sets.
+    shell::WaitForClassroomStatus(m_box);
     QVERIFY(!QTest::currentTestFailed());
     m_box->ClearRequestLog();
     shell::ClearLog();

@@ -146,6 +146,8 @@ void TestOnlineRoom::initTestCase() {
     QVERIFY(m_room && m_classroom);
     shell::LoginThroughWindow(m_manager, m_box, false);
     QVERIFY(!QTest::currentTestFailed());
+    shell::WaitForClassroomStatus(m_box);
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 void TestOnlineRoom::cleanupTestCase() {

@@ -1,5 +1,7 @@
 #include "ShellLogin.h"
 
+#include "BoxRoundTrip.h"
+
 namespace shell {
 
 Device FoundDevice(const BoxSimulator* box) {
@@ -25,6 +27,17 @@ void LoginThroughWindow(OVManager* manager, const BoxSimulator* box, bool castOn
     }
     QVERIFY(!manager->LoginController());
     QCOMPARE(manager->GetDataCenter()->GetLoginInfo().IsOnlyCast(), castOnly);
+}
+
+void WaitForClassroomStatus(BoxSimulator* box) {
+    const auto asked = [box](const char* api) {
+        for (const QJsonObject& entry : box->RequestLog()) {
+            if (entry.value(QStringLiteral("api")).toString() == QLatin1String(api)) return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(asked("HDKTClassroomStatusNotify") && asked("OLCRClassroomStatusNotify"), 15000);
+    QVERIFY(BoxRoundTrip(box, 15000));
 }
 
 }  // namespace shell

@@ -21,4 +21,9 @@ Device FoundDevice(const BoxSimulator* box);
 // the sender screen. Check QTest::currentTestFailed() after the call.
 void LoginThroughWindow(OVManager* manager, const BoxSimulator* box, bool castOnly);
 
+// After a control login: waits until the box has been asked for its classroom statuses and the
+// program has handled the answers, so that a status a test sets next is not overwritten by them.
+// The box's request log must have been cleared before the login. Check QTest::currentTestFailed().
+void WaitForClassroomStatus(BoxSimulator* box);
+
 }  // namespace shell
