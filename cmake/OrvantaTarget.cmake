@@ -55,6 +55,11 @@ function(orvanta_test_code target)
   if(ORVANTA_QUICK_TESTS)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+  # Joined with its moc file, a test file is no longer the main file, and GCC warns that its test
+  # class uses types of the file's anonymous namespace: harmless inside one program.
+  if(ORVANTA_UNITY)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # With Ninja, moc's step depends only on the files it saw last time, so a Q_OBJECT header added

@@ -81,7 +81,7 @@ int KRJsonReader::RepeatedMemberOffset(const QByteArray& text) {
                 if (int(frames.size()) >= kMaxDepth) {
                     return -1;
                 }
-                frames.push_back(Frame{c == '{', c == '{', {}});
+                frames.push_back(Frame{c == '{', c == '{', {}, {}});
                 break;
             case '}':
             case ']':

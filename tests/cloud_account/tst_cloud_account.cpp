@@ -1296,7 +1296,8 @@ void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
     auto restore = qScopeGuard([&] {
         Classroom()->ResetCloudLogin();
         Manager()->ResetToLogin();
-        QTest::qWaitFor([] { return Manager()->LoginController() != nullptr; }, kWaitMs);
+        if (!QTest::qWaitFor([] { return Manager()->LoginController() != nullptr; }, kWaitMs))
+            qWarning("no login window after the reset");
         if (Data()->GetHDKTStatus() != 0) Data()->UpdateHDKTStatus(0);
         Classroom()->ClearLoginAccount();
         fake.reset();
@@ -1304,7 +1305,8 @@ void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
         m_box->SetPin(QString());
         m_classroom->SetHDKTStatus(0, false);
         // The list names the real box's address again before the next login.
-        QTest::qWaitFor([&] { return shell::FoundDevice(m_box).GetIpv4() == real.address; }, kWaitMs);
+        if (!QTest::qWaitFor([&] { return shell::FoundDevice(m_box).GetIpv4() == real.address; }, kWaitMs))
+            qWarning("the box list does not name the real box's address again");
     });
     PairFixtureBoxByPin();
     if (QTest::currentTestFailed()) return;
@@ -1365,7 +1367,8 @@ void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
     auto restore = qScopeGuard([this] {
         Classroom()->ResetCloudLogin();
         Manager()->ResetToLogin();
-        QTest::qWaitFor([] { return Manager()->LoginController() != nullptr; }, kWaitMs);
+        if (!QTest::qWaitFor([] { return Manager()->LoginController() != nullptr; }, kWaitMs))
+            qWarning("no login window after the reset");
         if (Data()->GetHDKTStatus() != 0) Data()->UpdateHDKTStatus(0);
         Classroom()->ClearLoginAccount();
         m_classroom->SetHDKTStatus(0, false);

@@ -209,7 +209,9 @@ void TestLayoutSnapshots::hugeThumbnailTakenSmall() {
     Open();
     QTRY_COMPARE_WITH_TIMEOUT(Names(m_controller->Model()), QStringList({"Huge", "Plain"}), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!Decoration(m_controller->Model(), "2").isNull(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_box->HttpRequests().filter("huge.png").isEmpty(), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_box->HttpRequests().filter("huge.png").isEmpty(),
+                              qPrintable(m_box->HttpRequests().join('\n') + "\n--\n" + shell::Log().join('\n')),
+                              kWaitMs);
     // Refused, it never shows: a short bounded wait for a small picture that may come.
     const bool shown = QTest::qWaitFor([this] { return !Decoration(m_controller->Model(), "1").isNull(); }, 2000);
     const QPixmap huge = Decoration(m_controller->Model(), "1");
