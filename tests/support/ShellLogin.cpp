@@ -30,13 +30,9 @@ void LoginThroughWindow(OVManager* manager, const BoxSimulator* box, bool castOn
 }
 
 void WaitForClassroomStatus(BoxSimulator* box) {
-    const auto asked = [box](const char* api) {
-        for (const QJsonObject& entry : box->RequestLog()) {
-            if (entry.value(QStringLiteral("api")).toString() == QLatin1String(api)) return true;
-        }
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(asked("HDKTClassroomStatusNotify") && asked("OLCRClassroomStatusNotify"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(box->LoggedApis().contains(QStringLiteral("HDKTClassroomStatusNotify")) &&
+                                 box->LoggedApis().contains(QStringLiteral("OLCRClassroomStatusNotify")),
+                             15000);
     QVERIFY(BoxRoundTrip(box, 15000));
 }
 
