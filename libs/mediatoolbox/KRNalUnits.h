@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Reading H.264 Annex-B data: NAL units behind their start codes, and the unsigned Exp-Golomb
@@ -21,9 +22,16 @@ inline constexpr uint8_t kStartCode[] = {0, 0, 0, 1};
 // Where the next three-byte start code begins at or after from; size when there is none.
 inline int FindStartCode(const uint8_t* data, int size, int from)
 {
-    for (int i = from; i + 2 < size; ++i) {
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1)
-            return i;
+    // Each 1 byte found by memchr is a start code's last byte when two zeros come before it: the
+    // first such 1 at from + 2 or later ends the first start code at from or later.
+    for (int i = from + 2; i < size;) {
+        const void* one = std::memchr(data + i, 1, size_t(size - i));
+        if (!one)
+            break;
+        const int at = int(static_cast<const uint8_t*>(one) - data);
+        if (data[at - 1] == 0 && data[at - 2] == 0)
+            return at - 2;
+        i = at + 1;
     }
     return size;
 }

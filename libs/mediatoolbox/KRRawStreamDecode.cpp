@@ -60,9 +60,12 @@ bool KRRawStreamDecode::Initalize()
     m_audioDecoder->SetCallback(this);
     m_videoDecoder = new KRVideoDecoder();
     m_videoDecoder->SetCallback(this);
+    // The joiner hands slices on as they come: the decoder ends a picture at its last macroblock.
+    m_videoDecoder->SetSlicesApart(true);
     m_keyFrameDecoded = false;
     m_parserPrimed = false;
     m_holdPictures = false;
+    m_picturePieces = 0;
     m_joiner.Reset();
     return true;
 }
@@ -130,7 +133,9 @@ void KRRawStreamDecode::DecodeFrame(uint32_t type, const uint8_t* data, int size
 void KRRawStreamDecode::DecodeVideo(const uint8_t* data, int size, AVPacket* packet)
 {
     const int overflows = m_joiner.Overflows();
-    m_joiner.Feed(data, size, [this, packet](const uint8_t* unit, int unitSize) { DecodePicture(unit, unitSize, packet); });
+    m_joiner.Feed(data, size, [this, packet](const uint8_t* piece, int pieceSize, bool begins) {
+        DecodePicture(piece, pieceSize, begins, packet);
+    });
     if (m_joiner.Overflows() != overflows)
         PictureLost();
 }
@@ -142,8 +147,9 @@ void KRRawStreamDecode::PictureLost()
         m_callback->OnPictureLost();
 }
 
-void KRRawStreamDecode::DecodePicture(const uint8_t* data, int size, AVPacket* packet)
+void KRRawStreamDecode::DecodePicture(const uint8_t* data, int size, bool begins, AVPacket* packet)
 {
+    m_picturePieces = begins ? 1 : m_picturePieces + 1;
     AVCodecContext* context = m_videoDecoder->GetCodecContext(nullptr);
     if (!context)
         return;
@@ -164,12 +170,14 @@ void KRRawStreamDecode::DecodePicture(const uint8_t* data, int size, AVPacket* p
             // A box may send its sets once, in frames of their own, or with every key frame.
             m_parameterSets.Keep(out, outSize);
             const bool keyFrame = m_videoParser->key_frame == 1;
-            // Nothing before the first key frame can be decoded; from there on every packet is,
-            // also while a decoder with output delay has not handed out its first picture yet.
-            if (keyFrame || m_keyFrameDecoded || context->frame_number > 0) {
+            // Nothing before the start of the first key frame can be decoded; from there on every
+            // packet is, also while a decoder with output delay has not handed out its first
+            // picture yet.
+            if ((keyFrame && begins) || m_keyFrameDecoded || context->frame_number > 0) {
                 packet->data = out;
                 packet->size = outSize;
-                if (keyFrame && !m_parameterSets.IsEmpty() && !KRParameterSets::CarriesBoth(out, outSize))
+                // Sets go only in front of a picture: between its slices they would end it.
+                if (keyFrame && begins && !m_parameterSets.IsEmpty() && !KRParameterSets::CarriesBoth(out, outSize))
                     JoinParameterSets(packet);
                 if (keyFrame)
                     packet->flags |= AV_PKT_FLAG_KEY;
@@ -259,8 +267,14 @@ void KRRawStreamDecode::OnDecodeFinished(unsigned char* data, int size, int widt
 bool KRRawStreamDecode::WantsPicture(const AVFrame* frame)
 {
     // A damaged picture (concealed, or from a decoder that lost its references) shows as smears
-    // or solid colour, and so does every picture built on it until the next key frame.
-    const bool damaged = frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+    // or solid colour, and so does every picture built on it until the next key frame. A picture
+    // that came in pieces is concealed for a moment at the end of each but its last, and marked
+    // for it; a slice of it that was lost or damaged shows otherwise (a frame given up, a packet
+    // refused).
+    int errors = frame->decode_error_flags;
+    if (m_picturePieces > 1)
+        errors &= ~FF_DECODE_ERROR_CONCEALMENT_ACTIVE;
+    const bool damaged = errors != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
     if (damaged) {
         if (!m_holdPictures)
             QMessageLogger().debug("[KRRawStreamDecode] damaged picture: waiting for a key frame");

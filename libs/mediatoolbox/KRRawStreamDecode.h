@@ -32,9 +32,9 @@ public:
 };
 
 // Worker thread that turns the box's chunked stream into pictures and sound: takes chunks from
-// the work queue, joins the pieces of each frame, joins H.264 frames (type 0 and odd types) into
-// whole pictures however the sender cut them, cuts AAC frames (even types) into packets and
-// decodes them. Every chunk taken goes back to the free
+// the work queue, joins the pieces of each frame, hands the slices of H.264 frames (type 0 and odd
+// types) to a decoder that ends each picture at its last slice however the sender cut them, cuts
+// AAC frames (even types) into packets and decodes them. Every chunk taken goes back to the free
 // queue (or is freed when that queue is full). The stream's newest parameter sets are kept and go
 // ahead of every key frame that comes without them, so that a decoder that starts late, or anew
 // with the sets of the one before it, can begin at that key frame. A damaged picture is never
@@ -69,7 +69,8 @@ protected:
 private:
     void DecodeFrame(uint32_t type, const uint8_t* data, int size, AVPacket* packet);
     void DecodeVideo(const uint8_t* data, int size, AVPacket* packet);
-    void DecodePicture(const uint8_t* data, int size, AVPacket* packet);
+    // begins: the piece's first slice starts a picture.
+    void DecodePicture(const uint8_t* data, int size, bool begins, AVPacket* packet);
     void PictureLost();
     void DecodeAudio(const uint8_t* data, int size, AVPacket* packet);
     void GiveBack(_PDU* chunk);
@@ -93,4 +94,5 @@ private:
     KRParameterSets m_parameterSets;
     KRAccessUnitJoiner m_joiner;
     std::vector<uint8_t> m_joined;  // a key frame behind the kept sets
+    int m_picturePieces = 0;  // pieces the picture in hand came in so far
 };

@@ -57,6 +57,8 @@ AVCodecContext* KRVideoDecoder::GetCodecContext(AVCodecParameters* parameters)
     }
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (m_slicesApart)
+        context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
     if (avcodec_open2(context, codec, nullptr) < 0) {
         QMessageLogger().debug("[KRVideoDecoder::GetCodecContext] avcodec_open2 failed");
         avcodec_free_context(&context);

@@ -31,6 +31,9 @@ public:
     KRVideoDecoder& operator=(const KRVideoDecoder&) = delete;
 
     void SetCallback(KRVideoDecoderCallback* callback);
+    // Packets may end between the slices of a picture (before the first GetCodecContext): a
+    // picture is handed out once its slices have reached its last macroblock.
+    void SetSlicesApart(bool apart) { m_slicesApart = apart; }
     AVCodecContext* GetCodecContext(AVCodecParameters* parameters);
     bool Decode(AVPacket* packet);
 
@@ -46,6 +49,7 @@ private:
     AVFrame* m_frame = nullptr;
     int m_pixelFormat = -1;
     KRVideoDecoderCallback* m_callback = nullptr;
+    bool m_slicesApart = false;
     // Converter for decoders that put out other formats than 4:2:0, kept while its input stays.
     SwsContext* m_swsContext = nullptr;
     int m_swsWidth = 0;

@@ -1,7 +1,10 @@
 // libFuzzer harness: H.264 stream frames of arbitrary NAL units (mostly slices and parameter
-// sets, sometimes anything) through the access-unit joiner. Whatever comes, every unit handed on
-// holds a slice, stays within the limit, is followed by zero padding, and the units handed on are
-// the stream's own NAL units in their order (a key frame handed on again whole counts once). Built by run_fuzz.sh like the reassembly harness.
+// sets, sometimes anything) through the joiner, checked against a plain model. Whatever comes,
+// every piece handed on holds a slice, stays within the limit, is followed by zero padding and
+// holds no slice that starts a picture but its first; it begins a picture exactly when its first
+// slice starts at macroblock 0; the units handed on are the stream's own NAL units in their order;
+// and at the end of every frame no slice is left waiting. Built by run_fuzz.sh like the
+// reassembly harness.
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
@@ -67,58 +70,89 @@ std::vector<uint8_t> MakeFrame(Input& in)
     return frame;
 }
 
+// The same split, byte by byte: the model the start-code search is checked against.
+std::vector<Unit> PlainUnits(const std::vector<uint8_t>& data)
+{
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 2 < data.size(); ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
+            starts.push_back(i + 3);
+            i += 2;
+        }
+    }
+    std::vector<Unit> units;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        size_t end = k + 1 < starts.size() ? starts[k + 1] - 3 : data.size();
+        while (end > starts[k] && data[end - 1] == 0)
+            --end;
+        if (end > starts[k])
+            units.emplace_back(data.begin() + long(starts[k]), data.begin() + long(end));
+    }
+    return units;
+}
+
+bool IsSlice(const Unit& unit)
+{
+    const uint8_t type = unit[0] & KRNalUnits::kTypeMask;
+    return type == KRNalUnits::kSlice || type == KRNalUnits::kIdrSlice;
+}
+
+// A slice that starts a picture: first_mb_in_slice is 0, a single 1 bit in front of the rest.
+bool StartsPicture(const Unit& unit)
+{
+    return IsSlice(unit) && unit.size() > 1 && (unit[1] & 0x80) != 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Input in(data, size);
     KRAccessUnitJoiner joiner;
-    std::vector<Unit> sent;     // every NAL unit of the stream, in order
-    std::vector<Unit> handed;   // the NAL units of every access unit handed on, in order
-    std::vector<Unit> last;     // those of the last access unit handed on
-    int rejoined = 0;           // key frames the joiner took up again so far
+    std::vector<Unit> sent;    // every NAL unit of the stream, in order
+    std::vector<Unit> handed;  // the NAL units of every piece handed on, in order
+    size_t checked = 0;        // handed units already compared
     int steps = 0;
     while (!in.Empty() && steps++ < 2000) {
         const std::vector<uint8_t> frame = MakeFrame(in);
-        for (Unit& unit : Units(frame.data(), int(frame.size())))
+        std::vector<Unit> units = Units(frame.data(), int(frame.size()));
+        if (units != PlainUnits(frame))
+            abort();
+        for (Unit& unit : units)
             sent.push_back(std::move(unit));
-        joiner.Feed(frame.data(), int(frame.size()), [&](const uint8_t* unit, int unitSize) {
-            if (unitSize <= 0 || unitSize > KRAccessUnitJoiner::kMaxUnitBytes)
+        joiner.Feed(frame.data(), int(frame.size()), [&](const uint8_t* piece, int pieceSize, bool begins) {
+            if (pieceSize <= 0 || pieceSize > KRAccessUnitJoiner::kMaxUnitBytes)
                 abort();
             for (int i = 0; i < KRAccessUnitJoiner::kPadding; ++i)
-                if (unit[unitSize + i] != 0)
+                if (piece[pieceSize + i] != 0)
                     abort();
-            bool slice = false;
-            std::vector<Unit> nals = Units(unit, unitSize);
+            const std::vector<Unit> nals = Units(piece, pieceSize);
+            int slices = 0;
             for (const Unit& nal : nals) {
-                const uint8_t type = nal[0] & KRNalUnits::kTypeMask;
-                slice = slice || type == KRNalUnits::kSlice || type == KRNalUnits::kIdrSlice;
-            }
-            if (!slice)
-                abort();
-            // A key frame handed on at the end of the frame before may come again with the rest
-            // of it: it then takes the place of the first hand-over.
-            const bool again = joiner.Rejoined() != rejoined;
-            rejoined = joiner.Rejoined();
-            if (again && (nals.size() <= last.size() || !std::equal(last.begin(), last.end(), nals.begin())))
-                abort();
-            if (again) {
-                if (handed.size() < last.size())
+                if (!IsSlice(nal))
+                    continue;
+                if (slices == 0 && begins != StartsPicture(nal))
                     abort();
-                handed.resize(handed.size() - last.size());
+                if (slices > 0 && StartsPicture(nal))
+                    abort();  // two pictures in one piece
+                ++slices;
             }
+            if (slices == 0)
+                abort();
             handed.insert(handed.end(), nals.begin(), nals.end());
-            last = std::move(nals);
         });
         if (joiner.PendingSize() > KRAccessUnitJoiner::kMaxUnitBytes)
             abort();
-    }
-    // Frames stay far below the limit here, so nothing is dropped: what was handed on is the
-    // start of the stream, unit for unit.
-    if (joiner.Overflows() != 0 || handed.size() > sent.size())
-        abort();
-    for (size_t i = 0; i < handed.size(); ++i)
-        if (handed[i] != sent[i])
+        // Frames stay far below the limit here, so nothing is dropped: what was handed on is the
+        // start of the stream, unit for unit, and what is left holds no slice.
+        if (joiner.Overflows() != 0 || handed.size() > sent.size())
             abort();
+        for (; checked < handed.size(); ++checked)
+            if (handed[checked] != sent[checked])
+                abort();
+        for (size_t i = handed.size(); i < sent.size(); ++i)
+            if (IsSlice(sent[i]))
+                abort();
+    }
     return 0;
 }

@@ -259,6 +259,8 @@ private slots:
     void rawStreamParameterSetsApart();
     void rawStreamSlicedPictures_data();
     void rawStreamSlicedPictures();
+    void rawStreamPictureAtItsLastSlice_data();
+    void rawStreamPictureAtItsLastSlice();
     void rawStreamLostPicture_data();
     void rawStreamLostPicture();
     void rawStreamRestartedDecoder_data();
@@ -324,28 +326,36 @@ void TestMediaDecode::initTestCase()
 
 void TestMediaDecode::accessUnitJoiner_data()
 {
-    // frames: the stream frames in order; handed: the access units handed on after each frame
-    // (in slices per unit, joined by "+", "-" for none).
+    // frames: the stream frames in order; handed: the pieces handed on after each frame, each as
+    // its NAL types joined by ".", behind "^" when it begins a picture; pieces joined by "+", "-"
+    // for none.
     QTest::addColumn<QList<NalFrame>>("frames");
     QTest::addColumn<QStringList>("handed");
     const NalFrame sets{{7, 0}, {8, 0}};
     QTest::newRow("whole pictures at once")
-        << QList<NalFrame>{sets + NalFrame{{5, 0}}, {{1, 0}}, {{1, 0}}} << QStringList{"1", "1", "1"};
+        << QList<NalFrame>{sets + NalFrame{{5, 0}}, {{1, 0}}, {{1, 0}}} << QStringList{"^7.8.5", "^1", "^1"};
     QTest::newRow("whole pictures of four slices at once")
         << QList<NalFrame>{sets + NalFrame{{5, 0}, {5, 2}, {5, 4}, {5, 6}}, {{1, 0}, {1, 2}, {1, 4}, {1, 6}}}
-        << QStringList{"4", "4"};
-    QTest::newRow("sets apart: the first picture when the next begins")
-        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{1, 0}}, {{1, 0}}} << QStringList{"-", "-", "-", "1+1", "1"};
-    QTest::newRow("slices apart: on the last slice once the layout is known")
-        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}, {{1, 0}}, {{1, 3}}}
-        << QStringList{"-", "-", "-", "-", "2", "2", "-", "2"};
-    QTest::newRow("a lost slice: that picture goes when the next begins, the next whole")
-        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}, {{1, 0}}, {{1, 0}}, {{1, 3}}}
-        << QStringList{"-", "-", "-", "-", "2", "2", "-", "1", "2"};
-    QTest::newRow("sets with the first slice: the key frame again, whole")
-        << QList<NalFrame>{{{7, 0}, {8, 0}, {5, 0}}, {{5, 3}}, {{1, 0}}, {{1, 3}}} << QStringList{"1", "-", "2", "2"};
-    QTest::newRow("a delimiter ends the picture")
-        << QList<NalFrame>{{{9, 0}}, {{5, 0}}, {{5, 3}}, {{9, 0}}, {{1, 0}}} << QStringList{"-", "-", "-", "2", "-"};
+        << QStringList{"^7.8.5.5.5.5", "^1.1.1.1"};
+    QTest::newRow("sets apart: they go with the first slice")
+        << QList<NalFrame>{{{7, 0}}, {{8, 0}}, {{6, 0}}, {{5, 0}}, {{1, 0}}}
+        << QStringList{"-", "-", "-", "^7.8.6.5", "^1"};
+    QTest::newRow("key frames of four slices, the others of one, each slice apart")
+        << QList<NalFrame>{{{5, 0}}, {{5, 3}}, {{5, 6}}, {{5, 9}}, {{1, 0}}, {{1, 0}}, {{5, 0}}, {{5, 3}}, {{5, 6}},
+                           {{5, 9}}, {{1, 0}}}
+        << QStringList{"^5", "5", "5", "5", "^1", "^1", "^5", "5", "5", "5", "^1"};
+    QTest::newRow("slices cut by size, each apart")
+        << QList<NalFrame>{{{1, 0}}, {{1, 5}}, {{1, 6}}, {{1, 0}}, {{1, 0}}, {{1, 2}}} << QStringList{"^1", "1", "1", "^1", "^1", "1"};
+    QTest::newRow("a frame with the end of one picture and the start of the next")
+        << QList<NalFrame>{{{1, 0}}, {{1, 3}, {1, 0}, {1, 2}}, {{1, 5}}} << QStringList{"^1", "1+^1.1", "1"};
+    QTest::newRow("sets behind the slices of a frame go with the next picture")
+        << QList<NalFrame>{{{1, 0}, {7, 0}, {8, 0}}, {{5, 0}}} << QStringList{"^1", "^7.8.5"};
+    QTest::newRow("a delimiter ends the piece")
+        << QList<NalFrame>{{{9, 0}}, {{5, 0}}, {{5, 3}}, {{9, 0}, {1, 0}}} << QStringList{"-", "^9.5", "5", "^9.1"};
+    QTest::newRow("other units go with the slices around them")
+        << QList<NalFrame>{{{12, 0}}, {{1, 0}, {12, 0}}, {{1, 3}}} << QStringList{"-", "^12.1.12", "1"};
+    QTest::newRow("a piece that joins a picture late does not begin one")
+        << QList<NalFrame>{{{1, 4}}, {{1, 8}}, {{1, 0}}} << QStringList{"1", "1", "^1"};
     QTest::newRow("no slice, nothing handed on") << QList<NalFrame>{{{7, 0}}, {{12, 0}}, {{6, 0}}}
                                                  << QStringList{"-", "-", "-"};
 }
@@ -358,17 +368,15 @@ void TestMediaDecode::accessUnitJoiner()
     KRAccessUnitJoiner joiner;
     for (int i = 0; i < frames.size(); ++i) {
         const QByteArray bytes = NalBytes(frames[i]);
-        QStringList units;
+        QStringList pieces;
         joiner.Feed(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(),
-                    [&units](const uint8_t* unit, int size) {
-                        int slices = 0;
-                        for (const QByteArray& nal : SplitNalUnits(QByteArray(reinterpret_cast<const char*>(unit), size))) {
-                            const int type = NalType(nal);
-                            slices += type == 1 || type == 5 ? 1 : 0;
-                        }
-                        units << QString::number(slices);
+                    [&pieces](const uint8_t* piece, int size, bool begins) {
+                        QStringList types;
+                        for (const QByteArray& nal : SplitNalUnits(QByteArray(reinterpret_cast<const char*>(piece), size)))
+                            types << QString::number(NalType(nal));
+                        pieces << (begins ? QStringLiteral("^") : QString()) + types.join('.');
                     });
-        QCOMPARE(units.isEmpty() ? QStringLiteral("-") : units.join('+'), handed[i]);
+        QCOMPARE(pieces.isEmpty() ? QStringLiteral("-") : pieces.join('+'), handed[i]);
     }
 }
 
@@ -958,6 +966,101 @@ void TestMediaDecode::rawStreamSlicedPictures()
     QMutexLocker wholeLocker(&whole.sink.mutex);
     QCOMPARE(rig.sink.pictures.first(), whole.sink.pictures.first());  // the first key frame itself
     QCOMPARE(rig.sink.pictures.last(), whole.sink.pictures.last());
+}
+
+namespace {
+// Waits until done() holds, at most timeoutMs; whether it does.
+template <typename Done>
+bool WaitUntil(Done done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+int SliceCount(const QByteArray& unit)
+{
+    int slices = 0;
+    for (const QByteArray& nal : SplitNalUnits(unit))
+        slices += NalType(nal) == 1 || NalType(nal) == 5 ? 1 : 0;
+    return slices;
+}
+}  // namespace
+
+void TestMediaDecode::rawStreamPictureAtItsLastSlice_data()
+{
+    // x264: the source, its parameters, and whether key frames have four slices and the other
+    // pictures one (else the slice counts vary from picture to picture).
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<bool>("fourAndOne");
+    QTest::newRow("key frames of four slices, the others of one")
+        << "testsrc=size=320x240:rate=25" << "slice-max-size=1200:slices-max=4" << true;
+    QTest::newRow("slices cut by size") << "testsrc2=size=320x240:rate=25" << "slice-max-size=700" << false;
+}
+
+void TestMediaDecode::rawStreamPictureAtItsLastSlice()
+{
+    // The stream sent with its sets and each slice in frames of their own, one frame at a time,
+    // as a still screen would leave it after each: every picture is decoded at the end of its
+    // last slice (not before, not only when the next one begins), and it is the picture the
+    // same stream sent whole gives.
+    QFETCH(QString, source);
+    QFETCH(QString, params);
+    QFETCH(bool, fourAndOne);
+    const QString file = RunFfmpeg({"-f", "lavfi", "-i", source, "-frames:v", "16", "-c:v", "libx264", "-preset",
+                                    "ultrafast", "-bf", "0", "-g", "8", "-x264-params",
+                                    params + ":repeat-headers=1:scenecut=0", "-pix_fmt", "yuv420p", "-f", "h264",
+                                    Path(QTest::currentDataTag() + QStringLiteral(".h264"))});
+    QCOMPARE(file, QString());
+    QList<bool> keys;
+    const QList<QByteArray> units =
+        SplitAccessUnits(ReadAll(Path(QTest::currentDataTag() + QStringLiteral(".h264"))), &keys);
+    QCOMPARE(units.size(), 16);
+    QSet<int> counts;
+    for (int i = 0; i < units.size(); ++i) {
+        const int slices = SliceCount(units[i]);
+        if (fourAndOne)
+            QCOMPARE(slices, keys[i] ? 4 : 1);
+        counts.insert(slices);
+    }
+    QVERIFY(counts.size() > 1);
+
+    RawDecodeRig whole;
+    whole.sink.keepPictures = true;
+    FeedFrames(whole, 1, units, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(whole.sink.Pictures(), units.size(), 30000);
+
+    RawDecodeRig rig;
+    rig.sink.keepPictures = true;
+    uint32_t id = 1;
+    for (int i = 0; i < units.size(); ++i) {
+        const QList<QByteArray> frames = CutUnits({units[i]}, Cut::SlicesApart);
+        for (int f = 0; f < frames.size(); ++f) {
+            rig.Push(MakeChunks(1, id++, frames[f]));
+            // Each chunk comes back once its frame went through the decoder.
+            QVERIFY(WaitUntil([&rig] { return rig.DrainFree() == rig.pushed; }, 30000));
+            const int expected = f + 1 == frames.size() ? i + 1 : i;
+            QVERIFY2(WaitUntil([&rig, expected] { return rig.sink.Pictures() >= expected; }, 10000),
+                     qPrintable(QString("picture %1, frame %2 of %3: %4 decoded")
+                                    .arg(i)
+                                    .arg(f + 1)
+                                    .arg(frames.size())
+                                    .arg(rig.sink.Pictures())));
+            QCOMPARE(rig.sink.Pictures(), expected);
+        }
+    }
+    QCOMPARE(rig.sink.Lost(), 0);
+    QMutexLocker locker(&rig.sink.mutex);
+    QMutexLocker wholeLocker(&whole.sink.mutex);
+    QCOMPARE(rig.sink.pictures.size(), whole.sink.pictures.size());
+    for (int i = 0; i < rig.sink.pictures.size(); ++i)
+        QVERIFY2(rig.sink.pictures[i] == whole.sink.pictures[i], qPrintable(QString::number(i)));
 }
 
 void TestMediaDecode::rawStreamLostPicture_data()
