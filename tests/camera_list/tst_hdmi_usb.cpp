@@ -8,6 +8,7 @@
 #include "CapturedLog.h"
 #include "../settings_pages/SettingsFixture.h"
 #include "BoxLiveStream.h"
+#include "BoxStreamSource.h"
 #include "CameraTipWidget.h"
 #include "HDMIUSBWidget.h"
 #include "HDMIUSBWidgetController.h"
@@ -90,6 +91,26 @@ private slots:
         m_ctrl->SetStatus(0);
         QCOMPARE(view->Container()->CurrentWidget(), view->RenderWidget());
         QVERIFY(Stats().chunksQueued > 0);
+    }
+
+    // A picture the box dropped leaves the decoder without pictures until a key frame: the preview
+    // asks the box for a full frame, as the live picture does, and its picture goes on.
+    void lostPictureAsksForFullFrame() {
+        BoxStreamSource* source = m_stream->Source();
+        source->SetKeyFramesOnRequestOnly(true);
+        auto periodic = qScopeGuard([source]() { source->SetKeyFramesOnRequestOnly(false); });
+        m_ctrl = new HDMIUSBWidgetController(false);
+        QSignalSpy pictures(m_ctrl.data(), &HDMIUSBWidgetController::recvYUVData);
+        m_ctrl->ShowPreview();
+        QTRY_VERIFY_WITH_TIMEOUT(pictures.size() >= 3, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("RemoteRequestFullFrame").size(), 1, kWait);
+        const int dropped = source->PicturesDropped();
+        source->DropNextPicture();
+        QTRY_COMPARE_WITH_TIMEOUT(source->PicturesDropped(), dropped + 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("RemoteRequestFullFrame").size(), 2, kWait);
+        QVERIFY(Stats().picturesLost > 0);
+        const int shown = pictures.size();
+        QTRY_VERIFY_WITH_TIMEOUT(pictures.size() > shown + 5, kWait);
     }
 
     void intake_data() {

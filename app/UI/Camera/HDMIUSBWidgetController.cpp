@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 
+#include "ConnectManager.h"
 #include "HDMIUSBWidget.h"
 #include "KRLocalization.h"
 #include "KRProgressHUD.h"
@@ -22,6 +23,12 @@ HDMIUSBWidgetController::HDMIUSBWidgetController(bool window) : KRWidgetControll
     m_pipeline = new LiveStreamPipeline(kCaptureStreamTypes, this);
     connect(m_pipeline, &LiveStreamPipeline::pictureReady, this, &HDMIUSBWidgetController::recvYUVData);
     connect(m_pipeline, &LiveStreamPipeline::decoderFinished, this, &HDMIUSBWidgetController::StopDecode);
+    // Full frames are asked for as the live picture asks: on every start, after a lost picture
+    // (at most once a second, kept by the pipeline) and when the stream was opened again.
+    connect(m_pipeline, &LiveStreamPipeline::fullFrameWanted, this, &HDMIUSBWidgetController::RequestFullFrame);
+    connect(ConnectManager::ShareInstance(), &ConnectManager::streamReopened, this, [this]() {
+        if (m_pipeline->IsRunning()) m_pipeline->RequestFullFrame(true);
+    });
 }
 
 HDMIUSBWidgetController::~HDMIUSBWidgetController() {
@@ -88,13 +95,16 @@ ShowManager* HDMIUSBWidgetController::Subscription() {
 bool HDMIUSBWidgetController::StartDecode() {
     if (!m_pipeline->Start()) return false;
     Subscription();
+    m_pipeline->RequestFullFrame(true);  // a full picture first, on every start
+    return true;
+}
+
+void HDMIUSBWidgetController::RequestFullFrame() {
     if (!m_fullFrameManager) {
         m_fullFrameManager = new RemoteRequestFullFrameManager;
         m_fullFrameManager->SetCallback(this);
     }
-    // A full picture first, on every start.
     m_fullFrameManager->LoadData();
-    return true;
 }
 
 void HDMIUSBWidgetController::StopDecode() {

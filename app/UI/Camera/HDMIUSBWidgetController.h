@@ -15,7 +15,8 @@ class ShowManager;
 
 // Previews a capture input (HDMI or USB) of the box from its raw stream: chunks of stream types
 // 3 to 6 go through the live stream path (two recycled queues and a decoder thread) and the
-// pictures come back to the view. No sound.
+// pictures come back to the view. No sound. The box is asked for a full frame at every start and
+// whenever the stream path lost a picture.
 class HDMIUSBWidgetController : public KRWidgetController, public HDMIUSBWidgetCallback, public ApiManagerCallback {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ signals:
 
 private:
     ShowManager* Subscription();
+    void RequestFullFrame();
 
     const bool m_windowOption;
     LiveStreamPipeline* m_pipeline = nullptr;
