@@ -53,8 +53,9 @@ that KRJson invokes their getters and setters with (QList<long long>, not QList<
 
 "names" and "texts" (records and responses): fields that hold text from the box or the cloud shown
 to the user. Their setter cuts what it is given, so that no window lays out megabytes: "names"
-(QString) to one line (text_bound::Name), "texts" (QString or QStringList, each entry) to a page
-(text_bound::Text). A field whose whole value a request needs (ids, addresses, pictures) is in neither.
+(QString) to one line (text_bound::Name), "texts" (QString, QStringList or [QString], each entry) to a
+page (text_bound::Text). A field whose whole value a request needs (ids, addresses, pictures) is in
+neither, and platform/common/api/unbounded-texts.txt says why (scripts/check-text-bounds.py).
 
 "code": one-line inline members (small predicates over the record's own fields). Anything larger,
 and operators, live in a hand-written source in platform/common/records/: the record names its
@@ -149,7 +150,7 @@ def check_table(table, t):
                     fail("%s: %s.%s: a list of %s cannot be mapped" % (table, name, field, element_of(typ)))
             if section == "records" and "base" in entry and entry["base"] not in t.get("records", {}):
                 fail("%s: %s: the base must be a record of the same table" % (table, name))
-            for key, allowed in (("names", ("QString",)), ("texts", ("QString", "QStringList"))):
+            for key, allowed in (("names", ("QString",)), ("texts", ("QString", "QStringList", "[QString]"))):
                 listed = entry.get(key, [])
                 if not isinstance(listed, list):
                     fail("%s: %s: %s must be a list of fields" % (table, name, key))
@@ -189,7 +190,7 @@ def fields_of(entry, flags_spec=None):
     for field in entry.get("names", []):
         bounds[field] = "Name"
     for field in entry.get("texts", []):
-        bounds[field] = "Texts" if entry["fields"][field] == "QStringList" else "Text"
+        bounds[field] = "Texts" if entry["fields"][field] in ("QStringList", "[QString]") else "Text"
     result = []
     flags = set()
     if flags_spec == "all":

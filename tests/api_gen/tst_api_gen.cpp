@@ -99,12 +99,16 @@ void TestApiGen::outsideTextsBounded() {
     const QString long_(length, QLatin1Char('x'));
     GenTexts record;
     record.SetPropertyWithJsonObject(QJsonObject{
-        {"Title", long_}, {"Body", long_}, {"Lines", QJsonArray{long_, "a"}}, {"Id", long_}});
+        {"Title", long_}, {"Body", long_}, {"Lines", QJsonArray{long_, "a"}}, {"Items", QJsonArray{"b", long_}},
+        {"Id", long_}});
     QCOMPARE(record.GetTitle().size(), title);
     QCOMPARE(record.GetBody().size(), body);
     QCOMPARE(record.GetLines().size(), 2);
     QCOMPARE(record.GetLines().first().size(), body);
     QCOMPARE(record.GetLines().last(), QStringLiteral("a"));
+    QCOMPARE(record.GetItems().size(), 2);
+    QCOMPARE(record.GetItems().first(), QStringLiteral("b"));
+    QCOMPARE(record.GetItems().last().size(), body);
     QCOMPARE(record.GetId().size(), length);
     QCOMPARE(record.GetTitle().endsWith(QChar(0x2026)), title < length);
     GenTexts copy;

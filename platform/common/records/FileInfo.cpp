@@ -5,6 +5,7 @@
 
 #include "OwnResource.h"
 #include "PhotoModel.h"
+#include "TextBound.h"
 
 namespace {
 const QStringList kPictures = {"png", "jpg", "bmp", "gif", "jpeg", "webp", "heic"};
@@ -45,7 +46,8 @@ QString FileInfo::ModifyTime(const QString& format) const {
 
 QString FileInfo::Name() const {
     const QString path = QString(m_path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+    // The path stays whole for requests; its last part is what lists show, one line of it.
+    return text_bound::Name(path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty));
 }
 
 QString FileInfo::IconName() const {

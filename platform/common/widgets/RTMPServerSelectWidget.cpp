@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include "KRLocalization.h"
+#include "TextBound.h"
 
 RTMPServerSelectWidget::RTMPServerSelectWidget(QWidget* parent)
     : KRMessageBox(TYPE_WIDGET, QMessageBox::Ok | QMessageBox::Cancel, parent) {
@@ -23,7 +24,8 @@ void RTMPServerSelectWidget::UpdateRTMPServers(const QList<RTMPInfo>& servers) {
     m_servers = servers;
     m_list->clear();
     for (const RTMPInfo& server : servers) {
-        m_list->addItem(server.GetName().isEmpty() ? server.GetAddress() : server.GetName());
+        // The address is kept whole for the request; a row shows one line of it.
+        m_list->addItem(server.GetName().isEmpty() ? text_bound::Name(server.GetAddress()) : server.GetName());
     }
     if (!servers.isEmpty()) m_list->setCurrentRow(0);
 }
