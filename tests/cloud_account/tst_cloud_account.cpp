@@ -73,6 +73,36 @@ const QString kNewPassword = QStringLiteral("NewPass99");
 const QString kDeadCloud = QStringLiteral("http://127.0.0.1:1/api");
 const QString kBoxPin = QStringLiteral("2468");
 
+// Types kBoxPin into every PIN keypad that opens, and answers the question whether to pair again
+// with a box that did not prove itself (no), counting both.
+class Teacher : public QObject {
+public:
+    Teacher() {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible()) continue;
+                if (auto* k = qobject_cast<PinCodeKeyboard*>(w); k && k != m_typedInto) {
+                    m_typedInto = k;
+                    ++pins;
+                    for (const QChar c : kBoxPin) k->PressKey(c.digitValue());
+                }
+                if (auto* b = qobject_cast<KRMessageBox*>(w); b && b->objectName() == QLatin1String("pairAgainPrompt")) {
+                    ++prompts;
+                    b->reject();
+                }
+            }
+        });
+        m_timer.start();
+    }
+    int pins = 0;
+    int prompts = 0;
+
+private:
+    QTimer m_timer;
+    QPointer<PinCodeKeyboard> m_typedInto;
+};
+
 OVManager* Manager() { return OVManager::ShareInstance(); }
 DataCenter* Data() { return Manager()->GetDataCenter(); }
 LocalSettings* Settings() { return Manager()->GetSettings(); }
@@ -1189,6 +1219,9 @@ void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly() {
     QFETCH(QString, lessonTeacher);
     QFETCH(int, teacherKind);
     QFETCH(bool, passwordSent);
+    // Only a box paired by its PIN is proven, and only a proven box gets the account by itself.
+    const auto noPin = qScopeGuard([this] { m_box->SetPin(QString()); });
+    if (Sql()->GetDeviceToken(m_box->GetOptions().hwid).GetSecret().isEmpty()) PairFixtureBoxByPin();
     Manager()->ResetToLogin();
     QTRY_VERIFY_WITH_TIMEOUT(!ConnectManager::ShareInstance()->IsConnected(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
@@ -1254,21 +1287,11 @@ void TestCloudAccount::PairFixtureBoxByPin() {
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
     m_box->SetPin(kBoxPin);
     m_box->DropSessions();
-    bool typed = false;
-    QTimer keypad;
-    keypad.setInterval(20);
-    connect(&keypad, &QTimer::timeout, this, [&typed] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* k = qobject_cast<PinCodeKeyboard*>(w);
-            if (!k || !k->isVisible() || typed) continue;
-            typed = true;
-            for (const QChar c : kBoxPin) k->PressKey(c.digitValue());
-        }
-    });
-    keypad.start();
+    Sql()->RemoveDeviceToken(m_box->GetOptions().hwid);
+    Teacher teacher;
     Manager()->LoginController()->OnDeviceSelected(shell::FoundDevice(m_box), false);
     QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
-    QVERIFY(typed);
+    QCOMPARE(teacher.pins, 1);
     QVERIFY(!Sql()->GetDeviceToken(m_box->GetOptions().hwid).GetSecret().isEmpty());
     // The program starts again; the box keeps the pairing, the station its sealed secret.
     Manager()->ResetToLogin();
@@ -1277,7 +1300,9 @@ void TestCloudAccount::PairFixtureBoxByPin() {
 
 // A box paired by a PIN login, and boxes that copy its public values (hardware id, a running cloud
 // lesson, the teacher's id): after a restart the real box proves itself and gets the saved account
-// with no click; an impostor gets none of it and leaves the saved session where it was.
+// with no click; an impostor (one that lets the program in at once without a proof, elsewhere or at
+// the box's address, or one with a false proof) is not used, the teacher is asked, and the saved
+// session stays where it was.
 void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof_data() {
     QTest::addColumn<int>("impostor");  // 0 none, 1 elsewhere, 2 at the box's address, 3 there with a false proof
     QTest::addColumn<bool>("passwordSent");
@@ -1336,12 +1361,16 @@ void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
     device.SetTeacherKind(2);
     device.SetClassTeacherId(kAdaId);
 
-    if (impostor == 3) {
+    if (impostor != 0) {
         shell::ClearLog();
+        target->ClearRequestLog();
+        Teacher teacher;
         Manager()->LoginController()->OnDeviceSelected(device, false);
-        QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("the box did not prove itself"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(teacher.prompts == 1, kWaitMs);
+        QVERIFY(shell::LogContains("the box did not prove itself"));
         QVERIFY(!Data()->GetLoginInfo().IsLoggedIn());
-        QVERIFY(Requests(target, "LoginProof").isEmpty());  // nothing of ours after its false proof
+        QCOMPARE(teacher.pins, 0);
+        QCOMPARE(target->LoggedApis(), QStringList{"Login"});  // nothing of ours after the login
     } else {
         QVERIFY(DeviceLogin(device, target));
         // No keypad: the real box's PIN was not asked again; the proof let it in.
@@ -1363,7 +1392,6 @@ void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
 void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
     BoxSimulator::Options bo = shell::BoxOptions(testnet::Address(65), kDiscoveryPort);
     bo.name = QStringLiteral("Room 52");
-    BoxSimulator second(bo);
     auto restore = qScopeGuard([this] {
         Classroom()->ResetCloudLogin();
         Manager()->ResetToLogin();
@@ -1373,13 +1401,19 @@ void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
         Classroom()->ClearLoginAccount();
         m_classroom->SetHDKTStatus(0, false);
     });
+    bo.pin = kBoxPin;
+    BoxSimulator second(bo);
     QVERIFY(second.Start());
     QTRY_VERIFY_WITH_TIMEOUT(!shell::FoundDevice(&second).GetHWId().isEmpty(), kWaitMs);
-    // Paired once, so that its later logins are proven.
+    // Paired once by its PIN, so that its later logins are proven.
     Manager()->ResetToLogin();
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
-    shell::LoginThroughWindow(Manager(), &second, true);
-    QVERIFY(!QTest::currentTestFailed());
+    {
+        Teacher teacher;
+        shell::LoginThroughWindow(Manager(), &second, true);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(teacher.pins, 1);
+    }
     QVERIFY(!Sql()->GetDeviceToken(bo.hwid).GetSecret().isEmpty());
     Manager()->ResetToLogin();
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
@@ -1402,7 +1436,7 @@ void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
     second.ClearRequestLog();
     Manager()->LoginController()->OnDeviceSelected(shell::FoundDevice(&second), true);
     QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
-    //CHECK QVERIFY(ConnectManager::ShareInstance()->IsProven());
+    QVERIFY(ConnectManager::ShareInstance()->IsProven());
     Manager()->ApplyRemote();
     QTRY_VERIFY_WITH_TIMEOUT(second.SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
     BoxClassroom::Of(&second)->SetHDKTStatus(1);
