@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -157,6 +158,7 @@ private slots:
     void relayAtSavedAddressReadsNothing();
     void restartedBoxKeepsItsPairing();
     void oldRowWithoutPairingAsksThePinFirst();
+    void boxWithoutPairingKeepsThePlainLogin();
 
 private:
     LoginWidgetController* Login() { return m_manager->LoginController(); }
@@ -1141,6 +1143,24 @@ void TestLogin::oldRowWithoutPairingAsksThePinFirst() {
     QVERIFY(logins.last().value("data").toObject().contains("SealedPin"));
     QVERIFY(!m_manager->GetSQLManager()->GetDeviceToken(m_box->GetOptions().hwid).GetSecret().isEmpty());
     QVERIFY(ConnectManager::ShareInstance()->IsProven());
+    m_manager->ResetToLogin();
+}
+
+// A box that offers no pairing (its PIN question carries no key) keeps the plain login: the PIN
+// typed goes as typed, the connection is not proven and nothing is kept to be sent to it later.
+void TestLogin::boxWithoutPairingKeepsThePlainLogin() {
+    m_box->SetOffersNoPairing(true);
+    const auto pairing = qScopeGuard([this] { m_box->SetOffersNoPairing(false); });
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
+    ChooseBox();
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    QVERIFY(pinActor.Acted());
+    QCOMPARE(shell::Logins(m_box).size(), 2);
+    QCOMPARE(shell::Logins(m_box).last().value("data").toObject().value("Password").toString(), QString("***"));
+    QVERIFY(!ConnectManager::ShareInstance()->IsProven());
+    const TokenMap saved = m_manager->GetSQLManager()->GetDeviceToken(m_box->GetOptions().hwid);
+    QVERIFY(saved.GetSecret().isEmpty());
+    QVERIFY(saved.GetToken().isEmpty());
     m_manager->ResetToLogin();
 }
 

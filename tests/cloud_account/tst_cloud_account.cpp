@@ -19,6 +19,7 @@
 
 #include "ActivityDisableWidget.h"
 #include "BoxClassroom.h"
+#include "BoxRoundTrip.h"
 #include "ClassroomFixture.h"
 #include "CloudSimulator.h"
 #include "ConnectManager.h"
@@ -201,6 +202,7 @@ private slots:
     void savedPasswordOnlyAfterTheBoxsProof_data();
     void savedPasswordOnlyAfterTheBoxsProof();
     void deviceLoginChoiceEndsWithTheLogout();
+    void selfPairedBoxGetsNoAccount();
     void pictureOnlyFromTheCloud_data();
     void pictureOnlyFromTheCloud();
     void secretsNeverInClear();
@@ -1385,6 +1387,54 @@ void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
     QCOMPARE(after.GetSecret(), saved.GetSecret());
     QCOMPARE(after.GetStation(), saved.GetStation());
     if (impostor != 0) QCOMPARE(after.GetToken(), saved.GetToken());
+}
+
+// A box never seen before hands out a pairing of its own with a login that asked no PIN, drops the
+// connection and is back with a cloud lesson of the remembered account: the program keeps no
+// pairing of it, its relogin is not proven, and no password goes to it.
+void TestCloudAccount::selfPairedBoxGetsNoAccount() {
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(66), kDiscoveryPort);
+    o.name = QStringLiteral("Room 66");
+    o.classTeacherId = kAdaId;
+    o.status = 2;
+    BoxSimulator box(o);
+    box.SetSelfPairing(true);
+    auto restore = qScopeGuard([this] {
+        Classroom()->ResetCloudLogin();
+        Manager()->ResetToLogin();
+        if (!QTest::qWaitFor([] { return Manager()->LoginController() != nullptr; }, kWaitMs))
+            qWarning("no login window after the reset");
+        if (Data()->GetHDKTStatus() != 0) Data()->UpdateHDKTStatus(0);
+        Classroom()->ClearLoginAccount();
+        m_classroom->SetHDKTStatus(0, false);
+    });
+    QVERIFY(box.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!shell::FoundDevice(&box).GetHWId().isEmpty(), kWaitMs);
+    Manager()->ResetToLogin();
+    QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+    Classroom()->ResetCloudLogin();
+    Data()->UpdateCloudLoginStatus(0);
+    Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, true, kAdaId));
+    BoxClassroom::Of(&box)->SetLessonHeader(QJsonObject{{"Type", 1}, {"ClassTeacherId", kAdaId}, {"TeacherAccountType", 1}});
+    Device device = shell::FoundDevice(&box);
+    device.SetStatus(2);
+    device.SetTeacherKind(2);
+    device.SetClassTeacherId(kAdaId);
+    QVERIFY(DeviceLogin(device, &box));
+    QVERIFY(Sql()->GetDeviceToken(o.hwid).GetSecret().isEmpty());
+    box.ClearRequestLog();
+    box.CloseConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(!Requests(&box, "Login").isEmpty() && ConnectManager::ShareInstance()->IsLoggedIn() &&
+                                 Data()->GetLoginInfo().IsLoggedIn(),
+                             kWaitMs);
+    QVERIFY(!ConnectManager::ShareInstance()->IsProven());
+    QVERIFY(Requests(&box, "LoginProof").isEmpty());
+    BoxClassroom::Of(&box)->SetHDKTStatus(1);
+    QTRY_VERIFY_WITH_TIMEOUT(box.SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
+    QVERIFY(BoxRoundTrip(&box));
+    for (const QJsonObject& sync : Requests(&box, "HDKTSyncAccount"))
+        QCOMPARE(sync.value("Data").toObject().value("UserName").toString(), QString());
+    QCOMPARE(BoxClassroom::Of(&box)->LastSync().value("Password").toString(), QString());
 }
 
 // Device login to one box, logout, a cast-only login to a second (paired) box and "cast to control":
