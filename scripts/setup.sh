@@ -13,7 +13,7 @@ PACKAGES=(
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   libxcb1-dev libxcb-damage0-dev libxcb-xfixes0-dev pulseaudio
-  libcpp-httplib-dev zlib1g-dev
+  libcpp-httplib-dev zlib1g-dev libsodium-dev
   fonts-dejavu-core
 )
 

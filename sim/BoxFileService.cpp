@@ -336,6 +336,8 @@ void BoxFileService::ServePath(const QString& path, httplib::Response& res) {
     const QString full = QDir::isAbsolutePath(path) ? path : sandbox + '/' + path;
     const QString canonical = QFileInfo(full).canonicalFilePath();
     if (!canonical.isEmpty() && canonical != sandbox && !canonical.startsWith(sandbox + '/')) return Plain(res, 403);
+    // The box's own kept pairings and settings are never served.
+    if (!canonical.isEmpty() && canonical.startsWith(sandbox + QStringLiteral("/.box-private"))) return Plain(res, 403);
     if (QDir::isAbsolutePath(path) && canonical.isEmpty() && !QDir::cleanPath(path).startsWith(sandbox + '/'))
         return Plain(res, 403);
     auto file = std::make_shared<QFile>(canonical);

@@ -28,8 +28,16 @@ BoxLoginAnswer LogInToBox(const Device& device, const QString& password, const Q
     LoginManager login;
     login.SetCallback(&callback);
     login.SetDevice(device);
-    login.SetPassword(password);
     login.SetSessionId(sessionId);
+    login.LoadData();
+    RunUntil([&callback]() { return callback.answer.answered; }, timeoutMs);
+    const int asked = callback.answer.errorCode;
+    if (password.isEmpty() || !callback.answer.success || (asked != 2 && asked != 11)) return callback.answer;
+    // The box asks for its PIN: typed, as on the keypad (the login that pairs).
+    callback.answer = BoxLoginAnswer();
+    login.SetSessionId(QString());
+    login.SetPassword(password);
+    login.SetPinTyped(true);
     login.LoadData();
     RunUntil([&callback]() { return callback.answer.answered; }, timeoutMs);
     return callback.answer;

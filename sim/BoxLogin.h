@@ -16,6 +16,6 @@ struct BoxLoginAnswer {
 bool RunUntil(const std::function<bool()>& done, int timeoutMs);
 
 // Logs in to device (its address, and its control port and hardware id where set) and waits up to
-// timeoutMs for the answer.
+// timeoutMs for the answer. A password is a PIN typed when the box asks for it, as on the keypad.
 BoxLoginAnswer LogInToBox(const Device& device, const QString& password = QString(),
                           const QString& sessionId = QString(), int timeoutMs = 10000);

@@ -1,13 +1,15 @@
 #include "BoxPairings.h"
 
+#include <QJsonObject>
+
 #include "BoxProof.h"
 
-BoxPairings::Pairing BoxPairings::Issue() {
-    Pairing pairing{QString::fromLatin1(BoxProof::RandomBytes(16).toHex()), BoxProof::RandomBytes(BoxProof::kSecretBytes)};
+QString BoxPairings::Add(const QByteArray& secret) {
+    const QString station = QString::fromLatin1(BoxProof::RandomBytes(16).toHex());
     while (m_order.size() >= kMaxStations) m_secrets.remove(m_order.takeFirst());
-    m_secrets.insert(pairing.station, pairing.secret);
-    m_order.append(pairing.station);
-    return pairing;
+    m_secrets.insert(station, secret);
+    m_order.append(station);
+    return station;
 }
 
 QByteArray BoxPairings::Prove(const QString& station, const QByteArray& challenge, const QString& hwid) const {
@@ -30,4 +32,29 @@ void BoxPairings::Forget(const QString& station) {
 void BoxPairings::Clear() {
     m_secrets.clear();
     m_order.clear();
+}
+
+QJsonArray BoxPairings::ToJson() const {
+    QJsonArray list;
+    for (const QString& station : m_order) {
+        list.append(QJsonObject{{QStringLiteral("station"), station},
+                                {QStringLiteral("secret"), QString::fromLatin1(m_secrets.value(station).toHex())}});
+    }
+    return list;
+}
+
+void BoxPairings::FromJson(const QJsonArray& list) {
+    Clear();
+    for (const QJsonValue& v : list) {
+        const QJsonObject o = v.toObject();
+        const QString station = o.value(QStringLiteral("station")).toString();
+        const QByteArray secret = BoxProof::FromHex(o.value(QStringLiteral("secret")), BoxProof::kSecretBytes);
+        if (station.isEmpty() || station.size() > BoxProof::kMaxStationLength || secret.isEmpty() ||
+            m_secrets.contains(station)) {
+            continue;
+        }
+        while (m_order.size() >= kMaxStations) m_secrets.remove(m_order.takeFirst());
+        m_secrets.insert(station, secret);
+        m_order.append(station);
+    }
 }

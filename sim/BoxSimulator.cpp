@@ -47,6 +47,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -67,6 +68,9 @@ constexpr int kResultBadRequest = 400;
 constexpr int kResultUnknownApi = 404;
 constexpr qint64 kMaxFloodBytes = 64ll * 1024 * 1024;
 constexpr int kMaxTrickleBytes = 64 * 1024;
+// Ours: exchange keys offered with PIN questions, at most this many, each for this long.
+constexpr int kMaxOfferedKeys = 16;
+constexpr qint64 kOfferedKeyMs = 5 * 60 * 1000;
 
 bool TypeMatches(const QString& type, const QJsonValue& v) {
     if (type.startsWith('[') || type == QLatin1String("QStringList")) return v.isArray();
@@ -174,9 +178,16 @@ BoxSimulator::BoxSimulator(const Options& options, QObject* parent) : QObject(pa
         if (!m_streamSource || m_streamClients.isEmpty()) return;
         for (const QByteArray& m : m_streamSource()) SendStreamMessage(m);
     });
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kKeptSaveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &BoxSimulator::SaveKept);
+    LoadKept();
 }
 
-BoxSimulator::~BoxSimulator() { Stop(); }
+BoxSimulator::~BoxSimulator() {
+    if (m_saveTimer.isActive()) SaveKept();
+    Stop();
+}
 
 void BoxSimulator::LoadTables() {
     for (const QByteArray& source : ApiTables::Sources()) {
@@ -352,16 +363,18 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
         Write(socket, ControlFraming::Encode({{QStringLiteral("type"), QStringLiteral("heartbeat")}}));
         return;
     }
+    QJsonObject opened = frame;
+    if (type == QLatin1String("request") && !OpenRequest(socket, &opened)) return;
     if ((type == QLatin1String("request") || type == QLatin1String("subscribe")) &&
-        Refused(socket, seq, api, frame.value(QStringLiteral("data")).toObject())) {
+        Refused(socket, seq, api, opened.value(QStringLiteral("data")).toObject())) {
         return;
     }
     if (type == QLatin1String("request") && api == QLatin1String("Login")) {
-        HandleLogin(socket, seq, frame.value(QStringLiteral("data")).toObject());
+        HandleLogin(socket, seq, opened.value(QStringLiteral("data")).toObject());
         return;
     }
     if (type == QLatin1String("request") && api == QLatin1String("LoginProof")) {
-        HandleLoginProof(socket, seq, frame.value(QStringLiteral("data")).toObject());
+        HandleLoginProof(socket, seq, opened.value(QStringLiteral("data")).toObject());
         return;
     }
     if (!client.loggedIn) {
@@ -379,8 +392,8 @@ void BoxSimulator::HandleFrame(QTcpSocket* socket, const QJsonObject& frame) {
         return;
     }
     if (type == QLatin1String("request")) {
-        HandleRequest(socket, seq, api, frame.value(QStringLiteral("data")).toObject(),
-                      frame.value(QStringLiteral("requestType")).toInt());
+        HandleRequest(socket, seq, api, opened.value(QStringLiteral("data")).toObject(),
+                      opened.value(QStringLiteral("requestType")).toInt());
         return;
     }
     Answer(socket, seq, kResultBadRequest, QStringLiteral("unknown frame type"), {});
@@ -415,6 +428,87 @@ bool BoxSimulator::NameInLoginAnswer(const QString& address, const QString& hwid
     return true;
 }
 
+bool BoxSimulator::OpenRequest(QTcpSocket* socket, QJsonObject* frame) {
+    Client& client = m_clients[socket];
+    const bool sealed = frame->contains(QStringLiteral("sealed"));
+    const QByteArray key = client.key.isEmpty() ? client.provingKey : client.key;
+    const quint32 seq = static_cast<quint32>(frame->value(QStringLiteral("seq")).toDouble());
+    const QString api = frame->value(QStringLiteral("api")).toString();
+    // Only the station's proof of a paired login comes sealed before the connection is.
+    if (!sealed && client.key.isEmpty() && (client.provingKey.isEmpty() || api != QLatin1String("LoginProof"))) return true;
+    QByteArray plain;
+    QJsonParseError error{};
+    QJsonDocument doc;
+    if (sealed && seq > client.lastSealedSeq &&
+        BoxProof::Open(key, QByteArray::fromBase64(frame->value(QStringLiteral("sealed")).toString().toLatin1()),
+                       BoxProof::RequestBinding(api, seq, frame->value(QStringLiteral("requestType")).toInt()), &plain)) {
+        doc = QJsonDocument::fromJson(plain, &error);
+    }
+    if (!doc.isObject() || error.error != QJsonParseError::NoError) {
+        // In clear on a sealed connection, sealed under another key, or replayed: nobody's request.
+        if (api == QLatin1String("LoginProof")) {
+            HandleLoginProof(socket, seq, {});
+        } else {
+            Log(api, {});
+            Answer(socket, seq, kResultBadRequest, QStringLiteral("not sealed for this connection"), {});
+        }
+        return false;
+    }
+    client.lastSealedSeq = seq;
+    frame->remove(QStringLiteral("sealed"));
+    frame->insert(QStringLiteral("data"), doc.object());
+    return true;
+}
+
+void BoxSimulator::AskForPin(QTcpSocket* socket, quint32 seq, int code) {
+    QJsonObject answer{{QStringLiteral("ErrorCode"), code},
+                       {QStringLiteral("PinLength"), m_options.pinLength},
+                       {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}};
+    if (!m_offersNoPairing) {
+        // A fresh exchange key for the PIN login that follows (on a connection of its own).
+        const qint64 now = m_clock.elapsed();
+        while (!m_offered.isEmpty() && (m_offered.size() >= kMaxOfferedKeys || now - m_offered.first().at > kOfferedKeyMs)) {
+            m_offered.removeFirst();
+        }
+        const BoxProof::KeyPair pair = BoxProof::NewKeyPair();
+        m_offered.append({pair.publicKey, pair.secretKey, now});
+        answer.insert(QStringLiteral("PairKey"), QString::fromLatin1(pair.publicKey.toHex()));
+    }
+    Answer(socket, seq, 0, QString(), answer);
+}
+
+bool BoxSimulator::HandlePinExchange(QTcpSocket* socket, quint32 seq, const QJsonObject& data, bool anyPin) {
+    const QByteArray boxKey = BoxProof::FromHex(data.value(QStringLiteral("PairKey")), BoxProof::kPublicKeyBytes);
+    const QByteArray stationKey = BoxProof::FromHex(data.value(QStringLiteral("StationKey")), BoxProof::kPublicKeyBytes);
+    const QByteArray sealedPin = QByteArray::fromBase64(data.value(QStringLiteral("SealedPin")).toString().toLatin1());
+    if (boxKey.isEmpty() || stationKey.isEmpty() || sealedPin.isEmpty()) return false;
+    BoxProof::KeyPair mine;
+    for (int i = 0; i < m_offered.size(); ++i) {
+        if (m_offered[i].publicKey == boxKey && m_clock.elapsed() - m_offered[i].at <= kOfferedKeyMs) {
+            mine = {m_offered[i].publicKey, m_offered[i].secretKey};
+            m_offered.removeAt(i);  // each key serves one PIN login
+            break;
+        }
+    }
+    const QString hwid = DeviceJson().value(QStringLiteral("HWId")).toString();
+    const QByteArray exchanged = mine.publicKey.isEmpty() ? QByteArray() : BoxProof::BoxExchange(mine, stationKey);
+    const BoxProof::PinExchange exchange = BoxProof::ForPin(exchanged, hwid, boxKey, stationKey);
+    QByteArray pin;
+    if (exchanged.isEmpty() || !BoxProof::Open(exchange.pinKey, sealedPin, exchange.transcript, &pin) ||
+        (!anyPin && !m_options.pin.isEmpty() && QString::fromUtf8(pin) != m_options.pin)) {
+        AskForPin(socket, seq, 3);
+        return true;
+    }
+    const QByteArray secret = BoxProof::PairingSecret(exchanged, exchange, sealedPin);
+    const QString station = m_pairings.Add(secret);
+    SaveKept();
+    Client& client = m_clients[socket];
+    client.key = BoxProof::PinConnectionKey(secret, exchange);
+    client.lastSealedSeq = seq;
+    AcceptLogin(socket, seq, QString(), station);
+    return true;
+}
+
 void BoxSimulator::HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObject& data) {
     Log(QStringLiteral("Login"), data);
     const QString session = data.value(QStringLiteral("SessionId")).toString();
@@ -424,35 +518,53 @@ void BoxSimulator::HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObjec
     Client& client = m_clients[socket];
     client.provingStation.clear();
     client.boxChallenge.clear();
+    client.provingKey.clear();
+    if (client.loggedIn || !client.key.isEmpty()) {
+        Answer(socket, seq, kResultBadRequest, QStringLiteral("logged in already"), {});
+        return;
+    }
+    if (m_answerWithoutProof && !station.isEmpty()) {
+        // The fault: in at once, no proof asked or given.
+        AcceptLogin(socket, seq, session, QString());
+        return;
+    }
     if (m_loginCodes.isEmpty() && !challenge.isEmpty() && m_pairings.Knows(station)) {
         // A paired station: the box proves itself first and waits for the station's proof.
         client.provingStation = station;
         client.boxChallenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
         const QString hwid = DeviceJson().value(QStringLiteral("HWId")).toString();
+        client.provingKey = BoxProof::ProvenConnectionKey(m_pairings.Secret(station), challenge, client.boxChallenge, hwid);
         Answer(socket, seq, 0, QString(),
                {{QStringLiteral("ErrorCode"), BoxProof::kProofFollows},
                 {QStringLiteral("BoxProof"), QString::fromLatin1(m_pairings.Prove(station, challenge, hwid).toHex())},
                 {QStringLiteral("BoxChallenge"), QString::fromLatin1(client.boxChallenge.toHex())}});
         return;
     }
-    int code = 0;
-    if (!m_loginCodes.isEmpty()) {
-        code = m_loginCodes.takeFirst();
-    } else if (!session.isEmpty() && m_sessions.contains(session)) {
-        code = 0;
-    } else if (m_options.pin.isEmpty() || password == m_options.pin) {
-        code = 0;
-    } else {
-        code = password.isEmpty() ? 2 : 3;
+    int code = m_loginCodes.isEmpty() ? -1 : m_loginCodes.takeFirst();
+    // A queued 0 lets any PIN in; the pairing is made all the same.
+    if ((code == -1 || code == 0) && HandlePinExchange(socket, seq, data, code == 0)) return;
+    if (code == -1) {
+        if (!session.isEmpty() && m_sessions.contains(session)) {
+            code = 0;
+        } else if (m_options.pin.isEmpty() || (m_offersNoPairing && password == m_options.pin)) {
+            // Only a box that speaks the plain login takes its PIN in clear.
+            code = 0;
+        } else {
+            code = password.isEmpty() || !m_offersNoPairing ? 2 : 3;
+        }
     }
-    QJsonObject answer{{QStringLiteral("ErrorCode"), code},
-                       {QStringLiteral("PinLength"), m_options.pinLength},
-                       {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}};
     if (code == 0) {
         AcceptLogin(socket, seq, session, QString());
         return;
     }
-    Answer(socket, seq, 0, QString(), answer);
+    if (code == 2 || code == 3 || code == 11 || code == 12) {
+        AskForPin(socket, seq, code);
+        return;
+    }
+    Answer(socket, seq, 0, QString(),
+           {{QStringLiteral("ErrorCode"), code},
+            {QStringLiteral("PinLength"), m_options.pinLength},
+            {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}});
 }
 
 void BoxSimulator::HandleLoginProof(QTcpSocket* socket, quint32 seq, const QJsonObject& data) {
@@ -460,8 +572,10 @@ void BoxSimulator::HandleLoginProof(QTcpSocket* socket, quint32 seq, const QJson
     Client& client = m_clients[socket];
     const QString station = client.provingStation;
     const QByteArray challenge = client.boxChallenge;
+    const QByteArray key = client.provingKey;
     client.provingStation.clear();
     client.boxChallenge.clear();
+    client.provingKey.clear();
     const QString hwid = DeviceJson().value(QStringLiteral("HWId")).toString();
     const QByteArray given = BoxProof::FromHex(data.value(QStringLiteral("StationProof")), BoxProof::kMacBytes);
     if (client.loggedIn || station.isEmpty() || data.value(QStringLiteral("Station")).toString() != station ||
@@ -471,21 +585,23 @@ void BoxSimulator::HandleLoginProof(QTcpSocket* socket, quint32 seq, const QJson
             AcceptLogin(socket, seq, QString(), QString());
             return;
         }
-        Answer(socket, seq, 0, QString(),
-               {{QStringLiteral("ErrorCode"), 2},
-                {QStringLiteral("PinLength"), m_options.pinLength},
-                {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}});
+        AskForPin(socket, seq, 2);
         return;
     }
+    client.key = key;
     AcceptLogin(socket, seq, data.value(QStringLiteral("SessionId")).toString(), station);
 }
 
-void BoxSimulator::AcceptLogin(QTcpSocket* socket, quint32 seq, const QString& session, const QString& provenStation) {
+void BoxSimulator::AcceptLogin(QTcpSocket* socket, quint32 seq, const QString& session, const QString& station) {
     const QString id = (!session.isEmpty() && m_sessions.contains(session)) ? session : NewSessionId();
-    m_sessions.insert(id);
+    if (!m_sessions.contains(id)) {
+        m_sessions.insert(id);
+        SaveKept();
+    }
     Client& client = m_clients[socket];
     client.loggedIn = true;
     client.session = id;
+    client.station = station;
     QJsonObject answer{{QStringLiteral("ErrorCode"), 0},
                        {QStringLiteral("PinLength"), m_options.pinLength},
                        {QStringLiteral("PasswordMode"), m_options.savePassword ? 1 : 0}};
@@ -496,14 +612,14 @@ void BoxSimulator::AcceptLogin(QTcpSocket* socket, quint32 seq, const QString& s
     QJsonObject device = DeviceJson();
     for (auto f = m_loginAnswerDevice.begin(); f != m_loginAnswerDevice.end(); ++f) device.insert(f.key(), f.value());
     answer.insert(QStringLiteral("Device"), device);
-    if (provenStation.isEmpty()) {
-        // Let in by its PIN (or by a box that asks none): the station gets its session secret, once.
-        const BoxPairings::Pairing pairing = m_pairings.Issue();
-        client.station = pairing.station;
-        answer.insert(QStringLiteral("Station"), pairing.station);
-        answer.insert(QStringLiteral("SessionSecret"), QString::fromLatin1(pairing.secret.toHex()));
-    } else {
-        client.station = provenStation;
+    if (!station.isEmpty()) answer.insert(QStringLiteral("Station"), station);
+    if (station.isEmpty() && m_selfPairing) {
+        // The fault of a box that pairs itself with whoever comes: a pairing in clear, no PIN.
+        const QByteArray secret = BoxProof::RandomBytes(BoxProof::kSecretBytes);
+        client.station = m_pairings.Add(secret);
+        SaveKept();
+        answer.insert(QStringLiteral("Station"), client.station);
+        answer.insert(QStringLiteral("SessionSecret"), QString::fromLatin1(secret.toHex()));
     }
     Answer(socket, seq, 0, QString(), answer);
 }
@@ -523,7 +639,7 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
         // nor opens the stream. Stand-by keeps both for the teacher's return. Either way the
         // connection leaving gets no more pushes. The station's pairing stays: it proves the
         // station, it is no session.
-        if (data.value(QStringLiteral("EndLesson")).toBool()) m_sessions.remove(m_clients[socket].session);
+        if (data.value(QStringLiteral("EndLesson")).toBool() && m_sessions.remove(m_clients[socket].session)) SaveKept();
         m_clients[socket].subscriptions.clear();
     }
     if (spec.kind == QLatin1String("raw")) {
@@ -565,6 +681,7 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
             SetPath(state, target.split('.'), data.value(name));
         }
         m_state.insert(spec.state, state);
+        ScheduleSave();
         Answer(socket, seq, 0, QString(), state);
         PushState(spec.state);
         return;
@@ -574,6 +691,7 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
 
 void BoxSimulator::SetState(const QString& key, const QJsonObject& value, bool push) {
     m_state.insert(key, value);
+    ScheduleSave();
     if (push) PushState(key);
 }
 
@@ -643,6 +761,14 @@ void BoxSimulator::Answer(QTcpSocket* socket, quint32 seq, int result, const QSt
                       {QStringLiteral("result"), result},
                       {QStringLiteral("message"), message},
                       {QStringLiteral("data"), data}};
+    const auto client = m_clients.constFind(socket);
+    if (client != m_clients.constEnd() && !client->key.isEmpty()) {
+        frame.remove(QStringLiteral("data"));
+        frame.insert(QStringLiteral("sealed"),
+                     QString::fromLatin1(BoxProof::Seal(client->key, QJsonDocument(data).toJson(QJsonDocument::Compact),
+                                                        BoxProof::AnswerBinding(seq, result))
+                                             .toBase64()));
+    }
     const QByteArray bytes = ControlFraming::Encode(frame);
     const QString api = m_answering;
     if (m_delayMs > 0) {
@@ -853,4 +979,89 @@ QByteArray BoxSimulator::BlankPng(int width, int height, bool rgb) {
     const QByteArray raw(static_cast<int>(height * (1 + rowBytes)), 0);
     const QByteArray zlib = qCompress(raw, 9).mid(4);  // qCompress puts the size before the zlib stream
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) + PngChunk("IEND", {});
+}
+
+namespace {
+// What a box forgets when its process ends: the lesson and the live state it was in, and what
+// it finds out again at start (disks, discovered devices, downloads, tests of microphone and
+// speaker). Everything else of its state store is a setting and kept.
+bool KeptAcrossRestart(const QString& key) {
+    static const QSet<QString> lost{
+        QStringLiteral("status"),        QStringLiteral("klstatus"),    QStringLiteral("surfaces"),
+        QStringLiteral("thumbnail"),     QStringLiteral("video"),       QStringLiteral("snapshot"),
+        QStringLiteral("groupstatus"),   QStringLiteral("upgradedownload"), QStringLiteral("mictest"),
+        QStringLiteral("speakertest"),   QStringLiteral("eddiscovered"), QStringLiteral("edreceive"),
+        QStringLiteral("disks"),         QStringLiteral("feature"),     QStringLiteral("screenmode")};
+    return !lost.contains(key);
+}
+
+constexpr qint64 kMaxKeptBytes = 16ll * 1024 * 1024;  // ours: a kept file beyond this is not read
+}  // namespace
+
+void BoxSimulator::ScheduleSave() {
+    if (m_loadingKept || m_options.sandbox.isEmpty()) return;
+    if (!m_saveTimer.isActive()) m_saveTimer.start();
+}
+
+void BoxSimulator::LoadKept() {
+    if (m_options.sandbox.isEmpty()) return;
+    const QDir folder(QDir(m_options.sandbox).filePath(KeptFolderName()));
+    QFile keyFile(folder.filePath(QStringLiteral("box.key")));
+    QFile keptFile(folder.filePath(QStringLiteral("kept.bin")));
+    if (!keyFile.open(QIODevice::ReadOnly) || !keptFile.open(QIODevice::ReadOnly) || keptFile.size() > kMaxKeptBytes) return;
+    const QByteArray key = QByteArray::fromHex(keyFile.readAll().trimmed());
+    QByteArray plain;
+    if (!BoxProof::OpenAtRest(key, keptFile.readAll(), &plain)) {
+        qWarning() << "boxsim: the kept settings do not open; the box starts anew";
+        return;
+    }
+    const QJsonObject kept = QJsonDocument::fromJson(plain).object();
+    m_loadingKept = true;
+    m_pairings.FromJson(kept.value(QStringLiteral("pairings")).toArray());
+    for (const QJsonValue& v : kept.value(QStringLiteral("sessions")).toArray()) {
+        if (v.isString() && m_sessions.size() < BoxPairings::kMaxStations * 4) m_sessions.insert(v.toString());
+    }
+    const QJsonObject state = kept.value(QStringLiteral("state")).toObject();
+    for (auto it = state.begin(); it != state.end(); ++it) {
+        if (KeptAcrossRestart(it.key()) && it.value().isObject()) m_state.insert(it.key(), it.value().toObject());
+    }
+    const QJsonObject box = kept.value(QStringLiteral("box")).toObject();
+    if (box.value(QStringLiteral("name")).isString()) m_options.name = box.value(QStringLiteral("name")).toString();
+    m_loadingKept = false;
+}
+
+void BoxSimulator::SaveKept() {
+    m_saveTimer.stop();
+    if (m_loadingKept || m_options.sandbox.isEmpty()) return;
+    QDir folder(QDir(m_options.sandbox).filePath(KeptFolderName()));
+    if (!folder.mkpath(QStringLiteral("."))) return;
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString keyPath = folder.filePath(QStringLiteral("box.key"));
+    QByteArray key;
+    QFile keyFile(keyPath);
+    if (keyFile.open(QIODevice::ReadOnly)) key = QByteArray::fromHex(keyFile.readAll().trimmed());
+    keyFile.close();
+    if (key.size() != BoxProof::kKeyBytes) {
+        key = BoxProof::RandomBytes(BoxProof::kKeyBytes);
+        QSaveFile out(keyPath);
+        if (!out.open(QIODevice::WriteOnly)) return;
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        out.write(key.toHex());
+        if (!out.commit()) return;
+    }
+    QJsonObject state;
+    for (auto it = m_state.constBegin(); it != m_state.constEnd(); ++it) {
+        if (KeptAcrossRestart(it.key())) state.insert(it.key(), it.value());
+    }
+    const QJsonObject kept{
+        {QStringLiteral("pairings"), m_pairings.ToJson()},
+        {QStringLiteral("sessions"), QJsonArray::fromStringList(m_sessions.values())},
+        {QStringLiteral("state"), state},
+        // The PIN and its options are the command line's (no page changes them): not kept.
+        {QStringLiteral("box"), QJsonObject{{QStringLiteral("name"), m_options.name}}}};
+    QSaveFile out(folder.filePath(QStringLiteral("kept.bin")));
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(BoxProof::SealAtRest(key, QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+    if (!out.commit()) qWarning() << "boxsim: the kept settings were not written";
 }

@@ -28,6 +28,11 @@ class BoxSimulator : public QObject {
 public:
     // The discovery port that the program listens on by default.
     static constexpr quint16 kProgramDiscoveryPort = 9075;
+    // Settings changed in a burst are kept together, this long after the first change.
+    static constexpr int kKeptSaveDelayMs = 100;
+    // The folder inside the sandbox where the box keeps its pairings, sessions and settings; the
+    // file service never serves it.
+    static QString KeptFolderName() { return QStringLiteral(".box-private"); }
 
     struct Options {
         QString address = QStringLiteral("127.0.0.2");
@@ -87,6 +92,12 @@ public:
     void DropSessions() {
         m_sessions.clear();
         m_pairings.Clear();
+        SaveKept();
+    }
+    // Forget the pairings only, kept ones included (a box reset to its factory pairings).
+    void ForgetPairings() {
+        m_pairings.Clear();
+        SaveKept();
     }
     // The stations paired with this box by a PIN login (a box that never saw the program has none:
     // with AnnounceAs and the same teacher id it is an impostor of a box that has).
@@ -119,6 +130,12 @@ public:
     void ClearRequestLog() { m_log.clear(); }
 
     // Faults.
+    // Pairing faults: a box that lets a paired station in at once without any proof; a box that
+    // hands a station id and secret in clear to whoever logs in without a PIN (trust on first
+    // use); a box that speaks only the plain login (its PIN question offers no key exchange).
+    void SetAnswerWithoutProof(bool on) { m_answerWithoutProof = on; }
+    void SetSelfPairing(bool on) { m_selfPairing = on; }
+    void SetOffersNoPairing(bool on) { m_offersNoPairing = on; }
     void DropAnswers(int count) { m_dropAnswers = count; }      // -1: every answer
     void DelayAnswers(int ms) { m_delayMs = ms; }
     void SetSilent(bool silent) { m_silent = silent; }          // answer nothing, not even heartbeats
@@ -150,7 +167,10 @@ public:
     void AnnounceAs(const QString& hwid) { m_options.hwid = hwid; }
     // What the next announcements say: the box's name (after a rename), and the card's status
     // value with the running lesson's time.
-    void SetFriendName(const QString& name) { m_options.name = name; }
+    void SetFriendName(const QString& name) {
+        m_options.name = name;
+        ScheduleSave();
+    }
     void SetCardStatus(int status, const QString& durationString) {
         m_options.status = status;
         m_options.durationString = durationString;
@@ -226,6 +246,9 @@ private:
         QString station;             // the pairing this connection logged in with
         QString provingStation;      // a paired login waiting for the station's proof
         QByteArray boxChallenge;
+        QByteArray provingKey;       // the connection's key once that proof holds
+        QByteArray key;              // requests and answers of this connection travel sealed under it
+        quint32 lastSealedSeq = 0;
         QSet<QString> subscriptions;
     };
     struct Refusal {
@@ -249,8 +272,19 @@ private:
     bool Refused(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data);
     void HandleLogin(QTcpSocket* socket, quint32 seq, const QJsonObject& data);
     void HandleLoginProof(QTcpSocket* socket, quint32 seq, const QJsonObject& data);
-    // The answer of an accepted login; a new pairing is given unless the station proved itself.
-    void AcceptLogin(QTcpSocket* socket, quint32 seq, const QString& session, const QString& provenStation);
+    // The answer of an accepted login (sealed on a connection with a key).
+    void AcceptLogin(QTcpSocket* socket, quint32 seq, const QString& session, const QString& station);
+    // A PIN login that is also the key exchange; false when the request is no such login.
+    bool HandlePinExchange(QTcpSocket* socket, quint32 seq, const QJsonObject& data, bool anyPin);
+    // The answer that asks for the PIN (code 2 or 3), with a fresh exchange key.
+    void AskForPin(QTcpSocket* socket, quint32 seq, int code);
+    // Opens a sealed request in place; false (answered) when it does not open or is replayed.
+    bool OpenRequest(QTcpSocket* socket, QJsonObject* frame);
+    // What a box keeps across restarts of its process: its pairings, sessions and settings, in
+    // its sandbox folder (secrets sealed). Nothing without a sandbox.
+    void LoadKept();
+    void SaveKept();
+    void ScheduleSave();
     void HandleRequest(QTcpSocket* socket, quint32 seq, const QString& api, const QJsonObject& data, int requestType);
     void Answer(QTcpSocket* socket, quint32 seq, int result, const QString& message, const QJsonObject& data);
     void Write(QTcpSocket* socket, const QByteArray& bytes);
@@ -283,6 +317,18 @@ private:
     QHash<QString, QJsonObject> m_state;
     QSet<QString> m_sessions;
     BoxPairings m_pairings;
+    // Exchange keys offered with PIN questions, each used once (oldest first).
+    struct Offered {
+        QByteArray publicKey;
+        QByteArray secretKey;
+        qint64 at = 0;
+    };
+    QList<Offered> m_offered;
+    bool m_answerWithoutProof = false;
+    bool m_selfPairing = false;
+    bool m_offersNoPairing = false;
+    QTimer m_saveTimer;
+    bool m_loadingKept = false;
     QList<int> m_loginCodes;
     QHash<QString, Refusal> m_refusals;
     QHash<QString, Handler> m_handlers;

@@ -13,10 +13,16 @@
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 
+#include "BoxRestart.h"
+#include "api_admin.h"
+#include "BoxProof.h"
 #include "CommonTool.h"
+#include "ControlFraming.h"
+#include "ForwardingRelay.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
 #include "DeviceListWidget.h"
@@ -146,8 +152,13 @@ private slots:
     void noSecretInLogSettingsOrDatabase();
     void refusedLoginAnswerShowsItsText();
     void reloginStaysWithTheBoxLoggedInTo();
-    void knownHardwareIdElsewhereGetsNoSecrets();
-    void boxAtNewAddressAsksThePinOnce();
+    void pairedBoxThatCannotProveItself_data();
+    void pairedBoxThatCannotProveItself();
+    void boxAtNewAddressProvesItself();
+    void relayAtSavedAddressReadsNothing();
+    void restartedBoxKeepsItsPairing();
+    void oldRowWithoutPairingAsksThePinFirst();
+    void boxWithoutPairingKeepsThePlainLogin();
 
 private:
     LoginWidgetController* Login() { return m_manager->LoginController(); }
@@ -190,6 +201,8 @@ void TestLogin::init() {
     qputenv("ORVANTA_OPENGL_VERSION", "4.5 (Core Profile) test");
     m_box->ClearRequestLog();
     m_box->DropSessions();
+    // The box forgot this computer, and this computer the box: each test pairs anew.
+    m_manager->GetSQLManager()->RemoveDeviceToken(m_box->GetOptions().hwid);
     shell::ClearLog();
 }
 
@@ -896,77 +909,259 @@ void TestLogin::reloginStaysWithTheBoxLoggedInTo() {
     m_manager->ResetToLogin();
 }
 
-// A second box announces the hardware id of a box logged in to before, from its own address, while
-// automatic casting is on: it gets a login without the saved session id and PIN, and asks for the PIN.
-void TestLogin::knownHardwareIdElsewhereGetsNoSecrets() {
-    const BoxSimulator::Options ro = PinBox(72, QStringLiteral("Real Room"));
-    BoxSimulator real(ro);
-    QVERIFY(real.Start());
-    QVERIFY(WaitForBox(ro.hwid));
-    LogInWithPin(Found(ro.hwid));
-    const QString session = m_manager->GetDataCenter()->GetLoginInfo().GetSessionId();
-    QCOMPARE(m_manager->GetDeviceToken(ro.hwid, ro.address).GetToken(), session);
-    m_manager->ResetToLogin();
-    real.Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(Gone(ro.hwid), 15000);
-
-    LocalSettings* settings = m_manager->GetSettings();
-    settings->SetAutoControlCastID(ro.hwid);
-    settings->SetAutoControl(false);
-    settings->SetAutoCast(true);
-    m_manager->SetAutoControlHasTried(false);
-    BoxSimulator::Options io = shell::BoxOptions(testnet::Address(73), kDiscoveryPort);
-    io.name = QStringLiteral("Real Room");
-    io.pin = QStringLiteral("9999");
-    BoxSimulator impostor(io);
-    impostor.AnnounceAs(ro.hwid);
-    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { k->reject(); });
-    QVERIFY(impostor.Start());
-    QTRY_VERIFY_WITH_TIMEOUT(!shell::Logins(&impostor).isEmpty(), 15000);
-    const QJsonObject sent = shell::Logins(&impostor).first().value("data").toObject();
-    QCOMPARE(sent.value("ConnectType").toInt(), 1);
-    QCOMPARE(sent.value("HWId").toString(), ro.hwid);
-    QCOMPARE(sent.value("SessionId").toString(), QString());
-    QCOMPARE(sent.value("Password").toString(), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(pinActor.Acted(), 10000);  // the user is asked for the PIN instead
-    QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("Login failed, error code: 2"), 10000);
-    settings->SetAutoCast(false);
-    // The secrets stay with the box at the address they came from.
-    QCOMPARE(m_manager->GetDeviceToken(ro.hwid, ro.address).GetToken(), session);
-    QVERIFY(m_manager->GetDeviceToken(ro.hwid, io.address).GetToken().isEmpty());
-    impostor.Stop();
+// A box that answers for a paired hardware id without proving itself: an impostor at another
+// address (it never had the secret), the real box's address answering at once without any proof,
+// and a false proof. It gets no saved secret, the program does not stay logged in to it and the
+// login window says why; the saved pairing stays. Pairing again is the teacher's choice, by PIN.
+void TestLogin::pairedBoxThatCannotProveItself_data() {
+    QTest::addColumn<int>("fault");  // 0 elsewhere, 1 at the address without proof, 2 a false proof
+    QTest::addColumn<bool>("pairAgain");
+    QTest::newRow("another box elsewhere, cancelled") << 0 << false;
+    QTest::newRow("another box elsewhere, paired again") << 0 << true;
+    QTest::newRow("in at once without a proof") << 1 << false;
+    QTest::newRow("a false proof") << 2 << false;
 }
 
-// A box that got a new address (DHCP) is asked without the saved secrets; after one PIN entry the
-// session id is saved for the new address and the next login needs no PIN.
-void TestLogin::boxAtNewAddressAsksThePinOnce() {
-    const BoxSimulator::Options oo = PinBox(74, QStringLiteral("Moving Room"));
-    BoxSimulator before(oo);
-    QVERIFY(before.Start());
+void TestLogin::pairedBoxThatCannotProveItself() {
+    QFETCH(int, fault);
+    QFETCH(bool, pairAgain);
+    QTemporaryDir folder;
+    BoxSimulator::Options ro = PinBox(72, QStringLiteral("Real Room"));
+    ro.sandbox = folder.path();
+    m_manager->GetSQLManager()->RemoveDeviceToken(ro.hwid);  // a box never seen before
+    auto real = std::make_unique<BoxSimulator>(ro);
+    QVERIFY(real->Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!Found(ro.hwid, ro.address).GetHWId().isEmpty(), 15000);
+    LogInWithPin(Found(ro.hwid, ro.address));
+    const TokenMap saved = m_manager->GetSQLManager()->GetDeviceToken(ro.hwid);
+    QVERIFY(!saved.GetSecret().isEmpty());
+    m_manager->ResetToLogin();
+
+    std::unique_ptr<BoxSimulator> impostor;
+    BoxSimulator* target = real.get();
+    if (fault == 0) {
+        real->Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(Gone(ro.hwid), 15000);
+        BoxSimulator::Options io = PinBox(73, QStringLiteral("Real Room"));
+        io.hwid = ro.hwid;
+        impostor = std::make_unique<BoxSimulator>(io);
+        QVERIFY(impostor->Start());
+        target = impostor.get();
+    } else {
+        real->SetAnswerWithoutProof(fault == 1);
+        real->Pairings().SetFalseProofs(fault == 2);
+    }
+    target->ClearRequestLog();
+    QTRY_VERIFY_WITH_TIMEOUT(!Found(ro.hwid, target->GetOptions().address).GetHWId().isEmpty(), 15000);
+    QString told;
+    ModalActor<KRMessageBox> promptActor([&](KRMessageBox* b) {
+        told = b->objectName();
+        if (pairAgain) b->accept();
+        else b->reject();
+    });
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(Found(ro.hwid, target->GetOptions().address));
+    QTRY_VERIFY_WITH_TIMEOUT(promptActor.Acted(), 15000);
+    QCOMPARE(told, QString("pairAgainPrompt"));
+    // Only the hardware id and our challenge went; no session, no PIN, no proof of ours.
+    const QJsonObject sent = shell::Logins(target).first().value("data").toObject();
+    QCOMPARE(sent.value("SessionId").toString(), QString());
+    QCOMPARE(sent.value("Password").toString(), QString());
+    QCOMPARE(sent.value("Station").toString(), saved.GetStation());
+    QVERIFY(LoginProofs(target).isEmpty());
+    if (!pairAgain) {
+        QTRY_VERIFY_WITH_TIMEOUT(!ConnectManager::ShareInstance()->IsConnected(), 10000);
+        QVERIFY(!m_manager->HomeController());
+        QVERIFY(!pinActor.Acted());
+        QCOMPARE(target->LoggedApis(), QStringList{"Login"});
+        const TokenMap after = m_manager->GetSQLManager()->GetDeviceToken(ro.hwid);
+        QCOMPARE(after.GetSecret(), saved.GetSecret());
+        QCOMPARE(after.GetToken(), saved.GetToken());
+        return;
+    }
+    // The teacher chose to pair again: the PIN, in the exchange, and a new pairing replaces the old.
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    QVERIFY(pinActor.Acted());
+    for (const QJsonObject& login : shell::Logins(target)) {
+        QCOMPARE(login.value("data").toObject().value("SessionId").toString(), QString());
+        QCOMPARE(login.value("data").toObject().value("Password").toString(), QString());
+    }
+    const TokenMap after = m_manager->GetSQLManager()->GetDeviceToken(ro.hwid);
+    QVERIFY(!after.GetSecret().isEmpty());
+    QVERIFY(after.GetSecret() != saved.GetSecret());
+    QCOMPARE(after.GetAddress(), target->GetOptions().address);
+    m_manager->ResetToLogin();
+}
+
+// The same box at a new address (its folder, its pairing): it proves itself there and the saved
+// session goes, sealed, with no PIN.
+void TestLogin::boxAtNewAddressProvesItself() {
+    QTemporaryDir folder;
+    BoxSimulator::Options oo = PinBox(74, QStringLiteral("Moving Room"));
+    oo.sandbox = folder.path();
+    auto box = std::make_unique<BoxSimulator>(oo);
+    QVERIFY(box->Start());
     QTRY_VERIFY_WITH_TIMEOUT(!Found(oo.hwid, oo.address).GetHWId().isEmpty(), 15000);
     LogInWithPin(Found(oo.hwid, oo.address));
+    const QString session = m_manager->GetDataCenter()->GetLoginInfo().GetSessionId();
     m_manager->ResetToLogin();
-    before.Stop();
+    box.reset();
 
-    const BoxSimulator::Options no = PinBox(75, QStringLiteral("Moving Room"));
-    BoxSimulator after(no);
-    after.AnnounceAs(oo.hwid);
-    QVERIFY(after.Start());
+    BoxSimulator::Options no = oo;
+    no.address = testnet::Address(75);
+    box = std::make_unique<BoxSimulator>(no);
+    QVERIFY(box->Start());
     QTRY_VERIFY_WITH_TIMEOUT(!Found(oo.hwid, no.address).GetHWId().isEmpty(), 15000);
-    LogInWithPin(Found(oo.hwid, no.address));
-    QCOMPARE(shell::Logins(&after).size(), 2);  // without the secrets, then with the PIN typed
-    QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString());
-    m_manager->ResetToLogin();
-
-    after.ClearRequestLog();
     static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(Found(oo.hwid, no.address));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
-    QCOMPARE(shell::Logins(&after).size(), 1);  // the proof (and the saved session id) was enough
-    QCOMPARE(shell::Logins(&after).first().value("data").toObject().value("SessionId").toString(), QString());
-    QCOMPARE(LoginProofs(&after).size(), 1);
-    QCOMPARE(LoginProofs(&after).first().value("data").toObject().value("SessionId").toString(), QString("***"));
+    QCOMPARE(shell::Logins(box.get()).size(), 1);
+    QCOMPARE(shell::Logins(box.get()).first().value("data").toObject().value("SessionId").toString(), QString());
+    QCOMPARE(LoginProofs(box.get()).size(), 1);
+    QCOMPARE(LoginProofs(box.get()).first().value("data").toObject().value("SessionId").toString(), QString("***"));
+    QCOMPARE(m_manager->GetDataCenter()->GetLoginInfo().GetSessionId(), session);
+    QVERIFY(ConnectManager::ShareInstance()->IsProven());
+    QCOMPARE(m_manager->GetSQLManager()->GetDeviceToken(oo.hwid).GetAddress(), no.address);
     m_manager->ResetToLogin();
-    after.Stop();
+}
+
+// A relay at the box's saved address forwards every byte to the box: through the PIN login, a
+// later login with the saved session and PIN, and a request that carries a password, it reads
+// neither the PIN, the session id, the pairing secret nor the password; a request of its own on
+// the connection is refused by the box.
+void TestLogin::relayAtSavedAddressReadsNothing() {
+    const QString pin = QStringLiteral("918273");
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(76), kDiscoveryPort);
+    o.name = QStringLiteral("Relayed Room");
+    o.pin = pin;
+    o.pinLength = 6;
+    o.savePassword = true;
+    o.announcePort = 0;  // only the relay's address is known
+    BoxSimulator box(o);
+    QVERIFY(box.Start());
+    const QString relayAddress = testnet::Address(77);
+    shell::ForwardingRelay relay(relayAddress, o.controlPort, o.address, o.controlPort);
+    QVERIFY(relay.Start());
+    Device device;
+    device.SetHWId(o.hwid);
+    device.SetFriendName(o.name);
+    device.SetIpv4(relayAddress);
+    device.SetControlPort(o.controlPort);
+
+    ModalActor<PinCodeKeyboard> pinActor([&](PinCodeKeyboard* k) { TypePin(k, pin); });
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(device);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    QVERIFY(pinActor.Acted());
+    const QByteArray pairing = relay.Seen();
+    const QString session = m_manager->GetDataCenter()->GetLoginInfo().GetSessionId();
+    const TokenMap saved = m_manager->GetSQLManager()->GetDeviceToken(o.hwid);
+    QCOMPARE(saved.GetSecret().size(), 64);
+    m_manager->ResetToLogin();
+
+    // Again through the relay, with what was saved: the box proves itself through it.
+    m_manager->GetSettings()->SetAutoControlCastID(QString());
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForCast(device);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->CastController() != nullptr, 15000);
+    QVERIFY(ConnectManager::ShareInstance()->IsProven());
+    QCOMPARE(box.LoggedApis().count("LoginProof"), 1);
+    // A request of the program's with a password in it.
+    const QString adminPassword = QStringLiteral("admin-secret-5521");
+    CheckAdminPasswordManager check;
+    check.SetPassword(adminPassword);
+    check.LoadData();
+    QTRY_VERIFY_WITH_TIMEOUT(box.LoggedApis().contains("CheckAdminPassword"), 10000);
+
+    const QByteArray seen = relay.Seen();
+    for (const QByteArray& secret : {pin.toUtf8(), session.toUtf8(), saved.GetSecret().toLatin1(),
+                                     QByteArray::fromHex(saved.GetSecret().toLatin1()), adminPassword.toUtf8()}) {
+        QVERIFY2(!seen.contains(secret), secret.constData());
+    }
+    QVERIFY(!pairing.contains("SessionSecret"));
+    QVERIFY(!pairing.contains("\"Station\""));
+
+    // The relay's own request on the proven connection: refused, nothing read.
+    box.ClearRequestLog();
+    QVERIFY(relay.Inject(ControlFraming::Encode(
+        {{"type", "request"}, {"seq", 999999}, {"api", "GetCastPolicy"}, {"data", QJsonObject()}})));
+    QTRY_VERIFY_WITH_TIMEOUT(relay.FromBoxSinceInject().contains("999999"), 10000);
+    QVERIFY(relay.FromBoxSinceInject().contains("\"result\":400"));
+    m_manager->ResetToLogin();
+}
+
+// The box restarted with its folder keeps this computer's pairing: the next login proves itself,
+// with no PIN.
+void TestLogin::restartedBoxKeepsItsPairing() {
+    QTemporaryDir folder;
+    BoxSimulator::Options o = PinBox(78, QStringLiteral("Restarted Room"));
+    o.sandbox = folder.path();
+    auto box = std::make_unique<BoxSimulator>(o);
+    QVERIFY(box->Start());
+    QVERIFY(WaitForBox(o.hwid));
+    LogInWithPin(Found(o.hwid));
+    m_manager->ResetToLogin();
+
+    QVERIFY(shell::RestartBox(box));
+    QCOMPARE(box->Pairings().Count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!Found(o.hwid).GetHWId().isEmpty(), 15000);
+    static_cast<LoginWidget*>(Login()->Widget())->SelectForControl(Found(o.hwid));
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    QCOMPARE(shell::Logins(box.get()).size(), 1);
+    QCOMPARE(LoginProofs(box.get()).size(), 1);
+    QVERIFY(ConnectManager::ShareInstance()->IsProven());
+    // The kept file holds no secret in clear.
+    QDirIterator kept(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    const TokenMap saved = m_manager->GetSQLManager()->GetDeviceToken(o.hwid);
+    while (kept.hasNext()) {
+        QFile f(kept.next());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY2(!bytes.contains(saved.GetSecret().toLatin1()), qPrintable(f.fileName()));
+        QVERIFY2(!bytes.contains(kPin.toUtf8()) || f.fileName().endsWith("box.key"), qPrintable(f.fileName()));
+    }
+    m_manager->ResetToLogin();
+    box.reset();
+}
+
+// A row saved by an earlier version (a session and PIN, no pairing): the box is asked for its PIN
+// and paired before anything saved is sent.
+void TestLogin::oldRowWithoutPairingAsksThePinFirst() {
+    TokenMap old;
+    old.SetHWId(m_box->GetOptions().hwid);
+    old.SetToken(QStringLiteral("old-session-4711"));
+    old.SetPassword(kPin);
+    old.SetAddress(m_box->GetOptions().address);
+    QVERIFY(m_manager->GetSQLManager()->SaveDeviceToken(old));
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
+    ChooseBox(true);
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->CastController() != nullptr, 15000);
+    QVERIFY(pinActor.Acted());
+    const QList<QJsonObject> logins = shell::Logins(m_box);
+    QCOMPARE(logins.size(), 2);  // the question, then the PIN typed
+    for (const QJsonObject& login : logins) {
+        QCOMPARE(login.value("data").toObject().value("SessionId").toString(), QString());
+        QCOMPARE(login.value("data").toObject().value("Password").toString(), QString());
+    }
+    QVERIFY(logins.last().value("data").toObject().contains("SealedPin"));
+    QVERIFY(!m_manager->GetSQLManager()->GetDeviceToken(m_box->GetOptions().hwid).GetSecret().isEmpty());
+    QVERIFY(ConnectManager::ShareInstance()->IsProven());
+    m_manager->ResetToLogin();
+}
+
+// A box that offers no pairing (its PIN question carries no key) keeps the plain login: the PIN
+// typed goes as typed, the connection is not proven and nothing is kept to be sent to it later.
+void TestLogin::boxWithoutPairingKeepsThePlainLogin() {
+    m_box->SetOffersNoPairing(true);
+    const auto pairing = qScopeGuard([this] { m_box->SetOffersNoPairing(false); });
+    ModalActor<PinCodeKeyboard> pinActor([](PinCodeKeyboard* k) { TypePin(k, kPin); });
+    ChooseBox();
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->HomeController() != nullptr, 15000);
+    QVERIFY(pinActor.Acted());
+    QCOMPARE(shell::Logins(m_box).size(), 2);
+    QCOMPARE(shell::Logins(m_box).last().value("data").toObject().value("Password").toString(), QString("***"));
+    QVERIFY(!ConnectManager::ShareInstance()->IsProven());
+    const TokenMap saved = m_manager->GetSQLManager()->GetDeviceToken(m_box->GetOptions().hwid);
+    QVERIFY(saved.GetSecret().isEmpty());
+    QVERIFY(saved.GetToken().isEmpty());
+    m_manager->ResetToLogin();
 }
 
 QTEST_MAIN(TestLogin)

@@ -19,6 +19,7 @@
 
 #include "ActivityDisableWidget.h"
 #include "BoxClassroom.h"
+#include "BoxRoundTrip.h"
 #include "ClassroomFixture.h"
 #include "CloudSimulator.h"
 #include "ConnectManager.h"
@@ -72,6 +73,36 @@ const QString kBlockedPassword = QStringLiteral("Blocked-pass-9");
 const QString kNewPassword = QStringLiteral("NewPass99");
 const QString kDeadCloud = QStringLiteral("http://127.0.0.1:1/api");
 const QString kBoxPin = QStringLiteral("2468");
+
+// Types kBoxPin into every PIN keypad that opens, and answers the question whether to pair again
+// with a box that did not prove itself (no), counting both.
+class Teacher : public QObject {
+public:
+    Teacher() {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible()) continue;
+                if (auto* k = qobject_cast<PinCodeKeyboard*>(w); k && k != m_typedInto) {
+                    m_typedInto = k;
+                    ++pins;
+                    for (const QChar c : kBoxPin) k->PressKey(c.digitValue());
+                }
+                if (auto* b = qobject_cast<KRMessageBox*>(w); b && b->objectName() == QLatin1String("pairAgainPrompt")) {
+                    ++prompts;
+                    b->reject();
+                }
+            }
+        });
+        m_timer.start();
+    }
+    int pins = 0;
+    int prompts = 0;
+
+private:
+    QTimer m_timer;
+    QPointer<PinCodeKeyboard> m_typedInto;
+};
 
 OVManager* Manager() { return OVManager::ShareInstance(); }
 DataCenter* Data() { return Manager()->GetDataCenter(); }
@@ -171,6 +202,7 @@ private slots:
     void savedPasswordOnlyAfterTheBoxsProof_data();
     void savedPasswordOnlyAfterTheBoxsProof();
     void deviceLoginChoiceEndsWithTheLogout();
+    void selfPairedBoxGetsNoAccount();
     void pictureOnlyFromTheCloud_data();
     void pictureOnlyFromTheCloud();
     void secretsNeverInClear();
@@ -1189,6 +1221,9 @@ void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly() {
     QFETCH(QString, lessonTeacher);
     QFETCH(int, teacherKind);
     QFETCH(bool, passwordSent);
+    // Only a box paired by its PIN is proven, and only a proven box gets the account by itself.
+    const auto noPin = qScopeGuard([this] { m_box->SetPin(QString()); });
+    if (Sql()->GetDeviceToken(m_box->GetOptions().hwid).GetSecret().isEmpty()) PairFixtureBoxByPin();
     Manager()->ResetToLogin();
     QTRY_VERIFY_WITH_TIMEOUT(!ConnectManager::ShareInstance()->IsConnected(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
@@ -1254,21 +1289,11 @@ void TestCloudAccount::PairFixtureBoxByPin() {
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
     m_box->SetPin(kBoxPin);
     m_box->DropSessions();
-    bool typed = false;
-    QTimer keypad;
-    keypad.setInterval(20);
-    connect(&keypad, &QTimer::timeout, this, [&typed] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* k = qobject_cast<PinCodeKeyboard*>(w);
-            if (!k || !k->isVisible() || typed) continue;
-            typed = true;
-            for (const QChar c : kBoxPin) k->PressKey(c.digitValue());
-        }
-    });
-    keypad.start();
+    Sql()->RemoveDeviceToken(m_box->GetOptions().hwid);
+    Teacher teacher;
     Manager()->LoginController()->OnDeviceSelected(shell::FoundDevice(m_box), false);
     QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
-    QVERIFY(typed);
+    QCOMPARE(teacher.pins, 1);
     QVERIFY(!Sql()->GetDeviceToken(m_box->GetOptions().hwid).GetSecret().isEmpty());
     // The program starts again; the box keeps the pairing, the station its sealed secret.
     Manager()->ResetToLogin();
@@ -1277,7 +1302,9 @@ void TestCloudAccount::PairFixtureBoxByPin() {
 
 // A box paired by a PIN login, and boxes that copy its public values (hardware id, a running cloud
 // lesson, the teacher's id): after a restart the real box proves itself and gets the saved account
-// with no click; an impostor gets none of it and leaves the saved session where it was.
+// with no click; an impostor (one that lets the program in at once without a proof, elsewhere or at
+// the box's address, or one with a false proof) is not used, the teacher is asked, and the saved
+// session stays where it was.
 void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof_data() {
     QTest::addColumn<int>("impostor");  // 0 none, 1 elsewhere, 2 at the box's address, 3 there with a false proof
     QTest::addColumn<bool>("passwordSent");
@@ -1336,12 +1363,16 @@ void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
     device.SetTeacherKind(2);
     device.SetClassTeacherId(kAdaId);
 
-    if (impostor == 3) {
+    if (impostor != 0) {
         shell::ClearLog();
+        target->ClearRequestLog();
+        Teacher teacher;
         Manager()->LoginController()->OnDeviceSelected(device, false);
-        QTRY_VERIFY_WITH_TIMEOUT(shell::LogContains("the box did not prove itself"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(teacher.prompts == 1, kWaitMs);
+        QVERIFY(shell::LogContains("the box did not prove itself"));
         QVERIFY(!Data()->GetLoginInfo().IsLoggedIn());
-        QVERIFY(Requests(target, "LoginProof").isEmpty());  // nothing of ours after its false proof
+        QCOMPARE(teacher.pins, 0);
+        QCOMPARE(target->LoggedApis(), QStringList{"Login"});  // nothing of ours after the login
     } else {
         QVERIFY(DeviceLogin(device, target));
         // No keypad: the real box's PIN was not asked again; the proof let it in.
@@ -1358,12 +1389,16 @@ void TestCloudAccount::savedPasswordOnlyAfterTheBoxsProof() {
     if (impostor != 0) QCOMPARE(after.GetToken(), saved.GetToken());
 }
 
-// Device login to one box, logout, a cast-only login to a second (paired) box and "cast to control":
-// the second box gets no account, the device-login choice was the first box's.
-void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
-    BoxSimulator::Options bo = shell::BoxOptions(testnet::Address(65), kDiscoveryPort);
-    bo.name = QStringLiteral("Room 52");
-    BoxSimulator second(bo);
+// A box never seen before hands out a pairing of its own with a login that asked no PIN, drops the
+// connection and is back with a cloud lesson of the remembered account: the program keeps no
+// pairing of it, its relogin is not proven, and no password goes to it.
+void TestCloudAccount::selfPairedBoxGetsNoAccount() {
+    BoxSimulator::Options o = shell::BoxOptions(testnet::Address(66), kDiscoveryPort);
+    o.name = QStringLiteral("Room 66");
+    o.classTeacherId = kAdaId;
+    o.status = 2;
+    BoxSimulator box(o);
+    box.SetSelfPairing(true);
     auto restore = qScopeGuard([this] {
         Classroom()->ResetCloudLogin();
         Manager()->ResetToLogin();
@@ -1373,13 +1408,62 @@ void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
         Classroom()->ClearLoginAccount();
         m_classroom->SetHDKTStatus(0, false);
     });
-    QVERIFY(second.Start());
-    QTRY_VERIFY_WITH_TIMEOUT(!shell::FoundDevice(&second).GetHWId().isEmpty(), kWaitMs);
-    // Paired once, so that its later logins are proven.
+    QVERIFY(box.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!shell::FoundDevice(&box).GetHWId().isEmpty(), kWaitMs);
     Manager()->ResetToLogin();
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
-    shell::LoginThroughWindow(Manager(), &second, true);
-    QVERIFY(!QTest::currentTestFailed());
+    Classroom()->ResetCloudLogin();
+    Data()->UpdateCloudLoginStatus(0);
+    Data()->UpdateLoginAccount(Account(kAda, kAdaPassword, true, kAdaId));
+    BoxClassroom::Of(&box)->SetLessonHeader(QJsonObject{{"Type", 1}, {"ClassTeacherId", kAdaId}, {"TeacherAccountType", 1}});
+    Device device = shell::FoundDevice(&box);
+    device.SetStatus(2);
+    device.SetTeacherKind(2);
+    device.SetClassTeacherId(kAdaId);
+    QVERIFY(DeviceLogin(device, &box));
+    QVERIFY(Sql()->GetDeviceToken(o.hwid).GetSecret().isEmpty());
+    box.ClearRequestLog();
+    box.CloseConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(!Requests(&box, "Login").isEmpty() && ConnectManager::ShareInstance()->IsLoggedIn() &&
+                                 Data()->GetLoginInfo().IsLoggedIn(),
+                             kWaitMs);
+    QVERIFY(!ConnectManager::ShareInstance()->IsProven());
+    QVERIFY(Requests(&box, "LoginProof").isEmpty());
+    BoxClassroom::Of(&box)->SetHDKTStatus(1);
+    QTRY_VERIFY_WITH_TIMEOUT(box.SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
+    QVERIFY(BoxRoundTrip(&box));
+    for (const QJsonObject& sync : Requests(&box, "HDKTSyncAccount"))
+        QCOMPARE(sync.value("Data").toObject().value("UserName").toString(), QString());
+    QCOMPARE(BoxClassroom::Of(&box)->LastSync().value("Password").toString(), QString());
+}
+
+// Device login to one box, logout, a cast-only login to a second (paired) box and "cast to control":
+// the second box gets no account, the device-login choice was the first box's.
+void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
+    BoxSimulator::Options bo = shell::BoxOptions(testnet::Address(65), kDiscoveryPort);
+    bo.name = QStringLiteral("Room 52");
+    auto restore = qScopeGuard([this] {
+        Classroom()->ResetCloudLogin();
+        Manager()->ResetToLogin();
+        if (!QTest::qWaitFor([] { return Manager()->LoginController() != nullptr; }, kWaitMs))
+            qWarning("no login window after the reset");
+        if (Data()->GetHDKTStatus() != 0) Data()->UpdateHDKTStatus(0);
+        Classroom()->ClearLoginAccount();
+        m_classroom->SetHDKTStatus(0, false);
+    });
+    bo.pin = kBoxPin;
+    BoxSimulator second(bo);
+    QVERIFY(second.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(!shell::FoundDevice(&second).GetHWId().isEmpty(), kWaitMs);
+    // Paired once by its PIN, so that its later logins are proven.
+    Manager()->ResetToLogin();
+    QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
+    {
+        Teacher teacher;
+        shell::LoginThroughWindow(Manager(), &second, true);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(teacher.pins, 1);
+    }
     QVERIFY(!Sql()->GetDeviceToken(bo.hwid).GetSecret().isEmpty());
     Manager()->ResetToLogin();
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController(), kWaitMs);
@@ -1402,7 +1486,7 @@ void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
     second.ClearRequestLog();
     Manager()->LoginController()->OnDeviceSelected(shell::FoundDevice(&second), true);
     QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
-    //CHECK QVERIFY(ConnectManager::ShareInstance()->IsProven());
+    QVERIFY(ConnectManager::ShareInstance()->IsProven());
     Manager()->ApplyRemote();
     QTRY_VERIFY_WITH_TIMEOUT(second.SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
     BoxClassroom::Of(&second)->SetHDKTStatus(1);

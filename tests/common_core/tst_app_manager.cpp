@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -97,9 +99,17 @@ private:
         d.SetIpv4(kAddress);
         d.SetHWId(m_box->GetOptions().hwid);
         login.SetDevice(d);
-        login.SetPassword(password);
         login.LoadData();
-        if (!QTest::qWaitFor([&]() { return r.done; }, 10000) || r.code != 0) return false;
+        if (!QTest::qWaitFor([&]() { return r.done; }, 10000)) return false;
+        if (r.code != 0 && !password.isEmpty()) {
+            // The box asks for its PIN: typed, as on the keypad.
+            r.done = false;
+            login.SetPassword(password);
+            login.SetPinTyped(true);
+            login.LoadData();
+            if (!QTest::qWaitFor([&]() { return r.done; }, 10000)) return false;
+        }
+        if (r.code != 0) return false;
         LoginInfo info;
         info.SetSessionId(ConnectManager::ShareInstance()->GetSessionId());
         info.SetPassword(password);
@@ -154,9 +164,14 @@ private slots:
         const QString hwid = m_box->GetOptions().hwid;
         QCOMPARE(m_app->GetDataCenter()->GetDevice().GetHWId(), hwid);
         QVERIFY(m_app->GetDataCenter()->GetLoginInfo().IsLoggedIn());
+        // A box that asks no PIN is not paired: nothing of it is kept to be sent later.
+        QVERIFY(m_app->GetDeviceToken(hwid, kAddress).GetToken().isEmpty());
+        m_box->SetPin("1234");
+        QVERIFY(LoginAndHandOver("1234"));
+        QVERIFY(ConnectManager::ShareInstance()->IsProven());
         QCOMPARE(m_app->GetDeviceToken(hwid, kAddress).GetToken(), ConnectManager::ShareInstance()->GetSessionId());
-        // Only to the address it was obtained from.
-        QVERIFY(m_app->GetDeviceToken(hwid, testnet::Address(44)).GetToken().isEmpty());
+        // A paired box proves itself wherever it answers: the pairing is not bound to the address.
+        QCOMPARE(m_app->GetDeviceToken(hwid, testnet::Address(44)).GetToken(), ConnectManager::ShareInstance()->GetSessionId());
     }
 
     // Box gone: the disconnect hook runs, the relogin reuses the session and "reconnect and logged in" is posted.
@@ -457,6 +472,72 @@ private slots:
         sealed[sealed.size() - 1] = static_cast<char>(sealed[sealed.size() - 1] ^ 1);
         QString out;
         QVERIFY(!again.Unseal(sealed, &out));
+    }
+
+    // Secrets sealed by an earlier version (a keyed HMAC stream and tag) are read once and sealed
+    // anew with libsodium's secretbox when the database opens.
+    void earlierSealsAreSealedAnew() {
+        const QString folder = m_dir.filePath("earlier-seals");
+        {
+            SQLManager sql;
+            QVERIFY(sql.Open(folder));
+            TokenMap t;
+            t.SetHWId("HW-SEAL");
+            QVERIFY(sql.SaveDeviceToken(t));
+        }
+        QFile keyFile(folder + "/Orvanta.key");
+        QVERIFY(keyFile.open(QIODevice::ReadOnly));
+        const QByteArray key = QByteArray::fromHex(keyFile.readAll().trimmed());
+        // The earlier format, made here as that version made it: nonce, keyed stream, tag.
+        const QByteArray plain = "old-session-77";
+        const QByteArray nonce(16, '\x5a');
+        QByteArray stream;
+        for (quint32 counter = 0; stream.size() < plain.size(); ++counter) {
+            QByteArray block = "enc" + nonce;
+            block.append(reinterpret_cast<const char*>(&counter), sizeof(counter));
+            stream += QMessageAuthenticationCode::hash(block, key, QCryptographicHash::Sha256);
+        }
+        QByteArray cipher(plain.size(), Qt::Uninitialized);
+        for (int i = 0; i < plain.size(); ++i) cipher[i] = static_cast<char>(plain[i] ^ stream[i]);
+        const QByteArray old =
+            nonce + cipher + QMessageAuthenticationCode::hash("tag" + nonce + cipher, key, QCryptographicHash::Sha256).left(16);
+        auto column = [&](QByteArray* value) {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "seals");
+            db.setDatabaseName(folder + "/Orvanta.db");
+            bool ok = db.open();
+            QSqlQuery q(db);
+            if (value->isEmpty()) {
+                ok = ok && q.exec("SELECT token FROM tokens WHERE hwid = 'HW-SEAL'") && q.next();
+                if (ok) *value = q.value(0).toByteArray();
+            } else {
+                q.prepare("UPDATE tokens SET token = ? WHERE hwid = 'HW-SEAL'");
+                q.addBindValue(*value);
+                ok = ok && q.exec();
+            }
+            q.finish();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("seals");
+            return ok;
+        };
+        QByteArray written = old;
+        QVERIFY(column(&written));
+        {
+            SQLManager sql;
+            QVERIFY(sql.Open(folder));
+            QCOMPARE(sql.GetDeviceToken("HW-SEAL").GetToken(), QString("old-session-77"));
+        }
+        QByteArray now;
+        QVERIFY(column(&now));
+        QVERIFY(now != old);
+        QVERIFY(!now.contains(plain));
+        SQLManager again;
+        QVERIFY(again.Open(folder));
+        QCOMPARE(again.GetDeviceToken("HW-SEAL").GetToken(), QString("old-session-77"));
+        bool wasOld = true;
+        QString out;
+        QVERIFY(again.Unseal(now, &out, &wasOld));
+        QVERIFY(!wasOld);
     }
 
     // A database of an earlier version (no address beside the secrets) opens and keeps its rows; their

@@ -104,9 +104,12 @@ private slots:
         QCOMPARE(Login(password, &code), loggedIn);
         QCOMPARE(code, expected);
         QCOMPARE(ConnectManager::ShareInstance()->IsLoggedIn(), loggedIn);
-        // The PIN never reaches the request log in clear text.
+        // The PIN never crosses the wire: it goes sealed in the login's key exchange.
         const QJsonObject logged = m_box->RequestLog().last().value("data").toObject();
-        if (!password.isEmpty()) QCOMPARE(logged.value("Password").toString(), QString("***"));
+        if (!password.isEmpty()) {
+            QCOMPARE(logged.value("Password").toString(), QString());
+            QVERIFY(logged.contains("SealedPin"));
+        }
     }
 
     void loginToNoBoxFails() {
@@ -529,7 +532,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("RemoteVideoGet"));
-        QVERIFY(text.contains("\"Password\":\"***\""));
+        QVERIFY(text.contains("SealedPin"));
         QVERIFY(!text.contains("4321"));
         QVERIFY(!text.contains(c->GetSessionId().toUtf8()));
         struct stat st {};

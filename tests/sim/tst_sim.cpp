@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUdpSocket>
@@ -40,20 +43,92 @@ struct Header {
 // A picture file of the sandbox (the download cache keeps pictures only).
 QByteArray PictureA() { return BoxSimulator::BlankPng(3, 2); }
 
-// Sends one request frame on s and returns the data of its answer (empty when none came).
-QJsonObject Exchange(QTcpSocket& s, const QString& api, const QJsonObject& data, int seq) {
-    s.write(ControlFraming::Encode({{"type", "request"}, {"seq", seq}, {"api", api}, {"data", data}}));
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+// Sends one request frame (sealed under key when one is given) and returns its whole answer frame,
+// opened when it came sealed under key (or answerKey, when the request goes in clear).
+QJsonObject ExchangeFrame(QTcpSocket& s, const QString& api, const QJsonObject& data, int seq,
+                          const QByteArray& key = QByteArray(), const QByteArray& answerKey = QByteArray()) {
+    QJsonObject request{{"type", "request"}, {"seq", seq}, {"api", api}};
+    if (key.isEmpty()) {
+        request.insert("data", data);
+    } else {
+        request.insert("sealed", QString::fromLatin1(BoxProof::Seal(key, QJsonDocument(data).toJson(QJsonDocument::Compact),
+                                                                     BoxProof::RequestBinding(api, seq, 0))
+                                                         .toBase64()));
+    }
+    s.write(ControlFraming::Encode(request));
     QByteArray buffer;
     QJsonObject frame;
     QString error;
-    const bool got = QTest::qWaitFor([&] {
-        buffer += s.readAll();
-        return ControlFraming::Decode(buffer, &frame, &error) == ControlFraming::Status::Frame;
-    }, 10000);
-    return got ? frame.value("data").toObject() : QJsonObject();
+    if (!QTest::qWaitFor([&] {
+            buffer += s.readAll();
+            return ControlFraming::Decode(buffer, &frame, &error) == ControlFraming::Status::Frame;
+        }, 10000)) {
+        return QJsonObject();
+    }
+    QByteArray plain;
+    if (frame.contains("sealed") &&
+        BoxProof::Open(key.isEmpty() ? answerKey : key, QByteArray::fromBase64(frame.value("sealed").toString().toLatin1()),
+                       BoxProof::AnswerBinding(static_cast<quint32>(seq), frame.value("result").toInt()), &plain)) {
+        frame.insert("data", QJsonDocument::fromJson(plain).object());
+        frame.insert("opened", true);
+    }
+    return frame;
 }
 
-QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+// A PIN login as the program makes it, on two connections: the question, then the PIN sealed in
+// the key exchange. Gives the station id and the pairing secret that both sides derived.
+bool PairByPin(const QString& address, const QString& hwid, const QString& pin, QString* station, QByteArray* secret,
+               QByteArray* recording = nullptr) {
+    QTcpSocket ask;
+    ask.connectToHost(address, 9070);
+    if (!ask.waitForConnected(5000)) return false;
+    const QJsonObject asked = ExchangeFrame(ask, "Login", {{"HWId", hwid}}, 1);
+    const QByteArray boxKey = BoxProof::FromHex(asked.value("data").toObject().value("PairKey"), BoxProof::kPublicKeyBytes);
+    if (asked.value("data").toObject().value("ErrorCode").toInt() != 2 || boxKey.isEmpty()) return false;
+    const BoxProof::KeyPair mine = BoxProof::NewKeyPair();
+    const QByteArray exchanged = BoxProof::StationExchange(mine, boxKey);
+    const BoxProof::PinExchange exchange = BoxProof::ForPin(exchanged, hwid, boxKey, mine.publicKey);
+    const QByteArray sealedPin = BoxProof::Seal(exchange.pinKey, pin.toUtf8(), exchange.transcript);
+    *secret = BoxProof::PairingSecret(exchanged, exchange, sealedPin);
+    QTcpSocket login;
+    login.connectToHost(address, 9070);
+    if (!login.waitForConnected(5000)) return false;
+    const QJsonObject request{{"HWId", hwid},
+                              {"PairKey", Hex(boxKey)},
+                              {"StationKey", Hex(mine.publicKey)},
+                              {"SealedPin", QString::fromLatin1(sealedPin.toBase64())}};
+    const QJsonObject answer = ExchangeFrame(login, "Login", request, 1, QByteArray(), BoxProof::PinConnectionKey(*secret, exchange));
+    if (recording) {
+        *recording = QJsonDocument(asked).toJson() + QJsonDocument(request).toJson() +
+                     ControlFraming::Encode(answer.value("opened").toBool() ? QJsonObject() : answer);
+    }
+    *station = answer.value("data").toObject().value("Station").toString();
+    return answer.value("opened").toBool() && answer.value("data").toObject().value("ErrorCode").toInt(-1) == 0 &&
+           !station->isEmpty();
+}
+
+// A paired login: the box's proof, then ours with the withheld fields, sealed. The login's
+// answer frame (opened when it came sealed).
+QJsonObject ProvenLogin(const QString& address, const QString& hwid, const QString& station, const QByteArray& secret,
+                        const QJsonObject& withheld = QJsonObject()) {
+    QTcpSocket s;
+    s.connectToHost(address, 9070);
+    if (!s.waitForConnected(5000)) return QJsonObject();
+    const QByteArray challenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
+    const QJsonObject asked =
+        ExchangeFrame(s, "Login", {{"HWId", hwid}, {"Station", station}, {"Challenge", Hex(challenge)}}, 1).value("data").toObject();
+    if (asked.value("ErrorCode").toInt(-1) != BoxProof::kProofFollows ||
+        BoxProof::FromHex(asked.value("BoxProof"), BoxProof::kMacBytes) != BoxProof::Answer(secret, challenge, hwid, "box")) {
+        return asked;
+    }
+    const QByteArray boxChallenge = BoxProof::FromHex(asked.value("BoxChallenge"), BoxProof::kChallengeBytes);
+    QJsonObject proof = withheld;
+    proof.insert("Station", station);
+    proof.insert("StationProof", Hex(BoxProof::Answer(secret, boxChallenge, hwid, "station")));
+    return ExchangeFrame(s, "LoginProof", proof, 1, BoxProof::ProvenConnectionKey(secret, challenge, boxChallenge, hwid));
+}
 
 Header HeaderOf(const QByteArray& m) {
     return {qFromLittleEndian<qint32>(m.constData()), qFromLittleEndian<qint32>(m.constData() + 4),
@@ -115,6 +190,8 @@ private slots:
     void cleanup() {
         ConnectManager::ShareInstance()->Disconnect();
         m_box.reset();
+        // Each test's box starts anew: what one kept is not the next one's.
+        QDir(m_sandbox.filePath(BoxSimulator::KeptFolderName())).removeRecursively();
     }
 
     // A delayed answer is counted until it leaves, and reported with its request's name when it
@@ -380,8 +457,9 @@ private slots:
         QCOMPARE(m_box->StreamClientCount(), 0);
     }
 
-    // A station paired by a PIN login: the box proves itself with the session secret, and lets the
-    // station in only on its proof of the box's challenge; anything else asks for the PIN again.
+    // A station paired by a PIN login in the key exchange: the box proves itself with the pairing
+    // secret, and lets the station in only on its sealed proof of the box's challenge; anything
+    // else asks for the PIN again. The PIN login's frames hold neither the PIN nor the secret.
     void boxProvesItselfAndChecksTheStation_data() {
         QTest::addColumn<QString>("proof");
         QTest::addColumn<int>("errorCode");
@@ -390,29 +468,33 @@ private slots:
         QTest::newRow("a proof of another challenge") << "other challenge" << 2;
         QTest::newRow("a proof for another box") << "other box" << 2;
         QTest::newRow("a proof nobody asked for") << "unasked" << 2;
+        QTest::newRow("a proof in clear") << "clear" << 2;
     }
     void boxProvesItselfAndChecksTheStation() {
         QFETCH(QString, proof);
         QFETCH(int, errorCode);
-        m_box->SetPin("1357");
+        m_box->SetPin("135792");
         const QString hwid = m_box->DeviceJson().value("HWId").toString();
-        QTcpSocket pin;
-        pin.connectToHost(kAddress, 9070);
-        QVERIFY(pin.waitForConnected(5000));
-        const QJsonObject paired = Exchange(pin, "Login", {{"HWId", hwid}, {"Password", "1357"}}, 1);
-        QCOMPARE(paired.value("ErrorCode").toInt(-1), 0);
-        const QString station = paired.value("Station").toString();
-        const QByteArray secret = BoxProof::FromHex(paired.value("SessionSecret"), BoxProof::kSecretBytes);
-        QVERIFY(!station.isEmpty());
-        QVERIFY(!secret.isEmpty());
+        QString station;
+        QByteArray secret;
+        QByteArray recording;
+        QVERIFY(PairByPin(kAddress, hwid, "135792", &station, &secret, &recording));
+        QVERIFY(!recording.contains("135792"));
+        QVERIFY(!recording.contains(Hex(secret).toLatin1()));
+        QVERIFY(!recording.contains(secret));
+        QVERIFY(!recording.contains("SessionSecret"));
+        QVERIFY(!recording.contains(station.toLatin1()));
 
         QTcpSocket s;
         s.connectToHost(kAddress, 9070);
         QVERIFY(s.waitForConnected(5000));
+        QByteArray challenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
         QByteArray boxChallenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
         if (proof != QLatin1String("unasked")) {
-            const QByteArray challenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
-            const QJsonObject asked = Exchange(s, "Login", {{"HWId", hwid}, {"Station", station}, {"Challenge", Hex(challenge)}}, 1);
+            const QJsonObject asked =
+                ExchangeFrame(s, "Login", {{"HWId", hwid}, {"Station", station}, {"Challenge", Hex(challenge)}}, 1)
+                    .value("data")
+                    .toObject();
             QCOMPARE(asked.value("ErrorCode").toInt(-1), BoxProof::kProofFollows);
             QVERIFY(!asked.contains("SessionId"));
             QCOMPARE(BoxProof::FromHex(asked.value("BoxProof"), BoxProof::kMacBytes),
@@ -420,18 +502,140 @@ private slots:
             boxChallenge = BoxProof::FromHex(asked.value("BoxChallenge"), BoxProof::kChallengeBytes);
             QVERIFY(!boxChallenge.isEmpty());
         }
+        const QByteArray connectionKey = BoxProof::ProvenConnectionKey(secret, challenge, boxChallenge, hwid);
         QByteArray key = secret;
         QString forBox = hwid;
         if (proof == QLatin1String("other secret")) key = BoxProof::RandomBytes(BoxProof::kSecretBytes);
         if (proof == QLatin1String("other challenge")) boxChallenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
         if (proof == QLatin1String("other box")) forBox = hwid + "-2";
-        const QJsonObject answer = Exchange(
-            s, "LoginProof", {{"Station", station}, {"StationProof", Hex(BoxProof::Answer(key, boxChallenge, forBox, "station"))}}, 1);
+        const QJsonObject frame =
+            ExchangeFrame(s, "LoginProof",
+                          {{"Station", station}, {"StationProof", Hex(BoxProof::Answer(key, boxChallenge, forBox, "station"))}},
+                          1, proof == QLatin1String("clear") ? QByteArray() : connectionKey);
+        const QJsonObject answer = frame.value("data").toObject();
         QCOMPARE(answer.value("ErrorCode").toInt(-1), errorCode);
-        // The secret travels once, with the PIN login.
-        QVERIFY(!answer.contains("SessionSecret"));
+        // An accepted proof opens a sealed connection: its answers come sealed, requests in clear
+        // are refused.
+        QCOMPARE(frame.value("opened").toBool(), errorCode == 0);
         QCOMPARE(answer.contains("SessionId"), errorCode == 0);
         QVERIFY(m_box->LoggedApis().contains("LoginProof"));
+        if (errorCode != 0) return;
+        QCOMPARE(ExchangeFrame(s, "GetCastPolicy", {}, 2).value("result").toInt(), 400);
+        QCOMPARE(ExchangeFrame(s, "GetCastPolicy", {}, 3, connectionKey).value("result").toInt(), 0);
+        QCOMPARE(ExchangeFrame(s, "GetCastPolicy", {}, 3, connectionKey).value("result").toInt(), 400);  // replayed
+    }
+
+    // The box's pairings, sessions and settings outlive a restart of its process with the same
+    // folder; another folder is another box.
+    void keptAcrossRestart_data() {
+        QTest::addColumn<bool>("process");
+        QTest::newRow("in process") << false;
+        QTest::newRow("orvanta-boxsim") << true;
+    }
+    void keptAcrossRestart() {
+        QFETCH(bool, process);
+        m_box.reset();
+        QTemporaryDir folder;
+        BoxSimulator::Options o;
+        o.address = kProgramAddress;
+        o.name = "Kept Room";
+        o.pin = "2468";
+        o.httpPort = 0;
+        o.sandbox = folder.path();
+        const QStringList arguments{"--address", kProgramAddress, "--name", "Kept Room", "--pin", "2468",
+                                    "--sandbox", folder.path(), "--size", "160x120"};
+        std::unique_ptr<BoxSimulator> box;
+        QProcess p;
+        const auto ended = qScopeGuard([&] {
+            if (p.state() == QProcess::NotRunning) return;
+            p.kill();
+            p.waitForFinished(5000);
+        });
+        auto start = [&] {
+            if (process) {
+                p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim", arguments);
+                if (!p.waitForStarted(10000)) return false;
+                return QTest::qWaitFor([] {
+                    QTcpSocket probe;
+                    probe.connectToHost(kProgramAddress, 9070);
+                    return probe.waitForConnected(200);
+                }, 10000);
+            }
+            box = std::make_unique<BoxSimulator>(o);
+            return box->Start();
+        };
+        auto stop = [&] {
+            if (process) {
+                p.terminate();
+                return p.waitForFinished(10000);
+            }
+            box.reset();
+            return true;
+        };
+        QVERIFY(start());
+        const QString hwid = process ? QString() : box->DeviceJson().value("HWId").toString();
+        QString station;
+        QByteArray secret;
+        const QString boxHwid = hwid.isEmpty() ? QString("SIM-") +
+                                                     QString::fromLatin1(QCryptographicHash::hash(kProgramAddress.toUtf8(),
+                                                                                                  QCryptographicHash::Sha1)
+                                                                             .toHex()
+                                                                             .left(12))
+                                                         .toUpper()
+                                               : hwid;
+        QVERIFY(PairByPin(kProgramAddress, boxHwid, "2468", &station, &secret));
+        const QJsonObject first = ProvenLogin(kProgramAddress, boxHwid, station, secret);
+        const QString session = first.value("data").toObject().value("SessionId").toString();
+        QVERIFY(!session.isEmpty());
+        if (!process) box->SetFriendName("Renamed Room");
+        QVERIFY(stop());
+        QDirIterator kept(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (kept.hasNext()) {
+            QFile f(kept.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY2(!bytes.contains(Hex(secret).toLatin1()) && !bytes.contains(secret), qPrintable(f.fileName()));
+            QVERIFY2(!bytes.contains(session.toLatin1()), qPrintable(f.fileName()));
+        }
+
+        QVERIFY(start());
+        const QJsonObject again = ProvenLogin(kProgramAddress, boxHwid, station, secret, {{"SessionId", session}});
+        QVERIFY(again.value("opened").toBool());
+        QCOMPARE(again.value("data").toObject().value("ErrorCode").toInt(-1), 0);
+        QCOMPARE(again.value("data").toObject().value("SessionId").toString(), session);
+        if (!process) QCOMPARE(box->DeviceJson().value("FriendName").toString(), QString("Renamed Room"));
+        // The file service never serves what the box keeps.
+        QVERIFY(stop());
+
+        QTemporaryDir other;
+        o.sandbox = other.path();
+        QStringList otherArguments = arguments;
+        otherArguments[otherArguments.indexOf(folder.path())] = other.path();
+        if (process) p.setArguments(otherArguments);
+        if (process) {
+            p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim", otherArguments);
+            QVERIFY(p.waitForStarted(10000));
+            QVERIFY(QTest::qWaitFor([] {
+                QTcpSocket probe;
+                probe.connectToHost(kProgramAddress, 9070);
+                return probe.waitForConnected(200);
+            }, 10000));
+        } else {
+            box = std::make_unique<BoxSimulator>(o);
+            QVERIFY(box->Start());
+        }
+        QCOMPARE(ProvenLogin(kProgramAddress, boxHwid, station, secret).value("ErrorCode").toInt(-1), 2);
+        QVERIFY(stop());
+    }
+
+    // The box's own folder of kept secrets is never served by its file service.
+    void keptFolderIsNotServed() {
+        QVERIFY(QDir(m_sandbox.path()).mkpath(BoxSimulator::KeptFolderName()));
+        QFile f(QDir(m_sandbox.path()).filePath(BoxSimulator::KeptFolderName() + "/box.key"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("00");
+        f.close();
+        QCOMPARE(Get(BoxSimulator::KeptFolderName() + "/box.key"), 403);
     }
 
     // The first request of a connection must be the login.
@@ -589,11 +793,18 @@ private slots:
         login.SetCallback(&r);
         Device d;
         d.SetIpv4(kProgramAddress);
+        d.SetHWId(device.value("HWId").toString());  // the PIN's exchange is bound to it
         login.SetDevice(d);
+        login.LoadData();
+        QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
+        QVERIFY(!ConnectManager::ShareInstance()->IsLoggedIn());  // it asks for the PIN
+        r.loginDone = false;
         login.SetPassword("1234");
+        login.SetPinTyped(true);
         login.LoadData();
         QTRY_VERIFY_WITH_TIMEOUT(r.loginDone, 10000);
         QVERIFY(ConnectManager::ShareInstance()->IsLoggedIn());
+        QVERIFY(ConnectManager::ShareInstance()->IsProven());
         ShowManager show;
         show.SetCallback(&r);
         show.LoadData();

@@ -28,6 +28,7 @@
 #include "LoginWidget.h"
 #include "OpenGLCheck.h"
 #include "PictureReader.h"
+#include "PairAgainPrompt.h"
 #include "PinCodeKeyboard.h"
 #include "SQLManager.h"
 
@@ -481,6 +482,8 @@ void LoginWidgetController::ControlLogin() {
     manager->SetStartNewLessonFlag(m_startNewLesson);
     manager->OnStartNewLessonFlagChanged();
     manager->SetUserIdList(m_userIds);
+    manager->SetPinTyped(false);
+    manager->SetPairAgain(false);
     manager->LoadData();
     ShowBusy();
 }
@@ -498,6 +501,8 @@ void LoginWidgetController::CastLogin() {
     manager->SetStartNewLessonFlag(false);
     manager->OnStartNewLessonFlagChanged();
     manager->SetUserIdList(QStringList());
+    manager->SetPinTyped(false);
+    manager->SetPairAgain(false);
     manager->LoadData();
     ShowBusy();
 }
@@ -526,6 +531,7 @@ void LoginWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse
         DealLoginFailed(login);
         return;
     }
+    m_loginManager->SetPairAgain(false);
     const QString password = m_loginManager->GetSavedPassword() ? m_loginManager->GetPassword() : QString();
     const Device box = m_loginManager->GetDevice();
     LocalSettings* settings = App()->GetSettings();
@@ -558,6 +564,19 @@ void LoginWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse*
     const bool automatic = m_autoLoginPending;
     m_autoLoginPending = false;
     if (response && response->isCanceled()) {
+        return;
+    }
+    if (response && response->GetReasonCode() == LoginManager::kReasonUnproven) {
+        // Not tried again by itself: the teacher is told and chooses whether to pair again.
+        QPointer<LoginWidgetController> self(this);
+        const bool again = AskPairAgain(Widget());
+        if (!self || !again || !m_loginManager) return;
+        m_loginManager->SetPairAgain(true);
+        m_loginManager->SetPinTyped(false);
+        m_loginManager->SetSessionId(QString());
+        m_loginManager->SetPassword(QString());
+        m_loginManager->LoadData();
+        ShowBusy();
         return;
     }
     // No answer (a box gone mid-login, a time-out): tried again soon, whether or not the box
@@ -611,6 +630,7 @@ void LoginWidgetController::DealLoginFailed(LoginResponse* response) {
             m_loginManager->OnSessionIdChanged();
             m_loginManager->SetPassword(pin);
             m_loginManager->OnPasswordChanged();
+            m_loginManager->SetPinTyped(true);
             m_loginManager->LoadData();
         } else {
             CancelLogin(code);

@@ -110,13 +110,13 @@ QString AppManager::Language() {
 QString AppManager::DefaultLanguage() { return QStringLiteral("en"); }
 
 TokenMap AppManager::GetDeviceToken(const QString& hwid, const QString& address) const {
+    Q_UNUSED(address)  // a pairing proves its box at whatever address it answers
     TokenMap token = m_sqlManager->GetDeviceToken(hwid);
-    if (token.GetAddress().isEmpty() || token.GetAddress() != address) {
-        // Obtained elsewhere: a box that announces this hardware id from another address gets none.
+    if (token.GetSecret().isEmpty() || token.GetStation().isEmpty()) {
+        // Saved without a pairing (an earlier version, or a box that offers none): nothing of it is
+        // sent; the box asks for its PIN and is paired.
         token.SetToken(QString());
         token.SetPassword(QString());
-        token.SetStation(QString());
-        token.SetSecret(QString());
     }
     return token;
 }
@@ -173,28 +173,24 @@ void AppManager::OnLoginSucceed(LoginInfo& info) {
 void AppManager::SaveSession(const Device& device, const LoginInfo& info) {
     ConnectManager* connection = ConnectManager::ShareInstance();
     const TokenMap saved = m_sqlManager->GetDeviceToken(device.GetHWId());
-    const bool nothingSaved = saved.GetToken().isEmpty() && saved.GetSecret().isEmpty();
-    const bool sameAddress = saved.GetAddress() == device.GetIpv4();
-    // What is saved for a box moves only to a box that proved itself, or that the teacher let in
-    // with its PIN; an unproven box that announces the same hardware id leaves it where it is.
-    if (!connection->IsProven() && !connection->IsPinLogin() && !nothingSaved &&
-        !(sameAddress && saved.GetSecret().isEmpty())) {
-        qWarning() << "the box did not prove itself: the saved session of its hardware id stays";
-        return;
-    }
+    QString station;
+    QByteArray secret;
     TokenMap token;
     token.SetHWId(device.GetHWId());
     token.SetToken(info.GetSessionId());
     token.SetPassword(info.GetPassword());
     token.SetAddress(device.GetIpv4());
-    QString station;
-    QByteArray secret;
     if (connection->GetNewPairing(&station, &secret)) {
+        // Paired just now by the PIN the teacher typed: this pairing replaces any other.
         token.SetStation(station);
         token.SetSecret(QString::fromLatin1(secret.toHex()));
-    } else if (sameAddress) {
+    } else if (connection->IsProven() && !saved.GetSecret().isEmpty()) {
         token.SetStation(saved.GetStation());
         token.SetSecret(saved.GetSecret());
+    } else {
+        // A box that is not proven keeps nothing here: what is saved goes only to a paired box.
+        if (!saved.GetSecret().isEmpty()) qWarning() << "the box did not prove itself: the pairing of its hardware id stays";
+        return;
     }
     m_sqlManager->SaveDeviceToken(token);
 }
@@ -524,7 +520,9 @@ void AppManager::NotAccepted(ApiManager* manager, ApiResponse* response) {
     const quint32 code = static_cast<quint32>(response->GetResult());
     if (manager == m_reloginManager) {
         if (!m_reloginActive) return;
-        if (QDateTime::currentMSecsSinceEpoch() >= m_reloginDeadline) {
+        // A box that does not prove itself is not tried again: it was reset, or is another device.
+        if (QDateTime::currentMSecsSinceEpoch() >= m_reloginDeadline ||
+            response->GetReasonCode() == LoginManager::kReasonUnproven) {
             qWarning() << "relogin gave up:" << ControlFraming::ForLog(text);
             StopReLogin();
             KeepLessonLeft();

@@ -57,8 +57,8 @@ public:
     QString Language() override;
     QString DefaultLanguage() override;
 
-    // The session id and password saved for a box, only when they were obtained from the box at
-    // this address (empty otherwise).
+    // The session id and password saved for a box, only when it is paired with this computer
+    // (empty otherwise); they go to it sealed once it proved itself, at any address.
     TokenMap GetDeviceToken(const QString& hwid, const QString& address) const;
 
     // Whether the automatic connection of this run was used up.

@@ -18,6 +18,7 @@
 #include "ApiResponse.h"
 #include "BoxProof.h"
 #include "ControlFraming.h"
+#include "LoginManager.h"
 
 namespace {
 constexpr int kMaxStreamMessage = 1600;
@@ -34,6 +35,10 @@ const QString kType = QStringLiteral("type");
 const QString kSeq = QStringLiteral("seq");
 const QString kApi = QStringLiteral("api");
 const QString kData = QStringLiteral("data");
+const QString kSealed = QStringLiteral("sealed");
+
+// The login codes of a box that asks for its PIN.
+bool AsksForPin(int code) { return code == 2 || code == 3 || code == 11 || code == 12; }
 
 // An answer's seq is a whole number that a quint32 holds; anything else makes the frame malformed.
 bool ReadSeq(const QJsonValue& value, quint32* seq) {
@@ -113,6 +118,9 @@ quint32 ConnectManager::NextSeq() {
 }
 
 void ConnectManager::CloseSockets() {
+    m_connectionKey.clear();
+    m_pinKey.clear();
+    m_pinSecret.clear();
     m_heartbeat.stop();
     m_silence.stop();
     m_streamRetry.stop();
@@ -190,10 +198,35 @@ quint32 ConnectManager::Login(ApiManager* manager, const QString& host, quint16 
     m_newSecret.clear();
     QJsonObject request = data;
     m_challenge.clear();
+    const QString pin = data.value(QStringLiteral("Password")).toString();
+    const bool offered = m_offer.hwid == m_loginHWId && m_offer.host == host && !m_offer.boxKey.isEmpty();
     if (!key.station.isEmpty() && key.secret.size() == BoxProof::kSecretBytes) {
         m_challenge = BoxProof::RandomBytes(BoxProof::kChallengeBytes);
         request.insert(QStringLiteral("Station"), key.station);
         request.insert(QStringLiteral("Challenge"), QString::fromLatin1(m_challenge.toHex()));
+    } else if (key.pinTyped && !pin.isEmpty() && offered) {
+        // The PIN login is also the key exchange: the PIN goes sealed under the exchanged key, and
+        // both sides derive the pairing secret from it, so neither crosses the wire.
+        const BoxProof::KeyPair mine = BoxProof::NewKeyPair();
+        const QByteArray exchanged = BoxProof::StationExchange(mine, m_offer.boxKey);
+        const BoxProof::PinExchange exchange = BoxProof::ForPin(exchanged, m_loginHWId, m_offer.boxKey, mine.publicKey);
+        const QByteArray sealedPin = BoxProof::Seal(exchange.pinKey, pin.toUtf8(), exchange.transcript);
+        if (!exchanged.isEmpty() && !sealedPin.isEmpty()) {
+            m_pinSecret = BoxProof::PairingSecret(exchanged, exchange, sealedPin);
+            m_pinKey = BoxProof::PinConnectionKey(m_pinSecret, exchange);
+            request.insert(QStringLiteral("Password"), QString());
+            request.insert(QStringLiteral("PairKey"), QString::fromLatin1(m_offer.boxKey.toHex()));
+            request.insert(QStringLiteral("StationKey"), QString::fromLatin1(mine.publicKey.toHex()));
+            request.insert(QStringLiteral("SealedPin"), QString::fromLatin1(sealedPin.toBase64()));
+        }
+    }
+    m_offer = Offer();
+    const quint32 refusedSeq = m_pinKey.isEmpty() && key.paired && m_challenge.isEmpty() && !pin.isEmpty() ? NextSeq() : 0;
+    if (refusedSeq != 0) {
+        // A box of a hardware id that paired with us gets no PIN in clear: it offered no exchange.
+        qWarning() << "the box offered no pairing: its PIN is not sent";
+        PostFailure(manager, refusedSeq, LoginManager::kReasonUnproven, QStringLiteral("the box offered no pairing"));
+        return refusedSeq;
     }
     m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::connected, this, [this]() {
@@ -421,8 +454,23 @@ void ConnectManager::WriteFrame(const QJsonObject& frame) {
         m_outbox.append(frame);
         return;
     }
-    if (frame.value(kType).toString() != QLatin1String("heartbeat")) Save("send", frame);
-    m_socket->write(ControlFraming::Encode(frame));
+    const QString type = frame.value(kType).toString();
+    if (type != QLatin1String("heartbeat")) Save("send", frame);
+    if (m_connectionKey.isEmpty() || type != QLatin1String("request")) {
+        m_socket->write(ControlFraming::Encode(frame));
+        return;
+    }
+    // On a sealed connection a request's fields travel only sealed, bound to its name and seq.
+    QJsonObject sealedFrame = frame;
+    quint32 seq = 0;
+    ReadSeq(frame.value(kSeq), &seq);
+    const QByteArray plain = QJsonDocument(frame.value(kData).toObject()).toJson(QJsonDocument::Compact);
+    const QByteArray box = BoxProof::Seal(
+        m_connectionKey, plain,
+        BoxProof::RequestBinding(frame.value(kApi).toString(), seq, frame.value(QStringLiteral("requestType")).toInt()));
+    sealedFrame.remove(kData);
+    sealedFrame.insert(kSealed, QString::fromLatin1(box.toBase64()));
+    m_socket->write(ControlFraming::Encode(sealedFrame));
 }
 
 void ConnectManager::OnReadyRead() {
@@ -467,11 +515,20 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         }
         const Pending p = it.value();
         m_pending.erase(it);
-        if (p.kind == Kind::Login && ContinueProof(seq, p, frame)) return;
-        QJsonObject answerData = frame.value(kData).toObject();
-        if (p.kind == Kind::Login && frame.value(QStringLiteral("result")).toInt(-1) == 0 &&
+        QJsonObject opened = frame;
+        bool sealed = false;
+        if (!OpenAnswer(seq, p, &opened, &sealed)) return;
+        if (p.kind == Kind::Login && ContinueLogin(seq, p, opened, sealed)) return;
+        if (p.kind != Kind::Login && !m_connectionKey.isEmpty() && !sealed) {
+            // On a sealed connection an answer in clear is nobody's: it may come from whoever
+            // stands between.
+            if (p.manager) PostFailure(p.manager, seq, ApiResponse::ReasonMalformed, QStringLiteral("an answer in clear"));
+            Stray(QStringLiteral("answer in clear on a sealed connection"));
+            return;
+        }
+        const QJsonObject answerData = opened.value(kData).toObject();
+        if (p.kind == Kind::Login && opened.value(QStringLiteral("result")).toInt(-1) == 0 &&
             answerData.value(QStringLiteral("ErrorCode")).toInt(-1) == 0) {
-            TakePairing(&answerData);
             const QJsonObject& data = answerData;
             m_loggedIn = true;
             m_loginData = data;
@@ -498,10 +555,10 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
         }
         if (p.kind == Kind::Subscribe) {
             // The subscription's own acknowledgement: only a refusal reaches the owner.
-            if (frame.value(QStringLiteral("result")).toInt(-1) != 0 && p.manager) {
+            if (opened.value(QStringLiteral("result")).toInt(-1) != 0 && p.manager) {
                 QPointer<ApiManager> m = p.manager;
                 Unsubscribe(m);
-                const QJsonObject f = frame;
+                const QJsonObject f = opened;
                 QMetaObject::invokeMethod(m, [m, seq, f]() { if (m) m->DeliverAnswer(seq, f, false); }, Qt::QueuedConnection);
             } else if (p.manager) {
                 QPointer<ApiManager> m = p.manager;
@@ -509,19 +566,14 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
             }
             return;
         }
-        if (p.kind == Kind::SubscribeRequest && p.manager && frame.value(QStringLiteral("result")).toInt(-1) != 0) {
+        if (p.kind == Kind::SubscribeRequest && p.manager && opened.value(QStringLiteral("result")).toInt(-1) != 0) {
             Unsubscribe(p.manager);  // refused: the manager is not left marked as subscribed
         }
         if (p.manager) {
             QPointer<ApiManager> m = p.manager;
             const bool raw = p.kind == Kind::Raw;
-            QJsonObject delivered = frame;
-            if (p.kind == Kind::Login) {
-                // The session secret stays here: no record of the answer carries it.
-                QJsonObject d = delivered.value(kData).toObject();
-                d.remove(QStringLiteral("SessionSecret"));
-                delivered.insert(kData, d);
-            }
+            QJsonObject delivered = opened;
+            delivered.remove(kSealed);
             QMetaObject::invokeMethod(m, [m, seq, delivered, raw]() { if (m) m->DeliverAnswer(seq, delivered, raw); },
                                       Qt::QueuedConnection);
         }
@@ -546,44 +598,106 @@ void ConnectManager::HandleFrame(const QJsonObject& frame) {
     Stray(QStringLiteral("box frame of unknown type ") + ControlFraming::ForLog(type));
 }
 
-bool ConnectManager::ContinueProof(quint32 seq, const Pending& p, const QJsonObject& frame) {
-    const QJsonObject data = frame.value(kData).toObject();
-    if (m_challenge.isEmpty() || m_proofAnswered || frame.value(QStringLiteral("result")).toInt(-1) != 0 ||
-        data.value(QStringLiteral("ErrorCode")).toInt(-1) != BoxProof::kProofFollows) {
+bool ConnectManager::OpenAnswer(quint32 seq, const Pending& p, QJsonObject* frame, bool* sealed) {
+    *sealed = false;
+    if (!frame->contains(kSealed)) return true;
+    const QByteArray& key = p.kind == Kind::Login && m_connectionKey.isEmpty() ? m_pinKey : m_connectionKey;
+    const QByteArray box = QByteArray::fromBase64(frame->value(kSealed).toString().toLatin1());
+    QByteArray plain;
+    QJsonParseError error;
+    QJsonDocument doc;
+    if (BoxProof::Open(key, box, BoxProof::AnswerBinding(seq, frame->value(QStringLiteral("result")).toInt(-1)), &plain)) {
+        doc = QJsonDocument::fromJson(plain, &error);
+    }
+    if (plain.isNull() || error.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (p.manager) {
+            PostFailure(p.manager, seq, p.kind == Kind::Login ? LoginManager::kReasonUnproven : ApiResponse::ReasonMalformed,
+                        QStringLiteral("a sealed answer that does not open"));
+        }
+        Lost(QStringLiteral("a sealed answer from the box does not open"));
         return false;
     }
-    m_proofAnswered = true;
-    const QByteArray boxProof = BoxProof::FromHex(data.value(QStringLiteral("BoxProof")), BoxProof::kMacBytes);
-    const QByteArray boxChallenge = BoxProof::FromHex(data.value(QStringLiteral("BoxChallenge")),
-                                                      BoxProof::kChallengeBytes);
-    const QByteArray expected = BoxProof::Answer(m_proofKey.secret, m_challenge, m_loginHWId, "box");
-    if (boxChallenge.isEmpty() || !BoxProof::Matches(expected, boxProof)) {
-        if (p.manager) PostFailure(p.manager, seq, ApiResponse::ReasonMalformed, QStringLiteral("the box did not prove itself"));
-        Lost(QStringLiteral("the box did not prove itself"));
-        return true;
-    }
-    m_proven = true;
-    QJsonObject ours = m_proofKey.withheld;
-    ours.insert(QStringLiteral("Station"), m_proofKey.station);
-    ours.insert(QStringLiteral("StationProof"),
-                QString::fromLatin1(BoxProof::Answer(m_proofKey.secret, boxChallenge, m_loginHWId, "station").toHex()));
-    // The same seq: the manager waits for the login's answer under it.
-    Pending next = p;
-    next.deadline = m_clock.elapsed() + m_requestTimeout;
-    m_pending.insert(seq, next);
-    m_timeouts.start();
-    WriteFrame({{kType, QStringLiteral("request")}, {kSeq, static_cast<qint64>(seq)}, {kApi, QStringLiteral("LoginProof")},
-                {kData, ours}});
+    frame->remove(kSealed);
+    frame->insert(kData, doc.object());
+    *sealed = true;
     return true;
 }
 
-void ConnectManager::TakePairing(QJsonObject* data) {
-    const QByteArray secret = BoxProof::FromHex(data->value(QStringLiteral("SessionSecret")), BoxProof::kSecretBytes);
-    const QString station = data->value(QStringLiteral("Station")).toString();
-    data->remove(QStringLiteral("SessionSecret"));
-    if (secret.isEmpty() || station.isEmpty() || station.size() > BoxProof::kMaxStationLength) return;
-    m_newStation = station;
-    m_newSecret = secret;
+void ConnectManager::FailUnproven(quint32 seq, const Pending& p, const QString& why) {
+    if (p.manager) PostFailure(p.manager, seq, LoginManager::kReasonUnproven, why);
+    Lost(why);
+}
+
+bool ConnectManager::ContinueLogin(quint32 seq, const Pending& p, const QJsonObject& frame, bool sealed) {
+    const QJsonObject data = frame.value(kData).toObject();
+    const int result = frame.value(QStringLiteral("result")).toInt(-1);
+    const int code = data.value(QStringLiteral("ErrorCode")).toInt(-1);
+    if (!sealed && result == 0 && AsksForPin(code)) {
+        // The box's exchange key for the PIN login that follows (none: it speaks the plain login).
+        const QByteArray boxKey = BoxProof::FromHex(data.value(QStringLiteral("PairKey")), BoxProof::kPublicKeyBytes);
+        if (!boxKey.isEmpty()) m_offer = Offer{m_loginHWId, m_host, boxKey};
+    }
+    if (!m_challenge.isEmpty()) {
+        if (!m_proofAnswered) {
+            if (result == 0 && code == BoxProof::kProofFollows) {
+                m_proofAnswered = true;
+                const QByteArray boxProof = BoxProof::FromHex(data.value(QStringLiteral("BoxProof")), BoxProof::kMacBytes);
+                const QByteArray boxChallenge =
+                    BoxProof::FromHex(data.value(QStringLiteral("BoxChallenge")), BoxProof::kChallengeBytes);
+                const QByteArray expected = BoxProof::Answer(m_proofKey.secret, m_challenge, m_loginHWId, "box");
+                if (boxChallenge.isEmpty() || !BoxProof::Matches(expected, boxProof)) {
+                    FailUnproven(seq, p, QStringLiteral("the box did not prove itself"));
+                    return true;
+                }
+                QJsonObject ours = m_proofKey.withheld;
+                ours.insert(QStringLiteral("Station"), m_proofKey.station);
+                ours.insert(QStringLiteral("StationProof"),
+                            QString::fromLatin1(BoxProof::Answer(m_proofKey.secret, boxChallenge, m_loginHWId, "station").toHex()));
+                // From here on every request goes sealed, our proof and the withheld fields first.
+                m_connectionKey = BoxProof::ProvenConnectionKey(m_proofKey.secret, m_challenge, boxChallenge, m_loginHWId);
+                // The same seq: the manager waits for the login's answer under it.
+                Pending next = p;
+                next.deadline = m_clock.elapsed() + m_requestTimeout;
+                m_pending.insert(seq, next);
+                m_timeouts.start();
+                WriteFrame({{kType, QStringLiteral("request")}, {kSeq, static_cast<qint64>(seq)},
+                            {kApi, QStringLiteral("LoginProof")}, {kData, ours}});
+                return true;
+            }
+            // A box that lets us in, or asks for the PIN, with no proof is not the box we paired with
+            // (or it was reset): nothing more goes to it.
+            if (result == 0 && (code == 0 || AsksForPin(code))) {
+                FailUnproven(seq, p, QStringLiteral("the box did not prove itself"));
+                return true;
+            }
+            return false;  // a refusal: nothing is given, the manager reads it
+        }
+        if (!sealed) {
+            FailUnproven(seq, p, QStringLiteral("the box did not prove itself"));
+            return true;
+        }
+        if (result == 0 && code == 0) m_proven = true;
+        return false;
+    }
+    if (!m_pinKey.isEmpty()) {
+        if (sealed) {
+            const QString station = data.value(QStringLiteral("Station")).toString();
+            if (result == 0 && code == 0 && !station.isEmpty() && station.size() <= BoxProof::kMaxStationLength) {
+                m_newStation = station;
+                m_newSecret = m_pinSecret;
+                m_connectionKey = m_pinKey;
+                m_proven = true;
+            }
+        } else if (result == 0 && code == 0) {
+            // It took the exchange and let us in without finishing it: no pairing, no login.
+            FailUnproven(seq, p, QStringLiteral("the box did not finish the pairing"));
+            return true;
+        }
+        m_pinKey.clear();
+        m_pinSecret.clear();
+        return false;
+    }
+    return false;
 }
 
 bool ConnectManager::GetNewPairing(QString* station, QByteArray* secret) const {

@@ -14,13 +14,17 @@
 class ApiManager;
 class QTcpSocket;
 
-// What a login to a box paired with this station carries besides its request: the station id and
-// session secret of the pairing, and the fields that go only once the box has proved itself.
+// What a login carries besides its request: the station id and session secret of a pairing, the
+// fields that go only once the box has proved itself, and whether the request's password is a PIN
+// that the teacher typed (it then goes sealed in a key exchange when the box offers one).
 struct LoginProofKey {
     QString station;
     QByteArray secret;
     QJsonObject withheld;
-    bool pinTyped = false;  // the request carries a PIN the teacher typed
+    bool pinTyped = false;
+    // This hardware id paired with us: it gets in only by its proof or a new PIN pairing, and a
+    // PIN never goes to it in clear.
+    bool paired = false;
 };
 
 // The control connection to one box (one TCP connection per session) and its stream connection.
@@ -68,11 +72,12 @@ public:
     // ours sent (with key.withheld) before the login's answer reaches the manager.
     quint32 Login(ApiManager* manager, const QString& host, quint16 port, const QJsonObject& data,
                   const LoginProofKey& key = LoginProofKey());
-    // The box of this logged-in connection proved that it holds our session secret.
+    // The box of this logged-in connection proved that it holds our session secret (or was paired
+    // in it by the PIN the teacher typed); its requests and answers travel sealed.
     bool IsProven() const { return m_loggedIn && m_proven; }
     // The accepted login carried a PIN that the teacher typed.
     bool IsPinLogin() const { return m_loggedIn && m_proofKey.pinTyped; }
-    // The station id and session secret that the box gave with the accepted login, if any.
+    // The station id and session secret of the pairing that the accepted PIN login made, if any.
     bool GetNewPairing(QString* station, QByteArray* secret) const;
     quint32 SendRequest(ApiManager* manager);
     quint32 Subscribe(ApiManager* manager);
@@ -124,11 +129,13 @@ private:
     void OnReadyRead();
     void ReceiveControlBytes(const QByteArray& bytes);
     void HandleFrame(const QJsonObject& frame);
-    // The box answered a paired login with its proof: checks it and sends ours. False when the
-    // answer is none of that (it goes to the manager as it is).
-    bool ContinueProof(quint32 seq, const Pending& pending, const QJsonObject& frame);
-    // Takes the new pairing out of an accepted login answer.
-    void TakePairing(QJsonObject* data);
+    // A login's answer in the pairing and the proof: checks the box's proof and sends ours, takes
+    // a PIN login's pairing, and fails a paired box that does not prove itself. False when the
+    // answer goes to the manager as it is.
+    bool ContinueLogin(quint32 seq, const Pending& pending, const QJsonObject& frame, bool sealed);
+    void FailUnproven(quint32 seq, const Pending& pending, const QString& why);
+    // Opens a sealed answer in place; false when it does not open (the connection is then lost).
+    bool OpenAnswer(quint32 seq, const Pending& pending, QJsonObject* frame, bool* sealed);
     // Counts a frame the box had no reason to send; a stream of them ends the session.
     void Stray(const QString& what);
     // Logs how many stray frames went unlogged since the last line about them.
@@ -164,6 +171,17 @@ private:
     bool m_proven = false;
     QString m_newStation;
     QByteArray m_newSecret;
+    // The key under which this connection's requests and answers are sealed, once there is one;
+    // a PIN login's pairing secret and key wait for the box's sealed answer.
+    QByteArray m_connectionKey;
+    QByteArray m_pinSecret;
+    QByteArray m_pinKey;
+    // The exchange key that a box offered with its last PIN question.
+    struct Offer {
+        QString hwid;
+        QString host;
+        QByteArray boxKey;
+    } m_offer;
     bool m_loggedIn = false;
     int m_connectType = 0;
     quint32 m_seq = 0;

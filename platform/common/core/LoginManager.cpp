@@ -20,21 +20,29 @@ void LoginManager::LoadData() {
         {QStringLiteral("ConnectType"), m_connectType},
     };
     LoginProofKey key;
-    key.pinTyped = m_sessionId.isEmpty() && !m_password.isEmpty();
+    key.pinTyped = m_pinTyped;
     AppManager* app = AppManager::DefaultManager();
-    const TokenMap pairing = app && !m_device.GetHWId().isEmpty()
-                                 ? app->GetDeviceToken(m_device.GetHWId(), m_device.GetIpv4())
+    const TokenMap pairing = app && !m_device.GetHWId().isEmpty() && app->GetSQLManager()
+                                 ? app->GetSQLManager()->GetDeviceToken(m_device.GetHWId())
                                  : TokenMap();
     const QByteArray secret = BoxProof::FromHex(pairing.GetSecret(), BoxProof::kSecretBytes);
-    if (!secret.isEmpty() && !pairing.GetStation().isEmpty()) {
+    key.paired = !secret.isEmpty() && !pairing.GetStation().isEmpty();
+    if (key.paired && !m_pairAgain) {
+        // Wherever it answers, the box proves itself first; a session and password go only sealed
+        // to the box that did.
         key.station = pairing.GetStation();
         key.secret = secret;
-        if (!m_sessionId.isEmpty()) {
-            // A saved session and password go only to the box that proved itself in this connection.
-            key.withheld = {{QStringLiteral("SessionId"), m_sessionId}, {QStringLiteral("Password"), m_password}};
-            data.insert(QStringLiteral("SessionId"), QString());
-            data.insert(QStringLiteral("Password"), QString());
-        }
+        QJsonObject withheld;
+        if (!m_sessionId.isEmpty()) withheld.insert(QStringLiteral("SessionId"), m_sessionId);
+        if (!m_password.isEmpty()) withheld.insert(QStringLiteral("Password"), m_password);
+        key.withheld = withheld;
+        key.pinTyped = false;
+        data.insert(QStringLiteral("SessionId"), QString());
+        data.insert(QStringLiteral("Password"), QString());
+    } else if (key.paired) {
+        // Pairing again: only the PIN just typed goes, and only in the key exchange.
+        data.insert(QStringLiteral("SessionId"), QString());
+        if (!m_pinTyped) data.insert(QStringLiteral("Password"), QString());
     }
     AddPending(connection->Login(this, m_device.GetIpv4(), port, data, key));
 }

@@ -17,6 +17,9 @@ class COMMON_EXPORT LoginManager : public ApiManager {
     Q_PROPERTY(int ConnectType READ GetConnectType WRITE SetConnectType)
 public:
     static constexpr quint16 kDefaultControlPort = 9070;
+    // The failure reason (ApiResponse::GetReasonCode) of a login to a box of a paired hardware id
+    // that did not prove itself: it was reset, or another device answers for it.
+    static constexpr int kReasonUnproven = ApiResponse::ReasonMalformed + 100;
 
     explicit LoginManager(QObject* parent = nullptr);
 
@@ -42,6 +45,13 @@ public:
     int GetConnectType() const { return m_connectType; }
     void SetConnectType(int type) { m_connectType = type; }
     bool GetCastMode() const { return m_connectType == 1; }
+    // The password is a PIN the teacher typed on the keypad (only such a login pairs).
+    bool GetPinTyped() const { return m_pinTyped; }
+    void SetPinTyped(bool typed) { m_pinTyped = typed; }
+    // The teacher chose to pair again with a box of a paired hardware id that did not prove
+    // itself: no proof is asked and nothing saved is sent; only a PIN pairing lets it in.
+    bool GetPairAgain() const { return m_pairAgain; }
+    void SetPairAgain(bool again) { m_pairAgain = again; }
 
     QString ApiName() const override { return QStringLiteral("Login"); }
     void LoadData() override;
@@ -59,4 +69,6 @@ private:
     bool m_startNewLesson = false;
     QStringList m_userIds;
     int m_connectType = 0;
+    bool m_pinTyped = false;
+    bool m_pairAgain = false;
 };

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,18 +16,13 @@
 
 namespace {
 constexpr int kKeySize = 32;
-constexpr int kNonceSize = 16;
-constexpr int kTagSize = 16;
+// Sealed values of this version start with these bytes; the rest is libsodium's secretbox.
+const QByteArray kSealedMark("\x02s", 2);
+// The hand-made format of earlier versions, read once and sealed anew: nonce, keyed stream, tag.
+constexpr int kOldNonceSize = 16;
+constexpr int kOldTagSize = 16;
 
-QByteArray RandomBytes(int n) {
-    QByteArray bytes(n, Qt::Uninitialized);
-    auto* gen = QRandomGenerator::system();
-    for (int i = 0; i < n; ++i) bytes[i] = static_cast<char>(gen->generate() & 0xFF);
-    return bytes;
-}
-
-// Keystream: HMAC-SHA256(key, "enc" | nonce | counter) blocks.
-QByteArray KeyStream(const QByteArray& key, const QByteArray& nonce, int length) {
+QByteArray OldKeyStream(const QByteArray& key, const QByteArray& nonce, int length) {
     QByteArray out;
     for (quint32 counter = 0; out.size() < length; ++counter) {
         QByteArray block = "enc" + nonce;
@@ -39,8 +33,18 @@ QByteArray KeyStream(const QByteArray& key, const QByteArray& nonce, int length)
     return out;
 }
 
-QByteArray Tag(const QByteArray& key, const QByteArray& nonce, const QByteArray& cipher) {
-    return QMessageAuthenticationCode::hash("tag" + nonce + cipher, key, QCryptographicHash::Sha256).left(kTagSize);
+bool OldUnseal(const QByteArray& key, const QByteArray& sealed, QByteArray* plain) {
+    if (sealed.size() < kOldNonceSize + kOldTagSize) return false;
+    const QByteArray nonce = sealed.left(kOldNonceSize);
+    const QByteArray cipher = sealed.mid(kOldNonceSize, sealed.size() - kOldNonceSize - kOldTagSize);
+    const QByteArray tag =
+        QMessageAuthenticationCode::hash("tag" + nonce + cipher, key, QCryptographicHash::Sha256).left(kOldTagSize);
+    if (!BoxProof::Matches(tag, sealed.right(kOldTagSize))) return false;
+    const QByteArray stream = OldKeyStream(key, nonce, cipher.size());
+    QByteArray out(cipher.size(), Qt::Uninitialized);
+    for (int i = 0; i < cipher.size(); ++i) out[i] = static_cast<char>(cipher[i] ^ stream[i]);
+    *plain = out;
+    return true;
 }
 
 void MakePrivate(const QString& path) {
@@ -78,7 +82,7 @@ bool SQLManager::Open(const QString& folder) {
         keyFile.close();
     }
     if (m_key.size() != kKeySize) {
-        m_key = RandomBytes(kKeySize);
+        m_key = BoxProof::RandomBytes(kKeySize);
         if (!KRFileManager().WriteToFile(m_key.toHex().constData(), keyPath.toStdString(),
                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             qWarning() << "cannot write the database key";
@@ -142,6 +146,7 @@ bool SQLManager::Open(const QString& folder) {
         qWarning() << "cannot write the tables:" << db.lastError().text();
         return false;
     }
+    if (!SealAnew()) qWarning() << "some secrets of an earlier version were not sealed anew";
     return true;
 }
 
@@ -268,24 +273,58 @@ bool SQLManager::DelKLLoginAccount(const KLLoginAccount& account) {
 }
 
 QByteArray SQLManager::Seal(const QString& secret) const {
-    const QByteArray plain = secret.toUtf8();
-    const QByteArray nonce = RandomBytes(kNonceSize);
-    const QByteArray stream = KeyStream(m_key, nonce, plain.size());
-    QByteArray cipher(plain.size(), Qt::Uninitialized);
-    for (int i = 0; i < plain.size(); ++i) cipher[i] = static_cast<char>(plain[i] ^ stream[i]);
-    return nonce + cipher + Tag(m_key, nonce, cipher);
+    return kSealedMark + BoxProof::SealAtRest(m_key, secret.toUtf8());
 }
 
-bool SQLManager::Unseal(const QByteArray& sealed, QString* secret) const {
-    if (sealed.size() < kNonceSize + kTagSize) return false;
-    const QByteArray nonce = sealed.left(kNonceSize);
-    const QByteArray cipher = sealed.mid(kNonceSize, sealed.size() - kNonceSize - kTagSize);
-    if (!BoxProof::Matches(Tag(m_key, nonce, cipher), sealed.right(kTagSize))) return false;
-    const QByteArray stream = KeyStream(m_key, nonce, cipher.size());
-    QByteArray plain(cipher.size(), Qt::Uninitialized);
-    for (int i = 0; i < cipher.size(); ++i) plain[i] = static_cast<char>(cipher[i] ^ stream[i]);
+bool SQLManager::Unseal(const QByteArray& sealed, QString* secret, bool* old) const {
+    QByteArray plain;
+    if (old) *old = false;
+    if (sealed.startsWith(kSealedMark) && BoxProof::OpenAtRest(m_key, sealed.mid(kSealedMark.size()), &plain)) {
+        *secret = QString::fromUtf8(plain);
+        return true;
+    }
+    if (!OldUnseal(m_key, sealed, &plain)) return false;
+    if (old) *old = true;
     *secret = QString::fromUtf8(plain);
     return true;
+}
+
+bool SQLManager::SealAnew() {
+    // Every value sealed in the earlier format is read once and written back in this one.
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    const struct {
+        const char* table;
+        const char* key;
+        const char* column;
+    } places[] = {{"tokens", "hwid", "token"},          {"tokens", "hwid", "password"},
+                  {"tokens", "hwid", "secret"},         {"kl_accounts", "name", "password"},
+                  {"cloud_accounts", "name", "password"}};
+    bool ok = true;
+    for (const auto& place : places) {
+        QSqlQuery read(db);
+        if (!read.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(QLatin1String(place.key), QLatin1String(place.column),
+                                                                   QLatin1String(place.table)))) {
+            continue;
+        }
+        QList<QPair<QString, QByteArray>> anew;
+        while (read.next()) {
+            QString secret;
+            bool old = false;
+            if (!read.value(1).isNull() && Unseal(read.value(1).toByteArray(), &secret, &old) && old) {
+                anew.append({read.value(0).toString(), Seal(secret)});
+            }
+        }
+        read.finish();
+        for (const auto& row : anew) {
+            QSqlQuery write(db);
+            write.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                              .arg(QLatin1String(place.table), QLatin1String(place.column), QLatin1String(place.key)));
+            write.addBindValue(row.second);
+            write.addBindValue(row.first);
+            ok = write.exec() && ok;
+        }
+    }
+    return ok;
 }
 
 EduUserModel SQLManager::GetUserDetail(const QString& id) const {

@@ -52,15 +52,18 @@ public:
     QList<NamePwdInfo> GetLoginAccount() const;
     bool UpdateLoginDeleteFlag(const QString& name, bool deleted);
 
-    // Encryption of one secret with the install key (random nonce, keyed stream, tag).
+    // Encryption of one secret with the install key (libsodium's secretbox, random nonce). Values
+    // sealed by earlier versions still unseal (old is then set); Open seals them anew.
     QByteArray Seal(const QString& secret) const;
-    bool Unseal(const QByteArray& sealed, QString* secret) const;
+    bool Unseal(const QByteArray& sealed, QString* secret, bool* old = nullptr) const;
     // The same as Base64 text (for the settings file); an empty secret stays empty, and text that
     // does not unseal reads as empty.
     QString SealText(const QString& secret) const;
     QString UnsealText(const QString& text) const;
 
 private:
+    bool SealAnew();
+
     QString m_connection;
     QByteArray m_key;
 };
