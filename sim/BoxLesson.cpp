@@ -129,7 +129,21 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
     } else if (api == QLatin1String("HDKTQuestionOperation")) {
         if (m_redoPending && !m_questionId.isEmpty()) {
             m_answered.clear();
-            m_answerTimer.start(m_timing.answerIntervalMs);
+            const int type = classroom->Question().value(QStringLiteral("QuestionType")).toInt();
+            auto* board = BoxWriteBoard::Of(m_box);
+            if (type == kRandomPick || type == kRushAnswer) {
+                // Asked again: one more student is named, and the answering stops there as at first.
+                if (!board || m_signedIn.isEmpty()) return;
+                const QString student = m_signedIn.at((m_picks++ * kPickStride) % m_signedIn.size());
+                const QString id = m_questionId;
+                QTimer::singleShot(m_timing.answerIntervalMs, this, [this, student, id] {
+                    auto* c = BoxClassroom::Of(m_box);
+                    auto* b = BoxWriteBoard::Of(m_box);
+                    if (c && b && c->Question().value(QStringLiteral("LessonQuestionId")).toString() == id) b->Pick(student);
+                });
+            } else {
+                m_answerTimer.start(m_timing.answerIntervalMs);
+            }
         }
     } else if (api == QLatin1String("HDKTStopClass")) {
         EndLesson();

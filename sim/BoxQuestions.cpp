@@ -189,7 +189,9 @@ BoxSimulator::Reply BoxQuestions::Operate(const QJsonObject& request) {
 
 void BoxQuestions::StopAnswering() {
     QJsonObject question = Question();
-    if (question.isEmpty() || question.value(QStringLiteral("CurrentStatus")).toInt() != BoxClassroom::kQuestionNew) return;
+    // A question answered again (its status is the redo operation) stops as the first round does.
+    const int status = question.value(QStringLiteral("CurrentStatus")).toInt();
+    if (question.isEmpty() || (status != BoxClassroom::kQuestionNew && status != kOperationRedo)) return;
     question.insert(QStringLiteral("CurrentStatus"), BoxClassroom::kQuestionStopped);
     SetQuestion(question);
     PushOperation(BoxClassroom::kQuestionStopped);

@@ -41,6 +41,8 @@ const char kOLCRStatusChanged[] = "online classroom status changed";
 const char kHDKTStatusChanged[] = "HDKT classroom status changed";
 const char kUnauthorized[] = "online classroom unauthorized";
 const char kReconnected[] = "reconnect and logged in";
+const char kHDKTStatusConfirmed[] = "HDKT classroom status confirmed";
+const char kOLCRStatusConfirmed[] = "online classroom status confirmed";
 const char kMemberListUpdate[] = "NOTIFY_OLCR_MEMBER_LIST_UPDATE";
 
 // Bits of the wait mask while a running question is resumed.
@@ -100,14 +102,16 @@ HDKTClassroomManager::HDKTClassroomManager(QObject* parent) : QObject(parent) {
     qRegisterMetaType<HDKTLessonQuestionData>("HDKTLessonQuestionData");
     qRegisterMetaType<HDKTStudentAnswerData>("HDKTStudentAnswerData");
     KRNotificationCenter* center = KRNotificationCenter::DefaultCenter();
-    for (const char* name : {kOLCRStatusChanged, kHDKTStatusChanged, kUnauthorized, kReconnected}) {
+    for (const char* name :
+         {kOLCRStatusChanged, kHDKTStatusChanged, kUnauthorized, kReconnected, kHDKTStatusConfirmed, kOLCRStatusConfirmed}) {
         center->AddObserver(this, name);
     }
 }
 
 HDKTClassroomManager::~HDKTClassroomManager() {
     KRNotificationCenter* center = KRNotificationCenter::DefaultCenter();
-    for (const char* name : {kOLCRStatusChanged, kHDKTStatusChanged, kUnauthorized, kReconnected}) {
+    for (const char* name :
+         {kOLCRStatusChanged, kHDKTStatusChanged, kUnauthorized, kReconnected, kHDKTStatusConfirmed, kOLCRStatusConfirmed}) {
         center->RemoveObserver(this, name);
     }
     m_parent = nullptr;
@@ -238,6 +242,8 @@ void HDKTClassroomManager::CloseAllWindows() {
 
 void HDKTClassroomManager::ResetCloudLogin() {
     m_startNewLesson = false;
+    m_startBoxId.clear();
+    m_startBoxAddress.clear();
     m_deviceLoginFlag = false;
     m_phase = 0;
     m_cachedString.clear();
@@ -253,7 +259,28 @@ void HDKTClassroomManager::ResetCloudLogin() {
 // ---- cloud login hand-off and class-model synchronisation ----
 
 void HDKTClassroomManager::BeginClassroom(bool startNewLesson) {
+    Begin(startNewLesson, Data()->GetLoginInfo().IsLoggedIn() ? Data()->GetDevice() : Device());
+}
+
+void HDKTClassroomManager::BeginClassroomFor(const Device& box) { Begin(true, box); }
+
+void HDKTClassroomManager::EndStartNewLesson() {
+    if (m_startNewLesson) qDebug() << "[HDKTClassroomManager] the start of a class ends with its login";
+    m_startNewLesson = false;
+    m_startBoxId.clear();
+    m_startBoxAddress.clear();
+}
+
+bool HDKTClassroomManager::StartPressedForThisBox() const {
+    const Device box = Data()->GetDevice();
+    return m_startNewLesson && !m_startBoxId.isEmpty() && box.GetHWId() == m_startBoxId &&
+           box.GetIpv4() == m_startBoxAddress;
+}
+
+void HDKTClassroomManager::Begin(bool startNewLesson, const Device& box) {
     m_startNewLesson = startNewLesson;
+    m_startBoxId = startNewLesson ? box.GetHWId() : QString();
+    m_startBoxAddress = startNewLesson ? box.GetIpv4() : QString();
     const int status = Data()->GetHDKTStatus();
     const int cloudStatus = Data()->GetCloudLoginStatus();
     if (status == 0) {
@@ -262,6 +289,9 @@ void HDKTClassroomManager::BeginClassroom(bool startNewLesson) {
         } else if (cloudStatus == 1 || cloudStatus == 2) {
             ProcessAfterLogin();
         }
+    } else if (status == 1 && startNewLesson && Data()->GetLoginInfo().IsLoggedIn()) {
+        // The box knows the teacher and no course was entered (the chooser was closed): it opens again.
+        ShowCourseContainer();
     }
     qDebug() << "BeginOnlineClassroom HDKTStatus: " << status << " CloudLoginStatus: " << cloudStatus;
 }
@@ -471,6 +501,17 @@ void HDKTClassroomManager::SyncClassModelToBox(bool relogin) {
         record.SetEduId(account.GetAccountId());
         record.SetName(CurrentUser().GetName());
     }
+    // A record without the account empties the teacher the box holds: no cloud teacher's record
+    // goes without it, and none goes into a lesson the box runs (a return after stand-by, a
+    // relogin) unless the teacher chose to come as a visitor.
+    const bool boxHasLesson = Data()->GetHDKTStatus() != 0 || Data()->GetOLCRStatus() != 0;
+    if (!relogin && record.GetUserName().isEmpty() && m_teacherAccountType != kVisitorAccount &&
+        (m_teacherAccountType == kCloudAccount || boxHasLesson)) {
+        qDebug() << "[HDKTClassroomManager::SyncClassModelToBox] no account to hand over: nothing sent";
+        m_syncCheckPending = false;
+        m_phase = 2;
+        return;
+    }
     sync->SetData(record);
     sync->OnDataChanged();
     if (!m_startNewLesson) {
@@ -509,6 +550,8 @@ void HDKTClassroomManager::OnSyncAnswer(ApiResponse* response) {
     const int code = response->GetResult();
     qDebug() << "[HDKTClassroomManager] account synchronised, code" << code;
     if (code == kSyncAccountInvalid) {
+        // The box asks for a new cloud login: the account then goes to it only when it proved
+        // itself, or when the teacher starts a class on it again.
         ClearLoginAccount();
         m_startNewLesson = true;
         ShowCloudLogin();
@@ -558,10 +601,11 @@ void HDKTClassroomManager::OnSyncAnswer(ApiResponse* response) {
 void HDKTClassroomManager::SetDeviceLoginFlag(bool flag) { m_deviceLoginFlag = flag; }
 
 bool HDKTClassroomManager::MayHandOverAccount() const {
-    // Starting a class is the teacher's own act on the box chosen; the device login hands the
-    // account over with no act at all, so only to a box that proved itself in this connection.
-    if (m_startNewLesson) return true;
-    return m_deviceLoginFlag && ConnectManager::ShareInstance()->IsProven();
+    // Starting a class is the teacher's own act on the box it was pressed for; the device login,
+    // or a box's own request for a new cloud login, hands the account over with no act naming
+    // the box, so only to a box that proved itself in this connection.
+    if (StartPressedForThisBox()) return true;
+    return (m_deviceLoginFlag || m_startNewLesson) && ConnectManager::ShareInstance()->IsProven();
 }
 
 void HDKTClassroomManager::GetAccountLessons(QString userId) {
@@ -726,7 +770,11 @@ void HDKTClassroomManager::OnTokenInvalid() {
 
 void HDKTClassroomManager::OnReceiveNotification(const KRNotification& notification) {
     const std::string name = notification.GetName();
-    if (name == kReconnected) {
+    if (name == kHDKTStatusConfirmed || name == kOLCRStatusConfirmed) {
+        // The status answer at a login equals the one held: the lesson may still be another.
+        LoadLessonHeader();
+    } else if (name == kReconnected) {
+        m_lostLessonTold = false;
         RestartSubscriptions();
         SubscribeRemainingTime(true);
         LoadCourseInClass();
@@ -744,8 +792,9 @@ void HDKTClassroomManager::OnHDKTStatusChanged(int oldStatus) {
     const int status = record.GetStatus();
     qDebug() << "HDKTClassroomManager::OnReceiveNotification old Status: " << oldStatus << " new Status: " << status;
     qDebug() << "new status passive" << record.GetPassive();
+    if (status != 0) m_lostLessonTold = false;
     if (status == 0 && oldStatus != 0 && record.GetAtLogin()) {
-        LeaveLostLesson(true);
+        LeaveLostLesson();
         return;
     }
     if (m_phase != 2 && (m_phase == 1 || status != 0)) {
@@ -799,11 +848,12 @@ void HDKTClassroomManager::OnHDKTStatusChanged(int oldStatus) {
 
 void HDKTClassroomManager::OnOLCRStatusChanged(int oldStatus) {
     const int status = Data()->GetOLCRStatus();
+    if (status != 0) m_lostLessonTold = false;
     if (oldStatus == 0 && status != 0) Drop(m_courseContainer);
     if (!(oldStatus == 1 && status == 2)) Drop(m_inClass);
     if (oldStatus != 0 && status == 0) {
         if (Data()->GetOLCRClassroomStatus().GetAtLogin()) {
-            LeaveLostLesson(false);
+            LeaveLostLesson();
             return;
         }
         ResetCloudLogin();
@@ -814,12 +864,15 @@ void HDKTClassroomManager::OnOLCRStatusChanged(int oldStatus) {
     SubscribeRemainingTime(status == 2);
 }
 
-void HDKTClassroomManager::LeaveLostLesson(bool tell) {
-    // The program stays with the box, out of the lesson: no logout, nothing sent.
+void HDKTClassroomManager::LeaveLostLesson() {
+    // The program stays with the box, out of the lesson: no logout, nothing sent. A lesson lost
+    // on both classrooms is named once.
     ResetCloudLogin();
     Data()->UpdateHDKTLessonHeaderData(HDKTLessonHeaderData());
     SubscribeRemainingTime(false);
-    if (tell) WarningToast(m_parent, kr::Text(kTextLessonLost));
+    if (m_lostLessonTold) return;
+    m_lostLessonTold = true;
+    WarningToast(m_parent, kr::Text(kTextLessonLost));
 }
 
 void HDKTClassroomManager::OnUnauthorized() {
@@ -859,6 +912,7 @@ void HDKTClassroomManager::RestartSubscriptions() {
 }
 
 void HDKTClassroomManager::RenewSubscriptions() {
+    m_lostLessonTold = false;
     RestartSubscriptions();
     SubscribeRemainingTime(true);
 }

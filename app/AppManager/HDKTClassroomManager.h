@@ -40,8 +40,13 @@ public:
     explicit HDKTClassroomManager(QObject* parent = nullptr);
     ~HDKTClassroomManager() override;
 
-    // Cloud login hand-off and class-model synchronisation.
+    // Cloud login hand-off and class-model synchronisation. BeginClassroom(true) starts a class
+    // on the box logged in to (none when there is none); BeginClassroomFor on the box chosen in
+    // the login window. The start ends with that box's failed or cancelled login.
     void BeginClassroom(bool startNewLesson);
+    void BeginClassroomFor(const Device& box);
+    void EndStartNewLesson();
+    bool GetStartNewLessonFlag() const { return m_startNewLesson; }
     void ProcessAfterLogin();
     void RestoreAutoLogin();
     void ClearLoginAccount();
@@ -132,8 +137,11 @@ public slots:
 private:
     void OnHDKTStatusChanged(int oldStatus);
     void OnOLCRStatusChanged(int oldStatus);
+    void Begin(bool startNewLesson, const Device& box);
+    // Whether "Start class" was pressed for the box logged in to now (hardware id and address).
+    bool StartPressedForThisBox() const;
     // The box has lost the lesson the program followed (it restarted while the program was away).
-    void LeaveLostLesson(bool tell);
+    void LeaveLostLesson();
     void OnUnauthorized();
     void LoadLessonHeader();
     void LoadCourseInClassData();
@@ -196,6 +204,11 @@ private:
     bool m_resumeQuestion = false;
     bool m_openCoursePage = false;
     bool m_startNewLesson = false;
+    // The box "Start class" was pressed for.
+    QString m_startBoxId;
+    QString m_startBoxAddress;
+    // The lost lesson was named once since the last login.
+    bool m_lostLessonTold = false;
     bool m_deviceLoginFlag = false;
     bool m_relogin = false;
     // The teacher chose Visitor in the cloud login window: no saved account goes to the box.

@@ -47,6 +47,8 @@ namespace {
 // A logout the teacher did not ask for (another teacher's lesson on the box, a cast-only sender
 // stopping): the lesson stays on the box. Only the teacher's own Log out ends it.
 constexpr bool kKeepLesson = true;
+// The box no longer takes this computer's saved login: told on the PIN keypad it asks for.
+constexpr int kTextSavedLoginRefused = 90620;
 
 QMutex g_instanceMutex;
 OVManager* g_instance = nullptr;
@@ -245,8 +247,10 @@ HDKTClassroomManager* OVManager::ClassroomManager() {
         connect(m_classroomManager, &HDKTClassroomManager::showQuestionMenu, this, &OVManager::OnShowQuestionMenu);
         connect(m_classroomManager, &HDKTClassroomManager::finishClass, this, [this] { Logout(false); },
                 Qt::QueuedConnection);
-        connect(m_classroomManager, &HDKTClassroomManager::leaveBox, this, [this] { Logout(kKeepLesson); },
-                Qt::QueuedConnection);
+        connect(m_classroomManager, &HDKTClassroomManager::leaveBox, this, [this] {
+            Logout(kKeepLesson);
+            ForgetLessonLeft();  // another teacher's lesson: not named when it ends
+        }, Qt::QueuedConnection);
         connect(m_classroomManager, &HDKTClassroomManager::checkLessonComplete, this, &OVManager::OnCheckLessonComplete,
                 Qt::QueuedConnection);
         connect(m_classroomManager, &HDKTClassroomManager::remotePicture, this, &OVManager::ShowRemoteEdit);
@@ -295,8 +299,11 @@ void OVManager::ShowLoginWidget() {
         connect(login, &LoginWidgetController::showLessonStatistics, this,
                 [this] { ClassroomManager()->ShowLessonStatistics(); }, queued);
         connect(login, &LoginWidgetController::connectDevice, this, &OVManager::OnConnectDevice, queued);
-        connect(login, &LoginWidgetController::startNewClassroom, this,
-                [this] { ClassroomManager()->BeginClassroom(true); }, queued);
+        // Start class belongs to the box it was pressed for, and ends with that box's failed login.
+        connect(login, &LoginWidgetController::startNewClassroom, this, [this, login] {
+            if (m_loginController == login) ClassroomManager()->BeginClassroomFor(login->GetDevice());
+        }, queued);
+        connect(login, &LoginWidgetController::loginAbandoned, this, [this] { ClassroomManager()->EndStartNewLesson(); });
         connect(login, &LoginWidgetController::showConfig, this, [this] {
             if (!m_configController) {
                 m_configController = new ConfigWidgetController();
@@ -703,8 +710,18 @@ void OVManager::OnReLoginSucceed() {
 }
 
 void OVManager::OnResetToLogin() {
+    const int code = ReLoginRefusedCode();
+    const Device box = ReLoginRefusedBox();
     Reset();
     ResetToLogin();
+    // The box is back but asks for its PIN (it lost this computer's pairing or session): the
+    // keypad of that box says why, in place of a silent box list.
+    const bool wantsPin = code == 2 || code == 3 || code == 11 || code == 12;
+    if (wantsPin && m_loginController && !box.GetIpv4().isEmpty()) {
+        if (GetDataCenter()->GetCloudLoginStatus() != 0)
+            m_loginController->SetUserIdList(ClassroomManager()->GetUserIdList());
+        m_loginController->LogInAgainWithPin(box, kTextSavedLoginRefused);
+    }
 }
 
 void OVManager::OnApplyRemoteSucceed() {

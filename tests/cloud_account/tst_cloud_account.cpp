@@ -1240,9 +1240,11 @@ void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly() {
     Manager()->LoginController()->OnDeviceSelected(device, false);
     QTRY_VERIFY_WITH_TIMEOUT(Data()->GetLoginInfo().IsLoggedIn(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_box->SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
-    // The first status push of a lesson hands the account over.
+    // The first status push of a lesson hands the account over (and nothing without it).
     m_classroom->SetHDKTStatus(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!Requests(m_box, "HDKTSyncAccount").isEmpty(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 1, kWaitMs);
+    QVERIFY(m_trip.Run());
+    QCOMPARE(Requests(m_box, "HDKTSyncAccount").isEmpty(), !passwordSent);
     if (passwordSent) {
         m_classroom->SetHDKTStatus(3);
         QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 3, kWaitMs);
@@ -1268,7 +1270,7 @@ void TestCloudAccount::deviceLoginSendsPasswordForOwnLessonOnly() {
     // The log redacts every password field, set or not: the name tells what went.
     for (const QJsonObject& sync : Requests(m_box, "HDKTSyncAccount"))
         QCOMPARE(sync.value("Data").toObject().value("UserName").toString(), passwordSent ? kAda : QString());
-    QCOMPARE(m_classroom->LastSync().value("Password").toString(), passwordSent ? kAdaPassword : QString());
+    if (passwordSent) QCOMPARE(m_classroom->LastSync().value("Password").toString(), kAdaPassword);
 }
 
 bool TestCloudAccount::DeviceLogin(const Device& device, BoxSimulator* box) {
@@ -1281,7 +1283,8 @@ bool TestCloudAccount::DeviceLogin(const Device& device, BoxSimulator* box) {
         return false;
     }
     BoxClassroom::Of(box)->SetHDKTStatus(1);
-    return QTest::qWaitFor([box] { return !Requests(box, "HDKTSyncAccount").isEmpty(); }, kWaitMs);
+    // The status reached the program, and whatever synchronisation it sent was answered.
+    return QTest::qWaitFor([] { return Data()->GetHDKTStatus() == 1; }, kWaitMs) && m_trip.Run();
 }
 
 void TestCloudAccount::PairFixtureBoxByPin() {
@@ -1490,7 +1493,7 @@ void TestCloudAccount::deviceLoginChoiceEndsWithTheLogout() {
     Manager()->ApplyRemote();
     QTRY_VERIFY_WITH_TIMEOUT(second.SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0, kWaitMs);
     BoxClassroom::Of(&second)->SetHDKTStatus(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!Requests(&second, "HDKTSyncAccount").isEmpty(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Data()->GetHDKTStatus(), 1, kWaitMs);
     QVERIFY(m_trip.Run());
     for (const QJsonObject& sync : Requests(&second, "HDKTSyncAccount"))
         QCOMPARE(sync.value("Data").toObject().value("UserName").toString(), QString());

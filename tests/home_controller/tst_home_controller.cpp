@@ -327,7 +327,7 @@ private slots:
         photo.close();
         Window();
         const int served = m_box->HttpRequests().size();
-        Data()->UpdateHDKTStatus(1);
+        Data()->UpdateHDKTStatus(2);
         HDKTLessonHeaderData header;
         header.SetClassTeacherId("teacher-7");
         header.SetClassTeacherPhoto(path);

@@ -606,13 +606,11 @@ void TestSignIn::panelLoadsAndFollows() {
     QCOMPARE(window->SignButton()->SignInLabel()->text(), QString("4"));
     QCOMPARE(window->SignButton()->TotalLabel()->text(), QString("/30"));
     QCOMPARE(window->MemberListButton()->text(), QString("#1529 (3)"));
-    // The class model is read with a synchronisation of defaults: the box keeps its own.
-    QTRY_COMPARE_WITH_TIMEOUT(Requests(m_box, "HDKTSyncAccount").size(), 1, kWaitMs);
+    // No synchronisation without the account goes into the running lesson: it would empty the
+    // lesson's teacher on the box.
     QVERIFY(m_trip.Run());
-    QVERIFY(Requests(m_box, "HDKTSyncAccount").first().value("ClassModelListFlag").toInt() != 1);
+    QVERIFY(Requests(m_box, "HDKTSyncAccount").isEmpty());
     QCOMPARE(m_classroom->ClassModel(), model);
-    QCOMPARE(Classroom()->GetClassModelSyncData().size(), 1);
-    QCOMPARE(Classroom()->GetClassModelSyncData().first().GetCourseId(), QString("C-1"));
 
     // The notifications update the counts.
     Data()->UpdateHDKTSignCount(9);

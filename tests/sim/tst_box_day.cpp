@@ -455,6 +455,32 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_client->Statuses().last(), 4, kWait);
     }
 
+    // A random pick or rush answer asked again names one more student and stops by itself, as
+    // its first round does.
+    void pickAskedAgainStops_data() {
+        QTest::addColumn<int>("questionType");
+        QTest::newRow("random pick") << 5;
+        QTest::newRow("rush answer") << 6;
+    }
+    void pickAskedAgainStops() {
+        QFETCH(int, questionType);
+        QVERIFY(StartBox());
+        BeginClass(false);
+        const QJsonObject start{{"QuestionType", questionType}, {"InteractiveLessonId", LessonId()}, {"StemItemCount", 4}};
+        QCOMPARE(m_client->Request("HDKTStartQuestion", {{"Data", start}}).value("result").toInt(-1), 0);
+        auto status = [&] {
+            return m_client->Request("HDKTLessonQuestion").value("data").toObject().value("Data").toObject()
+                .value("CurrentStatus").toInt(-1);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(status(), 1, kWait);
+        const QString id = m_client->Request("HDKTLessonQuestion").value("data").toObject().value("Data").toObject()
+                               .value("LessonQuestionId").toString();
+        const QJsonObject again{{"InteractiveLessonId", LessonId()}, {"InteractiveQuestionId", id}, {"OperatingFlag", 4}};
+        QCOMPARE(m_client->Request("HDKTQuestionOperation", {{"Data", again}}).value("result").toInt(-1), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->Pushes("HDKTStudentAnswerNotify").size(), 2, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), 1, kWait);
+    }
+
     // The teacher's operations set the question's status: stopped 1, again 4 (with a further
     // record of the students who came), finished 3; a second question starts at 0 again.
     void questionStatusFollowsOperations() {

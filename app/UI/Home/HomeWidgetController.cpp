@@ -1146,7 +1146,8 @@ void HomeWidgetController::UpdateKoltaClassState() {
     m_widget->SetRecordText(Text(inClass ? 502 : 501));
 }
 
-bool HomeWidgetController::InClass() const { return Data()->GetOLCRStatus() != 0 || Data()->GetHDKTStatus() != 0; }
+// A lesson runs on the box: status 1 is a teacher known to the box with no course entered yet.
+bool HomeWidgetController::InClass() const { return Data()->GetOLCRStatus() != 0 || Data()->GetHDKTStatus() >= 2; }
 
 void HomeWidgetController::RefreshClassroomState() {
     if (!m_widget) return;

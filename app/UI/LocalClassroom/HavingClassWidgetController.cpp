@@ -36,7 +36,6 @@ HavingClassWidgetController::~HavingClassWidgetController() {
     delete m_window;
     m_window = nullptr;
     delete m_headerManager;
-    delete m_syncManager;
 }
 
 QWidget* HavingClassWidgetController::Widget() {
@@ -64,13 +63,9 @@ void HavingClassWidgetController::Show() {
         m_headerManager = new HDKTLessonHeaderManager();
         m_headerManager->SetCallback(this);
     }
+    // No account synchronisation from here: a record without the account would empty the
+    // running lesson's teacher on the box. The class model is the classroom manager's.
     m_headerManager->LoadData();
-    if (!m_syncManager) {
-        // Every field at its default: the box answers its class model and changes nothing.
-        m_syncManager = new HDKTSyncAccountManager();
-        m_syncManager->SetCallback(this);
-    }
-    m_syncManager->LoadData();
     UpdateMemberCount();
 }
 
@@ -92,11 +87,6 @@ void HavingClassWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRe
         if (HavingClassSignButton* sign = Panel()->SignButton()) {
             sign->TotalLabel()->setVisible(!Data()->GetHDKTLessonHeaderData().GetTemporaryLesson());
             sign->TotalLabel()->setText(QStringLiteral("/%1").arg(Data()->GetHDKTAllStuCount()));
-        }
-    } else if (manager == m_syncManager) {
-        if (response->GetResult() == 0) {
-            OVManager::ShareInstance()->SetClassModelSyncData(
-                static_cast<HDKTSyncAccountResponse*>(response)->GetClassModelList());
         }
     }
 }

@@ -47,5 +47,4 @@ private:
     QPointer<QWidget> m_parentWidget;
     QPointer<OLCRHavingClassWidget> m_window;  // the parent window may delete it first
     HDKTLessonHeaderManager* m_headerManager = nullptr;
-    HDKTSyncAccountManager* m_syncManager = nullptr;
 };

@@ -47,9 +47,14 @@ constexpr int kRecentBoxes = 3;
 constexpr int kAvatarPixels = 90;
 // Ours: teachers whose picture is not asked for again; forgotten all at once beyond this.
 constexpr int kMaxFailedAvatars = 1024;
-// Ours: an automatic login that got no answer is tried again after this, while its box is listed.
+// Ours: an automatic login that got no answer is tried again after this, while its box is listed:
+// quickly at first, then slowly while the box stays listed, and afresh when it is heard anew.
 constexpr int kAutoLoginRetryMs = 1000;
 constexpr int kMaxAutoLoginRetries = 10;
+constexpr int kAutoLoginSlowRetryMs = 5000;
+constexpr int kMaxAutoLoginSlowRetries = 60;
+// Ours: why the PIN is asked again stays this long on the keypad.
+constexpr int kPinReasonSeconds = 8;
 
 }  // namespace
 
@@ -329,7 +334,8 @@ void LoginWidgetController::OnSearchTextChanged(const QString& text) {
 
 void LoginWidgetController::OnDeviceAppear(Device device) {
     ChangeBox(device);
-    m_autoRetries = 0;
+    // A box heard anew gets a fresh round of tries.
+    if (device.GetHWId() == App()->GetSettings()->GetAutoControlCastID()) m_autoRetries = 0;
     AutoConnect(device);
 }
 
@@ -339,16 +345,24 @@ void LoginWidgetController::AutoConnect(const Device& device) {
     const bool tried = App()->GetAutoControlHasTried();
     qDebug("lastconnect sn:%s, hasAutoTried:%d\n", saved.toUtf8().constData(), int(tried));
     if (!device.GetHWId().isEmpty() && device.GetHWId() == saved && !tried) {
-        if (settings->GetAutoControl()) {
-            Widget();
-            m_widget->SelectForControl(device);
-        } else if (settings->GetAutoCast()) {
-            Widget();
-            m_widget->SelectForCast(device);
+        if (TeacherBusy()) {
+            // The teacher's own login, keypad or message goes first; the box is tried when it is
+            // heard anew.
+            qDebug("automatic login left out: the teacher's login is under way");
+            return;
         }
+        if (!settings->GetAutoControl() && !settings->GetAutoCast()) return;
         App()->SetAutoControlHasTried(true);
         App()->OnAutoControlHasTriedChanged();
         m_autoLoginPending = true;
+        m_autoSelecting = true;
+        Widget();
+        if (settings->GetAutoControl()) {
+            m_widget->SelectForControl(device);
+        } else {
+            m_widget->SelectForCast(device);
+        }
+        m_autoSelecting = false;
     }
 }
 
@@ -388,8 +402,40 @@ void LoginWidgetController::OnLocalIpChanged() {
     RebuildList();
 }
 
-void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
+void LoginWidgetController::TeacherChose() {
     m_autoRetry.stop();
+    if (m_autoSelecting) return;
+    // A new choice ends whatever login was under way (the automatic one included: its end arms
+    // no retry), and the Start class of an earlier choice with it.
+    m_autoLoginPending = false;
+    if (m_loginManager && m_loginManager->IsLoading()) {
+        qDebug("the login under way gives way to the teacher's choice");
+        m_loginManager->CancelLogin();
+    }
+    m_teacherLogin = true;
+    m_pinReasonTextId = 0;
+    m_startNewLesson = false;
+    emit loginAbandoned();
+}
+
+void LoginWidgetController::EndAutomaticLogin() {
+    if (!m_autoLoginPending) return;
+    m_autoLoginPending = false;
+    if (m_loginManager && m_loginManager->IsLoading()) {
+        qDebug("the automatic login gives way to the teacher's choice");
+        m_loginManager->CancelLogin();
+    }
+}
+
+void LoginWidgetController::EndLogin() {
+    m_teacherLogin = false;
+    m_startNewLesson = false;
+    m_pinReasonTextId = 0;
+    emit loginAbandoned();
+}
+
+void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
+    TeacherChose();
     m_device = device;
     m_startNewLesson = false;
     const NamePwdInfo account = App()->GetDataCenter()->GetLoginAccount();
@@ -401,7 +447,7 @@ void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
     if (cast) {
         CastLogin();
     } else if (device.GetStatus() & 0x1) {
-        ShowMessage(346);
+        if (ShowMessage(346)) EndLogin();
     } else {
         emit connectDevice(device);
     }
@@ -410,12 +456,13 @@ void LoginWidgetController::OnDeviceSelected(Device device, bool cast) {
 void LoginWidgetController::OnLoginEduCloud() { emit loginEduCloud(); }
 
 void LoginWidgetController::OnStartNewClassroom(Device device) {
+    TeacherChose();
     // The device-login choice was made for the box chosen then, not for another one.
     if (device.GetHWId() != m_device.GetHWId()) m_deviceLoginFlag = false;
     m_device = device;
     m_startNewLesson = true;
     if (device.GetStatus() & 0x1) {
-        ShowMessage(346);
+        if (ShowMessage(346)) EndLogin();
     } else {
         emit startNewClassroom();
     }
@@ -430,6 +477,17 @@ void LoginWidgetController::OnShowSwitchUser() { emit showSwitchUser(); }
 void LoginWidgetController::ShowNewClassPrompt() {
     Widget();
     m_widget->ShowNewClassPrompt();
+}
+
+void LoginWidgetController::LogInAgainWithPin(const Device& box, int reasonTextId) {
+    m_autoRetry.stop();
+    EndAutomaticLogin();
+    m_teacherLogin = true;
+    m_device = box;
+    m_startNewLesson = false;
+    m_deviceLoginFlag = false;
+    m_pinReasonTextId = reasonTextId;
+    ControlLogin();
 }
 
 void LoginWidgetController::OnReceiveNotification(const KRNotification& notification) {
@@ -468,6 +526,7 @@ bool LoginWidgetController::OpenGLVersionSupport() {
 
 void LoginWidgetController::ControlLogin() {
     if (!OpenGLVersionSupport()) {
+        EndLogin();
         return;
     }
     const TokenMap token = App()->GetDeviceToken(m_device.GetHWId(), m_device.GetIpv4());
@@ -523,6 +582,7 @@ void LoginWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse
         qDebug("Login refused, result: %d", login->GetResult());
         showOVToastInWidget(Widget(), login->GetReason(), WarningIcon(), 3);
         m_loginManager->CancelLogin();
+        EndLogin();
         return;
     }
     if (login->GetErrorCode() != 0) {
@@ -541,6 +601,8 @@ void LoginWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse
     App()->GetSQLManager()->SaveConnectedBox(box);
     LoadConnectTimes();
     m_pinEntered = false;
+    m_teacherLogin = false;
+    m_pinReasonTextId = 0;
 
     LoginInfo info;
     info.SetSessionId(login->GetSessionId());
@@ -581,14 +643,19 @@ void LoginWidgetController::OnCallApiDidFailed(ApiManager* manager, ApiResponse*
     }
     // No answer (a box gone mid-login, a time-out): tried again soon, whether or not the box
     // leaves the list meanwhile (its next appearance tries too).
+    const bool told = automatic && m_autoRetries > 0;
     if (automatic) {
         App()->SetAutoControlHasTried(false);
         App()->OnAutoControlHasTriedChanged();
-        if (m_autoRetries < kMaxAutoLoginRetries) {
+        if (m_autoRetries < kMaxAutoLoginRetries + kMaxAutoLoginSlowRetries) {
+            m_autoRetry.start(m_autoRetries < kMaxAutoLoginRetries ? kAutoLoginRetryMs : kAutoLoginSlowRetryMs);
             ++m_autoRetries;
-            m_autoRetry.start();
         }
+    } else {
+        EndLogin();
     }
+    // The automatic login's failures are told once a round, not at every try.
+    if (told) return;
     const QString message = response ? (response->GetMessage().isEmpty() ? response->GetReason() : response->GetMessage())
                                      : QString();
     showOVToastInWidget(Widget(), message, WarningIcon(), 3);
@@ -599,8 +666,10 @@ bool LoginWidgetController::ShowMessage(int textId) {
     QPointer<LoginWidgetController> self(this);
     QPointer<KRMessageBox> box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok, m_widget);
     box->setMessage(Text(textId));
+    m_messageOpen = true;
     box->exec();
     delete box;
+    if (self) m_messageOpen = false;
     return !self.isNull();
 }
 
@@ -617,11 +686,16 @@ void LoginWidgetController::DealLoginFailed(LoginResponse* response) {
         QPointer<PinCodeKeyboard> keypad = new PinCodeKeyboard(response->GetPinLength(), Text(title), QMessageBox::NoButton, m_widget);
         if ((code == 3 || code == 12) && m_pinEntered) {
             showOVToastInWidget(keypad, Text(347), WarningIcon(), 3);
+        } else if (m_pinReasonTextId != 0) {
+            showOVToastInWidget(keypad, Text(m_pinReasonTextId), WarningIcon(), kPinReasonSeconds);
         }
+        m_pinReasonTextId = 0;
+        m_keypadOpen = true;
         const int result = keypad->exec();
         if (!self) {
             return;  // the window went away while the keypad ran
         }
+        m_keypadOpen = false;
         const QString pin = keypad ? keypad->GetPinCode() : QString();
         delete keypad;
         if (result == 1 && m_loginManager) {
@@ -648,6 +722,7 @@ void LoginWidgetController::DealLoginFailed(LoginResponse* response) {
         }
         break;
     case 13:
+        m_teacherLogin = false;
         ShowNewClassPrompt();
         break;
     default:
@@ -661,4 +736,5 @@ void LoginWidgetController::CancelLogin(int errorCode) {
     if (m_loginManager) {
         m_loginManager->CancelLogin();
     }
+    EndLogin();
 }

@@ -41,6 +41,15 @@ public:
     void SetUserIdList(QStringList ids) { m_userIds = ids; }
     void ControlLogin();
     void ShowNewClassPrompt();
+    // The box refused the saved login of a session that was lost: logs in to that box again, and
+    // when it asks for the PIN the keypad says why (reasonTextId).
+    void LogInAgainWithPin(const Device& box, int reasonTextId);
+    // A login is under way that the teacher chose, or the PIN keypad or a message is open: the
+    // automatic login waits.
+    bool TeacherBusy() const { return m_teacherLogin || m_keypadOpen || m_messageOpen; }
+    bool AutoLoginPending() const { return m_autoLoginPending; }
+    bool AutoRetryActive() const { return m_autoRetry.isActive(); }
+    int AutoRetries() const { return m_autoRetries; }
 
     // Recent boxes (up to three, latest connection first) and the others (by name).
     static void GroupBoxes(QList<Device> boxes, QList<Device>* recent, QList<Device>* others);
@@ -81,6 +90,8 @@ signals:
     void showConfig();
     void accountLogout();
     void showSwitchUser();
+    // A login chosen here ended without a session (refused, failed or cancelled).
+    void loginAbandoned();
 
 public slots:
     void OnDeviceAppear(Device device);
@@ -110,6 +121,12 @@ private:
     LoginManager* Manager();
     void DealLoginFailed(LoginResponse* response);
     void CancelLogin(int errorCode);
+    // Ends a login chosen here that gave no session: the choice and its Start class end with it.
+    void EndLogin();
+    // An automatic login still waiting for its answer is given up; its end arms no retry.
+    void EndAutomaticLogin();
+    // A choice of the teacher in this window (not the automatic login's own).
+    void TeacherChose();
     // Modal message; false when the controller was deleted while it ran.
     bool ShowMessage(int textId);
     void ShowBusy();
@@ -122,6 +139,13 @@ private:
     bool m_deviceLoginFlag = false;
     // The automatic login started by a box's appearance has not been answered yet.
     bool m_autoLoginPending = false;
+    // Inside the automatic login's own choice of its box.
+    bool m_autoSelecting = false;
+    bool m_teacherLogin = false;
+    bool m_keypadOpen = false;
+    bool m_messageOpen = false;
+    // Shown on the next PIN keypad: why the box asks for its PIN again (0: nothing).
+    int m_pinReasonTextId = 0;
     QTimer m_autoRetry;
     int m_autoRetries = 0;
     QStringList m_userIds;

@@ -227,6 +227,8 @@ void AppManager::OnConnectionLost() {
 
 void AppManager::StartReLogin() {
     if (m_reloginActive) return;
+    m_reloginRefusedBox = Device();
+    m_reloginRefusedCode = 0;
     const LoginInfo info = m_dataCenter->GetLoginInfo();
     const Device device = m_dataCenter->GetDevice();
     if (device.GetIpv4().isEmpty()) {
@@ -254,7 +256,7 @@ void AppManager::TryReLogin() {
 
 void AppManager::KeepLessonLeft() {
     m_lessonLeft = LessonLeft{m_dataCenter->GetDevice().GetHWId(), m_dataCenter->GetHDKTStatus(),
-                              m_dataCenter->GetOLCRStatus()};
+                              m_dataCenter->GetOLCRStatus(), QDateTime::currentMSecsSinceEpoch()};
 }
 
 void AppManager::StopReLogin() {
@@ -355,7 +357,9 @@ void AppManager::ApplyRemote() { Manager(m_applyRemoteManager)->LoadData(); }
 
 void AppManager::Logout(bool standBy) {
     StopReLogin();
-    m_lessonLeft = LessonLeft();
+    // Stand-by leaves the lesson on the box: should the box lose it meanwhile, the return names it.
+    if (standBy && ConnectManager::ShareInstance()->IsLoggedIn()) KeepLessonLeft();
+    else m_lessonLeft = LessonLeft();
     if (!ConnectManager::ShareInstance()->IsLoggedIn()) {
         QMetaObject::invokeMethod(this, [this]() { OnReturnToLogin(); }, Qt::QueuedConnection);  // hook 8
         return;
@@ -417,6 +421,8 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
             qWarning() << "relogin refused, code" << login->GetErrorCode();
             StopReLogin();
             KeepLessonLeft();
+            m_reloginRefusedBox = m_dataCenter->GetDevice();
+            m_reloginRefusedCode = login->GetErrorCode();
             OnResetToLogin();  // hook 5
             return;
         }
@@ -437,15 +443,22 @@ void AppManager::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response)
         record.SetAtLogin(!status->GetPushed());
         if (record.GetAtLogin()) {
             int held = hdkt ? m_dataCenter->GetHDKTStatus() : m_dataCenter->GetOLCRStatus();
-            // A login anew after the box was lost, and the lesson followed then is gone: announced
-            // as the end of that lesson.
+            // A login anew after the box was lost (or left on stand-by), and the lesson followed
+            // then is gone: announced as the end of that lesson. It is remembered for the next
+            // login to that box only, and not for ever.
             int& left = hdkt ? m_lessonLeft.hdkt : m_lessonLeft.olcr;
-            if (held == 0 && left != 0 && record.GetStatus() == 0 &&
-                m_lessonLeft.hwid == m_dataCenter->GetDevice().GetHWId()) {
-                held = left;
+            const bool sameBox = m_lessonLeft.hwid == m_dataCenter->GetDevice().GetHWId();
+            const bool recent = QDateTime::currentMSecsSinceEpoch() - m_lessonLeft.keptAtMs < m_lessonLeftLifetimeMs;
+            if (held == 0 && left != 0 && record.GetStatus() == 0 && sameBox && recent) held = left;
+            if (sameBox || !recent) left = 0;
+            if (record.GetStatus() == held) {
+                // The same status may be another lesson's (a box back from a restart): its header
+                // is read again all the same.
+                if (record.GetStatus() != 0)
+                    KRNotificationCenter::DefaultCenter()->SendNotification(
+                        hdkt ? "HDKT classroom status confirmed" : "online classroom status confirmed", nullptr);
+                return;
             }
-            left = 0;
-            if (record.GetStatus() == held) return;
             if (hdkt) m_dataCenter->UpdateHDKTStatusFrom(record, held);
             else m_dataCenter->UpdateOLCRStatusFrom(record, held);
             return;

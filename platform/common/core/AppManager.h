@@ -85,6 +85,14 @@ public:
     void Reset();
     void StartReLogin();
     bool IsReLoggingIn() const { return m_reloginActive; }
+    // The box of the last relogin that the box refused and the login error code it gave (0 when
+    // the last relogin was not refused); read by OnResetToLogin.
+    Device ReLoginRefusedBox() const { return m_reloginRefusedBox; }
+    int ReLoginRefusedCode() const { return m_reloginRefusedCode; }
+    // How long a lesson lost with the box is remembered for the next login to that box.
+    void SetLessonLeftLifetime(qint64 ms) { m_lessonLeftLifetimeMs = ms; }
+    // A lesson left on the box that is not this computer's to follow (another teacher's).
+    void ForgetLessonLeft() { m_lessonLeft = LessonLeft(); }
     void StartStatusSync();
 
     // Small helpers the pages use.
@@ -167,7 +175,13 @@ private:
         QString hwid;
         int hdkt = 0;
         int olcr = 0;
+        qint64 keptAtMs = 0;
     } m_lessonLeft;
+    // Ours: a lost lesson is not named at a login more than a day later.
+    static constexpr qint64 kLessonLeftLifetimeMs = 24 * 3600 * 1000LL;
+    qint64 m_lessonLeftLifetimeMs = kLessonLeftLifetimeMs;
+    Device m_reloginRefusedBox;
+    int m_reloginRefusedCode = 0;
     bool m_featureReady = false;
     bool m_statusReady = false;
     bool m_syncing = false;
