@@ -141,6 +141,8 @@ private slots:
     void buttonScaleFound();
     void controlsCrowd_data();
     void controlsCrowd();
+    void messageBoxButtonsEndWithFields_data();
+    void messageBoxButtonsEndWithFields();
     void sizeButtonKeepsScale_data();
     void sizeButtonKeepsScale();
     void classSegmentTellsClassesApart_data();
@@ -1326,6 +1328,35 @@ void TestCommonWidgets::controlsCrowd()
     if (!found.isEmpty())
         QVERIFY2(lines.first().startsWith(found) && lines.first().contains(QLatin1String("\"OK\"")),
                  qPrintable(lines.first()));
+}
+
+void TestCommonWidgets::messageBoxButtonsEndWithFields_data()
+{
+    // The content's own side margin, as dialogs lay out their forms.
+    QTest::addColumn<int>("margin");
+    QTest::newRow("form inset by 40 px") << 40;
+    QTest::newRow("form inset by 25 px") << 25;
+    QTest::newRow("content without a margin") << 0;
+}
+
+// A dialog's buttons end where the fields above them end, whatever the content's own margin.
+void TestCommonWidgets::messageBoxButtonsEndWithFields()
+{
+    QFETCH(int, margin);
+    KRMessageBox box(KRMessageBox::TYPE_WIDGET, QMessageBox::Ok | QMessageBox::Cancel, nullptr);
+    box.setTitle(QStringLiteral("Add a Wi-Fi network"));
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(margin, 20, margin, 0);
+    auto* field = new QLineEdit(content);
+    layout->addWidget(field);
+    box.setWidget(content);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPushButton* ok = box.findChild<QPushButton*>(QStringLiteral("accept-btn"));
+    QVERIFY(ok);
+    const int fieldRight = field->mapTo(&box, QPoint(field->width(), 0)).x();
+    QTRY_COMPARE(ok->mapTo(&box, QPoint(ok->width(), 0)).x(), fieldRight);
 }
 
 void TestCommonWidgets::sizeButtonKeepsScale_data()
