@@ -88,8 +88,6 @@ private:
     void OnButtonClicked();
     void UpdateTextCheck();
     void Finish(int result);
-    // The button row ends where the content's own margin ends its fields.
-    void AlignButtonRow();
 
     int m_type = TYPE_MESSAGE;
     QVBoxLayout* m_content = nullptr;
