@@ -81,6 +81,11 @@ const Place kFixedPlaces[] = {
     {"*", "ActivitySelectWidget", "*", "activity menu: 64 x 50 tiles side by side"},
     {"*", "MoreSelectWidget", "*", "more menu: 64 x 50 tiles side by side"},
     {"*", "QuestionBaseWidget", "bottom", "question windows: the bottom bar keeps 9 px under its buttons (margins 11, 9)"},
+    {"*", "QuestionWriteWidget", "top gap", "write board: the top bar's buttons 5 px apart in its 40 px bar (margins 15, 0)"},
+    {"*", "WQLBDeviceListWidget", "top", "teacher pens: the top bar's buttons in its 40 px bar (margins 14, 12)"},
+    {"*", "working-mode-button", "gap", "working mode: a mode card's DHCP and port buttons 6 px apart"},
+    {"standard", "WQLBImportFileWidget", "gap", "class import: its two buttons 8 px apart"},
+    {"clear-btn", "SourceCastWidget", "bottom", "cast list: the source panel keeps 5 px under its last control"},
 };
 
 // Roles that are not actions: their own shapes, never a row's height.
