@@ -139,6 +139,10 @@ private slots:
     void leftEdgesWander();
     void buttonScaleFound_data();
     void buttonScaleFound();
+    void controlsCrowd_data();
+    void controlsCrowd();
+    void messageBoxButtonsEndWithFields_data();
+    void messageBoxButtonsEndWithFields();
     void sizeButtonKeepsScale_data();
     void sizeButtonKeepsScale();
     void classSegmentTellsClassesApart_data();
@@ -1217,6 +1221,142 @@ void TestCommonWidgets::buttonScaleFound()
     if (!found.isEmpty())
         QVERIFY2(lines.first().startsWith(found) && lines.first().contains(QLatin1String("\"OK\"")),
                  qPrintable(lines.first()));
+}
+
+void TestCommonWidgets::controlsCrowd_data()
+{
+    // A control "OK" of the kind, 120 x 30 at (x, y) in a 500 x 300 window, and maybe a second
+    // text button "Cancel" beside it or below it, apart px away.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("apart");
+    QTest::addColumn<QString>("found");  // the start of the report's first line; empty: none
+    const int gap = KRTheme::Gap();
+    const int margin = KRTheme::PageMargin();
+    const QString edge = QStringLiteral("against the edge");
+    const QString close = QStringLiteral("buttons too close");
+    QTest::newRow("button on the page margin") << "button" << margin << margin << "alone" << 0 << QString();
+    QTest::newRow("button a gap from the edge") << "button" << gap << 100 << "alone" << 0 << QString();
+    QTest::newRow("button touching the right edge") << "button" << 500 - 120 << 100 << "alone" << 0 << edge;
+    QTest::newRow("button 4 px above the bottom") << "button" << 100 << 300 - 30 - 4 << "alone" << 0 << edge;
+    QTest::newRow("button 1 px short of a gap") << "button" << gap - 1 << 100 << "alone" << 0 << edge;
+    QTest::newRow("field against the left edge") << "edit" << 0 << 100 << "alone" << 0 << edge;
+    QTest::newRow("combo box 5 px from the top") << "combo" << 100 << 5 << "alone" << 0 << edge;
+    QTest::newRow("label against the edge") << "label" << 0 << 100 << "alone" << 0 << QString();
+    QTest::newRow("icon button against the edge") << "icon" << 0 << 100 << "alone" << 0 << QString();
+    QTest::newRow("title bar's button") << "title" << 500 - 120 << 0 << "alone" << 0 << QString();
+    QTest::newRow("bottom menu's fixed place") << "fixed" << 0 << 300 - 30 << "alone" << 0 << QString();
+    QTest::newRow("on the frameless body's edge") << "frameless" << 0 << 100 << "alone" << 0 << edge;
+    QTest::newRow("scrolled half out of its view") << "clipped" << 0 << 100 << "alone" << 0 << QString();
+    QTest::newRow("two buttons a gap apart") << "button" << margin << 100 << "beside" << gap << QString();
+    QTest::newRow("two buttons 4 px apart") << "button" << margin << 100 << "beside" << 4 << close;
+    QTest::newRow("two buttons touching") << "button" << margin << 100 << "beside" << 0 << close;
+    QTest::newRow("two buttons overlapping") << "button" << margin << 100 << "beside" << -6 << close;
+    QTest::newRow("two buttons stacked 4 px apart") << "button" << margin << 100 << "below" << 4 << QString();
+    QTest::newRow("segments of one choice touching") << "tab" << margin << 100 << "beside" << 0 << QString();
+    QTest::newRow("bottom menu's buttons touching") << "fixed" << margin << 100 << "beside" << 0 << QString();
+}
+
+// The crowding check finds a control nearer its window's edge than the gap and two buttons of one
+// row nearer each other, and leaves alone labels, other roles, title bars and the fixed places.
+void TestCommonWidgets::controlsCrowd()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QString, place);
+    QFETCH(int, apart);
+    QFETCH(QString, found);
+    QWidget window;
+    window.resize(500, 300);
+    QWidget* parent = &window;
+    if (kind == QLatin1String("title")) {
+        parent = new QWidget(&window);
+        parent->setObjectName(QStringLiteral("head-view"));
+        parent->setGeometry(0, 0, 500, 40);
+    } else if (kind == QLatin1String("fixed")) {
+        parent = new QWidget(&window);
+        parent->setObjectName(QStringLiteral("BottomMenuWidget"));
+        parent->setGeometry(0, 0, 500, 300);
+    } else if (kind == QLatin1String("frameless")) {
+        parent = new QWidget(&window);
+        parent->setObjectName(QStringLiteral("frameless-body"));
+        parent->setGeometry(12, 12, 476, 276);
+    } else if (kind == QLatin1String("clipped")) {
+        parent = new QWidget(&window);
+        parent->setGeometry(100, 0, 400, 300);
+        x = -40;
+    }
+    QWidget* control = nullptr;
+    if (kind == QLatin1String("edit")) {
+        control = new QLineEdit(QStringLiteral("OK"), parent);
+    } else if (kind == QLatin1String("combo")) {
+        auto* combo = new QComboBox(parent);
+        combo->addItem(QStringLiteral("OK"));
+        control = combo;
+    } else if (kind == QLatin1String("label")) {
+        control = new QLabel(QStringLiteral("OK"), parent);
+    } else {
+        auto* button = new QPushButton(QStringLiteral("OK"), parent);
+        if (kind == QLatin1String("icon"))
+            button->setProperty("role", kind);
+        control = button;
+    }
+    control->setGeometry(x, y, 120, 30);
+    QButtonGroup group;
+    if (kind == QLatin1String("tab")) {
+        static_cast<QPushButton*>(control)->setCheckable(true);
+        group.addButton(static_cast<QPushButton*>(control));
+    }
+    if (place != QLatin1String("alone")) {
+        auto* other = new QPushButton(QStringLiteral("Cancel"), parent);
+        if (place == QLatin1String("beside"))
+            other->setGeometry(x + 120 + apart, y, 120, 30);
+        else
+            other->setGeometry(x, y + 30 + apart, 120, 30);
+        if (kind == QLatin1String("tab")) {
+            other->setCheckable(true);
+            group.addButton(other);
+        }
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList lines = ButtonScale::FindCrowded(&window);
+    QVERIFY2(lines.isEmpty() == found.isEmpty(), qPrintable(lines.join('\n')));
+    if (!found.isEmpty())
+        QVERIFY2(lines.first().startsWith(found) && lines.first().contains(QLatin1String("\"OK\"")),
+                 qPrintable(lines.first()));
+}
+
+void TestCommonWidgets::messageBoxButtonsEndWithFields_data()
+{
+    // The content's own side margin, as dialogs lay out their forms.
+    QTest::addColumn<int>("margin");
+    QTest::newRow("form inset by 40 px") << 40;
+    QTest::newRow("form inset by 25 px") << 25;
+    QTest::newRow("content without a margin") << 0;
+}
+
+// A dialog's buttons end where the fields above them end, whatever the content's own margin.
+void TestCommonWidgets::messageBoxButtonsEndWithFields()
+{
+    QFETCH(int, margin);
+    KRMessageBox box(KRMessageBox::TYPE_WIDGET, QMessageBox::Ok | QMessageBox::Cancel, nullptr);
+    box.setTitle(QStringLiteral("Add a Wi-Fi network"));
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(margin, 20, margin, 0);
+    auto* field = new QLineEdit(content);
+    layout->addWidget(field);
+    box.setWidget(content);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPushButton* ok = box.findChild<QPushButton*>(QStringLiteral("accept-btn"));
+    QVERIFY(ok);
+    const int fieldRight = field->mapTo(&box, QPoint(field->width(), 0)).x();
+    QTRY_COMPARE(ok->mapTo(&box, QPoint(ok->width(), 0)).x(), fieldRight);
 }
 
 void TestCommonWidgets::sizeButtonKeepsScale_data()

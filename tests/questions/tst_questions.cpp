@@ -15,6 +15,7 @@
 #include "BoxClassroom.h"
 #include "BoxQuestions.h"
 #include "BoxRoundTrip.h"
+#include "ButtonScale.h"
 #include "ClassSegmentWidget.h"
 #include "CustomSegmentWidget.h"
 #include "DownloadProgressBar.h"
@@ -775,6 +776,7 @@ void TestQuestions::windowButtons() {
     QFETCH(QJsonObject, question);
     QFETCH(QStringList, visible);
     QFETCH(bool, redoEnabled);
+    RealTexts texts;  // the bar is measured with the texts a teacher reads
     Open(question);
     QStringList shown;
     for (QPushButton* b : {Window()->ScreenSwitchButton(), Window()->ScreenButton(), Window()->StopButton(),
@@ -785,6 +787,19 @@ void TestQuestions::windowButtons() {
     std::sort(shown.begin(), shown.end());
     std::sort(visible.begin(), visible.end());
     QCOMPARE(shown, visible);
+    // At the window's smallest size the bar's buttons keep the gap between them and to its edge.
+    Window()->resize(Window()->minimumSize());
+    QTRY_COMPARE(Window()->size(), Window()->minimumSize());
+    QStringList crowded;
+    for (const QString& line : ButtonScale::FindCrowded(Window())) {
+        for (const QString& name : shown) {
+            if (line.contains(QLatin1Char('#') + name + QLatin1Char(' '))) {
+                crowded << line;
+                break;
+            }
+        }
+    }
+    QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
     if (visible.contains("redo-button")) QCOMPARE(Window()->RedoButton()->isEnabled(), redoEnabled);
     if (!visible.contains("show-detail-button")) return;
     Window()->ShowDetailButton()->click();

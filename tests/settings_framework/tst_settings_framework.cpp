@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QScopedPointer>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "BaseSettingsWidget.h"
@@ -437,6 +438,38 @@ private slots:
         QVERIFY(!form.TitleLabel()->isVisible());
         form.SetTitle("t");
         QVERIFY(form.TitleLabel()->isVisible());
+    }
+
+    // A row squeezed narrower than its texts keeps a short value on one line ("Not set", a disk's
+    // "20 GB / 500 GB") and lets a long description break at its blanks instead.
+    void squeezedRowKeepsShortValues_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("not set") << "Not set" << true;
+        QTest::newRow("no room bound") << "No room bound" << true;
+        QTest::newRow("disk space") << "20 GB / 500 GB" << true;
+        QTest::newRow("long description")
+            << "Check whether the box reaches the campus radio server and answers in time" << false;
+    }
+    void squeezedRowKeepsShortValues() {
+        QFETCH(QString, description);
+        QFETCH(bool, oneLine);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* form = new KRForm(nullptr);
+        KRFormItemData row = Row(KRFormItemAction, 1, 1);
+        row.title = "Management server";
+        row.description = description;
+        row.text = "Change";
+        form->SetItems({row});
+        layout->addWidget(form);
+        // As narrow as the row lets itself be squeezed.
+        window.setFixedWidth(window.minimumSizeHint().width());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLabel* label = form->FindItem(1)->DescriptionLabel();
+        const int lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+        QVERIFY2((lines == 1) == oneLine, qPrintable(QStringLiteral("%1 line(s) at %2 px").arg(lines).arg(label->width())));
     }
 
     // A destroyed page takes its indicator with it, also the one over its host.

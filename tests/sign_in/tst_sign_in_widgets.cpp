@@ -592,6 +592,20 @@ void TestSignInWidgets::panelHeaderTexts() {
         QCOMPARE(panel.LessonInfo()->TitleLabel()->text(), QStringLiteral("Mathematics"));
         QCOMPARE(panel.LessonInfo()->SubTitleLabel()->text(), QStringLiteral("#1524: Mr Demir"));
     }
+    // A name that fits the block alone, but not behind "Teacher: ", is shown whole rather than cut;
+    // the whole line is its tool tip.
+    if (status >= 2 && teacherType != 3) {
+        HDKTLessonHeaderData named = header;
+        const QString name = QStringLiteral("Mrs Harrington");
+        named.SetTeacherName(name);
+        panel.SetLessonHeader(named);
+        QLabel* sub = panel.LessonInfo()->SubTitleLabel();
+        const QFontMetrics metrics = sub->fontMetrics();
+        QVERIFY(metrics.horizontalAdvance(name) <= panel.LessonInfo()->width());
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("#1524: ") + name) > panel.LessonInfo()->width());
+        QCOMPARE(sub->text(), name);
+        QCOMPARE(sub->toolTip(), QStringLiteral("#1524: ") + name);
+    }
 }
 
 void TestSignInWidgets::panelCountsAndSignals() {

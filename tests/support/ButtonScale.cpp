@@ -2,8 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QImage>
+#include <QPainter>
 #include <QRegion>
 
 #include "KRTheme.h"
@@ -60,6 +65,29 @@ const Allowance kAllowed[] = {
     {"answer-correct-button", "", Kind::NotAction, "a value chooser"},
 };
 
+// Places that the windows' own layouts fix: controls that stand nearer their window's edge, or
+// buttons of a row that stand nearer each other, than the grid's gap. A name counts within an
+// ancestor of that class or object name ("*": every control within).
+// Which of the checks a place is left out of: the window's edges by name ("left right top
+// bottom"), "gap" for the room to the next button of its row, "*" for all of them.
+struct Place {
+    const char* name;
+    const char* within;
+    const char* checks;
+    const char* reason;
+};
+const Place kFixedPlaces[] = {
+    {"*", "BottomMenuWidget", "*", "bottom menu: 60 x 50 buttons side by side along the bar's edges"},
+    {"*", "ActivitySelectWidget", "*", "activity menu: 64 x 50 tiles side by side"},
+    {"*", "MoreSelectWidget", "*", "more menu: 64 x 50 tiles side by side"},
+    {"*", "QuestionBaseWidget", "bottom", "question windows: the bottom bar keeps 9 px under its buttons (margins 11, 9)"},
+    {"*", "QuestionWriteWidget", "top gap", "write board: the top bar's buttons 5 px apart in its 40 px bar (margins 15, 0)"},
+    {"*", "WQLBDeviceListWidget", "top", "teacher pens: the top bar's buttons in its 40 px bar (margins 14, 12)"},
+    {"*", "working-mode-button", "gap", "working mode: a mode card's DHCP and port buttons 6 px apart"},
+    {"standard", "WQLBImportFileWidget", "gap", "class import: its two buttons 8 px apart"},
+    {"clear-btn", "SourceCastWidget", "bottom", "cast list: the source panel keeps 5 px under its last control"},
+};
+
 // Roles that are not actions: their own shapes, never a row's height.
 const char* const kOtherRoles[] = {"stepper", "icon", "flat", "picker"};
 
@@ -78,6 +106,18 @@ QString ShownText(QString text)
     text.remove(QLatin1Char('&'));
     text.replace(QChar(0x1), QLatin1Char('&'));
     return text.trimmed();
+}
+
+// What a crowded control shows, to find it in the picture.
+QString EdgeText(const QWidget* control)
+{
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return ShownText(button->text());
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    return QString();
 }
 
 bool Within(const QWidget* button, const char* within)
@@ -157,6 +197,86 @@ bool OneRow(const Placed& a, const Placed& b)
     return gap <= kRowGap;
 }
 
+// True when the window's layout fixes the control's place for that check ("left", ..., "gap").
+bool FixedPlace(const QWidget* control, const char* check)
+{
+    const QString name = control->objectName();
+    for (const Place& place : kFixedPlaces) {
+        const bool any = qstrcmp(place.name, "*") == 0;
+        const QStringList checks = QString::fromLatin1(place.checks).split(QLatin1Char(' '));
+        if (!checks.contains(QStringLiteral("*")) && !checks.contains(QLatin1String(check)))
+            continue;
+        if ((any || (!name.isEmpty() && name == QLatin1String(place.name))) && Within(control, place.within))
+            return true;
+    }
+    return false;
+}
+
+// Where a button's own painting lies: a style sheet's margin leaves its border inside the
+// button's rectangle, and the room that counts is the room between what is seen.
+QRect PaintedRect(QWidget* control)
+{
+    if (!qobject_cast<QPushButton*>(control))
+        return control->rect();
+    // Only what the button paints itself: no window background under its margins.
+    QImage image(control->size(), QImage::Format_ARGB32);
+    if (image.isNull())
+        return control->rect();
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        control->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // A pixel an antialiased edge only touches is not where the button starts.
+            if (qAlpha(line[x]) < 128)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    if (right < 0)
+        return control->rect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Shown whole in the window: a control scrolled half out of its view has no edge of its own.
+bool ShownWhole(QWidget* control, const QWidget* window)
+{
+    if (control->window() != window || !control->isVisible() || control->width() <= 0 || control->height() <= 0)
+        return false;
+    const QRegion seen = control->visibleRegion();
+    return !seen.isEmpty() && seen.boundingRect() == control->rect();
+}
+
+// The controls that keep off the edge: text buttons on duty, fields, combo boxes.
+bool KeepsOffTheEdge(QWidget* control, const QWidget* window)
+{
+    if (InTitleBar(control, window))
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        return OnScaleDuty(button, window);
+    if (qobject_cast<QLineEdit*>(control))
+        return !qobject_cast<QComboBox*>(control->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(control->parentWidget());
+    return qobject_cast<QComboBox*>(control) != nullptr;
+}
+
+// The window's area on its own axes: a frameless window's body, else the whole window.
+QRect WindowArea(QWidget* window)
+{
+    if (auto* body = window->findChild<QWidget*>(QStringLiteral("frameless-body"), Qt::FindDirectChildrenOnly))
+        return QRect(body->mapTo(window, QPoint(0, 0)), body->size());
+    return window->rect();
+}
+
 }  // namespace
 
 namespace ButtonScale {
@@ -220,6 +340,74 @@ QStringList Allowed()
         if (*allowed.within)
             name += QStringLiteral(" in ") + QLatin1String(allowed.within);
         out << QStringLiteral("%1: %2").arg(name, QLatin1String(allowed.reason));
+    }
+    return out;
+}
+
+QStringList FindCrowded(QWidget* window)
+{
+    QStringList out;
+    if (!window)
+        return out;
+    window->ensurePolished();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int gap = KRTheme::Gap();
+    const QRect area = WindowArea(window);
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!ShownWhole(control, window) || !KeepsOffTheEdge(control, window))
+            continue;
+        const QRect rect = PaintedRect(control).translated(control->mapTo(window, QPoint(0, 0)));
+        const struct {
+            const char* edge;
+            int room;
+        } sides[] = {{"left", rect.left() - area.left()},
+                     {"right", area.right() - rect.right()},
+                     {"top", rect.top() - area.top()},
+                     {"bottom", area.bottom() - rect.bottom()}};
+        for (const auto& side : sides) {
+            if (side.room >= gap || FixedPlace(control, side.edge))
+                continue;
+            out.append(QStringLiteral("against the edge: %1 \"%2\" stands %3 px from the window's %4 edge (at least %5)")
+                           .arg(Name(control), EdgeText(control))
+                           .arg(side.room)
+                           .arg(QLatin1String(side.edge))
+                           .arg(gap));
+        }
+    }
+    QList<Placed> row;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (ShownWhole(button, window) && OnScaleDuty(button, window) && !FixedPlace(button, "gap"))
+            row.append({button, PaintedRect(button).translated(button->mapTo(window, QPoint(0, 0)))});
+    }
+    for (int i = 0; i < row.size(); ++i) {
+        for (int j = 0; j < row.size(); ++j) {
+            const Placed& a = row[i];
+            const Placed& b = row[j];
+            // b to the right of a's left, heights overlapping: one row, read left to right.
+            if (i == j || b.rect.left() < a.rect.left() || (b.rect.left() == a.rect.left() && j < i)
+                || a.rect.top() > b.rect.bottom() || b.rect.top() > a.rect.bottom())
+                continue;
+            const int apart = b.rect.left() - a.rect.right() - 1;
+            if (apart >= gap)
+                continue;
+            out.append(QStringLiteral("buttons too close: %1 \"%2\" and %3 \"%4\" stand %5 px apart (at least %6)")
+                           .arg(Name(a.button), ShownText(a.button->text()))
+                           .arg(Name(b.button), ShownText(b.button->text()))
+                           .arg(apart)
+                           .arg(gap));
+        }
+    }
+    return out;
+}
+
+QStringList Fixed()
+{
+    QStringList out;
+    for (const Place& place : kFixedPlaces) {
+        QString name = QLatin1String(place.name);
+        if (*place.within)
+            name += QStringLiteral(" in ") + QLatin1String(place.within);
+        out << QStringLiteral("%1 (%2): %3").arg(name, QLatin1String(place.checks), QLatin1String(place.reason));
     }
     return out;
 }

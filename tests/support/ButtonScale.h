@@ -21,6 +21,15 @@ QStringList Find(QWidget* window);
 // The buttons that keep a size of their own: "object name: reason", one a line.
 QStringList Allowed();
 
+// Finds controls that crowd: a text button, field or combo box nearer its window's edge than the
+// spacing grid's gap (KRTheme::Gap), and two text buttons of one row (side by side, heights
+// overlapping) nearer each other than that gap, touching or overlapping. A frameless window's
+// edge is its body's. The places that their windows' layouts fix are left out (Fixed()).
+QStringList FindCrowded(QWidget* window);
+
+// The places left out of FindCrowded: "object name in window: reason", one a line.
+QStringList Fixed();
+
 }  // namespace ButtonScale
 
 // Fails the running test when a button of the window is off the scale.

@@ -518,7 +518,10 @@ bool CheckShownWindows()
         const QStringList offScale = ButtonScale::Find(window);
         for (const QString& line : offScale)
             std::fprintf(stderr, "button scale: %s: %s\n", window->metaObject()->className(), qPrintable(line));
-        if (!wander.isEmpty() || !offScale.isEmpty())
+        const QStringList crowded = ButtonScale::FindCrowded(window);
+        for (const QString& line : crowded)
+            std::fprintf(stderr, "crowded: %s: %s\n", window->metaObject()->className(), qPrintable(line));
+        if (!wander.isEmpty() || !offScale.isEmpty() || !crowded.isEmpty())
             fits = false;
     }
     std::fflush(stderr);

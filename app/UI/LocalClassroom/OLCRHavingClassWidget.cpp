@@ -160,6 +160,17 @@ void OLCRHavingClassWidget::SetElided(QLabel* label, const QString& text) {
     label->setToolTip(shown == text ? QString() : text);
 }
 
+void OLCRHavingClassWidget::SetTeacher(QLabel* label, const QString& name) {
+    const QString full = QStringLiteral("%1: %2").arg(Text(1524), name);
+    label->ensurePolished();
+    // A block too narrow for "Teacher: " and the name shows the name, which is what tells teachers
+    // apart; the whole line stays in the tool tip.
+    const bool fits = label->fontMetrics().horizontalAdvance(full) <= kElideWidth;
+    const QString shown = label->fontMetrics().elidedText(fits ? full : name, Qt::ElideRight, kElideWidth);
+    label->setText(shown);
+    label->setToolTip(shown == full ? QString() : full);
+}
+
 QString OLCRHavingClassWidget::LessonTimeText(qlonglong milliseconds) {
     const qlonglong seconds = milliseconds / 1000;
     const qlonglong hours = seconds / 3600;
@@ -179,8 +190,11 @@ void OLCRHavingClassWidget::SetLessonHeader(const HDKTLessonHeaderData& header) 
         } else {
             SetElided(title, Text(918));
         }
-        SetElided(subTitle, accountType == kVisitor ? Text(1524)
-                                                    : QStringLiteral("%1: %2").arg(Text(1524), header.GetTeacherName()));
+        if (accountType == kVisitor) {
+            SetElided(subTitle, Text(1524));
+        } else {
+            SetTeacher(subTitle, header.GetTeacherName());
+        }
         SetElided(m_lessonTime->TitleLabel(), LessonTimeText(header.GetLessonTime()));
         SetElided(m_lessonNumber->TitleLabel(), header.GetInteractiveLessonNo());
     } else {

@@ -59,6 +59,7 @@ private:
     HavingClassInfoWidget* InfoBlock(int subTitleId);
     QPushButton* Button(const char* name, const QString& text);
     static void SetElided(QLabel* label, const QString& text);
+    static void SetTeacher(QLabel* label, const QString& name);
 
     QVBoxLayout* m_bodyLayout = nullptr;
     QGridLayout* m_infoGrid = nullptr;

@@ -17,6 +17,7 @@ SystemCommandWidget::SystemCommandWidget(QWidget* parent) : KRWidget(parent) {
         KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("system_settings_widget.qss")));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(KRTheme::Gap());
     // Rare and heavy: the reset is outlined in the danger colour, not the loudest thing on the page.
     layout->addWidget(AddButton(10, QStringLiteral("factory-reset"), kFactoryReset, "destructive-outline"));
     layout->addWidget(AddButton(11, QStringLiteral("restart"), kRestart, "secondary"));

@@ -404,6 +404,12 @@ void KRMessageBox::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         m_finished = false;
         m_result = Rejected;
+        // The button row ends where the content's fields end: a content that keeps a margin of
+        // its own (a form inset from the box's sides) would otherwise end them short of it.
+        int inset = 0;
+        if (m_widget && m_widget->layout())
+            inset = qMax(0, m_widget->layout()->contentsMargins().right());
+        m_buttonRow->setContentsMargins(0, 0, inset, 0);
         adjustSize();
         // adjustSize keeps a window within a share of a small screen; a box is never narrower
         // than what its content cannot do without (a list of a fixed size).
