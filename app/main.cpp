@@ -5,6 +5,10 @@
 #include <QFont>
 #include <QTimer>
 #include <QWindow>
+#include <dlfcn.h>
+
+#include <system_error>
+#include <thread>
 
 #include "CrashHandler.h"
 #include "KRAppVersion.h"
@@ -15,6 +19,33 @@
 #include "WebEngine.h"
 
 namespace {
+// Fontconfig reads its configuration and font caches the first time text is measured: on the GUI
+// thread, while the first window is being built. The library is thread-safe, so it reads them in a
+// thread of its own from the start, beside the application's own start, and the GUI thread finds
+// them ready (or, should it come first, reads them itself as before). The library is the one Qt's
+// platform plugin loads; where it is missing nothing happens.
+class FontConfigWarmUp {
+public:
+    FontConfigWarmUp() {
+        try {
+            m_thread = std::thread([] {
+                void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+                if (!library) return;
+                using Init = int (*)();
+                if (auto init = reinterpret_cast<Init>(dlsym(library, "FcInit"))) init();
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the GUI thread reads them when it needs them.
+        }
+    }
+    ~FontConfigWarmUp() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
 // Work that need not come before the first window: started once a window of ours is on screen.
 class AfterFirstWindow : public QObject {
 public:
@@ -32,6 +63,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const FontConfigWarmUp fonts;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
