@@ -14,6 +14,7 @@
 #include "BoxSimulator.h"
 #include "BoxLiveStream.h"
 #include "BoxStreamSource.h"
+#include "EndWithParent.h"
 
 namespace {
 // Stream faults asked for from outside while the box runs (kill -USR1 / -USR2).
@@ -26,6 +27,7 @@ void OnPeriodicSignal(int) { g_periodicKeyFrames = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!simlife::EndWithParent()) return 3;  // the test that started it has gone
     // Camera and screen pictures are drawn with fonts, which need a GUI application; the box has
     // no screen of its own.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

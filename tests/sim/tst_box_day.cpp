@@ -20,6 +20,7 @@ extern "C" {
 #include "BoxStreamSource.h"
 #include "BoxSystem.h"
 #include "ControlFraming.h"
+#include "EndWithParent.h"
 #include "TestNet.h"
 
 namespace {
@@ -762,6 +763,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QT_QPA_PLATFORM");  // the box chooses its own platform
         env.insert("ORVANTA_CAMERA_PASSWORD", "camera-secret");
+        simlife::EndWithThisProcess(&env);
         box.setProcessEnvironment(env);
         box.setProcessChannelMode(QProcess::ForwardedChannels);
         box.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",
