@@ -248,10 +248,12 @@ private:
     // A box whose lesson takes its cloud teacher only 3 s after the account's synchronisation (long
     // beside a request's round trip on a busy machine), with a client subscribed to its status
     // that has just synchronised the teacher "edu-7".
-    bool StartWithTeacherOnTheWay() {
-        m_box = std::make_unique<BoxSimulator>(Options(m_address));
+    bool StartWithTeacherOnTheWay(int delayMs = 3000, bool afterHeader = false) {
+        BoxSimulator::Options options = Options(m_address);
+        options.teacherAfterHeader = afterHeader;
+        m_box = std::make_unique<BoxSimulator>(options);
         BoxLesson::Timing timing = Fast();
-        timing.teacherKnownDelayMs = 3000;
+        timing.teacherKnownDelayMs = delayMs;
         Furnish(m_box.get(), timing);
         if (!m_box->Start()) return false;
         m_client = std::make_unique<ControlClient>();
@@ -504,6 +506,16 @@ private slots:
         // teacher on the way stays.
         const QJsonObject defaults{{"TeacherAccountType", 0}, {"StartNewLesson", 0}};
         QCOMPARE(m_client->Request("HDKTSyncAccount", {{"Data", defaults}}).value("result").toInt(-1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->Statuses().contains(1), kWait);
+        QCOMPARE(header().value("ClassTeacherId").toString(), QString("edu-7"));
+    }
+
+    // Asked to, the box keeps the teacher out of the header until a header has been asked for,
+    // however soon its delay would have passed: the first header is empty, the next names them.
+    void headerEmptyOnRequest() {
+        QVERIFY(StartWithTeacherOnTheWay(0, true));
+        auto header = [&] { return m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject(); };
+        QVERIFY2(header().value("ClassTeacherId").toString().isEmpty(), "the teacher is in the first header");
         QTRY_VERIFY_WITH_TIMEOUT(m_client->Statuses().contains(1), kWait);
         QCOMPARE(header().value("ClassTeacherId").toString(), QString("edu-7"));
     }
