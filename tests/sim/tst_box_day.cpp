@@ -559,6 +559,23 @@ private slots:
         QCOMPARE(m_box->DeviceJson().value("TeacherKind").toInt(), 0);
     }
 
+    // The box's status names the sources as its settings' labels say from its start, so that the live
+    // picture names the classroom camera before any settings window has been opened.
+    void statusNamesSourcesAsLabelsSay() {
+        QVERIFY(StartBox());
+        const QJsonObject personal = m_client->Request("GetPersonalInfo", {{"ShowSourceNameLabelFlag", 1}}).value("data").toObject();
+        const QJsonArray labels = personal.value("ShowLabelList").toArray();
+        QCOMPARE(labels.size(), 3);
+        const QJsonObject status = m_client->Request("BoxStatusGet").value("data").toObject().value("Status").toObject();
+        for (const QJsonValue& v : labels) {
+            const int type = v.toObject().value("ShowSourceNameLabelType").toInt();
+            const bool on = v.toObject().value("ShowSourceNameLabel").toBool();
+            const char* field = type == 1 ? "ShowDeviceName" : type == 2 ? "ShowFileName" : "WQLBShowName";
+            QVERIFY2(status.contains(QLatin1String(field)), field);
+            QCOMPARE(status.value(QLatin1String(field)).toVariant().toBool(), on);
+        }
+    }
+
     // While the box records, its status tells the time recorded as it grows.
     void recordingTimeIsPushed() {
         QVERIFY(StartBox());
