@@ -34,6 +34,8 @@ stop_sim() {
   if [ -n "$cloud_dir" ]; then rm -rf "$cloud_dir"; fi
 }
 trap stop_sim EXIT INT TERM
+# The simulators end with this script even when it is killed and its trap never runs.
+export ORVANTA_SIM_PARENT_PID=$$
 
 if [ -z "$real_box" ]; then
   # The simulated cloud beside the box: a fresh sandbox and a password made for this run, handed to
@@ -102,6 +104,7 @@ PY
     --sandbox "$cloud_dir/box" "${camera_args[@]}" "$@" &
   sim_pid=$!
   unset ORVANTA_CLOUD_PASSWORD ORVANTA_CAMERA_PASSWORD ORVANTA_TEACHER_PASSWORD  # the program holds none
+  unset ORVANTA_SIM_PARENT_PID
   echo "run: simulated box \"Room 101\" on 127.0.0.2 (PIN 1234)"
 else
   echo "run: using the box at $real_box"

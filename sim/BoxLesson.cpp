@@ -80,7 +80,7 @@ void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
         TakeTeacher(record);
     } else if (api == QLatin1String("HDKTEnterCourse")) {
         // A course entered at once still has its teacher (the course's start moves the status on).
-        if (m_teacherDelay.isActive()) ApplyTeacher();
+        if (m_teacherDelay.isActive() || m_teacherAwaitsHeader) ApplyTeacher();
         m_pendingEnter = record;
     } else if (api == QLatin1String("HDKTStartQuestion")) {
         TakeRollCall();
@@ -111,7 +111,15 @@ void BoxLesson::OnAnswer(const QString& api, int result) {
         // A later synchronisation without an account leaves the teacher on the way as it is.
         if (m_teacher.isEmpty()) return;
         m_comingTeacher = m_teacher;
-        m_teacherDelay.start(m_timing.teacherKnownDelayMs);
+        if (m_box->GetOptions().teacherAfterHeader) {
+            m_teacherDelay.stop();
+            m_teacherAwaitsHeader = true;
+        } else {
+            m_teacherDelay.start(m_timing.teacherKnownDelayMs);
+        }
+    } else if (api == QLatin1String("HDKTLessonHeader")) {
+        // The header just sent was still empty of the coming teacher.
+        if (m_teacherAwaitsHeader) ApplyTeacher();
     } else if (api == QLatin1String("HDKTEnterCourse")) {
         StartLesson(m_pendingEnter.value(QStringLiteral("IsTemp")).toInt() == 1);
     } else if (api == QLatin1String("HDKTSigninViewShow")) {
@@ -185,6 +193,7 @@ void BoxLesson::TakeTeacher(const QJsonObject& sync) {
 
 void BoxLesson::ApplyTeacher() {
     m_teacherDelay.stop();
+    m_teacherAwaitsHeader = false;
     BoxClassroom* classroom = BoxClassroom::Of(m_box);
     if (m_comingTeacher.isEmpty() || !classroom) return;
     if (classroom->HDKTStatus() < kStatusLesson) {
@@ -297,6 +306,7 @@ bool BoxLesson::Answer(int type, int index, const QString& studentId) {
 
 void BoxLesson::EndLesson() {
     m_teacherDelay.stop();
+    m_teacherAwaitsHeader = false;
     m_comingTeacher = QJsonObject();
     m_signInDelay.stop();
     m_signInTimer.stop();

@@ -78,6 +78,7 @@ private:
     bool m_enterPending = false;  // the sign-in screen's "enter class", until its answer
     bool m_redoPending = false;   // answering again, until its answer
     QTimer m_teacherDelay;
+    bool m_teacherAwaitsHeader = false;  // the coming teacher waits for a header to be answered
     bool m_endOnLogout = false;   // a logout that ends the lesson, until its answer
     QTimer m_signInDelay;
     QTimer m_signInTimer;

@@ -24,6 +24,13 @@ constexpr int kPresetHeight = 360;
 
 QJsonObject Label(int type, bool on) { return {{"ShowSourceNameLabel", on}, {"ShowSourceNameLabelType", type}}; }
 
+// The live picture follows the name labels through the box's status.
+void LabelToStatus(BoxSimulator* box, int type, bool on) {
+    if (type == 1) box->SetStatusField("ShowDeviceName", on);
+    else if (type == 2) box->SetStatusField("ShowFileName", on);
+    else box->SetStatusField("WQLBShowName", on ? 1 : 0);
+}
+
 bool On(const QJsonObject& request, const char* flag) { return request.value(QLatin1String(flag)).toInt() == 1; }
 
 // The parts of the personal state that a GetPersonalInfo asks for.
@@ -109,6 +116,9 @@ BoxPersonal::BoxPersonal(BoxSimulator* box) : QObject(box), m_box(box) {
     };
     for (auto it = rest.begin(); it != rest.end(); ++it) state.insert(it.key(), it.value());
     box->SetState(kState, state, false);
+    // The status says from the start what the labels say, not only after their first change.
+    for (const QJsonValue& v : state.value("ShowLabelList").toArray())
+        LabelToStatus(box, v.toObject().value("ShowSourceNameLabelType").toInt(), v.toObject().value("ShowSourceNameLabel").toBool());
 
     auto change = [this](const QString& field, const QJsonValue& value) {
         QJsonObject s = m_box->State(kState);
@@ -143,10 +153,7 @@ BoxPersonal::BoxPersonal(BoxSimulator* box) : QObject(box), m_box(box) {
         for (int i = 0; i < list.size(); ++i)
             if (list.at(i).toObject().value("ShowSourceNameLabelType").toInt() == type) list.replace(i, Label(type, on));
         change("ShowLabelList", list);
-        // The live picture follows the labels through the box's status.
-        if (type == 1) box->SetStatusField("ShowDeviceName", on);
-        else if (type == 2) box->SetStatusField("ShowFileName", on);
-        else box->SetStatusField("WQLBShowName", on ? 1 : 0);
+        LabelToStatus(box, type, on);
         return {kTaken, QString(), {{"ShowNameLabel", Label(type, on)}}};
     });
     const struct { const char* api; const char* field; const char* stateField; } switches[] = {

@@ -69,6 +69,9 @@ public:
         // salted digest: the text is cleared from its options once the box is made.
         QString adminPassword;
         QString adminTip;
+        // The teacher of an account's synchronisation reaches the lesson header only once a header
+        // has been asked for after it: that first header is empty, whatever the timing.
+        bool teacherAfterHeader = false;
     };
 
     // An answer of the file service for one path, in place of the file (faults and odd pictures).

@@ -14,6 +14,7 @@
 #include "BoxSimulator.h"
 #include "BoxLiveStream.h"
 #include "BoxStreamSource.h"
+#include "EndWithParent.h"
 
 namespace {
 // Stream faults asked for from outside while the box runs (kill -USR1 / -USR2).
@@ -26,6 +27,7 @@ void OnPeriodicSignal(int) { g_periodicKeyFrames = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!simlife::EndWithParent()) return 3;  // the test that started it has gone
     // Camera and screen pictures are drawn with fonts, which need a GUI application; the box has
     // no screen of its own.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -107,6 +109,12 @@ int main(int argc, char** argv) {
                        "SIGUSR1 switches to this and drops the next picture (its last piece is lost); SIGUSR2 goes "
                        "back to a key frame every two seconds."));
     parser.addOption(keyFramesOnRequest);
+    QCommandLineOption teacherAfterHeader(
+        QStringLiteral("teacher-after-header"),
+        QStringLiteral("The teacher of an account's synchronisation reaches the lesson header only after the header "
+                       "has been asked for once: that first header is empty (without it, the teacher comes 300 ms "
+                       "after the synchronisation)."));
+    parser.addOption(teacherAfterHeader);
     parser.addOptions({address, name, pin, savePassword, hwid, announce, controlPort, streamPort, sandbox, size, fps,
                        noStream, log, loginCodes, status, menu, lessonTime});
     parser.process(app);
@@ -135,6 +143,7 @@ int main(int argc, char** argv) {
     options.cloudPassword = qEnvironmentVariable("ORVANTA_CLOUD_PASSWORD");
     options.adminPassword = qEnvironmentVariable("ORVANTA_ADMIN_PASSWORD");
     options.adminTip = parser.value(adminTip);
+    options.teacherAfterHeader = parser.isSet(teacherAfterHeader);
     const QString target = parser.value(announce);
     if (target != QLatin1String("none")) {
         const int colon = target.lastIndexOf(':');

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "CloudSimulator.h"
+#include "EndWithParent.h"
 
 namespace {
 const char kPasswordVariable[] = "ORVANTA_CLOUD_PASSWORD";
@@ -14,6 +15,7 @@ void Quit(int) { QCoreApplication::quit(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!simlife::EndWithParent()) return 3;  // the test that started it has gone
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvanta-cloudsim"));
     QCommandLineParser parser;

@@ -160,6 +160,7 @@ private slots:
     void pickingSavedAccount_data();
     void pickingSavedAccount();
     void removeHidesRowKeepsRecord();
+    void escapeClosesTheListFirst();
     void serverStatusOfForm_data();
     void serverStatusOfForm();
     void forgotPasswordOpensWebFront();
@@ -482,6 +483,25 @@ void TestCloudAccount::pickingSavedAccount() {
     QCOMPARE(form.InputWithTag(OLCRLoginWidget::kPasswordTag)->text(), remember ? QStringLiteral("picked-pass") : QString());
     QCOMPARE(form.IsRemember(), remember);
     Sql()->UpdateLoginDeleteFlag(QStringLiteral("picked"), true);
+}
+
+// Esc on the open account list closes the list and leaves the form; the next Esc closes the form.
+void TestCloudAccount::escapeClosesTheListFirst() {
+    QVERIFY(Sql()->UpdateLoginInfo(Account(QStringLiteral("listed"), QStringLiteral("p"), true)));
+    auto forget = qScopeGuard([this] { Sql()->UpdateLoginDeleteFlag(QStringLiteral("listed"), true); });
+    OLCRLoginWidget form(nullptr);
+    QSignalSpy rejected(&form, &KRMessageBox::rejected);
+    form.show();
+    QListView* list = form.AccountList();
+    QLineEdit* account = form.InputWithTag(OLCRLoginWidget::kAccountTag)->lineEdit();
+    account->setFocus();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(account, Qt::Key_Escape);
+    QVERIFY(list->isHidden());
+    QVERIFY(form.isVisible());
+    QCOMPARE(rejected.count(), 0);
+    QTest::keyClick(account, Qt::Key_Escape);
+    QCOMPARE(rejected.count(), 1);
 }
 
 void TestCloudAccount::removeHidesRowKeepsRecord() {

@@ -92,6 +92,8 @@ constexpr int kTextCloseWhiteboard = 90541;
 constexpr int kTextInClass = 926;
 constexpr int kTextStartClass = 872;
 constexpr int kTextLessonLost = 90610;
+constexpr int kTextLeaveQuestion = 90002;
+constexpr int kTextLeaveQuestionInLesson = 90006;
 constexpr int kSingleChoice = 1;
 constexpr int kRandomPick = 5;
 constexpr int kOperationStop = 1;
@@ -233,6 +235,7 @@ private:
     QString m_teacherPassword;
     QString m_cardName;  // the box's name on its card at the last login
     int m_mark = 0;  // the box's request log before the running step
+    QString m_leaveQuestion;  // what the last question on closing the main window said
     ToastRecorder m_toasts;
 };
 
@@ -264,8 +267,10 @@ void TestJourney::initTestCase() {
     m_boxAddress = testnet::Address(2);
     QDir(m_dir.path()).mkpath(QStringLiteral("box"));
     m_box = new SimProcess(QStringLiteral(BOX_SIMULATOR_PROGRAM), m_dir.path(), this);
-    // The box lets the program keep the PIN, so that the program logs in again by itself after a restart.
+    // The box lets the program keep the PIN. The header that the program reads right after the
+    // account's synchronisation is always still empty of the teacher, as on a slow box.
     QVERIFY2(m_box->Start({"--address", m_boxAddress, "--name", kBoxName, "--pin", kPin, "--save-password", "--hwid", kBoxId,
+                           "--teacher-after-header",
                            "--announce", QStringLiteral("%1:%2").arg(testnet::Loopback()).arg(discoveryPort),
                            "--sandbox", m_dir.filePath("box"), "--cloud", cloudRoot + "/api", "--cloud-account",
                            "room101", "--camera", m_camera.Url("cam1"), "--camera-account", kCameraUser},
@@ -538,6 +543,13 @@ void TestJourney::classAsCloudTeacher() {
     DAY_WAIT(m_manager->GetDataCenter()->GetHDKTStatus() == 4, kWaitMs);
     DAY_WAIT(!ui::Visible<QWidget>(QStringLiteral("SignInWidget")), kWaitMs);
     QVERIFY(m_manager->HomeController());
+    // The header read after the synchronisation came back empty; the lesson still has its teacher.
+    const QStringList apis = m_box->Apis(m_mark);
+    const int synced = apis.indexOf(QStringLiteral("HDKTSyncAccount"));
+    QVERIFY2(apis.indexOf(QStringLiteral("HDKTLessonHeader"), synced) > synced, qPrintable(apis.join(' ')));
+    const HDKTLessonHeaderData header = m_manager->GetDataCenter()->GetHDKTLessonHeaderData();
+    QCOMPARE(header.GetTeacherName(), QStringLiteral("Demo Teacher"));
+    QVERIFY(!header.GetClassTeacherId().isEmpty());
 }
 
 // A single-choice question: the students' answers come in, the teacher stops answering and the
@@ -768,7 +780,11 @@ void TestJourney::BeginVisitorClass() {
 }
 
 void TestJourney::CloseHome(QPushButton* (LogoutDlg::*button)() const) {
-    ui::WhenShown<LogoutDlg> answer([button](LogoutDlg* dialog) { ui::Click((dialog->*button)()); });
+    m_leaveQuestion.clear();
+    ui::WhenShown<LogoutDlg> answer([this, button](LogoutDlg* dialog) {
+        m_leaveQuestion = dialog->message();
+        ui::Click((dialog->*button)());
+    });
     QTimer::singleShot(0, Home(), [this] { Home()->close(); });
     DAY_WAIT(m_manager->LoginController() && m_manager->LoginController()->Widget()->isVisible(), kWaitMs);
     QVERIFY(answer.Acted());
@@ -781,6 +797,8 @@ void TestJourney::standByInClass() {
     BeginVisitorClass();
     if (QTest::currentTestFailed()) return;
     CloseHome(&LogoutDlg::StandByButton);
+    // The question said that logging out would end the lesson.
+    QCOMPARE(m_leaveQuestion, kr::Text(kTextLeaveQuestionInLesson));
     const QList<QJsonObject> logouts = m_box->Requests(QStringLiteral("Logout"), m_mark);
     QCOMPARE(logouts.size(), 1);
     QCOMPARE(logouts.first().value("EndLesson").toBool(), false);
@@ -795,10 +813,12 @@ void TestJourney::standByInClass() {
     ExpectLivePicture();
     m_mark = m_box->LogSize();
     EndClass();
+    // The lesson was there all along: no word of a lost one, on the return or at its end.
+    QVERIFY2(!m_toasts.texts.contains(kr::Text(kTextLessonLost)), qPrintable(m_toasts.texts.join(" | ")));
 }
 
-// The box dies mid-lesson and comes back without it: the program logs in again, leaves the lesson
-// with a word, and the menu offers a new class.
+// The box dies mid-lesson and comes back without it: after the PIN login the program leaves the
+// lesson with a word, and the menu offers a new class.
 void TestJourney::boxRestartInClass() {
     BeginVisitorClass();
     if (QTest::currentTestFailed()) return;
@@ -808,8 +828,8 @@ void TestJourney::boxRestartInClass() {
     QVERIFY2(m_box->Restart(&error), qPrintable(error));
     m_mark = 0;
     DAY_WAIT(!m_box->Requests(QStringLiteral("Login")).isEmpty(), kLongWaitMs);
-    // The program logs in again by itself; a box that cannot take the saved session back sends
-    // the teacher to the box list, and the login there finds the lesson gone all the same.
+    // The restarted box has forgotten this computer and refuses the saved login: the program
+    // sends the teacher to the box list, and the PIN login there finds the lesson gone.
     const auto lessonLeft = [this] { return m_toasts.texts.contains(kr::Text(kTextLessonLost)); };
     DAY_WAIT(lessonLeft() || (m_manager->LoginController() && m_manager->LoginController()->Widget()->isVisible()),
              kLongWaitMs);
@@ -956,18 +976,23 @@ void TestJourney::webWindow() {
 // list returns.
 void TestJourney::leaveTheBox() {
     CloseHome(&LogoutDlg::LogoutButton);
+    QCOMPARE(m_leaveQuestion, kr::Text(kTextLeaveQuestion));  // no lesson runs
     const QList<QJsonObject> logouts = m_box->Requests(QStringLiteral("Logout"), m_mark);
     QCOMPARE(logouts.size(), 1);
     QCOMPARE(logouts.first().value("EndLesson").toBool(), true);
     QVERIFY(!m_manager->HomeController());
 }
 
-// Closing the box list ends the program.
+// Closing the box list ends the program: its event loop is told to end (here the loop run in
+// its place, which a quit ends with code 0).
 void TestJourney::closing() {
-    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    constexpr int kStillRunning = 1;
+    QEventLoop program;
+    QTimer::singleShot(kWaitMs, &program, [&program] { program.exit(kStillRunning); });
     QWidget* login = m_manager->LoginController()->Widget();
-    login->close();
-    DAY_WAIT(!login->isVisible() || quitting.count() > 0, kWaitMs);
+    QTimer::singleShot(0, login, [login] { login->close(); });
+    QCOMPARE(program.exec(), 0);
+    QVERIFY(!login->isVisible());
 }
 
 QTEST_MAIN(TestJourney)

@@ -20,6 +20,7 @@ extern "C" {
 #include "BoxStreamSource.h"
 #include "BoxSystem.h"
 #include "ControlFraming.h"
+#include "EndWithParent.h"
 #include "TestNet.h"
 
 namespace {
@@ -247,10 +248,12 @@ private:
     // A box whose lesson takes its cloud teacher only 3 s after the account's synchronisation (long
     // beside a request's round trip on a busy machine), with a client subscribed to its status
     // that has just synchronised the teacher "edu-7".
-    bool StartWithTeacherOnTheWay() {
-        m_box = std::make_unique<BoxSimulator>(Options(m_address));
+    bool StartWithTeacherOnTheWay(int delayMs = 3000, bool afterHeader = false) {
+        BoxSimulator::Options options = Options(m_address);
+        options.teacherAfterHeader = afterHeader;
+        m_box = std::make_unique<BoxSimulator>(options);
         BoxLesson::Timing timing = Fast();
-        timing.teacherKnownDelayMs = 3000;
+        timing.teacherKnownDelayMs = delayMs;
         Furnish(m_box.get(), timing);
         if (!m_box->Start()) return false;
         m_client = std::make_unique<ControlClient>();
@@ -533,6 +536,16 @@ private slots:
         QCOMPARE(header().value("ClassTeacherId").toString(), QString("edu-7"));
     }
 
+    // Asked to, the box keeps the teacher out of the header until a header has been asked for,
+    // however soon its delay would have passed: the first header is empty, the next names them.
+    void headerEmptyOnRequest() {
+        QVERIFY(StartWithTeacherOnTheWay(0, true));
+        auto header = [&] { return m_client->Request("HDKTLessonHeader").value("data").toObject().value("Data").toObject(); };
+        QVERIFY2(header().value("ClassTeacherId").toString().isEmpty(), "the teacher is in the first header");
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->Statuses().contains(1), kWait);
+        QCOMPARE(header().value("ClassTeacherId").toString(), QString("edu-7"));
+    }
+
     // A course entered before the box has taken the teacher still has the teacher in its header.
     void courseEnteredAtOnceKeepsTeacher() {
         QVERIFY(StartWithTeacherOnTheWay());
@@ -570,6 +583,23 @@ private slots:
         QCOMPARE(m_box->DeviceJson().value("Status").toInt(), 2);
         QVERIFY(m_box->DeviceJson().value("ClassTeacherId").toString().isEmpty());
         QCOMPARE(m_box->DeviceJson().value("TeacherKind").toInt(), 0);
+    }
+
+    // The box's status names the sources as its settings' labels say from its start, so that the live
+    // picture names the classroom camera before any settings window has been opened.
+    void statusNamesSourcesAsLabelsSay() {
+        QVERIFY(StartBox());
+        const QJsonObject personal = m_client->Request("GetPersonalInfo", {{"ShowSourceNameLabelFlag", 1}}).value("data").toObject();
+        const QJsonArray labels = personal.value("ShowLabelList").toArray();
+        QCOMPARE(labels.size(), 3);
+        const QJsonObject status = m_client->Request("BoxStatusGet").value("data").toObject().value("Status").toObject();
+        for (const QJsonValue& v : labels) {
+            const int type = v.toObject().value("ShowSourceNameLabelType").toInt();
+            const bool on = v.toObject().value("ShowSourceNameLabel").toBool();
+            const char* field = type == 1 ? "ShowDeviceName" : type == 2 ? "ShowFileName" : "WQLBShowName";
+            QVERIFY2(status.contains(QLatin1String(field)), field);
+            QCOMPARE(status.value(QLatin1String(field)).toVariant().toBool(), on);
+        }
     }
 
     // While the box records, its status tells the time recorded as it grows.
@@ -788,6 +818,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QT_QPA_PLATFORM");  // the box chooses its own platform
         env.insert("ORVANTA_CAMERA_PASSWORD", "camera-secret");
+        simlife::EndWithThisProcess(&env);
         box.setProcessEnvironment(env);
         box.setProcessChannelMode(QProcess::ForwardedChannels);
         box.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",

@@ -20,6 +20,7 @@ extern "C" {
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "ControlFraming.h"
+#include "EndWithParent.h"
 #include "HttpDownloadCacheManager.h"
 #include "LoginManager.h"
 
@@ -773,6 +774,9 @@ private slots:
         const quint16 port = testnet::Port(1);
         QVERIFY(listen.bind(QHostAddress::LocalHost, port));
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        simlife::EndWithThisProcess(&env);
+        p.setProcessEnvironment(env);
         p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",
                 {"--address", kProgramAddress, "--name", "Room 101", "--pin", "1234", "--announce",
                  QStringLiteral("%1:%2").arg(testnet::Loopback()).arg(port), "--size", "160x120", "--sandbox",

@@ -43,6 +43,7 @@
 
 namespace {
 constexpr int kStateSlots = 13;  // more-menu ids 0 to 12
+constexpr int kHDKTLessonStarted = 2;  // status 1 knows the teacher only
 constexpr int kStatefulItems[] = {0, 1, 2, 3, 5, 7, 11, 12};
 constexpr int kBadgeSize = 24;
 constexpr int kBadgeCentreY = 17;
@@ -681,6 +682,8 @@ void HomeWidget::closeEvent(QCloseEvent* event) {
     }
     m_sizeSaver->Flush();
     LogoutDlg dialog(this);
+    // Log out ends the lesson on the box; the question says so while one runs.
+    dialog.SetLessonRunning(Data()->GetHDKTStatus() >= kHDKTLessonStarted || Data()->GetOLCRStatus() != 0);
     const int answer = dialog.exec();
     if (m_callback) {
         if (answer == LogoutDlg::Logout) m_callback->OnCallLogout();

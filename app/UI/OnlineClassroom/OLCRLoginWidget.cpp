@@ -364,6 +364,11 @@ bool OLCRLoginWidget::eventFilter(QObject* watched, QEvent* event) {
             LoginCheck();
             return true;
         }
+        // Esc closes the open account list, as with any drop-down; only the next one leaves the form.
+        if (key == Qt::Key_Escape && m_list && m_list->isVisible()) {
+            m_list->hide();
+            return true;
+        }
     }
     if (watched == m_captchaLabel && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -10,6 +10,7 @@ const int kTextTitle = 90001;
 const int kTextMessage = 90002;
 const int kTextLogout = 90003;
 const int kTextStandBy = 90004;
+const int kTextMessageInLesson = 90006;
 }
 
 LogoutDlg::LogoutDlg(QWidget* parent)
@@ -31,3 +32,7 @@ LogoutDlg::LogoutDlg(QWidget* parent)
 }
 
 LogoutDlg::~LogoutDlg() = default;
+
+void LogoutDlg::SetLessonRunning(bool running) {
+    setMessage(KRLocalization::ShareInstance()->krString(running ? kTextMessageInLesson : kTextMessage));
+}

@@ -12,6 +12,9 @@ public:
     explicit LogoutDlg(QWidget* parent = nullptr);
     ~LogoutDlg() override;
 
+    // While a lesson runs, the question says that logging out ends it and stand-by keeps it.
+    void SetLessonRunning(bool running);
+
     QPushButton* LogoutButton() const { return m_logout; }
     QPushButton* StandByButton() const { return m_standBy; }
 

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include "EndWithParent.h"
+
 namespace {
 constexpr int kStartMs = 15000;
 constexpr int kReadyMs = 30000;
@@ -37,6 +39,7 @@ bool SimProcess::Start(const QStringList& args, const QProcessEnvironment& extra
     QFile::remove(m_logPath);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(extra);
+    simlife::EndWithThisProcess(&env);
     m_process.setProcessEnvironment(env);
     m_process.setProgram(m_program);
     m_process.setArguments(args + QStringList{QStringLiteral("--request-log"), m_logPath});

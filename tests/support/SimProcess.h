@@ -2,7 +2,8 @@
 
 // A simulator program (orvanta-boxsim, orvanta-cloudsim) run as a process of its own by a test: it
 // is started with its options and environment, watched so that the test learns at once when it
-// ends, and its request log (one JSON object a line) is read back.
+// ends, and its request log (one JSON object a line) is read back. The program ends with the
+// test's process, however that ends.
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
