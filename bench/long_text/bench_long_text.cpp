@@ -1,7 +1,8 @@
 // One repaint of a cell whose texts the box sent with 5 MB: the layout chooser's cell, the school
-// card and the short-answer card, each painted from the record as the box's JSON fills it. Beside
-// them, what laying out the whole name costs (the font measure and elision each of those cells ran
-// on every repaint before names were cut where they come in).
+// card and the short-answer card, each painted from the record as the box's JSON fills it; and the
+// box list's card of a box that announced names as long as a datagram holds (64,000 characters).
+// Beside them, what laying out the whole name costs (the font measure and elision each of those
+// cells ran on every repaint before names were cut where they come in).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QStandardItemModel>
 
 #include "CommonApi.h"
+#include "DeviceItemDelegate.h"
+#include "LoginRoles.h"
 #include "LayoutShotSelectDelegate.h"
 #include "LayoutShotSelectModel.h"
 #include "OLCRSchoolItemDelegate.h"
@@ -77,6 +80,29 @@ void BM_ShortAnswerCard(benchmark::State& state) {
     Paint(state, delegate, model.index(0, 0), QSize(270, 200 + 48));
 }
 
+const QString& Announced() {
+    static const QString text(64000, QLatin1Char('w'));
+    return text;
+}
+
+void BM_BoxCard(benchmark::State& state) {
+    const auto device = FromBox<Device>({{"HWId", "HW-1"}, {"FriendName", Announced()}, {"Ipv4", "127.0.0.2"},
+                                         {"Status", 2}, {"ClassTeacherName", Announced()}, {"TeacherKind", 1}});
+    QStandardItemModel model;
+    auto* row = new QStandardItem(device.GetHWId());
+    row->setData(QVariant::fromValue(device), LoginRole::Data);
+    row->setData(1, LoginRole::Kind);
+    model.appendRow(row);
+    DeviceItemDelegate delegate;
+    Paint(state, delegate, model.index(0, 0), QSize(266, 156));
+}
+
+// The elision the box card ran on every repaint before, with a whole announced name.
+void BM_WholeAnnouncedNameElided(benchmark::State& state) {
+    const QFontMetrics metrics(QApplication::font());
+    for (auto _ : state) benchmark::DoNotOptimize(metrics.elidedText(Announced(), Qt::ElideRight, 186));
+}
+
 // What each of those repaints did with a whole name before: measure it and elide it.
 void BM_WholeNameMeasured(benchmark::State& state) {
     const QFontMetrics metrics(QApplication::font());
@@ -91,6 +117,8 @@ void BM_WholeNameMeasured(benchmark::State& state) {
 BENCHMARK(BM_LayoutCell)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchoolCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortAnswerCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeAnnouncedNameElided)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeNameMeasured)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {

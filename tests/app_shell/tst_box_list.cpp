@@ -25,6 +25,7 @@
 #include "SQLManager.h"
 #include "ShellFixture.h"
 #include "TestNet.h"
+#include "TextBound.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ private slots:
     void honestBoxHeardAfterEmptyNotice();
     void floodKeepsListBoundedAndWindowAnswering();
     void teacherPicturesStayWithinMemoryBound();
+    void longAnnouncedNamesAreCut_data();
+    void longAnnouncedNamesAreCut();
 
 private:
     LoginWidgetController* Login() { return m_manager->LoginController(); }
@@ -425,6 +428,43 @@ void TestBoxList::teacherPicturesStayWithinMemoryBound() {
     QVERIFY(row);
     QTRY_VERIFY(!row->data(LoginRole::Picture).value<QPixmap>().isNull());
     for (auto& box : boxes) box->Stop();
+}
+
+// A name as long as one datagram holds (64,000 characters) is cut to one line where the finder reads
+// it: the finder's record and the list's row hold the cut name, never the whole one.
+void TestBoxList::longAnnouncedNamesAreCut_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("address");
+    QTest::newRow("box name") << "FriendName" << 40;
+    QTest::newRow("class teacher's name") << "ClassTeacherName" << 41;
+}
+
+void TestBoxList::longAnnouncedNamesAreCut() {
+    QFETCH(QString, field);
+    QFETCH(int, address);
+    constexpr int kAnnouncedLength = 64000;
+    const QString announced = QString(kAnnouncedLength - 1, QLatin1Char('n')) + QLatin1Char('Z');
+    BoxSimulator::Options o = shell::BoxOptions(Address(address), DiscoveryPort());
+    o.status = 2;
+    if (field == "FriendName") o.name = announced;
+    BoxSimulator box(o);
+    if (field == "ClassTeacherName") box.SetCardTeacher(QStringLiteral("t-long"), announced, 1);
+    QVERIFY(box.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(RowOf(Login()->SourceModel(), o.hwid), 10000);
+    const auto check = [&](const Device& device, const char* where) {
+        const QString kept = field == "FriendName" ? device.GetFriendName() : device.GetClassTeacherName();
+        QVERIFY2(kept.size() <= text_bound::kMaxNameLength, qPrintable(QStringLiteral("%1: %2 characters")
+                                                                         .arg(where).arg(kept.size())));
+        QVERIFY2(kept.startsWith(announced.left(100)) && kept.endsWith(QChar(0x2026)), where);
+    };
+    Device found;
+    for (const Device& d : DeviceFinder::ShareInstance()->GetDevices())
+        if (d.GetHWId() == o.hwid) found = d;
+    check(found, "the finder");
+    if (QTest::currentTestFailed()) return;
+    check(RowOf(Login()->SourceModel(), o.hwid)->data(LoginRole::Data).value<Device>(), "the list's row");
+    box.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!Listed(o.hwid), 10000);
 }
 
 QTEST_MAIN(TestBoxList)

@@ -1,6 +1,6 @@
 // Lists as long as a hostile box makes them: a room of 50,000 member classrooms, one of them with
-// 5,000 classes, lesson lists of 5,000 cards and a flood of answer pushes. The windows open with
-// what they can show, and the event loop keeps turning.
+// 5,000 classes, lesson lists of 5,000 cards, a flood of answer pushes and source names of 5 MB.
+// The windows open with what they can show, and the event loop keeps turning.
 #include <QtTest>
 
 #include <QPushButton>
@@ -27,6 +27,7 @@
 #include "ShellLogin.h"
 #include "SignInWidgetController.h"
 #include "TestNet.h"
+#include "TextBound.h"
 
 namespace {
 
@@ -38,8 +39,22 @@ constexpr int kCards = 5000;
 constexpr int kAnswers = 2000;
 constexpr int kPushes = 200;
 constexpr int kWriteBoard = 8;
+constexpr int kHugeNameBytes = 5000000;
+constexpr qint64 kGrowthBoundKiB = 64 * 1024;
 
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
+
+// The sources of every list of the box's source update, as the program holds them.
+QList<SurfaceItem> AllSources(const SurfaceItemData& d) {
+    return d.GetTopList() + d.GetFixedList() + d.GetNormalTopList() + d.GetNormalList() + d.GetGroupList() +
+           d.GetExtendScreenList() + d.GetWQLBTeacherList() + d.GetWQLBStudentList() + d.GetFileList();
+}
+
+int NameLength(int id) {
+    for (const SurfaceItem& item : AllSources(Data()->GetSurfaceItemData()))
+        if (item.GetId() == id) return item.GetName().size();
+    return -1;
+}
 
 HDKTStudentAnswerData Answer(int i, bool answered) {
     HDKTStudentAnswerData answer;
@@ -147,6 +162,42 @@ private slots:
         KRNotificationCenter::DefaultCenter()->SendNotification("NOTIFY_OLCR_MEMBER_LIST_UPDATE", nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(signIn.ClassroomModel()->rowCount() > 0, kWaitMs);
         QVERIFY(signIn.ClassroomModel()->rowCount() <= SignInWidgetController::kMaxClassrooms + 1);
+    }
+
+    // A source named with 5 MB in each list of the box's source update: the program keeps a name of
+    // one line, grows by less than 64 MB and its event loop keeps turning.
+    void hugeSourceNameKeepsWindowAnswering_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("type");
+        for (const char* list : {"TopList", "FixedList", "NormalTopList", "NormalList", "GroupList", "ExtendScreenList",
+                                 "WQLBTeacherList", "WQLBStudentList"})
+            QTest::newRow(list) << list << 1;
+        QTest::newRow("FileList") << "FileList" << 7;
+    }
+    void hugeSourceNameKeepsWindowAnswering() {
+        QFETCH(QString, list);
+        QFETCH(int, type);
+        static int id = 900;
+        ++id;
+        const QJsonObject source{{"Id", id}, {"UUID", QStringLiteral("u-%1").arg(id)}, {"Type", type},
+                                 {"Name", QString(kHugeNameBytes, QLatin1Char('n'))}};
+        // The simulated box encodes its push here, on this thread: before the probes start.
+        m_box->SetState(QStringLiteral("surfaces"), QJsonObject{{"Data", QJsonObject{{list, QJsonArray{source}}}}});
+        probes::ResetPeak();
+        const qint64 before = probes::StatusKiB("VmHWM");
+        probes::EventLoopGap gap;
+        QTRY_VERIFY_WITH_TIMEOUT(NameLength(id) >= 0, kWaitMs);
+        QCoreApplication::processEvents();  // and whatever the update posted
+        QCoreApplication::sendPostedEvents();
+        const qint64 grown = probes::StatusKiB("VmHWM") - before;
+        const QString measured = QStringLiteral("event loop away %1 ms at most, peak grew %2 KiB, name of %3")
+                                     .arg(gap.LongestMs()).arg(grown).arg(NameLength(id));
+        qInfo("%s: %s", qPrintable(list), qPrintable(measured));
+        QVERIFY2(grown < kGrowthBoundKiB, qPrintable(measured));
+#ifndef ORVANTA_SANITIZED  // the event loop's longest gap is a bound on time, which an instrumented build does not keep
+        QVERIFY2(gap.LongestMs() < kLongestGapMs, qPrintable(measured));
+#endif
+        QVERIFY2(NameLength(id) <= text_bound::kMaxNameLength, qPrintable(measured));
     }
 
     // 5,000 lesson cards: a page of cards at most.
