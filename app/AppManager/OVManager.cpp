@@ -1,5 +1,7 @@
 #include "OVManager.h"
 
+#include "LoginManager.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -716,11 +718,13 @@ void OVManager::OnResetToLogin() {
     ResetToLogin();
     // The box is back but asks for its PIN (it lost this computer's pairing or session): the
     // keypad of that box says why, in place of a silent box list.
-    const bool wantsPin = code == 2 || code == 3 || code == 11 || code == 12;
+    // A paired box that can no longer prove itself: the login to it says so and offers the PIN.
+    const bool unproven = code == LoginManager::kReasonUnproven;
+    const bool wantsPin = unproven || code == 2 || code == 3 || code == 11 || code == 12;
     if (wantsPin && m_loginController && !box.GetIpv4().isEmpty()) {
         if (GetDataCenter()->GetCloudLoginStatus() != 0)
             m_loginController->SetUserIdList(ClassroomManager()->GetUserIdList());
-        m_loginController->LogInAgainWithPin(box, kTextSavedLoginRefused);
+        m_loginController->LogInAgainWithPin(box, unproven ? 0 : kTextSavedLoginRefused);
     }
 }
 

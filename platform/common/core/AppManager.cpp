@@ -537,8 +537,14 @@ void AppManager::NotAccepted(ApiManager* manager, ApiResponse* response) {
         if (QDateTime::currentMSecsSinceEpoch() >= m_reloginDeadline ||
             response->GetReasonCode() == LoginManager::kReasonUnproven) {
             qWarning() << "relogin gave up:" << ControlFraming::ForLog(text);
+            const bool unproven = response->GetReasonCode() == LoginManager::kReasonUnproven;
             StopReLogin();
             KeepLessonLeft();
+            if (unproven) {
+                // The teacher is told at that box's login, and pairs again only by choice.
+                m_reloginRefusedBox = m_dataCenter->GetDevice();
+                m_reloginRefusedCode = LoginManager::kReasonUnproven;
+            }
             OnResetToLogin();  // hook 5
             return;
         }
