@@ -92,6 +92,7 @@ constexpr int kTextCloseWhiteboard = 90541;
 constexpr int kTextInClass = 926;
 constexpr int kTextStartClass = 872;
 constexpr int kTextLessonLost = 90610;
+constexpr int kTextPairAgain = 91772;
 constexpr int kTextLeaveQuestion = 90002;
 constexpr int kTextLeaveQuestionInLesson = 90006;
 constexpr int kSingleChoice = 1;
@@ -161,6 +162,7 @@ private slots:
     void classAsVisitor();
     void standByInClass();
     void boxRestartInClass();
+    void boxResetInClass();
     void cameraWindow();
     void hdmiPreview();
     void screenshotSaved();
@@ -817,29 +819,57 @@ void TestJourney::standByInClass() {
     QVERIFY2(!m_toasts.texts.contains(kr::Text(kTextLessonLost)), qPrintable(m_toasts.texts.join(" | ")));
 }
 
-// The box dies mid-lesson and comes back without it: after the PIN login the program leaves the
-// lesson with a word, and the menu offers a new class.
+// The box dies mid-lesson and comes back with what it keeps (this computer's pairing, the
+// session) but without the lesson: the program logs in again by itself, asks no PIN, and says
+// that the lesson ended.
 void TestJourney::boxRestartInClass() {
     BeginVisitorClass();
     if (QTest::currentTestFailed()) return;
     m_toasts.Clear();
+    ui::WhenShown<PinCodeKeyboard> keypad([](PinCodeKeyboard* shown) { shown->reject(); });
     m_box->Kill();
     QString error;
     QVERIFY2(m_box->Restart(&error), qPrintable(error));
     m_mark = 0;
-    DAY_WAIT(!m_box->Requests(QStringLiteral("Login")).isEmpty(), kLongWaitMs);
-    // The restarted box has forgotten this computer and refuses the saved login: the program
-    // sends the teacher to the box list, and the PIN login there finds the lesson gone.
     const auto lessonLeft = [this] { return m_toasts.texts.contains(kr::Text(kTextLessonLost)); };
-    DAY_WAIT(lessonLeft() || (m_manager->LoginController() && m_manager->LoginController()->Widget()->isVisible()),
-             kLongWaitMs);
-    if (!lessonLeft() && m_manager->LoginController()) LogIn();
     DAY_WAIT(lessonLeft(), kLongWaitMs);
     DAY_WAIT(ClassButtonText() == kr::Text(kTextStartClass), kWaitMs);
     QCOMPARE(m_manager->GetDataCenter()->GetHDKTStatus(), 0);
     QVERIFY(m_manager->HomeController() && Home()->isVisible());
+    QVERIFY2(!keypad.Acted(), "the restarted box was asked for its PIN");
+    QVERIFY(!m_box->Requests(QStringLiteral("LoginProof")).isEmpty());
     // Nothing ended on the box's side: the program stayed.
     QVERIFY(m_box->Requests(QStringLiteral("Logout")).isEmpty());
+    ExpectLivePicture();
+}
+
+// The box comes back with its kept folder gone (reset): it cannot prove itself any more, so the
+// login to it says that the box no longer knows this computer; the teacher chooses to pair
+// again, types the PIN, and is told that the lesson ended.
+void TestJourney::boxResetInClass() {
+    BeginVisitorClass();
+    if (QTest::currentTestFailed()) return;
+    m_toasts.Clear();
+    m_box->Kill();
+    QVERIFY(QDir(m_dir.filePath(QStringLiteral("box/.box-private"))).removeRecursively());
+    ui::WhenShown<KRMessageBox> prompt(
+        [](KRMessageBox* shown) {
+            for (QPushButton* button : shown->findChildren<QPushButton*>()) {
+                if (button->text() == kr::Text(kTextPairAgain)) ui::ClickLater(button);
+            }
+        },
+        [](KRMessageBox* shown) { return shown->objectName() == QLatin1String("pairAgainPrompt"); });
+    ui::WhenShown<PinCodeKeyboard> pin([](PinCodeKeyboard* keypad) { ui::Type(keypad, kPin); });
+    QString error;
+    QVERIFY2(m_box->Restart(&error), qPrintable(error));
+    m_mark = 0;
+    DAY_WAIT(prompt.Acted(), kLongWaitMs);
+    DAY_WAIT(pin.Acted(), kLongWaitMs);
+    DAY_WAIT(m_manager->HomeController() && Home()->isVisible(), kLongWaitMs);
+    const auto lessonLeft = [this] { return m_toasts.texts.contains(kr::Text(kTextLessonLost)); };
+    DAY_WAIT(lessonLeft(), kLongWaitMs);
+    DAY_WAIT(ClassButtonText() == kr::Text(kTextStartClass), kWaitMs);
+    QCOMPARE(m_manager->GetDataCenter()->GetHDKTStatus(), 0);
     ExpectLivePicture();
 }
 
