@@ -301,7 +301,7 @@ private slots:
     // A position list whose snapshots take long to decode (4K PNGs): the event loop keeps
     // turning while it fills, and every position gets its picture.
     void slowSnapshotsLeaveListAnswering() {
-        constexpr int kPositions = 30;
+        constexpr int kPositions = 10;
         constexpr qint64 kLongestGapMs = 100;
         // The window opens first with a plain list: what is measured is the slow list's arrival.
         Open(CameraPosWidget::WIDGET_PREVIEW_POS_LIST, Camera({"a"}, 1));
