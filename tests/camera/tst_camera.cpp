@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "CapturedLog.h"
+#include "HugePicture.h"
+#include "ProcessProbes.h"
 #include "../settings_pages/SettingsFixture.h"
 #include "AdjustPosToolWidget.h"
 #include "BoxCameras.h"
@@ -294,6 +296,45 @@ private slots:
         QCOMPARE(m_ctrl->View()->PadWidget()->SaveButton()->isEnabled(), saveEnabled);
         const QModelIndex currentItem = m_ctrl->View()->ListWidget()->ListView()->currentIndex();
         QCOMPARE(currentItem.isValid() ? currentItem.data().toString() : QString(), current >= 0 ? QString::number(current) : QString());
+    }
+
+    // A position list whose snapshots take long to decode (4K PNGs): the event loop keeps
+    // turning while it fills, and every position gets its picture.
+    void slowSnapshotsLeaveListAnswering() {
+        constexpr int kPositions = 10;
+        constexpr qint64 kLongestGapMs = 100;
+        // The window opens first with a plain list: what is measured is the slow list's arrival.
+        Open(CameraPosWidget::WIDGET_PREVIEW_POS_LIST, Camera({"a"}, 1));
+        QJsonObject record = CameraRecord(Box(), kUuid);
+        QJsonArray positions;
+        for (int i = 1; i <= kPositions; ++i) {
+            QJsonObject position = CameraPositionRecord(i, QStringLiteral("P%1").arg(i));
+            position.insert("JpegPositonSnapshot", QString::fromLatin1(huge_picture::Png(3840 - i, 2160).toBase64()));
+            positions.append(position);
+        }
+        record.insert("PositionList", positions);
+        record.insert("CurrentPositionIndex", 1);
+        QJsonObject all = Box()->State("cameras");
+        all.insert(kUuid, record);
+        Box()->SetState("cameras", all, false);
+        m_box.Settle();
+        probes::EventLoopGap gap;
+        m_ctrl->LoadDeviceInfo(kSurface);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->Model() && m_ctrl->Model()->rowCount() == kPositions, kWait);
+        const auto allShown = [this] {
+            for (int row = 0; row < m_ctrl->Model()->rowCount(); ++row)
+                if (m_ctrl->Model()->item(row)->data(Qt::DecorationRole).value<QPixmap>().isNull()) return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(), kWait * 3);
+        QCoreApplication::processEvents();
+        qInfo("event loop away %lld ms at most", gap.LongestMs());
+        // Each at the list's size, not at its own.
+        QCOMPARE(m_ctrl->Model()->item(kPositions - 1)->data(Qt::DecorationRole).value<QPixmap>().height(), 270);
+#ifdef ORVANTA_SANITIZED
+        QSKIP("the event loop's longest gap is a bound on time, which an instrumented build does not keep");
+#endif
+        QVERIFY2(gap.LongestMs() < kLongestGapMs, qPrintable(QString::number(gap.LongestMs())));
     }
 
     void saveQuestionBeforeMovingAway_data() {

@@ -13,7 +13,9 @@
 #include "CameraMenuPopupWidget.h"
 #include "CameraMenuWidget.h"
 #include "DataCenter.h"
+#include "HugePicture.h"
 #include "PaintRecorder.h"
+#include "ProcessProbes.h"
 #include "SettingCameraListItemDelegate.h"
 #include "SettingCameraListModel.h"
 #include "SettingCameraListWidget.h"
@@ -191,7 +193,6 @@ private slots:
         PushCameraThumbnail(Box(), "cam");
         QVERIFY(updates.wait(kWait));
         QCOMPARE(updates.first().at(0).toString(), QStringLiteral("cam"));
-        QVERIFY(!updates.first().at(1).toString().isEmpty());
         QVERIFY(grid->Model()->item(0)->data(Qt::DecorationRole).isNull());
         QVERIFY(!grid->Model()->item(1)->data(Qt::DecorationRole).value<QPixmap>().isNull());
         QVERIFY(!Data()->GetCameraThumbnail("cam").isNull());
@@ -208,12 +209,47 @@ private slots:
         QSignalSpy updates(grid, &SettingCameraListWidget::thumbNailUpdate);
         PushCameraThumbnail(Box(), "a", QStringLiteral("bm90IGEganBlZw=="));
         QVERIFY(updates.wait(kWait));
-        QCOMPARE(updates.first().at(1).toString(), QStringLiteral("bm90IGEganBlZw=="));
+        QCOMPARE(updates.first().at(0).toString(), QStringLiteral("a"));
         QCOMPARE(Data()->GetCameraThumbnail("a").cacheKey(), cached.cacheKey());
         PushCameraThumbnail(Box(), "ghost");
         m_box.RoundTrip();
         QCOMPARE(updates.size(), 1);
         QVERIFY(Data()->GetCameraThumbnail("ghost").isNull());
+    }
+
+    // Pictures that take long to decode (4K PNGs), pushed as fast as the box sends them, then a
+    // small one: the event loop keeps turning, and the last picture is the one shown.
+    void slowPushesLeaveListAnswering() {
+        constexpr int kPushes = 30;
+        constexpr qint64 kLongestGapMs = 100;
+        SettingCameraListWidget* grid = Grid(0, {Cam("a"), Cam("b")});
+        // Only the pushes bring pictures here.
+        grid->ThumbnailTimer()->stop();
+        m_box.RoundTrip();
+        QStringList slow;
+        // Each a picture of its own, so that none is the same text again.
+        for (int i = 0; i < kPushes; ++i) slow << QString::fromLatin1(huge_picture::Png(3840 - i, 2160).toBase64());
+        QByteArray last;
+        {
+            QBuffer buffer(&last);
+            buffer.open(QIODevice::WriteOnly);
+            Solid(Qt::red).save(&buffer, "PNG");
+        }
+        QSignalSpy updates(grid, &SettingCameraListWidget::thumbNailUpdate);
+        probes::EventLoopGap gap;
+        for (int i = 0; i < kPushes; ++i) PushCameraThumbnail(Box(), i % 2 ? "a" : "b", slow.at(i));
+        PushCameraThumbnail(Box(), "a", QString::fromLatin1(last.toBase64()));
+        const auto shownOf = [grid](int row) { return grid->Model()->item(row)->data(Qt::DecorationRole).value<QPixmap>(); };
+        QTRY_COMPARE_WITH_TIMEOUT(shownOf(0).size(), Solid(Qt::red).size(), kWait * 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownOf(1).isNull(), kWait);
+        QCoreApplication::processEvents();
+        qInfo("event loop away %lld ms at most, %d pictures reported", gap.LongestMs(), int(updates.size()));
+        QCOMPARE(shownOf(0).toImage().pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(Data()->GetCameraThumbnail("a").size(), Solid(Qt::red).size());
+#ifdef ORVANTA_SANITIZED
+        QSKIP("the event loop's longest gap is a bound on time, which an instrumented build does not keep");
+#endif
+        QVERIFY2(gap.LongestMs() < kLongestGapMs, qPrintable(QString::number(gap.LongestMs())));
     }
 
     // An empty list clears the grid and subscribes again: one subscription stays on the box.

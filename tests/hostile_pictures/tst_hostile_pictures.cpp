@@ -349,6 +349,57 @@ private slots:
         QCOMPARE(seen.size(), 3);
     }
 
+    // 200 pushes of 8 MiB (a 4K picture and the rest of a full frame), each under a key of its
+    // own, handed over one a turn of the event loop as they come off the socket: the pictures
+    // waiting are bounded by bytes, so the process grows by less than 64 MB, the event loop keeps
+    // turning, and the last picture is shown.
+    void largePushFloodBoundedByBytes() {
+        constexpr int kPushes = 200;
+        constexpr int kPushBytes = 8 * 1024 * 1024;
+        QByteArray frame = huge_picture::Png(3840, 2160);
+        frame.append(QByteArray(kPushBytes - frame.size(), '\0'));  // after the picture's end
+        PictureDecoder decoder(QSize(480, 270), PictureReader::Shown::Small);
+        QHash<QString, QSize> shown;
+        connect(&decoder, &PictureDecoder::decoded, this,
+                [&](const QString& key, const QImage& picture) { shown.insert(key, picture.size()); });
+        probes::ResetPeak();
+        const qint64 before = probes::StatusKiB("VmHWM");
+        probes::EventLoopGap gap;
+        int pushed = 0;
+        // Each push's own bytes are made on a thread of their own, as the kernel fills a socket's
+        // buffer: the event loop's time is the decoder's, not the copying's.
+        QSemaphore taken;
+        std::thread feeder([&] {
+            for (int i = 0; i < kPushes; ++i) {
+                QByteArray bytes(frame.constData(), frame.size());
+                QMetaObject::invokeMethod(
+                    this,
+                    [&, i, bytes]() mutable {
+                        decoder.Decode(QStringLiteral("surface-%1").arg(i), std::exchange(bytes, QByteArray()));
+                        ++pushed;
+                        taken.release();
+                    },
+                    Qt::QueuedConnection);
+                taken.acquire();
+            }
+        });
+        const bool allPushed = QTest::qWaitFor([&] { return pushed == kPushes; }, kWaitMs * 3);
+        if (!allPushed) taken.release(kPushes);
+        feeder.join();
+        QVERIFY(allPushed);
+        QTRY_VERIFY_WITH_TIMEOUT(!decoder.IsBusy(), kWaitMs);
+        QCoreApplication::processEvents();
+        const qint64 longest = gap.LongestMs();
+        const qint64 grown = probes::StatusKiB("VmHWM") - before;
+        qInfo("%d pictures shown, event loop away %lld ms at most, peak grew %lld KiB", int(shown.size()), longest, grown);
+        QCOMPARE(shown.value(QStringLiteral("surface-%1").arg(kPushes - 1)), QSize(480, 270));
+#ifdef ORVANTA_SANITIZED
+        QSKIP("the event loop's longest gap and the growth are bounds an instrumented build does not keep");
+#endif
+        QVERIFY2(longest < kLongestGapMs, qPrintable(QString::number(longest)));
+        QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
+    }
+
     // Pictures that Qt decodes whole, pushed as member thumbnails three times over, at the whole
     // bound and at the largest a small place takes: the process grows by less than 32 MB, the event
     // loop keeps turning, and a plain picture after them is still shown.

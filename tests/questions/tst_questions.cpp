@@ -942,6 +942,13 @@ void TestQuestions::photoThenDownload() {
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
     m_questions->SetStudentPicture("s7", png);
+    // The download comes slowly, so that the photo, decoded off the GUI thread, shows first.
+    BoxSimulator::FileAnswer slow;
+    slow.kind = BoxSimulator::FileAnswer::Trickle;
+    slow.body = png;
+    slow.contentType = "image/png";
+    slow.bytesPerSecond = qMax(1, int(png.size()));
+    m_box->SetFileAnswer("students/s7.png", slow);
     QImage grey(4, 4, QImage::Format_RGB32);
     grey.fill(Qt::gray);
     QByteArray greyPng;
@@ -952,14 +959,15 @@ void TestQuestions::photoThenDownload() {
     student.insert("StudentPhoto", QString::fromLatin1(greyPng.toBase64()));
     QJsonObject question = Question(1, 4, {{}});
     question.insert("AnswerRecords", QJsonArray{QJsonObject{{"StudentAnswers", QJsonArray{student}}}});
-    // The photo shows at once: the download is held back until the model is built.
+    // The photo shows first: the download is held back until the model is built.
     m_box->DelayAnswers(0);
     m_classroom->SetQuestion(question);
     m_controller.reset(new QuestionHistogramWidgetController(nullptr, nullptr));
     m_controller->SetQuestionData(Record(question));
     const QList<QStandardItem*> rows = m_controller->AnswerModel()->findItems("student--s7");
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first()->data(Qt::DecorationRole).value<QPixmap>().size(), QSize(4, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->AnswerModel()->findItems("student--s7").first()->data(Qt::DecorationRole)
+                                  .value<QPixmap>().size(), QSize(4, 4), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_controller->AnswerModel()->findItems("student--s7").first()->data(Qt::DecorationRole)
                                   .value<QPixmap>().size(), QSize(16, 16), kWaitMs);
     QVERIFY(!Data()->GetHDKTAvatar("s7").isNull());

@@ -255,7 +255,7 @@ private slots:
         // Any thumbnail update draws every picture anew.
         QList<QPointer<QLabel>> old;
         for (QLabel* label : preview->Labels()) old.append(label);
-        emit chooser.CameraList()->thumbNailUpdate("cam-dark", QString());
+        emit chooser.CameraList()->thumbNailUpdate("cam-dark");
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(old.begin(), old.end(), [](const QPointer<QLabel>& l) { return l.isNull(); }),
                                  kWait);
         QCOMPARE(preview->Labels().size(), 4);

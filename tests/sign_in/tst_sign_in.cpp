@@ -311,7 +311,8 @@ void TestSignIn::onlineListAndPictures() {
     const QAbstractItemModel* model = controller->SignInModel();
     // DataCenter's picture, without a download.
     QCOMPARE(RowOf(model, "p-cache").data(Qt::DecorationRole).value<QPixmap>().toImage(), kept.toImage());
-    QVERIFY(!RowOf(model, "p-b64").data(Qt::DecorationRole).value<QPixmap>().isNull());
+    // The photo is decoded off the GUI thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!RowOf(model, "p-b64").data(Qt::DecorationRole).value<QPixmap>().isNull(), kWaitMs);
     // The address is fetched from the box, and the picture lands on its row and in DataCenter.
     QTRY_VERIFY_WITH_TIMEOUT(!RowOf(model, "p-url").data(Qt::DecorationRole).value<QPixmap>().isNull(), kWaitMs);
     QVERIFY(!Data()->GetHDKTAvatar("p-url").isNull());

@@ -121,6 +121,7 @@ private slots:
     void shortAnswerIgnoresThumbnails();
     void finalPictures();
     void shortAnswerCards();
+    void shortAnswerPhotosOffTheWindowThread();
     void shortAnswerLines_data();
     void shortAnswerLines();
     void noAnswerRecord();
@@ -864,6 +865,37 @@ void TestWriteBoard::shortAnswerCards() {
     m_write->OnStudentAnswer(Answer(c));
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(m_write->Window()->AnswerCount(), 3);
+}
+
+// Short answers pushed with photos that take long to decode (4K PNGs), one student's last with
+// a small photo: the window's thread keeps answering, and each card gets its newest photo.
+void TestWriteBoard::shortAnswerPhotosOffTheWindowThread() {
+    constexpr int kPushes = 20;
+    constexpr qint64 kLongestGapMs = 100;
+    OpenWrite(Question(9, QJsonArray{}));
+    const auto withPhoto = [](const QString& id, const QByteArray& photo) {
+        QJsonObject answer = Student(id);
+        answer.insert("AnswerItemList", QJsonArray{"seven"});
+        answer.insert("StudentPhoto", QString::fromLatin1(photo.toBase64()));
+        return Answer(answer);
+    };
+    QList<HDKTStudentAnswerData> answers;
+    for (int i = 0; i < kPushes; ++i)
+        answers << withPhoto(QStringLiteral("s%1").arg(i % 4), huge_picture::Png(3840 - i, 2160));
+    probes::EventLoopGap gap;
+    for (const HDKTStudentAnswerData& answer : answers) m_write->OnStudentAnswer(answer);
+    m_write->OnStudentAnswer(withPhoto(QStringLiteral("s0"), Png(QSize(30, 20), Qt::red)));
+    const auto avatar = [this](int row) { return m_write->Model()->item(row)->data(QuestionWriteModel::AvatarRole).value<QPixmap>(); };
+    QCOMPARE(m_write->Model()->rowCount(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(avatar(0).size(), QSize(30, 20), kWaitMs);
+    for (int row = 1; row < 4; ++row) QTRY_VERIFY_WITH_TIMEOUT(!avatar(row).isNull(), kWaitMs);
+    QCoreApplication::processEvents();
+    qInfo("event loop away %lld ms at most", gap.LongestMs());
+    QCOMPARE(avatar(0).toImage().pixelColor(0, 0), QColor(Qt::red));
+#ifdef ORVANTA_SANITIZED
+    QSKIP("the event loop's longest gap is a bound on time, which an instrumented build does not keep");
+#endif
+    QVERIFY2(gap.LongestMs() < kLongestGapMs, qPrintable(QString::number(gap.LongestMs())));
 }
 
 void TestWriteBoard::shortAnswerLines_data() {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include "Base64Pictures.h"
 #include "CameraDeviceInfoGetManager.h"
 #include "CameraDeviceInfoGetResponse.h"
 #include "CameraDeviceMoveManager.h"
@@ -19,7 +20,6 @@
 #include "KRProgressHUD.h"
 #include "KRToast.h"
 #include "ModalBaseWidget.h"
-#include "PictureReader.h"
 #include "PosListItemModel.h"
 #include "PosListRightWidget.h"
 #include "YUVRenderWidget.h"
@@ -68,10 +68,8 @@ constexpr ListSize kListSizes[] = {
 
 // Ours: the largest a position's snapshot is drawn.
 constexpr QSize kSnapshotBound(480, 270);
-
-QPixmap SnapshotPixmap(const QString& base64) {
-    return QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), kSnapshotBound, PictureReader::Shown::Small));
-}
+// Ours: a snapshot's text is at most what one frame of the box carries.
+constexpr int kMaxSnapshotText = 8 * 1024 * 1024;
 }  // namespace
 
 CameraPosWidgetController::CameraPosWidgetController(bool window)
@@ -375,7 +373,7 @@ void CameraPosWidgetController::RefillList(const QList<CameraPosition>& position
     for (const CameraPosition& position : positions) {
         auto* item = new QStandardItem(QString::number(position.GetIndex()));
         item->setData(QVariant::fromValue(position), PosListItemModel::PositionRole);
-        item->setData(SnapshotPixmap(position.GetJpegPositonSnapshot()), Qt::DecorationRole);
+        item->setData(Snapshots()->Picture(item->text(), position.GetJpegPositonSnapshot()), Qt::DecorationRole);
         m_model->appendRow(item);
         if (position.GetIndex() == indexToSelect && m_view)
             m_view->ListWidget()->ListView()->setCurrentIndex(item->index());
@@ -383,6 +381,21 @@ void CameraPosWidgetController::RefillList(const QList<CameraPosition>& position
     }
     if (m_view) m_view->ListWidget()->ShowEmpty(positions.isEmpty());
     SizeList();
+}
+
+Base64Pictures* CameraPosWidgetController::Snapshots() {
+    // Decoded off the GUI thread, once per new snapshot: a list of large pictures would hold it.
+    if (!m_snapshots) {
+        m_snapshots = new Base64Pictures(kSnapshotBound, kMaxSnapshotText, this);
+        connect(m_snapshots, &Base64Pictures::ready, this, [this](const QString& index, const QPixmap& picture) {
+            if (!m_model) return;
+            for (int row = 0; row < m_model->rowCount(); ++row) {
+                QStandardItem* item = m_model->item(row);
+                if (item && item->text() == index) item->setData(picture, Qt::DecorationRole);
+            }
+        });
+    }
+    return m_snapshots;
 }
 
 void CameraPosWidgetController::SizeList() {

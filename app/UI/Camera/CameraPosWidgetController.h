@@ -13,6 +13,7 @@
 #include "KRRtspStreamDecode.h"
 #include "KRWidgetController.h"
 
+class Base64Pictures;
 class CameraDeviceInfoGetManager;
 class CameraDeviceMoveManager;
 class CameraDevicePositionSetManager;
@@ -103,6 +104,7 @@ private:
     void RefillList(const QList<CameraPosition>& positions, int indexToSelect);
     void TrackDefaultNumber(const QString& name);
     void SizeList();
+    Base64Pictures* Snapshots();
     void GoToPosition(const CameraPosition& position);
     void SendPositionSet(int type, int index, int nameFlag, const QString& name, int coordinateFlag);
     void ShowHUD();
@@ -128,6 +130,7 @@ private:
     CameraPosWidget* m_view = nullptr;
     ModalBaseWidget* m_window = nullptr;
     PosListItemModel* m_model = nullptr;
+    Base64Pictures* m_snapshots = nullptr;  // the positions' snapshots, off the GUI thread
     QPointer<KRMessageBox> m_saveBox;
     CameraPosition m_current;
     QString m_uuid;

@@ -17,7 +17,7 @@
 #include "KRLocalization.h"
 #include "KRToast.h"
 #include "OVManager.h"
-#include "PictureReader.h"
+#include "Base64Pictures.h"
 #include "SettingCameraListItemDelegate.h"
 #include "SettingCameraListModel.h"
 
@@ -251,11 +251,30 @@ void SettingCameraListWidget::OnCallApiDidSuccess(ApiManager* manager, ApiRespon
         if (item && item->data(SettingCameraListModel::UuidRole).toString() == uuid) row = item;
     }
     if (!row) return;
-    const QString jpeg = picture->GetJpegData();
-    const QPixmap pixmap = QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(jpeg.toLatin1()), kThumbnailBound, PictureReader::Shown::Small));
+    // Decoded off the GUI thread: a box may push large pictures as fast as it likes.
+    const QPixmap known = Thumbnails()->Picture(uuid, picture->GetJpegData());
+    if (!Thumbnails()->IsPending(uuid)) OnThumbnailDecoded(uuid, known);
+}
+
+Base64Pictures* SettingCameraListWidget::Thumbnails() {
+    if (!m_thumbnails) {
+        m_thumbnails = new Base64Pictures(kThumbnailBound, kMaxThumbnailText, this);
+        connect(m_thumbnails, &Base64Pictures::ready, this, &SettingCameraListWidget::OnThumbnailDecoded);
+    }
+    return m_thumbnails;
+}
+
+void SettingCameraListWidget::OnThumbnailDecoded(const QString& uuid, const QPixmap& pixmap) {
+    QStandardItem* row = nullptr;
+    for (int i = 0; i < Model()->rowCount() && !row; ++i) {
+        QStandardItem* item = Model()->item(i);
+        if (item && item->data(SettingCameraListModel::UuidRole).toString() == uuid) row = item;
+    }
+    // The camera left the list while its picture decoded.
+    if (!row) return;
     if (!pixmap.isNull()) {
         row->setData(pixmap, Qt::DecorationRole);
         OVManager::ShareInstance()->GetDataCenter()->UpdateCameraThumbnail(uuid, pixmap);
     }
-    emit thumbNailUpdate(uuid, jpeg);
+    emit thumbNailUpdate(uuid);
 }

@@ -9,6 +9,7 @@
 #include "CameraItem.h"
 #include "KRWidget.h"
 
+class Base64Pictures;
 class QListView;
 class QTimer;
 class CameraThumbnailGetManager;
@@ -26,6 +27,8 @@ public:
     static constexpr int kThumbnailInterval = 5000;  // ms between picture requests
     // Ours: the largest a camera's thumbnail is drawn (the list, the layout preview).
     static constexpr QSize kThumbnailBound{480, 270};
+    // Ours: a thumbnail's text is at most what one frame of the box carries.
+    static constexpr int kMaxThumbnailText = 8 * 1024 * 1024;
 
     SettingCameraListWidget(int mode, QWidget* parent = nullptr);
     ~SettingCameraListWidget() override;
@@ -67,7 +70,8 @@ signals:
     void menuClicked(CameraItem camera, int row);
     void cameraClicked(CameraItem camera, bool selected = true);
     void cameraFullClicked(CameraItem camera, bool selected = true);
-    void thumbNailUpdate(QString uuid, QString jpegString);
+    // A camera's pushed picture was decoded (and shown, when it was one).
+    void thumbNailUpdate(QString uuid);
     void addTeacherCamera();
     void addStudentCamera();
 
@@ -78,6 +82,8 @@ private:
     void StartRefresh();
     CameraThumbnailGetManager* ThumbnailGetManager();
     CameraThumbnailNotifyManager* ThumbnailNotifyManager();
+    Base64Pictures* Thumbnails();
+    void OnThumbnailDecoded(const QString& uuid, const QPixmap& pixmap);
 
     int HeightForRows(int rows) const;
 
@@ -93,4 +99,5 @@ private:
     CameraThumbnailGetManager* m_getManager = nullptr;
     CameraThumbnailNotifyManager* m_notifyManager = nullptr;
     QTimer* m_timer = nullptr;
+    Base64Pictures* m_thumbnails = nullptr;  // the pushed pictures, off the GUI thread
 };

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include "Base64Pictures.h"
 #include "ClassSegmentWidget.h"
 #include "CommonTool.h"
 #include "ConnectManager.h"
@@ -14,6 +15,7 @@
 #include "KRNotificationCenter.h"
 #include "KRToast.h"
 #include "OVManager.h"
+#include "PictureDecoder.h"
 #include "PictureReader.h"
 #include "QuestionDetailWidgetController.h"
 
@@ -426,11 +428,30 @@ void QuestionBaseWidgetController::StartDownloadAvatar(const QString& studentAcc
 }
 
 void QuestionBaseWidgetController::OnAvatarDownloaded(const HttpDownloadPair& pair) {
-    const QPixmap picture = QPixmap::fromImage(PictureReader::Read(m_downloader->GetData(), QSize(kAvatarSide, kAvatarSide), PictureReader::Shown::Small));
+    if (!m_avatarDecoder) {
+        m_avatarDecoder = new PictureDecoder(QSize(kAvatarSide, kAvatarSide), PictureReader::Shown::Small, this);
+        connect(m_avatarDecoder, &PictureDecoder::decoded, this, &QuestionBaseWidgetController::OnAvatarDecoded);
+    }
+    m_avatarDecoder->Decode(pair.GetDownloadId(), m_downloader->GetData());
+}
+
+void QuestionBaseWidgetController::OnAvatarDecoded(const QString& id, const QImage& image) {
+    const QPixmap picture = QPixmap::fromImage(image);
     if (picture.isNull()) return;
-    const QString id = pair.GetDownloadId();
     qDebug() << "Update messenger avatar, studnet id: " << id;
     Data()->UpdateHDKTAvatar(id, CommonTool::roundAvatar(picture, 0));
     const QPixmap avatar = Data()->GetHDKTAvatar(id);
     if (!avatar.isNull()) SetStudentAvatar(id, avatar);
+}
+
+QPixmap QuestionBaseWidgetController::StudentPhoto(const QString& studentAccountId, const QString& photo) {
+    if (!m_photos) {
+        m_photos = new Base64Pictures(QSize(CommonTool::kMaxBase64ImageSide, CommonTool::kMaxBase64ImageSide),
+                                      CommonTool::kMaxBase64ImageLength, this);
+        connect(m_photos, &Base64Pictures::ready, this, [this](const QString& id, const QPixmap& picture) {
+            // A downloaded avatar goes before the photo.
+            if (Data()->GetHDKTAvatar(id).isNull()) SetStudentAvatar(id, picture);
+        });
+    }
+    return m_photos->Picture(studentAccountId, photo);
 }

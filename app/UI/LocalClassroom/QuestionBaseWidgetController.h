@@ -11,7 +11,9 @@
 #include "KRWidgetController.h"
 #include "QuestionBaseWidget.h"
 
+class Base64Pictures;
 class HttpDownloadCacheManager;
+class PictureDecoder;
 class QuestionDetailWidgetController;
 
 // Drives a running question's window: sends the teacher's operations to the box, follows the box's
@@ -49,6 +51,9 @@ public:
     void ShowWindow();
     void SetMemberSelected(QString eduUuid);
     void StartDownloadAvatar(const QString& studentAccountId, const QString& url);
+    // A student's Base64 photo: decoded off the GUI thread once per new photo, given to
+    // SetStudentAvatar once decoded; until then the last one decoded, or none.
+    QPixmap StudentPhoto(const QString& studentAccountId, const QString& photo);
     // Pictures of students and answers are fetched from the box itself only (plain http on its address).
     static bool IsOnBox(const QString& url);
     bool IsAnswerInSelectedClass(HDKTStudentAnswerData answer);
@@ -85,6 +90,7 @@ protected:
     void ShowResultView(int type);
     void ShowQuestionDetail();
     void OnAvatarDownloaded(const HttpDownloadPair& pair);
+    void OnAvatarDecoded(const QString& id, const QImage& picture);
     // A refused request: the busy mark goes, the box's word shows, the window is put back.
     bool HandleRefusal(ApiManager* manager, ApiResponse* response);
     bool SelectedIsAllMember() const;
@@ -106,6 +112,8 @@ protected:
     int m_memberIndex = 0;
     int m_classIndex = 0;
     HttpDownloadCacheManager* m_downloader = nullptr;
+    PictureDecoder* m_avatarDecoder = nullptr;  // downloaded avatars, off the GUI thread
+    Base64Pictures* m_photos = nullptr;
     QuestionDetailWidgetController* m_questionDetail = nullptr;
     HDKTStudentAnswerNotifyManager* m_studentAnswerNotify = nullptr;
     HDKTQuestionOperationManager* m_operation = nullptr;

@@ -242,7 +242,7 @@ void QuestionHistogramWidgetController::RebuildAnswerModel() {
             QPixmap picture = data->GetHDKTAvatar(id);
             if (picture.isNull()) {
                 if (!answer.GetHeadimgurl().isEmpty()) StartDownloadAvatar(id, answer.GetHeadimgurl());
-                picture = CommonTool::base64Image(answer.GetStudentPhoto().toLatin1());
+                picture = StudentPhoto(id, answer.GetStudentPhoto());
             }
             row->setData(picture, Qt::DecorationRole);
             model->appendRow(row);

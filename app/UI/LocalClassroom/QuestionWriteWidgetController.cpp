@@ -310,7 +310,7 @@ void QuestionWriteWidgetController::AddShortAnswer(const HDKTStudentAnswerData& 
     QPixmap head = OVManager::ShareInstance()->GetDataCenter()->GetHDKTAvatar(id);
     if (head.isNull()) {
         if (!answer.GetHeadimgurl().isEmpty()) StartDownloadAvatar(id, answer.GetHeadimgurl());
-        head = CommonTool::base64Image(answer.GetStudentPhoto().toLatin1());
+        head = StudentPhoto(id, answer.GetStudentPhoto());
     }
     QStandardItem* item = FirstItem(m_model, id);
     if (!item) {

@@ -16,7 +16,8 @@
 #include "KRLocalization.h"
 #include "ListBound.h"
 #include "OVManager.h"
-#include "PictureReader.h"
+#include "Base64Pictures.h"
+#include "PictureDecoder.h"
 #include "SignInItemModel.h"
 #include "SignInWidget.h"
 
@@ -35,18 +36,6 @@ constexpr int kTextSignedInAlone = 91763;   // "%1 signed in": a lesson without 
 constexpr int kTextQRCodeShown = 91764;
 
 DataCenter* Data() { return AppManager::DefaultManager()->GetDataCenter(); }
-
-QPixmap ReadPicture(const QByteArray& bytes) {
-    const QSize bound(SignInWidgetController::kAvatarPixels, SignInWidgetController::kAvatarPixels);
-    return QPixmap::fromImage(PictureReader::Read(bytes, bound, PictureReader::Shown::Small));
-}
-
-// A picture given as Base64 text; null when there is none or it is no picture of ours.
-QPixmap Base64Picture(const QString& text) {
-    if (text.isEmpty() || text.size() > SignInWidgetController::kMaxPhotoTextLength) return QPixmap();
-    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
-    return bytes.isEmpty() ? QPixmap() : ReadPicture(bytes);
-}
 }  // namespace
 
 SignInWidgetController::SignInWidgetController(QWidget* parentWidget, QObject* parent)
@@ -451,7 +440,20 @@ QPixmap SignInWidgetController::PictureOf(const HDKTSigninStudentData& student) 
     const QPixmap cached = Data()->GetHDKTAvatar(id);
     if (!cached.isNull()) return cached;
     if (!student.GetHeadimgurl().isEmpty()) StartDownloadAvatar(id, student.GetHeadimgurl());
-    return Base64Picture(student.GetStudentPhoto());
+    return Photos()->Picture(id, student.GetStudentPhoto());
+}
+
+Base64Pictures* SignInWidgetController::Photos() {
+    if (!m_photos) {
+        m_photos = new Base64Pictures(QSize(kAvatarPixels, kAvatarPixels), kMaxPhotoTextLength, this);
+        connect(m_photos, &Base64Pictures::ready, this, [this](const QString& id, const QPixmap& picture) {
+            // A downloaded avatar goes before the photo.
+            if (!Data()->GetHDKTAvatar(id).isNull()) return;
+            const QModelIndex row = RowOf(id);
+            if (row.isValid()) SignInModel()->setData(row, picture, Qt::DecorationRole);
+        });
+    }
+    return m_photos;
 }
 
 void SignInWidgetController::StartDownloadAvatar(const QString& studentAccountId, const QString& url) {
@@ -478,7 +480,15 @@ void SignInWidgetController::StartDownloadAvatar(const QString& studentAccountId
 }
 
 void SignInWidgetController::OnAvatarDownloaded(const QString& id, const QByteArray& data) {
-    const QPixmap picture = ReadPicture(data);
+    if (!m_avatarDecoder) {
+        m_avatarDecoder = new PictureDecoder(QSize(kAvatarPixels, kAvatarPixels), PictureReader::Shown::Small, this);
+        connect(m_avatarDecoder, &PictureDecoder::decoded, this, &SignInWidgetController::OnAvatarDecoded);
+    }
+    m_avatarDecoder->Decode(id, data);
+}
+
+void SignInWidgetController::OnAvatarDecoded(const QString& id, const QImage& image) {
+    const QPixmap picture = QPixmap::fromImage(image);
     if (picture.isNull()) return;
     qDebug() << "Update messenger avatar, studnet id: " << id;
     Data()->UpdateHDKTAvatar(id, CommonTool::roundAvatar(picture, 0));

@@ -11,8 +11,10 @@
 #include "KRNotificationCenter.h"
 #include "KRWidgetController.h"
 
+class Base64Pictures;
 class ClassroomItemModel;
 class HttpDownloadCacheManager;
+class PictureDecoder;
 class QSortFilterProxyModel;
 class QStandardItem;
 class SignInItemModel;
@@ -67,6 +69,9 @@ private:
     void OnDevicePush(const HDKTSigninStudentData& record);
     void RefreshCounts();
     void OnAvatarDownloaded(const QString& id, const QByteArray& data);
+    void OnAvatarDecoded(const QString& id, const QImage& picture);
+    // The students' Base64 photos, decoded off the GUI thread.
+    Base64Pictures* Photos();
     // The student's picture: DataCenter's, else the Base64 photo (a download of the address
     // starts when there is one).
     QPixmap PictureOf(const HDKTSigninStudentData& student);
@@ -109,4 +114,6 @@ private:
     HDKTStudentDeviceUpdateNotifyManager* m_deviceNotifyManager = nullptr;
     HDKTSigninViewShowManager* m_viewShowManager = nullptr;
     HttpDownloadCacheManager* m_downloader = nullptr;
+    Base64Pictures* m_photos = nullptr;
+    PictureDecoder* m_avatarDecoder = nullptr;  // downloaded avatars, off the GUI thread
 };

@@ -37,19 +37,24 @@ QPixmap CommonTool::roundAvatar(const QPixmap& picture, int diameter)
 
 QPixmap CommonTool::base64Image(const QByteArray& base64)
 {
+    return QPixmap::fromImage(base64Picture(base64, QSize(kMaxBase64ImageSide, kMaxBase64ImageSide)));
+}
+
+QImage CommonTool::base64Picture(const QByteArray& base64, const QSize& bound, int maxLength)
+{
     QByteArray text = base64.trimmed();
-    if (text.isEmpty() || text.size() > kMaxBase64ImageLength)
-        return QPixmap();
+    if (text.isEmpty() || text.size() > maxLength)
+        return QImage();
     if (text.startsWith("data:")) {
         const int comma = text.indexOf(',');
         if (comma < 0)
-            return QPixmap();
+            return QImage();
         text = text.mid(comma + 1);
     }
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        return QPixmap();
-    return QPixmap::fromImage(PictureReader::Read(*decoded, QSize(kMaxBase64ImageSide, kMaxBase64ImageSide), PictureReader::Shown::Small));
+        return QImage();
+    return PictureReader::Read(*decoded, bound, PictureReader::Shown::Small);
 }
 
 QString CommonTool::CalculateSize(qint64 bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QtGlobal>
@@ -21,6 +22,9 @@ public:
     // A picture sent as Base64 text (an optional "data:image/...;base64," head is skipped); a null
     // picture when it is empty, too long or not a picture.
     static QPixmap base64Image(const QByteArray& base64);
+    // The same as an image at most bound large, from at most maxLength characters; safe off the
+    // GUI thread.
+    static QImage base64Picture(const QByteArray& base64, const QSize& bound, int maxLength = kMaxBase64ImageLength);
     // Ours: a student's photo inside an answer is a small thumbnail.
     static constexpr int kMaxBase64ImageLength = 2 * 1024 * 1024;
     static constexpr int kMaxBase64ImageSide = 512;

@@ -11,18 +11,33 @@ PictureDecoder::PictureDecoder(const QSize& bound, PictureReader::Shown shown, Q
 PictureDecoder::PictureDecoder(Work work, QObject* parent) : QObject(parent), m_work(std::move(work)) {}
 
 void PictureDecoder::Decode(const QString& key, const QByteArray& data) {
-    if (!m_waiting.contains(key)) {
-        if (m_order.size() >= kMaxWaiting) m_waiting.remove(m_order.takeFirst());
+    const auto older = m_waiting.constFind(key);
+    if (older != m_waiting.constEnd()) {
+        m_waitingBytes -= older->size();
+    } else {
         m_order.append(key);
     }
     m_waiting.insert(key, data);
+    m_waitingBytes += data.size();
+    // The oldest go first; the newest stays even when it alone is over the bound.
+    QStringList gone;
+    while (m_order.size() > 1 && (m_order.size() > kMaxWaiting || m_waitingBytes > kMaxWaitingBytes)) {
+        gone << (m_order.first() == key ? m_order.takeAt(1) : m_order.takeFirst());
+        m_waitingBytes -= m_waiting.take(gone.last()).size();
+    }
     StartNext();
+    QPointer<PictureDecoder> self = this;  // a receiver may delete this decoder
+    for (const QString& k : gone) {
+        if (!self) return;
+        emit dropped(k);
+    }
 }
 
 void PictureDecoder::StartNext() {
     if (m_busy || m_order.isEmpty()) return;
     const QString key = m_order.takeFirst();
     const QByteArray data = m_waiting.take(key);
+    m_waitingBytes -= data.size();
     m_busy = true;
     // Nobody waits for a decode: a decoder gone meanwhile (its window closed) only drops the
     // picture once it is made, back on the GUI thread.
