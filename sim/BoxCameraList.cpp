@@ -2,11 +2,9 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QFont>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 
 namespace {
@@ -67,19 +65,17 @@ void SetDiscoveredCameras(BoxSimulator* box, const QJsonArray& list) {
 QJsonArray StoredCameras(BoxSimulator* box) { return List(box, kStored); }
 
 QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
-    // A camera the box knows shows its name on a colour of its own; a slot without one (the
-    // "no camera" placeholder) stays dark and empty, as a box shows it.
+    // A camera the box knows shows the room it films; a slot without one (the "no camera"
+    // placeholder) stays dark and empty, as a box shows it.
     const QString name = NameOf(box, uuid);
     QImage image(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
-    image.fill(name.isEmpty() ? QColor(kNoCameraColour) : QColor::fromHsv(int(qHash(uuid) % 360), 120, 120));
-    // Text needs the font database of a GUI application; without one the picture stays plain.
-    if (!name.isEmpty() && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QPainter p(&image);
-        QFont font;
-        font.setPixelSize(14);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(image.rect(), Qt::AlignCenter, name);
+    if (name.isEmpty()) {
+        image.fill(QColor(kNoCameraColour));
+    } else {
+        // What the camera sees, the board or the class, the same for the same camera.
+        const uint seed = qHash(uuid);
+        image = box_pictures::ClassroomImage(seed % 2 ? box_pictures::View::Students : box_pictures::View::Teacher,
+                                             kThumbWidth, kThumbHeight, int(seed % 7));
     }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);

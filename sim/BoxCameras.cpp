@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 
 namespace {
@@ -13,8 +14,8 @@ constexpr int kResultNoPosition = 21;
 constexpr int kResultBadType = 22;
 // Positions a camera may hold (the box's own limit here).
 constexpr int kMaxPositions = 255;
-constexpr int kSnapshotWidth = 64;
-constexpr int kSnapshotHeight = 36;
+constexpr int kSnapshotWidth = 192;  // sharp on the position list's tiles
+constexpr int kSnapshotHeight = 108;
 const char kState[] = "cameras";
 
 QJsonObject Cameras(BoxSimulator* box) { return box->State(kState); }
@@ -125,8 +126,8 @@ BoxSimulator::Reply PositionSet(BoxSimulator* box, const QJsonObject& r) {
 }  // namespace
 
 QJsonObject CameraPositionRecord(int index, const QString& name) {
-    QImage image(kSnapshotWidth, kSnapshotHeight, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((index * 47) % 360, 160, 200));
+    // The camera turned to the board, a little differently at each position.
+    const QImage image = box_pictures::ClassroomImage(box_pictures::View::Teacher, kSnapshotWidth, kSnapshotHeight, index);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

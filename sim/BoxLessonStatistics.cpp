@@ -11,6 +11,7 @@
 #include <QUrlQuery>
 
 #include "BoxClassroom.h"
+#include "BoxPictures.h"
 
 namespace {
 constexpr int kOnlineClassSetUp = 1;
@@ -143,6 +144,16 @@ void BoxLessonStatistics::WritePictures(const QJsonArray& questions) {
         if (thumb.isEmpty()) continue;
         const QString folder = QFileInfo(thumb).path();
         if (m_written.contains(ThumbnailPath(folder, id))) continue;
+        if (m_drawn) {
+            const int type = q.value(QStringLiteral("QuestionType")).toInt();
+            const bool choices = type >= 1 && type <= 3;
+            const int seed = id.toInt();
+            files.append({ThumbnailPath(folder, id),
+                          box_pictures::Worksheet(kThumbnailSize.width(), kThumbnailSize.height(), seed, choices)});
+            files.append({StopPicturePath(folder, id),
+                          box_pictures::Worksheet(kStopPictureSize.width(), kStopPictureSize.height(), seed, choices)});
+            continue;
+        }
         files.append({ThumbnailPath(folder, id), Png(kThumbnailSize, ThumbnailColour(id))});
         files.append({StopPicturePath(folder, id), Png(kStopPictureSize, StopPictureColour(id))});
     }

@@ -43,6 +43,9 @@ public:
     // Writes both stem pictures of every question answered so far into the sandbox (the list
     // requests write them too).
     void WritePictures(const QJsonArray& questions);
+    // Pictures drawn as the board showed the questions (worksheets) instead of one colour per
+    // question, which tests tell apart; for pictures of the windows.
+    void SetDrawnPictures(bool drawn) { m_drawn = drawn; }
 
     // What creating a course answers: 0 (the online status then rises), or another code.
     void SetCreateResult(int result) { m_createResult = result; }
@@ -57,6 +60,7 @@ private:
     QHash<QString, QJsonArray> m_questions;
     QSet<QString> m_written;
     int m_createResult = 0;
+    bool m_drawn = false;
 };
 
 void InstallLessonStatisticsBehaviour(BoxSimulator* box);

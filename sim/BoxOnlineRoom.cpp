@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "BoxClassroom.h"
+#include "BoxPictures.h"
 
 namespace {
 constexpr int kBadRequest = 1;
@@ -18,8 +19,8 @@ constexpr int kBecomeMaster = 1;
 constexpr int kTeacherCamera = 1;
 constexpr int kStudentCamera = 2;
 constexpr int kPushFlag = 1;
-constexpr int kThumbWidth = 160;
-constexpr int kThumbHeight = 90;
+constexpr int kThumbWidth = 320;  // sharp also on the editor's enlarged tiles
+constexpr int kThumbHeight = 180;
 constexpr int kMaxRemoteDisplay = 16;  // ours
 constexpr int kMaxRemark = 30;
 
@@ -153,16 +154,10 @@ void BoxOnlineRoom::WriteThumbnails() {
         const QString uuid = all.at(i).toObject().value(QStringLiteral("EduUuid")).toString();
         if (uuid.isEmpty() || uuid.contains(QLatin1Char('/')) || uuid.contains(QLatin1String(".."))) continue;
         for (int source : {kTeacherCamera, kStudentCamera}) {
-            QImage image(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
-            // A colour per classroom, lighter for the student camera.
-            QColor colour = QColor::fromHsv((i * 47) % 360, 160, source == kTeacherCamera ? 170 : 230);
-            image.fill(colour);
-            // Text needs the font database of a GUI application.
-            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-                QPainter painter(&image);
-                painter.setPen(Qt::white);
-                painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("%1 / %2").arg(uuid).arg(source));
-            }
+            // What the classroom's camera sees: the board for the teacher's, the class for the students'.
+            const QImage image = box_pictures::ClassroomImage(
+                source == kTeacherCamera ? box_pictures::View::Teacher : box_pictures::View::Students, kThumbWidth,
+                kThumbHeight, i);
             image.save(QDir(sandbox).filePath(ThumbnailPath(uuid, source)), "JPG");
         }
     }

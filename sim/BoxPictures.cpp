@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include <QBuffer>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -203,6 +204,116 @@ QByteArray Landscape(int width, int height) {
     }
     p.end();
     return Png(image);
+}
+
+QImage ClassroomImage(View view, int width, int height, int seed) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    const qreal w = image.width();
+    const qreal h = image.height();
+    const int s = qAbs(seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The wall, a skirting line and the floor.
+    const char* walls[] = {"surface-alt", "surface-side", "accent-soft", "surface-hover"};
+    const qreal floorTop = h * 0.68;
+    p.fillRect(QRectF(0, 0, w, floorTop), KRTheme::Color(walls[s % int(std::size(walls))]));
+    p.fillRect(QRectF(0, floorTop, w, h - floorTop), KRTheme::Color("line"));
+    p.fillRect(QRectF(0, floorTop - h * 0.015, w, h * 0.015 + 1), KRTheme::Color("text-secondary"));
+    // Shirts of the people in the room.
+    const char* shirts[] = {"accent", "red", "green", "warning", "text-muted", "accent-pressed"};
+    const int shirtCount = int(std::size(shirts));
+    auto person = [&](qreal x, qreal y, qreal size, int colour) {
+        p.setBrush(KRTheme::Color(shirts[colour % shirtCount]));
+        p.drawRoundedRect(QRectF(x - size * 0.55, y, size * 1.1, size * 1.1), size * 0.3, size * 0.3);
+        p.setBrush(KRTheme::Color("text-muted"));
+        p.drawEllipse(QPointF(x, y - size * 0.35), size * 0.38, size * 0.38);
+    };
+    if (view == View::Teacher) {
+        // The board with a few lines on it, a window at the side, the teacher at the board.
+        const QRectF board(w * 0.18, h * 0.14, w * 0.56, h * 0.42);
+        p.setBrush(KRTheme::Color("dark-raised"));
+        p.drawRoundedRect(board, 2, 2);
+        p.setPen(QPen(KRTheme::Color("white"), qMax(1.0, h * 0.012), Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = board.top() + board.height() * (0.25 + 0.22 * i);
+            p.drawLine(QPointF(board.left() + board.width() * 0.1, y),
+                       QPointF(board.left() + board.width() * (0.5 + 0.12 * ((s + i) % 3)), y));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(KRTheme::Color("accent-muted"));
+        p.drawRect(QRectF(w * 0.82, h * 0.16, w * 0.12, h * 0.3));
+        person(w * (0.3 + 0.08 * (s % 4)), h * 0.5, h * 0.2, s);
+        // The teacher's desk in front.
+        p.setBrush(KRTheme::Color("warning"));
+        p.drawRect(QRectF(w * 0.55, h * 0.62, w * 0.3, h * 0.1));
+    } else {
+        // Three rows of desks seen from the front, the class behind them.
+        for (int row = 2; row >= 0; --row) {  // the back row first, the front ones over it
+            const qreal scale = 1.0 - row * 0.22;
+            const qreal y = h * (0.78 - row * 0.17);
+            const int seats = 4 + row;
+            for (int i = 0; i < seats; ++i) {
+                const qreal x = w * (0.5 + (i - (seats - 1) / 2.0) * 0.2 * scale);
+                if ((i + row + s) % 5 != 4) person(x, y - h * 0.14 * scale, h * 0.12 * scale, i + row * 2 + s);
+                p.setBrush(KRTheme::Color("warning"));
+                p.drawRect(QRectF(x - w * 0.08 * scale, y - h * 0.03 * scale, w * 0.16 * scale, h * 0.07 * scale));
+            }
+        }
+    }
+    p.end();
+    return image;
+}
+
+QByteArray Worksheet(int width, int height, int seed, bool choices) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    const qreal w = image.width();
+    const qreal h = image.height();
+    const int s = qAbs(seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(image.rect(), KRTheme::Color("surface-side"));
+    // The page, its heading band and the question's lines.
+    const QRectF page(w * 0.06, h * 0.07, w * 0.88, h * 0.86);
+    p.setPen(QPen(KRTheme::Color("line"), 1));
+    p.setBrush(KRTheme::Color("white"));
+    p.drawRect(page);
+    p.setPen(Qt::NoPen);
+    const char* bands[] = {"accent", "green", "warning", "accent-pressed"};
+    p.setBrush(KRTheme::Color(bands[s % int(std::size(bands))]));
+    p.drawRect(QRectF(page.left(), page.top(), page.width(), page.height() * 0.14));
+    p.setBrush(KRTheme::Color("text-secondary"));
+    const qreal line = qMax(2.0, h * 0.035);
+    const int lines = choices ? 2 : 4;
+    for (int i = 0; i < lines; ++i) {
+        const qreal length = page.width() * (0.8 - 0.15 * ((s + i) % 3));
+        p.drawRoundedRect(QRectF(page.left() + page.width() * 0.06, page.top() + page.height() * (0.25 + 0.11 * i),
+                                 length, line), line / 2, line / 2);
+    }
+    if (choices) {
+        // Four answer boxes, each with its letter.
+        QFont font;
+        font.setPixelSize(qMax(6, int(h * 0.07)));
+        font.setBold(true);
+        p.setFont(font);
+        for (int i = 0; i < 4; ++i) {
+            const QRectF box(page.left() + page.width() * (0.06 + 0.23 * i), page.top() + page.height() * 0.58,
+                             page.width() * 0.19, page.height() * 0.28);
+            p.setPen(QPen(KRTheme::Color("line"), 1));
+            p.setBrush(KRTheme::Color("surface-alt"));
+            p.drawRoundedRect(box, 3, 3);
+            if (CanDrawText()) {
+                p.setPen(KRTheme::Color("text"));
+                p.drawText(box, Qt::AlignCenter, QString(QChar('A' + i)));
+            }
+        }
+    }
+    p.end();
+    return Png(image);
+}
+
+QByteArray Classroom(View view, int width, int height, int seed) {
+    return Png(ClassroomImage(view, width, height, seed));
 }
 
 }  // namespace box_pictures

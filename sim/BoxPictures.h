@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +23,16 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
 
 // A PNG photo-like picture of this size: a sunset over the sea with hills, for pictures in files.
 QByteArray Landscape(int width, int height);
+
+// What a classroom's camera sees, drawn: the teacher's camera the board with the teacher before
+// it, a student camera rows of desks with the class; seed varies the room (its wall, how many
+// sit where) so that classrooms side by side differ.
+enum class View { Teacher, Students };
+QImage ClassroomImage(View view, int width, int height, int seed = 0);
+
+// A PNG of a question as the board showed it: a worksheet page with its heading band, lines of
+// text drawn as strokes and, for a choice question, its answer boxes A to D; seed varies it.
+QByteArray Worksheet(int width, int height, int seed = 0, bool choices = true);
+QByteArray Classroom(View view, int width, int height, int seed = 0);
 
 }  // namespace box_pictures

@@ -317,14 +317,17 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     const QString unit = AddFolder(account, {}, QStringLiteral("Unit 3.1"));
     const QString sub = AddFolder(account, unit, QStringLiteral("Worksheets"));
     const QByteArray filler(1024, 'x');
-    AddFile(account, {}, QStringLiteral("Blackboard.png"), DemoPicture("PNG", filler.size()));
-    AddFile(account, {}, QStringLiteral("Field trip.jpg"), DemoPicture("JPG", 2 * filler.size()));
-    AddFile(account, unit, QStringLiteral("Experiment.mp4"), filler.repeated(8));
-    AddFile(account, fixed, QStringLiteral("Monday lesson.mp4"), filler.repeated(16));
-    AddFile(account, {}, QStringLiteral("Anthem.mp3"), filler.repeated(4));
-    AddFile(account, unit, QStringLiteral("Reading.wav"), filler.repeated(2));
-    AddFile(account, sub, QStringLiteral("Fractions.pdf"), filler);
-    AddFile(account, {}, QStringLiteral("Timetable.xlsx"), filler);
+    // Saved over the last weeks, as a teacher's files are, not all in one minute.
+    const qint64 hour = 3600 * 1000;
+    const qint64 now = NowMs();
+    AddFile(account, {}, QStringLiteral("Blackboard.png"), DemoPicture("PNG", filler.size()), now - 26 * hour);
+    AddFile(account, {}, QStringLiteral("Field trip.jpg"), DemoPicture("JPG", 2 * filler.size()), now - 5 * 24 * hour);
+    AddFile(account, unit, QStringLiteral("Experiment.mp4"), filler.repeated(8), now - 3 * 24 * hour);
+    AddFile(account, fixed, QStringLiteral("Monday lesson.mp4"), filler.repeated(16), now - 2 * 24 * hour);
+    AddFile(account, {}, QStringLiteral("Anthem.mp3"), filler.repeated(4), now - 12 * 24 * hour);
+    AddFile(account, unit, QStringLiteral("Reading.wav"), filler.repeated(2), now - 9 * 24 * hour);
+    AddFile(account, sub, QStringLiteral("Fractions.pdf"), filler, now - 4 * 24 * hour);
+    AddFile(account, {}, QStringLiteral("Timetable.xlsx"), filler, now - 19 * 24 * hour);
 }
 
 QJsonObject CloudSimulator::RecordOf(const Node& node) const {

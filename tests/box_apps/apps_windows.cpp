@@ -87,8 +87,11 @@ int main(int argc, char** argv) {
         TcpTestWidgetController tool;
         tool.ShowTool();
         tool.Widget()->move(20, 20);
-        tool.Tool()->RequestEditor()->setPlainText(
-            QStringLiteral("{\"api\":\"RawTestApi\",\"data\":{\"n\":1}}\n\n{\"api\":\"RawTestApi\",\"data\":{\"n\":2}}\n\n"));
+        // A technician's session: two questions the box answers, saved in a teacher's home.
+        tool.Tool()->RequestPath()->setText(QStringLiteral("/home/mlane/Documents/box-checks.json"));
+        tool.Tool()->ScriptPath()->setText(QStringLiteral("/home/mlane/Documents/after-each-check.sh"));
+        tool.Tool()->RequestEditor()->setPlainText(QStringLiteral(
+            "{\"api\":\"GetTimeInfo\",\"data\":{}}\n\n{\"api\":\"RemoteVolumeControlGet\",\"data\":{}}\n\n"));
         tool.Tool()->ExportPath()->clear();
         tool.Tool()->StartRun();
         tool.Tool()->Clock()->stop();

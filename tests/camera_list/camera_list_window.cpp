@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
     SetDiscoveredCameras(&box,
                          {CameraItemJson("hdmi-1", "HDMI input", 1), CameraItemJson("usb-1", "USB camera", 2),
-                          CameraItemJson("ipc-1", "Front of the classroom", 0, 0, 1, testnet::Address(21)),
+                          CameraItemJson("ipc-1", "Front board", 0, 0, 1, testnet::Address(21)),
                           CameraItemJson("ipc-2", "Back wall, wide angle", 0, 2, 2, testnet::Address(22)),
                           CameraItemJson("ipc-3", "Lab bench", 0, 0, 1, testnet::Address(23))});
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         if (!Save(discovery.Window(), folder, QStringLiteral("camera-discovery-searching.png"))) return 7;
     }
 
-    const QList<CameraItem> cameras{Camera("ipc-1", "Front of the classroom", 1), Camera("ipc-2", "Back wall", 2),
+    const QList<CameraItem> cameras{Camera("ipc-1", "Front board", 1), Camera("ipc-2", "Back wall", 2),
                                     Camera("hdmi-1", "HDMI input"), Camera("ipc-3", "Lab bench", 0, 1),
                                     Camera("ipc-4", "Hallway")};
     QJsonArray known;

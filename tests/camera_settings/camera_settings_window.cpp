@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     RtspTestServer rtspWide;
     if (!rtsp.Start(kAccount, kPassword, 640, 360) || !rtspWide.Start(kAccount, kPassword, 480, 360)) return 8;
     BoxSimulator* box = session.box.get();
-    const QJsonObject front = CameraItemJson("cam-1", "Front of the classroom", 0, 1, 4, testnet::Loopback(), 0, 1);
+    const QJsonObject front = CameraItemJson("cam-1", "Front board", 0, 1, 4, testnet::Loopback(), 0, 1);
     const QJsonObject tracker =
         CameraItemJson("trk-1", "Tracking camera", 0, 2, 0, testnet::Loopback(), 0, 1);
     const QJsonObject trackerSub = CameraItemJson("trk-1_SUB", "Tracking camera wide", 0, 2);

@@ -62,10 +62,14 @@ int main(int argc, char** argv) {
     if (!courses) return 4;
     QJsonObject own = BoxCourses::MakeLesson("l-1", "Lesson 4: Light and shadow", kTeacher, "Maria Keller", 0);
     own.insert("OnlineCourseName", "Physics, year 8");
+    own.insert("MasterGradeName", "Year 8 ");
+    own.insert("MasterClassName", "Class B");
     own.insert("StartTime", QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch());
     own.insert("EndTime", QDateTime(QDate::currentDate(), QTime(9, 45)).toMSecsSinceEpoch());
     QJsonObject other = BoxCourses::MakeLesson("l-2", "Lesson 7: The water cycle", "t-jo", "Jo Okafor", 1);
-    other.insert("OnlineCourseName", "Geography shared with Riverside School");
+    other.insert("OnlineCourseName", "Geography, year 8");
+    other.insert("MasterGradeName", "Year 8 ");
+    other.insert("MasterClassName", "Class C");
     other.insert("StartTime", QDateTime(QDate::currentDate(), QTime(10, 30)).toMSecsSinceEpoch());
     other.insert("EndTime", QDateTime(QDate::currentDate(), QTime(11, 15)).toMSecsSinceEpoch());
     courses->SetTodayLessons(QJsonArray{own, other});

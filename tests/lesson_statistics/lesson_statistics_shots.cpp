@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     BoxClassroom* classroom = BoxClassroom::Of(session.box.get());
     BoxLessonStatistics* stats = BoxLessonStatistics::Of(session.box.get());
     if (!classroom || !stats) return 4;
+    stats->SetDrawnPictures(true);
 
     // The classroom manager is made before the lesson turns online (made inside one, it would be
     // asked for again while it is being made).

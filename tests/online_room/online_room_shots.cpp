@@ -2,6 +2,7 @@
 // the remote member list beside the live picture. Run under Xvfb:
 //   online_room_shots [--address ip] [--out docs]
 #include <QApplication>
+#include <QDateTime>
 #include <QListView>
 #include <QTemporaryDir>
 
@@ -58,6 +59,12 @@ QJsonObject Room(BoxOnlineRoom* room, int members) {
         slaves.replace(i, m);
     }
     out.insert("SlaveClasses", slaves);
+    // Today's lesson, not the simulator's fixed date.
+    QJsonObject lesson = out.value("Lesson").toObject();
+    const qint64 start = QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch();
+    lesson.insert("StartTime", start);
+    lesson.insert("EndTime", start + 45 * 60 * 1000);
+    out.insert("Lesson", lesson);
     return out;
 }
 }  // namespace

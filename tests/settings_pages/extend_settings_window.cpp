@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
 
     SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", testnet::Address(11), true),
                               Receiver("hw-102", "Back screen", testnet::Address(12), true),
-                              Receiver("hw-103", "Corridor display", testnet::Address(13), false),
+                              Receiver("hw-103", "Corridor", testnet::Address(13), false),
                               Receiver("hw-104", "Library wall", testnet::Address(14), true)});
     SetDiscoveredReceivers(
         &box, {Receiver("hw-101", "Front screen", testnet::Address(11), true),

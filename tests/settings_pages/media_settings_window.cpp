@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     Session session;
     if (const int failed = session.Start(app)) return failed;
     BoxSimulator* box = session.box.get();
-    SetStoredCameras(box, {CameraItemJson("cam-1", "Front of the classroom", 0, 1, 1),
+    SetStoredCameras(box, {CameraItemJson("cam-1", "Front board", 0, 1, 1),
                            CameraItemJson("cam-2", "Back of class", 0, 1, 2),
                            CameraItemJson("20000", "HDMI input", 1, 1)});
     if (const int failed = ShootRecording(box, session.folder)) return failed;

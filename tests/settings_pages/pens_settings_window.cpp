@@ -52,9 +52,11 @@ int main(int argc, char** argv) {
     const QString folder = session.folder;
     pens->SetAddresses(QStringLiteral("192.168.10.20"), QStringLiteral("0.0.0.0"), 1);
     const QStringList names{"Ms Keller", "Mr Novak", "Ms Duarte", "Mr Okafor", "Ms Lindqvist"};
+    // Pen ids as printed on the pens: eight hex digits with no pattern between them.
+    const QStringList penIds{"7F3A90C2", "B41E07D9", "2C8D5A16", "E0917F4B", "5AD3C268"};
     QJsonArray teachers;
     for (int i = 0; i < names.size(); ++i)
-        teachers.append(QJsonObject{{"UUID", QStringLiteral("7F3A%1C0%2").arg(i).arg(i * 7)},
+        teachers.append(QJsonObject{{"UUID", penIds.at(i)},
                                     {"Name", names.at(i)},
                                     {"State", i % 3 == 1 ? 0 : 1}});
     pens->SetTeachers(teachers);

@@ -87,6 +87,32 @@ private slots:
         QVERIFY(Colours(photo).size() > 5);
         QVERIFY(Colours(photo.copy(0, 0, 320, 60)) != Colours(photo.copy(0, 140, 320, 60)));
     }
+
+    // What a camera sees and what the board showed are scenes of their size: several colours, a
+    // different picture for the board and the class, and rooms side by side that differ.
+    void drawnScenes_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("teacher's camera") << "teacher";
+        QTest::newRow("students' camera") << "students";
+        QTest::newRow("worksheet with choices") << "choices";
+        QTest::newRow("worksheet of text") << "text";
+    }
+    void drawnScenes() {
+        QFETCH(QString, kind);
+        auto draw = [&](int seed) {
+            if (kind == QLatin1String("teacher"))
+                return box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, seed);
+            if (kind == QLatin1String("students"))
+                return box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, seed);
+            return QImage::fromData(box_pictures::Worksheet(320, 180, seed, kind == QLatin1String("choices")), "PNG");
+        };
+        const QImage first = draw(0);
+        QCOMPARE(first.size(), QSize(320, 180));
+        QVERIFY(Colours(first).size() > 4);
+        QVERIFY(draw(1) != first);
+        QVERIFY(box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, 0)
+                != box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, 0));
+    }
 };
 
 QTEST_MAIN(TestBoxPictures)

@@ -98,7 +98,7 @@ KRMessageBox::KRMessageBox(int type, QMessageBox::StandardButtons buttons, QWidg
     // The window under the box is shaded while the box shows.
     new PageScrim(this);
     auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(KRTheme::PageMargin(), 8, KRTheme::PageMargin(), 20);
+    layout->setContentsMargins(KRTheme::PageMargin(), KRTheme::Gap(), KRTheme::PageMargin(), 20);
     layout->setSpacing(20);
     m_content = new QVBoxLayout;
     m_content->setContentsMargins(0, 0, 0, 0);

@@ -56,6 +56,7 @@ QWidget* PhotoDetailsWidgetController::Widget() {
     m_picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_buttons = new QWidget(body);
     auto* row = new QHBoxLayout(m_buttons);
+    row->setSpacing(KRTheme::Gap());
     auto add = [this, row](const char* name, int textId, const char* role, const std::function<void()>& action) {
         auto* button = new QPushButton(textId ? kr::Text(textId) : QString(), m_buttons);
         button->setObjectName(QLatin1String(name));
