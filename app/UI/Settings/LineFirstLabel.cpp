@@ -4,6 +4,9 @@ namespace {
 constexpr int kWidestHint = 4096;  // ours: no row of ours is wider
 // Ours: a text up to this wide is a value that reads as one piece, never split over two lines.
 constexpr int kWholeTextWidth = 160;
+const QString kPairSeparator = QStringLiteral(" / ");
+// Text layout may round a line a pixel wider than the font metrics measure.
+constexpr int kLayoutSlack = 2;
 }  // namespace
 
 QSize LineFirstLabel::minimumSizeHint() const {
@@ -11,7 +14,21 @@ QSize LineFirstLabel::minimumSizeHint() const {
     if (!wordWrap() || text().isEmpty() || text().contains(QLatin1Char('\n'))) return base;
     const QSize line = sizeHint();
     if (line.width() > kWholeTextWidth) return base;
-    return QSize(qMax(base.width(), line.width()), qMax(base.height(), line.height()));
+    int whole = line.width();
+    // A pair of values ("20 GB / 500 GB") may give way at its slash, never inside a value.
+    const QStringList parts = text().split(kPairSeparator);
+    if (parts.size() > 1) {
+        const QFontMetrics metrics = fontMetrics();
+        const int frame = qMax(0, line.width() - metrics.horizontalAdvance(text()));
+        int widest = 0;
+        for (int i = 0; i < parts.size(); ++i) {
+            const QString piece = i + 1 < parts.size() ? parts.at(i) + QStringLiteral(" /") : parts.at(i);
+            widest = qMax(widest, metrics.horizontalAdvance(piece));
+        }
+        whole = qMin(whole, widest + frame + kLayoutSlack);
+    }
+    const int width = qMax(base.width(), whole);
+    return QSize(width, qMax(base.height(), heightForWidth(width)));
 }
 
 QSize LineFirstLabel::sizeHint() const {

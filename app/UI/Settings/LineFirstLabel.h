@@ -5,8 +5,8 @@
 // A label that may wrap but asks for its text on one line: a layout with room to spare shows it
 // on one line, and only a row too narrow for that makes it break at its blanks. (A plain
 // word-wrapping label asks for a shorter, squarer shape and breaks even where the row is wide.)
-// A short text (a value such as "Not set" or "20 GB / 500 GB") never breaks: a squeezed row takes
-// its room from the longer texts beside it.
+// A short text (a value such as "Not set") never breaks, and a short pair of values ("20 GB /
+// 500 GB") breaks only at its slash: a squeezed row takes its room from the longer texts beside it.
 class LineFirstLabel : public QLabel {
     Q_OBJECT
 public:
