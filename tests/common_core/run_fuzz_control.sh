@@ -23,7 +23,7 @@ for source in "$here/fuzz_control.cpp" "$src/libs/json/KRJsonObjectProtocol.cpp"
     "$src/libs/mediatoolbox/KRFrameAssembler.cpp" \
     "$src/platform/common/records/DeviceCompare.cpp" "$src/platform/common/records/SurfaceItemCompare.cpp" \
     "$src/platform/common/core/ControlFraming.cpp" "$src/platform/common/core/ConnectManager.cpp" \
-    "$src/platform/common/core/BoxProof.cpp" \
+    "$src/platform/common/core/BoxProof.cpp" "$src/platform/common/core/TextBound.cpp" \
     "$src/platform/common/core/ApiManager.cpp" "$src/platform/common/core/ApiResponse.cpp" \
     "$gen/api_home.cpp" "$gen/api_login.cpp" "$gen/api_devices.cpp" "$work"/obj/moc_*.cpp; do
     object="$work/obj/$(basename "$source" .cpp).o"
@@ -38,7 +38,7 @@ export cxx flags
 # At most four compilers at once, as every build on this machine.
 xargs -r -P 4 -L 1 sh -c '$cxx $flags -c "$0" -o "$1"' < "$work/obj/todo"
 # shellcheck disable=SC2086
-"$cxx" -fsanitize=fuzzer,address,undefined $objects $(pkg-config --libs Qt5Core Qt5Network) -o "$work/fuzz_control"
+"$cxx" -fsanitize=fuzzer,address,undefined $objects $(pkg-config --libs Qt5Core Qt5Network libsodium) -o "$work/fuzz_control"
 cd "$work"
 exec ./fuzz_control -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
     -dict="$here/fuzz_control.dict" -print_final_stats=1 -artifact_prefix="$work/artifacts/" \

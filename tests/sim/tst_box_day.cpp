@@ -39,11 +39,13 @@ const QStringList kMayBeUnknown{};
 // A control connection as the program holds one: requests with their answers, pushes kept.
 class ControlClient {
 public:
-    bool Connect(const QString& address, const QString& pin = QString()) {
+    // A box that asks no PIN: one that does pairs by the key exchange, which this client leaves to
+    // the program's own login.
+    bool Connect(const QString& address) {
         m_socket = std::make_unique<QTcpSocket>();
         m_socket->connectToHost(address, kControlPort);
         if (!m_socket->waitForConnected(kWait)) return false;
-        const QJsonObject answer = Send("request", "Login", pin.isEmpty() ? QJsonObject() : QJsonObject{{"Password", pin}});
+        const QJsonObject answer = Send("request", "Login", QJsonObject());
         const QJsonObject data = answer.value("data").toObject();
         m_session = data.value("SessionId").toString();
         return answer.value("result").toInt(-1) == 0 && data.value("ErrorCode").toInt(-1) == 0 && !m_session.isEmpty();
@@ -822,12 +824,12 @@ private slots:
         box.setProcessEnvironment(env);
         box.setProcessChannelMode(QProcess::ForwardedChannels);
         box.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",
-                  {"--address", address, "--name", "Room 101", "--pin", "1234", "--announce", "none", "--sandbox",
+                  {"--address", address, "--name", "Room 101", "--announce", "none", "--sandbox",
                    m_sandbox.path(), "--size", "320x240", "--camera", testnet::LoopbackUrl("rtsp", 8554, "/cam1"),
                    "--camera-account", "teacher"});
         QVERIFY(box.waitForStarted(kWait));
         ControlClient client;
-        QTRY_VERIFY_WITH_TIMEOUT(box.state() != QProcess::Running || client.Connect(address, "1234"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(box.state() != QProcess::Running || client.Connect(address), kWait);
         QCOMPARE(box.state(), QProcess::Running);
         QVERIFY(client.IsConnected());
         for (const QString& uuid : {QString("10000"), QString("camera-1"), QString("20000"), QString()}) {

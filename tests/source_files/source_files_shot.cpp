@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     BoxSimulator box(o);
     if (!box.Start()) return 1;
     AppManager manager;
-    if (!LogInWithPin(o.address, QString())) return 2;
+    if (!LogInWithPin(box, QString())) return 2;
     Device device;
     device.SetIpv4(o.address);
     manager.GetDataCenter()->UpdateDevice(device);  // thumbnails come from this box's file service

@@ -154,7 +154,7 @@ private slots:
         m_app = std::make_unique<AppManager>();
         m_diskWatch.count = &m_diskUpdates;
         KRNotificationCenter::DefaultCenter()->AddObserver(&m_diskWatch, "disk status update");
-        QVERIFY(LogInWithPin(kAddress, kPin));
+        QVERIFY(LogInWithPin(*m_box, kPin));
         m_app->StartStatusSync();
         QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("DiskStatusNotify"), 1, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(m_diskUpdates >= 1, kWait);

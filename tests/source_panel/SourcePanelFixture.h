@@ -38,9 +38,12 @@ private:
     RemoteSurfaceUpdateNotifyManager m_notify;
 };
 
-inline bool LogInWithPin(const QString& address, const QString& pin, int timeoutMs = 10000) {
+inline bool LogInWithPin(const BoxSimulator& box, const QString& pin, int timeoutMs = 10000) {
+    // As the box list hands it on: the address and the hardware id it announces, which the PIN
+    // exchange binds.
     Device device;
-    device.SetIpv4(address);
+    device.SetIpv4(box.GetOptions().address);
+    device.SetHWId(box.GetOptions().hwid);
     LogInToBox(device, pin, QString(), timeoutMs);
     return ConnectManager::ShareInstance()->IsLoggedIn();
 }

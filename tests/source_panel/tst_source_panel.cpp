@@ -167,7 +167,7 @@ private slots:
         m_box = std::make_unique<BoxSimulator>(o);
         QVERIFY(m_box->Start());
         m_app = std::make_unique<AppManager>();
-        QVERIFY(LogInWithPin(kAddress, kPin));
+        QVERIFY(LogInWithPin(*m_box, kPin));
         m_app->StartStatusSync();
         QTRY_COMPARE_WITH_TIMEOUT(m_box->SubscriberCount("BoxStatusNotify"), 1, kWait);
         m_feed = std::make_unique<SurfaceFeed>();
@@ -1084,7 +1084,7 @@ private slots:
         // Requests carrying secrets, a relogin with the PIN among them.
         const QString oldSession = ConnectManager::ShareInstance()->GetSessionId();
         QVERIFY(!oldSession.isEmpty());
-        QVERIFY(LogInWithPin(kAddress, kPin));
+        QVERIFY(LogInWithPin(*m_box, kPin));
         const QString newSession = ConnectManager::ShareInstance()->GetSessionId();
         c.ListController(0)->RefreshList();
         CloseToasts();

@@ -100,6 +100,7 @@ void KRFormItem::Build() {
     m_titleLayout->addWidget(Label(m_iconLabel, QStringLiteral("icon")));
     Label(m_titleLabel, QStringLiteral("title"));
     Label(m_descriptionLabel, below ? QStringLiteral("description-bottom") : QStringLiteral("description-right"));
+    static_cast<LineFirstLabel*>(m_descriptionLabel)->SetKeepValueWhole(true);
     if (below) {
         m_textLayout = new QVBoxLayout;
         m_textLayout->setContentsMargins(0, 0, 0, 0);
@@ -171,6 +172,7 @@ void KRFormItem::Build() {
             break;
         case KRFormItemText:
             m_rightLayout->addWidget(Label(m_textLabel, QStringLiteral("text")));
+            static_cast<LineFirstLabel*>(m_textLabel)->SetKeepValueWhole(true);
             // A long value (an address range) breaks at its blanks rather than widen the page.
             m_textLabel->setWordWrap(true);
             m_textLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -11,7 +11,7 @@ constexpr int kLayoutSlack = 2;
 
 QSize LineFirstLabel::minimumSizeHint() const {
     const QSize base = QLabel::minimumSizeHint();
-    if (!wordWrap() || text().isEmpty() || text().contains(QLatin1Char('\n'))) return base;
+    if (!m_keepValueWhole || !wordWrap() || text().isEmpty() || text().contains(QLatin1Char('\n'))) return base;
     const QSize line = sizeHint();
     if (line.width() > kWholeTextWidth) return base;
     int whole = line.width();
