@@ -21,6 +21,7 @@
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "KRLocalization.h"
+#include "KRMessageBox.h"
 #include "KRToast.h"
 #include "LocalSettings.h"
 #include "LoginWidget.h"
@@ -46,6 +47,7 @@ const QString kAdaPassword = QStringLiteral("Ada-pass-481");
 const QString kAdaId = QStringLiteral("u-ada");
 constexpr int kTextLessonLost = 90610;
 constexpr int kTextSavedLoginRefused = 90620;
+constexpr int kTextPairAgain = 91772;
 constexpr int kTextInClass = 926;
 constexpr int kTextStartClass = 872;
 constexpr int kStatusInClass = 4;
@@ -474,21 +476,32 @@ void TestLoginFlow::returnFromStandBySendsNoEmptierAccount() {
 
 void TestLoginFlow::boxRestartedInClass_data() {
     QTest::addColumn<bool>("keepsPairings");
-    QTest::newRow("box keeps its pairings") << true;
-    QTest::newRow("box lost its pairings") << false;
+    QTest::addColumn<bool>("plain");  // a box that speaks only the plain login
+    QTest::newRow("box keeps its pairings") << true << false;
+    QTest::newRow("box lost its pairings") << false << false;
+    QTest::newRow("plain box lost its session") << false << true;
 }
 
 // The box restarts in a lesson (losing the lesson). With its pairings it is logged in to again by
-// itself and the lesson's end is told; without them, its PIN keypad opens with the reason, and
-// after the PIN the lost lesson is told all the same.
+// itself and the lesson's end is told; without them it cannot prove itself: its login says that
+// the box no longer knows this computer, the teacher chooses to pair again with the PIN, and the
+// lost lesson is told all the same.
 void TestLoginFlow::boxRestartedInClass() {
     QFETCH(bool, keepsPairings);
-    BoxSimulator* box = StartBox(Box(keepsPairings ? 41 : 42, QStringLiteral("Room Restart"), kPin));
+    QFETCH(bool, plain);
+    BoxSimulator* box = StartBox(Box(keepsPairings ? 41 : plain ? 43 : 42, QStringLiteral("Room Restart"), kPin));
     QVERIFY(box);
+    box->SetOffersNoPairing(plain);
     LogInWithPin(box);
     QVERIFY(!QTest::currentTestFailed());
     RunLesson(box, false);
     m_toasts->texts.clear();
+    ui::WhenShown<KRMessageBox> pairAgain(
+        [](KRMessageBox* shown) {
+            for (QPushButton* button : shown->findChildren<QPushButton*>())
+                if (button->text() == kr::Text(kTextPairAgain)) ui::ClickLater(button);
+        },
+        [](KRMessageBox* shown) { return shown->objectName() == QLatin1String("pairAgainPrompt"); });
     QList<QString> keypadToasts;
     ui::WhenShown<PinCodeKeyboard> typing([&](PinCodeKeyboard* k) {
         QTest::qWait(100);
@@ -511,8 +524,10 @@ void TestLoginFlow::boxRestartedInClass() {
     QCOMPARE(Data()->GetHDKTStatus(), 0);
     QCOMPARE(m_toasts->texts.count(kr::Text(kTextLessonLost)), 1);
     QVERIFY(Requests(box, QStringLiteral("Logout")).isEmpty());
+    QCOMPARE(pairAgain.Acted(), !keepsPairings && !plain);
     QCOMPARE(typing.Acted(), !keepsPairings);
-    if (!keepsPairings) QVERIFY2(keypadToasts.contains(kr::Text(kTextSavedLoginRefused)), qPrintable(keypadToasts.join(" | ")));
+    // A plain box asks for its PIN again: its keypad says why.
+    if (plain) QVERIFY2(keypadToasts.contains(kr::Text(kTextSavedLoginRefused)), qPrintable(keypadToasts.join(" | ")));
     QCOMPARE(ClassButton()->text(), kr::Text(kTextStartClass));
 }
 
