@@ -96,12 +96,15 @@ PY
     sleep 0.1
   done
   rm -f "$rtsp_out"
-  # The box's files (the file service's folder, the pictures it writes) live beside the cloud's in
-  # the run's own folder, never in the checkout.
-  mkdir -p "$cloud_dir/box"
+  # The box's folder (its files, and what a box keeps across restarts: this computer's pairing,
+  # sessions, settings) outlives the run, as the program's own data does, so that the next run
+  # meets the same box; never in the checkout. ORVANTA_RUN_BOX_DIR names another.
+  box_dir="${ORVANTA_RUN_BOX_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/orvanta/room-101}"
+  mkdir -p "$box_dir"
+  chmod 700 "$box_dir"
   "$build/bin/orvanta-boxsim" --address 127.0.0.2 --name "Room 101" --pin 1234 \
     --announce 127.0.0.1:9075 --cloud "http://127.0.0.1:$cloud_port/api" --cloud-account room101 \
-    --sandbox "$cloud_dir/box" "${camera_args[@]}" "$@" &
+    --sandbox "$box_dir" "${camera_args[@]}" "$@" &
   sim_pid=$!
   unset ORVANTA_CLOUD_PASSWORD ORVANTA_CAMERA_PASSWORD ORVANTA_TEACHER_PASSWORD  # the program holds none
   unset ORVANTA_SIM_PARENT_PID
