@@ -49,7 +49,9 @@ login_window() {
   tmp="$(mktemp -d)"
   HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
     xvfb sh -c '
-      "$1/orvanta-boxsim" --address 127.0.0.2 --name "Room 101" --pin 1234 --announce 127.0.0.1:9075 &
+      mkdir -p "$3"
+      "$1/orvanta-boxsim" --address 127.0.0.2 --name "Room 101" --pin 1234 --announce 127.0.0.1:9075 \
+        --sandbox "$3" &
       sim=$!
       "$1/Orvanta" &
       app=$!
@@ -66,7 +68,7 @@ login_window() {
       kill "$app" "$sim" 2>/dev/null || true
       wait "$app" "$sim" 2>/dev/null || true
       exit $status
-    ' sh "$bin" "$docs/login-window.png"
+    ' sh "$bin" "$docs/login-window.png" "$tmp/box"
   rm -rf "$tmp"
 }
 

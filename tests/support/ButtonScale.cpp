@@ -86,6 +86,8 @@ const Place kFixedPlaces[] = {
     {"*", "working-mode-button", "gap", "working mode: a mode card's DHCP and port buttons 6 px apart"},
     {"standard", "WQLBImportFileWidget", "gap", "class import: its two buttons 8 px apart"},
     {"clear-btn", "SourceCastWidget", "bottom", "cast list: the source panel keeps 5 px under its last control"},
+    {"clear-btn", "SourceGroupWidget", "bottom", "group list: the source panel keeps 5 px under its last control"},
+    {"clear-btn", "SourceGroupGuestWidget", "bottom", "group list: the source panel keeps 5 px under its last control"},
     {"page-up-btn", "", "bottom gap", "paging buttons: 60 x 50 side by side on the bottom of their bar"},
     {"page-down-btn", "", "bottom gap", "paging buttons: 60 x 50 side by side on the bottom of their bar"},
     {"close-btn", "RemoteMemberListWidget", "bottom", "member list: its close button on the paging buttons' line"},
