@@ -10,6 +10,10 @@ Everywhere else in app/, platform/, libs/ and sim/ (*.cpp, *.h) this check finds
 - load() of a picture (image.load(path), pixmap.load(path)).
 The files in ALLOWED may do so, each for the reason given there.
 
+It also finds PictureReader::Read and PictureReader::ReadFile outside the files in OFF_GUI_THREAD:
+a picture from outside is decoded off the GUI thread (PictureDecoder, Base64Pictures), so that a
+slow or large one never stops the program; each file listed says where its reads run.
+
 Usage: scripts/check-picture-reads.py [--root DIR]   (default: the repository holding this script)
 Prints one line per read found and exits 1 when there is any.
 """
@@ -28,6 +32,21 @@ ALLOWED = {
     "sim/BoxWriteBoard.cpp": "the simulated box decodes a board picture it drew itself",
 }
 
+# Each file here, and why its PictureReader::Read calls may stay where they are.
+OFF_GUI_THREAD = {
+    "platform/common/widgets/PictureReader.cpp": "the reader itself",
+    "platform/common/widgets/PictureDecoder.cpp": "the decoder's work, run on the pool",
+    "platform/common/widgets/CommonTool.cpp": "base64Picture, the work of Base64Pictures on the pool",
+    "platform/common/core/ImageLoaderManager.cpp": "the loader's tasks, run on the pool",
+    "platform/common/widgets/PhotoDetailsWidgetController.cpp": "inside its PictureDecoder's work",
+    "app/UI/Home/HomeWidgetController.cpp": "inside its PictureDecoder's work",
+    "app/UI/OnlineClassroom/QuestionDetailWidgetController.cpp": "inside its PictureDecoder's work",
+    "app/UI/Screenshot/ScreenshotWidgetController.cpp": "inside its PictureDecoders' work",
+    "app/UI/Settings/TallimerIdInfoWidget.cpp": "a card photo, read only when its declared size is a card's",
+    "app/UI/Settings/WallpaperSetupWidgetController.cpp": "the teacher's own file, once as the crop window opens",
+}
+
+DECODE = re.compile(r"\bPictureReader\s*::\s*(Read|ReadFile)\s*\(")
 WORDS = re.compile(r"\b(QImageReader|QSvgRenderer|loadFromData|fromData)\b")
 MADE = re.compile(r"\b(QImage|QPixmap|QIcon|QMovie)\b(\s+[A-Za-z_]\w*)?\s*\(")
 LOAD = re.compile(r"\.load\s*\(")
@@ -129,6 +148,11 @@ def line_of(text, at):
 def findings(relative, text):
     code = without_comments(text)
     found = []
+    if relative not in OFF_GUI_THREAD:
+        for m in DECODE.finditer(code):
+            found.append((line_of(code, m.start()), "PictureReader::%s on the GUI thread" % m.group(1)))
+    if relative in ALLOWED:
+        return found
     for m in WORDS.finditer(code):
         found.append((line_of(code, m.start()), m.group(1)))
     for m in MADE.finditer(code):
@@ -154,16 +178,14 @@ def main():
                     continue
                 path = os.path.join(directory, name)
                 relative = os.path.relpath(path, root).replace(os.sep, "/")
-                if relative in ALLOWED:
-                    continue
                 with open(path, encoding="utf-8", errors="replace") as f:
                     text = f.read()
                 for line, what in findings(relative, text):
                     print("%s:%d: picture read around PictureReader: %s" % (relative, line, what))
                     count += 1
     if count:
-        print("%d picture reads around PictureReader (outside pictures go through PictureReader; our own "
-              "through OwnResource())" % count)
+        print("%d picture reads around PictureReader or on the GUI thread (outside pictures go through "
+              "PictureReader, decoded by a PictureDecoder; our own through OwnResource())" % count)
         return 1
     print("no picture read around PictureReader")
     return 0

@@ -1,5 +1,6 @@
 // The cloud file operations against an in-process simulated box and cloud: listings, search,
 // changes, uploads through the box, opening and saving, downloads to the box and casting.
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "CloudStorageWidgetController.h"
 #include "HttpDownloadFileManager.h"
 #include "PhotoDetailsWidgetController.h"
+#include "PictureDecoder.h"
 #include "UploadCloudFileManager.h"
 
 using namespace cloudfiles;
@@ -60,6 +62,7 @@ private slots:
     void otherCategoryKeepsTheUpload();
     void closedUploadLeavesNothing();
     void mediaOpensTheViewer();
+    void viewerShowsTheCurrentPictureOnceDecoded();
     void documentSavedWhole();
     void truncatedSaveLeavesNothing();
     void encodedSaveIsRefused();
@@ -352,6 +355,61 @@ void TestCloudFiles::closedUploadLeavesNothing() {
     QCOMPARE(QDir(boxFiles->UploadFolder()).entryList(QDir::Files), QStringList());
     QVERIFY(m_world->cloud->FindChild(kAccount, {}, "cut.pdf").isEmpty());
     QCOMPARE(boxFiles->CloudUploadsDone(), 0);
+}
+
+namespace {
+QByteArray FilledPng(const QColor& colour) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+QColor MiddleOf(const QLabel* label) {
+    const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+    if (shown.isNull()) return QColor();
+    const QImage image = shown.toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+}  // namespace
+
+// The viewer decodes each picture off the GUI thread: the file's icon stands until then, and a
+// picture that comes after the teacher moved on is not shown over the current file.
+void TestCloudFiles::viewerShowsTheCurrentPictureOnceDecoded() {
+    CloudSimulator* cloud = m_world->cloud.get();
+    const QString folder = cloud->AddFolder(kAccount, {}, QStringLiteral("Colours"));
+    cloud->AddFile(kAccount, folder, QStringLiteral("blue.png"), FilledPng(Qt::blue));
+    cloud->AddFile(kAccount, folder, QStringLiteral("clip.mp4"), "v");
+    cloud->AddFile(kAccount, folder, QStringLiteral("red.png"), FilledPng(Qt::red));
+    auto c = Controller(0);
+    QVERIFY(ShowAndList(*c));
+    emit c->Page()->FileView()->clicked(c->Page()->GetModel()->index(Names(*c).indexOf("Colours"), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Names(*c), (QStringList{"blue.png", "clip.mp4", "red.png"}), kWaitMs);
+    emit c->Page()->FileView()->clicked(c->Page()->GetModel()->index(2, 0));
+    QVERIFY(c->Viewer());
+    QCOMPARE(c->Viewer()->Current().GetName(), QStringLiteral("red.png"));
+    c->Viewer()->Widget()->show();
+    QLabel* label = c->Viewer()->PictureLabel();
+    QTRY_COMPARE_WITH_TIMEOUT(MiddleOf(label), QColor(Qt::red), kWaitMs);
+    c->Viewer()->ShowPrevious();
+    c->Viewer()->ShowPrevious();
+    QCOMPARE(c->Viewer()->Current().GetName(), QStringLiteral("blue.png"));
+    QVERIFY(MiddleOf(label) != QColor(Qt::blue));
+    QTRY_COMPARE_WITH_TIMEOUT(MiddleOf(label), QColor(Qt::blue), kWaitMs);
+    // Red asked for again and left at once for the video: its picture comes late and stays away.
+    c->Viewer()->ShowNext();
+    c->Viewer()->ShowNext();
+    c->Viewer()->ShowPrevious();
+    QCOMPARE(c->Viewer()->Current().GetName(), QStringLiteral("clip.mp4"));
+    auto* decoder = c->Viewer()->findChild<PictureDecoder*>();
+    QVERIFY(decoder);
+    QTRY_VERIFY_WITH_TIMEOUT(!decoder->IsBusy(), kWaitMs);
+    QCoreApplication::processEvents();
+    const QColor shown = MiddleOf(label);
+    QVERIFY2(shown != QColor(Qt::red) && shown != QColor(Qt::blue), qPrintable(shown.name()));
 }
 
 void TestCloudFiles::mediaOpensTheViewer() {

@@ -22,6 +22,7 @@
 
 #include "AppManager.h"
 #include "AppVerDisplayWidget.h"
+#include "Base64Pictures.h"
 #include "BoxSimulator.h"
 #include "DataCenter.h"
 #include "HttpDownloadCacheManager.h"
@@ -203,7 +204,13 @@ private slots:
             show = [this](const QString& file) {
                 QFile f(m_sandbox.filePath(QStringLiteral("pictures/") + file));
                 f.open(QIODevice::ReadOnly);
-                return AppVerDisplayWidget::DecodeIcon(QString::fromLatin1(f.readAll().toBase64()));
+                AppVerDisplayWidget header;
+                AppInfo app;
+                app.SetAppPkgName(QStringLiteral("app"));
+                app.SetAppIcon(QString::fromLatin1(f.readAll().toBase64()));
+                header.SetAppInfo(app);
+                if (!QTest::qWaitFor([&] { return !header.Icons()->IsBusy(); }, kWaitMs)) qWarning("no answer");
+                return header.Icons()->Picture(app.GetAppPkgName(), app.GetAppIcon());
             };
         } else {
             bound = place == "screenshot answer" ? QSize(7680, 4320) : QSize(242, 188);

@@ -58,6 +58,12 @@ case_ app/UI/A/x.cpp 'QPixmap copy(QPixmap::fromImage(image));' clean "a copy"
 case_ app/UI/A/x.cpp 'const int n = m_count.load(std::memory_order_relaxed);' clean "an atomic"
 case_ app/UI/A/x.cpp '// QImageReader was here once' clean "a comment"
 case_ platform/common/widgets/PictureReader.cpp 'QImageReader reader(device);' clean "the reader itself"
+case_ app/UI/A/x.cpp 'const QImage image = PictureReader::Read(data, bound, PictureReader::Shown::Small);' report "a decode on the GUI thread"
+case_ app/UI/A/x.cpp 'return PictureReader :: ReadFile(
+    path, bound, PictureReader::Shown::Whole);' report "a file decoded on the GUI thread, over two lines"
+case_ app/UI/A/x.cpp 'const QSize s = PictureReader::DeclaredSize(data, PictureReader::Shown::Small);' clean "a header read"
+case_ app/UI/A/x.cpp 'm_decoder = new PictureDecoder(bound, PictureReader::Shown::Small, this);' clean "a decoder made"
+case_ platform/common/widgets/PictureDecoder.cpp 'return PictureReader::Read(data, bound, shown);' clean "the decoder's work"
 
 if [ $failures -ne 0 ]; then
   echo "$failures cases failed"

@@ -7,6 +7,7 @@
 #include "AppIcon.h"
 #include "AppDetailWidgetController.h"
 #include "AppManageSettingsWidget.h"
+#include "Base64Pictures.h"
 #include "AppManageSettingsWidgetController.h"
 #include "AppSettingsKeys.h"
 #include "DataCenter.h"
@@ -95,6 +96,8 @@ private slots:
 
     void listRows() {
         OpenList();
+        // The icons are decoded off the GUI thread; each row shows its own once decoded.
+        QTRY_VERIFY(!List()->Icons()->IsBusy());
         const QList<KRFormItem*> rows = List()->ListForm()->Items();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(List()->ListForm()->TitleLabel()->text(), Text(101));

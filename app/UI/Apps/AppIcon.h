@@ -3,9 +3,9 @@
 #include <QPixmap>
 #include <QString>
 
-// The icon of an app as the box sends it: Base64 text of a picture. Anything that is not valid
-// Base64 of a picture within PictureReader's bounds gives a null pixmap.
-QPixmap DecodeAppIcon(const QString& base64);
+// Ours: the largest side an app's icon is decoded at. The largest place it is shown is the
+// running-app window's 96-pixel label, drawn sharp on a display scaled up to 2x.
+constexpr int kMaxAppIconSide = 256;
 
 // What stands for an app without an icon: a dark square with our app mark, side by side pixels.
 QPixmap NoAppIcon(int side);

@@ -3,6 +3,7 @@
 #include <QStandardItemModel>
 
 #include "AppIcon.h"
+#include "Base64Pictures.h"
 #include "AppListWidget.h"
 #include "AppManager.h"
 #include "AppRunWidget.h"
@@ -157,7 +158,7 @@ void AppRunWidgetController::OnAppList(RemoteThirdAppListResponse* answer) {
     if (answer->GetResult() != 0) return;
     m_model->clear();
     for (const AppInfo& info : answer->GetAppInfoList()) {
-        const QPixmap icon = DecodeAppIcon(info.GetAppIcon());
+        const QPixmap icon = Icons()->Picture(info.GetAppPkgName(), info.GetAppIcon());
         auto* item = new QStandardItem(info.GetAppName());
         item->setData(icon, Qt::DecorationRole);
         item->setData(QVariant::fromValue(info), AppListWidget::kAppInfoRole);
@@ -171,6 +172,23 @@ void AppRunWidgetController::OnAppList(RemoteThirdAppListResponse* answer) {
     }
 }
 
+Base64Pictures* AppRunWidgetController::Icons() {
+    if (!m_icons) {
+        m_icons = new Base64Pictures(QSize(kMaxAppIconSide, kMaxAppIconSide), CommonTool::kMaxBase64ImageLength, this);
+        connect(m_icons, &Base64Pictures::ready, this, &AppRunWidgetController::OnIconReady);
+    }
+    return m_icons;
+}
+
+void AppRunWidgetController::OnIconReady(const QString& packageName, const QPixmap& icon) {
+    for (int row = 0; m_model && row < m_model->rowCount(); ++row) {
+        QStandardItem* item = m_model->item(row);
+        if (item->data(AppListWidget::kAppInfoRole).value<AppInfo>().GetAppPkgName() == packageName)
+            item->setData(icon, Qt::DecorationRole);
+    }
+    if (packageName == m_currentApp.GetAppPkgName()) RunWidget()->SetAppIcon(icon);
+}
+
 void AppRunWidgetController::OnSwitched(ApiResponse* answer) {
     if (answer->GetResult() != 0) {
         Warn(NoticeWidget(), answer->GetMessage());
@@ -182,7 +200,7 @@ void AppRunWidgetController::OnSwitched(ApiResponse* answer) {
     }
     AppRunWidget* window = RunWidget();
     window->SetFileMode(false);
-    window->SetAppIcon(DecodeAppIcon(m_currentApp.GetAppIcon()));
+    window->SetAppIcon(Icons()->Picture(m_currentApp.GetAppPkgName(), m_currentApp.GetAppIcon()));
     window->SetAppName(m_currentApp.GetAppName());
     Show();
     window->show();

@@ -9,6 +9,7 @@
 #include "KRWidgetController.h"
 
 class AppRunWidget;
+class Base64Pictures;
 class QStandardItemModel;
 
 // The apps of the box: the window of the running app, or the list of installed apps to start one
@@ -29,6 +30,8 @@ public:
     AppListWidget* ListWidget() const { return m_listWidget; }
     QStandardItemModel* Model() const { return m_model; }
     AppInfo CurrentApp() const { return m_currentApp; }
+    // The apps' icons, decoded off the GUI thread; a row and the window show theirs once decoded.
+    Base64Pictures* Icons();
     bool IsStarting() const { return m_starting; }
 
     void OnSwitchHomeClicked() override;
@@ -37,6 +40,7 @@ public:
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
 
 private:
+    void OnIconReady(const QString& packageName, const QPixmap& icon);
     AppRunWidget* RunWidget();
     AppListWidget* OpenList();
     void LoadAppList();
@@ -52,6 +56,7 @@ private:
 
     QPointer<AppListWidget> m_listWidget;
     QStandardItemModel* m_model = nullptr;
+    Base64Pictures* m_icons = nullptr;
     RemoteThirdAppListManager* m_listManager = nullptr;
     AppSwitchManager* m_switchManager = nullptr;
     ThirdAppCleanManager* m_cleanManager = nullptr;

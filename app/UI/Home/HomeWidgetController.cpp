@@ -1215,10 +1215,15 @@ PictureDecoder* HomeWidgetController::ThumbnailDecoder() {
 }
 
 void HomeWidgetController::OnTeacherPhoto(const HttpDownloadPair& pair) {
-    const QImage picture = PictureReader::Read(m_photoDownload->GetData(), kTeacherPhotoBound, PictureReader::Shown::Small);
-    if (picture.isNull()) return;
-    Data()->UpdateHDKTAvatar(pair.GetDownloadId(), QPixmap::fromImage(picture));
-    if (m_widget) m_widget->UpdateClassButton(true);
+    if (!m_photoDecoder) {
+        m_photoDecoder = new PictureDecoder(kTeacherPhotoBound, PictureReader::Shown::Small, this);
+        connect(m_photoDecoder, &PictureDecoder::decoded, this, [this](const QString& key, const QImage& picture) {
+            if (picture.isNull()) return;
+            Data()->UpdateHDKTAvatar(key, QPixmap::fromImage(picture));
+            if (m_widget) m_widget->UpdateClassButton(true);
+        });
+    }
+    m_photoDecoder->Decode(pair.GetDownloadId(), m_photoDownload->GetData());
 }
 
 void HomeWidgetController::UpdateLivePushItem() {

@@ -348,6 +348,7 @@ private:
     RemoteSnapshotManager* m_snapshotManager = nullptr;
     RemoteSurfaceThumbnailManager* m_thumbnailManager = nullptr;
     PictureDecoder* m_thumbnailDecoder = nullptr;  // the pushed surface thumbnails, off the GUI thread
+    PictureDecoder* m_photoDecoder = nullptr;      // the teacher's downloaded photo, off the GUI thread
     RemoteSurfaceUpdateManager* m_surfaceUpdateManager = nullptr;
     RemoteVolumeControlGetManager* m_volumeGet = nullptr;
     RemoteMicControlGetManager* m_micGet = nullptr;

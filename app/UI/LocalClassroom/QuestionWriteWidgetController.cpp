@@ -220,8 +220,17 @@ void QuestionWriteWidgetController::DownloadFinalPicture(const HDKTStudentAnswer
 
 void QuestionWriteWidgetController::OnThumbnailDownloaded(const HttpDownloadPair& pair) {
     const QString id = pair.GetDownloadId();
+    // Stays "downloading" until decoded, so that a refresh meanwhile does not fetch it again.
+    if (!m_finalDecoder) {
+        m_finalDecoder = new PictureDecoder(kMaxThumbnail, PictureReader::Shown::Small, this);
+        connect(m_finalDecoder, &PictureDecoder::decoded, this, &QuestionWriteWidgetController::OnFinalPictureDecoded);
+        connect(m_finalDecoder, &PictureDecoder::dropped, this, [this](const QString& key) { m_downloading.remove(key); });
+    }
+    m_finalDecoder->Decode(id, m_finalPictures->GetData());
+}
+
+void QuestionWriteWidgetController::OnFinalPictureDecoded(const QString& id, const QImage& image) {
     m_downloading.remove(id);
-    const QImage image = PictureReader::Read(m_finalPictures->GetData(), kMaxThumbnail, PictureReader::Shown::Small);
     if (image.isNull()) return;
     const QPixmap picture = QPixmap::fromImage(image);
     if (QStandardItem* item = FirstItem(m_model, id)) item->setData(picture, Qt::DecorationRole);

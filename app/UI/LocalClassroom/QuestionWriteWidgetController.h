@@ -66,6 +66,7 @@ public slots:
 private:
     void SendWriteSet(int size, int orientation);
     void OnThumbnailDownloaded(const HttpDownloadPair& pair);
+    void OnFinalPictureDecoded(const QString& id, const QImage& image);
     void DownloadFinalPicture(const HDKTStudentAnswerData& answer);
     void Cache(const QString& key, const QPixmap& picture);
     PictureDecoder* ThumbnailDecoder();
@@ -99,5 +100,6 @@ private:
     HttpDownloadCacheManager* m_finalPictures = nullptr;
     StreamApiManager* m_stream = nullptr;
     PictureDecoder* m_thumbnailDecoder = nullptr;  // the pushed live thumbnails, off the GUI thread
+    PictureDecoder* m_finalDecoder = nullptr;      // the downloaded final pictures, off the GUI thread
     QSet<QString> m_downloading;
 };

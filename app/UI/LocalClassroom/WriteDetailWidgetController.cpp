@@ -5,7 +5,7 @@
 
 #include "HandwritingWidget.h"
 #include "HttpDownloadCacheManager.h"
-#include "PictureReader.h"
+#include "PictureDecoder.h"
 #include "QuestionBaseWidgetController.h"
 #include "QuestionTypes.h"
 
@@ -16,6 +16,9 @@ constexpr int kShowClose = 1;
 constexpr int kFinishedTurn = 270;
 // Ours: a board picture is shown at most at the dialog's size; twice that keeps it sharp.
 const QSize kMaxPicture(1600, 1600);
+// The decoded pictures' keys: a student's final picture and the board so far.
+const QString kFinalKey = QStringLiteral("final:");
+const QString kBoardKey = QStringLiteral("board:");
 }  // namespace
 
 WriteDetailWidgetController::WriteDetailWidgetController(int questionType, int currentStatus, QWidget* parentWidget)
@@ -112,10 +115,32 @@ void WriteDetailWidgetController::RequestAnswerShow(int operatingFlag) {
 
 void WriteDetailWidgetController::OnAnswerDownloaded(const HttpDownloadPair& pair) {
     if (!m_download || sender() != m_download || pair.GetDownloadId() != m_answer.GetStudentAccountId()) return;
-    const QImage image = PictureReader::Read(m_download->GetData(), kMaxPicture, PictureReader::Shown::Whole);
-    if (image.isNull() || !m_window) return;
-    const int turn = m_questionType == question_type::kWriteBoard ? kFinishedTurn : 0;
-    m_window->SetBackground(QPixmap::fromImage(image).transformed(QTransform().rotate(turn), Qt::SmoothTransformation));
+    Pictures()->Decode(kFinalKey + pair.GetDownloadId(), m_download->GetData());
+}
+
+PictureDecoder* WriteDetailWidgetController::Pictures() {
+    if (!m_pictures) {
+        m_pictures = new PictureDecoder(kMaxPicture, PictureReader::Shown::Whole, this);
+        connect(m_pictures, &PictureDecoder::decoded, this, &WriteDetailWidgetController::OnPictureDecoded);
+    }
+    return m_pictures;
+}
+
+void WriteDetailWidgetController::OnPictureDecoded(const QString& key, const QImage& image) {
+    if (!m_window) return;
+    const QString student = m_answer.GetStudentAccountId();
+    if (key == kFinalKey + student) {
+        if (image.isNull()) return;
+        const int turn = m_questionType == question_type::kWriteBoard ? kFinishedTurn : 0;
+        m_window->SetBackground(QPixmap::fromImage(image).transformed(QTransform().rotate(turn), Qt::SmoothTransformation));
+    } else if (key == kBoardKey + student) {
+        QPixmap background = QPixmap::fromImage(image);
+        if (background.isNull()) {
+            background = QPixmap(1, 1);
+            background.fill(Qt::white);
+        }
+        m_window->HandwritingView()->SetBackground(background);
+    }
 }
 
 void WriteDetailWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) {
@@ -132,16 +157,7 @@ void WriteDetailWidgetController::OnCallApiDidSuccess(ApiManager* manager, ApiRe
         view->SetDrawing(drawing);
         view->SetBoardSize(QSize(drawing.GetBoardWidth(), drawing.GetBoardHeight()));
         const QString picture = drawing.GetPicCache();
-        if (!picture.isEmpty()) {
-            const QImage image = PictureReader::Read(QByteArray::fromBase64(picture.toLatin1()), kMaxPicture, PictureReader::Shown::Whole);
-            if (image.isNull()) {
-                QPixmap white(1, 1);
-                white.fill(Qt::white);
-                view->SetBackground(white);
-            } else {
-                view->SetBackground(QPixmap::fromImage(image));
-            }
-        }
+        if (!picture.isEmpty()) Pictures()->Decode(kBoardKey + m_answer.GetStudentAccountId(), QByteArray::fromBase64(picture.toLatin1()));
     } else {
         WriteBoardAnswerData& drawing = view->Drawing();
         QList<WriteBoardPathPointsData> current = drawing.GetCurrentPathPoints();

@@ -8,6 +8,7 @@
 #include "WriteDetailWidget.h"
 
 class HttpDownloadCacheManager;
+class PictureDecoder;
 
 // Shows one answer of a write board or short answer in its own dialog: for a running write board
 // the box sends the board so far and then the student's new points while the dialog is open; a
@@ -39,6 +40,9 @@ signals:
 
 private:
     void OnAnswerDownloaded(const HttpDownloadPair& pair);
+    // The pictures shown, decoded off the GUI thread; a late one of another student is dropped.
+    PictureDecoder* Pictures();
+    void OnPictureDecoded(const QString& key, const QImage& image);
     void OnClosed();
 
     HDKTStudentAnswerData m_answer;
@@ -47,6 +51,7 @@ private:
     QPointer<WriteDetailWidget> m_window;
     QPointer<QWidget> m_parentWidget;
     QPointer<HttpDownloadCacheManager> m_download;
+    PictureDecoder* m_pictures = nullptr;
     HDKTStudentWriteBoardAnswerShowManager* m_show = nullptr;
     HDKTStudentWriteBoardAnswerShowNotifyManager* m_showNotify = nullptr;
 };

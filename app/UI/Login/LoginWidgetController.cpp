@@ -27,7 +27,7 @@
 #include "LoginRoles.h"
 #include "LoginWidget.h"
 #include "OpenGLCheck.h"
-#include "PictureReader.h"
+#include "PictureDecoder.h"
 #include "PairAgainPrompt.h"
 #include "PinCodeKeyboard.h"
 #include "SQLManager.h"
@@ -309,8 +309,20 @@ void LoginWidgetController::StartAvatarDownload(const QString& teacherId, const 
 }
 
 void LoginWidgetController::OnAvatarDownloaded(const QString& id, const QByteArray& data) {
+    if (data.isEmpty()) {
+        OnAvatarDecoded(id, QImage());
+        return;
+    }
+    if (!m_avatarDecoder) {
+        m_avatarDecoder = new PictureDecoder(QSize(kAvatarPixels, kAvatarPixels), PictureReader::Shown::Small, this);
+        connect(m_avatarDecoder, &PictureDecoder::decoded, this, &LoginWidgetController::OnAvatarDecoded);
+        connect(m_avatarDecoder, &PictureDecoder::dropped, this, [this](const QString& id) { m_pendingAvatars.remove(id); });
+    }
+    m_avatarDecoder->Decode(id, data);
+}
+
+void LoginWidgetController::OnAvatarDecoded(const QString& id, const QImage& picture) {
     m_pendingAvatars.remove(id);
-    const QImage picture = PictureReader::Read(data, QSize(kAvatarPixels, kAvatarPixels), PictureReader::Shown::Small);
     if (picture.isNull()) {
         qDebug().noquote() << "teacher picture not shown:" << id;
         if (m_failedAvatars.size() >= kMaxFailedAvatars) m_failedAvatars.clear();

@@ -14,6 +14,7 @@
 #include "LoginWidgetCallback.h"
 
 class HttpDownloadCacheManager;
+class PictureDecoder;
 class LoginManager;
 class LoginResponse;
 class LoginWidget;
@@ -113,6 +114,7 @@ private:
     void LoadConnectTimes();
     void StartAvatarDownload(const QString& teacherId, const QString& url);
     void OnAvatarDownloaded(const QString& id, const QByteArray& data);
+    void OnAvatarDecoded(const QString& id, const QImage& picture);
     void OnSearchTextChanged(const QString& text);
     // The automatic connection of this run, when device is its box and it was not tried yet.
     void AutoConnect(const Device& device);
@@ -154,6 +156,7 @@ private:
     QSortFilterProxyModel* m_proxy = nullptr;
     LoginManager* m_loginManager = nullptr;
     HttpDownloadCacheManager* m_downloader = nullptr;
+    PictureDecoder* m_avatarDecoder = nullptr;  // downloaded teacher pictures, off the GUI thread
     // Avatar downloads asked for and not finished, and those that gave no picture: not asked again.
     QSet<QString> m_pendingAvatars;
     QSet<QString> m_failedAvatars;

@@ -16,7 +16,7 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "OVManager.h"
-#include "PictureReader.h"
+#include "PictureDecoder.h"
 
 namespace {
 constexpr int kLessonModeOnline = 2;
@@ -272,10 +272,15 @@ void CourseDetailWidgetConroller::StartDownloadQuestionPic(QString key, QString 
 
 void CourseDetailWidgetConroller::OnPictureDownloaded(const HttpDownloadPair& pair) {
     if (!m_downloader) return;
-    const QImage image = PictureReader::Read(m_downloader->GetData(), kMaxPicture, PictureReader::Shown::Whole);
+    if (!m_decoder) {
+        m_decoder = new PictureDecoder(kMaxPicture, PictureReader::Shown::Whole, this);
+        connect(m_decoder, &PictureDecoder::decoded, this, &CourseDetailWidgetConroller::OnPictureDecoded);
+    }
+    m_decoder->Decode(pair.GetDownloadId(), m_downloader->GetData());
+}
+
+void CourseDetailWidgetConroller::OnPictureDecoded(const QString& id, const QImage& image) {
     if (image.isNull()) return;
-    const QString id = pair.GetDownloadId();
-    qDebug() << "Update question pic, question id: " << id;
     const QPixmap picture = QPixmap::fromImage(image);
     m_pictures.insert(id, picture);
     // The card of exactly this question: "12" is not the card of "123".

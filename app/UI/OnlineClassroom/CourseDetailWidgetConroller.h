@@ -11,6 +11,7 @@
 
 class CourseDetailItemModel;
 class HttpDownloadCacheManager;
+class PictureDecoder;
 
 // The lesson statistics: loads the summary and the questions of the whole lesson or, in an online
 // lesson, of the classroom chosen in the segment bar, and fetches each question's stem picture
@@ -52,6 +53,7 @@ private:
     KTGetQueListManager* QuestionRequest();
     void StartDownloadQuestionPic(QString key, QString url);
     void OnPictureDownloaded(const HttpDownloadPair& pair);
+    void OnPictureDecoded(const QString& id, const QImage& image);
     void OnSummary(KTGetCourseInfoResponse* response);
     void OnQuestions(KTGetQueListResponse* response);
     void ShowFailure(ApiResponse* response);
@@ -63,6 +65,7 @@ private:
     QPointer<CourseDetailWidget> m_window;
     QPointer<CourseDetailItemModel> m_model;
     QPointer<HttpDownloadCacheManager> m_downloader;
+    PictureDecoder* m_decoder = nullptr;  // the downloaded pictures, off the GUI thread
     KTGetCourseInfoManager* m_summary = nullptr;
     KTGetQueListManager* m_questions = nullptr;
 };

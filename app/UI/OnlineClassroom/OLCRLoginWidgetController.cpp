@@ -17,7 +17,7 @@
 #include "KRLocalization.h"
 #include "LocalSettings.h"
 #include "OLCRLoginWidget.h"
-#include "PictureReader.h"
+#include "PictureDecoder.h"
 #include "SQLManager.h"
 
 namespace {
@@ -292,11 +292,20 @@ void OLCRLoginWidgetController::replyFinished(QNetworkReply* reply) {
         user.SetAvatar(QString::fromLatin1(bytes.toBase64()));
         user.OnAvatarChanged();
         Sql()->UpdateUser(user);
-        const QImage picture = PictureReader::Read(bytes, QSize(kAvatarPixels, kAvatarPixels), PictureReader::Shown::Small);
-        if (!picture.isNull()) Data()->UpdateHDKTAvatar(user.GetId(), QPixmap::fromImage(picture));
+        AvatarDecoder()->Decode(user.GetId(), bytes);
         emit updatePhoto(user);
     }
     reply->deleteLater();
+}
+
+PictureDecoder* OLCRLoginWidgetController::AvatarDecoder() {
+    if (!m_avatarDecoder) {
+        m_avatarDecoder = new PictureDecoder(QSize(kAvatarPixels, kAvatarPixels), PictureReader::Shown::Small, this);
+        connect(m_avatarDecoder, &PictureDecoder::decoded, this, [this](const QString& id, const QImage& picture) {
+            if (!picture.isNull()) Data()->UpdateHDKTAvatar(id, QPixmap::fromImage(picture));
+        });
+    }
+    return m_avatarDecoder;
 }
 
 void OLCRLoginWidgetController::OnCallApiFailed(int errorCode, QString msg) {

@@ -8,6 +8,7 @@
 #include "KRWidgetController.h"
 
 class OLCRLoginWidget;
+class PictureDecoder;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -70,6 +71,7 @@ private:
     void OnUserInfoFinished(HttpApiResponse* response);
     void LoadUserInfo(const QString& token);
     void FetchPicture(const QString& address);
+    PictureDecoder* AvatarDecoder();
     void OfflineLogin(const NamePwdInfo& typed);
     void SaveAutoLoginAccount(const NamePwdInfo& info);
     void OpenForgetPasswordPage();
@@ -83,5 +85,6 @@ private:
     bool m_autoLogin = false;
     bool m_relogin = false;
     QNetworkAccessManager* m_downloader = nullptr;
+    PictureDecoder* m_avatarDecoder = nullptr;  // the account's picture, off the GUI thread
     EduCloudLoginApiResponse* m_storedResponse = nullptr;
 };

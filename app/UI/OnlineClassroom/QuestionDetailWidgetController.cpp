@@ -12,7 +12,7 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "OVManager.h"
-#include "PictureReader.h"
+#include "PictureDecoder.h"
 #include "QuestionBaseWidgetController.h"
 #include "QuestionTypes.h"
 
@@ -142,10 +142,21 @@ void QuestionDetailWidgetController::DownloadPicture(QString id, QString url) {
 
 void QuestionDetailWidgetController::OnPictureDownloaded(const HttpDownloadPair& pair) {
     if (!m_downloader || !m_window) return;
-    const QString id = pair.GetDownloadId();
-    const QImage image = PictureReader::Read(m_downloader->GetData(), id == kHeadKey ? kMaxHead : kMaxStem,
-                                             id == kHeadKey ? PictureReader::Shown::Small : PictureReader::Shown::Whole);
-    if (image.isNull()) return;
+    if (!m_decoder) {
+        // The head and the stem, each at its own bound, off the GUI thread.
+        m_decoder = new PictureDecoder(
+            [](const QString& key, const QByteArray& data) {
+                return PictureReader::Read(data, key == kHeadKey ? kMaxHead : kMaxStem,
+                                           key == kHeadKey ? PictureReader::Shown::Small : PictureReader::Shown::Whole);
+            },
+            this);
+        connect(m_decoder, &PictureDecoder::decoded, this, &QuestionDetailWidgetController::OnPictureDecoded);
+    }
+    m_decoder->Decode(pair.GetDownloadId(), m_downloader->GetData());
+}
+
+void QuestionDetailWidgetController::OnPictureDecoded(const QString& id, const QImage& image) {
+    if (image.isNull() || !m_window) return;
     const QPixmap picture = QPixmap::fromImage(image);
     if (id == kHeadKey) {
         m_window->HeadIcon()->setPixmap(picture.scaled(QuestionDetailWidget::kHeadSide, QuestionDetailWidget::kHeadSide,

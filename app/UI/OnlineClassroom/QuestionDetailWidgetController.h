@@ -7,6 +7,7 @@
 #include "QuestionDetailWidget.h"
 
 class HttpDownloadCacheManager;
+class PictureDecoder;
 
 // Fills the answered-question detail and fetches its pictures from the box: the stem as it was
 // when the question stopped and the student's head picture.
@@ -29,8 +30,10 @@ public:
 
 private:
     void OnPictureDownloaded(const HttpDownloadPair& pair);
+    void OnPictureDecoded(const QString& id, const QImage& image);
 
     HDKTLessonQuestionData m_question;
     QPointer<QuestionDetailWidget> m_window;
     QPointer<HttpDownloadCacheManager> m_downloader;
+    PictureDecoder* m_decoder = nullptr;
 };

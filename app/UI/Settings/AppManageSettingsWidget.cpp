@@ -2,7 +2,8 @@
 
 #include "AppIcon.h"
 #include "AppSettingsKeys.h"
-#include "AppVerDisplayWidget.h"
+#include "Base64Pictures.h"
+#include "KRFormItem.h"
 #include "CommonApi.h"
 #include "KRLocalization.h"
 #include "KRUnitText.h"
@@ -15,6 +16,7 @@ void AppManageSettingsWidget::UpdateItem(int key, QVariant value) {
     if (key == kAllKey) {
         delete m_form.data();
         const QList<AppInfo> apps = GetData(kAppList).value<QList<AppInfo>>();
+        m_apps = apps;
         QList<KRFormItemData> rows;
         for (int i = 0; i < apps.size(); ++i) {
             const AppInfo& app = apps.at(i);
@@ -25,13 +27,7 @@ void AppManageSettingsWidget::UpdateItem(int key, QVariant value) {
             row.title = app.GetAppName();
             row.description = KRUnitText::SizeFromText(app.TotalSize());
             row.descriptionBelow = 1;
-            const QPixmap icon = AppVerDisplayWidget::DecodeIcon(app.GetAppIcon());
-            if (!icon.isNull()) {
-                row.icon = icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            } else {
-                // An app without an icon shows the program's stand-in, so that the names line up.
-                row.icon = NoAppIcon(kIconSize);
-            }
+            row.icon = RowIcon(Icons()->Picture(app.GetAppPkgName(), app.GetAppIcon()));
             rows.append(row);
         }
         m_form = new KRForm(this);
@@ -40,6 +36,33 @@ void AppManageSettingsWidget::UpdateItem(int key, QVariant value) {
         AddForm(m_form);
     }
     BaseSettingsWidget::UpdateItem(key, value);
+}
+
+Base64Pictures* AppManageSettingsWidget::Icons() {
+    if (!m_icons) {
+        // Decoded at the detail page's size, as the list's rows come from the same text.
+        m_icons = new Base64Pictures(QSize(kDecodedSide, kDecodedSide), CommonTool::kMaxBase64ImageLength, this);
+        connect(m_icons, &Base64Pictures::ready, this, &AppManageSettingsWidget::OnIconReady);
+    }
+    return m_icons;
+}
+
+QPixmap AppManageSettingsWidget::RowIcon(const QPixmap& icon) {
+    // An app without an icon (or before it is decoded) shows the program's stand-in, so that the
+    // names line up.
+    if (icon.isNull()) return NoAppIcon(kIconSize);
+    return icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void AppManageSettingsWidget::OnIconReady(const QString& packageName, const QPixmap& icon) {
+    if (!m_form) return;
+    for (KRFormItem* item : m_form->Items()) {
+        const int index = item->ItemData().index;
+        if (item->ItemData().key != kApp || index < 0 || index >= m_apps.size()) continue;
+        if (m_apps.at(index).GetAppPkgName() != packageName) continue;
+        item->ItemData().icon = RowIcon(icon);
+        if (item->IconLabel()) item->IconLabel()->setPixmap(item->ItemData().icon);
+    }
 }
 
 void AppManageSettingsWidget::KRFormToggled(KRForm*, KRFormItem* item) {

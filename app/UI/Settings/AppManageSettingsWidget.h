@@ -3,12 +3,16 @@
 #include <QPointer>
 
 #include "BaseSettingsWidget.h"
+#include "CommonApi.h"
+
+class Base64Pictures;
 
 // The list of the box's installed apps: one row per app with icon, name and size.
 class AppManageSettingsWidget : public BaseSettingsWidget {
     Q_OBJECT
 public:
     static constexpr int kIconSize = 22;
+    static constexpr int kDecodedSide = 40;  // the detail page's icon
 
     explicit AppManageSettingsWidget(SettingsWidgetCallback* callback);
 
@@ -16,7 +20,14 @@ public:
     void KRFormToggled(KRForm* form, KRFormItem* item) override;
 
     KRForm* ListForm() const { return m_form; }
+    // The apps' icons, decoded off the GUI thread; a row shows its icon once decoded.
+    Base64Pictures* Icons();
 
 private:
+    static QPixmap RowIcon(const QPixmap& icon);
+    void OnIconReady(const QString& packageName, const QPixmap& icon);
+
     QPointer<KRForm> m_form;
+    QList<AppInfo> m_apps;
+    Base64Pictures* m_icons = nullptr;
 };

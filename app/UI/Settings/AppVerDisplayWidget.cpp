@@ -6,7 +6,7 @@
 
 #include "AppIcon.h"
 #include "KRLocalization.h"
-#include "PictureReader.h"
+#include "Base64Pictures.h"
 
 namespace {
 constexpr int kIconSize = 40;
@@ -37,18 +37,27 @@ AppVerDisplayWidget::AppVerDisplayWidget(QWidget* parent) : KRWidget(parent) {
     setFixedHeight(kHeight);
 }
 
-QPixmap AppVerDisplayWidget::DecodeIcon(const QString& base64) {
-    return QPixmap::fromImage(PictureReader::Read(QByteArray::fromBase64(base64.toLatin1()), QSize(kIconSize, kIconSize), PictureReader::Shown::Small));
+Base64Pictures* AppVerDisplayWidget::Icons() {
+    if (!m_icons) {
+        m_icons = new Base64Pictures(QSize(kIconSize, kIconSize), CommonTool::kMaxBase64ImageLength, this);
+        connect(m_icons, &Base64Pictures::ready, this, [this](const QString& key, const QPixmap& icon) {
+            if (key == m_app.GetAppPkgName()) ShowIcon(icon);
+        });
+    }
+    return m_icons;
 }
 
-void AppVerDisplayWidget::SetAppInfo(const AppInfo& app) {
-    m_app = app;
-    const QPixmap icon = DecodeIcon(app.GetAppIcon());
+void AppVerDisplayWidget::ShowIcon(const QPixmap& icon) {
     if (icon.isNull()) {
         m_icon->setPixmap(NoAppIcon(kIconSize));
     } else {
         m_icon->setPixmap(icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
+}
+
+void AppVerDisplayWidget::SetAppInfo(const AppInfo& app) {
+    m_app = app;
+    ShowIcon(Icons()->Picture(app.GetAppPkgName(), app.GetAppIcon()));
     m_name->setText(app.GetAppName());
     QString version = KRLocalization::ShareInstance()->krString(308);
     version.replace(QStringLiteral("%1"), app.GetAppVersionName() + QStringLiteral("R"));

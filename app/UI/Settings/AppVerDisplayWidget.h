@@ -3,6 +3,7 @@
 #include "CommonApi.h"
 #include "KRWidget.h"
 
+class Base64Pictures;
 class QLabel;
 
 // Header of an app's detail page: icon, name and version.
@@ -13,15 +14,18 @@ public:
 
     void SetAppInfo(const AppInfo& app);
 
-    // The app icon sent by the box as Base64 text; null when it is no image.
-    static QPixmap DecodeIcon(const QString& base64);
+    // The apps' icons, sent by the box as Base64 text, decoded off the GUI thread.
+    Base64Pictures* Icons();
 
     QLabel* IconLabel() const { return m_icon; }
     QLabel* NameLabel() const { return m_name; }
     QLabel* VersionLabel() const { return m_version; }
 
 private:
+    void ShowIcon(const QPixmap& icon);
+
     AppInfo m_app;
+    Base64Pictures* m_icons = nullptr;
     QLabel* m_icon = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_version = nullptr;

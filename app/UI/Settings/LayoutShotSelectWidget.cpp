@@ -13,7 +13,7 @@
 #include "KRLocalization.h"
 #include "LayoutShotSelectDelegate.h"
 #include "LayoutShotSelectModel.h"
-#include "PictureReader.h"
+#include "PictureDecoder.h"
 
 namespace {
 constexpr int kListWidth = 600;
@@ -105,14 +105,20 @@ LayoutSnapshotItem LayoutShotSelectWidget::SelectedItem() const {
 bool LayoutShotSelectWidget::HasSelection() const { return m_list && m_list->selectionModel()->hasSelection(); }
 
 void LayoutShotSelectWidget::OnDownloaded(const HttpDownloadPair& pair) {
-    // Decoded no larger than the card shows it.
-    const QImage image = PictureReader::Read(m_downloader->GetData(),
-                                             QSize(LayoutShotSelectDelegate::kCellWidth, LayoutShotSelectDelegate::kCellHeight),
-                                             PictureReader::Shown::Small);
+    if (!m_decoder) {
+        // Decoded off the GUI thread, no larger than the card shows it.
+        m_decoder = new PictureDecoder(QSize(LayoutShotSelectDelegate::kCellWidth, LayoutShotSelectDelegate::kCellHeight),
+                                       PictureReader::Shown::Small, this);
+        connect(m_decoder, &PictureDecoder::decoded, this, &LayoutShotSelectWidget::OnDecoded);
+    }
+    m_decoder->Decode(pair.GetDownloadId(), m_downloader->GetData());
+}
+
+void LayoutShotSelectWidget::OnDecoded(const QString& key, const QImage& image) {
     if (image.isNull()) return;
     const QPixmap picture = QPixmap::fromImage(image);
     bool ok = false;
-    const int id = pair.GetDownloadId().toInt(&ok);
+    const int id = key.toInt(&ok);
     if (!ok) return;
     for (int row = 0; row < Model()->rowCount(); ++row) {
         QStandardItem* item = Model()->item(row);

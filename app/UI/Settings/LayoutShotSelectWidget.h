@@ -7,6 +7,8 @@
 #include "LayoutSnapshotItem.h"
 
 class HttpDownloadCacheManager;
+class PictureDecoder;
+class QImage;
 class LayoutShotSelectDelegate;
 class LayoutShotSelectModel;
 class QListView;
@@ -32,10 +34,12 @@ public:
 
 private:
     void OnDownloaded(const HttpDownloadPair& pair);
+    void OnDecoded(const QString& key, const QImage& image);
     void UpdateAcceptButton();
 
     QListView* m_list = nullptr;
     LayoutShotSelectModel* m_model = nullptr;
     LayoutShotSelectDelegate* m_delegate = nullptr;
     HttpDownloadCacheManager* m_downloader = nullptr;
+    PictureDecoder* m_decoder = nullptr;
 };

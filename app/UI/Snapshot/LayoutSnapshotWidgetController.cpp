@@ -11,7 +11,7 @@
 #include "LayoutSnapshotDelegate.h"
 #include "LayoutSnapshotItem.h"
 #include "LayoutSnapshotNotifyResponse.h"
-#include "PictureReader.h"
+#include "PictureDecoder.h"
 #include "LayoutSnapshotOperateManager.h"
 #include "LayoutSnapshotOperateNotifyManager.h"
 #include "LayoutSnapshotOperateResponse.h"
@@ -169,10 +169,18 @@ void LayoutSnapshotWidgetController::Rebuild(ApiResponse* response) {
 }
 
 void LayoutSnapshotWidgetController::OnDownloaded(const HttpDownloadPair& pair) {
-    const QSize cell(LayoutSnapshotDelegate::kCellWidth, LayoutSnapshotDelegate::kCellHeight);
-    const QPixmap picture = QPixmap::fromImage(PictureReader::Read(m_downloader->GetData(), cell, PictureReader::Shown::Small));
-    if (picture.isNull()) return;
-    const QString key = pair.GetDownloadId();
+    if (!m_decoder) {
+        const QSize cell(LayoutSnapshotDelegate::kCellWidth, LayoutSnapshotDelegate::kCellHeight);
+        m_decoder = new PictureDecoder(cell, PictureReader::Shown::Small, this);
+        connect(m_decoder, &PictureDecoder::decoded, this, &LayoutSnapshotWidgetController::OnDecoded);
+    }
+    m_decoder->Decode(pair.GetDownloadId(), m_downloader->GetData());
+}
+
+void LayoutSnapshotWidgetController::OnDecoded(const QString& key, const QImage& image) {
+    const QPixmap picture = QPixmap::fromImage(image);
+    // A layout the box no longer lists keeps no picture.
+    if (picture.isNull() || !m_thumbnails.contains(key)) return;
     m_thumbnails.insert(key, picture);
     QStandardItemModel* model = Model();
     for (int row = 0; row < model->rowCount(); ++row) {

@@ -11,6 +11,8 @@
 #include "KRWidgetController.h"
 
 class HttpDownloadCacheManager;
+class PictureDecoder;
+class QImage;
 class LayoutSnapshotOperateManager;
 class LayoutSnapshotOperateNotifyManager;
 class LayoutSnapshotWidget;
@@ -48,6 +50,7 @@ private:
     void Operate(int type, int snapshotId, const QString& newName, bool withId, bool withName);
     void Rebuild(ApiResponse* response);
     void OnDownloaded(const HttpDownloadPair& pair);
+    void OnDecoded(const QString& key, const QImage& image);
     HttpDownloadCacheManager* Downloader();
 
     // The home window may hold the page as its sub-page: the page may go before the controller.
@@ -56,6 +59,7 @@ private:
     QMap<QString, QPixmap> m_thumbnails;
     QStringList m_keys;
     HttpDownloadCacheManager* m_downloader = nullptr;
+    PictureDecoder* m_decoder = nullptr;  // the downloaded thumbnails, off the GUI thread
     LayoutSnapshotOperateManager* m_operate = nullptr;
     LayoutSnapshotOperateNotifyManager* m_notify = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "HttpDownloadCacheManager.h"
 #include "KRLocalization.h"
 #include "KRTheme.h"
-#include "PictureReader.h"
+#include "PictureDecoder.h"
 
 namespace {
 constexpr int kMinWidth = 640;
@@ -119,14 +119,14 @@ void PhotoDetailsWidgetController::ShowCurrent() {
     Button(QStringLiteral("previous-btn"))->setEnabled(m_index > 0);
     Button(QStringLiteral("next-btn"))->setEnabled(m_index + 1 < m_list.size());
     const QByteArray cached = m_loader->GetCachedData(item.GetID());
-    const QSize shown = m_picture->size().expandedTo(QSize(kIconSide, kIconSide));
-    const QImage picture = item.GetIsPicture() && !cached.isEmpty() ? PictureReader::Read(cached, shown, PictureReader::Shown::Whole) : QImage();
-    if (!picture.isNull()) {
-        m_picture->setPixmap(QPixmap::fromImage(picture));
-        return;
-    }
+    // The file's icon stands until its picture is decoded (off the GUI thread) or when it has none.
     m_picture->setPixmap(CommonTool::GetCloudFileIconByType(item.GetFileType())
                              .scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (item.GetIsPicture() && !cached.isEmpty()) {
+        const QSize shown = m_picture->size().expandedTo(QSize(kIconSide, kIconSide));
+        Decoder()->Decode(DecodeKey(item.GetID(), shown), cached);
+        return;
+    }
     if (item.GetIsPicture() && !item.GetUrl().isEmpty()) {
         HttpDownloadPair pair;
         pair.SetDownloadId(item.GetID());
@@ -134,6 +134,29 @@ void PhotoDetailsWidgetController::ShowCurrent() {
         m_loader->AddDownloadPair(pair);
         m_loader->LoadData();
     }
+}
+
+QString PhotoDetailsWidgetController::DecodeKey(const QString& id, const QSize& shown) {
+    return QStringLiteral("%1x%2/").arg(shown.width()).arg(shown.height()) + id;
+}
+
+PictureDecoder* PhotoDetailsWidgetController::Decoder() {
+    if (!m_decoder) {
+        // The bound travels in the key: the window's size when the picture was asked for.
+        m_decoder = new PictureDecoder(
+            [](const QString& key, const QByteArray& data) {
+                const QStringList side = key.section(QLatin1Char('/'), 0, 0).split(QLatin1Char('x'));
+                const QSize shown(side.value(0).toInt(), side.value(1).toInt());
+                return PictureReader::Read(data, shown, PictureReader::Shown::Whole);
+            },
+            this);
+        connect(m_decoder, &PictureDecoder::decoded, this, [this](const QString& key, const QImage& picture) {
+            // A late picture of a file no longer shown is dropped.
+            if (!m_picture || picture.isNull() || key.section(QLatin1Char('/'), 1) != Current().GetID()) return;
+            m_picture->setPixmap(QPixmap::fromImage(picture));
+        });
+    }
+    return m_decoder;
 }
 
 void PhotoDetailsWidgetController::OnPicture(const HttpDownloadPair& pair) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 
 #include "KRWidgetController.h"
 #include "api_cloudspace.h"
@@ -12,6 +13,7 @@
 class QLabel;
 class QPushButton;
 class HttpDownloadCacheManager;
+class PictureDecoder;
 
 // The picture viewer, in its least form: the cloud records handed over with SetCloudData, the
 // current one's picture (a media icon for videos and sounds), previous and next, and buttons that
@@ -46,6 +48,9 @@ signals:
 private:
     void ShowCurrent();
     void OnPicture(const HttpDownloadPair& pair);
+    // The current picture is decoded off the GUI thread at the window's size.
+    PictureDecoder* Decoder();
+    static QString DecodeKey(const QString& id, const QSize& shown);
 
     QPointer<QWidget> m_owner;
     bool m_cloud = true;  // records of the cloud (the only source this form shows)
@@ -54,4 +59,5 @@ private:
     QLabel* m_picture = nullptr;
     QWidget* m_buttons = nullptr;
     HttpDownloadCacheManager* m_loader = nullptr;
+    PictureDecoder* m_decoder = nullptr;
 };
