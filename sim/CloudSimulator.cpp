@@ -317,17 +317,19 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     const QString unit = AddFolder(account, {}, QStringLiteral("Unit 3.1"));
     const QString sub = AddFolder(account, unit, QStringLiteral("Worksheets"));
     const QByteArray filler(1024, 'x');
-    // Saved over the last weeks, as a teacher's files are, not all in one minute.
-    const qint64 hour = 3600 * 1000;
-    const qint64 now = NowMs();
-    AddFile(account, {}, QStringLiteral("Blackboard.png"), DemoPicture("PNG", filler.size()), now - 26 * hour);
-    AddFile(account, {}, QStringLiteral("Field trip.jpg"), DemoPicture("JPG", 2 * filler.size()), now - 5 * 24 * hour);
-    AddFile(account, unit, QStringLiteral("Experiment.mp4"), filler.repeated(8), now - 3 * 24 * hour);
-    AddFile(account, fixed, QStringLiteral("Monday lesson.mp4"), filler.repeated(16), now - 2 * 24 * hour);
-    AddFile(account, {}, QStringLiteral("Anthem.mp3"), filler.repeated(4), now - 12 * 24 * hour);
-    AddFile(account, unit, QStringLiteral("Reading.wav"), filler.repeated(2), now - 9 * 24 * hour);
-    AddFile(account, sub, QStringLiteral("Fractions.pdf"), filler, now - 4 * 24 * hour);
-    AddFile(account, {}, QStringLiteral("Timetable.xlsx"), filler, now - 19 * 24 * hour);
+    // Saved over the last weeks at the hours a teacher works, each of the size its kind has.
+    const auto at = [](int daysAgo, int hour, int minute) {
+        return QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(hour, minute)).toMSecsSinceEpoch();
+    };
+    const auto kib = [&filler](int count) { return filler.repeated(count); };
+    AddFile(account, {}, QStringLiteral("Blackboard.png"), DemoPicture("PNG", filler.size()), at(1, 14, 5));
+    AddFile(account, {}, QStringLiteral("Field trip.jpg"), DemoPicture("JPG", 2 * filler.size()), at(5, 10, 42));
+    AddFile(account, unit, QStringLiteral("Experiment.mp4"), kib(2400), at(3, 11, 18));
+    AddFile(account, fixed, QStringLiteral("Monday lesson.mp4"), kib(6100), at(2, 9, 47));
+    AddFile(account, {}, QStringLiteral("Anthem.mp3"), kib(3100), at(12, 8, 15));
+    AddFile(account, unit, QStringLiteral("Reading.wav"), kib(1250), at(9, 13, 30));
+    AddFile(account, sub, QStringLiteral("Fractions.pdf"), kib(180), at(4, 16, 2));
+    AddFile(account, {}, QStringLiteral("Timetable.xlsx"), kib(24), at(19, 7, 55));
 }
 
 QJsonObject CloudSimulator::RecordOf(const Node& node) const {

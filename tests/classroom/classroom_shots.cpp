@@ -11,19 +11,27 @@
 #include "ActivitySelectWidget.h"
 #include "BottomMenuWidget.h"
 #include "BoxClassroom.h"
+#include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "HDKTClassroomManager.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
 #include "PictureTool.h"
 #include "PlayerContainer.h"
+#include "PlayerWidget.h"
+#include "PlayerWidgetController.h"
 #include "VoteOptionWidget.h"
+#include "YUVRenderWidget.h"
 
 namespace {
 constexpr int kActivityButton = 7;
+constexpr int kClassButton = 0;
+constexpr int kInClassText = 926;
+constexpr int kFrames = 30;  // enough for the live picture to have settled
 using picture_tool::kWaitMs;
 using picture_tool::Pump;
 using picture_tool::WaitFor;
@@ -45,14 +53,23 @@ int main(int argc, char** argv) {
     const BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
+    BoxLiveStream stream(&box, 1280, 720, 30);
+    stream.Start();
     OVManager* manager = OVManager::ShareInstance();
     if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
+    manager->StartStatusSync();
     int failures = 0;
 
     manager->ShowHomeWidget();
     HomeWidget* home = manager->HomeController()->GetHomeWidget();
     QWidget* window = manager->HomeController()->Widget();
     window->setGeometry(40, 40, 1280, 760);
+    // The activities belong to a running lesson: the box in class, the live picture on.
+    BoxClassroom::Of(&box)->SetHDKTStatus(2);
+    QPushButton* classButton = home->BottomMenu()->MenuButton(kClassButton);
+    YUVRenderWidget* render = manager->HomeController()->PlayerController()->GetPlayerWidget()->GetRenderWidget();
+    if (!WaitFor([&] { return classButton->text() == kr::Text(kInClassText) && render->FramesShown() >= kFrames; }))
+        return 6;
     Pump(300);
     HDKTClassroomManager* classroom = manager->ClassroomManager();
     classroom->SetParentWidget(window);

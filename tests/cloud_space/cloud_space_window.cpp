@@ -34,7 +34,7 @@ CloudDownloadModel Download(const QString& name, int type, qlonglong size, qlong
     CloudDownloadModel d;
     d.SetID(name);
     d.SetName(name);
-    d.SetPath(QStringLiteral("/storage/cloud/") + name);
+    d.SetPath(QStringLiteral("/data/cloud-downloads/") + name);
     d.SetType(type);
     d.SetSize(size);
     d.SetTransferred(done);
@@ -59,7 +59,7 @@ bool SaveTransferPage(const QString& folder) {
     model->AppendHeader(Group(0, 3, true));
     model->AppendDownload(Download(QStringLiteral("Experiment results.mp4"), 2, 734003200, 275251200, 3355443, 1));
     model->AppendDownload(Download(QStringLiteral("Unit 3 worksheet.pdf"), 4, 2516582, 0, 0, 3));
-    model->AppendDownload(Download(QStringLiteral("Field trip.jpg"), 1, 0, 0, 0, 1));
+    model->AppendDownload(Download(QStringLiteral("Field trip.jpg"), 1, 3250586, 419430, 1258291, 1));
     model->AppendHeader(Group(1, 2, false));
     model->AppendDownload(Download(QStringLiteral("Lesson plan.docx"), 4, 48128, 48128, 0, 5));
     model->AppendDownload(Download(QStringLiteral("Choir rehearsal.mp3"), 3, 5662310, 5662310, 0, 5));

@@ -31,10 +31,11 @@ int main(int argc, char** argv) {
     return RunShotTool(argc, argv, 12, [](CloudFilesWorld& world, const QString& folder) {
         world.box->RefuseRequest(
             "CloudDownloadsGet", 0, QString(),
-            QJsonObject{{"DownloadingList", QJsonArray{Download("d1", "Field trip.mp4", 2, 84000000, 31000000, 1),
-                                                       Download("d2", "Fractions unit.pdf", 4, 2400000, 900000, 3)}},
-                        {"DownloadedList", QJsonArray{Download("d3", "Board 3.png", 1, 420000, 420000, 5, 300),
-                                                      Download("d4", "Song of spring.mp3", 3, 3600000, 3600000, 5, 200)}}},
+            // Files of the cloud's own tree, at their sizes there.
+            QJsonObject{{"DownloadingList", QJsonArray{Download("d1", "Monday lesson.mp4", 2, 6100 * 1024, 2310000, 1),
+                                                       Download("d2", "Experiment.mp4", 2, 2400 * 1024, 900000, 3)}},
+                        {"DownloadedList", QJsonArray{Download("d3", "Anthem.mp3", 3, 3100 * 1024, 3100 * 1024, 5, 300),
+                                                      Download("d4", "Reading.wav", 3, 1250 * 1024, 1250 * 1024, 5, 200)}}},
             false);
         world.box->RefuseRequest(
             "CloudUploadsGet", 0, QString(),

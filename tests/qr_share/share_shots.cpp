@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
             model.appendRow(item);
         }
         dialog.ListView()->setModel(&model);
-        dialog.SetSendingLook(false);
+        // Group 1 still sending: the retry comes only once every group is done.
+        dialog.SetSendingLook(true);
         ok = Save(&dialog, folder, QStringLiteral("send_file-dialog.png")) && ok;
     }
     if (!ok) fprintf(stderr, "a picture could not be saved\n");

@@ -69,17 +69,8 @@ void SendGroupFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                                  : QStringLiteral(":/send_file_success.png")));
         const QRect result(QPoint(icon.right() + kGap, icon.top()), cell.bottomRight());
         const QString word = kr::Text(ResultTextId(info));
-        if (!failed) {
-            // The light green of "Sent" reads on a dark plate only.
-            const QRect plate =
-                painter->fontMetrics().boundingRect(result, Qt::AlignLeft | Qt::AlignVCenter, word).adjusted(-4, -1, 4, 1);
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(KRTheme::Color("dark-raised"));
-            painter->drawRoundedRect(plate.translated(4, 0), 3, 3);
-        }
         painter->setPen(failed ? KRTheme::Color("red") : QColor(QStringLiteral("#7ED321")));
-        painter->drawText(failed ? result : result.translated(4, 0), Qt::AlignLeft | Qt::AlignVCenter, word);
+        painter->drawText(result, Qt::AlignLeft | Qt::AlignVCenter, word);
     }
     painter->restore();
 }

@@ -40,6 +40,8 @@ QWidget* SourceCastWidgetController::Widget() {
         m_castWidget->InstallItemDelegate();
         m_castWidget->SetEmptyContent(":/surfacelist_surface_none.png", kr::Text(541));
         m_castWidget->MainLayout()->addWidget(m_castWidget->ClearButton(), 0, Qt::AlignHCenter);
+        // Nothing to clear until the box lists a source.
+        m_castWidget->ClearButton()->setEnabled(false);
         m_castWidget->SetModel(Model());
         m_widget = m_castWidget;
         SetWidget(m_castWidget);
