@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
         tool.Tool()->OnTick();
         tool.Tool()->OnTick();
         if (!WaitFor([&] { return tool.Tool()->AnswerPane()->document()->blockCount() == 2; })) return 7;
+        tool.Tool()->OnTick();  // the next tick finds nothing left and ends the run
         Save(tool.Widget(), folder, "tcp-test-tool.png");
     }
     std::printf("saved\n");

@@ -11,6 +11,7 @@
 #include "OLCRLoginWidgetController.h"
 #include "OLCRSchoolChooseWidget.h"
 #include "OLCRSchoolChooseWidgetController.h"
+#include "HttpNetworkManager.h"
 #include "OVManager.h"
 #include "PictureTool.h"
 #include "SQLManager.h"
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
         form->ReloadAccounts();
         // No window manager under Xvfb: the form is made the active window, then its field takes the focus.
         if (!WaitFor([&] { return form->isVisible(); })) return 6;
+        // The cloud answers its checks, as at school: the form offers the login and the visitor.
+        picture_tool::Pump(200);
+        manager->GetHttpNetworkManager()->StopCheckServer();
+        manager->GetDataCenter()->UpdateEduCloudServerStatus(1);
+        form->RefreshServerState();
         QApplication::setActiveWindow(form);
         form->InputWithTag(OLCRLoginWidget::kAccountTag)->lineEdit()->setFocus(Qt::MouseFocusReason);
         if (form->AccountList()->model()->rowCount() == 0) return 7;
