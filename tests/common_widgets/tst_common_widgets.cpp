@@ -116,6 +116,7 @@ private slots:
     void longTextsAreCut_data();
     void longTextsAreCut();
     void toastOnWidgetReplacesOld();
+    void toastWrapsOnlyLongTexts();
     void hudShowHide();
     void hudGraceTime();
     void pinKeypadAutoAccept();
@@ -576,6 +577,27 @@ void TestCommonWidgets::toastOnWidgetReplacesOld()
     const QPoint centre = second->geometry().center();
     const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
     QVERIFY(area.contains(centre));
+}
+
+// A short text keeps one line; a long one wraps within the toast's width.
+void TestCommonWidgets::toastWrapsOnlyLongTexts()
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    const QString shortText = QStringLiteral("Screenshot saved on the box.");
+    QPointer<KRToast> toast = KRToast::showToastInWidget(&window, shortText, QPixmap(), 3);
+    QVERIFY(toast);
+    auto* label = toast->findChild<QLabel*>(QStringLiteral("toast-text"));
+    QVERIFY(label);
+    const int line = label->fontMetrics().lineSpacing();
+    QVERIFY2(label->height() < 2 * line, qPrintable(QString::number(label->height())));
+    const QString longText = QString(QStringLiteral("The box could not save the screenshot in its folder. ")).repeated(4);
+    toast = KRToast::showToastInWidget(&window, longText, QPixmap(), 3);
+    QVERIFY(toast);
+    label = toast->findChild<QLabel*>(QStringLiteral("toast-text"));
+    QVERIFY(label->width() <= 420);
+    QVERIFY(label->height() >= 2 * line);
 }
 
 void TestCommonWidgets::hudShowHide()

@@ -1,5 +1,7 @@
 #include "KRMessageBox.h"
 
+#include "KRTextWrap.h"
+
 #include "CommonTool.h"
 #include "KRTheme.h"
 
@@ -164,12 +166,13 @@ void KRMessageBox::setMessage(const QString& message)
         m_content->insertWidget(0, m_message);
     }
     // Messages are often a box's own text: shown as it stands, never as rich text.
-    m_message->setText(CommonTool::readableText(message));
+    // A short last word wraps with the one before it, never alone.
+    m_message->setText(KRTextWrap::KeepLastWords(CommonTool::readableText(message)));
 }
 
 QString KRMessageBox::message() const
 {
-    return m_message ? m_message->text() : QString();
+    return m_message ? QString(m_message->text()).replace(QChar(0x00A0), QLatin1Char(' ')) : QString();
 }
 
 QString KRMessageBox::text() const

@@ -12,6 +12,10 @@
 #include "KRTextWrap.h"
 #include "KRTheme.h"
 
+namespace {
+constexpr int kMaxTextWidth = 420;  // longer texts wrap
+}  // namespace
+
 KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
     : KRWidget(target, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_target(target)
@@ -38,7 +42,10 @@ KRToast::KRToast(QWidget* target, const QString& text, const QPixmap& icon)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setText(KRTextWrap::KeepLastWords(CommonTool::readableText(text)));
     m_text->setWordWrap(true);
-    m_text->setMaximumWidth(420);
+    m_text->setMaximumWidth(kMaxTextWidth);
+    // A wrapping label picks a narrow width of its own: a text that fits one line keeps one line.
+    m_text->ensurePolished();
+    m_text->setMinimumWidth(qMin(kMaxTextWidth, m_text->fontMetrics().horizontalAdvance(m_text->text()) + 1));
     layout->addWidget(m_text, 1);
 }
 
