@@ -34,6 +34,11 @@ QJsonObject Member(const QString& uuid, int identity, const QString& teacherId) 
 
 BoxClassroom::BoxClassroom(BoxSimulator* box) : QObject(box), m_box(box) {
     setObjectName(QStringLiteral("BoxClassroom"));
+    // The card's "class time" goes on while a lesson runs, as the box's own clock does.
+    auto* cardClock = new QTimer(this);
+    cardClock->setInterval(kCardClockMs);
+    connect(cardClock, &QTimer::timeout, this, [this] { UpdateCard(); });
+    cardClock->start();
     box->SetHandler(QStringLiteral("HDKTLessonHeader"), [this](const QJsonObject&) {
         // A lesson started by the box itself runs on its clock: its time is how long it has run.
         QJsonObject header = m_header;

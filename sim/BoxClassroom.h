@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QTimer>
 
 #include "BoxSimulator.h"
 
@@ -27,6 +28,7 @@ public:
     static constexpr int kCloudTeacher = 1;       // the teacher's account type, and kind on the card
     static constexpr int kMaxClassModels = 500;  // ours
     static constexpr int kMaxStemItems = 26;     // ours: options A to Z
+    static constexpr int kCardClockMs = 20000;   // the card's lesson time follows the lesson
 
     explicit BoxClassroom(BoxSimulator* box);
     static BoxClassroom* Of(BoxSimulator* box);

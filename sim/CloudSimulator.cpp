@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1368,10 +1369,21 @@ CloudSimulator::Answer CloudSimulator::Picture(const QString& path) {
         answer.body = Envelope(kCodeNotFound, QStringLiteral("no such picture"), QJsonValue::Null);
         return answer;
     }
-    // A plain square whose shade follows the user id, so that two users' pictures differ.
+    // A portrait's outline, head and shoulders, on a ground whose shade follows the user id, so
+    // that two users' pictures differ; drawn without fonts (the cloud may run without a GUI).
     const QByteArray digest = Sha256(name.toUtf8());
+    const QColor ground{uchar(digest[0]), uchar(digest[1]), uchar(digest[2])};
     QImage image(kPictureSide, kPictureSide, QImage::Format_RGB32);
-    image.fill(qRgb(uchar(digest[0]), uchar(digest[1]), uchar(digest[2])));
+    image.fill(ground.darker(130));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ground.lighter(160));
+        const qreal side = kPictureSide;
+        painter.drawEllipse(QPointF(side / 2, side * 0.40), side * 0.19, side * 0.19);
+        painter.drawEllipse(QRectF(side * 0.18, side * 0.64, side * 0.64, side * 0.62));
+    }
     QBuffer buffer(&answer.body);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");

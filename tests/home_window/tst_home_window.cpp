@@ -643,6 +643,20 @@ private slots:
         QCOMPARE(m_w->RightPanel()->CurrentWidget(), m_cb.pages.at(4));
     }
 
+    // Closed with Esc while the cursor still rests on "More": the button goes back all the same.
+    void moreMenuClosedByEscapeUnchecks() {
+        QPushButton* more = Button(8);
+        more->click();
+        QPointer<MoreSelectWidget> menu = m_w->CurrentMoreMenu();
+        QVERIFY(menu && menu->isVisible());
+        QVERIFY(more->isChecked());
+        QCursor::setPos(more->mapToGlobal(more->rect().center()));
+        QCOMPARE(QCursor::pos(), more->mapToGlobal(more->rect().center()));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu || !menu->isVisible());
+        QVERIFY(!more->isChecked());
+    }
+
     void moreMenuRebuiltWhileOpen() {
         Button(8)->click();
         QPointer<MoreSelectWidget> first = m_w->CurrentMoreMenu();

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -623,7 +624,11 @@ bool HomeWidget::event(QEvent* event) {
 
 void HomeWidget::UncheckUnlessUnderCursor(int id) {
     QPushButton* button = m_bottomMenu->MenuButton(id);
-    if (!GlobalRect(button).contains(QCursor::pos())) button->setChecked(false);
+    // A press on the button itself closed the popup: its click decides. Closed any other way (Esc,
+    // a choice, a press elsewhere), the button goes back, wherever the cursor rests.
+    const bool pressOnButton =
+        QGuiApplication::mouseButtons() != Qt::NoButton && GlobalRect(button).contains(QCursor::pos());
+    if (!pressOnButton) button->setChecked(false);
 }
 
 namespace {
