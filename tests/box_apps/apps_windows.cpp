@@ -17,6 +17,7 @@
 #include "ClippedText.h"
 #include "AppListWidget.h"
 #include "AppRunWidgetController.h"
+#include "Base64Pictures.h"
 #include "BoxApps.h"
 #include "BoxSimulator.h"
 #include "KRInput.h"
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     {
         AppRunWidgetController apps;
         apps.ShowRunningApp();
-        if (!WaitFor([&] { return apps.ListWidget() && apps.Model()->rowCount() == 3; })) return 4;
+        if (!WaitFor([&] { return apps.ListWidget() && apps.Model()->rowCount() == 3 && !apps.Icons()->IsBusy(); }))
+            return 4;
         apps.ListWidget()->move(20, 20);
         WaitFor([] { return false; });
         Save(apps.ListWidget(), folder, "apps-list.png");

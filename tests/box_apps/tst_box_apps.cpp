@@ -10,6 +10,7 @@
 #include "AppListWidget.h"
 #include "AppRunWidget.h"
 #include "AppRunWidgetController.h"
+#include "Base64Pictures.h"
 #include "BoxApps.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
@@ -59,6 +60,8 @@ private:
         m_c->ShowRunningApp();
         QVERIFY(m_c->ListWidget() && m_c->ListWidget()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(m_c->Model()->rowCount(), 3, kWaitMs);
+        // The icons are decoded off the GUI thread; each row takes its own once decoded.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_c->Icons()->IsBusy(), kWaitMs);
     }
     // Shows the window of a running app and waits for its name from the list answer.
     void ShowApp(const QString& package, const QString& name) {
@@ -67,6 +70,7 @@ private:
         m_c->ShowRunningApp();
         QVERIFY(RunShown());
         QTRY_COMPARE_WITH_TIMEOUT(RunName(), name, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_c->Icons()->IsBusy(), kWaitMs);
     }
     QModelIndex Row(const QString& package) {
         for (int i = 0; i < m_c->Model()->rowCount(); ++i) {
@@ -154,7 +158,10 @@ private slots:
     void runningAppGetsItsIconAndName() {
         ShowApp(kTimer, "Class Timer");
         QCOMPARE(m_box.Logged("RemoteThirdAppList").size(), 1);
-        QVERIFY(!Child<QLabel>("AppIcon")->pixmap(Qt::ReturnByValue).isNull());
+        const QImage icon = Child<QLabel>("AppIcon")->pixmap(Qt::ReturnByValue).toImage();
+        QVERIFY(!icon.isNull());
+        // Its own picture once decoded, not the stand-in's dark square.
+        QVERIFY(icon.pixelColor(icon.width() / 2, icon.height() / 2) != QColor("#232323"));
         QVERIFY(!Child<QPushButton>("SwitchHomeBtn")->isHidden());
         QCOMPARE(Child<QLabel>("Title")->text(), Text(716));
         QCOMPARE(Child<QPushButton>("StopAppBtn")->text(), Text(719));

@@ -19,6 +19,7 @@
 #include "AppDetailWidget.h"
 #include "AppDetailWidgetController.h"
 #include "AppManageSettingsWidget.h"
+#include "Base64Pictures.h"
 #include "AppManageSettingsWidgetController.h"
 #include "BoxAdminPassword.h"
 #include "BoxSimulator.h"
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
     QTest::mouseClick(menu->Button(appsEntry), Qt::LeftButton);
     auto* appsController = static_cast<AppManageSettingsWidgetController*>(settings->PageController(appsEntry));
     auto* apps = appsController ? static_cast<AppManageSettingsWidget*>(appsController->Widget()) : nullptr;
-    if (!apps || !WaitFor([&] { return apps->ListForm() && apps->ListForm()->isVisible(); })) return 6;
+    if (!apps || !WaitFor([&] { return apps->ListForm() && apps->ListForm()->isVisible() && !apps->Icons()->IsBusy(); }))
+        return 6;
     std::printf("apps rows %d shown %d\n", apps->ListForm()->Items().size(), menu->ShownPage() == apps);
     Save(window, folder, "settings-apps.png");
 
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
     auto* detail = static_cast<AppDetailWidget*>(appsController->DetailController()->Widget());
     std::printf("detail %s badge %d\n", qPrintable(detail->Header()->NameLabel()->text()),
                 detail->FindItem(74)->ItemData().badge);
+    WaitFor([&] { return !detail->Header()->Icons()->IsBusy(); });
     Save(window, folder, "settings-app-detail.png");
 
     // The gate: the box's administrator password on, a wrong one typed, the box's refusal shown.

@@ -131,6 +131,7 @@ private slots:
     // Detail.
     void detailShowFlags();
     void detailPointsAndOthers();
+    void detailBoardPictureShownWhenDecoded();
     void mapPoint_data();
     void mapPoint();
     void mapPointHuge();
@@ -1022,6 +1023,29 @@ void TestWriteBoard::detailPointsAndOthers() {
     QVERIFY(m_board->Draw("s1", {QPoint(9, 10)}, true));
     QTRY_COMPARE_WITH_TIMEOUT(view->Drawing().GetCurrentPathPoints().size(), 3, kWaitMs);
     QCOMPARE(Points(view->Drawing().GetCurrentPathPoints()), (QList<int>{0, 5, 6, 1, 7, 8, 1, 9, 10}));
+}
+
+// The board so far is decoded off the GUI thread and comes after the dialog's first paint: the
+// view paints it when it comes.
+void TestWriteBoard::detailBoardPictureShownWhenDecoded() {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    HandwritingWidget view;
+    view.resize(200, 100);
+    view.installEventFilter(&counter);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(counter.paints > 0);
+    const int before = counter.paints;
+    QPixmap board(200, 100);
+    board.fill(Qt::red);
+    view.SetBackground(board);
+    QTRY_VERIFY(counter.paints > before);
 }
 
 void TestWriteBoard::mapPoint_data() {

@@ -18,7 +18,11 @@ public:
 
     void SetOrientation(int orientation) { m_orientation = orientation; }
     int Orientation() const { return m_orientation; }
-    void SetBackground(const QPixmap& background) { m_background = background; }
+    // Shown at once: the picture may come after the first paint (decoded off the GUI thread).
+    void SetBackground(const QPixmap& background) {
+        m_background = background;
+        update();
+    }
     QPixmap Background() const { return m_background; }
     void SetDrawing(const WriteBoardAnswerData& drawing) { m_drawing = drawing; }
     WriteBoardAnswerData& Drawing() { return m_drawing; }
