@@ -43,7 +43,6 @@ constexpr int kDownloadSteps = 10;
 constexpr qint64 kMaxPackageBytes = 64ll * 1024 * 1024;
 
 // The box's own clock and what it sets itself to once it takes its time from the network.
-const char kDefaultDate[] = "2026-03-02";
 const char kDefaultTime[] = "08:30:00";
 const char kNetworkDate[] = "2026-09-01";
 const char kNetworkTime[] = "07:45:00";
@@ -374,7 +373,9 @@ private:
 
 QJsonObject DefaultSystemTime() {
     const QJsonArray zones = Zones();
-    return {{"AutoDateTime", 0}, {"AutoZone", 0},         {"UseHour24", 1},      {"Date", kDefaultDate},
+    // The box's clock stands on today's date; its hour is fixed, so that a page shows the same time.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return {{"AutoDateTime", 0}, {"AutoZone", 0},         {"UseHour24", 1},      {"Date", today},
             {"Time", kDefaultTime}, {"TimeZone", zones.at(1)}, {"TimeZones", zones}};
 }
 

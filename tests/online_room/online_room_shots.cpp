@@ -6,7 +6,9 @@
 #include <QListView>
 #include <QTemporaryDir>
 
+#include "BottomMenuWidget.h"
 #include "BoxClassroom.h"
+#include "BoxLiveStream.h"
 #include "BoxOnlineRoom.h"
 #include "BoxSimulator.h"
 #include "DataCenter.h"
@@ -14,14 +16,18 @@
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "KRContainer.h"
+#include "KRLocalization.h"
 #include "LiveDisplayLogin.h"
 #include "MemberBaseModel.h"
 #include "OLCRInClassItemModel.h"
 #include "OLCRInClassWidget.h"
 #include "OLCRInClassWidgetController.h"
 #include "OVManager.h"
+#include "PlayerWidget.h"
+#include "PlayerWidgetController.h"
 #include "PictureTool.h"
 #include "RemoteMemberListWidget.h"
+#include "YUVRenderWidget.h"
 
 namespace {
 using picture_tool::kWaitMs;
@@ -84,6 +90,8 @@ int main(int argc, char** argv) {
     window->setGeometry(40, 40, 1280, 760);
     Pump(300);
     int failures = 0;
+    BoxLiveStream stream(session.box.get(), 1280, 720, 30);
+    stream.Start();
     BoxClassroom* lesson = BoxClassroom::Of(session.box.get());
     BoxOnlineRoom* room = BoxOnlineRoom::Of(session.box.get());
     HDKTClassroomManager* classroom = manager->ClassroomManager();
@@ -119,6 +127,11 @@ int main(int argc, char** argv) {
                    model->index(3, 0).data(MemberBaseModel::SelectedRole).toBool();
         }))
         return 6;
+    // The lesson runs: the bottom bar says so and the live picture is on.
+    lesson->SetOLCRStatus(BoxClassroom::kOnlineClassRunning);
+    QPushButton* classButton = manager->HomeController()->GetHomeWidget()->BottomMenu()->MenuButton(0);
+    YUVRenderWidget* render = manager->HomeController()->PlayerController()->GetPlayerWidget()->GetRenderWidget();
+    if (!WaitFor([&] { return classButton->text() != kr::Text(872) && render->FramesShown() >= 30; })) return 7;
     Pump(300);
     failures += picture_tool::SaveFrame(*window, folder + "online_room-member-list.png") ? 0 : 1;
 

@@ -172,7 +172,7 @@ private slots:
     void unchangedValuesSendNothing_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("same day") << W::kDateKey << QVariant(QDate(2026, 3, 2));
+        QTest::newRow("same day") << W::kDateKey << QVariant(QDate::currentDate());
         QTest::newRow("seconds only") << W::kTimeKey << QVariant(QTime(8, 30, 41));
         QTest::newRow("same switch") << W::kAutoDateTimeKey << QVariant(false);
         QTest::newRow("same clock") << W::kHour24Key << QVariant(true);

@@ -1,5 +1,7 @@
 #include "CourseItemWidget.h"
 
+#include "KRTextWrap.h"
+
 #include <QDebug>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -58,7 +60,8 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
     if (type >= TYPE_LOCAL_CLASS && type <= TYPE_ONLINE_CLASS) IconLabel()->setObjectName(QLatin1String(iconNames[type]));
     QHBoxLayout* main = MainLayout();
     main->addWidget(IconLabel());
-    main->addLayout(TextLayout());
+    // The texts take the card's room, so that a wrapping description wraps at the card's width.
+    main->addLayout(TextLayout(), 1);
     main->addStretch();
     main->addLayout(RightLayout());
     setLayout(main);
@@ -71,13 +74,16 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
         SubtitleLabel()->hide();
         IconLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1015 : 1425));
         RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
-        DescriptionLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1016 : 1432));
+        DescriptionLabel()->setText(KRTextWrap::KeepLastWords(Text(type == TYPE_TEMP_COURSE ? 1016 : 1432)));
+        // The card's one text, centred beside its badge.
+        DescriptionLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
     case TYPE_JOIN_COURSE:
         setFixedSize(kCardWidth, kJoinCardHeight);
         IconLabel()->setText(QStringLiteral("ID"));
         RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
-        DescriptionLabel()->setText(Text(924));
+        DescriptionLabel()->setText(KRTextWrap::KeepLastWords(Text(924)));
+        DescriptionLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
     case TYPE_ONLINE_CLASS:
         setFixedSize(kCardWidth, kLessonCardHeight);
