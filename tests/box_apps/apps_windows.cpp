@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         tool.Tool()->OnTick();
         if (!WaitFor([&] { return tool.Tool()->AnswerPane()->document()->blockCount() == 2; })) return 7;
         tool.Tool()->OnTick();  // the next tick finds nothing left and ends the run
+        picture_tool::Pump(300);
         Save(tool.Widget(), folder, "tcp-test-tool.png");
     }
     std::printf("saved\n");
