@@ -1,6 +1,5 @@
 // The cloud file operations against an in-process simulated box and cloud: listings, search,
 // changes, uploads through the box, opening and saving, downloads to the box and casting.
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "FilledPicture.h"
 #include "BaseWidget.h"
 #include "BoxCloudFiles.h"
 #include "KRContainer.h"
@@ -358,16 +358,6 @@ void TestCloudFiles::closedUploadLeavesNothing() {
 }
 
 namespace {
-QByteArray FilledPng(const QColor& colour) {
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png;
-}
-
 QColor MiddleOf(const QLabel* label) {
     const QPixmap shown = label->pixmap(Qt::ReturnByValue);
     if (shown.isNull()) return QColor();
@@ -381,9 +371,9 @@ QColor MiddleOf(const QLabel* label) {
 void TestCloudFiles::viewerShowsTheCurrentPictureOnceDecoded() {
     CloudSimulator* cloud = m_world->cloud.get();
     const QString folder = cloud->AddFolder(kAccount, {}, QStringLiteral("Colours"));
-    cloud->AddFile(kAccount, folder, QStringLiteral("blue.png"), FilledPng(Qt::blue));
+    cloud->AddFile(kAccount, folder, QStringLiteral("blue.png"), test_pictures::Filled(QSize(64, 48), Qt::blue));
     cloud->AddFile(kAccount, folder, QStringLiteral("clip.mp4"), "v");
-    cloud->AddFile(kAccount, folder, QStringLiteral("red.png"), FilledPng(Qt::red));
+    cloud->AddFile(kAccount, folder, QStringLiteral("red.png"), test_pictures::Filled(QSize(64, 48), Qt::red));
     auto c = Controller(0);
     QVERIFY(ShowAndList(*c));
     emit c->Page()->FileView()->clicked(c->Page()->GetModel()->index(Names(*c).indexOf("Colours"), 0));

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "FilledPicture.h"
 #include "BoxScreenFiles.h"
 #include "BoxSimulator.h"
 #include "BoxSources.h"
@@ -125,15 +126,7 @@ private:
         Data()->UpdateSurfaceItemData(sources);
     }
     // The box answers a screenshot with a small picture as Base64 text.
-    static QByteArray Png(Qt::GlobalColor color) {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(color);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return png;
-    }
+    static QByteArray Png(Qt::GlobalColor color) { return test_pictures::Filled(QSize(8, 8), color); }
     void SnapshotOnBox(Qt::GlobalColor color) {
         m_box->SetState("snapshot", QJsonObject{{"JpegData", QString::fromLatin1(Png(color).toBase64())}}, false);
     }

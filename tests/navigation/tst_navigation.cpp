@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "FilledPicture.h"
 #include "AboutDlg.h"
 #include "BoxNavigation.h"
 #include "CampusLiveWidgetController.h"
@@ -994,13 +995,7 @@ void TestNavigation::screenshotsOfOneSecondKeepEveryFile() {
     QSignalSpy firstResult(first.get(), &ScreenshotWidgetController::result);
     QSignalSpy secondResult(second.get(), &ScreenshotWidgetController::result);
     auto png = [](Qt::GlobalColor color) {
-        QImage picture(20, 10, QImage::Format_RGB32);
-        picture.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return QString::fromLatin1(bytes.toBase64());
+        return QString::fromLatin1(test_pictures::Filled(QSize(20, 10), color).toBase64());
     };
     if (kind == "base64") {
         first->SaveBase64Image(png(Qt::red));

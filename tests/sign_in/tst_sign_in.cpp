@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 
+#include "FilledPicture.h"
 #include "../classroom/ClassroomFixture.h"
 #include "BoxClassroom.h"
 #include "BoxRoundTrip.h"
@@ -53,15 +54,7 @@ constexpr int kWaitMs = 15000;
 
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
 
-QByteArray Png(Qt::GlobalColor colour) {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray Png(Qt::GlobalColor colour) { return test_pictures::Filled(QSize(8, 8), colour); }
 
 QJsonObject StudentJson(const QString& id, const QString& classId, bool isSigned, const QString& roll = "2024001") {
     return BoxSignIn::MakeStudent(id, classId, roll, isSigned ? 1700000000000LL : 0);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "FilledPicture.h"
 #include "ApiManagerCallback.h"
 #include "BoxClassroom.h"
 #include "BoxQuestions.h"
@@ -46,15 +47,7 @@ using namespace write_board;
 namespace {
 constexpr int kWaitMs = 15000;
 
-QByteArray Png(const QSize& size, const QColor& colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
+QByteArray Png(const QSize& size, const QColor& colour) { return test_pictures::Filled(size, colour); }
 
 // A stream subscriber of its own: it sees each thumbnail message right after the controller did.
 class StreamProbe : public ApiManagerCallback {
