@@ -1,5 +1,7 @@
 #include "AppManageSettingsWidget.h"
 
+#include <QLabel>
+
 #include "AppIcon.h"
 #include "AppSettingsKeys.h"
 #include "Base64Pictures.h"
