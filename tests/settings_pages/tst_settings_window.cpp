@@ -20,6 +20,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", x.Display());
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // No page here draws with OpenGL; without it the sanitizer build meets no leak of Mesa's.
+        env.insert("QT_XCB_GL_INTEGRATION", "none");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("ORVANTA_SETTINGS_FILE", dir.filePath("LocalSettings.json"));
