@@ -539,6 +539,9 @@ private slots:
             QVERIFY(!shown.isNull());
         }
         if (kind == "large file") QVERIFY(failed);
+#ifdef ORVANTA_SANITIZED
+        QSKIP("the growth is a bound an instrumented build does not keep (freed memory waits in quarantine)");
+#endif
         // The server's own copy of the body is counted too.
         QVERIFY2(grown < kGrowthBoundKiB + body.size() / 1024, qPrintable(QString::number(grown)));
     }
