@@ -86,7 +86,10 @@ void KRFrameLessWidget::SetHeadWidget(QWidget* head)
     if (head) {
         head->setParent(this);
         m_outer->insertWidget(0, head);
-        head->show();
+        // In a window not shown yet it shows with the window: shown now, it would be polished
+        // before the window's own style sheet is set.
+        if (isVisible() || head->isHidden())
+            head->show();
     }
 }
 

@@ -67,7 +67,10 @@ void KRHeadView::SetButtonEnabled(int button, bool enabled)
 {
     if (button < 0 || button > 2)
         return;
-    m_buttons[button]->setVisible(enabled);
+    // Shown only when it would not show with the bar anyway: showing a child of a window that is
+    // still being built polishes it there and then, before the window's own style sheet is set.
+    if (m_buttons[button]->isVisibleTo(this) != enabled)
+        m_buttons[button]->setVisible(enabled);
 }
 
 bool KRHeadView::IsButtonEnabled(int button) const

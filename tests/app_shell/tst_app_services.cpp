@@ -472,6 +472,9 @@ void TestAppServices::styleDrawsNoFocusFrame() {
         style.drawPrimitive(QStyle::PE_Frame, &frame, &painter);  // other elements still drawn
     }
     QVERIFY(image != blank);
+    // A line edit's clear button has Qt's own icon, at both of its sizes.
+    const QIcon clear = style.standardIcon(QStyle::SP_LineEditClearButton);
+    QCOMPARE(clear.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 
 void TestAppServices::openGLMajorVersion_data() {

@@ -59,6 +59,7 @@ private slots:
     void frameLessBodyAndFlags();
     void frameLessResizesOverContent_data();
     void frameLessResizesOverContent();
+    void headShowsWithItsWindow();
     void headViewButtons();
     void widgetClosedSignal();
 };
@@ -282,6 +283,34 @@ void TestUIKit::frameLessResizesOverContent()
     QCOMPARE(clicked.count(), widthAfter == 400 ? 1 : 0);
 }
 
+namespace {
+// A window whose title bar a test sets.
+class HeadWindow : public KRFrameLessWidget {
+public:
+    using KRFrameLessWidget::SetHeadWidget;
+};
+}  // namespace
+
+void TestUIKit::headShowsWithItsWindow()
+{
+    HeadWindow window;
+    auto* first = new QLabel(QStringLiteral("first"));
+    window.SetHeadWidget(first);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(first->isVisible());
+    auto* second = new QLabel(QStringLiteral("second"));  // set on a window already shown
+    window.SetHeadWidget(second);
+    QVERIFY(second->isVisible());
+    QVERIFY(!first->isVisible());
+    window.SetHeadWidget(first);  // hidden when it was replaced, shown again
+    QVERIFY(first->isVisible());
+    window.hide();
+    window.SetHeadWidget(second);  // hidden before, on a hidden window: shows with it
+    window.show();
+    QVERIFY(second->isVisible());
+}
+
 void TestUIKit::headViewButtons()
 {
     KRHeadView head;
@@ -295,6 +324,9 @@ void TestUIKit::headViewButtons()
     head.show();
     QTest::mouseClick(head.ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
     QCOMPARE(closeSpy.count(), 1);
+    QVERIFY(!head.ButtonAt(KRHeadView::MinimizeButton)->isVisible());
+    head.SetButtonEnabled(KRHeadView::MinimizeButton, true);  // on a bar already shown
+    QVERIFY(head.ButtonAt(KRHeadView::MinimizeButton)->isVisible());
     auto* extra = new QPushButton(QStringLiteral("menu"));
     head.SetWidget(extra);
     QCOMPARE(extra->parentWidget(), &head);
