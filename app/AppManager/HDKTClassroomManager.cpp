@@ -432,9 +432,14 @@ void HDKTClassroomManager::RestoreAutoLogin() {
     Drop(m_cloudLogin);
     OLCRLoginWidgetController* login = CloudLogin();
     login->SetVisitorVisible(m_startNewLesson);
+    // Shown and hidden at once to start and stop its server check, so not activated: the X server
+    // would be asked to focus a window that is no longer shown.
+    QWidget* form = login->Widget();
+    form->setAttribute(Qt::WA_ShowWithoutActivating);
     login->Show();
     login->SetRelogin(false);
     login->Hide();
+    form->setAttribute(Qt::WA_ShowWithoutActivating, false);
     login->SetAutoLogin(account.GetRemberFlag());
 }
 

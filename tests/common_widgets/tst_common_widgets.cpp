@@ -112,6 +112,7 @@ private slots:
     void dialogButtonScale();
     void messageBoxTextInput();
     void messageBoxExec();
+    void messageBoxOpenedWithoutActivating();
     void toastWithoutWidget();
     void longTextsAreCut_data();
     void longTextsAreCut();
@@ -515,6 +516,29 @@ void TestCommonWidgets::messageBoxExec()
     QTimer::singleShot(0, [doomed]() { delete doomed.data(); });
     QCOMPARE(doomed->exec(), int(KRMessageBox::Rejected));
     QVERIFY(doomed.isNull());
+}
+
+// open() makes the box modal over its window; a box shown without activating (shown and hidden at
+// once) is not, since the platform activates a modal window as it maps it, and would be asked to
+// focus a window that is gone by then.
+void TestCommonWidgets::messageBoxOpenedWithoutActivating()
+{
+    QWidget parent;
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowActive(&parent));
+    KRMessageBox quiet(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok, &parent);
+    quiet.setAttribute(Qt::WA_ShowWithoutActivating);
+    quiet.open();
+    QVERIFY(quiet.isVisible());
+    QCOMPARE(quiet.windowModality(), Qt::NonModal);
+    QVERIFY(!QGuiApplication::modalWindow());
+    quiet.hide();
+
+    quiet.setAttribute(Qt::WA_ShowWithoutActivating, false);
+    quiet.open();
+    QCOMPARE(quiet.windowModality(), Qt::WindowModal);
+    QVERIFY(QGuiApplication::modalWindow());
+    QCOMPARE(QGuiApplication::modalWindow(), quiet.windowHandle());
 }
 
 void TestCommonWidgets::toastWithoutWidget()

@@ -372,10 +372,17 @@ void KRMessageBox::Finish(int result)
 
 void KRMessageBox::open()
 {
-    setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    // Shown without activating, it is not modal either: the platform activates a modal window as
+    // it maps it.
+    const bool activate = !testAttribute(Qt::WA_ShowWithoutActivating);
+    if (activate)
+        setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    else if (!isVisible())
+        setWindowModality(Qt::NonModal);
     show();
     raise();
-    activateWindow();
+    if (activate)
+        activateWindow();
 }
 
 int KRMessageBox::exec()
