@@ -135,6 +135,10 @@ private slots:
 private:
     // A box of this test, started and heard by the program.
     BoxSimulator* StartBox(const BoxSimulator::Options& options);
+    // The program logs in to this box by itself when it is heard (not tried yet this run).
+    static void ArmAutomaticLogin(const QString& hwid);
+    // Every connection to the box closes at once; disconnect the result to stop it.
+    static QMetaObject::Connection CloseEveryConnection(BoxSimulator* box);
     void LogInWithPin(BoxSimulator* box);
     void LogInPlain(BoxSimulator* box);
     // The running lesson: status 4, a header of the cloud teacher (or none), the program following it.
@@ -210,6 +214,17 @@ BoxSimulator* TestLoginFlow::StartBox(const BoxSimulator::Options& options) {
     return box;
 }
 
+void TestLoginFlow::ArmAutomaticLogin(const QString& hwid) {
+    Settings()->SetAutoControlCastID(hwid);
+    Settings()->SetAutoControl(true);
+    Manager()->SetAutoControlHasTried(false);
+}
+
+QMetaObject::Connection TestLoginFlow::CloseEveryConnection(BoxSimulator* box) {
+    return connect(box, &BoxSimulator::clientConnected, box,
+                   [box] { QTimer::singleShot(0, box, [box] { box->CloseConnections(); }); });
+}
+
 void TestLoginFlow::LogInWithPin(BoxSimulator* box) {
     ui::WhenShown<PinCodeKeyboard> pin([](PinCodeKeyboard* k) { TypePin(k, kPin); });
     Window()->SelectForControl(shell::FoundDevice(box));
@@ -262,9 +277,7 @@ void TestLoginFlow::automaticLoginLeavesOpenKeypadAlone() {
     BoxSimulator* chosen = StartBox(Box(11, QStringLiteral("Room Chosen"), kPin));
     QVERIFY(chosen);
     BoxSimulator::Options autoOptions = Box(12, QStringLiteral("Room Saved"), QString());
-    Settings()->SetAutoControlCastID(autoOptions.hwid);
-    Settings()->SetAutoControl(true);
-    Manager()->SetAutoControlHasTried(false);
+    ArmAutomaticLogin(autoOptions.hwid);
 
     PinCodeKeyboard* keypad = nullptr;
     ui::WhenShown<PinCodeKeyboard> typing([&](PinCodeKeyboard* k) {
@@ -291,9 +304,7 @@ void TestLoginFlow::automaticLoginLeavesOpenKeypadAlone() {
 // its failure arms no retry that could switch the connection while the teacher types the PIN.
 void TestLoginFlow::manualChoiceEndsPendingAutomaticLogin() {
     BoxSimulator::Options autoOptions = Box(13, QStringLiteral("Room Silent"), QString());
-    Settings()->SetAutoControlCastID(autoOptions.hwid);
-    Settings()->SetAutoControl(true);
-    Manager()->SetAutoControlHasTried(false);
+    ArmAutomaticLogin(autoOptions.hwid);
     BoxSimulator* saved = StartBox(autoOptions);
     QVERIFY(saved);
     saved->DropAnswers(-1);
@@ -324,15 +335,11 @@ void TestLoginFlow::manualChoiceEndsPendingAutomaticLogin() {
 void TestLoginFlow::automaticRetryStopsForTheTeacher() {
     BoxSimulator::Options o = Box(15, QStringLiteral("Room Retry"), kPin);
     o.status = 2;  // the card offers Start class in its menu
-    Settings()->SetAutoControlCastID(o.hwid);
-    Settings()->SetAutoControl(true);
-    Manager()->SetAutoControlHasTried(false);
+    ArmAutomaticLogin(o.hwid);
     BoxSimulator* box = StartBox(o);
     QVERIFY(box);
     // Every connection closes at once: the automatic login gets no answer.
-    auto closing = connect(box, &BoxSimulator::clientConnected, box, [box] {
-        QTimer::singleShot(0, box, [box] { box->CloseConnections(); });
-    });
+    auto closing = CloseEveryConnection(box);
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController()->AutoRetryActive(), kWaitMs);
     disconnect(closing);
     SignInToCloud();
@@ -358,14 +365,10 @@ void TestLoginFlow::automaticRetryStopsForTheTeacher() {
 // once it answers, and its failures are told once, not at every try.
 void TestLoginFlow::automaticRetryGoesOnSlowlyWhileListed() {
     BoxSimulator::Options o = Box(16, QStringLiteral("Room Late"), QString());
-    Settings()->SetAutoControlCastID(o.hwid);
-    Settings()->SetAutoControl(true);
-    Manager()->SetAutoControlHasTried(false);
+    ArmAutomaticLogin(o.hwid);
     BoxSimulator* box = StartBox(o);
     QVERIFY(box);
-    auto closing = connect(box, &BoxSimulator::clientConnected, box, [box] {
-        QTimer::singleShot(0, box, [box] { box->CloseConnections(); });
-    });
+    auto closing = CloseEveryConnection(box);
     QTRY_VERIFY_WITH_TIMEOUT(Manager()->LoginController()->AutoRetries() >= 11, 30000);
     QVERIFY(!shell::FoundDevice(box).GetHWId().isEmpty());
     disconnect(closing);
