@@ -80,6 +80,12 @@ function(orvanta_library target)
   cmake_parse_arguments(ARG "" "EXPORT_HEADER;EXPORT_MACRO" "SOURCES" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   orvanta_target(${target})
+  # A library's calls of its own functions (its vtables, above all) are bound when it is linked, as
+  # Qt's are, so the loader looks up fewer symbols when the program starts. Callers are built with
+  # -fPIC, as Qt asks, so a function's address is the same on both sides.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
   orvanta_rescan_moc(${target} "${ARG_SOURCES}")
   if(ARG_EXPORT_HEADER)
     generate_export_header(${target} BASE_NAME ${ARG_EXPORT_MACRO}
