@@ -307,9 +307,10 @@ private slots:
         Open(CameraPosWidget::WIDGET_PREVIEW_POS_LIST, Camera({"a"}, 1));
         QJsonObject record = CameraRecord(Box(), kUuid);
         QJsonArray positions;
+        const QList<QByteArray> pictures = huge_picture::DistinctPngs(kPositions, 3839, 2160);
         for (int i = 1; i <= kPositions; ++i) {
             QJsonObject position = CameraPositionRecord(i, QStringLiteral("P%1").arg(i));
-            position.insert("JpegPositonSnapshot", QString::fromLatin1(huge_picture::Png(3840 - i, 2160).toBase64()));
+            position.insert("JpegPositonSnapshot", QString::fromLatin1(pictures.at(i - 1).toBase64()));
             positions.append(position);
         }
         record.insert("PositionList", positions);

@@ -228,7 +228,7 @@ private slots:
         m_box.RoundTrip();
         QStringList slow;
         // Each a picture of its own, so that none is the same text again.
-        for (int i = 0; i < kPushes; ++i) slow << QString::fromLatin1(huge_picture::Png(3840 - i, 2160).toBase64());
+        for (const QByteArray& png : huge_picture::DistinctPngs(kPushes, 3840, 2160)) slow << QString::fromLatin1(png.toBase64());
         QByteArray last;
         {
             QBuffer buffer(&last);

@@ -1,6 +1,7 @@
 #include "HugePicture.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QtEndian>
@@ -88,6 +89,15 @@ QByteArray ProgressiveJpeg(int width, int height) {
     qToBigEndian<quint16>(quint16(height), jpeg.data() + frame + 5);
     qToBigEndian<quint16>(quint16(width), jpeg.data() + frame + 7);
     return jpeg;
+}
+
+QList<QByteArray> DistinctPngs(int count, int width, int height) {
+    QList<QByteArray> pictures;
+    for (int i = 0; i < count; ++i) {
+        pictures << Png(width - i, height);
+        QCoreApplication::processEvents();
+    }
+    return pictures;
 }
 
 }  // namespace huge_picture

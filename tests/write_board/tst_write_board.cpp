@@ -874,8 +874,8 @@ void TestWriteBoard::shortAnswerPhotosOffTheWindowThread() {
         return Answer(answer);
     };
     QList<HDKTStudentAnswerData> answers;
-    for (int i = 0; i < kPushes; ++i)
-        answers << withPhoto(QStringLiteral("s%1").arg(i % 4), huge_picture::Png(3840 - i, 2160));
+    const QList<QByteArray> photos = huge_picture::DistinctPngs(kPushes, 3840, 2160);
+    for (int i = 0; i < kPushes; ++i) answers << withPhoto(QStringLiteral("s%1").arg(i % 4), photos.at(i));
     probes::EventLoopGap gap;
     for (const HDKTStudentAnswerData& answer : answers) m_write->OnStudentAnswer(answer);
     m_write->OnStudentAnswer(withPhoto(QStringLiteral("s0"), Png(QSize(30, 20), Qt::red)));
