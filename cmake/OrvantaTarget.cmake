@@ -104,9 +104,13 @@ set(ORVANTA_TEST_ENV
   "ORVANTA_TEXT_IDS=1"
   "UBSAN_OPTIONS=print_stacktrace=1")
 if(ORVANTA_SANITIZE)
-  # Leaks fail a test; the file names only other projects' libraries.
+  # Leaks fail a test; the file names only other projects' libraries. The sanitizer of GCC 12 reads
+  # glibc 2.36's dynamic TLS of a library loaded at run time (libjpeg, under Qt's JPEG plugin) as a
+  # range near address 0, and its leak check's tracer then crashes at exit, now and then in any test
+  # that read a picture: such blocks are not tracked (intercept_tls_get_addr=0). Stacks, static TLS
+  # and globals are still scanned.
   list(APPEND ORVANTA_TEST_ENV
-    "ASAN_OPTIONS=detect_leaks=1"
+    "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 endif()
 
