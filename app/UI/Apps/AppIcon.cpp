@@ -15,3 +15,8 @@ QPixmap NoAppIcon(int side) {
     painter.drawPixmap(picture.rect(), QPixmap(QStringLiteral(":/app_no_icon.png")));
     return picture;
 }
+
+QPixmap AppIconAt(const QPixmap& icon, int side) {
+    if (icon.isNull()) return NoAppIcon(side);
+    return icon.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}

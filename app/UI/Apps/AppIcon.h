@@ -9,3 +9,7 @@ constexpr int kMaxAppIconSide = 256;
 
 // What stands for an app without an icon: a dark square with our app mark, side by side pixels.
 QPixmap NoAppIcon(int side);
+
+// An app's icon at side x side pixels, or the stand-in when it has none (or none decoded yet), so
+// that names beside icons line up.
+QPixmap AppIconAt(const QPixmap& icon, int side);

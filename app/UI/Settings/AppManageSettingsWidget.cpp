@@ -29,7 +29,7 @@ void AppManageSettingsWidget::UpdateItem(int key, QVariant value) {
             row.title = app.GetAppName();
             row.description = KRUnitText::SizeFromText(app.TotalSize());
             row.descriptionBelow = 1;
-            row.icon = RowIcon(Icons()->Picture(app.GetAppPkgName(), app.GetAppIcon()));
+            row.icon = AppIconAt(Icons()->Picture(app.GetAppPkgName(), app.GetAppIcon()), kIconSize);
             rows.append(row);
         }
         m_form = new KRForm(this);
@@ -49,20 +49,13 @@ Base64Pictures* AppManageSettingsWidget::Icons() {
     return m_icons;
 }
 
-QPixmap AppManageSettingsWidget::RowIcon(const QPixmap& icon) {
-    // An app without an icon (or before it is decoded) shows the program's stand-in, so that the
-    // names line up.
-    if (icon.isNull()) return NoAppIcon(kIconSize);
-    return icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 void AppManageSettingsWidget::OnIconReady(const QString& packageName, const QPixmap& icon) {
     if (!m_form) return;
     for (KRFormItem* item : m_form->Items()) {
         const int index = item->ItemData().index;
         if (item->ItemData().key != kApp || index < 0 || index >= m_apps.size()) continue;
         if (m_apps.at(index).GetAppPkgName() != packageName) continue;
-        item->ItemData().icon = RowIcon(icon);
+        item->ItemData().icon = AppIconAt(icon, kIconSize);
         if (item->IconLabel()) item->IconLabel()->setPixmap(item->ItemData().icon);
     }
 }

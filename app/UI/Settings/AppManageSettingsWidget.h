@@ -24,7 +24,6 @@ public:
     Base64Pictures* Icons();
 
 private:
-    static QPixmap RowIcon(const QPixmap& icon);
     void OnIconReady(const QString& packageName, const QPixmap& icon);
 
     QPointer<KRForm> m_form;

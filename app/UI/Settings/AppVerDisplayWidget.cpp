@@ -41,23 +41,15 @@ Base64Pictures* AppVerDisplayWidget::Icons() {
     if (!m_icons) {
         m_icons = new Base64Pictures(QSize(kIconSize, kIconSize), CommonTool::kMaxBase64ImageLength, this);
         connect(m_icons, &Base64Pictures::ready, this, [this](const QString& key, const QPixmap& icon) {
-            if (key == m_app.GetAppPkgName()) ShowIcon(icon);
+            if (key == m_app.GetAppPkgName()) m_icon->setPixmap(AppIconAt(icon, kIconSize));
         });
     }
     return m_icons;
 }
 
-void AppVerDisplayWidget::ShowIcon(const QPixmap& icon) {
-    if (icon.isNull()) {
-        m_icon->setPixmap(NoAppIcon(kIconSize));
-    } else {
-        m_icon->setPixmap(icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
-}
-
 void AppVerDisplayWidget::SetAppInfo(const AppInfo& app) {
     m_app = app;
-    ShowIcon(Icons()->Picture(app.GetAppPkgName(), app.GetAppIcon()));
+    m_icon->setPixmap(AppIconAt(Icons()->Picture(app.GetAppPkgName(), app.GetAppIcon()), kIconSize));
     m_name->setText(app.GetAppName());
     QString version = KRLocalization::ShareInstance()->krString(308);
     version.replace(QStringLiteral("%1"), app.GetAppVersionName() + QStringLiteral("R"));

@@ -22,8 +22,6 @@ public:
     QLabel* VersionLabel() const { return m_version; }
 
 private:
-    void ShowIcon(const QPixmap& icon);
-
     AppInfo m_app;
     Base64Pictures* m_icons = nullptr;
     QLabel* m_icon = nullptr;
