@@ -1,16 +1,14 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
-#include <QEvent>
 #include <QFont>
-#include <QTimer>
-#include <QWindow>
 #include <dlfcn.h>
 
 #include <system_error>
 #include <thread>
 
 #include "CrashHandler.h"
+#include "FirstWindowShown.h"
 #include "KRAppVersion.h"
 #include "LocalSettings.h"
 #include "LogHandler.h"
@@ -46,20 +44,6 @@ private:
     std::thread m_thread;
 };
 
-// Work that need not come before the first window: started once a window of ours is on screen.
-class AfterFirstWindow : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()) {
-            QCoreApplication::instance()->removeEventFilter(this);
-            // Queued: the window paints while its expose event is handled.
-            QTimer::singleShot(0, [] { WebEngine::ShareOpenGL(); });
-            deleteLater();
-        }
-        return false;
-    }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +63,7 @@ int main(int argc, char** argv) {
     // widget of the shown window once more before its first paint.
     QApplication::setStyle(new NoFocusRectStyle(QApplication::style()));
     QApplication::setFont(QApplication::font("QMenu"));
-    app->installEventFilter(new AfterFirstWindow(app));
+    FirstWindowShown::Run(app, [] { WebEngine::ShareOpenGL(); });
     if (!manager->CanRun() || !manager->Run()) {
         return 0;
     }

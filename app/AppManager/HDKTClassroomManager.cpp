@@ -12,6 +12,7 @@
 #include "CourseDetailWidgetConroller.h"
 #include "CourseTabWidgetController.h"
 #include "DataCenter.h"
+#include "FirstWindowShown.h"
 #include "HavingClassWidgetController.h"
 #include "HttpNetworkManager.h"
 #include "KRFrame.h"
@@ -410,7 +411,7 @@ void HDKTClassroomManager::OnModifyPasswordFinished(HttpApiResponse* response) {
                         ToastIcon(changed ? ToastKind::Success : ToastKind::Warning), 3);
 }
 
-void HDKTClassroomManager::RestoreAutoLogin() {
+void HDKTClassroomManager::RestoreAutoLogin(bool later) {
     LocalSettings* settings = AppManager::DefaultManager()->GetSettings();
     SQLManager* sql = AppManager::DefaultManager()->GetSQLManager();
     NamePwdInfo account;
@@ -429,6 +430,17 @@ void HDKTClassroomManager::RestoreAutoLogin() {
         Data()->UpdateUserDetail(m_user);
         Data()->UpdateCloudLoginStatus(1);
     }
+    if (later) {
+        Drop(m_cloudLogin);
+        FirstWindowShown::Run(this, [this, account] {
+            if (!m_cloudLogin) ArmAutoLogin(account);
+        });
+        return;
+    }
+    ArmAutoLogin(account);
+}
+
+void HDKTClassroomManager::ArmAutoLogin(const NamePwdInfo& account) {
     Drop(m_cloudLogin);
     OLCRLoginWidgetController* login = CloudLogin();
     login->SetVisitorVisible(m_startNewLesson);

@@ -48,7 +48,10 @@ public:
     void EndStartNewLesson();
     bool GetStartNewLessonFlag() const { return m_startNewLesson; }
     void ProcessAfterLogin();
-    void RestoreAutoLogin();
+    // The remembered cloud account at start or after a logout. `later`: the cloud login that logs
+    // it in again is made once the event loop turns (after the first window is on screen), and not
+    // at all if the teacher opened the cloud login first.
+    void RestoreAutoLogin(bool later = false);
     void ClearLoginAccount();
     void ResetCloudLogin();
     void CloseCloudLogin();
@@ -135,6 +138,7 @@ public slots:
     void OnTokenInvalid();
 
 private:
+    void ArmAutoLogin(const NamePwdInfo& account);
     void OnHDKTStatusChanged(int oldStatus);
     void OnOLCRStatusChanged(int oldStatus);
     void Begin(bool startNewLesson, const Device& box);

@@ -320,11 +320,17 @@ void OVManager::ShowLoginWidget() {
         connect(login, &LoginWidgetController::showSwitchUser, this,
                 [this] { ClassroomManager()->LoginWithSavedAccount(); }, queued);
     }
+    // The login window holds no OpenGL view: made without OpenGL, it is on screen before the
+    // OpenGL driver is loaded (with the web pages' share context, once it is shown).
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, !m_loginShownBefore);
     m_loginController->ShowCentered();
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
     SetActivationWidget(m_loginController->Widget());
     GetHttpNetworkManager()->CheckWebNetStatus();  // one check; the cloud login repeats its own
     ClassroomManager()->SetParentWidget(m_loginController->Widget());
-    ClassroomManager()->RestoreAutoLogin();
+    // At start the first window goes on screen before the cloud login is made.
+    ClassroomManager()->RestoreAutoLogin(!m_loginShownBefore);
+    m_loginShownBefore = true;
 }
 
 void OVManager::ShowHomeWidget() {

@@ -207,5 +207,6 @@ private:
     HDKTClassroomManager* m_classroomManager = nullptr;
     bool m_loginAfterLessonCheck = true;
     bool m_translatorInstalled = false;
+    bool m_loginShownBefore = false;
     KLClassroomManager* m_klManager = nullptr;
 };

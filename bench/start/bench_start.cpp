@@ -2,7 +2,9 @@
 // is mapped (a MapNotify on the root window), alternating with a bare Qt window program of the
 // same size, and with that bare window again with the program's libraries loaded into it (what
 // loading them costs before the program does anything), and with the global OpenGL share context
-// that Qt WebEngine needs made while the application starts. A desktop session has a D-Bus session
+// that Qt WebEngine needs made while the application starts, and with the bare window made without
+// OpenGL, as the program makes its first window (the OpenGL driver is loaded once a window is on
+// screen). A desktop session has a D-Bus session
 // bus, which Qt's accessibility bridge asks as soon as a widget's text is set: without one, libdbus
 // would try to launch a bus first; so a private one is started when there is none. Reports every
 // run, the medians and their ratios, in wall time and in the CPU time used to the first window.
@@ -216,7 +218,9 @@ int main(int argc, char** argv) {
     TimeToFirstWindow(x, barePath, xvfb.display, libraries, bus);
     const QStringList shareGl{QStringLiteral("--share-gl")};
     TimeToFirstWindow(x, barePath, xvfb.display, QString(), bus, shareGl);
-    std::vector<double> program, bare, floor, gl, programCpu, bareCpu, floorCpu, glCpu;
+    const QStringList rasterOnly{QStringLiteral("--raster")};
+    TimeToFirstWindow(x, barePath, xvfb.display, QString(), bus, rasterOnly);
+    std::vector<double> program, bare, floor, gl, raster, programCpu, bareCpu, floorCpu, glCpu, rasterCpu;
     printf("start to first window mapped, fresh home folder, Xvfb %s:\n", xvfb.display.constData());
     for (int i = 0; i < runs; ++i) {
         const double p = TimeToFirstWindow(x, programPath, xvfb.display, QString(), bus);
@@ -227,11 +231,13 @@ int main(int argc, char** argv) {
         floorCpu.push_back(g_lastCpuMs);
         const double g = TimeToFirstWindow(x, barePath, xvfb.display, QString(), bus, shareGl);
         glCpu.push_back(g_lastCpuMs);
+        const double r = TimeToFirstWindow(x, barePath, xvfb.display, QString(), bus, rasterOnly);
+        rasterCpu.push_back(g_lastCpuMs);
         printf("  run %d: program %.0f ms, bare Qt window %.0f ms, bare window with the program's libraries %.0f ms, "
-               "bare window with the OpenGL share context %.0f ms\n",
-               i + 1, p, b, f, g);
+               "bare window with the OpenGL share context %.0f ms, bare window without OpenGL %.0f ms\n",
+               i + 1, p, b, f, g, r);
         fflush(stdout);
-        if (p < 0 || b < 0 || f < 0 || g < 0) {
+        if (p < 0 || b < 0 || f < 0 || g < 0 || r < 0) {
             fprintf(stderr, "a window did not show within %d ms\n", kWaitMs);
             return 1;
         }
@@ -239,20 +245,23 @@ int main(int argc, char** argv) {
         bare.push_back(b);
         floor.push_back(f);
         gl.push_back(g);
+        raster.push_back(r);
     }
-    const double mp = Median(program), mb = Median(bare), mf = Median(floor), mg = Median(gl);
+    const double mp = Median(program), mb = Median(bare), mf = Median(floor), mg = Median(gl), mr = Median(raster);
     const auto ratio = [mb](double v) { return mb > 0 ? v / mb : 0; };
     printf("median of %d runs each: program %.0f ms, bare Qt window %.0f ms, bare window with the program's libraries "
            "%.0f ms, bare window with the OpenGL share context %.0f ms\nratio program / bare %.2f (goal <= 1.5); "
-           "libraries alone / bare %.2f; share context alone / bare %.2f\n",
-           runs, mp, mb, mf, mg, ratio(mp), ratio(mf), ratio(mg));
+           "libraries alone / bare %.2f; share context alone / bare %.2f\n"
+           "bare window without OpenGL %.0f ms; program / that %.2f (the same first window without OpenGL)\n",
+           runs, mp, mb, mf, mg, ratio(mp), ratio(mf), ratio(mg), mr, mr > 0 ? mp / mr : 0);
     // CPU time is steadier than wall time on a machine that other work shares.
-    const double cp = Median(programCpu), cb = Median(bareCpu), cf = Median(floorCpu), cg = Median(glCpu);
+    const double cp = Median(programCpu), cb = Median(bareCpu), cf = Median(floorCpu), cg = Median(glCpu),
+                 cr = Median(rasterCpu);
     const auto cpuRatio = [cb](double v) { return cb > 0 ? v / cb : 0; };
     printf("CPU time to the first window, medians: program %.0f ms, bare Qt window %.0f ms, with the program's "
            "libraries %.0f ms, with the OpenGL share context %.0f ms\nCPU ratio program / bare %.2f; libraries alone / "
-           "bare %.2f; share context alone / bare %.2f\n",
-           cp, cb, cf, cg, cpuRatio(cp), cpuRatio(cf), cpuRatio(cg));
+           "bare %.2f; share context alone / bare %.2f; program / bare without OpenGL %.2f\n",
+           cp, cb, cf, cg, cpuRatio(cp), cpuRatio(cf), cpuRatio(cg), cr > 0 ? cp / cr : 0);
     XCloseDisplay(x);
     return 0;
 }
