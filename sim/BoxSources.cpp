@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSet>
 
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 
 namespace {
@@ -138,8 +139,7 @@ quint32 SourceThumbnailColour(int surfaceId) {
 }
 
 void PushSourceThumbnail(BoxSimulator* box, int surfaceId, quint32 rgb) {
-    QImage image(kThumbnailWidth, kThumbnailHeight, QImage::Format_RGB32);
-    image.fill(QColor(QRgb(rgb)));
+    const QImage image = box_pictures::DeviceScreen(kThumbnailWidth, kThumbnailHeight, QColor(QRgb(rgb)), surfaceId);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

@@ -31,9 +31,10 @@ QJsonObject SurfaceJson(int id, const QString& name, int type = 1, int state = 0
 // SourceThumbnailColour(id)). With notice 1 the push carries the box's "sources changed" notice.
 void SetCastSources(BoxSimulator* box, const QJsonArray& top, const QJsonArray& fixed, const QJsonArray& teacher,
                     const QJsonArray& student, const QJsonArray& normal, int notice = 0);
-// The thumbnail of one source: a small JPEG of this colour, pushed to the thumbnail subscribers.
+// The thumbnail of one source: a small JPEG of its screen, its wallpaper in this colour, pushed to
+// the thumbnail subscribers.
 void PushSourceThumbnail(BoxSimulator* box, int surfaceId, quint32 rgb);
-// The colour of the thumbnails that SetCastSources sends for a source.
+// The wallpaper colour of the thumbnails that SetCastSources sends for a source.
 quint32 SourceThumbnailColour(int surfaceId);
 // Sets the files shown on the box's display (bookmarks among them) and pushes the lists.
 void SetShownFiles(BoxSimulator* box, const QJsonArray& files);
