@@ -181,7 +181,8 @@ private slots:
                 QPixmap shown;
                 bool done = false;
                 HttpDownloadCacheManager* downloader = member_requests::MakeDownloader(
-                    &owner, [&](const QString&, const QPixmap& picture) {
+                    &owner, QSize(MemberBaseDelegate::kWidth, MemberBaseDelegate::kHeight),
+                    [&](const QString&, const QPixmap& picture) {
                         shown = picture;
                         done = true;
                     });
@@ -426,7 +427,8 @@ private slots:
         QObject owner;
         QStringList shown;
         HttpDownloadCacheManager* downloader = member_requests::MakeDownloader(
-            &owner, [&](const QString& id, const QPixmap& p) {
+            &owner, QSize(MemberBaseDelegate::kWidth, MemberBaseDelegate::kHeight),
+            [&](const QString& id, const QPixmap& p) {
                 if (!p.isNull()) shown << id;
             });
         QSignalSpy finished(downloader, &HttpDownloadCacheManager::finishedOne);

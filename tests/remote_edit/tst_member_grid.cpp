@@ -97,6 +97,7 @@ private slots:
     void cellShows_data();
     void cellShows();
     void cellUpdatesAndButtons();
+    void grownCellScalesFromThePicture();
 };
 
 void TestMemberGrid::initTestCase() {
@@ -474,6 +475,29 @@ void TestMemberGrid::cellShows() {
     if (!tip.isEmpty()) QCOMPARE(cell->TipButton()->text(), tip);
     QCOMPARE(cell->Thumbnail().isNull(), !picture);
     if (picture) QVERIFY(cell->Thumbnail().width() >= cell->width() && cell->Thumbnail().height() >= cell->height());
+}
+
+// A cell that grows (the grid's only one) shows its picture scaled from the picture as it came,
+// not from the smaller copy it showed before.
+void TestMemberGrid::grownCellScalesFromThePicture() {
+    QImage stripes(640, 360, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x) stripes.setPixel(x, y, (x / 2 + y / 2) % 2 ? 0xff202020 : 0xffe0e0e0);
+    const QPixmap picture = QPixmap::fromImage(stripes);
+    MemberOperateWidget grid;
+    Recorder recorder;
+    grid.SetCallback(&recorder);
+    grid.resize(640, 360);
+    grid.SetMembers(Members({"a", "b", "c", "d"}));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    MemberOperateCell* a = grid.Cells().at(0);
+    a->resize(160, 90);
+    a->SetThumbnail(picture, "a");
+    QCOMPARE(a->Picture().size(), picture.size());
+    a->resize(640, 360);
+    QCOMPARE(a->Thumbnail().size(), QSize(640, 360));
+    QCOMPARE(a->Thumbnail().toImage(), stripes);
 }
 
 void TestMemberGrid::cellUpdatesAndButtons() {

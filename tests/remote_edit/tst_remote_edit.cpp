@@ -528,6 +528,8 @@ void TestRemoteEdit::cameras() {
     QTRY_VERIFY_WITH_TIMEOUT(
         !m_box->HttpRequests().mid(before).filter(QString("member-2_%1.jpg").arg(asked)).isEmpty(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!cell->Thumbnail().isNull(), kWaitMs);
+    // Kept larger than the list's tiles, for a cell that takes a whole row.
+    QVERIFY2(cell->Picture().width() > MemberBaseDelegate::kWidth, qPrintable(QString::number(cell->Picture().width())));
     // A push about another classroom leaves it alone.
     m_room->PushCameraPosition("member-1", 2);
     QTRY_COMPARE_WITH_TIMEOUT(MemberBaseModel::Member(editor->Model()->FindRow("member-1")).GetVideoSource(), 2, kWaitMs);

@@ -133,16 +133,23 @@ void MemberOperateCell::SetStatus(int status, const QString& uuid) {
 
 void MemberOperateCell::SetThumbnail(const QPixmap& pixmap, const QString& uuid) {
     if (!IsMine(uuid)) return;
-    // The label fills the cell, and the cell's size is known before its layout has run.
-    m_thumbnail = pixmap.isNull() ? QPixmap()
-                                  : pixmap.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
-    m_thumbnailLabel->setPixmap(m_thumbnail);
+    m_picture = pixmap;
+    ScaleThumbnail();
     UpdateTip();
+}
+
+void MemberOperateCell::ScaleThumbnail() {
+    // The label fills the cell; scaled again from the picture as it came whenever the cell's size changes.
+    m_thumbnail = m_picture.isNull() || size().isEmpty()
+                      ? m_picture
+                      : m_picture.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    m_thumbnailLabel->setPixmap(m_thumbnail);
 }
 
 void MemberOperateCell::resizeEvent(QResizeEvent* event) {
     KRWidget::resizeEvent(event);
     UpdateName();
+    if (!m_picture.isNull()) ScaleThumbnail();
 }
 
 void MemberOperateCell::UpdateButtons() {

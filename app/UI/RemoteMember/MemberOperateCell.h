@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSize>
 
 #include "CommonApi.h"
 #include "KRWidget.h"
@@ -26,6 +27,7 @@ public:
     void SetThumbnail(const QPixmap& pixmap, const QString& uuid);
 
     QPixmap Thumbnail() const { return m_thumbnail; }
+    QPixmap Picture() const { return m_picture; }
     QLabel* ThumbnailLabel() const { return m_thumbnailLabel; }
     QWidget* TipWidget() const { return m_tipWidget; }
     QPushButton* TipButton() const { return m_tipButton; }
@@ -37,6 +39,8 @@ public:
 
     // The room the name leaves for the buttons.
     static constexpr int kNameInset = 30;
+    // The largest picture a cell shows sharp (a cell that takes the grid's whole row).
+    static constexpr QSize kLargestPicture{640, 360};
 
 signals:
     void deleteMember(OLCRAttendClass member);
@@ -50,9 +54,11 @@ private:
     void UpdateButtons();
     void UpdateName();
     void UpdateTip();
+    void ScaleThumbnail();
 
     OLCRAttendClass m_member;
-    QPixmap m_thumbnail;
+    QPixmap m_picture;    // as it came
+    QPixmap m_thumbnail;  // scaled to fill the cell
     QStackedLayout* m_stack = nullptr;
     QLabel* m_thumbnailLabel = nullptr;
     KRWidget* m_tipWidget = nullptr;

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "HttpDownloadCacheManager.h"
-#include "MemberBaseDelegate.h"
 #include "PictureDecoder.h"
 #include "PictureReader.h"
 
@@ -52,15 +51,14 @@ bool ApplyStatus(OLCRAttendClass& member, const OLCRInClassStatus& status) {
     }
 }
 
-HttpDownloadCacheManager* MakeDownloader(QObject* owner,
+HttpDownloadCacheManager* MakeDownloader(QObject* owner, const QSize& bound,
                                          const std::function<void(const QString&, const QPixmap&)>& shown) {
     auto* downloader = new HttpDownloadCacheManager();
     auto decoded = std::make_shared<QHash<QString, Decoded>>();
     // The newest bytes of each member waiting to be decoded (their digest), decoded off the GUI
     // thread by a decoder that goes with the downloader.
     auto waiting = std::make_shared<QHash<QString, Decoded>>();
-    auto* decoder = new PictureDecoder(QSize(MemberBaseDelegate::kWidth, MemberBaseDelegate::kHeight),
-                                       PictureReader::Shown::Small, downloader);
+    auto* decoder = new PictureDecoder(bound, PictureReader::Shown::Small, downloader);
     QObject::connect(decoder, &PictureDecoder::decoded, owner,
                      [shown, decoded, waiting](const QString& id, const QImage& picture) {
                          Decoded entry = waiting->take(id);

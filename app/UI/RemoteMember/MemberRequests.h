@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -37,9 +38,10 @@ void Drop(T*& manager) {
 bool ApplyStatus(OLCRAttendClass& member, const OLCRInClassStatus& status);
 
 // A thumbnail downloader owned by owner's code: each finished picture, or a null one for a failed
-// download, goes to shown with the classroom's uuid. Pictures are decoded at the tile's size, once
-// per new picture; one that is no picture or too large to take is left out.
-HttpDownloadCacheManager* MakeDownloader(QObject* owner,
+// download, goes to shown with the classroom's uuid. Pictures are decoded to fit bound (the largest
+// place they are shown in), once per new picture; one that is no picture or too large to take is
+// left out.
+HttpDownloadCacheManager* MakeDownloader(QObject* owner, const QSize& bound,
                                          const std::function<void(const QString&, const QPixmap&)>& shown);
 // Cancels and deletes it; what the cancel reports no longer reaches the owner.
 void DropDownloader(HttpDownloadCacheManager*& downloader, QObject* owner);

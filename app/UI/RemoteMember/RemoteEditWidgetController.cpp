@@ -9,6 +9,7 @@
 #include "KRLocalization.h"
 #include "ListBound.h"
 #include "MemberBaseModel.h"
+#include "MemberOperateCell.h"
 #include "MemberOperateWidget.h"
 #include "MemberRequests.h"
 #include "OVManager.h"
@@ -308,8 +309,10 @@ QPixmap RemoteEditWidgetController::ThumbnailForMember(QString uuid) { return m_
 
 HttpDownloadCacheManager* RemoteEditWidgetController::Downloader() {
     if (!m_downloader) {
+        // The editor's cells grow to a whole row of its grid: the pictures are kept that large.
         m_downloader = member_requests::MakeDownloader(
-            this, [this](const QString& id, const QPixmap& picture) { OnThumbnail(id, picture); });
+            this, MemberOperateCell::kLargestPicture,
+            [this](const QString& id, const QPixmap& picture) { OnThumbnail(id, picture); });
     }
     return m_downloader;
 }

@@ -11,6 +11,7 @@
 #include "KRNotificationCenter.h"
 #include "KRToast.h"
 #include "ListBound.h"
+#include "MemberBaseDelegate.h"
 #include "MemberBaseModel.h"
 #include "MemberRequests.h"
 #include "OVManager.h"
@@ -409,7 +410,8 @@ bool RemoteMemberlistWidgetController::Find(const QString& uuid, OLCRAttendClass
 HttpDownloadCacheManager* RemoteMemberlistWidgetController::Downloader() {
     if (!m_downloader) {
         m_downloader = member_requests::MakeDownloader(
-            this, [this](const QString& id, const QPixmap& picture) { OnThumbnail(id, picture); });
+            this, QSize(MemberBaseDelegate::kWidth, MemberBaseDelegate::kHeight),
+            [this](const QString& id, const QPixmap& picture) { OnThumbnail(id, picture); });
     }
     return m_downloader;
 }
