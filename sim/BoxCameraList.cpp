@@ -26,10 +26,21 @@ QJsonObject FindIn(const QJsonArray& list, const QString& uuid) {
     return {};
 }
 
-QString NameOf(BoxSimulator* box, const QString& uuid) {
+QJsonObject CameraOf(BoxSimulator* box, const QString& uuid) {
     QJsonObject c = FindIn(List(box, kStored), uuid);
     if (c.isEmpty()) c = FindIn(List(box, kDiscovered), uuid);
-    return c.value("DeviceName").toString();
+    return c;
+}
+
+// What a camera films: the teacher's camera the board with the teacher, the students' camera the
+// class (by its label, else by its role bits); one without either the one or the other, the same
+// for the same camera.
+box_pictures::View ViewOf(const QJsonObject& camera, uint seed) {
+    const int label = camera.value("Label").toInt();
+    const int property = camera.value("CameraProperty").toInt();
+    if (label == 1 || (label == 0 && (property & 1))) return box_pictures::View::Teacher;
+    if (label == 2 || (label == 0 && (property & 2))) return box_pictures::View::Students;
+    return seed % 2 ? box_pictures::View::Students : box_pictures::View::Teacher;
 }
 
 }  // namespace
@@ -67,15 +78,13 @@ QJsonArray StoredCameras(BoxSimulator* box) { return List(box, kStored); }
 QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     // A camera the box knows shows the room it films; a slot without one (the "no camera"
     // placeholder) stays dark and empty, as a box shows it.
-    const QString name = NameOf(box, uuid);
+    const QJsonObject camera = CameraOf(box, uuid);
     QImage image(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
-    if (name.isEmpty()) {
+    if (camera.value("DeviceName").toString().isEmpty()) {
         image.fill(QColor(kNoCameraColour));
     } else {
-        // What the camera sees, the board or the class, the same for the same camera.
         const uint seed = qHash(uuid);
-        image = box_pictures::ClassroomImage(seed % 2 ? box_pictures::View::Students : box_pictures::View::Teacher,
-                                             kThumbWidth, kThumbHeight, int(seed % 7));
+        image = box_pictures::ClassroomImage(ViewOf(camera, seed), kThumbWidth, kThumbHeight, int(seed % 7));
     }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
