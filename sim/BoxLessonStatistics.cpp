@@ -71,7 +71,7 @@ BoxLessonStatistics::BoxLessonStatistics(BoxSimulator* box) : QObject(box), m_bo
         MakeQuestion("9", 9, BoxClassroom::kQuestionNew, kFolder),
         Counts(MakeQuestion("8", 7, BoxClassroom::kQuestionFinished, kFolder), 0, 30, 24, QString()),
         MakeQuestion("7", 8, BoxClassroom::kQuestionFinished, kFolder),
-        Student(MakeQuestion("6", 6, BoxClassroom::kQuestionFinished, kOddFolder), "Ada Lovelace",
+        Student(MakeQuestion("6", 6, BoxClassroom::kQuestionFinished, kOddFolder), "Hannah Berg",
                 "20240234", head, "1"),
         Student(MakeQuestion("5", 5, BoxClassroom::kQuestionFinished, kFolder), "Visitor", visitor, QString(), "0"),
         Counts(MakeQuestion("4", 4, BoxClassroom::kQuestionFinished, kFolder), 2, 30, 3, "12"),

@@ -46,9 +46,9 @@ int IndexOf(const QJsonArray& list, const QString& id) {
 
 BoxServers::BoxServers(BoxSimulator* box) : QObject(box), m_box(box) {
     setObjectName(QStringLiteral("BoxServers"));
-    AddAccount(QStringLiteral("t1001"), QStringLiteral("Ada Lovelace"), QStringLiteral("13800000001"),
-               QStringLiteral("ada@school.test"), SamplePhoto());
-    AddAccount(QStringLiteral("t1002"), QString(), QString(), QStringLiteral("grace@school.test"));
+    AddAccount(QStringLiteral("t1001"), QStringLiteral("Hannah Berg"), QStringLiteral("07700900123"),
+               QStringLiteral("h.berg@northhill-school.org"), SamplePhoto());
+    AddAccount(QStringLiteral("t1002"), QString(), QString(), QStringLiteral("m.keller@northhill-school.org"));
     AddAccount(QStringLiteral("t1003"), QString(), QString(), QString());
     Install();
 }

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     {
         QJsonObject rush = stats->Questions(QString()).at(3).toObject();
         rush.insert("ClassId", "class-a");
-        rush.insert("StudentName", "Ada Lovelace");
+        rush.insert("StudentName", "Hannah Berg");
         HDKTLessonQuestionData question;
         question.SetPropertyWithJsonObject(rush);
         QuestionDetailWidgetController detail(nullptr, nullptr);
