@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "AboutDlg.h"
 #include "CastWidgetController.h"
@@ -111,6 +112,12 @@ void TestOVManager::initTestCase() {
     m_manager->GetSettings()->SetHeartbeatInterval(300);
     QVERIFY(m_manager->CanRun());
     QVERIFY(m_manager->Run());
+    // The first window goes on screen before the cloud login (which waits for a remembered
+    // account's server) is made; it is made once the window is shown.
+    QVERIFY(!m_manager->ClassroomManager()->CloudLoginController());
+    QTRY_VERIFY(m_manager->LoginController()->Widget()->windowHandle() &&
+                m_manager->LoginController()->Widget()->windowHandle()->isExposed());
+    QTRY_VERIFY(m_manager->ClassroomManager()->CloudLoginController());
     m_box = new BoxSimulator(shell::BoxOptions(testnet::Address(52), kDiscoveryPort), this);
     QVERIFY(m_box->Start());
     QTRY_VERIFY_WITH_TIMEOUT(!BoxDevice().GetHWId().isEmpty(), 20000);
