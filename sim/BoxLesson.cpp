@@ -20,8 +20,8 @@ constexpr int kOperationRedo = 4;
 constexpr int kDefaultStems = 4;
 constexpr int kMaxLetters = 6;  // options "A" to "F"
 constexpr int kPickStride = 7;  // each pick names another student of the class
-const char* const kNames[BoxLesson::kClassSize] = {"Ada", "Ben", "Chloe", "David", "Emma", "Felix",
-                                                    "Grace", "Hugo", "Iris", "Jack", "Lena", "Max"};
+const char* const kNames[BoxLesson::kClassSize] = {"Mia", "Jonas", "Amara", "Leo", "Sofia", "Ravi",
+                                                    "Elin", "Tom", "Yara", "Niko", "Hannah", "Omar"};
 // Which option each student picks: most agree, a few do not, so that the bars differ.
 const char kChoices[] = "ABBCBADBCBAB";
 

@@ -321,32 +321,36 @@ QImage DeviceScreen(int width, int height, const QColor& wallpaper, int seed) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    // The task bar with a few program buttons.
-    const qreal bar = qMax(4.0, h * 0.11);
-    p.fillRect(QRectF(0, h - bar, w, bar), KRTheme::Color("dark"));
-    p.setBrush(KRTheme::Color("dark-hover"));
-    for (int i = 0; i < 3; ++i)
-        p.drawRoundedRect(QRectF(w * 0.03 + i * bar * 1.2, h - bar * 0.8, bar * 0.6, bar * 0.6), 1.5, 1.5);
     // The window: a title bar in the accent colour over its page.
-    const QRectF window(w * 0.16, h * 0.16, w * 0.68, h * 0.62);
-    const qreal title = qMax(3.0, window.height() * 0.13);
+    const QRectF window(w * 0.14, h * 0.14, w * 0.72, h * 0.72);
+    const qreal title = qMax(3.0, window.height() * 0.12);
     p.setBrush(KRTheme::Color("surface"));
     p.drawRect(window);
     p.fillRect(QRectF(window.left(), window.top(), window.width(), title), KRTheme::Color("accent"));
     const QRectF page = window.adjusted(0, title, 0, 0);
-    if (s % 3 == 0) {
-        // A document: a heading and lines of text.
+    if (s % 3 != 2) {
+        // A document: a heading, lines of text and, on every other one, a picture beside them.
         const QRectF body = page.adjusted(page.width() * 0.06, page.height() * 0.1, -page.width() * 0.06, 0);
         const qreal line = qMax(1.0, page.height() * 0.05);
-        p.fillRect(QRectF(body.left(), body.top(), body.width() * 0.5, line * 1.6), KRTheme::Color("text-muted"));
+        const qreal text = s % 3 == 1 ? body.width() * 0.58 : body.width();
+        p.fillRect(QRectF(body.left(), body.top(), text * 0.5, line * 1.6), KRTheme::Color("text-muted"));
         for (int i = 0; body.top() + line * (4 + 2.2 * i) + line <= body.bottom() - line; ++i)
-            p.fillRect(QRectF(body.left(), body.top() + line * (4 + 2.2 * i), body.width() * ((i + s) % 3 == 0 ? 0.7 : 0.95), line),
+            p.fillRect(QRectF(body.left(), body.top() + line * (4 + 2.2 * i), text * ((i + s) % 3 == 0 ? 0.7 : 0.95), line),
                        KRTheme::Color("line"));
+        if (s % 3 == 1) {
+            const QRectF picture(body.left() + body.width() * 0.64, body.top() + line * 4, body.width() * 0.36,
+                                 body.height() * 0.55);
+            p.setBrush(KRTheme::Color("accent-soft"));
+            p.drawRect(picture);
+            p.setBrush(KRTheme::Color("warning"));
+            p.drawEllipse(QPointF(picture.left() + picture.width() * 0.7, picture.top() + picture.height() * 0.3),
+                          picture.height() * 0.14, picture.height() * 0.14);
+            p.setBrush(KRTheme::Color("accent-muted"));
+            p.drawRect(QRectF(picture.left(), picture.top() + picture.height() * 0.7, picture.width(), picture.height() * 0.3));
+        }
     } else {
         // What a camera of the room sees, shown in the window.
-        const QImage view = ClassroomImage(s % 3 == 1 ? View::Students : View::Teacher, int(page.width()),
-                                           int(page.height()), s);
-        p.drawImage(page.topLeft(), view);
+        p.drawImage(page.topLeft(), ClassroomImage(View::Students, int(page.width()), int(page.height()), s));
     }
     p.end();
     return image;

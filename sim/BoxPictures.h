@@ -36,9 +36,9 @@ QByteArray Worksheet(int width, int height, int seed = 0, bool choices = true);
 QByteArray Classroom(View view, int width, int height, int seed = 0);
 
 // The screen of a device that casts to the box (a laptop, a tablet, a document camera's desk),
-// as the box's source list shows it: its wallpaper in this colour, which fills the margins, a
-// task bar, and one window in the middle whose page seed varies (a document, the class seen by a
-// camera, the teacher at the board).
+// as the box's source list shows it: its wallpaper in this colour, which fills the margins, and one
+// window in the middle whose page seed varies (a document, a document with a picture, the class
+// seen by a camera).
 QImage DeviceScreen(int width, int height, const QColor& wallpaper, int seed = 0);
 
 }  // namespace box_pictures

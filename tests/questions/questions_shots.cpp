@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
     questions::SetHeader(0, 0);
     BoxClassroom* classroom = BoxClassroom::Of(&box);
-    const QStringList names{"Ava", "Ben", "Chloe", "Daniel", "Emma", "Felix", "Grace", "Henry", "Isla", "Jack",
-                            "Lena", "Max"};
+    const QStringList names{"Mia", "Jonas", "Amara", "Leo", "Sofia", "Ravi", "Elin", "Tom", "Yara", "Niko",
+                            "Hannah", "Omar"};
 
     QJsonObject single = questions::Question(1, 4, {{"A", "B", "A", "C", "A", "D", "A", "B", "", "E", "A", "C"}}, {}, 0);
     if (int rc = Show(classroom, WithStudents(single, names), folder, "questions-single.png", 0)) return rc;

@@ -55,8 +55,8 @@ QString Photo(const QColor& colour, const QString& initial) {
     return QString::fromLatin1(bytes.toBase64());
 }
 
-const QStringList kNames{"Ada", "Ben", "Cleo", "Dev", "Eli", "Fay", "Gus", "Hana", "Ivo", "Jade", "Kai", "Lena",
-                         "Milo", "Nia", "Otto", "Pia", "Quinn", "Rosa", "Sam", "Tia", "Uma", "Vic", "Wren", "Yuki"};
+const QStringList kNames{"Mia", "Jonas", "Amara", "Leo", "Sofia", "Ravi", "Elin", "Tom", "Yara", "Niko", "Hannah", "Omar",
+                         "Lucia", "Ben", "Ingrid", "Kofi", "Ellie", "Mateo", "Aisha", "Finn", "Greta", "Sami", "Nell", "Yuki"};
 
 QJsonArray Students(const QString& classId, int count, int offset, bool visitors) {
     QJsonArray out;
