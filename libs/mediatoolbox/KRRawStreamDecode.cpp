@@ -65,6 +65,7 @@ bool KRRawStreamDecode::Initalize()
     m_keyFrameDecoded = false;
     m_parserPrimed = false;
     m_holdPictures = false;
+    m_keyFrameAwaitingPicture = false;
     m_picturePieces = 0;
     m_joiner.Reset();
     return true;
@@ -181,6 +182,24 @@ void KRRawStreamDecode::DecodePicture(const uint8_t* data, int size, bool begins
                     JoinParameterSets(packet);
                 if (keyFrame)
                     packet->flags |= AV_PKT_FLAG_KEY;
+                if (begins) {
+                    // A key frame that a decoder without delay gave no picture for by the start of
+                    // the next one was damaged past what its error flags tell: the pictures built on
+                    // it are not shown, and the next key frame starts a fresh decoder.
+                    if (m_keyFrameAwaitingPicture && context->has_b_frames == 0) {
+                        if (!m_holdPictures)
+                            QMessageLogger().debug("[KRRawStreamDecode] key frame without a picture: waiting for the next");
+                        PictureLost();
+                    }
+                    m_keyFrameAwaitingPicture = false;
+                    if (keyFrame && m_holdPictures && m_keyFrameDecoded) {
+                        m_videoDecoder->Restart();
+                        context = m_videoDecoder->GetCodecContext(nullptr);
+                        if (!context)
+                            break;
+                    }
+                    m_keyFrameAwaitingPicture = keyFrame;
+                }
                 NotifyReceiveVideoPacket(packet);
                 if (!m_videoDecoder->Decode(packet)) {
                     if (!m_holdPictures)
@@ -266,6 +285,7 @@ void KRRawStreamDecode::OnDecodeFinished(unsigned char* data, int size, int widt
 
 bool KRRawStreamDecode::WantsPicture(const AVFrame* frame)
 {
+    m_keyFrameAwaitingPicture = false;
     // A damaged picture (concealed, or from a decoder that lost its references) shows as smears
     // or solid colour, and so does every picture built on it until the next key frame. A picture
     // that came in pieces is concealed for a moment at the end of each but its last, and marked

@@ -91,6 +91,7 @@ private:
     bool m_keyFrameDecoded = false;
     bool m_parserPrimed = false;
     bool m_holdPictures = false;  // no picture until a key frame decodes cleanly
+    bool m_keyFrameAwaitingPicture = false;  // a key frame went in and no picture came out yet
     KRParameterSets m_parameterSets;
     KRAccessUnitJoiner m_joiner;
     std::vector<uint8_t> m_joined;  // a key frame behind the kept sets

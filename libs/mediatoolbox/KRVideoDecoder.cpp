@@ -75,6 +75,11 @@ AVFrame* KRVideoDecoder::GetFrame()
     return m_frame;
 }
 
+void KRVideoDecoder::Restart()
+{
+    avcodec_free_context(&m_codecContext);
+}
+
 bool KRVideoDecoder::Decode(AVPacket* packet)
 {
     AVCodecContext* context = GetCodecContext(nullptr);

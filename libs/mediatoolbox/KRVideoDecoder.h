@@ -36,6 +36,9 @@ public:
     void SetSlicesApart(bool apart) { m_slicesApart = apart; }
     AVCodecContext* GetCodecContext(AVCodecParameters* parameters);
     bool Decode(AVPacket* packet);
+    // Starts the decoder afresh (a new codec context, opened as the first): a key frame after
+    // damage then starts from nothing of what came before. GetCodecContext's earlier answer is gone.
+    void Restart();
 
 private:
     const AVCodec* CodecInit(AVCodecID id);
