@@ -10,7 +10,7 @@ constexpr int kResultBadType = 22;
 constexpr int kTypeAdd = 1;
 constexpr int kTypeChange = 2;
 constexpr int kTypeDelete = 3;
-// The capture input's test picture: small, so that a preview starts quickly.
+// The capture input's picture: small, so that a preview starts quickly.
 constexpr int kCaptureWidth = 320;
 constexpr int kCaptureHeight = 240;
 constexpr int kCaptureFps = 10;

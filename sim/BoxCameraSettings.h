@@ -12,7 +12,7 @@ class BoxSimulator;
 //   its "_SUB" stream; every change pushes the stored list (CameraStoredNotifyDevices);
 // - CameraEnterPermission: action 1 enters a stored camera, 2 leaves it;
 // - HDMIUSBStream: opens or closes a stored capture input's stream by uuid; while one is open the
-//   box sends the moving test picture under the input's stream types (3 and 4, or 5 and 6 for a
+//   box sends its moving lesson slide under the input's stream types (3 and 4, or 5 and 6 for a
 //   source type 2) on the stream connection.
 // The camera speed is the table's plain state ("cameraspeed"). Refusals on demand through
 // RefuseRequest.

@@ -9,7 +9,7 @@
 class BoxSimulator;
 class BoxStreamSource;
 
-// The simulated box's live stream: the test card of BoxStreamSource sent to the stream clients
+// The simulated box's live stream: the slide of BoxStreamSource sent to the stream clients
 // at the frame rate; a full-picture request (RemoteRequestFullFrame) makes the next frame a key frame.
 // What is cast to the box (a file or web page, students' answers) is written across its picture.
 class BoxLiveStream : public QObject {
@@ -25,7 +25,7 @@ public:
     void Stop();
     int FramesSent() const;
     int FullFrameRequests() const { return m_fullFrameRequests; }
-    // The test card itself (its key-frame mode, faults and caption).
+    // The picture source itself (its key-frame mode, faults and caption).
     BoxStreamSource* Source() const { return m_source.get(); }
 
 private:

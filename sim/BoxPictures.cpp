@@ -356,6 +356,100 @@ QImage DeviceScreen(int width, int height, const QColor& wallpaper, int seed) {
     return image;
 }
 
+QRectF LessonSlideRain(int width, int height) {
+    const qreal w = width;
+    const qreal h = height;
+    return QRectF(w * 0.56, h * 0.36, w * 0.14, h * 0.2);
+}
+
+QImage LessonSlide(int width, int height) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    const qreal w = image.width();
+    const qreal h = image.height();
+    const qreal bar = h / 6.0;
+    const qreal slide = h - bar;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(image.rect(), KRTheme::Color("white"));
+    p.setPen(Qt::NoPen);
+    // The heading band and the lesson's title.
+    p.setBrush(KRTheme::Color("accent"));
+    p.drawRect(QRectF(0, 0, w, slide * 0.16));
+    const bool text = CanDrawText();
+    QFont font;
+    if (text) {
+        font.setPixelSize(qMax(6, int(slide * 0.08)));
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(KRTheme::Color("white"));
+        p.drawText(QRectF(w * 0.04, 0, w * 0.9, slide * 0.16), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("The water cycle"));
+        p.setPen(Qt::NoPen);
+    }
+    // The lesson's points on the left, a dot before each.
+    const char* points[] = {"Evaporation: water rises", "Condensation: clouds form",
+                            "Precipitation: rain falls", "Collection: rivers run back"};
+    font.setBold(false);
+    font.setPixelSize(qMax(5, int(slide * 0.045)));
+    p.setFont(font);
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = slide * (0.27 + 0.15 * i);
+        p.setBrush(KRTheme::Color("warning"));
+        p.drawEllipse(QPointF(w * 0.05, y), slide * 0.015, slide * 0.015);
+        const QRectF line(w * 0.075, y - slide * 0.05, w * 0.37, slide * 0.1);
+        if (text) {
+            p.setPen(KRTheme::Color("text"));
+            p.drawText(line, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, QString::fromLatin1(points[i]));
+            p.setPen(Qt::NoPen);
+        } else {
+            p.setBrush(KRTheme::Color("text-secondary"));
+            p.drawRoundedRect(QRectF(line.left(), y - slide * 0.012, line.width() * (0.9 - 0.1 * (i % 3)), slide * 0.024),
+                              slide * 0.012, slide * 0.012);
+        }
+    }
+    // The picture on the right: sky, sun, a hill, the sea and a cloud over the hill.
+    const QRectF art(w * 0.46, slide * 0.22, w * 0.5, slide * 0.72);
+    p.setBrush(KRTheme::Color("accent-soft"));
+    p.drawRoundedRect(art, 4, 4);
+    p.setBrush(KRTheme::Color("warning"));
+    p.drawEllipse(QPointF(art.left() + art.width() * 0.82, art.top() + art.height() * 0.2), art.height() * 0.1,
+                  art.height() * 0.1);
+    QPainterPath hill;
+    hill.moveTo(art.left(), art.bottom());
+    hill.lineTo(art.left(), art.top() + art.height() * 0.62);
+    hill.quadTo(art.left() + art.width() * 0.2, art.top() + art.height() * 0.38, art.left() + art.width() * 0.45,
+                art.top() + art.height() * 0.7);
+    hill.lineTo(art.left() + art.width() * 0.45, art.bottom());
+    hill.closeSubpath();
+    p.setBrush(KRTheme::Color("text-muted"));
+    p.drawPath(hill);
+    p.setBrush(KRTheme::Color("accent-pressed"));
+    p.drawRect(QRectF(art.left() + art.width() * 0.45, art.top() + art.height() * 0.74, art.width() * 0.55,
+                      art.height() * 0.26));
+    // The cloud: three overlapping rounds.
+    const QRectF rain = LessonSlideRain(width, height);
+    p.setBrush(KRTheme::Color("line"));
+    const qreal r = rain.width() * 0.3;
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(rain.left() + rain.width() * (0.2 + 0.3 * i), rain.top() - r * (i == 1 ? 0.9 : 0.4)), r, r);
+    // Arrows of the cycle: up from the sea, across to the cloud.
+    p.setPen(QPen(KRTheme::Color("warning"), qMax(1.0, slide * 0.012), Qt::DashLine, Qt::RoundCap));
+    p.drawLine(QPointF(art.left() + art.width() * 0.72, art.top() + art.height() * 0.7),
+               QPointF(art.left() + art.width() * 0.72, art.top() + art.height() * 0.4));
+    p.drawLine(QPointF(art.left() + art.width() * 0.72, art.top() + art.height() * 0.4),
+               QPointF(rain.right() + r * 0.6, rain.top() - r * 0.4));
+    p.setPen(Qt::NoPen);
+    // The display's task bar: dark, its items no brighter than a mid grey.
+    p.fillRect(QRectF(0, slide, w, bar), KRTheme::Color("dark"));
+    const char* apps[] = {"accent", "warning", "text-muted"};
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(KRTheme::Color(apps[i]));
+        p.drawRoundedRect(QRectF(w * 0.02 + i * bar * 0.8, slide + bar * 0.25, bar * 0.5, bar * 0.5), 3, 3);
+    }
+    p.end();
+    return image;
+}
+
 QByteArray Classroom(View view, int width, int height, int seed) {
     return Png(ClassroomImage(view, width, height, seed));
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,13 @@ QImage ClassroomImage(View view, int width, int height, int seed = 0);
 // text drawn as strokes and, for a choice question, its answer boxes A to D; seed varies it.
 QByteArray Worksheet(int width, int height, int seed = 0, bool choices = true);
 QByteArray Classroom(View view, int width, int height, int seed = 0);
+
+// What the box's display shows while a lesson runs: a slide of a science lesson (the water cycle:
+// sun, sea, hills and a cloud, with its points at the side) above the display's dark task bar,
+// which takes the lower sixth and holds nothing brighter than a mid grey. No green in it.
+QImage LessonSlide(int width, int height);
+// Where the slide's rain falls, for a picture that moves.
+QRectF LessonSlideRain(int width, int height);
 
 // The screen of a device that casts to the box (a laptop, a tablet, a document camera's desk),
 // as the box's source list shows it: its wallpaper in this colour, which fills the margins, and one

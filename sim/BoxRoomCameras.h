@@ -11,6 +11,6 @@ class BoxSimulator;
 //   picture, the camera list with its thumbnails (pushed after each list of the kept cameras), the
 //   adding of a camera and the camera window all find it;
 // - the HDMI input is the reserved camera "20000", a capture input whose preview stream is the
-//   moving test picture.
+//   moving lesson slide.
 void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& name);
 void AddHdmiInput(BoxSimulator* box);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 
 extern "C" {
@@ -18,25 +19,46 @@ namespace {
 constexpr int kSampleRate = 44100;
 constexpr int kStreamHeaderSize = 16;
 
-// Seven-segment digits: segments a..g as bits 0..6.
-constexpr unsigned char kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
 void FillRect(AVFrame* f, int x, int y, int w, int h, int luma) {
     for (int j = qMax(0, y); j < qMin(f->height, y + h); ++j) {
         memset(f->data[0] + j * f->linesize[0] + qMax(0, x), luma, static_cast<size_t>(qMax(0, qMin(f->width, x + w) - qMax(0, x))));
     }
 }
 
-void DrawDigit(AVFrame* f, int x, int y, int s, int digit) {
-    const unsigned char seg = kDigits[digit];
-    const int t = qMax(2, s / 5);
-    if (seg & 0x01) FillRect(f, x, y, s, t, 235);
-    if (seg & 0x02) FillRect(f, x + s - t, y, t, s, 235);
-    if (seg & 0x04) FillRect(f, x + s - t, y + s, t, s, 235);
-    if (seg & 0x08) FillRect(f, x, y + 2 * s - t, s, t, 235);
-    if (seg & 0x10) FillRect(f, x, y + s, t, s, 235);
-    if (seg & 0x20) FillRect(f, x, y, t, s, 235);
-    if (seg & 0x40) FillRect(f, x, y + s - t / 2, s, t, 235);
+// A rectangle in all three planes (its chroma on the half grid).
+void FillRectYuv(AVFrame* f, int x, int y, int w, int h, int luma, int u, int v) {
+    FillRect(f, x, y, w, h, luma);
+    for (int j = qMax(0, y / 2); j < qMin(f->height / 2, (y + h + 1) / 2); ++j) {
+        const int left = qMax(0, x / 2);
+        const size_t count = static_cast<size_t>(qMax(0, qMin(f->width / 2, (x + w + 1) / 2) - left));
+        memset(f->data[1] + j * f->linesize[1] + left, u, count);
+        memset(f->data[2] + j * f->linesize[2] + left, v, count);
+    }
+}
+
+// A picture as video planes (BT.601, limited range), chroma averaged over each 2x2 block.
+void ToYuv(const QImage& picture, int width, int height, QByteArray planes[3]) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    planes[0] = QByteArray(width * height, char(16));
+    planes[1] = QByteArray((width / 2) * (height / 2), char(128));
+    planes[2] = QByteArray((width / 2) * (height / 2), char(128));
+    for (int y = 0; y < height && y < rgb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < width && x < rgb.width(); ++x)
+            planes[0][y * width + x] = char(16 + (66 * qRed(line[x]) + 129 * qGreen(line[x]) + 25 * qBlue(line[x]) + 128) / 256);
+    }
+    for (int y = 0; y + 1 < height && y + 1 < rgb.height(); y += 2) {
+        const QRgb* top = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        const QRgb* below = reinterpret_cast<const QRgb*>(rgb.constScanLine(y + 1));
+        for (int x = 0; x + 1 < width && x + 1 < rgb.width(); x += 2) {
+            const int r = qRed(top[x]) + qRed(top[x + 1]) + qRed(below[x]) + qRed(below[x + 1]);
+            const int g = qGreen(top[x]) + qGreen(top[x + 1]) + qGreen(below[x]) + qGreen(below[x + 1]);
+            const int b = qBlue(top[x]) + qBlue(top[x + 1]) + qBlue(below[x]) + qBlue(below[x + 1]);
+            const int at = (y / 2) * (width / 2) + x / 2;
+            planes[1][at] = char(qBound(0, 128 + (-38 * r - 74 * g + 112 * b + 512) / 1024, 255));
+            planes[2][at] = char(qBound(0, 128 + (112 * r - 94 * g - 18 * b + 512) / 1024, 255));
+        }
+    }
 }
 
 constexpr int kMaxCaptionLength = 80;  // ours: what fits across a picture
@@ -143,6 +165,8 @@ BoxStreamSource::BoxStreamSource(int width, int height, int fps, int videoType, 
             av_frame_get_buffer(v->frame, 0);
             v->packet = av_packet_alloc();
             m_video = std::move(v);
+            ToYuv(box_pictures::LessonSlide(m_width, m_height), m_width, m_height, m_slide);
+            m_rain = box_pictures::LessonSlideRain(m_width, m_height).toRect();
         } else {
             qWarning() << "boxsim: cannot open the H.264 encoder";
         }
@@ -223,18 +247,23 @@ QList<QByteArray> BoxStreamSource::Next() {
     if (!m_video) return messages;
     AVFrame* f = m_video->frame;
     av_frame_make_writable(f);
-    // Background, a bar that moves one step per frame, and the frame counter.
-    FillRect(f, 0, 0, m_width, m_height, 40);
-    const int barWidth = qMax(8, m_width / 16);
-    FillRect(f, (m_frame * 8) % qMax(1, m_width - barWidth), 0, barWidth, m_height, 160);
-    for (int j = 0; j < m_height / 2; ++j) {
-        memset(f->data[1] + j * f->linesize[1], 128 + (m_frame % 64), static_cast<size_t>(m_width / 2));
-        memset(f->data[2] + j * f->linesize[2], 128, static_cast<size_t>(m_width / 2));
+    // The slide, and its rain a step further down in every frame.
+    const int widths[3] = {m_width, m_width / 2, m_width / 2};
+    const int heights[3] = {m_height, m_height / 2, m_height / 2};
+    for (int plane = 0; plane < 3; ++plane) {
+        for (int j = 0; j < heights[plane]; ++j)
+            memcpy(f->data[plane] + j * f->linesize[plane], m_slide[plane].constData() + j * widths[plane],
+                   static_cast<size_t>(widths[plane]));
     }
-    const int s = qMax(6, m_height / 12);
-    const QString counter = QString::number(m_frame).rightJustified(6, '0');
-    for (int i = 0; i < counter.size(); ++i) {
-        DrawDigit(f, s + i * (s + s / 2), s, s, counter[i].digitValue());
+    const int drop = qMax(2, m_rain.height() / 8);
+    const int thickness = qMax(1, m_width / 400);
+    const int fall = qMax(1, m_rain.height() + drop);
+    for (int i = 0; i < 6; ++i) {
+        const int x = m_rain.left() + (m_rain.width() * (2 * i + 1)) / 12;
+        const int y = m_rain.top() + (m_frame * qMax(1, drop / 3) + i * fall * 3 / 7) % fall - drop;
+        const int top = qMax(y, m_rain.top());
+        const int bottom = qMin(y + drop, m_rain.bottom());
+        if (bottom > top) FillRectYuv(f, x, top, thickness * 2, bottom - top, 101, 205, 66);
     }
     if (!m_caption.isNull()) DrawCaption(f, m_caption);
     f->pts = m_frame;

@@ -3,11 +3,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <memory>
 
-// Stream source of the simulated box: a moving test picture with a frame counter, encoded as
-// H.264 (stream type 1), and a tone encoded as AAC (stream type 2), cut into stream messages. A
+// Stream source of the simulated box: the display's picture (a lesson slide with rain falling in
+// it), encoded as H.264 (stream type 1), and a tone encoded as AAC (stream type 2), cut into stream messages. A
 // capture input of the box sends the same picture under its own stream types (3 to 6).
 class BoxStreamSource {
 public:
@@ -53,6 +54,8 @@ private:
     int m_picturesDropped = 0;
     QByteArray m_parameterSets;  // the last SPS and PPS the encoder gave
     QImage m_caption;            // grey levels, drawn as they stand
+    QByteArray m_slide[3];       // the slide's Y, U and V planes, drawn once
+    QRect m_rain;                // where the rain falls, in pixels
     int m_audioFrame = 0;
     double m_audioClock = 0;
     double m_tonePhase = 0;

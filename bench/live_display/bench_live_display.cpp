@@ -1,5 +1,5 @@
 // The live display's stream path at 1080p60: the simulated box (on its own thread) sends a
-// pre-encoded test card through its stream port; the controller takes the chunks on the GUI
+// pre-encoded lesson slide through its stream port; the controller takes the chunks on the GUI
 // thread, decodes them on its decoder thread and hands the pictures to the render widget.
 // Reported: pictures shown per second, frames dropped, the latency added from a frame's last
 // chunk to its picture on the GUI thread (p50, p99), the stages of a picture (decode, wait for the

@@ -1,5 +1,5 @@
 // The main window as the program shows it after a control login: the home controller against a
-// simulated box that streams its test card. Saves the window's picture.
+// simulated box that streams its lesson slide. Saves the window's picture.
 //   main_window_shot [--address ip] --out docs/main-window.png
 //   main_window_shot [--address ip] --cast-list --out docs/main-window-cast-list.png
 #include <QApplication>

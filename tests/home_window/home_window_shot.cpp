@@ -1,5 +1,5 @@
 // The home window as the program shows it after a control login: the home controller with its
-// source panel, against a simulated box that streams its test card into the live picture.
+// source panel, against a simulated box that streams its lesson slide into the live picture.
 // Saves pictures of the screen: the window, with the layout popup open and with the "more" menu.
 //   home_window_shot [--address ip] --out docs/home-window
 #include <QApplication>

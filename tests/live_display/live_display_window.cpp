@@ -1,4 +1,4 @@
-// The live display in a real window: a simulated box streams its test card, the controller shows it.
+// The live display in a real window: a simulated box streams its picture, the controller shows it.
 // Prints "renderer <OpenGL|CPU> frames <n> luma <mean>" once pictures show, and saves a picture of
 // the screen when --out is given. With --moved the decoder then stops and the picture moves into a
 // second window (a new OpenGL context), and "moved green <percent>" follows: how much of it shows

@@ -822,7 +822,7 @@ private slots:
         QCOMPARE(render.GetTransRect(), QRectF(0, 0, 32768, 32768));
     }
 
-    // In a real window under Xvfb (OpenGL through Mesa when it is there) the test card shows.
+    // In a real window under Xvfb (OpenGL through Mesa when it is there) the slide shows.
     void liveWindowUnderX11() {
         XvfbServer x;
         if (!x.Start(1280, 800, {"+extension", "GLX"})) QSKIP("no Xvfb");
@@ -837,7 +837,7 @@ private slots:
         QVERIFY2(p.exitCode() == 0, qPrintable(out + p.readAllStandardError()));
         const QStringList words = out.split(' ', Qt::SkipEmptyParts);
         QVERIFY2(words.size() >= 6, qPrintable(out));
-        QVERIFY2(words[5].trimmed().toInt() > 30, qPrintable(out));  // not black: the card's bar and digits
+        QVERIFY2(words[5].trimmed().toInt() > 30, qPrintable(out));  // not black: the slide
     }
 
     // A picture that moves into another window (a new OpenGL context) while no new one comes, as

@@ -643,7 +643,7 @@ private slots:
         BoxLiveStream screen(m_box.get(), kStreamWidth, kStreamHeight, 25);
         BoxLiveStream capture(m_box.get(), kStreamWidth, kStreamHeight, 25, nullptr, 3, 4);
         QVERIFY(screen.IsValid() && capture.IsValid());
-        // The lower part of the picture: as bright as the test card's background, or written on.
+        // The lower part of the picture: no brighter than the display's task bar, or written on.
         auto written = [](BoxStreamSource* source) {
             source->Next();
             const QImage picture = source->LastPicture();

@@ -1,7 +1,7 @@
 #pragma once
 
 // For the picture tools that show a page of the main window's right panel: the main window as the
-// program shows it after a control login, the box's test card on its live picture.
+// program shows it after a control login, the box's lesson slide on its live picture.
 class HomeWidgetController;
 
 namespace picture_tool {
