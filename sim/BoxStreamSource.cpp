@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
+#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -36,29 +37,22 @@ void FillRectYuv(AVFrame* f, int x, int y, int w, int h, int luma, int u, int v)
     }
 }
 
-// A picture as video planes (BT.601, limited range), chroma averaged over each 2x2 block.
+// A picture as the planes of a YUV 4:2:0 frame of this size (strides: the plane widths).
 void ToYuv(const QImage& picture, int width, int height, QByteArray planes[3]) {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32).scaled(width, height);
     planes[0] = QByteArray(width * height, char(16));
     planes[1] = QByteArray((width / 2) * (height / 2), char(128));
     planes[2] = QByteArray((width / 2) * (height / 2), char(128));
-    for (int y = 0; y < height && y < rgb.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < width && x < rgb.width(); ++x)
-            planes[0][y * width + x] = char(16 + (66 * qRed(line[x]) + 129 * qGreen(line[x]) + 25 * qBlue(line[x]) + 128) / 256);
-    }
-    for (int y = 0; y + 1 < height && y + 1 < rgb.height(); y += 2) {
-        const QRgb* top = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        const QRgb* below = reinterpret_cast<const QRgb*>(rgb.constScanLine(y + 1));
-        for (int x = 0; x + 1 < width && x + 1 < rgb.width(); x += 2) {
-            const int r = qRed(top[x]) + qRed(top[x + 1]) + qRed(below[x]) + qRed(below[x + 1]);
-            const int g = qGreen(top[x]) + qGreen(top[x + 1]) + qGreen(below[x]) + qGreen(below[x + 1]);
-            const int b = qBlue(top[x]) + qBlue(top[x + 1]) + qBlue(below[x]) + qBlue(below[x + 1]);
-            const int at = (y / 2) * (width / 2) + x / 2;
-            planes[1][at] = char(qBound(0, 128 + (-38 * r - 74 * g + 112 * b + 512) / 1024, 255));
-            planes[2][at] = char(qBound(0, 128 + (112 * r - 94 * g - 18 * b + 512) / 1024, 255));
-        }
-    }
+    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr);
+    if (!sws) return;
+    const uint8_t* source[1] = {rgb.constBits()};
+    const int sourceStride[1] = {int(rgb.bytesPerLine())};
+    uint8_t* target[3] = {reinterpret_cast<uint8_t*>(planes[0].data()), reinterpret_cast<uint8_t*>(planes[1].data()),
+                          reinterpret_cast<uint8_t*>(planes[2].data())};
+    const int targetStride[3] = {width, width / 2, width / 2};
+    sws_scale(sws, source, sourceStride, 0, height, target, targetStride);
+    sws_freeContext(sws);
 }
 
 constexpr int kMaxCaptionLength = 80;  // ours: what fits across a picture

@@ -195,8 +195,10 @@ void KRRawStreamDecode::DecodePicture(const uint8_t* data, int size, bool begins
                     if (keyFrame && m_holdPictures && m_keyFrameDecoded) {
                         m_videoDecoder->Restart();
                         context = m_videoDecoder->GetCodecContext(nullptr);
-                        if (!context)
+                        if (!context) {
+                            av_packet_unref(packet);
                             break;
+                        }
                     }
                     m_keyFrameAwaitingPicture = keyFrame;
                 }
