@@ -82,8 +82,13 @@ PY
   ORVANTA_CAMERA_PASSWORD="$(head -c 12 /dev/urandom | base64)"
   export ORVANTA_CAMERA_PASSWORD
   rtsp_out="$(mktemp)"
-  "$build/bin/rtsp_test_server" --mount cam1 teacher env:ORVANTA_CAMERA_PASSWORD 1280x720 \
-    --mount cam1_SUB teacher env:ORVANTA_CAMERA_PASSWORD 640x360 > "$rtsp_out" &
+  # The camera shows the board and the teacher (drawn by the simulated box), at each stream's size.
+  camera_view="$cloud_dir/camera-view.png"
+  camera_view_sub="$cloud_dir/camera-view-sub.png"
+  "$build/bin/orvanta-boxsim" --draw-camera-view "$camera_view" --size 1280x720
+  "$build/bin/orvanta-boxsim" --draw-camera-view "$camera_view_sub" --size 640x360
+  "$build/bin/rtsp_test_server" --picture "$camera_view" --mount cam1 teacher env:ORVANTA_CAMERA_PASSWORD 1280x720 \
+    --picture "$camera_view_sub" --mount cam1_SUB teacher env:ORVANTA_CAMERA_PASSWORD 640x360 > "$rtsp_out" &
   rtsp_pid=$!
   camera_args=()
   for _ in $(seq 1 100); do

@@ -16,11 +16,11 @@ QJsonObject OwnClass(const QString& classId, const QString& gradeId, const QStri
 BoxCourses::BoxCourses(BoxSimulator* box) : QObject(box), m_box(box) {
     setObjectName(QStringLiteral("BoxCourses"));
     // Out of order and with one class twice, as a teacher's account may list them.
-    m_classes = QJsonArray{OwnClass("12", "2", "Grade 2 ", "Class 12"), OwnClass("3", "10", "Grade 10 ", "Class 3"),
-                           OwnClass("12", "2", "Grade 2 ", "Class 12"), OwnClass("5", "2", "Grade 2 ", "Class 5")};
+    m_classes = QJsonArray{OwnClass("12", "8", "Year 8 ", "Class B"), OwnClass("3", "10", "Year 10 ", "Class C"),
+                           OwnClass("12", "8", "Year 8 ", "Class B"), OwnClass("5", "8", "Year 8 ", "Class A")};
     m_course = QJsonObject{{"CourseId", "course-88"},
                            {"OnlineCourseId", "online-88"},
-                           {"Name", "Physics online"},
+                           {"Name", "Physics, year 8"},
                            {"School", QJsonObject{{"SchoolId", "school-1"}, {"SchoolName", "North School"}}}};
     box->SetHandler(QStringLiteral("OLCRGetTodayCourse"), [this](const QJsonObject&) {
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"Lessones", QJsonArray(m_lessons)}}};

@@ -13,6 +13,7 @@
 #include "BoxRoomCameras.h"
 #include "BoxSimulator.h"
 #include "BoxLiveStream.h"
+#include "BoxPictures.h"
 #include "BoxStreamSource.h"
 #include "EndWithParent.h"
 
@@ -115,9 +116,21 @@ int main(int argc, char** argv) {
                        "has been asked for once: that first header is empty (without it, the teacher comes 300 ms "
                        "after the synchronisation)."));
     parser.addOption(teacherAfterHeader);
+    QCommandLineOption drawCameraView(
+        QStringLiteral("draw-camera-view"),
+        QStringLiteral("Write what the classroom's camera sees (a PNG of --size) to this file and end: the picture "
+                       "a camera's RTSP server shows."),
+        QStringLiteral("file"));
+    parser.addOption(drawCameraView);
     parser.addOptions({address, name, pin, savePassword, hwid, announce, controlPort, streamPort, sandbox, size, fps,
                        noStream, log, loginCodes, status, menu, lessonTime});
     parser.process(app);
+    if (parser.isSet(drawCameraView)) {
+        const QStringList side = parser.value(size).split('x');
+        const int w = side.size() == 2 ? qBound(16, side[0].toInt(), 4096) : 1280;
+        const int h = side.size() == 2 ? qBound(16, side[1].toInt(), 4096) : 720;
+        return box_pictures::ClassroomImage(box_pictures::View::Teacher, w, h).save(parser.value(drawCameraView)) ? 0 : 1;
+    }
 
     BoxSimulator::Options options;
     options.address = parser.value(address);

@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include "ClippedText.h"
 #include "LiveDisplayLogin.h"
 #include "AdjustPosToolWidget.h"
 #include "BoxCameras.h"
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 #include "CameraPosWidgetController.h"
 #include "OVManager.h"
@@ -23,9 +25,12 @@ using picture_tool::Pump;
 
 constexpr auto& Shot = picture_tool::SaveFrame;
 
-int StartServer(QProcess& server, const QString& program) {
+// The server shows what the camera sees: the board and the teacher, drawn.
+int StartServer(QProcess& server, const QString& program, const QTemporaryDir& dir) {
+    const QString picture = dir.filePath("view.png");
+    if (!box_pictures::ClassroomImage(box_pictures::View::Teacher, 1280, 720).save(picture)) return 0;
     server.setProgram(program);
-    server.setArguments({"teacher", "p@ss:w0rd", "1280", "720"});
+    server.setArguments({"--picture", picture, "--mount", "cam", "teacher", "p@ss:w0rd", "1280x720"});
     server.start();
     if (!server.waitForStarted(10000)) return 0;
     QByteArray out;
@@ -49,8 +54,9 @@ int main(int argc, char** argv) {
         app, "Save the pictures as <out>-window.png and <out>-list.png.", "prefix",
         {QCommandLineOption("rtsp-server", "The RTSP test server program.", "path")});
 
+    QTemporaryDir pictures;
     QProcess server;
-    const int port = StartServer(server, line.Value("rtsp-server"));
+    const int port = StartServer(server, line.Value("rtsp-server"), pictures);
     if (port <= 0) return 2;
     BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);

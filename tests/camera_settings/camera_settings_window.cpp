@@ -2,6 +2,7 @@
 // cameras are mounts of the RTSP test server. Saves the pictures when --out names a folder.
 //   xvfb-run camera_settings_window [--address ip] --out docs
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "BoxCameraList.h"
 #include "BoxCameraSettings.h"
 #include "BoxCameras.h"
+#include "BoxPictures.h"
 #include "CameraPosWidgetController.h"
 #include "CameraPreviewWidget.h"
 #include "CameraPreviewWidgetController.h"
@@ -40,6 +42,12 @@ void Record(BoxSimulator* box, const QString& uuid, const QString& url, const QS
     c.positionNames = positions;
     c.currentIndex = positions.isEmpty() ? -1 : 1;
     SetCamera(box, c);
+}
+
+// What the camera sees, as a still PNG for the RTSP test server to show.
+QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, int height) {
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    return box_pictures::ClassroomImage(box_pictures::View::Teacher, width, height).save(path) ? path : QString();
 }
 
 CameraItem Item(const QJsonObject& json) {
@@ -111,14 +119,21 @@ int main(int argc, char** argv) {
     app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
+    QTemporaryDir pictures;
     RtspTestServer rtsp;
     RtspTestServer rtspWide;
-    if (!rtsp.Start(kAccount, kPassword, 640, 360) || !rtspWide.Start(kAccount, kPassword, 480, 360)) return 8;
+    const QString view = ViewPicture(pictures, "view", 640, 360);
+    const QString wide = ViewPicture(pictures, "wide", 480, 360);
+    if (view.isEmpty() || wide.isEmpty()) return 8;
+    const QList<RtspTestServer::Mount> mount{{"cam", kAccount, kPassword, 640, 360}};
+    const QList<RtspTestServer::Mount> wideMount{{"cam", kAccount, kPassword, 480, 360}};
+    if (!rtsp.Start(mount, 15, true, view) || !rtspWide.Start(wideMount, 15, true, wide)) return 8;
     BoxSimulator* box = session.box.get();
     const QJsonObject front = CameraItemJson("cam-1", "Front board", 0, 1, 4, testnet::Loopback(), 0, 1);
     const QJsonObject tracker =
         CameraItemJson("trk-1", "Tracking camera", 0, 2, 0, testnet::Loopback(), 0, 1);
-    const QJsonObject trackerSub = CameraItemJson("trk-1_SUB", "Tracking camera wide", 0, 2);
+    // The tracking camera's second stream: the same teacher's view, wider.
+    const QJsonObject trackerSub = CameraItemJson("trk-1_SUB", "Tracking camera wide", 0, 2, 0, QString(), 0, 1);
     const QJsonObject input = CameraItemJson("20000", "HDMI input", 1, 1);
     SetStoredCameras(
         box,

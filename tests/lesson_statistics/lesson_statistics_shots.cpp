@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         CourseCreateWidgetController* create = container.CreateIfAny();
         if (!create || !WaitFor([&] { return create->Page()->isVisible(); })) return 8;
         failures += picture_tool::SaveFrame(*dialog, folder + "lesson_statistics-create.png") ? 0 : 1;
-        stats->SetCreateResult(7);
+        stats->SetCreateResult(1003106);  // the box's code for a course it cannot create now
         create->Page()->CreateButton()->click();
         if (!WaitFor([&] { return create->Page()->Container()->CurrentWidget() == create->Page()->FailedWidget(); }))
             return 9;

@@ -30,13 +30,17 @@ public:
         return Run({user, password, QString::number(width), QString::number(height)});
     }
     // parameterSetsInSdp false: the session description leaves out the H.264 parameter sets (a
-    // camera that sends them only in the stream).
-    bool Start(const QList<Mount>& mounts, int fps = 15, bool parameterSetsInSdp = true) {
+    // camera that sends them only in the stream). picture: a PNG every mount shows still, without
+    // stamps (empty: the stamped test pattern).
+    bool Start(const QList<Mount>& mounts, int fps = 15, bool parameterSetsInSdp = true,
+               const QString& picture = QString()) {
         QStringList args{QStringLiteral("--fps"), QString::number(fps)};
         if (!parameterSetsInSdp) args << QStringLiteral("--no-parameter-sets");
-        for (const Mount& m : mounts)
+        if (!picture.isEmpty()) args << QStringLiteral("--picture") << picture;
+        for (const Mount& m : mounts) {
             args << QStringLiteral("--mount") << m.name << m.user << m.password
                  << QStringLiteral("%1x%2").arg(m.width).arg(m.height);
+        }
         return Run(args);
     }
     void Stop() {

@@ -5,7 +5,10 @@
  *
  * Usage:
  *   rtsp_test_server <user> <password> [width height]            one mount, "/cam"
- *   rtsp_test_server [--fps N] [--lifetime S] [--no-parameter-sets] --mount <name> <user> <password> <width>x<height> ...
+ *   rtsp_test_server [--fps N] [--lifetime S] [--no-parameter-sets] [--picture <png>] --mount <name> <user> <password> <width>x<height> ...
+ * --picture makes the mounts after it show that still PNG (scaled to their size) instead of the test
+ * pattern, without the stamp: a camera's view for pictures of the program, not for timing.
+ * "--picture -" returns the mounts after it to the test pattern.
  * With --no-parameter-sets the session description carries no sprop-parameter-sets: a client learns
  * the stream's parameter sets only from the stream itself (they come before every key frame).
  * A password written "env:NAME" is read from the environment variable NAME, so that it never shows
@@ -32,6 +35,7 @@ typedef struct {
     const char* password;
     int width;
     int height;
+    const char* picture; /* a PNG, or NULL for the stamped test pattern */
 } Mount;
 
 /* The stamp: two rows of 32 square blocks across the top of the picture, each block as wide as
@@ -122,7 +126,7 @@ static int Usage(const char* self)
 {
     fprintf(stderr,
             "usage: %s user password [width height]\n"
-            "       %s [--fps N] [--lifetime S] [--no-parameter-sets] --mount name user password WIDTHxHEIGHT ...\n",
+            "       %s [--fps N] [--lifetime S] [--no-parameter-sets] [--picture PNG] --mount name user password WIDTHxHEIGHT ...\n",
             self, self);
     return 2;
 }
@@ -131,6 +135,12 @@ static int ValidSize(int width, int height)
 {
     return width >= 16 && height >= 16 && width <= MAX_SIDE && height <= MAX_SIDE && width % 2 == 0 &&
            height % 2 == 0;
+}
+
+/* A path that goes into the pipeline's description as one quoted string: nothing that could end it. */
+static int ValidPicturePath(const char* path)
+{
+    return path[0] && !strpbrk(path, "\"\\\n") && strlen(path) < 1024;
 }
 
 int main(int argc, char* argv[])
@@ -149,8 +159,10 @@ int main(int argc, char* argv[])
         mounts[0].password = argv[2];
         mounts[0].width = argc > 4 ? atoi(argv[3]) : 320;
         mounts[0].height = argc > 4 ? atoi(argv[4]) : 240;
+        mounts[0].picture = NULL;
         count = 1;
     } else {
+        const char* picture = NULL;
         for (int i = 1; i < argc; ++i) {
             if (!strcmp(argv[i], "--fps") && i + 1 < argc) {
                 fps = atoi(argv[++i]);
@@ -158,11 +170,18 @@ int main(int argc, char* argv[])
                 lifetime = atoi(argv[++i]);
             } else if (!strcmp(argv[i], "--no-parameter-sets")) {
                 g_parameterSetsInSdp = 0;
+            } else if (!strcmp(argv[i], "--picture") && i + 1 < argc) {
+                picture = argv[++i];
+                if (!strcmp(picture, "-"))
+                    picture = NULL;
+                else if (!ValidPicturePath(picture))
+                    return Usage(argv[0]);
             } else if (!strcmp(argv[i], "--mount") && i + 4 < argc && count < MAX_MOUNTS) {
                 Mount* m = &mounts[count++];
                 m->name = argv[i + 1];
                 m->user = argv[i + 2];
                 m->password = argv[i + 3];
+                m->picture = picture;
                 if (sscanf(argv[i + 4], "%dx%d", &m->width, &m->height) != 2)
                     return Usage(argv[0]);
                 i += 4;
@@ -197,12 +216,19 @@ int main(int argc, char* argv[])
     for (int i = 0; i < count; ++i) {
         const Mount* m = &mounts[i];
         GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
-        gchar* launch = g_strdup_printf(
-            "( videotestsrc is-live=true ! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
-            "identity name=stamp ! "
-            "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%d ! "
-            "rtph264pay name=pay0 pt=96 config-interval=1 )",
-            m->width, m->height, fps, fps);
+        gchar* launch = m->picture
+            ? g_strdup_printf(
+                  "( filesrc location=\"%s\" ! pngdec ! imagefreeze is-live=true ! videoconvert ! videoscale ! "
+                  "video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
+                  "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%d ! "
+                  "rtph264pay name=pay0 pt=96 config-interval=1 )",
+                  m->picture, m->width, m->height, fps, fps)
+            : g_strdup_printf(
+                  "( videotestsrc is-live=true ! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
+                  "identity name=stamp ! "
+                  "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%d ! "
+                  "rtph264pay name=pay0 pt=96 config-interval=1 )",
+                  m->width, m->height, fps, fps);
         gst_rtsp_media_factory_set_launch(factory, launch);
         g_free(launch);
         gst_rtsp_media_factory_set_shared(factory, TRUE);

@@ -14,6 +14,7 @@
 namespace {
 constexpr int kSpacing = 15;
 constexpr int kRefusedMode = 7;
+constexpr int kWidestLine = 360;  // a notice this wide or narrower stays on one line
 
 struct ModeLook {
     const char* icon;
@@ -48,6 +49,9 @@ ActivityDisableWidget::ActivityDisableWidget(int mode, QWidget* parent)
     setStyleSheet(
         KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("activity_disable_widget.qss")));
     if (m_mode == kRefusedMode) setTitle(QString());
+    // Measured in the style sheet's font.
+    m_text->ensurePolished();
+    m_text->setMinimumWidth(qMin(m_text->fontMetrics().horizontalAdvance(m_text->text()) + 1, kWidestLine));
     const ModeLook m = ModeOf(m_mode);
     if (m.buttonId != 0) addButton(kr::Text(m.buttonId), QMessageBox::AcceptRole);
 }
