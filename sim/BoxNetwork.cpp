@@ -74,7 +74,7 @@ BoxNetwork::BoxNetwork(BoxSimulator* box) : QObject(box), m_box(box) {
     m_wired = {{"UseDHCP", true},
                {"DHCPIp", Detail("192.168.1.57", "192.168.1.1", "255.255.255.0", {"192.168.1.1", "8.8.8.8"})},
                {"ManualIp", Detail(QString(), QString(), QString(), {})},
-               {"EnthMacAddress", "02:00:5e:10:00:01"}};
+               {"EnthMacAddress", "00:1e:c2:9a:33:b4"}};
     m_inRange = {{"Classroom", 2, 4, "classroom-key"}, {"Library", 0, 3, QString()}, {"Staff", 2, 2, "staff-key-1"},
                  {"Guest", 1, 1, "guest"}};
     SaveNetwork(QStringLiteral("Classroom"), QStringLiteral("classroom-key"), true);
@@ -89,9 +89,9 @@ BoxNetwork::BoxNetwork(BoxSimulator* box) : QObject(box), m_box(box) {
             {"APBroadCastSsid", 1}};
     m_apSupport = DefaultAPSupport();
     m_stations = QJsonArray{
-        QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "Teacher laptop"}, {"IP", "192.168.10.101"}, {"Mac", "02:00:5e:10:01:01"}},
-                                           QJsonObject{{"Name", "Tablet 2"}, {"IP", "192.168.10.102"}, {"Mac", "02:00:5e:10:01:02"}}}}},
-        QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", ""}, {"IP", "192.168.10.131"}, {"Mac", "02:00:5e:10:02:01"}}}}}};
+        QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "Teacher laptop"}, {"IP", "192.168.10.101"}, {"Mac", "a4:83:e7:2c:19:5b"}},
+                                           QJsonObject{{"Name", "Tablet 2"}, {"IP", "192.168.10.102"}, {"Mac", "f0:18:98:6d:c2:0e"}}}}},
+        QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", ""}, {"IP", "192.168.10.131"}, {"Mac", "5c:e9:1e:47:a3:d2"}}}}}};
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &BoxNetwork::Settle);
 
