@@ -643,19 +643,26 @@ private slots:
         BoxLiveStream screen(m_box.get(), kStreamWidth, kStreamHeight, 25);
         BoxLiveStream capture(m_box.get(), kStreamWidth, kStreamHeight, 25, nullptr, 3, 4);
         QVERIFY(screen.IsValid() && capture.IsValid());
-        // The lower part of the picture: no brighter than the display's task bar, or written on.
-        auto written = [](BoxStreamSource* source) {
+        // The lower part of the picture (where the display's task bar is), as the next frame draws it.
+        auto lower = [](BoxStreamSource* source) {
             source->Next();
             const QImage picture = source->LastPicture();
-            int bright = 0;
-            for (int y = picture.height() * 5 / 6; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x) bright += qGray(picture.pixel(x, y)) > 200 ? 1 : 0;
-            return bright;
+            const int top = picture.height() * 5 / 6;
+            return picture.copy(0, top, picture.width(), picture.height() - top);
         };
-        QCOMPARE(written(screen.Source()), 0);
+        const QImage screenBefore = lower(screen.Source());
+        const QImage captureBefore = lower(capture.Source());
+        QCOMPARE(lower(screen.Source()), screenBefore);
         m_client->Request(api, data);
-        QVERIFY(written(screen.Source()) > 0);
-        QCOMPARE(written(capture.Source()), 0);
+        // Written on: bright letters where there were none.
+        const QImage written = lower(screen.Source());
+        QVERIFY(written != screenBefore);
+        int bright = 0;
+        for (int y = 0; y < written.height(); ++y)
+            for (int x = 0; x < written.width(); ++x)
+                bright += qGray(written.pixel(x, y)) > 200 && qGray(screenBefore.pixel(x, y)) <= 200 ? 1 : 0;
+        QVERIFY(bright > 0);
+        QCOMPARE(lower(capture.Source()), captureBefore);
     }
 
     // The room's camera is everywhere the program looks for it: the kept list with a picture,
