@@ -15,7 +15,9 @@ extern "C" {
 #include "ApiTables.h"
 #include "BoxLesson.h"
 #include "BoxLiveStream.h"
+#include "BoxPictures.h"
 #include "BoxRoomCameras.h"
+#include "BoxScreen.h"
 #include "BoxSimulator.h"
 #include "BoxStreamSource.h"
 #include "BoxSystem.h"
@@ -775,6 +777,24 @@ private slots:
         const QImage picture = Picture(answer.value("data").toObject().value("JpegData").toString());
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size(), QSize(kStreamWidth, kStreamHeight));
+        // The screen as its layout shows it (the room's camera over the whole of it), not the slide
+        // of a screen without windows: the live picture's own, less its rain.
+        auto distance = [&picture](const QImage& other) {
+            qint64 sum = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    const QRgb q = other.pixel(x, y);
+                    sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+                }
+            return double(sum) / (3.0 * picture.width() * picture.height());
+        };
+        const QList<box_screen::Window> windows = box_screen::Windows(m_box.get());
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first().content, box_screen::Content::TeacherCamera);
+        const double composed = distance(box_screen::Compose(windows, kStreamWidth, kStreamHeight).picture);
+        const double slide = distance(box_pictures::LessonSlide(kStreamWidth, kStreamHeight));
+        QVERIFY2(composed < 8 && slide > 3 * composed, qPrintable(QString("%1 %2").arg(composed).arg(slide)));
     }
 
     // A decoder started in the middle of the stream asks for a full picture and can decode the
