@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <memory>
 
+#include "BoxScreen.h"
 #include "BoxSimulator.h"
 
 namespace {
@@ -41,18 +43,12 @@ QString SmallPicture() {
     return QString::fromLatin1(bytes.toBase64());
 }
 
-// The box's screen as a screenshot gives it: colour bars over the stream's size, drawn without
-// fonts (a box process may run without a GUI application).
-QString ScreenPicture(int width, int height) {
-    QImage image(qMax(16, width), qMax(16, height), QImage::Format_RGB32);
-    const QRgb bars[] = {qRgb(235, 235, 235), qRgb(235, 235, 16), qRgb(16, 235, 235), qRgb(16, 235, 16),
-                         qRgb(235, 16, 235), qRgb(235, 16, 16), qRgb(16, 16, 235)};
-    const int count = int(sizeof(bars) / sizeof(bars[0]));
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = y < image.height() * 3 / 4 ? bars[x * count / image.width()] : qRgb(64, 64, 64);
-    }
+// The box's screen as a screenshot gives it: its windows as the layout places them, over the
+// stream's size (the live picture's screen without its moving rain), as a JPEG in base64.
+QString ScreenPicture(const BoxSimulator* box) {
+    const int width = qMax(16, box->GetOptions().streamWidth);
+    const int height = qMax(16, box->GetOptions().streamHeight);
+    const QImage image = box_screen::Compose(box_screen::Windows(box), width, height).picture;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -90,9 +86,17 @@ void InstallHomeBehaviour(BoxSimulator* box) {
     box->SetState("speaker", QJsonObject{{"Status", 0}, {"Value", 50}}, false);
     box->SetState("mic", QJsonObject{{"Status", 0}, {"Value", 60}}, false);
     box->SetState("thumbnail", QJsonObject{{"SurfaceId", 1}, {"JpegData", SmallPicture()}}, false);
-    box->SetState("snapshot",
-                  QJsonObject{{"JpegData", ScreenPicture(box->GetOptions().streamWidth, box->GetOptions().streamHeight)}},
-                  false);
+    // The screenshot is taken when asked for, of the screen as it is then. A snapshot state set
+    // by someone else (a test's picture, pictures in files) is answered as it stands.
+    auto own = std::make_shared<QJsonObject>(QJsonObject{{"JpegData", QString()}});
+    box->SetState("snapshot", *own, false);
+    box->SetHandler("RemoteSnapshot", [box, own](const QJsonObject&) {
+        if (box->State("snapshot") == *own) {
+            *own = QJsonObject{{"JpegData", ScreenPicture(box)}};
+            box->SetState("snapshot", *own, false);
+        }
+        return BoxSimulator::Reply{0, QString(), box->State("snapshot")};
+    });
     box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", 0}, {"SubMode", 0}, {"FullScreenPos", 0},
                                                                  {"SwitchIdList", QJsonArray()},
                                                                  {"SwitchRectList", QJsonArray()}}}},

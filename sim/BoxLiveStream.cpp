@@ -22,9 +22,18 @@ BoxLiveStream::BoxLiveStream(BoxSimulator* box, int width, int height, int fps, 
             m_source->RequestKeyFrame();
         }
     });
-    // Casts show on the box's own screen, not on a capture input's picture.
-    if (videoType == 1) connect(box, &BoxSimulator::requestReceived, this, &BoxLiveStream::ShowCast);
+    // Casts show on the box's own screen, not on a capture input's picture; so do its windows,
+    // recomposed whenever its layout or its sources change.
+    if (videoType == 1) {
+        connect(box, &BoxSimulator::requestReceived, this, &BoxLiveStream::ShowCast);
+        connect(box, &BoxSimulator::stateChanged, this, [this](const QString& key) {
+            if (key == QLatin1String("screenmode") || key == QLatin1String("surfaces")) FollowLayout();
+        });
+        FollowLayout();
+    }
 }
+
+void BoxLiveStream::FollowLayout() { m_source->SetWindows(box_screen::Windows(m_box)); }
 
 BoxLiveStream::~BoxLiveStream() = default;
 

@@ -9,9 +9,11 @@
 class BoxSimulator;
 class BoxStreamSource;
 
-// The simulated box's live stream: the slide of BoxStreamSource sent to the stream clients
+// The simulated box's live stream: the picture of BoxStreamSource sent to the stream clients
 // at the frame rate; a full-picture request (RemoteRequestFullFrame) makes the next frame a key frame.
-// What is cast to the box (a file or web page, students' answers) is written across its picture.
+// The box's own screen (stream type 1) shows the windows of its layout, recomposed as the layout
+// or its sources change (the next frame then is a key frame); what is cast to the box (a file or
+// web page, students' answers) is written across its picture.
 class BoxLiveStream : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ public:
 private:
     void Tick();
     void ShowCast(const QString& api, const QJsonObject& data);
+    // The source shows the windows the box's layout shows now.
+    void FollowLayout();
 
     BoxSimulator* m_box;
     std::unique_ptr<BoxStreamSource> m_source;

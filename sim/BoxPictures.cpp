@@ -137,6 +137,29 @@ void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QCo
         p.fillRect(QRectF(body.left(), y, body.width() * (int(y) % 3 == 0 ? 0.7 : 0.9), 3), line);
 }
 
+// The display's task bar in this rectangle: dark, its app buttons and its clock no brighter than a
+// mid grey.
+void DrawTaskBar(QPainter& p, const QRectF& bar) {
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.fillRect(bar, KRTheme::Color("dark"));
+    const qreal side = bar.height();
+    const char* apps[] = {"accent", "warning", "text-muted"};
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(KRTheme::Color(apps[i]));
+        p.drawRoundedRect(QRectF(bar.left() + bar.width() * 0.02 + i * side * 0.8, bar.top() + side * 0.25, side * 0.5,
+                                 side * 0.5), 3, 3);
+    }
+    if (CanDrawText() && side >= 12) {
+        QFont font;
+        font.setPixelSize(qMax(6, int(side * 0.3)));
+        p.setFont(font);
+        p.setPen(KRTheme::Color("text-secondary"));
+        p.drawText(bar.adjusted(0, 0, -bar.width() * 0.02, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("10:24"));
+    }
+    p.restore();
+}
+
 }  // namespace
 
 QByteArray AppIcon(Glyph glyph, const char* colourToken, int side) {
@@ -171,7 +194,7 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
     return Png(image);
 }
 
-QByteArray Landscape(int width, int height) {
+QImage LandscapeImage(int width, int height) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     const qreal w = image.width();
     const qreal h = image.height();
@@ -179,14 +202,26 @@ QByteArray Landscape(int width, int height) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    // Evening sky in bands, darker upwards; the sun half set on the horizon.
+    // Evening sky, darker upwards and glowing at the horizon; the sun half set there.
     const char* sky[] = {"accent-pressed", "accent", "red", "warning"};
     const int bands = int(std::size(sky));
-    for (int i = 0; i < bands; ++i)
-        p.fillRect(QRectF(0, horizon * i / bands, w, horizon / bands + 1), KRTheme::Color(sky[i]));
+    QLinearGradient evening(0, 0, 0, horizon);
+    for (int i = 0; i < bands; ++i) evening.setColorAt(i / qreal(bands - 1), KRTheme::Color(sky[i]));
+    p.fillRect(QRectF(0, 0, w, horizon), evening);
     const qreal sun = h * 0.16;
+    QRadialGradient haze(QPointF(w * 0.62, horizon), sun * 2.2);
+    haze.setColorAt(0, KRTheme::Color("white"));
+    haze.setColorAt(0.45, KRTheme::Color("warning"));
+    haze.setColorAt(1, Qt::transparent);
+    p.setBrush(haze);
+    p.drawEllipse(QPointF(w * 0.62, horizon), sun * 2.2, sun * 2.2);
     p.setBrush(KRTheme::Color("white"));
     p.drawEllipse(QPointF(w * 0.62, horizon), sun, sun);
+    // A few long clouds lit from below.
+    p.setBrush(KRTheme::Color("accent-pressed"));
+    for (int i = 0; i < 3; ++i)
+        p.drawRoundedRect(QRectF(w * (0.08 + 0.3 * i), horizon * (0.18 + 0.14 * (i % 2)), w * (0.22 - 0.04 * i), h * 0.025),
+                          h * 0.0125, h * 0.0125);
     // Hills at the left, and the sea below with the sun's light on it.
     p.setBrush(KRTheme::Color("dark-raised"));
     QPainterPath hills;
@@ -195,7 +230,10 @@ QByteArray Landscape(int width, int height) {
     hills.quadTo(w * 0.38, horizon - h * 0.12, w * 0.46, horizon);
     hills.closeSubpath();
     p.drawPath(hills);
-    p.fillRect(QRectF(0, horizon, w, h - horizon), KRTheme::Color("dark"));
+    QLinearGradient sea(0, horizon, 0, h);
+    sea.setColorAt(0, KRTheme::Color("accent-pressed").darker(180));
+    sea.setColorAt(1, KRTheme::Color("dark"));
+    p.fillRect(QRectF(0, horizon, w, h - horizon), sea);
     p.setBrush(KRTheme::Color("warning"));
     for (int i = 1; i <= 4; ++i) {
         const qreal y = horizon + (h - horizon) * i / 5.0;
@@ -203,8 +241,10 @@ QByteArray Landscape(int width, int height) {
         p.drawRoundedRect(QRectF(w * 0.62 - half, y, half * 2, h * 0.015 + 1), 1, 1);
     }
     p.end();
-    return Png(image);
+    return image;
 }
+
+QByteArray Landscape(int width, int height) { return Png(LandscapeImage(width, height)); }
 
 QImage ClassroomImage(View view, int width, int height, int seed) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
@@ -356,17 +396,27 @@ QImage DeviceScreen(int width, int height, const QColor& wallpaper, int seed) {
     return image;
 }
 
-QRectF LessonSlideRain(int width, int height) {
+QRectF LessonSlideRain(int width, int height, bool taskBar) {
     const qreal w = width;
-    const qreal h = height;
-    return QRectF(w * 0.56, h * 0.36, w * 0.14, h * 0.2);
+    const qreal slide = taskBar ? height * 5.0 / 6.0 : height;
+    return QRectF(w * 0.56, slide * 0.432, w * 0.14, slide * 0.24);
 }
 
-QImage LessonSlide(int width, int height) {
+QImage DisplayTaskBar(int width, int height) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    DrawTaskBar(p, QRectF(image.rect()));
+    p.end();
+    return image;
+}
+
+QImage LessonSlide(int width, int height, bool taskBar) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     const qreal w = image.width();
     const qreal h = image.height();
-    const qreal bar = h / 6.0;
+    const qreal bar = taskBar ? h / 6.0 : 0;
     const qreal slide = h - bar;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -382,8 +432,8 @@ QImage LessonSlide(int width, int height) {
         font.setBold(true);
         p.setFont(font);
         p.setPen(KRTheme::Color("white"));
-        p.drawText(QRectF(w * 0.04, 0, w * 0.9, slide * 0.16), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("The water cycle"));
+        // Centred: a window's name, written at its top left by the program, leaves it clear.
+        p.drawText(QRectF(w * 0.04, 0, w * 0.92, slide * 0.16), Qt::AlignCenter, QStringLiteral("The water cycle"));
         p.setPen(Qt::NoPen);
     }
     // The lesson's points on the left, a dot before each.
@@ -427,7 +477,7 @@ QImage LessonSlide(int width, int height) {
     p.drawRect(QRectF(art.left() + art.width() * 0.45, art.top() + art.height() * 0.74, art.width() * 0.55,
                       art.height() * 0.26));
     // The cloud: three overlapping rounds.
-    const QRectF rain = LessonSlideRain(width, height);
+    const QRectF rain = LessonSlideRain(width, height, taskBar);
     p.setBrush(KRTheme::Color("line"));
     const qreal r = rain.width() * 0.3;
     for (int i = 0; i < 3; ++i)
@@ -439,13 +489,277 @@ QImage LessonSlide(int width, int height) {
     p.drawLine(QPointF(art.left() + art.width() * 0.72, art.top() + art.height() * 0.4),
                QPointF(rain.right() + r * 0.6, rain.top() - r * 0.4));
     p.setPen(Qt::NoPen);
-    // The display's task bar: dark, its items no brighter than a mid grey.
-    p.fillRect(QRectF(0, slide, w, bar), KRTheme::Color("dark"));
-    const char* apps[] = {"accent", "warning", "text-muted"};
+    if (taskBar) DrawTaskBar(p, QRectF(0, slide, w, bar));
+    p.end();
+    return image;
+}
+
+QImage VideoFrame(int width, int height, int seed) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    const qreal w = image.width();
+    const qreal h = image.height();
+    const int s = qAbs(seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The dusk sky, night blue above and the eruption's glow low down.
+    const qreal ground = h * 0.8;
+    QLinearGradient sky(0, 0, 0, ground);
+    sky.setColorAt(0, KRTheme::Color("accent-pressed").darker(260));
+    sky.setColorAt(0.55, KRTheme::Color("accent-pressed").darker(140));
+    sky.setColorAt(1, KRTheme::Color("warning").darker(160));
+    p.fillRect(QRectF(0, 0, w, ground), sky);
+    // The volcano: a dark cone with its crater glowing.
+    const qreal centre = w * (0.46 + 0.04 * (s % 3));
+    const qreal top = h * 0.34;
+    const qreal crater = w * 0.06;
+    QPainterPath cone;
+    cone.moveTo(centre - w * 0.36, ground);
+    cone.quadTo(centre - w * 0.16, ground - h * 0.1, centre - crater, top);
+    cone.lineTo(centre + crater, top);
+    cone.quadTo(centre + w * 0.18, ground - h * 0.12, centre + w * 0.4, ground);
+    cone.closeSubpath();
+    QLinearGradient rock(0, top, 0, ground);
+    rock.setColorAt(0, KRTheme::Color("dark-line"));
+    rock.setColorAt(1, KRTheme::Color("dark"));
+    p.setBrush(rock);
+    p.drawPath(cone);
+    QRadialGradient glow(QPointF(centre, top), crater * 2.2);
+    glow.setColorAt(0, KRTheme::Color("warning"));
+    glow.setColorAt(0.5, KRTheme::Color("red"));
+    glow.setColorAt(1, Qt::transparent);
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(centre, top), crater * 2.2, crater * 1.2);
+    // Lava running down its sides.
+    const qreal stream = qMax(1.0, h * 0.014);
     for (int i = 0; i < 3; ++i) {
-        p.setBrush(KRTheme::Color(apps[i]));
-        p.drawRoundedRect(QRectF(w * 0.02 + i * bar * 0.8, slide + bar * 0.25, bar * 0.5, bar * 0.5), 3, 3);
+        const qreal side = i == 1 ? 1 : -1;
+        QPainterPath lava(QPointF(centre + side * crater * (0.3 + 0.3 * i), top + h * 0.01));
+        lava.cubicTo(QPointF(centre + side * w * (0.05 + 0.03 * i), top + h * 0.14),
+                     QPointF(centre + side * w * (0.02 + 0.06 * i), top + h * 0.26),
+                     QPointF(centre + side * w * (0.08 + 0.07 * i), ground - h * 0.04 * i));
+        p.setPen(QPen(KRTheme::Color(i == 1 ? "warning" : "red"), stream * (1.4 - 0.3 * i), Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(lava);
     }
+    p.setPen(Qt::NoPen);
+    // Smoke rising from the crater and drifting with the wind.
+    const char* smoke[] = {"text-muted", "dark-hover", "text-secondary"};
+    for (int i = 0; i < 6 + s % 3; ++i) {
+        const qreal r = h * (0.05 + 0.025 * i);
+        p.setBrush(KRTheme::Color(smoke[i % 3]));
+        p.setOpacity(0.9 - 0.08 * i);
+        p.drawEllipse(QPointF(centre + w * 0.045 * i * (1 + 0.2 * (i % 2)), top - h * 0.05 - h * 0.045 * i), r * 1.3, r);
+    }
+    p.setOpacity(1);
+    // Sparks thrown up, and the dark land in front with the glow on the water.
+    p.setBrush(KRTheme::Color("warning"));
+    for (int i = 0; i < 7; ++i) {
+        const qreal dot = qMax(1.0, h * 0.006);
+        p.drawEllipse(QPointF(centre + crater * ((i * 37 + s * 11) % 9 - 4) * 0.45, top - h * (0.03 + 0.02 * ((i * 5 + s) % 4))),
+                      dot, dot);
+    }
+    p.fillRect(QRectF(0, ground, w, h - ground), KRTheme::Color("black"));
+    p.setBrush(KRTheme::Color("red").darker(150));
+    for (int i = 0; i < 4; ++i) {
+        const qreal half = w * (0.1 - 0.02 * i);
+        p.drawRect(QRectF(centre - half, ground + (h - ground) * (0.2 + 0.2 * i), half * 2, qMax(1.0, h * 0.008)));
+    }
+    p.end();
+    return image;
+}
+
+QImage AudioPlayer(int width, int height, int seed) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    image.fill(KRTheme::Color("dark-raised"));
+    const qreal w = image.width();
+    const qreal h = image.height();
+    const int s = qAbs(seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The record, its grooves and its label.
+    const QPointF disc(w * 0.28, h * 0.45);
+    const qreal r = qMin(w * 0.2, h * 0.3);
+    p.setBrush(KRTheme::Color("black"));
+    p.drawEllipse(disc, r, r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(KRTheme::Color("dark-line"), qMax(1.0, r * 0.02)));
+    for (int i = 1; i < 5; ++i) p.drawEllipse(disc, r * (0.45 + 0.12 * i), r * (0.45 + 0.12 * i));
+    p.setPen(Qt::NoPen);
+    p.setBrush(KRTheme::Color("accent"));
+    p.drawEllipse(disc, r * 0.35, r * 0.35);
+    // The sound's level, bar by bar.
+    const int bars = 16;
+    const QRectF levels(w * 0.55, h * 0.2, w * 0.38, h * 0.5);
+    p.setBrush(KRTheme::Color("accent-muted"));
+    for (int i = 0; i < bars; ++i) {
+        const qreal level = 0.2 + 0.8 * (((i * 7 + s * 3) % 11) / 10.0) * (1.0 - qAbs(i - bars / 2.0) / bars);
+        const qreal bw = levels.width() / bars;
+        p.drawRect(QRectF(levels.left() + i * bw + bw * 0.15, levels.bottom() - levels.height() * level, bw * 0.7,
+                          levels.height() * level));
+    }
+    // How far it has played.
+    const QRectF track(w * 0.08, h * 0.86, w * 0.84, qMax(2.0, h * 0.012));
+    p.fillRect(track, KRTheme::Color("dark-line"));
+    p.fillRect(QRectF(track.left(), track.top(), track.width() * (0.2 + 0.1 * (s % 5)), track.height()),
+               KRTheme::Color("accent"));
+    p.end();
+    return image;
+}
+
+QImage DocumentPage(int width, int height, int seed, bool web) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    const qreal w = image.width();
+    const qreal h = image.height();
+    const int s = qAbs(seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::NoPen);
+    const bool text = CanDrawText();
+    // Lines of text as strokes, every few a shorter one that ends its paragraph.
+    auto lines = [&](const QRectF& area, qreal line, int offset) {
+        p.setBrush(KRTheme::Color("text-secondary"));
+        int i = 0;
+        for (qreal y = area.top(); y + line <= area.bottom(); y += line * 2.2, ++i)
+            p.drawRoundedRect(QRectF(area.left(), y, area.width() * ((i + offset) % 4 == 3 ? 0.55 : 0.97), line), line / 2,
+                              line / 2);
+    };
+    // A small picture: sky, sun and a hill.
+    auto figure = [&](const QRectF& area) {
+        p.setBrush(KRTheme::Color("accent-soft"));
+        p.drawRect(area);
+        p.setBrush(KRTheme::Color("warning"));
+        p.drawEllipse(QPointF(area.left() + area.width() * 0.72, area.top() + area.height() * 0.3), area.height() * 0.13,
+                      area.height() * 0.13);
+        QPainterPath hill(QPointF(area.left(), area.bottom()));
+        hill.quadTo(QPointF(area.left() + area.width() * 0.35, area.top() + area.height() * 0.2),
+                    QPointF(area.right(), area.bottom()));
+        p.setBrush(KRTheme::Color("accent-muted"));
+        p.drawPath(hill);
+    };
+    const char* headings[] = {"Volcanoes", "Lesson notes", "Rivers and seas", "Homework"};
+    const QString heading = QString::fromLatin1(headings[s % int(std::size(headings))]);
+    if (!web) {
+        // The viewer's grey around one page.
+        p.fillRect(image.rect(), KRTheme::Color("text-disabled"));
+        const qreal pageHeight = h * 0.92;
+        const qreal pageWidth = qMin(w * 0.9, pageHeight / 1.414);
+        const QRectF page((w - pageWidth) / 2, (h - pageHeight) / 2, pageWidth, pageHeight);
+        p.setBrush(KRTheme::Color("white"));
+        p.drawRect(page);
+        const QRectF body = page.adjusted(page.width() * 0.1, page.height() * 0.08, -page.width() * 0.1,
+                                          -page.height() * 0.06);
+        const qreal line = qMax(1.0, page.height() * 0.012);
+        if (text && line >= 2) {
+            QFont font;
+            font.setPixelSize(qMax(6, int(line * 3)));
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(KRTheme::Color("text"));
+            p.drawText(QRectF(body.left(), body.top(), body.width(), line * 4), Qt::AlignLeft | Qt::AlignVCenter, heading);
+            p.setPen(Qt::NoPen);
+        } else {
+            p.setBrush(KRTheme::Color("text"));
+            p.drawRect(QRectF(body.left(), body.top() + line, body.width() * 0.5, line * 2));
+        }
+        lines(QRectF(body.left(), body.top() + line * 6, body.width(), body.height() * 0.3), line, s);
+        const QRectF picture(body.left(), body.top() + line * 6 + body.height() * 0.32, body.width() * 0.5,
+                             body.height() * 0.26);
+        figure(picture);
+        lines(QRectF(picture.right() + body.width() * 0.05, picture.top(), body.width() * 0.45, picture.height()), line, s + 1);
+        lines(QRectF(body.left(), picture.bottom() + line * 2, body.width(), body.bottom() - picture.bottom() - line * 2),
+              line, s + 2);
+    } else {
+        // The browser: its bar with the address, then the page.
+        p.fillRect(image.rect(), KRTheme::Color("white"));
+        const qreal bar = qMax(8.0, h * 0.08);
+        p.fillRect(QRectF(0, 0, w, bar), KRTheme::Color("surface-alt"));
+        p.fillRect(QRectF(0, bar - 1, w, 1), KRTheme::Color("line"));
+        const char* buttons[] = {"text-secondary", "text-secondary", "text-disabled"};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(KRTheme::Color(buttons[i]));
+            p.drawEllipse(QPointF(bar * (0.5 + 0.6 * i), bar / 2), bar * 0.16, bar * 0.16);
+        }
+        p.setPen(QPen(KRTheme::Color("line"), 1));
+        p.setBrush(KRTheme::Color("white"));
+        const QRectF address(bar * 2.2, bar * 0.18, w - bar * 3, bar * 0.64);
+        p.drawRoundedRect(address, address.height() / 2, address.height() / 2);
+        p.setPen(Qt::NoPen);
+        // The site's banner with its name, a picture and the columns of its page.
+        const QRectF banner(0, bar, w, h * 0.14);
+        p.fillRect(banner, KRTheme::Color("accent"));
+        if (text && banner.height() >= 10) {
+            QFont font;
+            font.setPixelSize(qMax(6, int(banner.height() * 0.42)));
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(KRTheme::Color("white"));
+            p.drawText(banner.adjusted(w * 0.04, 0, -w * 0.04, 0), Qt::AlignVCenter | Qt::AlignRight,
+                       QStringLiteral("Science for schools"));
+            p.setPen(Qt::NoPen);
+        }
+        const qreal margin = w * 0.05;
+        const QRectF content(margin, banner.bottom() + h * 0.05, w - 2 * margin, h - banner.bottom() - h * 0.08);
+        const qreal line = qMax(1.0, h * 0.018);
+        const QRectF picture(content.left(), content.top(), content.width() * 0.45, content.height() * 0.5);
+        figure(picture);
+        p.setBrush(KRTheme::Color("text"));
+        p.drawRect(QRectF(picture.right() + margin, content.top(), content.width() * 0.3, line * 1.8));
+        lines(QRectF(picture.right() + margin, content.top() + line * 4, content.right() - picture.right() - margin,
+                     picture.height() - line * 4), line, s);
+        const qreal column = (content.width() - 2 * margin) / 3;
+        for (int c = 0; c < 3; ++c)
+            lines(QRectF(content.left() + c * (column + margin), picture.bottom() + line * 3, column,
+                         content.bottom() - picture.bottom() - line * 3), line, s + c);
+    }
+    p.end();
+    return image;
+}
+
+QImage WriteBoard(int width, int height, int seed) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    image.fill(KRTheme::Color("white"));
+    const qreal w = image.width();
+    const qreal h = image.height();
+    const int s = qAbs(seed);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Lines of handwriting: loops along the line, a gap between words.
+    const char* inks[] = {"accent", "text", "accent-pressed"};
+    const qreal pen = qMax(1.0, h * 0.008);
+    for (int row = 0; row < 4; ++row) {
+        const qreal base = h * (0.2 + 0.15 * row);
+        const qreal step = w * 0.014;
+        const qreal high = h * 0.03;
+        p.setPen(QPen(KRTheme::Color(inks[row % 3]), pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        qreal x = w * 0.07;
+        const qreal end = w * (row == 3 ? 0.35 : 0.55 - 0.05 * ((row + s) % 3));
+        int word = 0;
+        while (x < end) {
+            const int letters = 3 + (word * 5 + row + s) % 4;
+            QPainterPath path(QPointF(x, base));
+            for (int k = 0; k < letters; ++k) {
+                const qreal up = high * (k % 3 == 1 ? 1.6 : 1.0);
+                path.cubicTo(QPointF(x + step * 0.2, base - up), QPointF(x + step * 0.9, base - up),
+                             QPointF(x + step * 0.5, base - up * 0.3));
+                path.quadTo(QPointF(x + step * 0.6, base + high * 0.1), QPointF(x + step, base));
+                x += step;
+            }
+            p.drawPath(path);
+            x += step * 1.2;
+            ++word;
+        }
+    }
+    // A drawing beside the writing: a triangle with its sides marked and a circle round a point.
+    p.setPen(QPen(KRTheme::Color("red"), pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPolygonF triangle;
+    triangle << QPointF(w * 0.66, h * 0.7) << QPointF(w * 0.9, h * 0.7) << QPointF(w * 0.74, h * 0.26);
+    p.drawPolygon(triangle);
+    p.drawEllipse(QPointF(w * 0.74, h * 0.26), h * 0.04, h * 0.04);
+    p.setPen(QPen(KRTheme::Color("accent"), pen, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(w * 0.07, h * 0.26), QPointF(w * 0.4, h * 0.27));
     p.end();
     return image;
 }

@@ -24,6 +24,19 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
 
 // A PNG photo-like picture of this size: a sunset over the sea with hills, for pictures in files.
 QByteArray Landscape(int width, int height);
+QImage LandscapeImage(int width, int height);
+
+// A frame of a film as a video file plays it: a volcano at dusk, smoke rising from its crater and
+// lava running down its sides; seed varies the scene a little.
+QImage VideoFrame(int width, int height, int seed = 0);
+// An audio file as the box's player shows it while it plays: the record and the sound's level bars.
+QImage AudioPlayer(int width, int height, int seed = 0);
+// A document as the box's viewer shows it (a page on the viewer's grey, its heading, lines of text
+// and a figure), or, with web set, a web page in a browser (its address bar, the site's banner,
+// a picture and columns of text). Drawn at any size: the page adapts to the window.
+QImage DocumentPage(int width, int height, int seed = 0, bool web = false);
+// A writing board: a white board with a few lines written and drawn on it by hand.
+QImage WriteBoard(int width, int height, int seed = 0);
 
 // What a classroom's camera sees, drawn: the teacher's camera the board with the teacher before
 // it, a student camera rows of desks with the class; seed varies the room (its wall, how many
@@ -38,10 +51,15 @@ QByteArray Classroom(View view, int width, int height, int seed = 0);
 
 // What the box's display shows while a lesson runs: a slide of a science lesson (the water cycle:
 // sun, sea, hills and a cloud, with its points at the side) above the display's dark task bar,
-// which takes the lower sixth and holds nothing brighter than a mid grey. No green in it.
-QImage LessonSlide(int width, int height);
+// which takes the lower sixth and holds nothing brighter than a mid grey. No green in it. The
+// title is centred in its band, clear of a window's name that a program writes at its top left.
+// Without the task bar (taskBar false) the slide fills the picture: a computer's screen that
+// shows it.
+QImage LessonSlide(int width, int height, bool taskBar = true);
 // Where the slide's rain falls, for a picture that moves.
-QRectF LessonSlideRain(int width, int height);
+QRectF LessonSlideRain(int width, int height, bool taskBar = true);
+// The display's task bar alone, at this size: dark, a few app buttons no brighter than a mid grey.
+QImage DisplayTaskBar(int width, int height);
 
 // The screen of a device that casts to the box (a laptop, a tablet, a document camera's desk),
 // as the box's source list shows it: its wallpaper in this colour, which fills the margins, and one

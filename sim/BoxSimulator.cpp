@@ -684,6 +684,7 @@ void BoxSimulator::HandleRequest(QTcpSocket* socket, quint32 seq, const QString&
         ScheduleSave();
         Answer(socket, seq, 0, QString(), state);
         PushState(spec.state);
+        emit stateChanged(spec.state);
         return;
     }
     Answer(socket, seq, 0, QString(), spec.state.isEmpty() ? QJsonObject() : m_state.value(spec.state));
@@ -693,6 +694,7 @@ void BoxSimulator::SetState(const QString& key, const QJsonObject& value, bool p
     m_state.insert(key, value);
     ScheduleSave();
     if (push) PushState(key);
+    emit stateChanged(key);
 }
 
 void BoxSimulator::SetStatusField(const QString& field, const QJsonValue& value) {

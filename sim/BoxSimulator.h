@@ -240,6 +240,8 @@ signals:
     void pushSent(const QString& api);
     // A connection subscribed to the pushes of api (its answer has left).
     void subscribed(const QString& api);
+    // The state kept under key was set (by SetState or a setting request), whether it changed or not.
+    void stateChanged(const QString& key);
 
 private:
     struct Client {

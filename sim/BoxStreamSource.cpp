@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <cmath>
 
-#include "BoxPictures.h"
 #include "BoxSimulator.h"
 
 extern "C" {
@@ -57,13 +56,18 @@ void ToYuv(const QImage& picture, int width, int height, QByteArray planes[3]) {
 
 constexpr int kMaxCaptionLength = 80;  // ours: what fits across a picture
 
-// Copies a grey picture into the brightness plane with its lower edge on the picture's.
+// Copies a grey picture into the brightness plane with its lower edge on the picture's, its
+// colour planes grey there too (no window's colour shows through it).
 void DrawCaption(AVFrame* f, const QImage& caption) {
     const int top = f->height - caption.height();
     for (int j = 0; j < caption.height(); ++j) {
         if (top + j < 0) continue;
         memcpy(f->data[0] + (top + j) * f->linesize[0], caption.constScanLine(j),
                static_cast<size_t>(qMin(f->width, caption.width())));
+    }
+    for (int j = qMax(0, top / 2); j < f->height / 2; ++j) {
+        memset(f->data[1] + j * f->linesize[1], 128, static_cast<size_t>(f->width / 2));
+        memset(f->data[2] + j * f->linesize[2], 128, static_cast<size_t>(f->width / 2));
     }
 }
 
@@ -159,8 +163,7 @@ BoxStreamSource::BoxStreamSource(int width, int height, int fps, int videoType, 
             av_frame_get_buffer(v->frame, 0);
             v->packet = av_packet_alloc();
             m_video = std::move(v);
-            ToYuv(box_pictures::LessonSlide(m_width, m_height), m_width, m_height, m_slide);
-            m_rain = box_pictures::LessonSlideRain(m_width, m_height).toRect();
+            Compose();
         } else {
             qWarning() << "boxsim: cannot open the H.264 encoder";
         }
@@ -208,6 +211,22 @@ QByteArray BoxStreamSource::WithParameterSets(const QByteArray& packet) {
 
 bool BoxStreamSource::IsValid() const { return m_video != nullptr; }
 
+void BoxStreamSource::Compose() {
+    const box_screen::Screen screen = box_screen::Compose(m_windows, m_width, m_height);
+    m_screen = screen.picture;
+    m_rain = screen.rain;
+    ToYuv(m_screen, m_width, m_height, m_planes);
+}
+
+void BoxStreamSource::SetWindows(const QList<box_screen::Window>& windows) {
+    if (windows == m_windows) return;
+    m_windows = windows;
+    if (!m_video) return;
+    Compose();
+    // A new picture starts afresh: no frame after it builds on the old one.
+    RequestKeyFrame();
+}
+
 void BoxStreamSource::SetCaption(const QString& text) {
     if (text.isEmpty()) {
         m_caption = QImage();
@@ -241,23 +260,31 @@ QList<QByteArray> BoxStreamSource::Next() {
     if (!m_video) return messages;
     AVFrame* f = m_video->frame;
     av_frame_make_writable(f);
-    // The slide, and its rain a step further down in every frame.
+    // The screen, and its rain a step further down in every frame.
     const int widths[3] = {m_width, m_width / 2, m_width / 2};
     const int heights[3] = {m_height, m_height / 2, m_height / 2};
     for (int plane = 0; plane < 3; ++plane) {
         for (int j = 0; j < heights[plane]; ++j)
-            memcpy(f->data[plane] + j * f->linesize[plane], m_slide[plane].constData() + j * widths[plane],
+            memcpy(f->data[plane] + j * f->linesize[plane], m_planes[plane].constData() + j * widths[plane],
                    static_cast<size_t>(widths[plane]));
     }
-    const int drop = qMax(2, m_rain.height() / 8);
-    const int thickness = qMax(1, m_width / 400);
-    const int fall = qMax(1, m_rain.height() + drop);
-    for (int i = 0; i < 6; ++i) {
-        const int x = m_rain.left() + (m_rain.width() * (2 * i + 1)) / 12;
-        const int y = m_rain.top() + (m_frame * qMax(1, drop / 3) + i * fall * 3 / 7) % fall - drop;
-        const int top = qMax(y, m_rain.top());
-        const int bottom = qMin(y + drop, m_rain.bottom());
-        if (bottom > top) FillRectYuv(f, x, top, thickness * 2, bottom - top, 101, 205, 66);
+    for (const box_screen::Rain& rain : m_rain) {
+        const QRect area = rain.area;
+        const int drop = qMax(2, area.height() / 8);
+        const int thickness = qMax(1, area.width() / 56);
+        const int fall = qMax(1, area.height() + drop);
+        for (int i = 0; i < 6; ++i) {
+            const int x = area.left() + (area.width() * (2 * i + 1)) / 12;
+            const int y = area.top() + (m_frame * qMax(1, drop / 3) + i * fall * 3 / 7) % fall - drop;
+            const int top = qMax(y, area.top());
+            const int bottom = qMin(y + drop, area.bottom());
+            if (bottom <= top) continue;
+            const QRect streak(x, top, thickness * 2, bottom - top);
+            for (const QRect& part : rain.visible) {
+                const QRect shown = streak & part;
+                if (!shown.isEmpty()) FillRectYuv(f, shown.x(), shown.y(), shown.width(), shown.height(), 101, 205, 66);
+            }
+        }
     }
     if (!m_caption.isNull()) DrawCaption(f, m_caption);
     f->pts = m_frame;

@@ -7,9 +7,13 @@
 #include <QString>
 #include <memory>
 
-// Stream source of the simulated box: the display's picture (a lesson slide with rain falling in
-// it), encoded as H.264 (stream type 1), and a tone encoded as AAC (stream type 2), cut into stream messages. A
-// capture input of the box sends the same picture under its own stream types (3 to 6).
+#include "BoxScreen.h"
+
+// Stream source of the simulated box: the display's picture, encoded as H.264 (stream type 1), and
+// a tone encoded as AAC (stream type 2), cut into stream messages. The picture is the box's screen
+// with its windows (box_screen::Compose): without windows a lesson slide over the whole screen,
+// with rain falling wherever the slide shows. A capture input of the box sends the slide under its
+// own stream types (3 to 6).
 class BoxStreamSource {
 public:
     BoxStreamSource(int width, int height, int fps, int videoType = 1, int audioType = 2);
@@ -35,6 +39,12 @@ public:
     void SetCaption(const QString& text);
     // The brightness of the last picture drawn (null before the first).
     QImage LastPicture() const;
+    // The windows the screen shows (none: the slide alone). Other windows than before recompose
+    // the picture, and the next frame is a key frame; the same ones change nothing.
+    void SetWindows(const QList<box_screen::Window>& windows);
+    QList<box_screen::Window> Windows() const { return m_windows; }
+    // The composed screen as it is drawn before the rain (null without an encoder).
+    QImage Screen() const { return m_screen; }
 
 private:
     struct Codec;
@@ -54,8 +64,12 @@ private:
     int m_picturesDropped = 0;
     QByteArray m_parameterSets;  // the last SPS and PPS the encoder gave
     QImage m_caption;            // grey levels, drawn as they stand
-    QByteArray m_slide[3];       // the slide's Y, U and V planes, drawn once
-    QRect m_rain;                // where the rain falls, in pixels
+    // Draws the screen of m_windows into m_planes.
+    void Compose();
+    QList<box_screen::Window> m_windows;
+    QImage m_screen;
+    QByteArray m_planes[3];      // the screen's Y, U and V planes, drawn once for each layout
+    QList<box_screen::Rain> m_rain;  // where rain falls on it, in pixels
     int m_audioFrame = 0;
     double m_audioClock = 0;
     double m_tonePhase = 0;

@@ -1,10 +1,13 @@
-// The live picture with its operation layer in a real window: a simulated box streams its test
-// card into a layout of four windows with their name labels, and a click on the video window
-// opens its toolbar. Saves a picture of the screen when --out is given.
+// The live picture with its operation layer in a real window: a simulated box shows four windows
+// (a laptop's screen, a video, a camera and a photo) in a grid and streams its screen, the program
+// lays its name labels over them, and a click on the video window opens its toolbar. Saves a
+// picture of the screen when --out is given.
 //   operate_layer_window [--address ip] [--out file.png]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScreen>
 #include <QtTest>
 
@@ -26,14 +29,16 @@
 #include "LiveDisplayLogin.h"
 
 namespace {
+// The windows of the grid in the box's space, as the program keeps them.
+const QList<QRect> kGrid{QRect(0, 0, 32768, 32768), QRect(32768, 0, 32768, 32768), QRect(0, 32768, 32768, 32768),
+                         QRect(32768, 32768, 32768, 32768)};
+
 struct FourWindows : HomeDataCallback {
     QVariant GetData(int role) override {
         switch (role) {
         case RoleMode: return 1;
         case RoleSwitchIdList: return QVariant::fromValue(QList<int>{1, 2, 3, 4});
-        case RoleSwitchRectList:
-            return QVariant::fromValue(QList<QRect>{QRect(0, 0, 32768, 32768), QRect(32768, 0, 32768, 32768),
-                                                    QRect(0, 32768, 32768, 32768), QRect(32768, 32768, 32768, 32768)});
+        case RoleSwitchRectList: return QVariant::fromValue(kGrid);
         default: return 0;
         }
     }
@@ -46,6 +51,25 @@ SurfaceItem Surface(int id, int type, int subType, const QString& name) {
     s.SetSubType(subType);
     s.SetName(name);
     return s;
+}
+
+// The same sources and grid on the box, so that its screen shows what the labels name.
+void ShowOnBox(BoxSimulator& box, const QList<SurfaceItem>& sources) {
+    QJsonArray normal;
+    QJsonArray ids;
+    QJsonArray rects;
+    for (int i = 0; i < sources.size(); ++i) {
+        const SurfaceItem& s = sources.at(i);
+        normal.append(QJsonObject{{"Id", s.GetId()}, {"UUID", QString()}, {"Name", s.GetName()}, {"Type", s.GetType()},
+                                  {"SubType", s.GetSubType()}, {"State", 0}});
+        const QRect r = kGrid.at(i);
+        ids.append(s.GetId());
+        rects.append(QJsonObject{{"Left", r.left()}, {"Top", r.top()}, {"Right", r.right()}, {"Bottom", r.bottom()}});
+    }
+    box.SetSurfaces(normal);
+    box.SetState("screenmode",
+                 QJsonObject{{"Data", QJsonObject{{"Mode", 4}, {"SubMode", 0}, {"FullScreenPos", 0}, {"SwitchIdList", ids},
+                                                   {"SwitchRectList", rects}}}});
 }
 
 using picture_tool::Pump;
@@ -65,9 +89,11 @@ int main(int argc, char** argv) {
 
     DataCenter* data = manager.GetDataCenter();
     SurfaceItemData surfaces;
-    surfaces.SetNormalList({Surface(1, 2, 0, "Teacher laptop"), Surface(2, 7, 3, "Volcanoes.mp4"),
-                            Surface(3, 6, 0, "Front camera"), Surface(4, 7, 2, "Field trip.jpg")});
+    const QList<SurfaceItem> sources{Surface(1, 2, 0, "Teacher laptop"), Surface(2, 7, 3, "Volcanoes.mp4"),
+                                     Surface(3, 6, 0, "Front camera"), Surface(4, 7, 2, "Field trip.jpg")};
+    surfaces.SetNormalList(sources);
     data->UpdateSurfaceItemData(surfaces);
+    ShowOnBox(box, sources);
     BoxStatus status;
     status.SetShowDeviceName(true);
     status.SetShowFileName(true);

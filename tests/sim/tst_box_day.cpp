@@ -15,7 +15,9 @@ extern "C" {
 #include "ApiTables.h"
 #include "BoxLesson.h"
 #include "BoxLiveStream.h"
+#include "BoxPictures.h"
 #include "BoxRoomCameras.h"
+#include "BoxScreen.h"
 #include "BoxSimulator.h"
 #include "BoxStreamSource.h"
 #include "BoxSystem.h"
@@ -643,19 +645,26 @@ private slots:
         BoxLiveStream screen(m_box.get(), kStreamWidth, kStreamHeight, 25);
         BoxLiveStream capture(m_box.get(), kStreamWidth, kStreamHeight, 25, nullptr, 3, 4);
         QVERIFY(screen.IsValid() && capture.IsValid());
-        // The lower part of the picture: no brighter than the display's task bar, or written on.
-        auto written = [](BoxStreamSource* source) {
+        // The lower part of the picture (where the display's task bar is), as the next frame draws it.
+        auto lower = [](BoxStreamSource* source) {
             source->Next();
             const QImage picture = source->LastPicture();
-            int bright = 0;
-            for (int y = picture.height() * 5 / 6; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x) bright += qGray(picture.pixel(x, y)) > 200 ? 1 : 0;
-            return bright;
+            const int top = picture.height() * 5 / 6;
+            return picture.copy(0, top, picture.width(), picture.height() - top);
         };
-        QCOMPARE(written(screen.Source()), 0);
+        const QImage screenBefore = lower(screen.Source());
+        const QImage captureBefore = lower(capture.Source());
+        QCOMPARE(lower(screen.Source()), screenBefore);
         m_client->Request(api, data);
-        QVERIFY(written(screen.Source()) > 0);
-        QCOMPARE(written(capture.Source()), 0);
+        // Written on: bright letters where there were none.
+        const QImage written = lower(screen.Source());
+        QVERIFY(written != screenBefore);
+        int bright = 0;
+        for (int y = 0; y < written.height(); ++y)
+            for (int x = 0; x < written.width(); ++x)
+                bright += qGray(written.pixel(x, y)) > 200 && qGray(screenBefore.pixel(x, y)) <= 200 ? 1 : 0;
+        QVERIFY(bright > 0);
+        QCOMPARE(lower(capture.Source()), captureBefore);
     }
 
     // The room's camera is everywhere the program looks for it: the kept list with a picture,
@@ -768,6 +777,24 @@ private slots:
         const QImage picture = Picture(answer.value("data").toObject().value("JpegData").toString());
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size(), QSize(kStreamWidth, kStreamHeight));
+        // The screen as its layout shows it (the room's camera over the whole of it), not the slide
+        // of a screen without windows: the live picture's own, less its rain.
+        auto distance = [&picture](const QImage& other) {
+            qint64 sum = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    const QRgb q = other.pixel(x, y);
+                    sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+                }
+            return double(sum) / (3.0 * picture.width() * picture.height());
+        };
+        const QList<box_screen::Window> windows = box_screen::Windows(m_box.get());
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first().content, box_screen::Content::TeacherCamera);
+        const double composed = distance(box_screen::Compose(windows, kStreamWidth, kStreamHeight).picture);
+        const double slide = distance(box_pictures::LessonSlide(kStreamWidth, kStreamHeight));
+        QVERIFY2(composed < 8 && slide > 3 * composed, qPrintable(QString("%1 %2").arg(composed).arg(slide)));
     }
 
     // A decoder started in the middle of the stream asks for a full picture and can decode the

@@ -1,0 +1,227 @@
+#include "BoxScreen.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QRegion>
+
+#include "BoxPictures.h"
+#include "BoxSimulator.h"
+#include "KRTheme.h"
+
+namespace box_screen {
+namespace {
+
+// Surface types and file sub types, as the program tells them apart.
+constexpr int kTypeCamera = 6;
+constexpr int kTypeFile = 7;
+constexpr int kSubPicture = 2;
+constexpr int kSubVideo = 3;
+constexpr int kSubAudio = 4;
+constexpr int kSubOfficeFirst = 11;
+constexpr int kSubOfficeLast = 15;
+constexpr int kSubWebPage = 99;
+
+// The shapes sources keep in a window: a screen or a camera's 16:9, a photo's 3:2.
+constexpr double kWide = 16.0 / 9.0;
+constexpr double kPhoto = 3.0 / 2.0;
+
+// The largest rectangle of this aspect centred in size.
+QRect Fit(double aspect, const QSize& size) {
+    if (size.isEmpty()) return QRect();
+    int w = size.width();
+    int h = qRound(w / aspect);
+    if (h > size.height()) {
+        h = size.height();
+        w = qRound(h * aspect);
+    }
+    return QRect((size.width() - w) / 2, (size.height() - h) / 2, qMax(1, w), qMax(1, h));
+}
+
+// A picture drawn at the shape it keeps, letterboxed in black, as the box shows a source whose
+// shape differs from its window's.
+template <typename Draw>
+QImage Fitted(double aspect, const QSize& size, Draw draw) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(KRTheme::Color("black"));
+    const QRect area = Fit(aspect, size);
+    QPainter p(&image);
+    p.drawImage(area.topLeft(), draw(area.width(), area.height()));
+    p.end();
+    return image;
+}
+
+QImage EmptyWindow(const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(KRTheme::Color("dark-raised"));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(KRTheme::Color("dark-line"), 1));
+    p.drawRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    // A plus in the middle: a source can be put here.
+    const qreal arm = qMin(size.width(), size.height()) * 0.06;
+    p.setPen(QPen(KRTheme::Color("dark-hover"), qMax(1.0, arm * 0.25), Qt::SolidLine, Qt::RoundCap));
+    const QPointF c = QRectF(image.rect()).center();
+    p.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+    p.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+    p.end();
+    return image;
+}
+
+// The surface with this id in any list of the surfaces' state, the windows' own list first.
+QJsonObject FindSurface(const QJsonObject& surfaces, int id) {
+    const QJsonObject lists = surfaces.value(QStringLiteral("Data")).toObject();
+    QStringList names = lists.keys();
+    names.removeAll(QStringLiteral("NormalList"));
+    names.prepend(QStringLiteral("NormalList"));
+    for (const QString& name : names) {
+        for (const QJsonValue& v : lists.value(name).toArray()) {
+            const QJsonObject surface = v.toObject();
+            if (surface.value(QStringLiteral("Id")).toInt() == id) return surface;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Content ContentOf(int type, int subType, const QString& name) {
+    switch (type) {
+    case kTypeCamera:
+        return name.contains(QLatin1String("front"), Qt::CaseInsensitive) ||
+                       name.contains(QLatin1String("student"), Qt::CaseInsensitive)
+                   ? Content::StudentCamera
+                   : Content::TeacherCamera;
+    case kTypeFile:
+        if (subType == kSubPicture) return Content::Photo;
+        if (subType == kSubVideo) return Content::Video;
+        if (subType == kSubAudio) return Content::Audio;
+        if (subType == kSubWebPage) return Content::WebPage;
+        return Content::Document;  // office documents (11 to 15) and other files the viewer opens
+    case 9:   // the teacher's writing board
+    case 10:  // a writing board of the class
+    case 14:
+        return Content::Board;
+    default:
+        // Computers, tablets and phones that cast (1 to 5, 13, 16) show their screen: the slide.
+        return Content::Slide;
+    }
+}
+
+QList<Window> Windows(const QJsonObject& screenmode, const QJsonObject& surfaces) {
+    const QJsonObject data = screenmode.value(QStringLiteral("Data")).toObject();
+    const QJsonArray ids = data.value(QStringLiteral("SwitchIdList")).toArray();
+    const QJsonArray rects = data.value(QStringLiteral("SwitchRectList")).toArray();
+    QList<Window> windows;
+    for (int i = 0; i < qMin(ids.size(), rects.size()) && windows.size() < kMaxWindows; ++i) {
+        const QJsonObject r = rects.at(i).toObject();
+        auto edge = [&r](const char* name) { return qBound(0, r.value(QLatin1String(name)).toInt(-1), kBoxSpace - 1); };
+        if (!r.contains(QStringLiteral("Left")) || !r.contains(QStringLiteral("Right")) || !r.contains(QStringLiteral("Top")) ||
+            !r.contains(QStringLiteral("Bottom")))
+            continue;
+        const QRect area(QPoint(edge("Left"), edge("Top")), QPoint(edge("Right"), edge("Bottom")));
+        if (area.isEmpty()) continue;
+        Window window;
+        window.id = ids.at(i).toInt();
+        window.area = area;
+        window.seed = window.id;
+        if (window.id == 0) {
+            window.content = Content::Empty;
+        } else {
+            const QJsonObject surface = FindSurface(surfaces, window.id);
+            window.content = surface.isEmpty()
+                                 ? Content::Slide
+                                 : ContentOf(surface.value(QStringLiteral("Type")).toInt(),
+                                             surface.value(QStringLiteral("SubType")).toInt(),
+                                             surface.value(QStringLiteral("Name")).toString());
+        }
+        windows.append(window);
+    }
+    return windows;
+}
+
+QList<Window> Windows(const BoxSimulator* box) {
+    return Windows(box->State(QStringLiteral("screenmode")), box->State(QStringLiteral("surfaces")));
+}
+
+QRect ToPixels(const QRect& area, int width, int height) {
+    const qint64 left = qint64(area.left()) * width / kBoxSpace;
+    const qint64 top = qint64(area.top()) * height / kBoxSpace;
+    const qint64 right = (qint64(area.right()) + 1) * width / kBoxSpace;
+    const qint64 bottom = (qint64(area.bottom()) + 1) * height / kBoxSpace;
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+QRect PictureArea(const QRect& area, int width, int height) {
+    const QRect window = ToPixels(area, width, height);
+    return window.adjusted(window.left() > 0 ? 1 : 0, window.top() > 0 ? 1 : 0, window.right() < width - 1 ? -1 : 0,
+                           window.bottom() < height - 1 ? -1 : 0);
+}
+
+QRect SlideArea(const QSize& size) { return Fit(kWide, size); }
+
+QImage WindowPicture(Content content, int seed, const QSize& size) {
+    if (size.isEmpty()) return QImage();
+    switch (content) {
+    case Content::Empty: return EmptyWindow(size);
+    case Content::Slide:
+        return Fitted(kWide, size, [](int w, int h) { return box_pictures::LessonSlide(w, h, false); });
+    case Content::TeacherCamera:
+    case Content::StudentCamera: {
+        const auto view = content == Content::TeacherCamera ? box_pictures::View::Teacher : box_pictures::View::Students;
+        return Fitted(kWide, size, [view, seed](int w, int h) { return box_pictures::ClassroomImage(view, w, h, seed); });
+    }
+    case Content::Photo: return Fitted(kPhoto, size, [](int w, int h) { return box_pictures::LandscapeImage(w, h); });
+    case Content::Video:
+        return Fitted(kWide, size, [seed](int w, int h) { return box_pictures::VideoFrame(w, h, seed); });
+    case Content::Audio: return box_pictures::AudioPlayer(size.width(), size.height(), seed);
+    case Content::Document: return box_pictures::DocumentPage(size.width(), size.height(), seed, false);
+    case Content::WebPage: return box_pictures::DocumentPage(size.width(), size.height(), seed, true);
+    case Content::Board: return box_pictures::WriteBoard(size.width(), size.height(), seed);
+    }
+    return QImage();
+}
+
+int TaskBarHeight(int height) { return qMax(1, qRound(height / 16.0)); }
+
+Screen Compose(const QList<Window>& windows, int width, int height) {
+    Screen screen;
+    const int w = qMax(1, width);
+    const int h = qMax(1, height);
+    if (windows.isEmpty()) {
+        screen.picture = box_pictures::LessonSlide(w, h);
+        const QRect rain = box_pictures::LessonSlideRain(w, h).toRect();
+        screen.rain.append({rain, {rain}});
+        return screen;
+    }
+    screen.picture = QImage(w, h, QImage::Format_RGB32);
+    screen.picture.fill(KRTheme::Color("dark"));
+    const int bar = TaskBarHeight(h);
+    const QRect barArea(0, h - bar, w, bar);
+    QPainter p(&screen.picture);
+    for (int i = 0; i < windows.size(); ++i) {
+        const QRect window = ToPixels(windows.at(i).area, w, h);
+        const QRect inner = PictureArea(windows.at(i).area, w, h);
+        if (inner.isEmpty()) continue;
+        // The gap round a window that lies over another one is the screen's own.
+        p.fillRect(window, KRTheme::Color("dark"));
+        p.drawImage(inner.topLeft(), WindowPicture(windows.at(i).content, windows.at(i).seed, inner.size()));
+        if (windows.at(i).content != Content::Slide) continue;
+        // The slide's rain, where no later window nor the task bar covers it.
+        const QRect slide = SlideArea(inner.size()).translated(inner.topLeft());
+        const QRect rain =
+            box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
+        QRegion visible = QRegion(rain) & inner;
+        for (int j = i + 1; j < windows.size(); ++j) visible -= ToPixels(windows.at(j).area, w, h);
+        visible -= barArea;
+        Rain falling{rain, {}};
+        for (const QRect& part : visible) falling.visible.append(part);
+        if (!falling.visible.isEmpty()) screen.rain.append(falling);
+    }
+    // The display's task bar over the windows' lower edge, their pictures faintly through it.
+    p.setOpacity(0.9);
+    p.drawImage(barArea.topLeft(), box_pictures::DisplayTaskBar(w, bar));
+    p.end();
+    return screen;
+}
+
+}  // namespace box_screen

@@ -1,0 +1,300 @@
+// The simulated box's screen shows the windows of its layout: each window the picture of its own
+// source where the layout puts it, the slide's rain only where the slide shows, and a key frame
+// as soon as the layout or its sources change.
+#include <QtTest>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtEndian>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+#include "BoxLiveStream.h"
+#include "BoxPictures.h"
+#include "BoxScreen.h"
+#include "BoxSimulator.h"
+#include "BoxStreamSource.h"
+#include "TestNet.h"
+
+namespace {
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kHalf = box_screen::kBoxSpace / 2;
+constexpr int kStreamHeader = 16;
+constexpr int kSurfaceCamera = 6;
+constexpr int kSurfaceFile = 7;
+constexpr int kSubPicture = 2;
+constexpr int kSurfaceLaptop = 2;
+
+using box_screen::Content;
+
+QJsonObject Rect(int left, int top, int right, int bottom) {
+    return {{"Left", left}, {"Top", top}, {"Right", right}, {"Bottom", bottom}};
+}
+const QJsonObject kLeft = Rect(0, 0, kHalf - 1, box_screen::kBoxSpace - 1);
+const QJsonObject kRight = Rect(kHalf, 0, box_screen::kBoxSpace - 1, box_screen::kBoxSpace - 1);
+
+QJsonObject Surface(int id, int type, int subType, const QString& name) {
+    return {{"Id", id}, {"UUID", QString()}, {"Name", name}, {"Type", type}, {"SubType", subType}, {"State", 0}};
+}
+
+QJsonObject Layout(const QJsonArray& ids, const QJsonArray& rects) {
+    return {{"Data", QJsonObject{{"Mode", 2}, {"SubMode", 0}, {"FullScreenPos", 0}, {"SwitchIdList", ids},
+                                 {"SwitchRectList", rects}}}};
+}
+
+// The video frame among a frame's stream messages, put together again.
+QByteArray VideoFrame(const QList<QByteArray>& messages) {
+    QByteArray frame;
+    for (const QByteArray& m : messages)
+        if (m.size() > kStreamHeader && qFromLittleEndian<qint32>(m.constData()) == 1) frame.append(m.mid(kStreamHeader));
+    return frame;
+}
+
+bool IsKeyFrame(const QByteArray& frame) {
+    for (int i = 0; i + 3 < frame.size(); ++i)
+        if (frame.at(i) == 0 && frame.at(i + 1) == 0 && frame.at(i + 2) == 1 && (frame.at(i + 3) & 0x1F) == 5) return true;
+    return false;
+}
+
+// A decoder that is given every frame of the stream in turn, as the program's is.
+class Decoder {
+public:
+    Decoder() {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        m_ctx = avcodec_alloc_context3(codec);
+        m_ok = codec && avcodec_open2(m_ctx, codec, nullptr) == 0;
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+    }
+    ~Decoder() {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_ctx);
+    }
+    bool IsOk() const { return m_ok; }
+    // The picture of this frame in RGB (null when none came out).
+    QImage Decode(const QByteArray& frame) {
+        QImage picture;
+        if (av_new_packet(m_packet, frame.size()) != 0) return picture;
+        memcpy(m_packet->data, frame.constData(), static_cast<size_t>(frame.size()));
+        if (avcodec_send_packet(m_ctx, m_packet) == 0) {
+            while (avcodec_receive_frame(m_ctx, m_frame) == 0) picture = Rgb(m_frame);
+        }
+        av_packet_unref(m_packet);
+        return picture;
+    }
+
+private:
+    static QImage Rgb(const AVFrame* f) {
+        QImage image(f->width, f->height, QImage::Format_RGB32);
+        SwsContext* sws = sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!sws) return QImage();
+        uint8_t* target[1] = {image.bits()};
+        const int stride[1] = {int(image.bytesPerLine())};
+        sws_scale(sws, f->data, f->linesize, 0, f->height, target, stride);
+        sws_freeContext(sws);
+        return image;
+    }
+    AVCodecContext* m_ctx = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    bool m_ok = false;
+};
+
+// How far two pictures of one size lie apart: the mean difference of their colour channels (0 to 255).
+double Distance(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 255;
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * a.width() * a.height());
+}
+
+// Which source's picture the window at area of the decoded screen is nearest to, of those a window
+// can show; distance: how near. The task bar's strip at the bottom is left out.
+Content Nearest(const QImage& screen, const QRect& area, int seed, double* distance) {
+    const QRect window = box_screen::PictureArea(area, kWidth, kHeight);
+    const QRect seen = window.intersected(QRect(0, 0, kWidth, kHeight - box_screen::TaskBarHeight(kHeight)));
+    const QRect inside = seen.translated(-window.topLeft());
+    Content best = Content::Empty;
+    *distance = 256;
+    for (Content c : {Content::Slide, Content::TeacherCamera, Content::StudentCamera, Content::Photo, Content::Video,
+                      Content::Document, Content::WebPage, Content::Board}) {
+        const double d = Distance(screen.copy(seen), box_screen::WindowPicture(c, seed, window.size()).copy(inside));
+        if (d < *distance) {
+            *distance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+// Ours: a decoded window this close to its source's picture shows it (the encoder's loss is far smaller
+// than the step between two sources' pictures).
+constexpr double kSame = 12;
+}  // namespace
+
+class TestBoxScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BoxSimulator> m_box;
+
+private slots:
+    void init() {
+        BoxSimulator::Options o;
+        o.address = testnet::Address(71);
+        o.httpPort = 0;
+        o.streamWidth = kWidth;
+        o.streamHeight = kHeight;
+        m_box = std::make_unique<BoxSimulator>(o);
+        m_box->SetSurfaces({Surface(1, kSurfaceCamera, 0, "Classroom camera"), Surface(2, kSurfaceFile, kSubPicture, "Field trip.jpg"),
+                            Surface(3, kSurfaceLaptop, 0, "Teacher laptop")});
+    }
+    void cleanup() { m_box.reset(); }
+
+    // The picture of each window is its source's, decoded as the program decodes it: the camera's
+    // room on the left, the photo on the right, not the slide; the windows swap when the layout
+    // swaps them, and the swap comes as a key frame.
+    void windowsShowTheirSources() {
+        m_box->SetState("screenmode", Layout({1, 2}, {kLeft, kRight}));
+        BoxLiveStream stream(m_box.get(), kWidth, kHeight, 25);
+        QVERIFY(stream.IsValid());
+        BoxStreamSource* source = stream.Source();
+        Decoder decoder;
+        QVERIFY(decoder.IsOk());
+        QImage screen;
+        for (int i = 0; i < 3; ++i) screen = decoder.Decode(VideoFrame(source->Next()));
+        QCOMPARE(screen.size(), QSize(kWidth, kHeight));
+        const QRect left(QPoint(0, 0), QPoint(kHalf - 1, box_screen::kBoxSpace - 1));
+        const QRect right(QPoint(kHalf, 0), QPoint(box_screen::kBoxSpace - 1, box_screen::kBoxSpace - 1));
+        double distance = 0;
+        QCOMPARE(Nearest(screen, left, 1, &distance), Content::TeacherCamera);
+        QVERIFY2(distance < kSame, qPrintable(QString::number(distance)));
+        QCOMPARE(Nearest(screen, right, 2, &distance), Content::Photo);
+        QVERIFY2(distance < kSame, qPrintable(QString::number(distance)));
+        // The camera's window is far from the slide that was there before any layout.
+        const QRect camera = box_screen::PictureArea(left, kWidth, kHeight).adjusted(0, 0, 0, -kHeight / 6);
+        QVERIFY(Distance(screen.copy(camera), box_pictures::LessonSlide(kWidth, kHeight).copy(camera)) > 3 * kSame);
+
+        // The program swaps them: the very next frame is a full picture of the swapped windows.
+        QVERIFY(!IsKeyFrame(VideoFrame(source->Next())));
+        m_box->SetState("screenmode", Layout({2, 1}, {kLeft, kRight}));
+        const QByteArray swapped = VideoFrame(source->Next());
+        QVERIFY(IsKeyFrame(swapped));
+        screen = decoder.Decode(swapped);
+        QCOMPARE(Nearest(screen, left, 2, &distance), Content::Photo);
+        QVERIFY2(distance < kSame, qPrintable(QString::number(distance)));
+        QCOMPARE(Nearest(screen, right, 1, &distance), Content::TeacherCamera);
+        QVERIFY2(distance < kSame, qPrintable(QString::number(distance)));
+    }
+
+    // Only a change of what the screen shows starts a key frame: the same layout set again, or a
+    // state that has nothing to do with it, does not; a window's source that changes does.
+    void keyFramesFollowChanges() {
+        m_box->SetState("screenmode", Layout({1, 3}, {kLeft, kRight}));
+        BoxLiveStream stream(m_box.get(), kWidth, kHeight, 25);
+        BoxStreamSource* source = stream.Source();
+        QVERIFY(IsKeyFrame(VideoFrame(source->Next())));
+        QVERIFY(!IsKeyFrame(VideoFrame(source->Next())));
+        m_box->SetState("screenmode", Layout({1, 3}, {kLeft, kRight}));
+        m_box->SetState("volume", QJsonObject{{"SurfaceId", 1}, {"Mute", true}, {"Volume", 0}});
+        QVERIFY(!IsKeyFrame(VideoFrame(source->Next())));
+        // The laptop in the right window closes; a photo takes its id.
+        m_box->SetSurfaces({Surface(1, kSurfaceCamera, 0, "Classroom camera"), Surface(3, kSurfaceFile, kSubPicture, "Map.png")});
+        QVERIFY(IsKeyFrame(VideoFrame(source->Next())));
+        QCOMPARE(source->Windows().last().content, Content::Photo);
+        QVERIFY(!IsKeyFrame(VideoFrame(source->Next())));
+        // Back to no windows: the slide over the whole screen.
+        m_box->SetState("screenmode", Layout({}, {}));
+        QVERIFY(IsKeyFrame(VideoFrame(source->Next())));
+        QVERIFY(source->Windows().isEmpty());
+        QCOMPARE(source->Screen(), box_pictures::LessonSlide(kWidth, kHeight));
+    }
+
+    // The rain falls in the window that shows the slide, and nowhere else: from frame to frame the
+    // picture changes inside the slide's window only.
+    void rainFallsInTheSlideWindow() {
+        m_box->SetState("screenmode", Layout({3, 1}, {kLeft, kRight}));
+        BoxLiveStream stream(m_box.get(), kWidth, kHeight, 25);
+        BoxStreamSource* source = stream.Source();
+        const QRect slide = box_screen::PictureArea(QRect(QPoint(0, 0), QPoint(kHalf - 1, box_screen::kBoxSpace - 1)),
+                                                    kWidth, kHeight);
+        source->Next();
+        QImage before = source->LastPicture();
+        int changed = 0;
+        for (int frame = 0; frame < 8; ++frame) {
+            source->Next();
+            const QImage after = source->LastPicture();
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    if (after.pixel(x, y) == before.pixel(x, y)) continue;
+                    QVERIFY2(slide.contains(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+                    ++changed;
+                }
+            before = after;
+        }
+        QVERIFY(changed > 0);
+    }
+
+    // Without a layout the screen is the lesson slide, whole, as the benchmarks and the run script
+    // have it; a free window of a layout is no slide.
+    void noLayoutIsTheSlide() {
+        BoxLiveStream stream(m_box.get(), kWidth, kHeight, 25);
+        QVERIFY(stream.Source()->Windows().isEmpty());
+        QCOMPARE(stream.Source()->Screen(), box_pictures::LessonSlide(kWidth, kHeight));
+        BoxStreamSource alone(kWidth, kHeight, 25);
+        QCOMPARE(alone.Screen(), box_pictures::LessonSlide(kWidth, kHeight));
+        m_box->SetState("screenmode", Layout({0}, {kLeft}));
+        QCOMPARE(stream.Source()->Windows().size(), 1);
+        QCOMPARE(stream.Source()->Windows().first().content, Content::Empty);
+    }
+
+    // A capture input's picture is no screen of the box: it stays the slide whatever the layout.
+    void captureInputKeepsItsPicture() {
+        m_box->SetState("screenmode", Layout({1, 2}, {kLeft, kRight}));
+        BoxLiveStream capture(m_box.get(), kWidth, kHeight, 25, nullptr, 3, 4);
+        QVERIFY(capture.Source()->Windows().isEmpty());
+        QCOMPARE(capture.Source()->Screen(), box_pictures::LessonSlide(kWidth, kHeight));
+    }
+
+    // What each kind of source shows.
+    void contentOfSources_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("content");
+        QTest::newRow("laptop") << 2 << 0 << "Teacher laptop" << int(Content::Slide);
+        QTest::newRow("room camera") << 6 << 0 << "Classroom camera" << int(Content::TeacherCamera);
+        QTest::newRow("front camera") << 6 << 0 << "Front camera" << int(Content::StudentCamera);
+        QTest::newRow("picture") << 7 << 2 << "Field trip.jpg" << int(Content::Photo);
+        QTest::newRow("video") << 7 << 3 << "Volcanoes.mp4" << int(Content::Video);
+        QTest::newRow("document") << 7 << 11 << "Notes.docx" << int(Content::Document);
+        QTest::newRow("web page") << 7 << 99 << "School site" << int(Content::WebPage);
+        QTest::newRow("writing board") << 9 << 0 << "Board" << int(Content::Board);
+        QTest::newRow("unknown") << 42 << 0 << "Something" << int(Content::Slide);
+    }
+    void contentOfSources() {
+        QFETCH(int, type);
+        QFETCH(int, subType);
+        QFETCH(QString, name);
+        QFETCH(int, content);
+        QCOMPARE(int(box_screen::ContentOf(type, subType, name)), content);
+        // Every kind is a picture, not one flat colour.
+        const QImage picture = box_screen::WindowPicture(Content(content), 1, QSize(160, 90));
+        QCOMPARE(picture.size(), QSize(160, 90));
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 3)
+            for (int x = 0; x < picture.width(); x += 3) colours.insert(picture.pixel(x, y));
+        QVERIFY(colours.size() > 4);
+    }
+};
+
+QTEST_MAIN(TestBoxScreen)
+#include "tst_box_screen.moc"
