@@ -75,6 +75,8 @@ void SetDiscoveredCameras(BoxSimulator* box, const QJsonArray& list) {
 
 QJsonArray StoredCameras(BoxSimulator* box) { return List(box, kStored); }
 
+int CameraSeed(const QString& uuid) { return int(qHash(uuid) % 7); }
+
 QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     // A camera the box knows shows the room it films; a slot without one (the "no camera"
     // placeholder) stays dark and empty, as a box shows it.
@@ -83,8 +85,7 @@ QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     if (camera.value("DeviceName").toString().isEmpty()) {
         image.fill(QColor(kNoCameraColour));
     } else {
-        const uint seed = qHash(uuid);
-        image = box_pictures::ClassroomImage(ViewOf(camera, seed), kThumbWidth, kThumbHeight, int(seed % 7));
+        image = box_pictures::ClassroomImage(ViewOf(camera, qHash(uuid)), kThumbWidth, kThumbHeight, CameraSeed(uuid));
     }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);

@@ -24,6 +24,8 @@ QJsonObject CameraItemJson(const QString& uuid, const QString& name, int sourceT
 // The found list, in answer order (repeated uuids allowed).
 void SetDiscoveredCameras(BoxSimulator* box, const QJsonArray& list);
 QJsonArray StoredCameras(BoxSimulator* box);
+// Which room a camera films (its walls, who sits where), the same for the same camera everywhere.
+int CameraSeed(const QString& uuid);
 // The Base64 JPEG the box sends for a camera (its name and the box's picture counter).
 QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid);
 // Pushes a picture of the camera; jpegData replaces the drawn picture when not null.

@@ -6,6 +6,7 @@
 
 #include "BoxCameraList.h"
 #include "BoxCameraSettings.h"
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int kCaptureInput = 1;
 constexpr int kCategoryNone = 0;
 constexpr int kCategoryCommon = 1;
 constexpr int kCategoryTracking = 2;
+constexpr int kLabelTeacher = 1;
 constexpr int kModeOneWindow = 1;
 const char kHdmiUuid[] = "20000";
 const char kScreenModePush[] = "RemoteSwitchScreenModeNotify";
@@ -37,7 +39,7 @@ void Keep(BoxSimulator* box, const QJsonObject& camera) {
 void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& name) {
     SetCamera(box, camera);
     const QString ip = QUrl(camera.rtspAddress).host();
-    Keep(box, CameraItemJson(camera.uuid, name, kNetworkCamera, kCategoryCommon, 0, ip, camera.status));
+    Keep(box, CameraItemJson(camera.uuid, name, kNetworkCamera, kCategoryCommon, 0, ip, camera.status, kLabelTeacher));
     // Discovery reports what it sees on the network, without the place the box gave it.
     QJsonArray found = Without(box->State("cameradiscovered").value("DeviceList").toArray(), camera.uuid);
     found.append(CameraItemJson(camera.uuid, name, kNetworkCamera, kCategoryNone, 0, ip, camera.status));
@@ -71,6 +73,10 @@ void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& n
                                                                  {"FullScreenPos", 0},
                                                                  {"SwitchIdList", QJsonArray{camera.surfaceId}},
                                                                  {"SwitchRectList", QJsonArray{rect}}}}});
+}
+
+QImage RoomCameraPicture(const QString& uuid, int width, int height) {
+    return box_pictures::ClassroomImage(box_pictures::View::Teacher, width, height, CameraSeed(uuid));
 }
 
 void AddHdmiInput(BoxSimulator* box) {

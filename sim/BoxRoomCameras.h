@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include "BoxCameras.h"
 
 class BoxSimulator;
@@ -12,5 +14,8 @@ class BoxSimulator;
 //   adding of a camera and the camera window all find it;
 // - the HDMI input is the reserved camera "20000", a capture input whose preview stream is the
 //   moving lesson slide.
+// The camera carries the teacher's role: it films the board and the teacher.
 void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& name);
+// What that camera films, drawn at this size, for its RTSP server to show.
+QImage RoomCameraPicture(const QString& uuid, int width, int height);
 void AddHdmiInput(BoxSimulator* box);

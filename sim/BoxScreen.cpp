@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "BoxCameraList.h"
 #include "BoxPictures.h"
 #include "BoxSimulator.h"
 #include "KRTheme.h"
@@ -133,6 +134,10 @@ QList<Window> Windows(const QJsonObject& screenmode, const QJsonObject& surfaces
                                  : ContentOf(surface.value(QStringLiteral("Type")).toInt(),
                                              surface.value(QStringLiteral("SubType")).toInt(),
                                              surface.value(QStringLiteral("Name")).toString());
+            // A camera's window shows the room its thumbnail shows.
+            const QString uuid = surface.value(QStringLiteral("UUID")).toString();
+            if (!uuid.isEmpty() && (window.content == Content::TeacherCamera || window.content == Content::StudentCamera))
+                window.seed = CameraSeed(uuid);
         }
         windows.append(window);
     }

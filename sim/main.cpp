@@ -13,7 +13,6 @@
 #include "BoxRoomCameras.h"
 #include "BoxSimulator.h"
 #include "BoxLiveStream.h"
-#include "BoxPictures.h"
 #include "BoxStreamSource.h"
 #include "EndWithParent.h"
 
@@ -22,6 +21,7 @@ namespace {
 volatile std::sig_atomic_t g_dropPicture = 0;
 volatile std::sig_atomic_t g_periodicKeyFrames = 0;
 constexpr int kSignalPollMs = 50;
+const QString kRoomCamera = QStringLiteral("camera-1");  // the camera --camera shows
 
 void OnDropSignal(int) { g_dropPicture = 1; }
 void OnPeriodicSignal(int) { g_periodicKeyFrames = 1; }
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         const QStringList side = parser.value(size).split('x');
         const int w = side.size() == 2 ? qBound(16, side[0].toInt(), 4096) : 1280;
         const int h = side.size() == 2 ? qBound(16, side[1].toInt(), 4096) : 720;
-        return box_pictures::ClassroomImage(box_pictures::View::Teacher, w, h).save(parser.value(drawCameraView)) ? 0 : 1;
+        return RoomCameraPicture(kRoomCamera, w, h).save(parser.value(drawCameraView)) ? 0 : 1;
     }
 
     BoxSimulator::Options options;
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         SimCamera c;
-        c.uuid = QStringLiteral("camera-1");
+        c.uuid = kRoomCamera;
         c.surfaceId = 1;
         c.rtspAddress = url.toString();
         c.account = parser.value(cameraAccount);
