@@ -171,40 +171,7 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
     return Png(image);
 }
 
-QByteArray Landscape(int width, int height) {
-    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    const qreal w = image.width();
-    const qreal h = image.height();
-    const qreal horizon = h * 0.62;
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    // Evening sky in bands, darker upwards; the sun half set on the horizon.
-    const char* sky[] = {"accent-pressed", "accent", "red", "warning"};
-    const int bands = int(std::size(sky));
-    for (int i = 0; i < bands; ++i)
-        p.fillRect(QRectF(0, horizon * i / bands, w, horizon / bands + 1), KRTheme::Color(sky[i]));
-    const qreal sun = h * 0.16;
-    p.setBrush(KRTheme::Color("white"));
-    p.drawEllipse(QPointF(w * 0.62, horizon), sun, sun);
-    // Hills at the left, and the sea below with the sun's light on it.
-    p.setBrush(KRTheme::Color("dark-raised"));
-    QPainterPath hills;
-    hills.moveTo(0, horizon);
-    hills.quadTo(w * 0.14, horizon - h * 0.22, w * 0.3, horizon - h * 0.06);
-    hills.quadTo(w * 0.38, horizon - h * 0.12, w * 0.46, horizon);
-    hills.closeSubpath();
-    p.drawPath(hills);
-    p.fillRect(QRectF(0, horizon, w, h - horizon), KRTheme::Color("dark"));
-    p.setBrush(KRTheme::Color("warning"));
-    for (int i = 1; i <= 4; ++i) {
-        const qreal y = horizon + (h - horizon) * i / 5.0;
-        const qreal half = sun * (1.0 - i * 0.15);
-        p.drawRoundedRect(QRectF(w * 0.62 - half, y, half * 2, h * 0.015 + 1), 1, 1);
-    }
-    p.end();
-    return Png(image);
-}
+QByteArray Landscape(int width, int height) { return ScenePicture(Scene::Sunset, width, height); }
 
 QImage ClassroomImage(View view, int width, int height, int seed) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);

@@ -3,12 +3,28 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include "BoxPersonal.h"
 #include "BoxPictures.h"
 #include "BoxSimulator.h"
 #include "KRTheme.h"
 #include "TestNet.h"
 
 namespace {
+// The picture at a glance: its colours averaged over a coarse grid.
+QImage Glance(const QImage& image) { return image.scaled(8, 6, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }
+
+// How far apart two pictures are at a glance: the mean difference of their grids' channels (0-255).
+double Apart(const QImage& a, const QImage& b) {
+    const QImage x = Glance(a), y = Glance(b);
+    double sum = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return sum / (x.width() * x.height() * 3);
+}
+
 QSet<QRgb> Colours(const QImage& image) {
     QSet<QRgb> out;
     for (int y = 0; y < image.height(); ++y)
@@ -86,6 +102,68 @@ private slots:
         QCOMPARE(photo.size(), QSize(320, 200));
         QVERIFY(Colours(photo).size() > 5);
         QVERIFY(Colours(photo.copy(0, 0, 320, 60)) != Colours(photo.copy(0, 140, 320, 60)));
+    }
+
+    // Every scene is a picture of its size with much in it, and no two look alike even at a glance
+    // (a scene that fell back to another's drawing, or to a plain fill, would).
+    void scenesAreDistinctPictures_data() {
+        QTest::addColumn<int>("scene");
+        const char* names[] = {"mountain lake", "coast at sunset", "forest path", "school blue", "autumn forest",
+                               "sea by day", "sunset", "field trip", "blackboard", "leaf cells", "water cycle",
+                               "volcano", "star map"};
+        for (int i = 0; i <= int(box_pictures::Scene::StarMap); ++i) QTest::newRow(names[i]) << i;
+    }
+    void scenesAreDistinctPictures() {
+        QFETCH(int, scene);
+        const QImage picture = box_pictures::SceneImage(box_pictures::Scene(scene), 320, 180);
+        QCOMPARE(picture.size(), QSize(320, 180));
+        QVERIFY(Colours(picture).size() > 200);
+        // The same on every run.
+        QCOMPARE(box_pictures::SceneImage(box_pictures::Scene(scene), 320, 180), picture);
+        for (int other = 0; other <= int(box_pictures::Scene::StarMap); ++other) {
+            if (other == scene) continue;
+            const double apart = Apart(picture, box_pictures::SceneImage(box_pictures::Scene(other), 320, 180));
+            QVERIFY2(apart > 12, qPrintable(QStringLiteral("scene %1 looks like scene %2 (%3)").arg(scene).arg(other).arg(apart)));
+        }
+        // Another shape, the same scene.
+        const QImage wide = box_pictures::SceneImage(box_pictures::Scene(scene), 320, 200);
+        QCOMPARE(wide.size(), QSize(320, 200));
+        QVERIFY(Apart(picture, wide) < 30);
+    }
+
+    // The box's preset wallpapers as it serves them: PNGs of their size, each its own scene.
+    void presetWallpapersDiffer_data() {
+        QTest::addColumn<int>("number");
+        for (int i = 1; i <= box_pictures::kWallpaperPresets; ++i) QTest::newRow(qPrintable(QStringLiteral("wallpaper_%1").arg(i))) << i;
+    }
+    void presetWallpapersDiffer() {
+        QFETCH(int, number);
+        const QImage wallpaper = QImage::fromData(WallpaperPicture(number, 640, 360), "PNG");
+        QCOMPARE(wallpaper.size(), QSize(640, 360));
+        for (int other = 1; other <= box_pictures::kWallpaperPresets; ++other) {
+            if (other == number) continue;
+            QVERIFY(box_pictures::WallpaperScene(other) != box_pictures::WallpaperScene(number));
+            QVERIFY(Apart(wallpaper, QImage::fromData(WallpaperPicture(other, 640, 360), "PNG")) > 12);
+        }
+    }
+
+    // Handwriting writes what it knows as strokes, leaves a gap for what it does not, and a hand
+    // that writes bigger writes wider.
+    void handwriting() {
+        box_pictures::Hand hand;
+        QVERIFY(box_pictures::Handwriting(QString(), QPointF(), hand).isEmpty());
+        QVERIFY(box_pictures::Handwriting(QStringLiteral("#"), QPointF(), hand).isEmpty());
+        QCOMPARE(box_pictures::Handwriting(QStringLiteral("l"), QPointF(), hand).size(), 1);
+        QCOMPARE(box_pictures::Handwriting(QStringLiteral("H2O"), QPointF(), hand).size(), 5);
+        const QSizeF small = box_pictures::HandwritingSize(QStringLiteral("water"), hand);
+        hand.size *= 2;
+        QVERIFY(box_pictures::HandwritingSize(QStringLiteral("water"), hand).width() > small.width() * 1.8);
+        QVERIFY(box_pictures::HandwritingSize(QStringLiteral("water\nlight"), hand).height() > small.height() * 2);
+        // Written from the baseline up: the strokes lie above the origin, starting at it.
+        QRectF bounds;
+        for (const QPolygonF& stroke : box_pictures::Handwriting(QStringLiteral("AIR"), QPointF(100, 500), hand))
+            bounds |= stroke.boundingRect();
+        QVERIFY(bounds.bottom() <= 505 && bounds.top() < 500 - hand.size * 0.8 && bounds.left() >= 95);
     }
 
     // What a camera sees and what the board showed are scenes of their size: several colours, a
