@@ -34,9 +34,12 @@ QByteArray Landscape(int width, int height);
 enum class View { Teacher, Students };
 QImage ClassroomImage(View view, int width, int height, int seed = 0);
 
-// A PNG of a question as the board showed it: a worksheet page with its heading band, lines of
-// text drawn as strokes and, for a choice question, its answer boxes A to D; seed varies it.
-QByteArray Worksheet(int width, int height, int seed = 0, bool choices = true);
+// A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
+// the question's number in its heading band, the stem in words and what answers it (the boxes A to
+// D of a choice or vote, True and False, a box for a number, a frame to draw in, lines to write
+// on); type is the box's question type (1 single to 9 short answer), number the question's number.
+// Without the fonts of a GUI application its words are grey lines.
+QByteArray QuestionPage(int width, int height, int type, int number);
 QByteArray Classroom(View view, int width, int height, int seed = 0);
 
 // What the box's display shows while a lesson runs: a slide of a science lesson (the water cycle:

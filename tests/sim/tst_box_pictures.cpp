@@ -147,6 +147,26 @@ private slots:
         }
     }
 
+    // A question's page at the size asked, its words written on it, and no two types alike.
+    void questionPagesOfEachType_data() {
+        QTest::addColumn<int>("type");
+        const char* names[] = {"single", "multiple", "true or false", "number", "random", "buzzer", "vote", "board", "short"};
+        for (int type = 1; type <= 9; ++type) QTest::newRow(names[type - 1]) << type;
+    }
+    void questionPagesOfEachType() {
+        QFETCH(int, type);
+        const QImage page = QImage::fromData(box_pictures::QuestionPage(400, 225, type, 3), "PNG");
+        QCOMPARE(page.size(), QSize(400, 225));
+        // Dark text below the heading band: the stem at least.
+        int ink = 0;
+        for (int y = 40; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+        QVERIFY2(ink > 800, qPrintable(QString::number(ink)));
+        for (int other = 1; other <= 9; ++other)
+            if (other != type) QVERIFY(QImage::fromData(box_pictures::QuestionPage(400, 225, other, 3), "PNG") != page);
+        QCOMPARE(QImage::fromData(box_pictures::QuestionPage(960, 540, type, 3), "PNG").size(), QSize(960, 540));
+    }
+
     // Handwriting writes what it knows as strokes, leaves a gap for what it does not, and a hand
     // that writes bigger writes wider.
     void handwriting() {
@@ -172,8 +192,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("teacher's camera") << "teacher";
         QTest::newRow("students' camera") << "students";
-        QTest::newRow("worksheet with choices") << "choices";
-        QTest::newRow("worksheet of text") << "text";
+        QTest::newRow("question with choices") << "choices";
+        QTest::newRow("question with a frame to draw in") << "board";
     }
     void drawnScenes() {
         QFETCH(QString, kind);
@@ -182,7 +202,7 @@ private slots:
                 return box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, seed);
             if (kind == QLatin1String("students"))
                 return box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, seed);
-            return QImage::fromData(box_pictures::Worksheet(320, 180, seed, kind == QLatin1String("choices")), "PNG");
+            return QImage::fromData(box_pictures::QuestionPage(320, 180, kind == QLatin1String("choices") ? 1 : 8, seed), "PNG");
         };
         const QImage first = draw(0);
         QCOMPARE(first.size(), QSize(320, 180));
