@@ -5,6 +5,7 @@
 
 #include "BoxPersonal.h"
 #include "BoxPictures.h"
+#include "BoxWriteBoard.h"
 #include "BoxSimulator.h"
 #include "KRTheme.h"
 #include "TestNet.h"
@@ -165,6 +166,40 @@ private slots:
         for (int other = 1; other <= 9; ++other)
             if (other != type) QVERIFY(QImage::fromData(box_pictures::QuestionPage(400, 225, other, 3), "PNG") != page);
         QCOMPARE(QImage::fromData(box_pictures::QuestionPage(960, 540, type, 3), "PNG").size(), QSize(960, 540));
+    }
+
+    // Each student's board is its own answer in its own hand: no two boards of a class alike, each
+    // with ink on it and all of it on the board.
+    void boardsOfAClassDiffer_data() {
+        QTest::addColumn<int>("student");
+        for (int i = 0; i < 12; ++i) QTest::newRow(qPrintable(QStringLiteral("student %1").arg(i + 1))) << i;
+    }
+    void boardsOfAClassDiffer() {
+        QFETCH(int, student);
+        BoxSimulator::Options o;
+        o.address = testnet::Address(2);
+        BoxSimulator box(o);
+        QJsonArray students;
+        for (int i = 0; i < 12; ++i)
+            students.append(BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), QStringLiteral("Student %1").arg(i + 1),
+                                                       "class-a", QStringLiteral("pad-%1").arg(i + 1)));
+        BoxWriteBoard* boards = BoxWriteBoard::Of(&box);
+        boards->SetStudents(students);
+        const QSize size(320, 200);
+        auto board = [&](int i) { return QImage::fromData(boards->BoardPicture(QStringLiteral("s%1").arg(i + 1), size), "PNG"); };
+        const QImage mine = board(student);
+        QCOMPARE(mine.size(), size);
+        int ink = 0;
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x) ink += qGray(mine.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY2(ink > 300, qPrintable(QString::number(ink)));
+        // Nothing written over the board's edge.
+        for (int x = 0; x < mine.width(); ++x) {
+            QCOMPARE(qGray(mine.pixel(x, 0)) > 200, true);
+            QCOMPARE(qGray(mine.pixel(x, mine.height() - 1)) > 200, true);
+        }
+        for (int other = 0; other < 12; ++other)
+            if (other != student) QVERIFY2(board(other) != mine, qPrintable(QStringLiteral("as student %1's").arg(other + 1)));
     }
 
     // Handwriting writes what it knows as strokes, leaves a gap for what it does not, and a hand
