@@ -18,6 +18,8 @@ constexpr int kOnlineClassSetUp = 1;
 constexpr int kDefaultQuestions = 3;  // what a class of its own shows of the whole lesson
 constexpr int kMaxPictures = 2000;    // ours: pictures written into the sandbox at most
 const QSize kThumbnailSize(320, 180);
+// A drawn thumbnail: a statistics card's picture (CourseDetailItemDelegate's 400 wide, 16:9).
+const QSize kDrawnThumbnailSize(400, 225);
 const QSize kStopPictureSize(960, 540);
 // Folders with the characters that a careless address mangles.
 const QString kOddFolder = QStringLiteral("lesson 7/Q&A #1+ä");
@@ -145,13 +147,14 @@ void BoxLessonStatistics::WritePictures(const QJsonArray& questions) {
         const QString folder = QFileInfo(thumb).path();
         if (m_written.contains(ThumbnailPath(folder, id))) continue;
         if (m_drawn) {
+            // The question's page as the board showed it, drawn at the size each is shown: the
+            // thumbnail at a statistics card's, the stop picture larger than the detail shows it.
             const int type = q.value(QStringLiteral("QuestionType")).toInt();
-            const bool choices = type >= 1 && type <= 3;
-            const int seed = id.toInt();
-            files.append({ThumbnailPath(folder, id),
-                          box_pictures::Worksheet(kThumbnailSize.width(), kThumbnailSize.height(), seed, choices)});
-            files.append({StopPicturePath(folder, id),
-                          box_pictures::Worksheet(kStopPictureSize.width(), kStopPictureSize.height(), seed, choices)});
+            const int number = id.toInt();
+            files.append({ThumbnailPath(folder, id), box_pictures::QuestionPage(kDrawnThumbnailSize.width(),
+                                                                               kDrawnThumbnailSize.height(), type, number)});
+            files.append({StopPicturePath(folder, id), box_pictures::QuestionPage(kStopPictureSize.width(),
+                                                                                 kStopPictureSize.height(), type, number)});
             continue;
         }
         files.append({ThumbnailPath(folder, id), Png(kThumbnailSize, ThumbnailColour(id))});

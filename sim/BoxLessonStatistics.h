@@ -43,7 +43,7 @@ public:
     // Writes both stem pictures of every question answered so far into the sandbox (the list
     // requests write them too).
     void WritePictures(const QJsonArray& questions);
-    // Pictures drawn as the board showed the questions (worksheets) instead of one colour per
+    // Pictures drawn as the board showed the questions (box_pictures::QuestionPage) instead of one colour per
     // question, which tests tell apart; for pictures of the windows.
     void SetDrawnPictures(bool drawn) { m_drawn = drawn; }
 

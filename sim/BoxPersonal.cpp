@@ -6,10 +6,9 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QSaveFile>
 
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
 #include "BoxSnapshots.h"
 #include "ImageLoaderManager.h"
@@ -17,8 +16,8 @@
 namespace {
 const QString kState = QStringLiteral("personal");
 const QString kCustom = QStringLiteral("Custom");
-// Ours: four presets, their pictures small on the wire.
-constexpr int kPresetCount = 4;
+// Ours: four presets (each a scene of its own), their pictures small on the wire.
+constexpr int kPresetCount = box_pictures::kWallpaperPresets;
 constexpr int kPresetWidth = 640;
 constexpr int kPresetHeight = 360;
 
@@ -76,20 +75,7 @@ QImage UploadedPicture(const QByteArray& png) {
 }  // namespace
 
 QByteArray WallpaperPicture(int number, int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, width, height);
-    const QColor colours[] = {QColor(0x00, 0x78, 0xFF), QColor(0x23, 0x23, 0x23), QColor(0x99, 0x99, 0x99),
-                              QColor(0xF1, 0xF1, 0xF1)};
-    gradient.setColorAt(0, colours[number % 4]);
-    gradient.setColorAt(1, colours[(number + 1) % 4]);
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return box_pictures::ScenePicture(box_pictures::WallpaperScene(number), width, height);
 }
 
 BoxPersonal::BoxPersonal(BoxSimulator* box) : QObject(box), m_box(box) {

@@ -47,7 +47,7 @@ private:
 };
 
 void InstallPersonalBehaviour(BoxSimulator* box);
-// A preset wallpaper's picture (PNG) with its own colours.
+// A preset wallpaper's picture (PNG): the scene box_pictures::WallpaperScene(number).
 QByteArray WallpaperPicture(int number, int width, int height);
 // The name and the language part of the personal state: English, and the languages the box offers.
 QJsonObject DefaultPersonal(const QString& name);

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -194,55 +195,7 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
     return Png(image);
 }
 
-QImage LandscapeImage(int width, int height) {
-    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    const qreal w = image.width();
-    const qreal h = image.height();
-    const qreal horizon = h * 0.62;
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    // Evening sky, darker upwards and glowing at the horizon; the sun half set there.
-    const char* sky[] = {"accent-pressed", "accent", "red", "warning"};
-    const int bands = int(std::size(sky));
-    QLinearGradient evening(0, 0, 0, horizon);
-    for (int i = 0; i < bands; ++i) evening.setColorAt(i / qreal(bands - 1), KRTheme::Color(sky[i]));
-    p.fillRect(QRectF(0, 0, w, horizon), evening);
-    const qreal sun = h * 0.16;
-    QRadialGradient haze(QPointF(w * 0.62, horizon), sun * 2.2);
-    haze.setColorAt(0, KRTheme::Color("white"));
-    haze.setColorAt(0.45, KRTheme::Color("warning"));
-    haze.setColorAt(1, Qt::transparent);
-    p.setBrush(haze);
-    p.drawEllipse(QPointF(w * 0.62, horizon), sun * 2.2, sun * 2.2);
-    p.setBrush(KRTheme::Color("white"));
-    p.drawEllipse(QPointF(w * 0.62, horizon), sun, sun);
-    // A few long clouds lit from below.
-    p.setBrush(KRTheme::Color("accent-pressed"));
-    for (int i = 0; i < 3; ++i)
-        p.drawRoundedRect(QRectF(w * (0.08 + 0.3 * i), horizon * (0.18 + 0.14 * (i % 2)), w * (0.22 - 0.04 * i), h * 0.025),
-                          h * 0.0125, h * 0.0125);
-    // Hills at the left, and the sea below with the sun's light on it.
-    p.setBrush(KRTheme::Color("dark-raised"));
-    QPainterPath hills;
-    hills.moveTo(0, horizon);
-    hills.quadTo(w * 0.14, horizon - h * 0.22, w * 0.3, horizon - h * 0.06);
-    hills.quadTo(w * 0.38, horizon - h * 0.12, w * 0.46, horizon);
-    hills.closeSubpath();
-    p.drawPath(hills);
-    QLinearGradient sea(0, horizon, 0, h);
-    sea.setColorAt(0, KRTheme::Color("accent-pressed").darker(180));
-    sea.setColorAt(1, KRTheme::Color("dark"));
-    p.fillRect(QRectF(0, horizon, w, h - horizon), sea);
-    p.setBrush(KRTheme::Color("warning"));
-    for (int i = 1; i <= 4; ++i) {
-        const qreal y = horizon + (h - horizon) * i / 5.0;
-        const qreal half = sun * (1.0 - i * 0.15);
-        p.drawRoundedRect(QRectF(w * 0.62 - half, y, half * 2, h * 0.015 + 1), 1, 1);
-    }
-    p.end();
-    return image;
-}
+QImage LandscapeImage(int width, int height) { return SceneImage(Scene::Sunset, width, height); }
 
 QByteArray Landscape(int width, int height) { return Png(LandscapeImage(width, height)); }
 
@@ -305,47 +258,225 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
     return image;
 }
 
-QByteArray Worksheet(int width, int height, int seed, bool choices) {
+namespace {
+
+// A question of the water-cycle lesson as its page shows it: the stem and what answers it.
+struct QuestionText {
+    const char* stem;
+    QStringList answers;  // choices A to D, or the two of a true/false question
+    const char* prompt;   // what else the page says (a unit, a hint), or nothing
+};
+
+QuestionText QuestionOfType(int type) {
+    switch (type) {
+    case 1: return {"Where does most evaporation happen?", {"Oceans", "Lakes", "Rivers", "Puddles"}, nullptr};
+    case 2:
+        return {"Which of these are precipitation? Choose all that apply.", {"Rain", "Snow", "Fog", "Dew"}, nullptr};
+    case 3: return {"Clouds are made of tiny drops of water.", {"True", "False"}, nullptr};
+    case 4: return {"A puddle loses 3 mm of water a day. How many mm does it lose in 4 days?", {}, "mm"};
+    case 5: return {"Explain in your own words what condensation means.", {}, "A student is picked at random"};
+    case 6: return {"What do we call water that falls from clouds?", {}, "Buzz in first to answer!"};
+    case 7:
+        return {"Which stage should our class experiment show?",
+                {"Evaporation", "Condensation", "Precipitation", "Collection"},
+                nullptr};
+    case 8: return {"Draw the water cycle and label its four stages.", {}, "Draw on your board"};
+    default: return {"Why does the sea never run out of water? Answer in one sentence.", {}, "Write your answer"};
+    }
+}
+
+// The largest font up to maxPixels at which text fits the box, wrapped at words.
+QFont Fitted(QFont font, const QString& text, const QRectF& box, int maxPixels) {
+    for (int px = maxPixels; px > 6; --px) {
+        font.setPixelSize(px);
+        const QRectF need =
+            QFontMetricsF(font).boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        if (need.width() <= box.width() && need.height() <= box.height()) return font;
+    }
+    font.setPixelSize(6);
+    return font;
+}
+
+// A small drawing beside a question: a cloud (with its rain), or a cold glass with drops on it.
+void QuestionArt(QPainter& p, const QRectF& r, int type) {
+    p.save();
+    p.setPen(Qt::NoPen);
+    const qreal u = qMin(r.width(), r.height());
+    if (type == 5) {
+        const QRectF glass(r.center().x() - u * 0.22, r.top() + u * 0.1, u * 0.44, u * 0.8);
+        QPainterPath shape;
+        shape.moveTo(glass.topLeft());
+        shape.lineTo(glass.left() + u * 0.05, glass.bottom());
+        shape.lineTo(glass.right() - u * 0.05, glass.bottom());
+        shape.lineTo(glass.topRight());
+        shape.closeSubpath();
+        p.setBrush(KRTheme::Color("accent-soft"));
+        p.setPen(QPen(KRTheme::Color("accent-muted"), qMax(1.0, u * 0.03)));
+        p.drawPath(shape);
+        p.setPen(Qt::NoPen);
+        p.setBrush(KRTheme::Color("accent-muted"));
+        p.drawRect(QRectF(glass.left() + u * 0.04, glass.top() + glass.height() * 0.4, glass.width() - u * 0.08,
+                          glass.height() * 0.58));
+        p.setBrush(KRTheme::Color("accent"));
+        const QPointF drops[] = {{0.2, 0.2}, {0.75, 0.3}, {0.4, 0.55}, {0.85, 0.7}, {0.15, 0.8}, {0.6, 0.85}};
+        for (const QPointF& d : drops)
+            p.drawEllipse(QPointF(glass.left() + glass.width() * d.x(), glass.top() + glass.height() * d.y()), u * 0.03,
+                          u * 0.045);
+    } else {
+        const QPointF c(r.center().x(), r.top() + u * 0.35);
+        p.setBrush(KRTheme::Color(type == 6 ? "text-secondary" : "line"));
+        p.drawEllipse(c + QPointF(-u * 0.2, u * 0.05), u * 0.17, u * 0.15);
+        p.drawEllipse(c + QPointF(0, -u * 0.05), u * 0.22, u * 0.2);
+        p.drawEllipse(c + QPointF(u * 0.22, u * 0.06), u * 0.15, u * 0.13);
+        p.drawRoundedRect(QRectF(c.x() - u * 0.36, c.y(), u * 0.72, u * 0.2), u * 0.1, u * 0.1);
+        if (type == 6) {
+            p.setPen(QPen(KRTheme::Color("accent"), qMax(1.0, u * 0.035), Qt::SolidLine, Qt::RoundCap));
+            for (int i = 0; i < 5; ++i) {
+                const QPointF top(c.x() - u * 0.26 + i * u * 0.13, c.y() + u * 0.3 + (i % 2) * u * 0.08);
+                p.drawLine(top, top + QPointF(-u * 0.05, u * 0.16));
+            }
+        }
+    }
+    p.restore();
+}
+
+}  // namespace
+
+QByteArray QuestionPage(int width, int height, int type, int number) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     const qreal w = image.width();
     const qreal h = image.height();
-    const int s = qAbs(seed);
+    const QuestionText question = QuestionOfType(type);
+    const bool text = CanDrawText();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(image.rect(), KRTheme::Color("surface-side"));
-    // The page, its heading band and the question's lines.
-    const QRectF page(w * 0.06, h * 0.07, w * 0.88, h * 0.86);
-    p.setPen(QPen(KRTheme::Color("line"), 1));
-    p.setBrush(KRTheme::Color("white"));
-    p.drawRect(page);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(image.rect(), KRTheme::Color("white"));
     p.setPen(Qt::NoPen);
-    const char* bands[] = {"accent", "green", "warning", "accent-pressed"};
-    p.setBrush(KRTheme::Color(bands[s % int(std::size(bands))]));
-    p.drawRect(QRectF(page.left(), page.top(), page.width(), page.height() * 0.14));
-    p.setBrush(KRTheme::Color("text-secondary"));
-    const qreal line = qMax(2.0, h * 0.035);
-    const int lines = choices ? 2 : 4;
-    for (int i = 0; i < lines; ++i) {
-        const qreal length = page.width() * (0.8 - 0.15 * ((s + i) % 3));
-        p.drawRoundedRect(QRectF(page.left() + page.width() * 0.06, page.top() + page.height() * (0.25 + 0.11 * i),
-                                 length, line), line / 2, line / 2);
-    }
-    if (choices) {
-        // Four answer boxes, each with its letter.
-        QFont font;
-        font.setPixelSize(qMax(6, int(h * 0.07)));
+    // The heading band: the lesson, in the middle (a card's corners carry the question's number and
+    // whether it goes on), its colour the question's own.
+    const char* bands[] = {"accent", "accent-pressed", "text-muted"};
+    const QColor band = KRTheme::Color(bands[qAbs(number) % int(std::size(bands))]);
+    const QRectF head(0, 0, w, h * 0.15);
+    p.fillRect(head, band);
+    QFont base;
+    base.setFamily(QStringLiteral("DejaVu Sans"));
+    if (text) {
+        QFont font = base;
+        font.setPixelSize(qMax(7, int(h * 0.07)));
         font.setBold(true);
         p.setFont(font);
-        for (int i = 0; i < 4; ++i) {
-            const QRectF box(page.left() + page.width() * (0.06 + 0.23 * i), page.top() + page.height() * 0.58,
-                             page.width() * 0.19, page.height() * 0.28);
-            p.setPen(QPen(KRTheme::Color("line"), 1));
-            p.setBrush(KRTheme::Color("surface-alt"));
-            p.drawRoundedRect(box, 3, 3);
-            if (CanDrawText()) {
-                p.setPen(KRTheme::Color("text"));
-                p.drawText(box, Qt::AlignCenter, QString(QChar('A' + i)));
-            }
+        p.setPen(KRTheme::Color("white"));
+        p.drawText(head, Qt::AlignCenter, QStringLiteral("The water cycle"));
+    }
+    // The stem.
+    const bool choices = question.answers.size() >= 2;
+    const QRectF stem(w * 0.06, h * 0.2, w * 0.88, choices ? h * 0.28 : h * 0.36);
+    const QString stemText = QString::fromUtf8(question.stem);
+    if (text) {
+        QFont font = Fitted(base, stemText, stem, qMax(8, int(h * 0.085)));
+        font.setBold(true);
+        // Bold text is wider: fit again with the bold face.
+        font = Fitted(font, stemText, stem, font.pixelSize());
+        p.setFont(font);
+        p.setPen(KRTheme::Color("text"));
+        p.drawText(stem, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, stemText);
+    } else {
+        p.setBrush(KRTheme::Color("text-secondary"));
+        const qreal line = qMax(2.0, h * 0.035);
+        for (int i = 0; i < 2; ++i)
+            p.drawRoundedRect(QRectF(stem.left(), stem.top() + i * line * 2.4, stem.width() * (0.9 - 0.25 * i), line), line / 2,
+                              line / 2);
+    }
+    const QRectF rest(w * 0.06, stem.bottom() + h * 0.04, w * 0.88, h * 0.94 - stem.bottom() - h * 0.04);
+    QFont answerFont = base;
+    answerFont.setPixelSize(qMax(7, int(h * 0.062)));
+    const qreal radius = qMax(2.0, h * 0.02);
+    // A true/false question's two answers leave room for a drawing.
+    const qreal answersWidth = type == 3 ? rest.width() * 0.62 : rest.width();
+    if (type == 3) QuestionArt(p, QRectF(w * 0.72, rest.top(), w * 0.22, rest.height()), type);
+    if (choices) {
+        // The answers in boxes, each with its letter in a round: two rows of two, or one row of two.
+        const int count = question.answers.size();
+        const int columns = 2;
+        const int rows = (count + 1) / 2;
+        const qreal gap = w * 0.025;
+        const qreal boxW = (answersWidth - gap) / columns;
+        const qreal boxH = qMin((rest.height() - gap * (rows - 1)) / rows, h * 0.17);
+        for (int i = 0; i < count; ++i) {
+            const QRectF box(rest.left() + (i % columns) * (boxW + gap), rest.top() + (i / columns) * (boxH + gap), boxW, boxH);
+            p.setPen(QPen(KRTheme::Color("line"), qMax(1.0, h * 0.004)));
+            p.setBrush(KRTheme::Color("surface-side"));
+            p.drawRoundedRect(box, radius, radius);
+            const qreal disc = boxH * 0.36;
+            const QPointF centre(box.left() + boxH * 0.5, box.center().y());
+            p.setPen(Qt::NoPen);
+            p.setBrush(band);
+            p.drawEllipse(centre, disc, disc);
+            if (!text) continue;
+            QFont letter = answerFont;
+            letter.setBold(true);
+            p.setFont(letter);
+            p.setPen(KRTheme::Color("white"));
+            p.drawText(QRectF(centre.x() - disc, centre.y() - disc, disc * 2, disc * 2), Qt::AlignCenter, QString(QChar('A' + i)));
+            p.setFont(answerFont);
+            p.setPen(KRTheme::Color("text"));
+            const QRectF label(box.left() + boxH, box.top(), box.width() - boxH * 1.1, box.height());
+            p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+                       QFontMetricsF(answerFont).elidedText(question.answers.at(i), Qt::ElideRight, label.width()));
+        }
+    } else if (type == 4) {
+        // A box to write the number in, then its unit.
+        const QRectF box(rest.left(), rest.top() + rest.height() * 0.15, w * 0.3, qMin(rest.height() * 0.6, h * 0.17));
+        p.setPen(QPen(band, qMax(1.0, h * 0.006)));
+        p.setBrush(KRTheme::Color("surface-side"));
+        p.drawRoundedRect(box, radius, radius);
+        if (text) {
+            p.setFont(answerFont);
+            p.setPen(KRTheme::Color("text"));
+            p.drawText(QRectF(box.right() + w * 0.02, box.top(), w * 0.3, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       QString::fromUtf8(question.prompt));
+        }
+    } else if (type == 8) {
+        // The frame the drawing goes in.
+        const QRectF frame = rest.adjusted(0, 0, 0, -h * 0.01);
+        p.setPen(QPen(KRTheme::Color("text-secondary"), qMax(1.0, h * 0.005), Qt::DashLine));
+        p.setBrush(KRTheme::Color("surface-side"));
+        p.drawRoundedRect(frame, radius, radius);
+        if (text) {
+            p.setFont(answerFont);
+            p.setPen(KRTheme::Color("text-muted"));
+            p.drawText(frame, Qt::AlignCenter, QString::fromUtf8(question.prompt));
+        }
+    } else if (type == 9) {
+        // Lines to write on, the hint above them.
+        p.setPen(QPen(KRTheme::Color("line"), qMax(1.0, h * 0.005)));
+        for (int i = 1; i <= 3; ++i) {
+            const qreal y = rest.top() + rest.height() * (0.25 * i + 0.1);
+            p.drawLine(QPointF(rest.left(), y), QPointF(rest.right(), y));
+        }
+        if (text) {
+            p.setFont(answerFont);
+            p.setPen(KRTheme::Color("text-muted"));
+            p.drawText(QRectF(rest.left(), rest.top(), rest.width(), rest.height() * 0.3), Qt::AlignLeft | Qt::AlignTop,
+                       QString::fromUtf8(question.prompt));
+        }
+    } else {
+        // A random pick or a buzzer: its hint in a pill, a drawing beside it.
+        QuestionArt(p, QRectF(w * 0.66, rest.top(), w * 0.28, rest.height()), type);
+        if (text) {
+            QFont font = answerFont;
+            font.setBold(true);
+            p.setFont(font);
+            const QString hint = QString::fromUtf8(question.prompt);
+            const qreal pad = h * 0.04;
+            const QRectF pill(rest.left(), rest.top() + rest.height() * 0.2,
+                              qMin(rest.width(), QFontMetricsF(font).horizontalAdvance(hint) + pad * 2), h * 0.13);
+            p.setPen(Qt::NoPen);
+            p.setBrush(KRTheme::Color(type == 6 ? "warning" : "accent-soft"));
+            p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+            p.setPen(KRTheme::Color(type == 6 ? "text" : "accent-pressed"));
+            p.drawText(pill, Qt::AlignCenter, hint);
         }
     }
     p.end();

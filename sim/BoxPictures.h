@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QPolygonF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +25,7 @@ QString AppIconBase64(Glyph glyph, const char* colourToken, int side = 96);
 // arranged side by side (one to four windows), each with its title bar and a page-like body.
 QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent");
 
-// A PNG photo-like picture of this size: a sunset over the sea with hills, for pictures in files.
+// A PNG photo of this size: the sun setting over the sea behind hills (Scene::Sunset).
 QByteArray Landscape(int width, int height);
 QImage LandscapeImage(int width, int height);
 
@@ -44,9 +47,12 @@ QImage WriteBoard(int width, int height, int seed = 0);
 enum class View { Teacher, Students };
 QImage ClassroomImage(View view, int width, int height, int seed = 0);
 
-// A PNG of a question as the board showed it: a worksheet page with its heading band, lines of
-// text drawn as strokes and, for a choice question, its answer boxes A to D; seed varies it.
-QByteArray Worksheet(int width, int height, int seed = 0, bool choices = true);
+// A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
+// the question's number in its heading band, the stem in words and what answers it (the boxes A to
+// D of a choice or vote, True and False, a box for a number, a frame to draw in, lines to write
+// on); type is the box's question type (1 single to 9 short answer), number the question's number.
+// Without the fonts of a GUI application its words are grey lines.
+QByteArray QuestionPage(int width, int height, int type, int number);
 QByteArray Classroom(View view, int width, int height, int seed = 0);
 
 // What the box's display shows while a lesson runs: a slide of a science lesson (the water cycle:
@@ -66,5 +72,47 @@ QImage DisplayTaskBar(int width, int height);
 // window in the middle whose page seed varies (a document, a document with a picture, the class
 // seen by a camera).
 QImage DeviceScreen(int width, int height, const QColor& wallpaper, int seed = 0);
+
+// Photo-like pictures drawn in code, for wallpapers and for photos in files: each a scene of its
+// own, recognisable at a thumbnail's size.
+enum class Scene {
+    MountainLake,  // mountains over a lake at dawn, pines on its shore
+    CoastSunset,   // a rocky coast with its lighthouse at sunset
+    ForestPath,    // a path through a summer forest, light falling through the trees
+    SchoolBlue,    // a calm abstract design of waves in the school's blue
+    AutumnForest,  // the forest path in autumn
+    SeaByDay,      // a beach and the sea under a summer sky, a boat far out
+    Sunset,        // the sun setting over the sea behind hills
+    FieldTrip,     // a class walking a meadow path towards the hills on a field trip
+    Blackboard,    // a classroom's blackboard with sums in chalk
+    LeafCells,     // leaf cells under a microscope
+    WaterCycle,    // a drawing of the water cycle
+    Volcano,       // a volcano erupting at dusk
+    StarMap,       // the night sky with three constellations drawn in
+};
+QImage SceneImage(Scene scene, int width, int height);
+// The same in a file format ("PNG", "JPG").
+QByteArray ScenePicture(Scene scene, int width, int height, const char* format = "PNG");
+// The box's preset wallpapers, numbered from 1: each a different scene.
+constexpr int kWallpaperPresets = 4;
+Scene WallpaperScene(int number);
+
+// A hand that writes: its capitals this high (in the units written in), leaning by slant (a
+// shear: 0 upright, 0.3 well to the right), its letters spaced by spacing (1 usual), unsteady by
+// wobble (0 a printer, 0.15 a hurried child), its line turned by tilt degrees; seed makes the
+// unsteadiness its own.
+struct Hand {
+    qreal size = 80;
+    qreal slant = 0.15;
+    qreal spacing = 1.0;
+    qreal wobble = 0.06;
+    qreal tilt = 0;
+    quint32 seed = 0;
+};
+// The strokes of text written by this hand from origin (the first line's baseline), y
+// downwards; '\n' starts a new line. Letters, digits and + - = × → ° . , : ? ! ( ) / ' are
+// written; other characters leave a gap.
+QList<QPolygonF> Handwriting(const QString& text, const QPointF& origin, const Hand& hand);
+QSizeF HandwritingSize(const QString& text, const Hand& hand);
 
 }  // namespace box_pictures

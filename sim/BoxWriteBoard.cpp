@@ -11,6 +11,7 @@
 #include <QtMath>
 
 #include "BoxClassroom.h"
+#include "BoxPictures.h"
 #include "BoxQuestions.h"
 #include "StreamTypes.h"
 
@@ -96,22 +97,121 @@ void BoxWriteBoard::SetStudents(const QJsonArray& students) {
     m_boards.clear();
     int n = 0;
     for (const QJsonValue& s : questions->Students()) {
-        // A few strokes of each student's own: a wave, a loop and an underline, shifted per student.
-        Board board;
-        const int shift = (n++ % 7) * 60;
-        QJsonArray wave;
-        for (int i = 0; i <= 24; ++i) {
-            wave.append(Point(i == 0 ? 0 : 1, 200 + i * 45, 300 + shift / 3 + int(120 * qSin(i / 3.0 + n))));
-        }
-        QJsonArray loop;
-        for (int i = 0; i <= 24; ++i) {
-            const double a = i * 2 * M_PI / 24;
-            loop.append(Point(i == 0 ? 0 : 1, 700 + shift + int(160 * qCos(a)), 650 + int(130 * qSin(a))));
-        }
-        QJsonArray line{Point(0, 250, 880), Point(1, 1350, 880)};
-        board.strokes << wave << loop << line;
-        m_boards.insert(s.toObject().value(kId).toString(), board);
+        const QString id = s.toObject().value(kId).toString();
+        m_boards.insert(id, HandwrittenBoard(id, n++));
     }
+}
+
+BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, int index) {
+    // What each student wrote to "What does a plant need to grow?", the n-th student the n-th
+    // answer; some add a little drawing.
+    enum Extra { None, Sun, Underline, Box, Leaf };
+    const struct {
+        const char* text;
+        Extra extra;
+    } answers[] = {
+        {"light + water\n+ air", Leaf},
+        {"Sunlight, water\nand CO2", None},
+        {"water, soil\nand sun", Sun},
+        {"LIGHT\nWATER\nAIR", Underline},
+        {"sun + rain\n= it grows!", None},
+        {"soil?", None},
+        {"H2O + CO2\n+ light", Box},
+        {"water, light", Underline},
+        {"air, water,\nsunlight", Sun},
+        {"light 12 h a day", None},
+    };
+    const int count = int(sizeof(answers) / sizeof(answers[0]));
+    const auto& answer = answers[index % count];
+    // The hand: its own size, lean, spacing, steadiness, where it starts and how hard it presses,
+    // from the student's place in the class and id (a name hashed the same way on every run).
+    quint32 hash = 2166136261u;
+    for (const QChar c : studentId) hash = (hash ^ c.unicode()) * 16777619u;
+    auto pick = [&](int salt, qreal from, qreal to) {
+        const quint32 h = (hash ^ quint32(index * 7919 + salt * 104729)) * 2654435761u;
+        return from + (to - from) * ((h >> 8) & 0xFFFF) / 65535.0;
+    };
+    box_pictures::Hand hand;
+    hand.size = pick(1, 95, 150);
+    hand.slant = pick(2, -0.08, 0.38);
+    hand.spacing = pick(3, 0.85, 1.25);
+    hand.wobble = pick(4, 0.05, 0.15);
+    hand.tilt = pick(5, -5, 4);
+    hand.seed = hash + quint32(index);
+    const QString text = QString::fromLatin1(answer.text);
+    // Never off the board: a long answer is written smaller.
+    const qreal beside = answer.extra == Sun || answer.extra == Leaf ? 420 : 0;  // room for the drawing
+    const qreal room = kBoardWidth - 2 * 120.0 - beside;
+    QSizeF block = box_pictures::HandwritingSize(text, hand);
+    hand.size *= qMin(1.0, qMin(room / block.width(), (kBoardHeight - 2 * 120.0) / block.height()));
+    block = box_pictures::HandwritingSize(text, hand);
+    const qreal top = pick(7, 110, qMax(111.0, kBoardHeight - 110 - block.height()));
+    const QPointF origin(pick(6, 110, qMax(111.0, kBoardWidth - 110 - beside - block.width())), top + hand.size);
+    QList<QPolygonF> strokes = box_pictures::Handwriting(text, origin, hand);
+    QRectF written;
+    for (const QPolygonF& stroke : strokes) written |= stroke.boundingRect();
+    auto line = [](const QVector<QPointF>& points) { return QPolygonF(points); };
+    auto ring = [](const QPointF& centre, qreal rx, qreal ry, qreal from, qreal to) {
+        QPolygonF arc;
+        for (int i = 0; i <= 24; ++i) {
+            const qreal a = qDegreesToRadians(from + (to - from) * i / 24);
+            arc << QPointF(centre.x() + rx * qCos(a), centre.y() + ry * qSin(a));
+        }
+        return arc;
+    };
+    switch (answer.extra) {
+    case Sun: {
+        const QPointF c(qMin(written.right() + 200, kBoardWidth - 170.0), qMax(170.0, written.top()));
+        strokes << ring(c, 70, 70, 0, 350);
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            strokes << line({c + QPointF(qCos(a) * 100, qSin(a) * 100), c + QPointF(qCos(a) * 145, qSin(a) * 145)});
+        }
+        break;
+    }
+    case Underline:
+        strokes << line({QPointF(written.left(), written.bottom() + 40),
+                             QPointF(written.center().x(), written.bottom() + 48), QPointF(written.right(), written.bottom() + 36)});
+        break;
+    case Box:
+        strokes << line({written.topLeft() + QPointF(-40, -40), written.topRight() + QPointF(40, -30),
+                             written.bottomRight() + QPointF(45, 40), written.bottomLeft() + QPointF(-35, 45),
+                             written.topLeft() + QPointF(-40, -30)});
+        break;
+    case Leaf: {
+        // A leaf: its two edges meeting at the tips, the midrib, the stalk and a few veins.
+        const QPointF c(qMin(written.right() + 220, kBoardWidth - 200.0), written.center().y());
+        auto edge = [&](qreal bulge) {
+            QPolygonF curve;
+            for (int i = 0; i <= 16; ++i) {
+                const qreal t = i / 16.0;
+                curve << QPointF(c.x() - 150 + 300 * t, c.y() + bulge * 4 * t * (1 - t));
+            }
+            return curve;
+        };
+        strokes << edge(-95) << edge(95) << line({c - QPointF(150, 0), c + QPointF(150, 0)})
+                << line({c - QPointF(150, 0), c - QPointF(215, -45)});
+        for (int i = -1; i <= 1; ++i)
+            strokes << line({c + QPointF(i * 70, 0), c + QPointF(i * 70 + 45, -55)})
+                    << line({c + QPointF(i * 70, 0), c + QPointF(i * 70 + 45, 55)});
+        break;
+    }
+    case None: break;
+    }
+    // Room left for what the student draws later.
+    while (strokes.size() > kMaxStrokes - 16) strokes.removeLast();
+    Board board;
+    for (const QPolygonF& stroke : strokes) {
+        QJsonArray points;
+        for (int i = 0; i < stroke.size() && i < kMaxPointsPerStroke; ++i) {
+            const QPointF at = stroke.at(i);
+            points.append(Point(i == 0 ? 0 : 1, qBound(0, qRound(at.x()), kBoardWidth), qBound(0, qRound(at.y()), kBoardHeight)));
+        }
+        board.strokes << points;
+    }
+    board.weight = pick(8, 0.7, 1.8);
+    board.ink = index % 3 == 1 ? 0xFF1F3A8Au : index % 3 == 2 ? 0xFF222222u : 0xFF333333u;
+    return board;
 }
 
 QJsonObject BoxWriteBoard::Question() const {
@@ -217,10 +317,12 @@ QByteArray BoxWriteBoard::BoardPicture(const QString& studentId, const QSize& si
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(QStringLiteral("#333333")), qMax(2, size.width() / 160)));
+    const Board board = m_boards.value(studentId);
+    painter.setPen(QPen(QColor(board.ink), qMax(1.5, size.width() / 160.0 * board.weight), Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
     const double sx = double(size.width()) / kBoardWidth;
     const double sy = double(size.height()) / kBoardHeight;
-    for (const QJsonArray& stroke : m_boards.value(studentId).strokes) {
+    for (const QJsonArray& stroke : board.strokes) {
         QPainterPath path;
         for (const QJsonValue& v : stroke) {
             const QJsonObject p = v.toObject();

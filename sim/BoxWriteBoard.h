@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QRgb>
 #include <QStringList>
 
 #include "BoxSimulator.h"
@@ -29,10 +30,12 @@ public:
     explicit BoxWriteBoard(BoxSimulator* box);
     static BoxWriteBoard* Of(BoxSimulator* box);
 
-    // A write-board student of the roster (terminal type 2: a tablet), with a board of a few strokes.
+    // A write-board student of the roster (terminal type 2: a tablet), with a board of its answer.
     static QJsonObject MakeStudent(const QString& id, const QString& name, const QString& classId,
                                    const QString& deviceId, int terminalType = 2);
-    // Adds students to BoxQuestions' roster and gives each a board with a few strokes of its own.
+    // Adds students to BoxQuestions' roster and gives each a board with its own answer to "What does
+    // a plant need to grow?", handwritten in strokes (a size, lean, spacing and pressure of its own,
+    // the same on every run), some with a little drawing beside.
     void SetStudents(const QJsonArray& students);
 
     // Random pick and rush answer: the student named after the delay (empty: the roster's first).
@@ -64,7 +67,11 @@ public:
 private:
     struct Board {
         QList<QJsonArray> strokes;  // each: points {DrawType, X, Y}
+        qreal weight = 1;           // how hard the student presses: the pen's width in pictures
+        QRgb ink = 0xFF333333u;     // the pen's colour in pictures
     };
+    // The board of the index-th student of the roster: its answer handwritten in a hand of its own.
+    static Board HandwrittenBoard(const QString& studentId, int index);
     BoxSimulator::Reply Confirm(const QJsonObject& request);
     BoxSimulator::Reply WriteSet(const QJsonObject& request);
     BoxSimulator::Reply Cast(const QJsonObject& request);

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "BoxPictures.h"
+
 namespace {
 
 constexpr int kCodeOk = 0;
@@ -48,9 +50,9 @@ const char kEduLoginPath[] = "/edu/login";
 const char kPicturesPrefix[] = "/pictures/";
 constexpr int kPictureSide = 64;
 constexpr int kMaxLessonNameLength = 64;
-// The demo pictures: a small board with a few chalk lines, so the viewer has a real picture to show.
-constexpr int kDemoPictureWidth = 160;
-constexpr int kDemoPictureHeight = 90;
+// The demo photos (a blackboard, a field trip), so the viewer has real pictures to show.
+constexpr int kDemoPictureWidth = 800;
+constexpr int kDemoPictureHeight = 450;
 
 // The cloud's web pages as the program shows them: a title and a link to a second page.
 QByteArray PageHtml(const QString& title, const QString& next) {
@@ -296,17 +298,10 @@ QString CloudSimulator::AddFileFromPath(const QString& account, const QString& p
 
 namespace {
 
-// A picture in the given format, padded with zeros to exactly `size` bytes (readers stop at the
-// picture's end), so the demo tree's sizes stay those of the filler.
-QByteArray DemoPicture(const char* format, int size) {
-    QImage image(kDemoPictureWidth, kDemoPictureHeight, QImage::Format_RGB32);
-    image.fill(qRgb(0x2E, 0x4A, 0x3A));
-    for (int y = kDemoPictureHeight / 4; y < kDemoPictureHeight; y += kDemoPictureHeight / 4)
-        for (int x = kDemoPictureWidth / 8; x < kDemoPictureWidth * 7 / 8; ++x) image.setPixel(x, y, qRgb(0xF0, 0xF0, 0xF0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
+// A photo of this scene in the given format, padded with zeros to exactly `size` bytes (readers
+// stop at the picture's end), so the demo tree's sizes stay as written.
+QByteArray DemoPicture(box_pictures::Scene scene, const char* format, int size) {
+    QByteArray bytes = box_pictures::ScenePicture(scene, kDemoPictureWidth, kDemoPictureHeight, format);
     if (bytes.size() < size) bytes.append(QByteArray(size - bytes.size(), '\0'));
     return bytes;
 }
@@ -323,8 +318,10 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
         return QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(hour, minute)).toMSecsSinceEpoch();
     };
     const auto kib = [&filler](int count) { return filler.repeated(count); };
-    AddFile(account, {}, QStringLiteral("Blackboard.png"), DemoPicture("PNG", filler.size()), at(1, 14, 5));
-    AddFile(account, {}, QStringLiteral("Field trip.jpg"), DemoPicture("JPG", 2 * filler.size()), at(5, 10, 42));
+    AddFile(account, {}, QStringLiteral("Blackboard.png"), DemoPicture(box_pictures::Scene::Blackboard, "PNG", 96 * filler.size()),
+            at(1, 14, 5));
+    AddFile(account, {}, QStringLiteral("Field trip.jpg"), DemoPicture(box_pictures::Scene::FieldTrip, "JPG", 180 * filler.size()),
+            at(5, 10, 42));
     AddFile(account, unit, QStringLiteral("Experiment.mp4"), kib(2400), at(3, 11, 18));
     AddFile(account, fixed, QStringLiteral("Monday lesson.mp4"), kib(6100), at(2, 9, 47));
     AddFile(account, {}, QStringLiteral("Anthem.mp3"), kib(3100), at(12, 8, 15));

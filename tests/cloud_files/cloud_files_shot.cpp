@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return RunShotTool(argc, argv, 11, [](CloudFilesWorld& world, const QString& folder) {
         // The program's windows carry the theme; so do the pages shown here on their own.
         qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
-        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), box_pictures::Landscape(320, 200));
+        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), box_pictures::Landscape(960, 600));
         bool ok = true;
         {
             CloudStorageWidgetController files(0);

@@ -163,7 +163,7 @@ void TestBoxCloud::kindsSearchAndUsage() {
     CloudGetDiskUsageManager usage;
     Answer<CloudGetDiskUsageResponse> usageAnswer;
     QVERIFY(Send(usage, usageAnswer));
-    QCOMPARE(usageAnswer.response.GetData().GetUsedSize(), qlonglong((1 + 2 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + 1));
+    QCOMPARE(usageAnswer.response.GetData().GetUsedSize(), qlonglong((96 + 180 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + 1));
     QCOMPARE(usageAnswer.response.GetData().GetTotalSize(), qlonglong(CloudSimulator::kDefaultQuotaBytes));
 }
 

@@ -176,7 +176,7 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.at(0).toObject().value(QStringLiteral("Type")).toInt(), int(CloudSimulator::KindDocument));
     const QJsonObject usage = link.Call("GET", QStringLiteral("/files/usage")).data.toObject();
-    QCOMPARE(usage.value(QStringLiteral("used")).toDouble(), double((1 + 2 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024));
+    QCOMPARE(usage.value(QStringLiteral("used")).toDouble(), double((96 + 180 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024));
     QVERIFY(usage.value(QStringLiteral("total")).toDouble() > usage.value(QStringLiteral("used")).toDouble());
     // The demo pictures are pictures a viewer can show.
     for (const QString& name : {QStringLiteral("Blackboard.png"), QStringLiteral("Field trip.jpg")}) {

@@ -4,7 +4,6 @@
 //   personal_settings_window [--address ip] [--out docs]
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -18,7 +17,7 @@
 #include "DataCenter.h"
 #include "KRProgressHUD.h"
 #include "KRSegmentControl.h"
-#include "KRTheme.h"
+#include "LayoutShotSelectModel.h"
 #include "LayoutShotSelectWidget.h"
 #include "PersonalSettingsWidget.h"
 #include "PersonalSettingsWidgetController.h"
@@ -31,16 +30,8 @@ using namespace picture_tool;
 namespace {
 DataCenter* Center() { return OVManager::ShareInstance()->GetDataCenter(); }
 
-void Picture(const QString& file, int width, int height, QColor a, QColor b) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, width, height);
-    gradient.setColorAt(0, a);
-    gradient.setColorAt(1, b);
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    image.save(file);
-}
+// A photo on the USB disk, drawn as the box's own pictures are.
+void Picture(const QString& file, box_pictures::Scene scene) { box_pictures::SceneImage(scene, 960, 540).save(file); }
 
 void TakeDisks(BoxSimulator* box) {
     DiskStatus disks;
@@ -67,34 +58,47 @@ int main(int argc, char** argv) {
     device.SetIpv4(o.address);
     Center()->UpdateDevice(device);
 
-    AddSnapshot(&box, "Maths lesson", "/snapshots/maths.png",
+    // The teacher's saved layouts, each with its preview as the box drew it.
+    AddSnapshot(&box, "Maths: laptop and board", "/snapshots/maths.png",
                 box_pictures::LayoutPreview({"Teacher's laptop", "Whiteboard"}));
-    const int art = AddSnapshot(&box, "Art and music with the whole year group", "/snapshots/art.png",
-                                box_pictures::LayoutPreview({"Art room camera", "Music: Year 7 choir", "Teacher's laptop"}, "green"));
+    const int science = AddSnapshot(&box, "Science: water cycle", "/snapshots/science.png",
+                                    box_pictures::LayoutPreview({"Lesson slides", "Document camera", "Class timer"}));
+    AddSnapshot(&box, "Group work, four tables", "/snapshots/groups.png",
+                box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}, "accent-pressed"));
+    AddSnapshot(&box, "Art and music with the whole year group", "/snapshots/art.png",
+                box_pictures::LayoutPreview({"Art room camera", "Music: Year 7 choir", "Teacher's laptop"}, "green"));
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));
     udisk.mkpath("Holidays");
     udisk.mkpath("School events");
-    Picture(udisk.filePath("Autumn.png"), 640, 360, KRTheme::Color("warning"), QColor(0x23, 0x23, 0x23));
-    Picture(udisk.filePath("Sea.jpg"), 640, 360, QColor(0x00, 0x78, 0xFF), QColor(0xF1, 0xF1, 0xF1));
+    Picture(udisk.filePath("Autumn.png"), box_pictures::Scene::AutumnForest);
+    Picture(udisk.filePath("Sea.jpg"), box_pictures::Scene::SeaByDay);
     TakeDisks(&box);
 
-    // The page.
+    // The page, its home screen layout the science lesson's.
     PersonalSettingsWidgetController page;
     auto* widget = static_cast<PersonalSettingsWidget*>(page.Widget());
     widget->resize(600, 720);
     widget->move(20, 20);
     widget->show();
-    if (!WaitFor([&] { return widget->LabelForm() && !KRProgressHUD::HUDForWidget(widget) && page.Snapshots().size() == 4; }))
+    if (!WaitFor([&] { return widget->LabelForm() && !KRProgressHUD::HUDForWidget(widget) && page.Snapshots().size() == 6; }))
         return 4;
+    page.ChangeData(PersonalSettingsWidget::kHomeLayoutKey, science);
+    if (!WaitFor([&] {
+            return page.GetData(PersonalSettingsWidget::kHomeLayoutKey).toString() == QLatin1String("Science: water cycle") &&
+                   !KRProgressHUD::HUDForWidget(widget);
+        }))
+        return 5;
+    Pump(300);
     Save(widget, folder, "settings-personal.png");
 
-    // The layout chooser, the snapshot with the long name current.
-    page.ChangeData(PersonalSettingsWidget::kHomeLayoutKey, art);
-    if (!WaitFor([&] { return page.GetData(PersonalSettingsWidget::kHomeLayoutKey).toString().startsWith("Art"); })) return 5;
+    // The layout chooser, the same layout marked, the saved layouts' previews loaded.
     page.OnShowLayoutSelectView();
     LayoutShotSelectWidget* chooser = page.LayoutChooser();
     if (!chooser || !WaitFor([&] {
-            return chooser->isVisible() && box.HttpRequests().filter("snapshots").size() >= 2;
+            int previews = 0;
+            for (int row = 0; row < chooser->Model()->rowCount(); ++row)
+                previews += chooser->Model()->item(row)->data(Qt::DecorationRole).value<QPixmap>().isNull() ? 0 : 1;
+            return chooser->isVisible() && previews == 4 && chooser->SelectedItem().GetSnapshotId() == science;
         }))
         return 6;
     Pump(300);

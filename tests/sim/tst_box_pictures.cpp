@@ -3,12 +3,29 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include "BoxPersonal.h"
 #include "BoxPictures.h"
+#include "BoxWriteBoard.h"
 #include "BoxSimulator.h"
 #include "KRTheme.h"
 #include "TestNet.h"
 
 namespace {
+// The picture at a glance: its colours averaged over a coarse grid.
+QImage Glance(const QImage& image) { return image.scaled(8, 6, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }
+
+// How far apart two pictures are at a glance: the mean difference of their grids' channels (0-255).
+double Apart(const QImage& a, const QImage& b) {
+    const QImage x = Glance(a), y = Glance(b);
+    double sum = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return sum / (x.width() * x.height() * 3);
+}
+
 QSet<QRgb> Colours(const QImage& image) {
     QSet<QRgb> out;
     for (int y = 0; y < image.height(); ++y)
@@ -88,14 +105,130 @@ private slots:
         QVERIFY(Colours(photo.copy(0, 0, 320, 60)) != Colours(photo.copy(0, 140, 320, 60)));
     }
 
+    // Every scene is a picture of its size with much in it, and no two look alike even at a glance
+    // (a scene that fell back to another's drawing, or to a plain fill, would).
+    void scenesAreDistinctPictures_data() {
+        QTest::addColumn<int>("scene");
+        const char* names[] = {"mountain lake", "coast at sunset", "forest path", "school blue", "autumn forest",
+                               "sea by day", "sunset", "field trip", "blackboard", "leaf cells", "water cycle",
+                               "volcano", "star map"};
+        for (int i = 0; i <= int(box_pictures::Scene::StarMap); ++i) QTest::newRow(names[i]) << i;
+    }
+    void scenesAreDistinctPictures() {
+        QFETCH(int, scene);
+        const QImage picture = box_pictures::SceneImage(box_pictures::Scene(scene), 320, 180);
+        QCOMPARE(picture.size(), QSize(320, 180));
+        QVERIFY(Colours(picture).size() > 200);
+        // The same on every run.
+        QCOMPARE(box_pictures::SceneImage(box_pictures::Scene(scene), 320, 180), picture);
+        for (int other = 0; other <= int(box_pictures::Scene::StarMap); ++other) {
+            if (other == scene) continue;
+            const double apart = Apart(picture, box_pictures::SceneImage(box_pictures::Scene(other), 320, 180));
+            QVERIFY2(apart > 12, qPrintable(QStringLiteral("scene %1 looks like scene %2 (%3)").arg(scene).arg(other).arg(apart)));
+        }
+        // Another shape, the same scene.
+        const QImage wide = box_pictures::SceneImage(box_pictures::Scene(scene), 320, 200);
+        QCOMPARE(wide.size(), QSize(320, 200));
+        QVERIFY(Apart(picture, wide) < 30);
+    }
+
+    // The box's preset wallpapers as it serves them: PNGs of their size, each its own scene.
+    void presetWallpapersDiffer_data() {
+        QTest::addColumn<int>("number");
+        for (int i = 1; i <= box_pictures::kWallpaperPresets; ++i) QTest::newRow(qPrintable(QStringLiteral("wallpaper_%1").arg(i))) << i;
+    }
+    void presetWallpapersDiffer() {
+        QFETCH(int, number);
+        const QImage wallpaper = QImage::fromData(WallpaperPicture(number, 640, 360), "PNG");
+        QCOMPARE(wallpaper.size(), QSize(640, 360));
+        for (int other = 1; other <= box_pictures::kWallpaperPresets; ++other) {
+            if (other == number) continue;
+            QVERIFY(box_pictures::WallpaperScene(other) != box_pictures::WallpaperScene(number));
+            QVERIFY(Apart(wallpaper, QImage::fromData(WallpaperPicture(other, 640, 360), "PNG")) > 12);
+        }
+    }
+
+    // A question's page at the size asked, its words written on it, and no two types alike.
+    void questionPagesOfEachType_data() {
+        QTest::addColumn<int>("type");
+        const char* names[] = {"single", "multiple", "true or false", "number", "random", "buzzer", "vote", "board", "short"};
+        for (int type = 1; type <= 9; ++type) QTest::newRow(names[type - 1]) << type;
+    }
+    void questionPagesOfEachType() {
+        QFETCH(int, type);
+        const QImage page = QImage::fromData(box_pictures::QuestionPage(400, 225, type, 3), "PNG");
+        QCOMPARE(page.size(), QSize(400, 225));
+        // Dark text below the heading band: the stem at least.
+        int ink = 0;
+        for (int y = 40; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+        QVERIFY2(ink > 800, qPrintable(QString::number(ink)));
+        for (int other = 1; other <= 9; ++other)
+            if (other != type) QVERIFY(QImage::fromData(box_pictures::QuestionPage(400, 225, other, 3), "PNG") != page);
+        QCOMPARE(QImage::fromData(box_pictures::QuestionPage(960, 540, type, 3), "PNG").size(), QSize(960, 540));
+    }
+
+    // Each student's board is its own answer in its own hand: no two boards of a class alike, each
+    // with ink on it and all of it on the board.
+    void boardsOfAClassDiffer_data() {
+        QTest::addColumn<int>("student");
+        for (int i = 0; i < 12; ++i) QTest::newRow(qPrintable(QStringLiteral("student %1").arg(i + 1))) << i;
+    }
+    void boardsOfAClassDiffer() {
+        QFETCH(int, student);
+        BoxSimulator::Options o;
+        o.address = testnet::Address(2);
+        BoxSimulator box(o);
+        QJsonArray students;
+        for (int i = 0; i < 12; ++i)
+            students.append(BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), QStringLiteral("Student %1").arg(i + 1),
+                                                       "class-a", QStringLiteral("pad-%1").arg(i + 1)));
+        BoxWriteBoard* boards = BoxWriteBoard::Of(&box);
+        boards->SetStudents(students);
+        const QSize size(320, 200);
+        auto board = [&](int i) { return QImage::fromData(boards->BoardPicture(QStringLiteral("s%1").arg(i + 1), size), "PNG"); };
+        const QImage mine = board(student);
+        QCOMPARE(mine.size(), size);
+        int ink = 0;
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x) ink += qGray(mine.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY2(ink > 300, qPrintable(QString::number(ink)));
+        // Nothing written over the board's edge.
+        for (int x = 0; x < mine.width(); ++x) {
+            QCOMPARE(qGray(mine.pixel(x, 0)) > 200, true);
+            QCOMPARE(qGray(mine.pixel(x, mine.height() - 1)) > 200, true);
+        }
+        for (int other = 0; other < 12; ++other)
+            if (other != student) QVERIFY2(board(other) != mine, qPrintable(QStringLiteral("as student %1's").arg(other + 1)));
+    }
+
+    // Handwriting writes what it knows as strokes, leaves a gap for what it does not, and a hand
+    // that writes bigger writes wider.
+    void handwriting() {
+        box_pictures::Hand hand;
+        QVERIFY(box_pictures::Handwriting(QString(), QPointF(), hand).isEmpty());
+        QVERIFY(box_pictures::Handwriting(QStringLiteral("#"), QPointF(), hand).isEmpty());
+        QCOMPARE(box_pictures::Handwriting(QStringLiteral("l"), QPointF(), hand).size(), 1);
+        QCOMPARE(box_pictures::Handwriting(QStringLiteral("H2O"), QPointF(), hand).size(), 5);
+        const QSizeF small = box_pictures::HandwritingSize(QStringLiteral("water"), hand);
+        hand.size *= 2;
+        QVERIFY(box_pictures::HandwritingSize(QStringLiteral("water"), hand).width() > small.width() * 1.8);
+        QVERIFY(box_pictures::HandwritingSize(QStringLiteral("water\nlight"), hand).height() > small.height() * 2);
+        // Written from the baseline up: the strokes lie above the origin, starting at it.
+        QRectF bounds;
+        for (const QPolygonF& stroke : box_pictures::Handwriting(QStringLiteral("AIR"), QPointF(100, 500), hand))
+            bounds |= stroke.boundingRect();
+        QVERIFY(bounds.bottom() <= 505 && bounds.top() < 500 - hand.size * 0.8 && bounds.left() >= 95);
+    }
+
     // What a camera sees and what the board showed are scenes of their size: several colours, a
     // different picture for the board and the class, and rooms side by side that differ.
     void drawnScenes_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("teacher's camera") << "teacher";
         QTest::newRow("students' camera") << "students";
-        QTest::newRow("worksheet with choices") << "choices";
-        QTest::newRow("worksheet of text") << "text";
+        QTest::newRow("question with choices") << "choices";
+        QTest::newRow("question with a frame to draw in") << "board";
     }
     void drawnScenes() {
         QFETCH(QString, kind);
@@ -104,7 +237,7 @@ private slots:
                 return box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, seed);
             if (kind == QLatin1String("students"))
                 return box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, seed);
-            return QImage::fromData(box_pictures::Worksheet(320, 180, seed, kind == QLatin1String("choices")), "PNG");
+            return QImage::fromData(box_pictures::QuestionPage(320, 180, kind == QLatin1String("choices") ? 1 : 8, seed), "PNG");
         };
         const QImage first = draw(0);
         QCOMPARE(first.size(), QSize(320, 180));

@@ -7,15 +7,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "ClippedText.h"
 #include "BoxDisks.h"
-#include "KRTheme.h"
+#include "BoxPictures.h"
 #include "PictureTool.h"
 #include "SourceDiskButton.h"
 #include "SourceFileWidget.h"
@@ -25,22 +23,10 @@
 namespace {
 using picture_tool::Pump;
 
-// A picture with a gradient and a label, dated msecs.
-void Picture(const QString& folder, const QString& name, QColor a, QColor b, qint64 msecs) {
-    QImage image(640, 360, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, 640, 360);
-    g.setColorAt(0, a);
-    g.setColorAt(1, b);
-    p.fillRect(image.rect(), g);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(48);
-    p.setFont(f);
-    p.drawText(image.rect(), Qt::AlignCenter, QFileInfo(name).completeBaseName());
-    p.end();
+// A photo of the lesson's, drawn as the box's own pictures are, dated msecs.
+void Picture(const QString& folder, const QString& name, box_pictures::Scene scene, qint64 msecs) {
     const QString path = QDir(folder).filePath(name);
-    image.save(path);
+    box_pictures::SceneImage(scene, 640, 360).save(path);
     QFile file(path);
     if (file.open(QIODevice::ReadWrite)) file.setFileTime(QDateTime::fromMSecsSinceEpoch(msecs), QFileDevice::FileModificationTime);
 }
@@ -78,10 +64,10 @@ int main(int argc, char** argv) {
     const QString downloads = disks->Folder(BoxDisks::kCloudDownloadsId);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 day = 24LL * 3600 * 1000;
-    Picture(downloads, "Leaf cells.png", KRTheme::Color("green"), KRTheme::Color("accent-soft"), now - 60000);
-    Picture(downloads, "Water cycle.jpg", KRTheme::Color("accent"), KRTheme::Color("accent-muted"), now - 120000);
-    Picture(downloads, "Volcano.png", KRTheme::Color("red"), KRTheme::Color("warning"), now - day);
-    Picture(downloads, "Star map.png", KRTheme::Color("dark"), KRTheme::Color("accent-pressed"), now - 12 * day);
+    Picture(downloads, "Leaf cells.png", box_pictures::Scene::LeafCells, now - 60000);
+    Picture(downloads, "Water cycle.jpg", box_pictures::Scene::WaterCycle, now - 120000);
+    Picture(downloads, "Volcano.png", box_pictures::Scene::Volcano, now - day);
+    Picture(downloads, "Star map.png", box_pictures::Scene::StarMap, now - 12 * day);
     Pump(600);
 
     PanelHolder holder;
