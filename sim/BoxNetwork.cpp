@@ -91,7 +91,7 @@ BoxNetwork::BoxNetwork(BoxSimulator* box) : QObject(box), m_box(box) {
     m_stations = QJsonArray{
         QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "Teacher laptop"}, {"IP", "192.168.10.101"}, {"Mac", "02:00:5e:10:01:01"}},
                                            QJsonObject{{"Name", "Tablet 2"}, {"IP", "192.168.10.102"}, {"Mac", "02:00:5e:10:01:02"}}}}},
-        QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", ""}, {"IP", "192.168.10.131"}, {"Mac", "02:00:5e:10:02:01"}}}}}};
+        QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "Tablet 3"}, {"IP", "192.168.10.131"}, {"Mac", "02:00:5e:10:02:01"}}}}}};
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &BoxNetwork::Settle);
 
