@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
             ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-edit.png")) && ok;
             files.Page()->ClearSelection();
             // A video the teacher has not saved in the cloud.
-            files.Page()->SearchEdit()->setText(QStringLiteral("volcano"));
+            files.Page()->SearchEdit()->setText(QStringLiteral("glacier"));
             emit files.Page()->SearchEdit()->returnPressed();
             RunUntil([&] { return files.Listing().isEmpty(); }, kWaitMs);
             ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-no-result.png")) && ok;
