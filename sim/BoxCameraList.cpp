@@ -10,6 +10,7 @@
 namespace {
 constexpr int kResultNoCamera = 20;
 constexpr int kResultBadType = 22;
+constexpr int kCaptureInput = 1;  // CameraSourceType of an HDMI input
 // Pictures are small: the list shows them at 180 x 107 at most.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 90;
@@ -84,6 +85,9 @@ QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     QImage image(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
     if (camera.value("DeviceName").toString().isEmpty()) {
         image.fill(QColor(kNoCameraColour));
+    } else if (camera.value("CameraSourceType").toInt() == kCaptureInput) {
+        // A capture input shows what the laptop on it shows: the lesson's slide.
+        image = box_pictures::LessonSlide(kThumbWidth, kThumbHeight);
     } else {
         image = box_pictures::ClassroomImage(ViewOf(camera, qHash(uuid)), kThumbWidth, kThumbHeight, CameraSeed(uuid));
     }

@@ -6,8 +6,15 @@
 #include <QRandomGenerator>
 
 #include "BoxSimulator.h"
+#include "SchoolDay.h"
 
 namespace {
+
+// "10:10 - 10:55": a lesson of the school's length from start.
+QString LessonTime(const QTime& start) {
+    return start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
+           start.addSecs(school_day::kLessonMinutes * 60).toString(QStringLiteral("HH:mm"));
+}
 
 // Ours: a token lives an hour on the box.
 constexpr qint64 kTokenLifetimeSeconds = 3600;
@@ -124,11 +131,11 @@ void InstallCampusLiveBehaviour(BoxSimulator* box) {
 
 BoxWebServer::BoxWebServer(const QString& room)
     : m_room(room),
-      m_lessons{{QStringLiteral("08:30 - 09:15"), QStringLiteral("Mathematics"), QStringLiteral("Ms Lane"), room, true},
-                {QStringLiteral("09:25 - 10:10"), QStringLiteral("Biology"), QStringLiteral("Mr Okafor"),
-                 QStringLiteral("Science lab 2"), false},
-                {QStringLiteral("10:30 - 11:15"), QStringLiteral("History"), QStringLiteral("Ms Duarte"),
-                 QStringLiteral("Room 204"), false}} {}
+      // The room's day from the lesson running at the box's clock on.
+      m_lessons{
+          {LessonTime(school_day::LessonStart()), school_day::kSubject, school_day::kTeacher, room, true},
+          {LessonTime(QTime(11, 5)), QStringLiteral("Physics"), QStringLiteral("Jo Okafor"), room, false},
+          {LessonTime(QTime(13, 0)), QStringLiteral("History"), QStringLiteral("Ana Duarte"), room, false}} {}
 
 BoxWebServer::~BoxWebServer() { Stop(); }
 

@@ -16,11 +16,11 @@ QJsonObject OwnClass(const QString& classId, const QString& gradeId, const QStri
 BoxCourses::BoxCourses(BoxSimulator* box) : QObject(box), m_box(box) {
     setObjectName(QStringLiteral("BoxCourses"));
     // Out of order and with one class twice, as a teacher's account may list them.
-    m_classes = QJsonArray{OwnClass("12", "8", "Year 8 ", "Class B"), OwnClass("3", "10", "Year 10 ", "Class C"),
-                           OwnClass("12", "8", "Year 8 ", "Class B"), OwnClass("5", "8", "Year 8 ", "Class A")};
+    m_classes = QJsonArray{OwnClass("12", "8", "Year 8 ", "Class B"), OwnClass("3", "9", "Year 9 ", "Class A"),
+                           OwnClass("12", "8", "Year 8 ", "Class B"), OwnClass("5", "8", "Year 8 ", "Class D")};
     m_course = QJsonObject{{"CourseId", "course-88"},
                            {"OnlineCourseId", "online-88"},
-                           {"Name", "Physics, year 8"},
+                           {"Name", "Geography, year 8"},
                            {"School", QJsonObject{{"SchoolId", "school-1"}, {"SchoolName", "North School"}}}};
     box->SetHandler(QStringLiteral("OLCRGetTodayCourse"), [this](const QJsonObject&) {
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"Lessones", QJsonArray(m_lessons)}}};

@@ -105,10 +105,12 @@ public:
             if (saved.contains("Data")) {
                 answer.insert("Data", saved.value("Data"));
             } else {
+                // The history ends with the reading of this moment, which the live values go on from.
                 QJsonArray lines;
                 for (const Line& line : LinesOf(info)) {
                     QList<qint64> values;
-                    for (int i = 0; i < kHistoryLength; ++i) values.append(Reading(line.type, line.subType, i));
+                    for (int i = 1; i <= kHistoryLength; ++i)
+                        values.append(Reading(line.type, line.subType, m_clock + i));
                     lines.append(InspectLine(line.type, line.subType, values, QString::fromLatin1(line.colour)));
                 }
                 if (lines.isEmpty()) return {kResultUnknown, QStringLiteral("unknown item"), answer};
@@ -149,7 +151,7 @@ private:
 
     QJsonArray VideoTexts() const {
         return {InspectStrValues(4, {"1080p30", "720p30", "", "360p15"}),
-                InspectStrValues(5, {"1080p60", "", "720p25"})};
+                InspectStrValues(5, {"1080p60", "", "720p30"})};
     }
     static QJsonObject InspectStrValues(int subType, const QStringList& texts) {
         return {{"ItemType", kVideoInfo}, {"SubType", subType}, {"Value", QJsonArray::fromStringList(texts)}};
@@ -167,8 +169,8 @@ private:
                         InspectInt(2, 2, 15 + (t * 17) % 60),
                         InspectInt(4, 4, 120000 + (t * 7919) % 900000),
                         InspectInt(4, 5, 2000000 + (t * 104729) % 3000000),
-                        InspectInt(601, 0, Reading(601, 1, t)),
-                        InspectInt(602, 0, Reading(602, 1, t))};
+                        InspectInt(601, 0, Reading(601, 1, kHistoryLength + t)),
+                        InspectInt(602, 0, Reading(602, 1, kHistoryLength + t))};
         QJsonArray strs{InspectStr(5, 4, QStringLiteral("1080p30")),
                         InspectStr(5, 5, t % 5 == 4 ? QString() : QStringLiteral("720p30"))};
         const QJsonValue kind = m_box->State("inspectnetkind").value("Kind");

@@ -11,9 +11,9 @@ class BoxSimulator;
 // every interval (memory, disk, processor, network, video stream texts, levels 601 and 602, with
 // changing values), (1,2) stops it; (segment,3) starts the live values of that segment's lines,
 // (segment,4) stops them. RemoteInspectGetItemInfo {InfoType}: 500 and 600 answer the video and
-// audio segment lists, 5 the video stream texts, a segment id its history (40 values a line, with
-// the line colours). RemoteVolumeLevelSubscribe {Subscribe}: 1 starts level pushes on
-// RemoteVolumeLevelNotify {OutputLevel, InputLevel}, 2 stops them.
+// audio segment lists, 5 the video stream texts, a segment id its history (40 values a line, the
+// last the reading of the moment, with the line colours). RemoteVolumeLevelSubscribe {Subscribe}:
+// 1 starts level pushes on RemoteVolumeLevelNotify {OutputLevel, InputLevel}, 2 stops them.
 //
 // State keys (tests override them): "inspectnetkind" {Kind: int or text}; "inspecthistory<id>"
 // {Data}; "inspectsegments" {Video, Audio}; "inspectvideoinfo" {DataStr}; "volumelevels"

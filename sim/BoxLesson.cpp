@@ -7,6 +7,7 @@
 #include "BoxQuestions.h"
 #include "BoxSignIn.h"
 #include "BoxWriteBoard.h"
+#include "SchoolDay.h"
 
 namespace {
 constexpr int kStatusNone = 0;
@@ -20,8 +21,8 @@ constexpr int kOperationRedo = 4;
 constexpr int kDefaultStems = 4;
 constexpr int kMaxLetters = 6;  // options "A" to "F"
 constexpr int kPickStride = 7;  // each pick names another student of the class
-const char* const kNames[BoxLesson::kClassSize] = {"Mia", "Jonas", "Amara", "Leo", "Sofia", "Ravi",
-                                                    "Elin", "Tom", "Yara", "Niko", "Hannah", "Omar"};
+// The class's first students by roll number.
+QString NameOf(int i) { return school_day::kStudents.at(i % BoxLesson::kClassSize); }
 // Which option each student picks: most agree, a few do not, so that the bars differ.
 const char kChoices[] = "ABBCBADBCBAB";
 
@@ -42,8 +43,8 @@ BoxLesson::BoxLesson(BoxSimulator* box, const Timing& timing) : QObject(box), m_
     QJsonArray roster;
     for (int i = 0; i < kClassSize; ++i) {
         const QString id = StudentId(i);
-        const QString name = QString::fromLatin1(kNames[i]);
-        QJsonObject student = BoxSignIn::MakeStudent(id, ClassId(), QString::number(i + 1));
+        const QString name = NameOf(i);
+        QJsonObject student = BoxSignIn::MakeStudent(id, ClassId(), school_day::RollNumber(i));
         student.insert(QStringLiteral("StudentName"), name);
         signIn.append(student);
         roster.append(BoxWriteBoard::MakeStudent(id, name, ClassId(), QStringLiteral("tablet-%1").arg(i + 1)));
@@ -52,10 +53,13 @@ BoxLesson::BoxLesson(BoxSimulator* box, const Timing& timing) : QObject(box), m_
     if (auto* s = BoxSignIn::Of(box)) s->SetStudents(signIn);
     if (auto* w = BoxWriteBoard::Of(box)) w->SetStudents(roster);
     if (auto* c = BoxClassroom::Of(box)) {
-        const QJsonObject info{{"ClassId", ClassId()}, {"ClassName", "Class 5A"}, {"GradeName", "Grade 5 "},
-                               {"SchoolId", "school-1"}, {"StudentCount", kClassSize}};
-        c->SetClassModel(QJsonArray{
-            QJsonObject{{"ClassId", ClassId()}, {"CourseId", "course-maths"}, {"CourseName", "Mathematics"}, {"EduClassInfo", info}}});
+        const QJsonObject info{{"ClassId", ClassId()},         {"ClassName", school_day::kClassName},
+                               {"GradeName", school_day::kGrade}, {"SchoolId", "school-1"},
+                               {"StudentCount", kClassSize}};
+        c->SetClassModel(QJsonArray{QJsonObject{{"ClassId", ClassId()},
+                                                {"CourseId", "course-geography"},
+                                                {"CourseName", school_day::kSubject},
+                                                {"EduClassInfo", info}}});
     }
     m_teacherDelay.setSingleShot(true);
     connect(&m_teacherDelay, &QTimer::timeout, this, &BoxLesson::ApplyTeacher);
@@ -72,7 +76,7 @@ BoxLesson* BoxLesson::Of(BoxSimulator* box) {
     return box->findChild<BoxLesson*>(QStringLiteral("BoxLesson"), Qt::FindDirectChildrenOnly);
 }
 
-QString BoxLesson::ClassId() { return QStringLiteral("class-5a"); }
+QString BoxLesson::ClassId() { return QStringLiteral("class-8b"); }
 
 void BoxLesson::OnRequest(const QString& api, const QJsonObject& data) {
     const QJsonObject record = data.value(QStringLiteral("Data")).toObject();
@@ -209,8 +213,9 @@ void BoxLesson::StartLesson(bool temporary) {
     ++m_lessons;
     QJsonObject header = classroom->LessonHeader();
     header.insert(QStringLiteral("LessonId"), QStringLiteral("lesson-%1").arg(m_lessons));
-    header.insert(QStringLiteral("Name"), temporary ? QStringLiteral("Temporary lesson") : QStringLiteral("Mathematics"));
-    header.insert(QStringLiteral("SubjectName"), QStringLiteral("Mathematics"));
+    header.insert(QStringLiteral("Name"),
+                  temporary ? QStringLiteral("Temporary lesson") : school_day::kLesson);
+    header.insert(QStringLiteral("SubjectName"), school_day::kSubject);
     header.insert(QStringLiteral("InteractiveLessonNo"), QString::number(m_lessons));
     header.insert(QStringLiteral("TemporaryLesson"), temporary);
     header.insert(QStringLiteral("LessonTime"), 0);
@@ -297,7 +302,7 @@ bool BoxLesson::Answer(int type, int index, const QString& studentId) {
     }
     case kShort:
         return board->AnswerText(studentId, QStringLiteral("%1 thinks it is %2.")
-                                                .arg(QString::fromLatin1(kNames[index % kClassSize]))
+                                                .arg(NameOf(index))
                                                 .arg(12 + index % 3));
     default:
         return false;  // random pick and rush answer name their student by themselves

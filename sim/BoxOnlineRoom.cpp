@@ -9,6 +9,7 @@
 
 #include "BoxClassroom.h"
 #include "BoxPictures.h"
+#include "SchoolDay.h"
 
 namespace {
 constexpr int kBadRequest = 1;
@@ -30,17 +31,23 @@ QJsonObject Pushed(const QJsonObject& data) {
     return out;
 }
 
-// Who and where the classrooms are, by their number in the room (the master is 0).
-const QStringList kSchools{QStringLiteral("Northfield School"), QStringLiteral("Riverside Primary"),
-                           QStringLiteral("Hillview School"),   QStringLiteral("Lakeside Academy"),
-                           QStringLiteral("Elm Park School"),   QStringLiteral("Northgate Academy"),
-                           QStringLiteral("Westbrook School"),  QStringLiteral("Oakwood College")};
-const QStringList kRooms{QStringLiteral("Room 101"),    QStringLiteral("Science lab"), QStringLiteral("Room 7B"),
-                         QStringLiteral("Library"),     QStringLiteral("Room 204"),    QStringLiteral("Music room"),
-                         QStringLiteral("Art studio"),  QStringLiteral("Room 12")};
-const QStringList kTeachers{QStringLiteral("Maya Chen"),   QStringLiteral("Leo Fischer"), QStringLiteral("Amara Okafor"),
-                            QStringLiteral("Noah Petrov"), QStringLiteral("Sofia Rossi"), QStringLiteral("Daniel Kim"),
-                            QStringLiteral("Priya Nair"),  QStringLiteral("Tom Walsh")};
+// Who and where the classrooms are, by their number in the room (the master is 0): today's
+// lesson's classrooms first.
+const QStringList kSchools{school_day::kSchool,             QStringLiteral("Riverside School"),
+                           QStringLiteral("Hillview School"),  QStringLiteral("Lakeside Academy"),
+                           QStringLiteral("Elm Park School"),  QStringLiteral("Northgate Academy"),
+                           QStringLiteral("Westbrook School"), QStringLiteral("Oakwood College")};
+const QStringList kRooms{school_day::kRoom,            QStringLiteral("Room 8A"),  QStringLiteral("Room 14"),
+                         QStringLiteral("Room 12"),    QStringLiteral("Room 204"), QStringLiteral("Music room"),
+                         QStringLiteral("Art studio"), QStringLiteral("Library")};
+const QStringList kTeachers{school_day::kTeacher,             QStringLiteral("Priya Nair"),
+                            QStringLiteral("Daniel Kim"),     QStringLiteral("Grace Mensah"),
+                            QStringLiteral("Noah Petrov"),    QStringLiteral("Helen Park"),
+                            QStringLiteral("Samuel Adeyemi"), QStringLiteral("Rosa Lindgren")};
+// Their classes: the master's is the teacher's class.
+const QStringList kClasses{school_day::kClassName,  QStringLiteral("Class A"), QStringLiteral("Class D"),
+                           QStringLiteral("Class C"), QStringLiteral("Class E"), QStringLiteral("Class F"),
+                           QStringLiteral("Class G"), QStringLiteral("Class H")};
 
 QString ByNumber(const QStringList& names, int number) { return names.at(qAbs(number) % names.size()); }
 
@@ -80,8 +87,8 @@ QString BoxOnlineRoom::FileHead() const {
 
 QJsonObject BoxOnlineRoom::MakeMember(const QString& uuid, int identity, int number, const QString& teacherId) const {
     const QJsonObject cls{{"ClassId", QStringLiteral("class-%1").arg(uuid)},
-                          {"ClassName", QStringLiteral("Class %1").arg(QChar('A' + qAbs(number) % 26))},
-                          {"GradeName", QStringLiteral("Grade 7 ")}};
+                          {"ClassName", ByNumber(kClasses, number)},
+                          {"GradeName", school_day::kGrade}};
     return QJsonObject{{"EduUuid", uuid},
                        {"LessonIdentityType", identity},
                        {"ClassList", QJsonArray{cls}},
@@ -107,13 +114,12 @@ QJsonObject BoxOnlineRoom::MakeRoom(int members, const QString& teacherId) const
         all.append(m);
         slaves.append(m);
     }
-    const qint64 start = 1767258000000LL;  // 2026-01-01 09:00 UTC
     const QJsonObject lesson{{"LessonId", "lesson-1"},
-                             {"LessonName", "Light and shadow"},
-                             {"LessonNo", "L-2041"},
-                             {"StartTime", start},
-                             {"EndTime", start + 45 * 60 * 1000}};
-    return QJsonObject{{"CourseName", "Physics 7"},
+                             {"LessonName", school_day::kLesson},
+                             {"LessonNo", school_day::kLessonNo},
+                             {"StartTime", school_day::LessonStartMs()},
+                             {"EndTime", school_day::LessonEndMs()}};
+    return QJsonObject{{"CourseName", school_day::kCourse},
                        {"Lesson", lesson},
                        {"MasterClass", master},
                        {"MemberList", all},

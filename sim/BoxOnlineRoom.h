@@ -29,7 +29,7 @@ public:
 
     // A room of the master "master" (number 0: the speaker's own classroom, led by teacherId) and
     // members "member-1".. (numbers 1..), each with a school, a room, a teacher (names taken by the
-    // number: the master is "Room 101" of "Northfield School" with "Maya Chen"), one class and its
+    // number: the master is "Room 101" of "North School" with "Maria Keller"), one class and its
     // camera 1; the thumbnail heads name this box's file service.
     QJsonObject MakeRoom(int members, const QString& teacherId = QString()) const;
     // A classroom record as the room holds it.

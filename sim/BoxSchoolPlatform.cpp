@@ -20,11 +20,13 @@ QJsonObject Room(const QString& id, const QString& name, int type) {
 
 BoxSchoolPlatform::BoxSchoolPlatform(BoxSimulator* box) : QObject(box), m_box(box), m_depts(DefaultDepartments()) {
     setObjectName(QStringLiteral("BoxSchoolPlatform"));
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    m_lessons = QJsonArray{Lesson(QStringLiteral("lesson-1"), QStringLiteral("Mathematics"), int(now - 600),
-                                  int(now + 2100), true),
-                           Lesson(QStringLiteral("lesson-2"), QStringLiteral("Physics"), int(now + 3600),
-                                  int(now + 6300), false)};
+    // The room's lesson running at the box's clock, and the next one, which cannot be entered yet.
+    const int start = int(school_day::LessonStartMs() / 1000);
+    const int length = school_day::kLessonMinutes * 60;
+    const int next = int(QDateTime(QDate::currentDate(), QTime(11, 5)).toSecsSinceEpoch());
+    m_lessons = QJsonArray{
+        Lesson(QStringLiteral("lesson-1"), school_day::kSubject, start, start + length, true),
+        Lesson(QStringLiteral("lesson-2"), QStringLiteral("Physics"), next, next + length, false, "Jo Okafor")};
     InstallHandlers();
     // A box on the school platform starts logged out of it, as a real one does.
     SetStatus(kLogin);
@@ -41,8 +43,8 @@ void BoxSchoolPlatform::InstallHandlers() {
         if (dept.isEmpty()) return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no department"), {}};
         QJsonArray rooms = m_rooms.value(dept);
         if (!m_rooms.contains(dept)) {
-            rooms = QJsonArray{Room(dept + QStringLiteral("-1"), QStringLiteral("Room 101"), kClassroomType),
-                               Room(dept + QStringLiteral("-2"), QStringLiteral("Meeting 2"), kMeetingRoomType)};
+            rooms = QJsonArray{Room(dept + QStringLiteral("-1"), school_day::kRoom, kClassroomType),
+                               Room(dept + QStringLiteral("-2"), "Staff room", kMeetingRoomType)};
         }
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"RoomList", rooms}}};
     });
@@ -92,17 +94,18 @@ BoxSchoolPlatform* BoxSchoolPlatform::Of(BoxSimulator* box) {
 }
 
 QJsonArray BoxSchoolPlatform::DefaultDepartments() {
-    const QJsonArray grades{Dept(QStringLiteral("g1"), QStringLiteral("Grade 1"),
-                                 QJsonArray{Dept(QStringLiteral("g1a"), QStringLiteral("Class A")),
-                                            Dept(QStringLiteral("g1b"), QStringLiteral("Class B"))}),
-                            Dept(QStringLiteral("g2"), QStringLiteral("Grade 2"),
-                                 QJsonArray{Dept(QStringLiteral("g2a"), QStringLiteral("Class A"))})};
-    return QJsonArray{Dept(QStringLiteral("school"), QStringLiteral("North School"), grades),
+    const QJsonArray grades{Dept(QStringLiteral("g7"), QStringLiteral("Year 7"),
+                                 QJsonArray{Dept(QStringLiteral("g7a"), QStringLiteral("Class A")),
+                                            Dept(QStringLiteral("g7b"), QStringLiteral("Class B"))}),
+                            Dept(QStringLiteral("g8"), QStringLiteral("Year 8"),
+                                 QJsonArray{Dept(QStringLiteral("g8b"), QStringLiteral("Class B"))})};
+    return QJsonArray{Dept(QStringLiteral("school"), school_day::kSchool, grades),
                       Dept(QStringLiteral("annex"), QStringLiteral("Annex"))};
 }
 
-QJsonObject BoxSchoolPlatform::Lesson(const QString& id, const QString& name, int start, int end, bool canEnter) {
-    return QJsonObject{{"LessonId", id},    {"Name", name},     {"LecturerName", QStringLiteral("Ms Smith")},
+QJsonObject BoxSchoolPlatform::Lesson(const QString& id, const QString& name, int start, int end,
+                                      bool canEnter, const QString& lecturer) {
+    return QJsonObject{{"LessonId", id},    {"Name", name},     {"LecturerName", lecturer},
                        {"StartTime", start}, {"EndTime", end}, {"CanEnter", canEnter}};
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "BoxSimulator.h"
+#include "SchoolDay.h"
 
 // The school platform's classroom on the box: the platform status (pushed with every change), the
 // department tree (three levels), the rooms of a department (a classroom and a meeting room), the
@@ -36,7 +37,8 @@ public:
     // The department tree (KLDeptInfo objects) and the bound room's lessons (KLLessonInfo objects).
     void SetDepartments(const QJsonArray& depts) { m_depts = depts; }
     void SetLessons(const QJsonArray& lessons) { m_lessons = lessons; }
-    static QJsonObject Lesson(const QString& id, const QString& name, int start, int end, bool canEnter);
+    static QJsonObject Lesson(const QString& id, const QString& name, int start, int end, bool canEnter,
+                              const QString& lecturer = school_day::kTeacher);
 
     // Puts back the platform's own answers (after a test replaced some with SetHandler).
     void InstallHandlers();

@@ -1,12 +1,14 @@
 #include "BoxServers.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
 #include "BoxSchoolPlatform.h"
+#include "SchoolDay.h"
 
 namespace {
 constexpr int kRefused = 1;
@@ -46,9 +48,9 @@ int IndexOf(const QJsonArray& list, const QString& id) {
 
 BoxServers::BoxServers(BoxSimulator* box) : QObject(box), m_box(box) {
     setObjectName(QStringLiteral("BoxServers"));
-    AddAccount(QStringLiteral("t1001"), QStringLiteral("Hannah Berg"), QStringLiteral("07700900123"),
-               QStringLiteral("h.berg@northhill-school.org"), SamplePhoto());
-    AddAccount(QStringLiteral("t1002"), QString(), QString(), QStringLiteral("m.keller@northhill-school.org"));
+    AddAccount(QStringLiteral("t1001"), school_day::kTeacher, QStringLiteral("07700900123"),
+               QStringLiteral("m.keller@north-school.org"), SamplePhoto());
+    AddAccount(QStringLiteral("t1002"), QString(), QString(), QStringLiteral("j.okafor@north-school.org"));
     AddAccount(QStringLiteral("t1003"), QString(), QString(), QString());
     Install();
 }
@@ -71,14 +73,26 @@ void BoxServers::Reset() {
 }
 
 QString BoxServers::SamplePhoto() {
+    // The teacher's initials on a disc of the theme's accent, as a school's directory shows them.
     QImage image(kPhotoSide, kPhotoSide, QImage::Format_RGB32);
     image.fill(QColor(0xF1, 0xF1, 0xF1));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x00, 0x78, 0xFF));
-    painter.drawEllipse(QPoint(kPhotoSide / 2, kPhotoSide * 2 / 5), kPhotoSide / 5, kPhotoSide / 5);
-    painter.drawEllipse(QPoint(kPhotoSide / 2, kPhotoSide), kPhotoSide * 2 / 5, kPhotoSide * 2 / 5);
+    painter.drawEllipse(image.rect().adjusted(4, 4, -4, -4));
+    // Text needs the fonts of a GUI application; a box without one draws the disc alone.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QFont font = painter.font();
+        font.setPixelSize(kPhotoSide * 2 / 5);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        QString initials;
+        for (const QString& part : school_day::kTeacher.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            initials += part.at(0);
+        painter.drawText(image.rect(), Qt::AlignCenter, initials);
+    }
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -15,6 +15,7 @@
 #include "BoxAdminPassword.h"
 #include "BoxPersonal.h"
 #include "BoxSimulator.h"
+#include "SchoolDay.h"
 
 namespace {
 constexpr int kTaken = 1;
@@ -42,8 +43,7 @@ constexpr int kGoAwayDelayMs = 100;
 constexpr int kDownloadSteps = 10;
 constexpr qint64 kMaxPackageBytes = 64ll * 1024 * 1024;
 
-// The box's own clock and what it sets itself to once it takes its time from the network.
-const char kDefaultTime[] = "08:30:00";
+// What the box sets its clock to once it takes its time from the network.
 const char kNetworkDate[] = "2026-09-01";
 const char kNetworkTime[] = "07:45:00";
 
@@ -375,8 +375,9 @@ QJsonObject DefaultSystemTime() {
     const QJsonArray zones = Zones();
     // The box's clock stands on today's date; its hour is fixed, so that a page shows the same time.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString time = school_day::Clock().toString(QStringLiteral("HH:mm:ss"));
     return {{"AutoDateTime", 0}, {"AutoZone", 0},         {"UseHour24", 1},      {"Date", today},
-            {"Time", kDefaultTime}, {"TimeZone", zones.at(1)}, {"TimeZones", zones}};
+            {"Time", time},      {"TimeZone", zones.at(1)}, {"TimeZones", zones}};
 }
 
 QJsonObject DefaultSystemInfo() {

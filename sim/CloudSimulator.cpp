@@ -253,13 +253,15 @@ QString CloudSimulator::AddNode(const QString& account, Node node, const QByteAr
     return node.id;
 }
 
-QString CloudSimulator::AddFolder(const QString& account, const QString& parentId, const QString& name, bool fixed) {
+QString CloudSimulator::AddFolder(const QString& account, const QString& parentId, const QString& name,
+                                  bool fixed, qint64 mtimeMs) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Node node;
     node.parentId = parentId;
     node.name = name;
     node.folder = true;
     node.fixed = fixed;
+    node.mtimeMs = mtimeMs;
     return AddNode(account, node, {});
 }
 
@@ -309,24 +311,28 @@ QByteArray DemoPicture(box_pictures::Scene scene, const char* format, int size) 
 }  // namespace
 
 void CloudSimulator::SeedDemoTree(const QString& account) {
-    const QString fixed = AddFolder(account, {}, QStringLiteral("Lesson recordings"), true);
-    const QString unit = AddFolder(account, {}, QStringLiteral("Unit 3.1"));
-    const QString sub = AddFolder(account, unit, QStringLiteral("Worksheets"));
-    const QByteArray filler(1024, 'x');
-    // Saved over the last weeks at the hours a teacher works, each of the size its kind has.
+    // Saved over the last weeks at the hours a teacher works, each of the size its kind has; a
+    // folder changed last when its newest file came.
     const auto at = [](int daysAgo, int hour, int minute) {
         return QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(hour, minute)).toMSecsSinceEpoch();
     };
+    const QString fixed = AddFolder(account, {}, QStringLiteral("Lesson recordings"), true, at(1, 10, 52));
+    const QString unit = AddFolder(account, {}, QStringLiteral("Unit 3.1"), false, at(3, 11, 18));
+    const QString sub = AddFolder(account, unit, QStringLiteral("Worksheets"), false, at(4, 16, 2));
+    const QByteArray filler(1024, 'x');
     const auto kib = [&filler](int count) { return filler.repeated(count); };
     AddFile(account, {}, QStringLiteral("Blackboard.png"), DemoPicture(box_pictures::Scene::Blackboard, "PNG", 96 * filler.size()),
             at(1, 14, 5));
     AddFile(account, {}, QStringLiteral("Field trip.jpg"), DemoPicture(box_pictures::Scene::FieldTrip, "JPG", 180 * filler.size()),
             at(5, 10, 42));
-    AddFile(account, unit, QStringLiteral("Experiment.mp4"), kib(2400), at(3, 11, 18));
-    AddFile(account, fixed, QStringLiteral("Monday lesson.mp4"), kib(6100), at(2, 9, 47));
+    AddFile(account, {}, QStringLiteral("Sunset.png"), DemoPicture(box_pictures::Scene::Sunset, "PNG", 640 * filler.size()),
+            at(8, 17, 36));
+    // Short clips: an animation and a class's experiment, filmed in a lesson.
+    AddFile(account, unit, QStringLiteral("Evaporation animation.mp4"), kib(2400), at(3, 11, 18));
+    AddFile(account, fixed, QStringLiteral("Cloud in a jar.mp4"), kib(6100), at(1, 10, 52));
     AddFile(account, {}, QStringLiteral("Anthem.mp3"), kib(3100), at(12, 8, 15));
     AddFile(account, unit, QStringLiteral("Reading.wav"), kib(1250), at(9, 13, 30));
-    AddFile(account, sub, QStringLiteral("Fractions.pdf"), kib(180), at(4, 16, 2));
+    AddFile(account, sub, QStringLiteral("Water cycle worksheet.pdf"), kib(180), at(4, 16, 2));
     AddFile(account, {}, QStringLiteral("Timetable.xlsx"), kib(24), at(19, 7, 55));
 }
 

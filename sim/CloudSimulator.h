@@ -139,8 +139,10 @@ public:
     bool CheckPassword(const QString& account, const QString& password) const;
     // Every token of every account expires now.
     void ExpireTokens();
-    // Adds a folder or a file with generated contents under parentId ("" the root); returns its id.
-    QString AddFolder(const QString& account, const QString& parentId, const QString& name, bool fixed = false);
+    // Adds a folder or a file with generated contents under parentId ("" the root), changed last at
+    // mtimeMs (0: now); returns its id.
+    QString AddFolder(const QString& account, const QString& parentId, const QString& name,
+                      bool fixed = false, qint64 mtimeMs = 0);
     QString AddFile(const QString& account, const QString& parentId, const QString& name, const QByteArray& contents,
                     qint64 mtimeMs = 0);
     // Adds a file with the contents of a local file (copied, never read whole); returns its id.

@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
         TcpTestWidgetController tool;
         tool.ShowTool();
         tool.Widget()->move(20, 20);
-        // A technician's session: two questions the box answers, saved in a teacher's home.
-        tool.Tool()->RequestPath()->setText(QStringLiteral("/home/mlane/Documents/box-checks.json"));
-        tool.Tool()->ScriptPath()->setText(QStringLiteral("/home/mlane/Documents/after-each-check.sh"));
+        // A technician's session: two questions the box answers, from the school's checks folder.
+        tool.Tool()->RequestPath()->setText(QStringLiteral("/srv/it-checks/room-101/box-checks.json"));
+        tool.Tool()->ScriptPath()->setText(QStringLiteral("/srv/it-checks/room-101/after-each-check.sh"));
         tool.Tool()->RequestEditor()->setPlainText(QStringLiteral(
             "{\"api\":\"GetTimeInfo\",\"data\":{}}\n\n{\"api\":\"RemoteVolumeControlGet\",\"data\":{}}\n\n"));
         tool.Tool()->ExportPath()->clear();

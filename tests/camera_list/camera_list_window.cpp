@@ -62,11 +62,13 @@ int main(int argc, char** argv) {
     BoxSimulator box(o);
     if (!box.Start() || !LogInToSimulatedBox(o.address, 1280, 720)) return 1;
 
+    // The room's cameras as the settings name them (the lab bench camera is off, so not found), and
+    // a new one in the reading corner.
     SetDiscoveredCameras(&box,
-                         {CameraItemJson("hdmi-1", "HDMI input", 1), CameraItemJson("usb-1", "USB camera", 2),
-                          CameraItemJson("ipc-1", "Front board", 0, 0, 1, testnet::Address(21)),
-                          CameraItemJson("ipc-2", "Back wall, wide angle", 0, 2, 2, testnet::Address(22)),
-                          CameraItemJson("ipc-3", "Lab bench", 0, 0, 1, testnet::Address(23))});
+                         {CameraItemJson("20000", "HDMI input", 1), CameraItemJson("usb-1", "USB camera", 2),
+                          CameraItemJson("cam-1", "Front board", 0, 0, 1, testnet::Address(21)),
+                          CameraItemJson("cam-2", "Back of class", 0, 2, 2, testnet::Address(22)),
+                          CameraItemJson("cam-4", "Reading corner", 0, 0, 1, testnet::Address(24))});
 
     {
         CameraDiscoveredWidgetController discovery(1, 1);
@@ -92,12 +94,15 @@ int main(int argc, char** argv) {
         if (!Save(discovery.Window(), folder, QStringLiteral("camera-discovery-searching.png"))) return 7;
     }
 
-    const QList<CameraItem> cameras{Camera("ipc-1", "Front board", 1), Camera("ipc-2", "Back wall", 2),
-                                    Camera("hdmi-1", "HDMI input"), Camera("ipc-3", "Lab bench", 0, 1),
-                                    Camera("ipc-4", "Hallway")};
+    const QList<CameraItem> cameras{Camera("cam-1", "Front board", 1), Camera("cam-2", "Back of class", 2),
+                                    Camera("20000", "HDMI input"), Camera("cam-3", "Lab bench", 0, 1)};
     QJsonArray known;
-    for (const CameraItem& c : cameras) known.append(CameraItemJson(c.GetUuid(), c.GetDeviceName()));
-    SetDiscoveredCameras(&box, known);  // the box draws each camera's name into its picture
+    for (const CameraItem& c : cameras) {
+        const int sourceType = c.GetUuid() == QLatin1String("20000") ? 1 : 0;  // the HDMI input
+        known.append(
+            CameraItemJson(c.GetUuid(), c.GetDeviceName(), sourceType, 0, 0, QString(), c.GetStatus(), c.GetLabel()));
+    }
+    SetDiscoveredCameras(&box, known);  // the box draws what each camera films by its role
     {
         QWidget page;
         page.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
@@ -107,10 +112,9 @@ int main(int argc, char** argv) {
         grid->SetCameras(cameras);
         page.show();
         grid->OnThumbnailTimeout();
-        // Every camera but the offline one and the one that never answers gets its picture.
-        if (!RunUntil([&] { return !OVManager::ShareInstance()->GetDataCenter()->GetCameraThumbnail("ipc-2").isNull(); }, kWaitMs))
-            return 8;
-        OVManager::ShareInstance()->GetDataCenter()->UpdateCameraThumbnail("ipc-4", QPixmap());
+        // Every camera but the offline one gets its picture.
+        DataCenter* data = OVManager::ShareInstance()->GetDataCenter();
+        if (!RunUntil([&] { return !data->GetCameraThumbnail("cam-2").isNull(); }, kWaitMs)) return 8;
         if (!Save(&page, folder, QStringLiteral("camera-list-settings.png"))) return 9;
     }
     {

@@ -14,6 +14,7 @@
 #include "HttpNetworkManager.h"
 #include "OVManager.h"
 #include "PictureTool.h"
+#include "SchoolDay.h"
 #include "SQLManager.h"
 
 namespace {
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     SQLManager* sql = manager->GetSQLManager();
     // The saved accounts of the picture live in a folder of the tool's own.
     if (!sql->IsOpen() && !sql->Open(QStringLiteral("/tmp/cloud_account_shots_data"))) return 8;
-    for (const char* name : {"maria.keller@northschool.example", "j.okafor", "teacher.room101", "li.wei"}) {
+    // The teachers who log in at this room's station, and no one an earlier run left.
+    for (const NamePwdInfo& old : sql->GetLoginAccount()) sql->UpdateLoginDeleteFlag(old.GetName(), true);
+    for (const char* name : {"t.novak", "a.duarte", "j.okafor", "maria.keller"}) {
         sql->UpdateLoginInfo(Saved(QString::fromLatin1(name)));
     }
     {
@@ -77,10 +80,10 @@ int main(int argc, char** argv) {
     }
     {
         OLCRSchoolChooseWidgetController chooser(nullptr, nullptr);
-        chooser.SetAccounts({School("c-1", "North Hill Primary School", "maria.keller"),
-                             School("c-2", "Riverside Secondary School and Sixth Form College of the Valley",
-                                    "m.keller"),
-                             School("c-3", "Lakeside Academy", "keller.maria")});
+        // The teacher also teaches at two schools nearby, each with its own kind of account name.
+        chooser.SetAccounts({School("c-1", school_day::kSchool, "maria.keller"),
+                             School("c-2", "Riverside School", "t20417"),
+                             School("c-3", "Lakeside Academy Evening Classes", "mk-geo")});
         chooser.Show();
         chooser.Dialog()->move(80, 60);
         if (!WaitFor([&] { return chooser.Dialog()->isVisible(); })) return 5;

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QListView>
 
-#include "BoxPictures.h"
 #include "CloudFilesFixture.h"
 #include "CloudStorageDeleget.h"
 #include "CloudStorageMainWidget.h"
@@ -21,7 +20,6 @@ int main(int argc, char** argv) {
     return RunShotTool(argc, argv, 11, [](CloudFilesWorld& world, const QString& folder) {
         // The program's windows carry the theme; so do the pages shown here on their own.
         qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
-        world.cloud->AddFile(kAccount, {}, QStringLiteral("Sunset.png"), box_pictures::Landscape(960, 600));
         bool ok = true;
         {
             CloudStorageWidgetController files(0);
@@ -38,7 +36,8 @@ int main(int argc, char** argv) {
             emit files.Page()->Delegate()->btnClicked(files.Page()->GetModel()->index(5, 0));
             ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-edit.png")) && ok;
             files.Page()->ClearSelection();
-            files.Page()->SearchEdit()->setText(QStringLiteral("nothing like it"));
+            // A video the teacher has not saved in the cloud.
+            files.Page()->SearchEdit()->setText(QStringLiteral("glacier"));
             emit files.Page()->SearchEdit()->returnPressed();
             RunUntil([&] { return files.Listing().isEmpty(); }, kWaitMs);
             ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-no-result.png")) && ok;

@@ -17,6 +17,7 @@ namespace {
 const char kAccount[] = "room101";
 const char kPassword[] = "box cloud secret 7";
 constexpr int kAnswerTimeoutMs = 15000;
+constexpr int kTopLevel = 7;  // the demo tree's top: two folders and five files
 
 // Sends a request and keeps a copy of the answer that reached OnCallApiDidSuccess.
 template <typename Response>
@@ -118,7 +119,7 @@ void TestBoxCloud::listsTheTopLevel() {
     const QList<CloudFileItem> top = Children(QString(), &result);
     QCOMPARE(result, 0);
     QCOMPARE(Names(top), m_cloud->ChildNames(kAccount, {}).size() == top.size() ? Names(top) : QStringList());
-    QCOMPARE(top.size(), 6);
+    QCOMPARE(top.size(), kTopLevel);
     const CloudFileItem fixed = top.at(0);
     QCOMPARE(fixed.GetName(), QStringLiteral("Lesson recordings"));
     QVERIFY(fixed.GetIsDir());
@@ -135,7 +136,8 @@ void TestBoxCloud::listsTheTopLevel() {
     const qint64 cloudMs = qint64(m_cloud->Record(kAccount, png.GetID()).value(QStringLiteral("ModifyTime")).toDouble());
     QCOMPARE(qint64(png.GetModifyTime()), cloudMs / 1000);
     // One level down: the folder's own children.
-    QCOMPARE(Names(Children(unit.GetID())), QStringList({QStringLiteral("Worksheets"), QStringLiteral("Experiment.mp4"),
+    QCOMPARE(Names(Children(unit.GetID())), QStringList({QStringLiteral("Worksheets"),
+                                                          QStringLiteral("Evaporation animation.mp4"),
                                                           QStringLiteral("Reading.wav")}));
     QVERIFY(m_box->LoggedApis().contains(QStringLiteral("PageQueryChildren")));
 }
@@ -148,7 +150,8 @@ void TestBoxCloud::kindsSearchAndUsage() {
     Answer<PageQueryChildrenResponse> videoAnswer;
     QVERIFY(Send(videos, videoAnswer));
     QCOMPARE(Names(videoAnswer.response.GetData().GetList()),
-             QStringList({QStringLiteral("Experiment.mp4"), QStringLiteral("Monday lesson.mp4")}));
+             QStringList({QStringLiteral("Cloud in a jar.mp4"),
+                          QStringLiteral("Evaporation animation.mp4")}));
 
     // A file the box cannot show is listed, but not among what it can show.
     m_cloud->AddFile(kAccount, {}, QStringLiteral("Timecodes.zip"), "z");
@@ -163,7 +166,8 @@ void TestBoxCloud::kindsSearchAndUsage() {
     CloudGetDiskUsageManager usage;
     Answer<CloudGetDiskUsageResponse> usageAnswer;
     QVERIFY(Send(usage, usageAnswer));
-    QCOMPARE(usageAnswer.response.GetData().GetUsedSize(), qlonglong((96 + 180 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + 1));
+    QCOMPARE(usageAnswer.response.GetData().GetUsedSize(),
+             qlonglong((96 + 180 + 640 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + 1));
     QCOMPARE(usageAnswer.response.GetData().GetTotalSize(), qlonglong(CloudSimulator::kDefaultQuotaBytes));
 }
 
@@ -211,11 +215,11 @@ void TestBoxCloud::changesReachTheCloud() {
 }
 
 void TestBoxCloud::logsInAgainAfterExpiry() {
-    QCOMPARE(Children(QString()).size(), 6);
+    QCOMPARE(Children(QString()).size(), kTopLevel);
     m_cloud->ExpireTokens();
     m_cloud->ClearRequestLog();
     int result = -1;
-    QCOMPARE(Children(QString(), &result).size(), 6);
+    QCOMPARE(Children(QString(), &result).size(), kTopLevel);
     QCOMPARE(result, 0);
     QStringList calls;
     for (const QJsonObject& line : m_cloud->RequestLog())
@@ -236,7 +240,7 @@ void TestBoxCloud::cloudFaultsReachTheProgramAsResults_data() {
 void TestBoxCloud::cloudFaultsReachTheProgramAsResults() {
     QFETCH(QString, fault);
     QFETCH(int, result);
-    QCOMPARE(Children(QString()).size(), 6);  // logged in to the cloud
+    QCOMPARE(Children(QString()).size(), kTopLevel);  // logged in to the cloud
     if (fault == QLatin1String("error"))
         m_cloud->FailPath(QStringLiteral("/api/files/children"), 500, 77, QStringLiteral("broken"));
     else if (fault == QLatin1String("drop"))
@@ -249,7 +253,7 @@ void TestBoxCloud::cloudFaultsReachTheProgramAsResults() {
     QVERIFY(Children(QString(), &got).isEmpty());
     QCOMPARE(got, result);
     // The next request is whole again.
-    QCOMPARE(Children(QString(), &got).size(), 6);
+    QCOMPARE(Children(QString(), &got).size(), kTopLevel);
     QCOMPARE(got, 0);
 }
 
@@ -261,9 +265,9 @@ void TestBoxCloud::noCloudAnswersNoCloud() {
 }
 
 void TestBoxCloud::noSecretInAnyLog() {
-    QCOMPARE(Children(QString()).size(), 6);
+    QCOMPARE(Children(QString()).size(), kTopLevel);
     m_cloud->ExpireTokens();
-    QCOMPARE(Children(QString()).size(), 6);
+    QCOMPARE(Children(QString()).size(), kTopLevel);
     for (const QString& name : {QStringLiteral("cloud.log"), QStringLiteral("box.log")}) {
         QFile file(m_tmp->filePath(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));

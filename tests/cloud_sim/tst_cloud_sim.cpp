@@ -172,14 +172,16 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
     // Kinds by extension; search by key over every level.
     const QJsonArray videos = records(QStringLiteral("/files/kind"), QUrlQuery(QStringLiteral("type=2")));
     QCOMPARE(videos.size(), 2);
-    const QJsonArray found = records(QStringLiteral("/files/search"), QUrlQuery(QStringLiteral("key=fraction")));
+    const QJsonArray found = records(QStringLiteral("/files/search"), QUrlQuery(QStringLiteral("key=cycle")));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.at(0).toObject().value(QStringLiteral("Type")).toInt(), int(CloudSimulator::KindDocument));
     const QJsonObject usage = link.Call("GET", QStringLiteral("/files/usage")).data.toObject();
-    QCOMPARE(usage.value(QStringLiteral("used")).toDouble(), double((96 + 180 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024));
+    QCOMPARE(usage.value(QStringLiteral("used")).toDouble(),
+             double((96 + 180 + 640 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024));
     QVERIFY(usage.value(QStringLiteral("total")).toDouble() > usage.value(QStringLiteral("used")).toDouble());
     // The demo pictures are pictures a viewer can show.
-    for (const QString& name : {QStringLiteral("Blackboard.png"), QStringLiteral("Field trip.jpg")}) {
+    for (const QString& name :
+         {QStringLiteral("Blackboard.png"), QStringLiteral("Field trip.jpg"), QStringLiteral("Sunset.png")}) {
         const QByteArray bytes = m_cloud->Contents(kAccount, m_cloud->FindChild(kAccount, {}, name));
         QVERIFY2(!QImage::fromData(bytes).isNull(), qPrintable(name));
     }

@@ -34,7 +34,7 @@ CloudDownloadModel Download(const QString& name, int type, qlonglong size, qlong
     CloudDownloadModel d;
     d.SetID(name);
     d.SetName(name);
-    d.SetPath(QStringLiteral("/data/cloud-downloads/") + name);
+    d.SetPath(QStringLiteral("Local disk/Cloud downloads/") + name);
     d.SetType(type);
     d.SetSize(size);
     d.SetTransferred(done);
@@ -56,13 +56,14 @@ bool SaveTransferPage(const QString& folder) {
     CloudTransmitMainWidget page;
     page.resize(760, 520);
     CloudTransmitModel* model = page.Model();
-    model->AppendHeader(Group(0, 3, true));
-    model->AppendDownload(Download(QStringLiteral("Experiment results.mp4"), 2, 734003200, 275251200, 3355443, 1));
-    model->AppendDownload(Download(QStringLiteral("Unit 3 worksheet.pdf"), 4, 2516582, 0, 0, 3));
-    model->AppendDownload(Download(QStringLiteral("Field trip.jpg"), 1, 3250586, 419430, 1258291, 1));
+    // The downloads of the cloud space window's transfer page, files of the cloud's demo tree.
+    model->AppendHeader(Group(0, 2, true));
+    model->AppendDownload(Download(QStringLiteral("Cloud in a jar.mp4"), 2, 6100 * 1024, 2310000, 356000, 1));
+    model->AppendDownload(Download(QStringLiteral("Evaporation animation.mp4"), 2, 2400 * 1024, 900000, 0,
+                                   3));
     model->AppendHeader(Group(1, 2, false));
-    model->AppendDownload(Download(QStringLiteral("Lesson plan.docx"), 4, 48128, 48128, 0, 5));
-    model->AppendDownload(Download(QStringLiteral("Choir rehearsal.mp3"), 3, 5662310, 5662310, 0, 5));
+    model->AppendDownload(Download(QStringLiteral("Anthem.mp3"), 3, 3100 * 1024, 3100 * 1024, 0, 5));
+    model->AppendDownload(Download(QStringLiteral("Reading.wav"), 3, 1250 * 1024, 1250 * 1024, 0, 5));
     page.ShowEmpty(false);
     page.show();
     return Save(&page, folder, QStringLiteral("cloudspace-transfer-list.png"));
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     EditCloudFileWidget editor;
     CloudFileItem file;
     file.SetID(QStringLiteral("picture"));
-    file.SetName(QStringLiteral("Experiment results.mp4"));
+    file.SetName(QStringLiteral("Cloud in a jar.mp4"));
     file.SetExtension(QStringLiteral("mp4"));
     file.SetFileType(2);
     editor.SetFileItem(file);

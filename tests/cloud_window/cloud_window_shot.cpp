@@ -18,7 +18,7 @@ QJsonObject Download(const QString& id, const QString& name, int type, qint64 si
     return QJsonObject{{"ID", id},         {"Name", name},           {"Type", type},
                        {"Size", double(size)}, {"Transferred", double(done)}, {"Speed", status == 1 ? 356000.0 : 0.0},
                        {"Status", status}, {"FileTime", double(time)},
-                       {"Path", status == 5 ? "/data/cloud-downloads/" + name : QString()}};
+                       {"Path", status == 5 ? "Local disk/Cloud downloads/" + name : QString()}};
 }
 
 QJsonObject Upload(const QString& id, const QString& name, int type, qint64 size, qint64 done, int status) {
@@ -32,16 +32,19 @@ int main(int argc, char** argv) {
         world.box->RefuseRequest(
             "CloudDownloadsGet", 0, QString(),
             // Files of the cloud's own tree, at their sizes there.
-            QJsonObject{{"DownloadingList", QJsonArray{Download("d1", "Monday lesson.mp4", 2, 6100 * 1024, 2310000, 1),
-                                                       Download("d2", "Experiment.mp4", 2, 2400 * 1024, 900000, 3)}},
+            QJsonObject{{"DownloadingList",
+                         QJsonArray{Download("d1", "Cloud in a jar.mp4", 2, 6100 * 1024, 2310000, 1),
+                                    Download("d2", "Evaporation animation.mp4", 2, 2400 * 1024, 900000, 3)}},
                         {"DownloadedList", QJsonArray{Download("d3", "Anthem.mp3", 3, 3100 * 1024, 3100 * 1024, 5, 300),
                                                       Download("d4", "Reading.wav", 3, 1250 * 1024, 1250 * 1024, 5, 200)}}},
             false);
         world.box->RefuseRequest(
             "CloudUploadsGet", 0, QString(),
+            // A lesson plan on its way; two files of the tree that came from here.
             QJsonObject{{"UploadingList", QJsonArray{Upload("u1", "Lesson plan.docx", 4, 560000, 120000, 2)}},
-                        {"UploadedList", QJsonArray{Upload("u2", "Class photo.jpg", 1, 1800000, 1800000, 5),
-                                                    Upload("u3", "Reading list.pdf", 4, 240000, 240000, 5)}}},
+                        {"UploadedList",
+                         QJsonArray{Upload("u2", "Water cycle worksheet.pdf", 4, 180 * 1024, 180 * 1024, 5),
+                                    Upload("u3", "Timetable.xlsx", 4, 24 * 1024, 24 * 1024, 5)}}},
             false);
         bool ok = true;
         {

@@ -25,10 +25,11 @@
 #include "OLCRCourseWidgetController.h"
 #include "OVManager.h"
 #include "PictureTool.h"
+#include "SchoolDay.h"
 
 namespace {
 using picture_tool::WaitFor;
-const QString kTeacher = QStringLiteral("t-maria");
+const QString& kTeacher = school_day::kTeacherId;
 
 ClassModelSyncData ClassModel(const QString& classId, const QString& grade, const QString& name, const QString& course) {
     EduCloudClassInfo info;
@@ -60,20 +61,31 @@ int main(int argc, char** argv) {
     const QString folder = session.folder + '/';
     BoxCourses* courses = BoxCourses::Of(session.box.get());
     if (!courses) return 4;
-    QJsonObject own = BoxCourses::MakeLesson("l-1", "Lesson 4: Light and shadow", kTeacher, "Maria Keller", 0);
-    own.insert("OnlineCourseName", "Physics, year 8");
-    own.insert("MasterGradeName", "Year 8 ");
-    own.insert("MasterClassName", "Class B");
-    own.insert("StartTime", QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch());
-    own.insert("EndTime", QDateTime(QDate::currentDate(), QTime(9, 45)).toMSecsSinceEpoch());
-    QJsonObject other = BoxCourses::MakeLesson("l-2", "Lesson 7: The water cycle", "t-jo", "Jo Okafor", 1);
-    other.insert("OnlineCourseName", "Geography, year 8");
-    other.insert("MasterGradeName", "Year 8 ");
+    // Today's lesson of the teacher's class, and a colleague's lesson later in the morning.
+    QJsonObject own =
+        BoxCourses::MakeLesson("l-1", school_day::kLessonTitle, kTeacher, school_day::kTeacher, 0);
+    own.insert("OnlineCourseName", school_day::kCourse);
+    own.insert("MasterGradeName", school_day::kGrade);
+    own.insert("MasterClassName", school_day::kClassName);
+    own.insert("StartTime", school_day::LessonStartMs());
+    own.insert("EndTime", school_day::LessonEndMs());
+    QJsonObject other = BoxCourses::MakeLesson("l-2", "Lesson 4: Light and shadow", "t-jo", "Jo Okafor", 1);
+    other.insert("OnlineCourseName", "Physics, year 8");
+    other.insert("MasterGradeName", school_day::kGrade);
     other.insert("MasterClassName", "Class C");
-    other.insert("StartTime", QDateTime(QDate::currentDate(), QTime(10, 30)).toMSecsSinceEpoch());
-    other.insert("EndTime", QDateTime(QDate::currentDate(), QTime(11, 15)).toMSecsSinceEpoch());
+    other.insert("StartTime", QDateTime(QDate::currentDate(), QTime(11, 5)).toMSecsSinceEpoch());
+    other.insert("EndTime", QDateTime(QDate::currentDate(), QTime(11, 50)).toMSecsSinceEpoch());
     courses->SetTodayLessons(QJsonArray{own, other});
     courses->SetApplyNeedsConfirm(true);
+    // The teacher's own classes, which she may apply with.
+    courses->SetOwnClasses(QJsonArray{QJsonObject{{"ClassId", "c-1"},
+                                                  {"GradeId", "8"},
+                                                  {"GradeName", school_day::kGrade},
+                                                  {"ClassName", school_day::kClassName}},
+                                      QJsonObject{{"ClassId", "c-2"},
+                                                  {"GradeId", "9"},
+                                                  {"GradeName", "Year 9 "},
+                                                  {"ClassName", "Class A"}}});
     HDKTLessonHeaderData header;
     header.SetClassTeacherId(kTeacher);
     header.SetTeacherAccountType(1);
@@ -83,7 +95,8 @@ int main(int argc, char** argv) {
     {
         CourseContainerWidgetController container(nullptr, nullptr);
         container.CourseTabController()->SetClassModelSyncData(
-            {ClassModel("c-1", "Year 8 ", "Class B", "Physics"), ClassModel("c-2", "Year 9 ", "Class A", "Chemistry")});
+            {ClassModel("c-1", school_day::kGrade, school_day::kClassName, school_day::kSubject),
+             ClassModel("c-2", "Year 9 ", "Class A", school_day::kSubject)});
         container.Show();
         CourseContainerWidget* dialog = container.Dialog();
         dialog->move(40, 40);
@@ -99,8 +112,8 @@ int main(int argc, char** argv) {
 
         container.ShowApplyCourse();
         OLCRApplyCourseWidgetController* apply = container.ApplyCourseController();
-        if (!WaitFor([&] { return apply->Page()->ClassModel()->rowCount() == 3; })) return 7;
-        apply->Page()->ClassModel()->ClickClass(apply->Page()->ClassModel()->index(1, 0));
+        if (!WaitFor([&] { return apply->Page()->ClassModel()->rowCount() == 2; })) return 7;
+        apply->Page()->ClassModel()->ClickClass(apply->Page()->ClassModel()->index(0, 0));
         apply->Page()->CourseNumberInput()->lineEdit()->setText(QStringLiteral("880412"));
         apply->Page()->ApplyButton()->setEnabled(true);
         WaitFor([] { return false; });

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 
 #include "ClippedText.h"
@@ -24,6 +25,7 @@
 
 namespace {
 constexpr int kSettleMs = 1500;
+constexpr int kStill = 3600 * 1000;  // a push interval longer than the tool runs
 
 using picture_tool::Pump;
 
@@ -54,6 +56,11 @@ int main(int argc, char** argv) {
     inspect->open();
     inspect->StartInspect();
     Pump(kSettleMs);
+    // The readings stand still from a moment the live stream (720p30 in the popup) shows: the
+    // charts then end with what the dialog shows.
+    picture_tool::WaitFor([inspect] { return inspect->VideoCell()->DownloadLabel()->text() == "720p30"; });
+    SetInspectIntervals(&box, kStill, kStill, 100);
+    Pump(300);
     ok &= Shot(inspect, prefix + ".png");
 
     inspect->VideoCell()->ShowMoreButton()->click();
@@ -78,8 +85,9 @@ int main(int argc, char** argv) {
     volume->SetOutputDevice(AudioDevice("spk0", "Built-in speaker"));
     volume->SetInputDeviceList({AudioDevice("mic0", "Classroom microphone")});
     volume->SetInputDevice(AudioDevice("mic0", "Classroom microphone"));
-    volume->SetOutputVolume(65);
-    volume->SetInputVolume(40);
+    // The volumes as the box answers them.
+    volume->SetOutputVolume(box.State("speaker").value("Value").toInt());
+    volume->SetInputVolume(box.State("mic").value("Value").toInt());
     volume->SetOutputTesting(true);
     volume->open();
     Pump(kSettleMs);

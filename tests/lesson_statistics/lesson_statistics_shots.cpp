@@ -22,13 +22,68 @@
 #include "PictureTool.h"
 #include "QuestionDetailWidget.h"
 #include "QuestionDetailWidgetController.h"
+#include "SchoolDay.h"
 
 namespace {
 using picture_tool::WaitFor;
-const QString kTeacher = QStringLiteral("t-maria");
+const QString& kTeacher = school_day::kTeacherId;
 
 QJsonObject Class(const QString& id, const QString& name) {
-    return QJsonObject{{"ClassId", id}, {"ClassName", name}, {"GradeName", "Year 8 "}};
+    return QJsonObject{{"ClassId", id}, {"ClassName", name}, {"GradeName", school_day::kGrade}};
+}
+
+// The answers of a question: right of submitted right, submitted of participants handed in.
+QJsonObject Counted(QJsonObject question, int right, int participants, int submitted, const QString& answer) {
+    question.insert("CorrectCount", right);
+    question.insert("ParticipantCount", participants);
+    question.insert("SubmitCount", submitted);
+    question.insert("KTRightAnswer", answer);
+    return question;
+}
+
+// Today's lesson as the statistics tell it: the classrooms' sign-ins as at the sign-in, and every
+// question answered by the students who signed in.
+void SetLessonFigures(BoxLessonStatistics* stats, const QStringList& classIds) {
+    int signedIn = school_day::Present().size();
+    int students = school_day::kStudents.size();
+    stats->SetSummary(classIds.at(0),
+                      BoxLessonStatistics::MakeSummary(school_day::kClassName, signedIn, students, 11, signedIn));
+    for (int m = 0; m < school_day::kMemberCount; ++m) {
+        const school_day::Member& member = school_day::kMembers[m];
+        const QString name = QString::fromLatin1(member.className);
+        stats->SetSummary(classIds.at(m + 1),
+                          BoxLessonStatistics::MakeSummary(name, member.signedIn, member.students,
+                                                           member.signedIn * 3 / 4, member.signedIn));
+        signedIn += member.signedIn;
+        students += member.students;
+    }
+    stats->SetSummary(QString(),
+                      BoxLessonStatistics::MakeSummary(QString(), signedIn, students, 22, signedIn));
+    // Newest first: the short answer still running, then the vote, the write board, the rush
+    // answer, the random pick, a number, a true-or-false, a multiple and a single choice.
+    QJsonArray questions = stats->Questions(QString());
+    const int all = signedIn;
+    // The rush answer went to a student of the class who signed in, the random pick to the visitor.
+    const int kofi = school_day::kStudents.indexOf(QStringLiteral("Kofi"));
+    QJsonObject rush = questions.at(3).toObject();
+    rush.insert("ClassId", classIds.first());
+    rush.insert("StudentName", school_day::kStudents.at(kofi));
+    rush.insert("StudentNumber", school_day::RollNumber(kofi));
+    QJsonObject pick = questions.at(4).toObject();
+    pick.insert("ClassId", classIds.first());
+    pick.insert("StudentName", school_day::kStudents.last());
+    const QList<QJsonObject> counted{Counted(questions.at(0).toObject(), 0, all, 17, QString()),
+                                     Counted(questions.at(1).toObject(), 0, all, 26, QString()),
+                                     Counted(questions.at(2).toObject(), 0, all, 25, QString()),
+                                     Counted(rush, 1, all, 23, "1"),
+                                     Counted(pick, 0, all, 1, "0"),
+                                     Counted(questions.at(5).toObject(), 19, all, 27, "4"),
+                                     Counted(questions.at(6).toObject(), 24, all, 28, "1"),
+                                     Counted(questions.at(7).toObject(), 15, all, 26, "AC"),
+                                     Counted(questions.at(8).toObject(), 21, all, 28, "A")};
+    QJsonArray out;
+    for (const QJsonObject& q : counted) out.append(q);
+    stats->SetQuestions(QString(), out);
 }
 
 QJsonObject Member(const QString& uuid, int identity, const QString& teacher, const QJsonArray& classes) {
@@ -36,11 +91,11 @@ QJsonObject Member(const QString& uuid, int identity, const QString& teacher, co
                        {"ClassList", classes}};
 }
 
-ClassModelSyncData ClassModel(const QString& classId, const QString& name, const QString& courseId,
-                              const QString& course) {
+ClassModelSyncData ClassModel(const QString& classId, const QString& grade, const QString& name,
+                              const QString& courseId, const QString& course) {
     EduCloudClassInfo info;
     info.SetClassId(classId);
-    info.SetGradeName(QStringLiteral("Year 8 "));
+    info.SetGradeName(grade);
     info.SetClassName(name);
     ClassModelSyncData model;
     model.SetClassId(classId);
@@ -73,12 +128,24 @@ int main(int argc, char** argv) {
     header.SetLessonMode(2);
     header.SetClassTeacherId(kTeacher);
     manager->GetDataCenter()->UpdateHDKTLessonHeaderData(header);
-    const QJsonArray members{Member("master", 1, kTeacher, QJsonArray{Class("class-a", "Class B")}),
-                             Member("member-1", 2, "t-jo", QJsonArray{Class("class-c", "Class C")}),
-                             Member("member-2", 2, "t-li", QJsonArray{Class("class-d", "Class D")})};
-    classroom->SetRoom(QJsonObject{{"MemberList", members}, {"SlaveClasses", QJsonArray{members.at(1), members.at(2)}}});
+    // Today's online lesson: the teacher's class here and the member classrooms' classes.
+    QStringList classIds{QStringLiteral("class-a")};
+    QJsonArray members{
+        Member("master", 1, kTeacher, QJsonArray{Class(classIds.first(), school_day::kClassName)})};
+    QJsonArray slaves;
+    for (int m = 0; m < school_day::kMemberCount; ++m) {
+        classIds << QStringLiteral("class-m%1").arg(m + 1);
+        const QString className = QString::fromLatin1(school_day::kMembers[m].className);
+        const QJsonObject member = Member(QStringLiteral("member-%1").arg(m + 1), 2,
+                                          QStringLiteral("t-member-%1").arg(m + 1),
+                                          QJsonArray{Class(classIds.last(), className)});
+        members.append(member);
+        slaves.append(member);
+    }
+    classroom->SetRoom(QJsonObject{{"MemberList", members}, {"SlaveClasses", slaves}});
+    SetLessonFigures(stats, classIds);
     manager->LoadCourseInClass();
-    if (!WaitFor([&] { return manager->GetOLCRRoom().GetMemberList().size() == 3; })) return 5;
+    if (!WaitFor([&] { return manager->GetOLCRRoom().GetMemberList().size() == members.size(); })) return 5;
 
     int failures = 0;
     {
@@ -101,9 +168,7 @@ int main(int argc, char** argv) {
         failures += picture_tool::SaveFrame(*window, folder + "lesson_statistics-statistics.png") ? 0 : 1;
     }
     {
-        QJsonObject rush = stats->Questions(QString()).at(3).toObject();
-        rush.insert("ClassId", "class-a");
-        rush.insert("StudentName", "Hannah Berg");
+        const QJsonObject rush = stats->Questions(QString()).at(3).toObject();
         HDKTLessonQuestionData question;
         question.SetPropertyWithJsonObject(rush);
         QuestionDetailWidgetController detail(nullptr, nullptr);
@@ -114,9 +179,14 @@ int main(int argc, char** argv) {
         failures += picture_tool::SaveFrame(*detail.Window(), folder + "lesson_statistics-rush-detail.png") ? 0 : 1;
     }
     {
-        manager->SetClassModelSyncData({ClassModel("c-1", "Class B", "s-physics", "Physics"),
-                                        ClassModel("c-2", "Class A", "s-physics", "Physics"),
-                                        ClassModel("c-1", "Class B", "s-chemistry", "Chemistry")});
+        // The teacher's classes and courses.
+        const QString& grade = school_day::kGrade;
+        const QString& mine = school_day::kClassName;
+        manager->SetClassModelSyncData(
+            {ClassModel("c-1", grade, mine, "s-geography", school_day::kSubject),
+             ClassModel("c-2", QStringLiteral("Year 9 "), QStringLiteral("Class A"), "s-geography",
+                        school_day::kSubject),
+             ClassModel("c-1", grade, mine, "s-earth", QStringLiteral("Earth science"))});
         CourseContainerWidgetController container(nullptr, nullptr);
         container.Show();
         container.ShowCreateCourse();

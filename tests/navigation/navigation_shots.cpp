@@ -19,6 +19,7 @@
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "RecordWidgetController.h"
+#include "SchoolDay.h"
 #include "ScreenshotWidgetController.h"
 #include "SenderWidget.h"
 #include "WelcomeThemeWidgetController.h"
@@ -57,13 +58,15 @@ int main(int argc, char** argv) {
         failures += Shot(cast.Widget(), folder + "navigation-sender-screen.png") ? 0 : 1;
     }
     {
-        // The main window of a box that streams nothing: its live picture stays dark.
+        // The main window of a box that streams nothing: its live picture stays dark. Its bottom
+        // bar offers what the box's feature answer allows; the recording runs since the lesson began.
+        manager->StartStatusSync();
+        if (!WaitFor([data] { return data->GetFeatureSupport().GetAnnotation(); })) return 5;
         manager->ShowHomeWidget();
         QWidget* home = manager->HomeController()->Widget();
-        home->setGeometry(40, 40, 1280, 760);
         RecordStatus status;
         status.SetRecording(true);
-        status.SetElapsedTime(3725);
+        status.SetElapsedTime(int(school_day::LessonElapsedMs() / 1000) - 20);
         data->UpdateRecordStatus(status);
         RecordWidgetController record;
         record.SetParentWindow(home);

@@ -2,7 +2,6 @@
 // the remote member list beside the live picture. Run under Xvfb:
 //   online_room_shots [--address ip] [--out docs]
 #include <QApplication>
-#include <QDateTime>
 #include <QListView>
 #include <QTemporaryDir>
 
@@ -27,6 +26,7 @@
 #include "PlayerWidgetController.h"
 #include "PictureTool.h"
 #include "RemoteMemberListWidget.h"
+#include "SchoolDay.h"
 #include "YUVRenderWidget.h"
 
 namespace {
@@ -38,39 +38,31 @@ DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
 
 void SetHeader(BoxClassroom* lesson, int kind) {
     const QJsonObject header{{"Type", kind}, {"LessonMode", 2}, {"TeacherAccountType", 1}, {"LessonId", "lesson-1"},
-                             {"ClassTeacherId", "T-1"}};
+                             {"ClassTeacherId", school_day::kTeacherId}};
     lesson->SetLessonHeader(header);
     HDKTLessonHeaderData record;
     record.SetPropertyWithJsonObject(header);
     Data()->UpdateHDKTLessonHeaderData(record);
 }
 
-// Names and classes that read like a real lesson.
-QJsonObject Room(BoxOnlineRoom* room, int members) {
-    static const QStringList schools{"Riverside Primary", "Hillview School", "Northgate Academy", "Lakeside School",
-                                     "Elm Park School"};
-    QJsonObject out = room->MakeRoom(members, "T-1");
+// Today's online lesson: the box's classroom and the member classrooms, the second one offline,
+// the first one speaking and the third one showing its students' camera.
+QJsonObject Room(BoxOnlineRoom* room) {
+    QJsonObject out = room->MakeRoom(school_day::kMemberCount, school_day::kTeacherId);
     QJsonObject master = out.value("MasterClass").toObject();
-    master.insert("School", QJsonObject{{"SchoolName", "Central School"}});
-    master.insert("ShowName", "Central School");
+    master.insert("ShowName", school_day::kSchool);
     out.insert("MasterClass", master);
     QJsonArray slaves = out.value("SlaveClasses").toArray();
     for (int i = 0; i < slaves.size(); ++i) {
+        const school_day::Member& place = school_day::kMembers[i];
         QJsonObject m = slaves.at(i).toObject();
-        m.insert("School", QJsonObject{{"SchoolName", schools.value(i % schools.size())}});
-        m.insert("ShowName", schools.value(i % schools.size()));
-        if (i == 1) m.insert("Status", 2);
+        m.insert("ShowName", QString::fromLatin1(place.school));
+        if (!place.online) m.insert("Status", 2);
         if (i == 0) m.insert("MicStatus", 1);
         if (i == 2) m.insert("VideoSource", 2);
         slaves.replace(i, m);
     }
     out.insert("SlaveClasses", slaves);
-    // Today's lesson, not the simulator's fixed date.
-    QJsonObject lesson = out.value("Lesson").toObject();
-    const qint64 start = QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch();
-    lesson.insert("StartTime", start);
-    lesson.insert("EndTime", start + 45 * 60 * 1000);
-    out.insert("Lesson", lesson);
     return out;
 }
 }  // namespace
@@ -98,7 +90,7 @@ int main(int argc, char** argv) {
 
     // The in-class room of a lesson led here.
     SetHeader(lesson, 1);
-    room->SetRoom(Room(room, 3));
+    room->SetRoom(Room(room));
     classroom->LoadCourseInClass();
     Pump(500);
     {
@@ -111,8 +103,7 @@ int main(int argc, char** argv) {
         failures += picture_tool::SaveFrame(*dialog, folder + "online_room-in-class.png") ? 0 : 1;
     }
 
-    // The member list beside the live picture: six member classrooms, one on the remote display.
-    room->SetRoom(Room(room, 6));
+    // The member list beside the live picture, the third member classroom on the remote display.
     room->SetRemoteDisplay(QJsonArray{QJsonObject{{"ParticipantToken", "member-3"}, {"VideoSource", 2}}});
     manager->HomeController()->ShowMemberList();
     auto* page = qobject_cast<RemoteMemberListWidget*>(manager->HomeController()->GetHomeWidget()->RightPanel()->CurrentWidget());
@@ -123,7 +114,8 @@ int main(int argc, char** argv) {
     QAbstractItemModel* model = page->ListView()->model();
     // The thumbnails come with the list's first round.
     if (!WaitFor([&] {
-            return model->rowCount() == 5 && !model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull() &&
+            return model->rowCount() == 1 + school_day::kMemberCount &&
+                   !model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull() &&
                    model->index(3, 0).data(MemberBaseModel::SelectedRole).toBool();
         }))
         return 6;

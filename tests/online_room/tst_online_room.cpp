@@ -248,21 +248,21 @@ void TestOnlineRoom::roomLoadsAndShows() {
     QVERIFY(master.GetIsMasterClass());
     QCOMPARE(master.GetIsCurrentMasterClass(), kind == 1);
     QCOMPARE(OLCRInClassItemDelegate::BadgeText(master), QString("#1407"));
-    QCOMPARE(master.GetSchoolName(), QString("Northfield School"));
+    QCOMPARE(master.GetSchoolName(), QString("North School"));
     const OLCRInClassInfo first = RowInfo(window, 1);
     QVERIFY(!first.GetIsMasterClass());
     QCOMPARE(first.GetIsCurrentMasterClass(), kind == 1);
     QCOMPARE(OLCRInClassItemDelegate::BadgeText(first), QString("1"));
     QCOMPARE(OLCRInClassItemDelegate::BadgeText(RowInfo(window, 3)), QString("3"));
     QCOMPARE(OLCRInClassItemDelegate::ClassLine(first), QString("Grade 7 Class 1 Grade 8 Class 2#941"));
-    QCOMPARE(OLCRInClassItemDelegate::ClassLine(RowInfo(window, 3)), QString("Noah Petrov"));
+    QCOMPARE(OLCRInClassItemDelegate::ClassLine(RowInfo(window, 3)), QString("Grace Mensah"));
     QCOMPARE(OLCRInClassItemDelegate::ShowsMic(first), kind == 1);
     // The lesson's labels.
-    QCOMPARE(window->TitleLabel()->text(), QString("Physics 7"));
-    QCOMPARE(window->LessonNameLabel()->text(), QString("Light and shadow"));
+    QCOMPARE(window->TitleLabel()->text(), QString("Geography, year 8"));
+    QCOMPARE(window->LessonNameLabel()->text(), QString("The water cycle"));
     QCOMPARE(window->LessonNoLabel()->text(), QString("ID: L-2041"));
     QCOMPARE(window->StartTimeLabel()->text(),
-             QDateTime::fromMSecsSinceEpoch(1767258000000LL).toString("yyyy-MM-dd HH:mm"));
+             QDate::currentDate().toString("yyyy-MM-dd") + QStringLiteral(" 10:10"));
     QCOMPARE(window->LengthLabel()->text(), QString("#396"));
     QCOMPARE(window->FinishButton()->text(), QString(kind == 2 ? "#952" : "#951"));
 
@@ -636,7 +636,7 @@ void TestOnlineRoom::aliasAndAll() {
     QVERIFY(controller);
     m_box->ClearRequestLog();
     RemoteMemberListWidget* widget = controller->GetWidget();
-    const QStringList shown{"Science lab", "Back row"};
+    const QStringList shown{"Room 8A", "Back row"};
     for (const QString& typed : {QString("  Back row  "), QString("   ")}) {
         // The box's push of the new remark comes first.
         QTRY_COMPARE_WITH_TIMEOUT(MemberBaseModel::Member(controller->Model()->index(1, 0)).GetOLCRShowName(),

@@ -7,13 +7,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QListView>
-#include <QPainter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BoxPictures.h"
 #include "ClippedText.h"
-#include "KRTheme.h"
 #include "PhotoModel.h"
 #include "QRShareResultWidget.h"
 #include "QRShareSelectNetworkWidget.h"
@@ -42,18 +41,8 @@ bool Save(QWidget* widget, const QString& folder, const QString& name) {
     return ok;
 }
 
-// A picture of a landscape in the given colours, as a teacher's photo might look.
-QString Photo(const QTemporaryDir& dir, const QString& name, const QColor& sky, const QColor& land) {
-    QImage image(480, 320, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), sky);
-    painter.setBrush(land);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPoint(140, 360), 260, 160);
-    painter.drawEllipse(QPoint(400, 380), 220, 150);
-    painter.setBrush(KRTheme::Color("warning"));
-    painter.drawEllipse(QPoint(380, 80), 36, 36);
-    painter.end();
+// The teacher's photos: saved as files, as the share reads them.
+QString Saved(const QTemporaryDir& dir, const QString& name, const QImage& image) {
     const QString path = dir.filePath(name);
     image.save(path);
     return path;
@@ -101,10 +90,15 @@ int main(int argc, char** argv) {
     parser.process(app);
     const QString folder = parser.value(out);
     QTemporaryDir dir;
-    const QString meadow = Photo(dir, QStringLiteral("meadow.png"), KRTheme::Color("accent-muted"), KRTheme::Color("green"));
-    const QString dunes = Photo(dir, QStringLiteral("dunes.png"), KRTheme::Color("accent-soft"), KRTheme::Color("warning"));
-    const QString lake = Photo(dir, QStringLiteral("lake.png"), KRTheme::Color("accent-muted"), KRTheme::Color("accent"));
-    const QString dusk = Photo(dir, QStringLiteral("dusk.png"), KRTheme::Color("accent-pressed"), KRTheme::Color("dark"));
+    // The board after the lesson, the class at work, the field trip's sunset and a clip of the slide.
+    using box_pictures::View;
+    const QString board =
+        Saved(dir, QStringLiteral("board.png"), box_pictures::ClassroomImage(View::Teacher, 480, 320, 2));
+    const QString desks =
+        Saved(dir, QStringLiteral("desks.png"), box_pictures::ClassroomImage(View::Students, 480, 320, 3));
+    const QString sunset = Saved(dir, QStringLiteral("sunset.png"),
+                                 QImage::fromData(box_pictures::Landscape(480, 320), "PNG"));
+    const QString clip = Saved(dir, QStringLiteral("clip.png"), box_pictures::LessonSlide(480, 320));
     bool ok = true;
     {
         QRShareWidget dialog(nullptr, Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -117,10 +111,10 @@ int main(int argc, char** argv) {
         dialog.SetProgress(42);
         ok = Save(&dialog, folder, QStringLiteral("qr_share-progress.png")) && ok;
         dialog.ShowStatus(Finished(1));
-        dialog.ResultWidget()->SetPhotoList({Local(meadow)});
+        dialog.ResultWidget()->SetPhotoList({Local(board)});
         ok = Save(&dialog, folder, QStringLiteral("qr_share-result-one.png")) && ok;
         dialog.ShowStatus(Finished(4));
-        dialog.ResultWidget()->SetPhotoList({Local(meadow), Local(dunes), Local(lake), Local(dusk, 3)});
+        dialog.ResultWidget()->SetPhotoList({Local(board), Local(desks), Local(sunset), Local(clip, 3)});
         ok = Save(&dialog, folder, QStringLiteral("qr_share-result-several.png")) && ok;
     }
     {
@@ -138,19 +132,20 @@ int main(int argc, char** argv) {
             model.appendRow(row);
         }
         chooser.ListView()->setModel(&model);
-        chooser.ListView()->selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select);
-        chooser.ListView()->selectionModel()->select(model.index(3, 0), QItemSelectionModel::Select);
+        // Every group that can take files: Group 3 is busy.
+        for (int row : {0, 1, 3})
+            chooser.ListView()->selectionModel()->select(model.index(row, 0), QItemSelectionModel::Select);
         chooser.OnItemClicked(model.index(0, 0));
         ok = Save(&chooser, folder, QStringLiteral("send_file-chooser.png")) && ok;
     }
     {
         SendGroupFileWidget dialog(nullptr);
         SendGroupFileModel model;
+        // The groups chosen above: one still sending, one done, one whose device is full.
         const QList<QPair<QString, SendFileMemberInfo>> rows = {
             {QStringLiteral("Group 1"), Member(1, 0, {100, 100, 40})},
             {QStringLiteral("Group 2"), Member(2, 0, {100, 100, 100})},
-            {QStringLiteral("Group 3"), Member(2, 110, {100, 100, 100})},
-            {QStringLiteral("Group 4"), Member(2, 5, {100, 100, 100})}};
+            {QStringLiteral("Group 4"), Member(2, 110, {100, 100, 100})}};
         for (const auto& row : rows) {
             auto* item = new QStandardItem(row.first);
             item->setData(row.first, SendGroupFileModel::NameRole);

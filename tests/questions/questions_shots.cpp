@@ -15,6 +15,7 @@
 #include "QuestionHistogramWidget.h"
 #include "QuestionHistogramWidgetController.h"
 #include "QuestionsFixture.h"
+#include "SchoolDay.h"
 
 namespace {
 using picture_tool::kWaitMs;
@@ -86,14 +87,18 @@ int main(int argc, char** argv) {
     if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
     questions::SetHeader(0, 0);
     BoxClassroom* classroom = BoxClassroom::Of(&box);
-    const QStringList names{"Mia", "Jonas", "Amara", "Leo", "Sofia", "Ravi", "Elin", "Tom", "Yara", "Niko",
-                            "Hannah", "Omar"};
+    // The students who signed in for today's lesson answer.
+    QStringList names;
+    for (int i : school_day::Present()) names << school_day::kStudents.at(i);
 
-    QJsonObject single = questions::Question(1, 4, {{"A", "B", "A", "C", "A", "D", "A", "B", "", "E", "A", "C"}}, {}, 0);
+    // Six say A, three B, three C, and three have not answered yet: 80 % answered.
+    QJsonObject single = questions::Question(
+        1, 4, {{"A", "B", "A", "C", "A", "B", "", "A", "C", "A", "", "B", "C", "A", ""}}, {}, 0);
     if (int rc = Show(classroom, WithStudents(single, names), folder, "questions-single.png", 0)) return rc;
 
-    QJsonObject number =
-        questions::Question(4, 4, {{"12", "12", "8", "12", "15", "8", "7", "12", "20", "", "8", "12"}}, {"12"}, 1);
+    // How many stages the water cycle has: nine say four, three say three and three say five.
+    QJsonObject number = questions::Question(
+        4, 4, {{"4", "4", "3", "4", "5", "4", "4", "3", "4", "5", "4", "5", "4", "4", "3"}}, {"4"}, 1);
     if (int rc = Show(classroom, WithStudents(number, names), folder, "questions-number.png", -1)) return rc;
     return 0;
 }

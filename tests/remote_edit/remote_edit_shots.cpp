@@ -17,6 +17,7 @@
 #include "PictureTool.h"
 #include "RemoteEditWidget.h"
 #include "RemoteEditWidgetController.h"
+#include "SchoolDay.h"
 
 namespace {
 using picture_tool::Pump;
@@ -24,19 +25,20 @@ using picture_tool::WaitFor;
 
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
 
-// Names that read like a real lesson: a master and four member classrooms, one of them offline.
+// Today's online lesson: the box's classroom and the member classrooms, the second one offline
+// and the third one showing its students' camera.
 QJsonObject Room(BoxOnlineRoom* room) {
-    static const QStringList schools{"Riverside Primary", "Hillview School", "Northgate Academy", "Lakeside School"};
-    QJsonObject out = room->MakeRoom(schools.size(), "T-1");
+    QJsonObject out = room->MakeRoom(school_day::kMemberCount, school_day::kTeacherId);
     QJsonObject master = out.value("MasterClass").toObject();
-    master.insert("ShowName", "Central School");
+    master.insert("ShowName", school_day::kSchool);
     out.insert("MasterClass", master);
     QJsonArray slaves = out.value("SlaveClasses").toArray();
     for (int i = 0; i < slaves.size(); ++i) {
+        const school_day::Member& place = school_day::kMembers[i];
         QJsonObject m = slaves.at(i).toObject();
-        m.insert("ShowName", schools.at(i));
-        if (i == 3) m.insert("Status", 2);
-        if (i == 1) m.insert("VideoSource", 2);
+        m.insert("ShowName", QString::fromLatin1(place.school));
+        if (!place.online) m.insert("Status", 2);
+        if (i == 2) m.insert("VideoSource", 2);
         slaves.replace(i, m);
     }
     out.insert("SlaveClasses", slaves);
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
     BoxClassroom* lesson = BoxClassroom::Of(session.box.get());
     BoxOnlineRoom* room = BoxOnlineRoom::Of(session.box.get());
     const QJsonObject header{{"Type", 1}, {"LessonMode", 2}, {"TeacherAccountType", 1}, {"LessonId", "lesson-1"},
-                             {"ClassTeacherId", "T-1"}};
+                             {"ClassTeacherId", school_day::kTeacherId}};
     lesson->SetLessonHeader(header);
     HDKTLessonHeaderData record;
     record.SetPropertyWithJsonObject(header);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
     for (const bool placed : {true, false}) {
         QJsonArray display;
         if (placed) {
-            for (const char* uuid : {"member-2", "master", "member-4"})
+            for (const char* uuid : {"member-3", "master", "member-2"})
                 display.append(QJsonObject{{"ParticipantToken", QString::fromLatin1(uuid)}, {"VideoSource", 1}});
         }
         room->SetRemoteDisplay(display);
@@ -83,7 +85,9 @@ int main(int argc, char** argv) {
         MemberOperateWidget* grid = window->GetMemberOperateWidget();
         MemberBaseModel* model = editor.Model();
         // The first thumbnail round, at once rather than after its interval.
-        if (!WaitFor([&] { return model->rowCount() == 5 && grid->GetMembers().size() == display.size(); })) return 4;
+        const int rows = 1 + school_day::kMemberCount;
+        if (!WaitFor([&] { return model->rowCount() == rows && grid->GetMembers().size() == display.size(); }))
+            return 4;
         editor.OnThumbnailTimeout();
         if (!WaitFor([&] {
                 for (MemberOperateCell* cell : grid->Cells()) {

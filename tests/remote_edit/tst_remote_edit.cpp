@@ -217,7 +217,7 @@ void TestRemoteEdit::pages() {
     QTRY_COMPARE(toasts.texts, (QStringList{"#736", "#735"}));
     QCOMPARE(editor->PageIndex(), 0);
     // Each tile carries its classroom.
-    QCOMPARE(MemberBaseModel::Member(editor->Model()->index(1, 0)).GetShowName(), QString("Science lab"));
+    QCOMPARE(MemberBaseModel::Member(editor->Model()->index(1, 0)).GetShowName(), QString("Room 8A"));
 }
 
 void TestRemoteEdit::pageGone() {

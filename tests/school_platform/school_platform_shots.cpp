@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     int failures = 0;
 
     for (const KLLoginAccount& a : manager->GetSQLManager()->GetKLLoginAccounts()) manager->GetSQLManager()->DelKLLoginAccount(a);
-    for (const QString name : {"maria.lopez", "mark.chen", "teacher.west"})
+    for (const QString name : {"maria.keller", "j.okafor", "a.duarte"})
         manager->GetSQLManager()->SaveKLLoginAccount(Account(name));
     {
         kl->ShowLoginWidget(false);
@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
     }
     {
         box.SetHandler(QStringLiteral("KLLessonDetailGet"), [](const QJsonObject&) {
-            const int start = int(QDateTime::currentSecsSinceEpoch() - 600);
-            return BoxSimulator::Reply{0, QString(),
-                                       QJsonObject{{"LessonInfo", BoxSchoolPlatform::Lesson("l", "Mathematics: fractions",
-                                                                                              start, start + 2700, true)}}};
+            const int start = int(school_day::LessonStartMs() / 1000);
+            const QString name = school_day::kSubject + QStringLiteral(": ") + school_day::kLesson.toLower();
+            const QJsonObject lesson =
+                BoxSchoolPlatform::Lesson("l", name, start, start + school_day::kLessonMinutes * 60, true);
+            return BoxSimulator::Reply{0, QString(), QJsonObject{{"LessonInfo", lesson}}};
         });
         kl->LoadLessonDetail();
         if (!WaitFor([&] { return kl->DetailWidget() != nullptr; })) return 6;

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     SetDiscoveredReceivers(
         &box, {Receiver("hw-101", "Front screen", testnet::Address(11), true),
                Receiver("hw-201", "Staff room", testnet::Address(21), true),
-               Receiver("hw-202", "Reception display with a long name", testnet::Address(22), true),
-               Receiver("hw-203", "Gym", "", true)});
+               Receiver("hw-202", "Reception display", testnet::Address(22), true),
+               Receiver("hw-203", "Gym", testnet::Address(23), true)});
     box.SetState("edreceive", {{"ReceiveType", 2}}, false);
 
     ExtendDisplaySettingsWidgetController controller;

@@ -54,7 +54,7 @@ void SaveWithDialog(QWidget* page, QWidget* dialog, const QString& folder, const
 }
 
 int ShootCenter(BoxSimulator* box, const QString& folder) {
-    BoxServers::Of(box)->SetManagementServer(QStringLiteral("192.168.0.1:8019"));
+    BoxServers::Of(box)->SetManagementServer(QStringLiteral("192.168.1.10:8019"));
     SettingCenterManagerWidgetController controller;
     auto* page = static_cast<SettingCenterManagerWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->Form() && Loaded(page); })) return 4;
@@ -79,7 +79,7 @@ int ShootCenter(BoxSimulator* box, const QString& folder) {
 }
 
 int ShootRadio(BoxSimulator* box, const QString& folder) {
-    BoxServers::Of(box)->SetCampusRadioServer(QStringLiteral("http://192.168.10.1"));
+    BoxServers::Of(box)->SetCampusRadioServer(QStringLiteral("http://192.168.1.12"));
     SettingCampusRadioWidgetController controller;
     auto* page = static_cast<SettingCampusRadioWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->RadioForm() && Loaded(page); })) return 10;
@@ -88,8 +88,8 @@ int ShootRadio(BoxSimulator* box, const QString& folder) {
 }
 
 int ShootRecord(BoxSimulator* box, const QString& folder) {
-    BoxServers::Of(box)->SetRecordClassServer(QStringLiteral("http://192.168.10.5:8080"));
-    BoxSchoolPlatform::Of(box)->SetBoundRoom(QStringLiteral("g1a-1"));
+    BoxServers::Of(box)->SetRecordClassServer(QStringLiteral("http://192.168.1.15:8080"));
+    BoxSchoolPlatform::Of(box)->SetBoundRoom(QStringLiteral("g8b-1"));
     BoxServers::Of(box)->SetRoomName(QStringLiteral("Room 101"));
     SettingRecordClassWidgetController controller;
     auto* page = static_cast<SettingRecordClassWidget*>(Place(controller.Widget()));
@@ -102,9 +102,10 @@ int ShootRtmp(BoxSimulator* box, const QString& folder) {
     FeatureSupport features = OVManager::ShareInstance()->GetDataCenter()->GetFeatureSupport();
     features.SetLiveStreaming(true);
     OVManager::ShareInstance()->GetDataCenter()->UpdateFeatureSupport(features);
-    BoxServers::Of(box)->SetRtmpList(0, {QJsonObject{{"Name", "Hall"}, {"Address", "rtmp://192.168.10.7/live/hall"}}});
-    BoxServers::Of(box)->SetRtmpList(1, {QJsonObject{{"Name", "Gym"}, {"Address", "rtmp://192.168.10.7/live/gym"}},
-                                         QJsonObject{{"Name", "Library"}, {"Address", "rtmp://192.168.10.8/live/lib"}}});
+    // The school's stream servers on its own network.
+    BoxServers::Of(box)->SetRtmpList(0, {QJsonObject{{"Name", "Hall"}, {"Address", "rtmp://192.168.1.20/live/hall"}}});
+    BoxServers::Of(box)->SetRtmpList(1, {QJsonObject{{"Name", "Gym"}, {"Address", "rtmp://192.168.1.20/live/gym"}},
+                                         QJsonObject{{"Name", "Library"}, {"Address", "rtmp://192.168.1.21/live/lib"}}});
     SettingRTMPServerWidgetController controller;
     auto* page = static_cast<SettingRTMPServerWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->PullForm() && Loaded(page); })) return 12;

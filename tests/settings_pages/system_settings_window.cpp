@@ -1,7 +1,6 @@
 // The time page, the system page, the box's upgrade page while it downloads and an app's upgrade
 // page, each in a real window against a simulated box. Saves the pictures when --out names a folder.
 //   system_settings_window [--address ip] [--out docs]
-#include <QDate>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -33,12 +32,7 @@ QWidget* Place(Controller& controller, int height) {
     return page;
 }
 
-int ShootTime(BoxSimulator* box, const QString& folder) {
-    // The box keeps today's date and a school-day hour.
-    QJsonObject time = DefaultSystemTime();
-    time.insert("Date", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    time.insert("Time", QStringLiteral("10:25:00"));
-    box->SetState("time", time, false);
+int ShootTime(const QString& folder) {
     TimeSettingsWidgetController controller;
     auto* page = static_cast<TimeSettingsWidget*>(Place(controller, 560));
     if (!WaitFor([&] { return page->ZoneForm() && !KRProgressHUD::HUDForWidget(page); })) return 4;
@@ -89,7 +83,7 @@ int main(int argc, char** argv) {
     QByteArray package(48 * 1024 * 1024, 'p');  // a system update's size; only its start is fetched here
     if (!OfferSystemUpgrade(session.box.get(), "4.3.0", "Casting starts faster and the pen writes smoother.", package))
         return 3;
-    int failed = ShootTime(session.box.get(), session.folder);
+    int failed = ShootTime(session.folder);
     if (!failed) failed = ShootSystem(session.folder);
     if (!failed) failed = ShootUpgrade(session.box.get(), session.folder);
     if (!failed) failed = ShootAppUpgrade(session.folder);

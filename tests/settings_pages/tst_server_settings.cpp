@@ -364,8 +364,8 @@ private slots:
     void boundAccountText_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("name and mobile") << "t1001" << "Hannah Berg (07700900123)";
-        QTest::newRow("id and mail") << "t1002" << "t1002 (m.keller@northhill-school.org)";
+        QTest::newRow("name and mobile") << "t1001" << "Maria Keller (07700900123)";
+        QTest::newRow("id and mail") << "t1002" << "t1002 (j.okafor@north-school.org)";
         QTest::newRow("id alone") << "t1003" << "t1003";
     }
     void boundAccountText() {
@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(m_box.Logged("SystemBindTallimerId").first().value("TallimerId").toString(), QString("t1001"));
         QTRY_VERIFY_WITH_TIMEOUT(CenterPage()->Card() && CenterPage()->Dialog() && CenterPage()->Dialog()->isVisible(), kWait);
         TallimerIdInfoWidget* card = CenterPage()->Card();
-        QCOMPARE(card->NameLabel()->text(), QString("Hannah Berg"));
+        QCOMPARE(card->NameLabel()->text(), QString("Maria Keller"));
         QCOMPARE(card->TipLabel()->text(), Text(1141));
         QVERIFY(card->PhotoLabel()->pixmap() && !card->PhotoLabel()->pixmap()->isNull());
         QCOMPARE(card->PhotoLabel()->pixmap()->size(), QSize(100, 100));
@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(Servers()->BoundAccount(), QString("t1001"));
         QTRY_COMPARE(ToastText(CenterPage()), Text(1142));
         KRFormItem* row = CenterPage()->FindItem(SettingCenterManagerWidget::kAccountKey);
-        QCOMPARE(row->ItemData().description, QString("Hannah Berg (07700900123)"));
+        QCOMPARE(row->ItemData().description, QString("Maria Keller (07700900123)"));
         QCOMPARE(row->EditButton()->text(), Text(1139));
     }
 

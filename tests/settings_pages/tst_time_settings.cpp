@@ -173,7 +173,7 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QVariant>("value");
         QTest::newRow("same day") << W::kDateKey << QVariant(QDate::currentDate());
-        QTest::newRow("seconds only") << W::kTimeKey << QVariant(QTime(8, 30, 41));
+        QTest::newRow("seconds only") << W::kTimeKey << QVariant(QTime(10, 25, 41));
         QTest::newRow("same switch") << W::kAutoDateTimeKey << QVariant(false);
         QTest::newRow("same clock") << W::kHour24Key << QVariant(true);
         QTest::newRow("same zone") << W::kZoneKey << QVariant(1);
@@ -216,10 +216,10 @@ private slots:
 
     void twelveHourClockRedrawsTheTime() {
         Open();
-        QCOMPARE(Row(W::kTimeKey)->EditButton()->text(), QString("08:30"));
+        QCOMPARE(Row(W::kTimeKey)->EditButton()->text(), QString("10:25"));
         Click(Row(W::kHour24Key)->SwitchButton());
         WaitAnswer("ChangeTime");
-        QCOMPARE(Row(W::kTimeKey)->EditButton()->text(), QString("08:30 AM"));
+        QCOMPARE(Row(W::kTimeKey)->EditButton()->text(), QString("10:25 AM"));
         const QJsonObject sent = m_box.Logged("ChangeTime").first();
         QCOMPARE(SetFlags(sent), QStringList{"UseHour24Flag"});
         QCOMPARE(sent.value("UseHour24").toBool(), false);
@@ -296,7 +296,7 @@ private slots:
             QCOMPARE(Row(key)->ComboButton()->text(), before);
         }
         QVERIFY(Row(W::kDateKey)->isEnabled());
-        QCOMPARE(Row(W::kTimeKey)->EditButton()->text(), QString("08:30"));
+        QCOMPARE(Row(W::kTimeKey)->EditButton()->text(), QString("10:25"));
     }
 
     // While the box sets its zone itself, a chosen zone is not sent and the row keeps the box's.
@@ -360,7 +360,7 @@ private slots:
         QVERIFY(time);
         QCOMPARE(time->title(), Text(145));
         auto* edit = time->findChild<QTimeEdit*>();
-        QCOMPARE(edit->time(), QTime(8, 30));
+        QCOMPARE(edit->time(), QTime(10, 25));
         time->reject();
         QTRY_VERIFY(!Page()->EditDialog());
         m_box.RoundTrip();

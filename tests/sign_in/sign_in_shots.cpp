@@ -3,7 +3,6 @@
 //   sign_in_shots [--address ip] [--out docs]
 #include <QApplication>
 #include <QBuffer>
-#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -22,6 +21,7 @@
 #include "OLCRHavingClassWidget.h"
 #include "OVManager.h"
 #include "PictureTool.h"
+#include "SchoolDay.h"
 #include "SignInFixture.h"
 #include "SignInItemModel.h"
 #include "SignInWidgetController.h"
@@ -55,18 +55,27 @@ QString Photo(const QColor& colour, const QString& initial) {
     return QString::fromLatin1(bytes.toBase64());
 }
 
-const QStringList kNames{"Mia", "Jonas", "Amara", "Leo", "Sofia", "Ravi", "Elin", "Tom", "Yara", "Niko", "Hannah", "Omar",
-                         "Lucia", "Ben", "Ingrid", "Kofi", "Ellie", "Mateo", "Aisha", "Finn", "Greta", "Sami", "Nell", "Yuki"};
+// The students of the member classrooms, whose own lists the picture does not open.
+const QStringList kOtherNames{"Noah",  "Zara", "Ethan", "Lina",  "Kwame", "Maya",
+                              "Oscar", "Ines", "Arjun", "Freya", "Luca",  "Chloe"};
 
-QJsonArray Students(const QString& classId, int count, int offset, bool visitors) {
+QJsonObject StudentJson(const QString& classId, int i, const QString& name, const QString& roll,
+                        bool signedIn) {
+    QJsonObject s = BoxSignIn::MakeStudent(QStringLiteral("%1-%2").arg(classId).arg(i), classId, roll,
+                                           signedIn ? 1700000000000LL + i : 0);
+    s.insert(QStringLiteral("StudentName"), name);
+    return s;
+}
+
+// The teacher's class: signed in as today's lesson has it; one student signs in with a tablet
+// and a photo, the last is a visitor without a roll number.
+QJsonArray MyClass(const QString& classId) {
     QJsonArray out;
-    for (int i = 0; i < count; ++i) {
-        const QString name = kNames.value((i + offset) % kNames.size());
-        QJsonObject s = BoxSignIn::MakeStudent(QStringLiteral("%1-%2").arg(classId).arg(i), classId,
-                                               QStringLiteral("2024%1").arg(i + 1 + offset, 3, 10, QLatin1Char('0')),
-                                               i % 3 == 2 ? 0 : 1700000000000LL + i);
-        s.insert(QStringLiteral("StudentName"), name);
-        if (visitors && i == count - 1) s.insert(QStringLiteral("ClassrollNumber"), QString());
+    for (int i = 0; i < school_day::kStudents.size(); ++i) {
+        const QString name = school_day::kStudents.at(i);
+        const bool visitor = i == school_day::kStudents.size() - 1;
+        QJsonObject s = StudentJson(classId, i, name, visitor ? QString() : school_day::RollNumber(i),
+                                    school_day::SignedIn(i));
         if (i == 1) {
             s.insert(QStringLiteral("DeviceType"), 3);
             s.insert(QStringLiteral("StudentPhoto"), Photo(QColor(0x00, 0x78, 0xFF), name.left(1)));
@@ -76,31 +85,35 @@ QJsonArray Students(const QString& classId, int count, int offset, bool visitors
     return out;
 }
 
-// The online lesson's room with names that read like one: my classroom's classes 7B and 7C, and
-// three classrooms of other schools, each with its teacher and one class.
+// A member classroom's class: count students, signedIn of them signed in.
+QJsonArray MemberClass(const QString& classId, int count, int signedIn) {
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(StudentJson(classId, i, kOtherNames.value(i % kOtherNames.size()),
+                               QStringLiteral("2025%1").arg(i + 1, 3, 10, QLatin1Char('0')), i < signedIn));
+    return out;
+}
+
+// The online lesson's room: the teacher's classroom with her class, and the member classrooms of
+// other schools, each with its teacher and one class (the second one offline).
 QJsonObject ShotRoom() {
-    struct Place { const char* school; const char* teacher; const char* grade; const char* className; };
-    static const Place places[] = {{"Northfield School", "Maya Chen", "Grade 7 ", ""},
-                                   {"Riverside Primary", "Leo Fischer", "Grade 7 ", "A"},
-                                   {"Hillview School", "Amara Okafor", "Grade 8 ", "D"},
-                                   {"Lakeside Academy", "Noah Petrov", "Grade 7 ", "E"}};
-    QJsonObject room = signin::RoomJson({QStringLiteral("class-a"), QStringLiteral("class-b")}, 3);
-    const QHash<QString, QString> myClasses{{QStringLiteral("class-a"), QStringLiteral("B")},
-                                            {QStringLiteral("class-b"), QStringLiteral("C")}};
+    QJsonObject room = signin::RoomJson({QStringLiteral("class-a")}, school_day::kMemberCount);
     auto named = [&](QJsonObject member, int number) {
-        const Place& place = places[number];
-        member.insert("School", QJsonObject{{"SchoolId", QStringLiteral("school-%1").arg(number)},
-                                            {"SchoolName", QString::fromLatin1(place.school)}});
-        member.insert("UserName", QString::fromLatin1(place.teacher));
+        const bool mine = number == 0;
+        const school_day::Member* place = mine ? nullptr : &school_day::kMembers[number - 1];
+        const QString school = mine ? school_day::kSchool : QString::fromLatin1(place->school);
+        member.insert("School",
+                      QJsonObject{{"SchoolId", QStringLiteral("school-%1").arg(number)}, {"SchoolName", school}});
+        member.insert("UserName", mine ? school_day::kTeacher : QString::fromLatin1(place->teacher));
         QJsonArray classes = member.value("ClassList").toArray();
         for (int i = 0; i < classes.size(); ++i) {
             QJsonObject c = classes.at(i).toObject();
-            const QString id = c.value("ClassId").toString();
-            c.insert("ClassName", myClasses.value(id, QString::fromLatin1(place.className)));
-            c.insert("GradeName", QString::fromLatin1(place.grade));
+            c.insert("ClassName", mine ? school_day::kClassName : QString::fromLatin1(place->className));
+            c.insert("GradeName", school_day::kGrade);
             classes.replace(i, c);
         }
         member.insert("ClassList", classes);
+        if (!mine) member.insert("Status", place->online ? 1 : 2);
         return member;
     };
     QJsonArray all = room.value("MemberList").toArray();
@@ -110,6 +123,15 @@ QJsonObject ShotRoom() {
     room.insert("MemberList", all);
     room.insert("SlaveClasses", slaves);
     return room;
+}
+
+// Today's lesson as the box's header has it, kind 1 (led here) in the given mode.
+QJsonObject LessonHeader(int mode) {
+    QJsonObject header = signin::HeaderJson(1, mode);
+    header.insert("TeacherName", school_day::kTeacher);
+    header.insert("SubjectName", school_day::kSubject);
+    header.insert("LessonTime", double(school_day::LessonElapsedMs()));
+    return header;
 }
 
 bool Shot(QWidget* window, const QString& file) { return picture_tool::SaveFrame(*window, file); }
@@ -138,15 +160,15 @@ int main(int argc, char** argv) {
     BoxSignIn* signIn = BoxSignIn::Of(&box);
 
     // A lesson of this classroom alone: the manager opens the sign-in when the box enters it.
-    lesson->SetLessonHeader(signin::HeaderJson(1, 0));
-    signIn->SetStudents(Students(QStringLiteral("class-a"), 22, 0, true));
+    lesson->SetLessonHeader(LessonHeader(0));
+    signIn->SetStudents(MyClass(QStringLiteral("class-a")));
     classroom->RenewSubscriptions();
     AppManager::DefaultManager()->StartStatusSync();
     if (!WaitFor([&] { return box.SubscriberCount(QStringLiteral("HDKTClassroomStatusNotify")) > 0; })) return 10;
     lesson->SetHDKTStatus(3);
     if (!WaitFor([&] {
             return classroom->SignInController() && classroom->SignInController()->Widget()->isVisible() &&
-                   classroom->SignInController()->SignInModel()->rowCount() == 22;
+                   classroom->SignInController()->SignInModel()->rowCount() == school_day::kStudents.size();
         }))
         return 4;
     {
@@ -157,14 +179,16 @@ int main(int argc, char** argv) {
         classroom->SignInController()->Hide();
     }
 
-    // An online lesson led here: my classroom of two classes and three member classrooms.
-    const QJsonObject header = signin::HeaderJson(1, 2);
+    // The same lesson online, led here: my classroom with the class and three member classrooms.
+    const QJsonObject header = LessonHeader(2);
     lesson->SetLessonHeader(header);
     lesson->SetRoom(ShotRoom());
-    QJsonArray all = Students(QStringLiteral("class-a"), 14, 0, false);
-    for (const QJsonValue& v : Students(QStringLiteral("class-b"), 9, 14, false)) all.append(v);
-    for (const QJsonValue& v : Students(QStringLiteral("member-1-c"), 12, 3, false)) all.append(v);
-    for (const QJsonValue& v : Students(QStringLiteral("member-3-c"), 8, 5, false)) all.append(v);
+    QJsonArray all = MyClass(QStringLiteral("class-a"));
+    for (int m = 0; m < school_day::kMemberCount; ++m) {
+        const school_day::Member& member = school_day::kMembers[m];
+        const QString classId = QStringLiteral("member-%1-c").arg(m + 1);
+        for (const QJsonValue& v : MemberClass(classId, member.students, member.signedIn)) all.append(v);
+    }
     signIn->SetStudents(all);
     HDKTLessonHeaderData record;
     record.SetPropertyWithJsonObject(header);
@@ -174,7 +198,8 @@ int main(int argc, char** argv) {
     {
         SignInWidgetController online(nullptr, nullptr);
         online.Show();
-        if (!WaitFor([&] { return online.SignInModel()->rowCount() == 23; })) return 5;
+        const int rows = school_day::kStudents.size();
+        if (!WaitFor([&] { return online.SignInModel()->rowCount() == rows; })) return 5;
         online.Widget()->setGeometry(120, 80, 864, 630);
         Pump(300);
         failures += Shot(online.Widget(), folder + "sign_in-online.png") ? 0 : 1;

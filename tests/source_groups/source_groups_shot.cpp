@@ -45,8 +45,11 @@ int main(int argc, char** argv) {
     if (!LogInToSimulatedBox(o.address, 1280, 720, picture_tool::kWaitMs)) return 2;
     manager->StartStatusSync();
     Pump(500);
-    // A box that sends to groups and leads the share, so that the group tab and its control show.
-    FeatureSupport features;
+    // A box that sends to groups and leads the share, so that the group tab and its control show;
+    // the rest of its feature answer stays.
+    DataCenter* data = AppManager::DefaultManager()->GetDataCenter();
+    if (!WaitFor([data] { return data->GetFeatureSupport().GetAnnotation(); })) return 5;
+    FeatureSupport features = data->GetFeatureSupport();
     features.SetGroupSend(true);
     AppManager::DefaultManager()->GetDataCenter()->UpdateFeatureSupport(features);
     ShareStatus share;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     BoxSimulator box(o);
     if (!box.Start()) return 1;
     SetBookMarks(&box, {{"School portal", "https://portal.example.edu"},
-                        {"Maths exercises", "https://maths.example.edu/week-12"},
+                        {"Geography atlas", "https://atlas.example.edu/rivers"},
                         {"Library", "http://library.example.edu"}});
     BoxLiveStream stream(&box, 1280, 720, 30);
     stream.Start();

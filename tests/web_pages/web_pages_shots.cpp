@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
     const QList<QPair<QString, QStringList>> layouts{
         {QStringLiteral("Lecture"), {QStringLiteral("Teacher's laptop")}},
         {QStringLiteral("Group work"),
-         {QStringLiteral("Table 1: Maya Chen"), QStringLiteral("Table 2: Leo Fischer"), QStringLiteral("Table 3: Amara Okafor"),
-          QStringLiteral("Table 4: Noah Petrov")}},
+         {QStringLiteral("Table 1: Mia"), QStringLiteral("Table 2: Leo"), QStringLiteral("Table 3: Sofia"),
+          QStringLiteral("Table 4: Niko")}},
         {QStringLiteral("Two screens"), {QStringLiteral("Teacher's laptop"), QStringLiteral("Whiteboard")}},
-        {QStringLiteral("Quiz"), {QStringLiteral("Quiz: fractions"), QStringLiteral("Front of the classroom"), QStringLiteral("Class timer")}}};
+        {QStringLiteral("Quiz"), {QStringLiteral("Quiz: the water cycle"), QStringLiteral("Front of the classroom"), QStringLiteral("Class timer")}}};
     for (int i = 0; i < layouts.size(); ++i)
         AddSnapshot(&box, layouts.at(i).first, QStringLiteral("/snapshots/%1.png").arg(i),
                     box_pictures::LayoutPreview(layouts.at(i).second));

@@ -18,6 +18,7 @@
 #include "QuestionWriteModel.h"
 #include "QuestionWriteWidget.h"
 #include "QuestionWriteWidgetController.h"
+#include "SchoolDay.h"
 #include "WriteBoardFixture.h"
 #include "WriteDetailWidget.h"
 #include "WriteDetailWidgetController.h"
@@ -26,33 +27,41 @@ namespace {
 using picture_tool::kWaitMs;
 using picture_tool::WaitFor;
 
-const QStringList kNames{"Ava Brown", "Ben Carter", "Chloe Davis", "Daniel Evans", "Emma Foster", "Felix Grant"};
-
+// The students who signed in for today's lesson, with their roll numbers.
 QJsonArray Students(BoxSimulator* box) {
     QJsonArray students;
-    for (int i = 0; i < kNames.size(); ++i) {
-        QJsonObject s = BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), kNames.at(i), "class-a",
-                                                   QStringLiteral("pad-%1").arg(i + 1));
-        s.insert("ClassrollNumber", QStringLiteral("2024%1").arg(101 + i));
+    for (int i : school_day::Present()) {
+        QJsonObject s = BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), school_day::kStudents.at(i),
+                                                   "class-a", QStringLiteral("pad-%1").arg(i + 1));
+        s.insert("ClassrollNumber", school_day::RollNumber(i));
         students.append(s);
     }
     BoxWriteBoard::Of(box)->SetStudents(students);
     return BoxQuestions::Of(box)->Students();
 }
 
+// What each student wrote for "What happens to water in the water cycle?"
+const QStringList kShortAnswers{"The sun heats the sea and the water rises as vapour.",
+                                "Vapour cools high up and turns into clouds.",
+                                "When the drops in a cloud get heavy, it rains.",
+                                "Rain runs into rivers and the rivers take it back to the sea.",
+                                "Puddles dry up because the water evaporates.",
+                                "Clouds are tiny drops of water, not smoke.",
+                                "Snow is precipitation too, only frozen.",
+                                "Some rain soaks into the ground and plants drink it.",
+                                "The water goes round and round, it never runs out.",
+                                "Condensation is when vapour turns back into water.",
+                                "Lakes collect the water before it flows on.",
+                                "Warm air can hold more water than cold air.",
+                                "Mist on a cold window is condensation.",
+                                "Evaporation, condensation, precipitation, collection.",
+                                "The sun gives the energy that moves the water."};
+
 QJsonObject Answered(QJsonArray answers, int type) {
     for (int i = 0; i < answers.size(); ++i) {
         QJsonObject a = answers.at(i).toObject();
         a.insert("AnsweredStamp", 100 + i);
-        if (type == 9) {
-            const QStringList texts{"Plants need light, water and air to grow.",
-                                    "Photosynthesis turns light into sugar in the leaves.",
-                                    "The roots take up water from the soil.",
-                                    "Leaves are green because of chlorophyll.",
-                                    "Without sunlight the plant cannot make food.",
-                                    "Water moves from the roots up through the stem."};
-            a.insert("AnswerItemList", QJsonArray{texts.value(i)});
-        }
+        if (type == 9) a.insert("AnswerItemList", QJsonArray{kShortAnswers.value(i)});
         answers.replace(i, a);
     }
     return write_board::Question(type, answers, 0);

@@ -1,0 +1,76 @@
+#pragma once
+
+// The school day the simulated box and the pictures of the program tell: one school, the box's room
+// and its clock, the teacher, her class and today's lesson, which is an online lesson with three
+// member classrooms of other schools.
+#include <QDate>
+#include <QDateTime>
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+namespace school_day {
+
+inline const QString kSchool = QStringLiteral("North School");
+inline const QString kRoom = QStringLiteral("Room 101");
+
+// The box's clock: today, at this time.
+inline QTime Clock() { return QTime(10, 25); }
+
+inline const QString kTeacher = QStringLiteral("Maria Keller");
+inline const QString kTeacherId = QStringLiteral("t-maria");
+
+// Today's lesson in the room, running at the box's clock.
+inline const QString kSubject = QStringLiteral("Geography");
+inline const QString kCourse = QStringLiteral("Geography, year 8");
+inline const QString kLesson = QStringLiteral("The water cycle");
+inline const QString kLessonTitle = QStringLiteral("Lesson 7: The water cycle");
+inline const QString kLessonNo = QStringLiteral("L-2041");
+inline QTime LessonStart() { return QTime(10, 10); }
+constexpr int kLessonMinutes = 45;
+// Start and end of the lesson today, in ms since the epoch.
+inline qint64 LessonStartMs() {
+    return QDateTime(QDate::currentDate(), LessonStart()).toMSecsSinceEpoch();
+}
+inline qint64 LessonEndMs() { return LessonStartMs() + qint64(kLessonMinutes) * 60 * 1000; }
+// How long the lesson has run at the box's clock, in ms.
+inline qint64 LessonElapsedMs() { return qint64(LessonStart().secsTo(Clock())) * 1000; }
+
+// The teacher's class: grade and class as the school names them ("Year 8 Class B").
+inline const QString kGrade = QStringLiteral("Year 8 ");
+inline const QString kClassName = QStringLiteral("Class B");
+
+// The class in roll order; the i-th has roll number RollNumber(i).
+inline const QStringList kStudents{"Mia",   "Jonas", "Amara", "Leo",    "Sofia", "Ravi",  "Elin",  "Tom",
+                                   "Yara",  "Niko",  "Hannah", "Omar", "Lucia", "Ben",   "Ingrid", "Kofi",
+                                   "Ellie", "Mateo", "Aisha", "Finn",  "Greta", "Sami"};
+inline QString RollNumber(int i) { return QStringLiteral("2024%1").arg(i + 1, 3, 10, QLatin1Char('0')); }
+// Whether the i-th student signed in for today's lesson: 15 of the 22 did.
+inline bool SignedIn(int i) { return i % 3 != 2; }
+// The indexes of the students who signed in, in roll order.
+inline QList<int> Present() {
+    QList<int> out;
+    for (int i = 0; i < kStudents.size(); ++i)
+        if (SignedIn(i)) out.append(i);
+    return out;
+}
+
+// A member classroom of the online lesson: its school, teacher, room and class, its students and
+// how many of them signed in; an offline one lists none.
+struct Member {
+    const char* school;
+    const char* teacher;
+    const char* room;
+    const char* className;
+    int students;
+    int signedIn;
+    bool online;
+};
+constexpr int kMemberCount = 3;
+inline const Member kMembers[kMemberCount] = {
+    {"Riverside School", "Priya Nair", "Room 8A", "Class A", 12, 8, true},
+    {"Hillview School", "Daniel Kim", "Room 14", "Class D", 0, 0, false},
+    {"Lakeside Academy", "Grace Mensah", "Room 12", "Class C", 8, 6, true}};
+
+}  // namespace school_day
