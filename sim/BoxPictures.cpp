@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include "KRTheme.h"
+#include "SchoolDay.h"
 
 namespace box_pictures {
 namespace {
@@ -145,18 +146,25 @@ void DrawTaskBar(QPainter& p, const QRectF& bar) {
     p.setPen(Qt::NoPen);
     p.fillRect(bar, KRTheme::Color("dark"));
     const qreal side = bar.height();
-    const char* apps[] = {"accent", "warning", "text-muted"};
+    // The apps at hand: the board, the timer and the lesson's book, each its glyph on its colour.
+    const struct {
+        Glyph glyph;
+        const char* colour;
+    } apps[] = {{Glyph::Board, "accent"}, {Glyph::Timer, "warning"}, {Glyph::Book, "text-muted"}};
     for (int i = 0; i < 3; ++i) {
-        p.setBrush(KRTheme::Color(apps[i]));
-        p.drawRoundedRect(QRectF(bar.left() + bar.width() * 0.02 + i * side * 0.8, bar.top() + side * 0.25, side * 0.5,
-                                 side * 0.5), 3, 3);
+        const QRectF button(bar.left() + bar.width() * 0.02 + i * side * 0.8, bar.top() + side * 0.2, side * 0.6, side * 0.6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(KRTheme::Color(apps[i].colour));
+        p.drawRoundedRect(button, side * 0.12, side * 0.12);
+        if (side >= 16) DrawGlyph(p, apps[i].glyph, button.adjusted(side * 0.14, side * 0.14, -side * 0.14, -side * 0.14));
     }
     if (CanDrawText() && side >= 12) {
         QFont font;
         font.setPixelSize(qMax(6, int(side * 0.3)));
         p.setFont(font);
         p.setPen(KRTheme::Color("text-secondary"));
-        p.drawText(bar.adjusted(0, 0, -bar.width() * 0.02, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("10:24"));
+        p.drawText(bar.adjusted(0, 0, -bar.width() * 0.02, 0), Qt::AlignVCenter | Qt::AlignRight,
+                   school_day::Clock().toString(QStringLiteral("HH:mm")));
     }
     p.restore();
 }

@@ -193,6 +193,20 @@ QString BoxSizeText(qint64 bytes) {
     return QString::number(double(bytes) / kKiB, 'f', 2) + QStringLiteral("KB");
 }
 
+void SetQuizIcon(BoxSimulator* box, bool fixed) {
+    QJsonObject state = box->State("apps");
+    QJsonArray apps = state.value("AppInfoList").toArray();
+    for (int i = 0; i < apps.size(); ++i) {
+        QJsonObject app = apps.at(i).toObject();
+        if (app.value("AppPkgName").toString() != QLatin1String("com.orvanta.quiz")) continue;
+        app.insert("AppIcon", fixed ? box_pictures::AppIconBase64(box_pictures::Glyph::Quiz, "green")
+                                    : QString::fromLatin1(kBrokenIcon));
+        apps.replace(i, app);
+    }
+    state.insert("AppInfoList", apps);
+    box->SetState("apps", state, false);
+}
+
 void InstallSettingsBehaviour(BoxSimulator* box) {
     if (box->State("apps").isEmpty()) box->SetState("apps", {{"AppInfoList", DefaultApps()}}, false);
     if (box->State("appupdates").isEmpty()) box->SetState("appupdates", {{"com.orvanta.whiteboard", 1}}, false);

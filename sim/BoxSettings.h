@@ -16,6 +16,9 @@ class BoxSimulator;
 // "appdownloadcut" {package: fraction}: the next download fails there; "appdownloadstep" {Ms};
 // "appinstall" {package: the code the completion push reports, default 0 (installed)}.
 void InstallSettingsBehaviour(BoxSimulator* box);
+// The quiz app's icon as the box sends it: by default a broken one (not a picture); drawn with
+// fixed true.
+void SetQuizIcon(BoxSimulator* box, bool fixed);
 
 // Size text as the box writes it ("12.50MB", "0.00KB").
 QString BoxSizeText(qint64 bytes);

@@ -19,6 +19,7 @@
 #include "AppRunWidgetController.h"
 #include "Base64Pictures.h"
 #include "BoxApps.h"
+#include "BoxSettings.h"
 #include "BoxSimulator.h"
 #include "KRInput.h"
 #include "LiveDisplayLogin.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     BoxSimulator::Options o = line.BoxOptions();
     BoxSimulator box(o);
     if (!box.Start()) return 2;
+    SetQuizIcon(&box, true);  // every app of the pictures with its own icon
     OVManager::ShareInstance();
     if (!LogInToSimulatedBox(o.address, 1280, 720, kWaitMs)) return 3;
     AppManager::DefaultManager()->StartStatusSync();

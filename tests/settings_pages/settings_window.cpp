@@ -22,6 +22,7 @@
 #include "Base64Pictures.h"
 #include "AppManageSettingsWidgetController.h"
 #include "BoxAdminPassword.h"
+#include "BoxSettings.h"
 #include "BoxSimulator.h"
 #include "CommonApi.h"
 #include "DataCenter.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     if (const int failed = session.Start(app)) return failed;
     BoxSimulator& box = *session.box;
     const QString folder = session.folder;
+    SetQuizIcon(&box, true);  // every app of the pictures with its own icon
     OVManager* manager = OVManager::ShareInstance();
 
     // The menu offers the pages by the box's features, read as after a login.
