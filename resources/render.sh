@@ -288,8 +288,9 @@ render video_source_student icon_video_source_student.png "#FFFFFF" "rgba(0,0,0,
 render video_source_platform icon_video_source_platform.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render mic_status icon_mic_status_on.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render mic_status_off icon_mic_status_off.png "#FFFFFF" "rgba(0,0,0,0.55)"
-# The microphone's mute button beside the speaker's in the volume panel.
-render mic_status toolbar_mic_normal.png "#CCCCCC"
+# The volume dialog's speaker and microphone (mute) buttons, dark enough on its white to read as live.
+render tb_volume volume_dialog_speaker.png "#666666"
+render mic_status volume_dialog_mic.png "#666666" "none"
 render toolbar_mic_off toolbar_mic_off_checked.png "#0078FF"
 # Row buttons of the RTMP lists (delete) and the server test's spinner.
 render icon_delete_round icon_delete_blue_normal.png "#0078FF" "#FFFFFF"
