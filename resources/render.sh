@@ -84,6 +84,9 @@ for name in icon_warning bg_device device_using icon_visitor checkbox_0 checkbox
             player_no_source pip_move_rect icon_delete_white_normal icon_live_willend search sender_btn; do
   render "$name" "$name.png"
 done
+# The cloud lists' tick boxes: the theme's box inside a 30 px target, clear of a cell's file icon.
+render cloud_check_off cloud_check_off.png
+render cloud_check_on cloud_check_on.png
 
 # Thumbnail overlays of the source lists and the app list.
 render surface_frame surface_hover.png "#CCCCCC"
