@@ -84,6 +84,9 @@ for name in icon_warning bg_device device_using icon_visitor checkbox_0 checkbox
             player_no_source pip_move_rect icon_delete_white_normal icon_live_willend search sender_btn; do
   render "$name" "$name.png"
 done
+# The cloud lists' tick boxes: the theme's box inside a 30 px target, clear of a cell's file icon.
+render cloud_check_off cloud_check_off.png
+render cloud_check_on cloud_check_on.png
 
 # Thumbnail overlays of the source lists and the app list.
 render surface_frame surface_hover.png "#CCCCCC"
@@ -288,8 +291,9 @@ render video_source_student icon_video_source_student.png "#FFFFFF" "rgba(0,0,0,
 render video_source_platform icon_video_source_platform.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render mic_status icon_mic_status_on.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render mic_status_off icon_mic_status_off.png "#FFFFFF" "rgba(0,0,0,0.55)"
-# The microphone's mute button beside the speaker's in the volume panel.
-render mic_status toolbar_mic_normal.png "#CCCCCC"
+# The volume dialog's speaker and microphone (mute) buttons, dark enough on its white to read as live.
+render tb_volume volume_dialog_speaker.png "#666666"
+render mic_status volume_dialog_mic.png "#666666" "none"
 render toolbar_mic_off toolbar_mic_off_checked.png "#0078FF"
 # Row buttons of the RTMP lists (delete) and the server test's spinner.
 render icon_delete_round icon_delete_blue_normal.png "#0078FF" "#FFFFFF"

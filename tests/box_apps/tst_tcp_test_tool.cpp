@@ -1,3 +1,4 @@
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QFile>
 #include <QJsonDocument>
@@ -87,6 +88,34 @@ private slots:
         QCOMPARE(fresh->Tool()->ExportPath()->text(), desktop + "/untitled.txt");
         QCOMPARE(fresh->Tool()->ScriptPath()->text(), desktop + "/test.sh");
         QCOMPARE(fresh->Tool()->Interval()->value(), 1);
+    }
+
+    // The path fields end on one line and their buttons stand in columns; the interval names its
+    // unit; an answer keeps each value whole on its line ("Europe/London", "(UTC+01:00) Berlin").
+    void laidOutInColumns() {
+        QTRY_VERIFY(Tool()->isVisible());
+        QWidget* content = Tool()->widget();
+        const auto right = [content](QWidget* w) { return w->mapTo(content, QPoint(w->width(), 0)).x(); };
+        const auto left = [content](QWidget* w) { return w->mapTo(content, QPoint(0, 0)).x(); };
+        QCOMPARE(right(Tool()->ExportPath()), right(Tool()->RequestPath()));
+        QCOMPARE(right(Tool()->ScriptPath()), right(Tool()->RequestPath()));
+        const QList<QPushButton*> change = {Button("Change"), Button("Export")};
+        QVERIFY(change.at(0) && change.at(1));
+        for (QPushButton* b : Tool()->findChildren<QPushButton*>()) {
+            if (b->text() == "Change" || b->text() == "Export") QCOMPARE(left(b), left(change.at(0)));
+        }
+        QVERIFY(right(Button("Reload")) <= content->width());
+        QVERIFY(!Tool()->Interval()->suffix().trimmed().isEmpty());
+        QCOMPARE(Tool()->Interval()->value(), 1);
+
+        const QString answer = QStringLiteral(R"({"data":{"TimeZones":[{"Id":"Europe/London","Name":"(UTC+00:00) London"},)"
+                                              R"({"Id":"Asia/Shanghai","Name":"(UTC+08:00) Shanghai"}]},"result":0})");
+        Tool()->AppendAnswer(answer);
+        Tool()->AppendAnswer(answer);
+        QCOMPARE(Tool()->AnswerPane()->toPlainText(), answer + "\n" + answer);
+        Tool()->AnswerPane()->document()->documentLayout()->documentSize();  // lays the text out
+        for (QTextBlock block = Tool()->AnswerPane()->document()->begin(); block.isValid(); block = block.next())
+            QCOMPARE(block.layout()->lineCount(), 1);
     }
 
     void oneShotRunSendsEachRequestTrimmed() {

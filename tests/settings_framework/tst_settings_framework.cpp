@@ -474,6 +474,55 @@ private slots:
                  qPrintable(QStringLiteral("%1 line(s) at %2 px").arg(shown).arg(label->width())));
     }
 
+    // The rows of a page line up: the descriptions beside their titles start at one x, the combos
+    // are equally wide, and switches, checks and combos end on one right edge. A row that goes
+    // gives its room back.
+    void rowsShareColumns() {
+        TestController c;
+        KRFormItemData server = Row(KRFormItemAction, 1, 1);
+        server.title = "Recording-class server";
+        server.description = "http://192.0.2.5:8080";
+        server.text = "Change";
+        KRFormItemData test = Row(KRFormItemTrigger, 2, 2);
+        test.title = "Server test";
+        test.description = "Check whether the box reaches it";
+        KRFormItemData plain = Row(KRFormItemText, 3, 3);
+        plain.title = "A title without a description, longer than the others";
+        plain.text = "v";
+        KRFormItemData shortCombo = Row(KRFormItemCombo, 4, 4);
+        shortCombo.options = QStringList{"On", "Off"};
+        shortCombo.index = 0;
+        KRFormItemData longCombo = Row(KRFormItemCombo, 5, 5);
+        longCombo.options = QStringList{"Mirror the first output", "Extend"};
+        longCombo.index = 0;
+        KRFormItemData toggle = Row(KRFormItemSwitch, 6, 6);
+        KRFormItemData check = Row(KRFormItemCheck, 7, 7);
+        c.rows = {server, test, plain, shortCombo, longCombo, toggle, check};
+        QWidget window;
+        window.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+        auto* layout = new QVBoxLayout(&window);
+        TestPage* page = c.TestWidget();
+        layout->addWidget(page);
+        c.NotifyDataChanged(BaseSettingsWidget::kAllKey, QVariant());
+        window.resize(640, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto left = [page](QWidget* w) { return w->mapTo(page, QPoint(0, 0)).x(); };
+        auto right = [page](QWidget* w) { return w->mapTo(page, QPoint(w->width(), 0)).x(); };
+        auto description = [page](int key) { return page->FindItem(key)->DescriptionLabel(); };
+        QTRY_COMPARE(left(description(2)), left(description(1)));
+        QCOMPARE(page->FindItem(4)->ComboButton()->width(), page->FindItem(5)->ComboButton()->width());
+        QCOMPARE(right(page->FindItem(4)->ComboButton()), right(page->FindItem(5)->ComboButton()));
+        QCOMPARE(right(page->FindItem(6)->SwitchButton()), right(page->FindItem(4)->ComboButton()));
+        QCOMPARE(right(page->FindItem(7)->CheckButton()), right(page->FindItem(4)->ComboButton()));
+
+        const int wide = left(description(2));
+        page->SetItemHidden(1, true);
+        QTRY_VERIFY(left(description(2)) < wide);
+        page->SetItemHidden(5, true);
+        QTRY_VERIFY(page->FindItem(4)->ComboButton()->width() < page->FindItem(5)->ComboButton()->width());
+    }
+
     // A destroyed page takes its indicator with it, also the one over its host.
     void destroyedPageLeavesNoIndicator() {
         QWidget grand;

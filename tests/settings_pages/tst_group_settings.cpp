@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "BoxGroups.h"
 #include "CustomMenuPopupWidget.h"
@@ -364,6 +365,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("PowerOnRelaySet").size(), 1, 10000);
         QCOMPARE(m_box.Logged("PowerOnRelaySet").first().value("PowerOnRelay").toBool(), relay == 0);
         QTRY_VERIFY(!Page()->RelayMenu()->isVisible());
+    }
+
+    // The tiles stand centred in their card, as many to a row as fit, also once a scroll bar takes
+    // its room.
+    void tileGridStandsCentred_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("members");
+        QTest::newRow("three columns") << 800 << 4;
+        QTest::newRow("two columns") << 560 << 4;
+        QTest::newRow("scrolling") << 800 << 14;
+    }
+    void tileGridStandsCentred() {
+        QFETCH(int, width);
+        QFETCH(int, members);
+        QStringList names;
+        for (int i = 1; i <= members; ++i) names.append(QString("Room %1").arg(100 + i));
+        Open(1, names);
+        Page()->resize(width, 560);
+        QListView* list = Page()->List();
+        QWidget* card = Page()->Content();
+        const auto tile = [&](int row) {
+            const QRectF cell = GroupListItemDelegate::CellRect(list->visualRect(Page()->Model()->index(row, 0)));
+            return QRectF(list->viewport()->mapTo(card, cell.topLeft().toPoint()), cell.size());
+        };
+        // The first row of tiles: its left gap to the card and its right gap (the scroll bar's room not
+        // counted).
+        const auto gaps = [&] {
+            int last = 0;
+            while (last + 1 < members && qAbs(tile(last + 1).top() - tile(0).top()) < 1) ++last;
+            const int bar = list->verticalScrollBar()->isVisible() ? list->verticalScrollBar()->width() : 0;
+            return qMakePair(tile(0).left(), card->width() - tile(last).right() - bar);
+        };
+        QTRY_VERIFY2(qAbs(gaps().first - gaps().second) <= 2,
+                     qPrintable(QString("%1 px left, %2 px right").arg(gaps().first).arg(gaps().second)));
+        // No room for one more column.
+        QVERIFY(gaps().first + gaps().second < GroupListItemDelegate::kItemWidth);
+        QCOMPARE(list->verticalScrollBar()->isVisible(), members > 6);
     }
 
     void delegateGeometry() {

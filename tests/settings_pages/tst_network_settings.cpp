@@ -181,6 +181,23 @@ private slots:
         QCOMPARE(RowOf(List(), "Classroom")->GetWifi().GetStatus(), 1);
     }
 
+    // The connected network's information button keeps its room on every row: the locks and the
+    // signal bars of all networks stand in one column each.
+    void rowsShareTheirColumns() {
+        Open(kSlowPollMs);
+        WifiListItem* connected = RowOf(List(), "Classroom");
+        QVERIFY(connected && !connected->InfoButton()->isHidden());
+        int others = 0;
+        for (WifiListItem* row : List()->Rows()) {
+            if (row == connected || !row->HasWifi()) continue;
+            QTRY_VERIFY(row->SignalLabel()->isVisible());
+            QCOMPARE(row->SignalLabel()->x(), connected->SignalLabel()->x());
+            if (row->LockLabel()->isVisible()) QCOMPARE(row->LockLabel()->x(), connected->LockLabel()->x());
+            ++others;
+        }
+        QVERIFY(others > 0);
+    }
+
     void switchingStopsPollingUntilTheAnswer() {
         Open(kFastPollMs);
         QVERIFY(m_c->WifiRequests()->IsPolling());

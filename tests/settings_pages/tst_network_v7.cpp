@@ -722,6 +722,17 @@ private slots:
             QCOMPARE(rows.at(1)->IpLabel()->text(), QString("--"));
             QCOMPARE(rows.at(3)->MacLabel()->text(), QString("--"));
         }
+        // The columns have heads above the rows and line up under them, whatever their values.
+        StaListItem* header = page->List()->Header();
+        QVERIFY(header);
+        QCOMPARE(header->isVisibleTo(page), !rows.isEmpty());
+        QCOMPARE(header->IpLabel()->text(), Text(225));
+        QCOMPARE(header->MacLabel()->text(), Text(214));
+        for (StaListItem* row : rows) {
+            QTRY_COMPARE(row->IpLabel()->x(), header->IpLabel()->x());
+            QCOMPARE(row->MacLabel()->x(), header->MacLabel()->x());
+            QCOMPARE(row->NameLabel()->x(), header->NameLabel()->x());
+        }
         // Asked again at every interval; a new showing asks at once without a second timer.
         QTRY_VERIFY_WITH_TIMEOUT(m_box.Logged("GetAssociateList").size() >= 3, kWait);
         QTimer* timer = c.Timer();

@@ -755,8 +755,8 @@ private slots:
             m_box.Settle();
             QCOMPARE(Row(W::kAQKey)->ItemData().description, QString("Current pairing code: %1").arg(Pens()->AQ()));
             QCOMPARE(Row(W::kTeacherPensKey)->ItemData().description, QString("3 pens"));
-            QVERIFY(Row(W::kPort2Key)->ItemData().description.endsWith(", Port: 9001"));
-            QVERIFY(Row(W::kPort3Key)->ItemData().description.endsWith(", Port: 0"));
+            QVERIFY(Row(W::kPort2Key)->ItemData().description.endsWith(", Port 9001"));
+            QVERIFY(Row(W::kPort3Key)->ItemData().description.endsWith(", Port 0"));
         }
     }
 
@@ -783,7 +783,7 @@ private slots:
         // The page shows what the box reports.
         Pens()->SetAddresses(wired, wireless, mode);
         OpenPage();
-        QVERIFY(Row(W::kPort1Key)->ItemData().description.startsWith(text + ", Port: "));
+        QVERIFY(Row(W::kPort1Key)->ItemData().description.startsWith(text + ", Port "));
     }
 
     // The type input names the receiver as the page titles it; a type the page does not know

@@ -38,8 +38,9 @@ constexpr int kNameInset = 4;        // the name's room on either side within it
 constexpr int kBadgeInset = 3;       // the role badge from the picture's corner
 constexpr int kBadgeMinWidth = 28;
 constexpr int kLabelPadding = 4;     // each side of a word in its box
-constexpr int kBadgeFontSize = 9;
+constexpr int kBadgeFontSize = 10;
 constexpr int kDeleteFontSize = 12;
+constexpr int kDeleteInset = 3;    // the delete word's outline inside the bar
 constexpr int kChoiceNameLeft = 18;
 
 const QColor kWhite(KRTheme::Color("white"));
@@ -77,7 +78,7 @@ int LabelWidth(const QString& text, int pixelSize, int minWidth) {
 
 // The delete word at the right end of a slot's bar.
 QRect DeleteRect(const QRect& bar) {
-    const int w = LabelWidth(Text(kTextDelete), kDeleteFontSize, bar.height());
+    const int w = LabelWidth(Text(kTextDelete), kDeleteFontSize, bar.height()) + 2 * kDeleteInset;
     return QRect(bar.right() + 1 - w, bar.top(), w, bar.height());
 }
 
@@ -277,6 +278,8 @@ void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionVi
             if (state == SettingCameraListModel::BUTTON_HOVER || state == SettingCameraListModel::BUTTON_PRESSED)
                 colour = kPlaceholderText;
         }
+        // Outlined as the button it is, apart from the slot's title beside it.
+        OutlineBox(p, s.adjusted(kDeleteInset, kDeleteInset, -kDeleteInset, -kDeleteInset), kBadgeLine);
         DrawLabel(p, s, Text(kTextDelete), colour, kDeleteFontSize);
     }
     // Centred on the bar as long as it clears the delete word.

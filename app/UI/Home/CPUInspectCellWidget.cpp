@@ -18,7 +18,6 @@ constexpr int kPoints = 30;
 constexpr qlonglong kScaleTop = 200;
 constexpr int kTopSpacing = 8;
 constexpr int kRowSpacing = 10;
-constexpr int kIndent = 30;
 constexpr double kKilo = 1000;
 const char kLineName[] = "cpu-inspect";
 const char kLineColor[] = "accent";
@@ -57,7 +56,7 @@ QWidget* CPUInspectCellWidget::CreateContentWidget() {
     column->addSpacing(kTopSpacing);
     auto* row = new QHBoxLayout();
     row->setSpacing(kRowSpacing);
-    row->addSpacing(kIndent);
+    row->addSpacing(kContentIndent);
     row->addWidget(PreLabel(kUsageText));
     row->addWidget(DataLabel());
     row->addStretch();

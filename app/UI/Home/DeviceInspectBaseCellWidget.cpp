@@ -35,6 +35,9 @@ QWidget* DeviceInspectBaseCellWidget::TopWidget() {
         m_top->setFixedHeight(kTopHeight);
         auto* row = new QHBoxLayout(m_top);
         row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        // The icon keeps the indent's room, so that the title starts where the rows below do.
+        IconLabel()->setFixedWidth(kContentIndent);
         row->addWidget(IconLabel());
         row->addWidget(TitleLabel());
         row->addStretch();

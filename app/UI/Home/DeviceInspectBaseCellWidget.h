@@ -15,6 +15,9 @@ class DeviceInspectBaseCellWidget : public KRWidget {
 public:
     // The item types of the cells.
     enum Type { TypeMemory = 1, TypeCPU = 2, TypeDisk = 3, TypeNet = 4, TypeVideo = 5, TypeAudio = 6 };
+    // Where a cell's text starts: the processor's usage row steps 30 px in, and the title (after its
+    // icon) and the other cells' rows start there too.
+    static constexpr int kContentIndent = 30;
 
     DeviceInspectBaseCellWidget(int type, QWidget* parent = nullptr);
 

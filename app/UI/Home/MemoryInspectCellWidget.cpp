@@ -49,6 +49,8 @@ DownloadProgressBar* MemoryInspectCellWidget::UsageBar() {
 QWidget* MemoryInspectCellWidget::CreateContentWidget() {
     auto* content = new KRWidget(this);
     auto* column = new QVBoxLayout(content);
+    // The rows start under the title's text (-1: the style's margins elsewhere).
+    column->setContentsMargins(kContentIndent, -1, -1, -1);
     column->setSpacing(kSpacing);
     column->addStretch();
     auto* row = new QHBoxLayout();

@@ -1,6 +1,8 @@
 #include "BaseSettingsWidget.h"
 
 #include <QDebug>
+#include <QEvent>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScroller>
 #include <QStringList>
@@ -10,11 +12,26 @@
 #include "KRQssReader.h"
 #include "KRTheme.h"
 #include "KRToast.h"
+#include "LineFirstLabel.h"
+#include "PushComboBox.h"
 #include "ScrollFade.h"
 
 namespace {
 // Between the forms of a page: a section break, twice the gap between rows.
 constexpr int kSectionGaps = 2;
+// Ours: a title wider than this keeps its own width, so that one long title does not push every
+// description of the page to the right.
+constexpr int kWidestTitleColumn = 220;
+// The combo's own minimum (its style sheet's), kept before the page widens it.
+const char kOwnMinimumWidth[] = "own-minimum-width";
+
+bool HasDescriptionBeside(KRFormItem* row) {
+    const QLabel* title = row->TitleLabel();
+    const QLabel* description = row->DescriptionLabel();
+    return title && description && description->objectName() == QLatin1String("description-right") &&
+           !title->text().isEmpty() && !description->text().isEmpty() &&
+           !(row->IconLabel() && !row->IconLabel()->isHidden());
+}
 }  // namespace
 
 BaseSettingsWidget::BaseSettingsWidget(SettingsWidgetCallback* callback) : KRContainer(nullptr), m_callback(callback) {
@@ -26,6 +43,8 @@ BaseSettingsWidget::BaseSettingsWidget(SettingsWidgetCallback* callback) : KRCon
     m_content->setObjectName(QStringLiteral("settings-content"));
     // The content of the page: its first-level rows start on the page margin.
     m_content->setProperty("page", true);
+    // Rows that appear, go or change their text ask the content for a new layout: the columns follow.
+    m_content->installEventFilter(this);
     PageLayout();
     m_scrollArea->setWidget(m_content);
     new ScrollFade(m_scrollArea, KRTheme::Color("surface-alt"));
@@ -64,6 +83,39 @@ void BaseSettingsWidget::AddForm(QWidget* form) {
     if (!form) return;
     ContentLayout()->addWidget(form);
     ShowWithPage(form);
+    AlignColumns();
+}
+
+void BaseSettingsWidget::AlignColumns() {
+    QList<LineFirstLabel*> titles;
+    QList<PushComboBox*> combos;
+    int titleColumn = 0;
+    int comboColumn = 0;
+    for (KRFormItem* row : m_content->findChildren<KRFormItem*>()) {
+        if (!row->isVisibleTo(m_content)) continue;
+        auto* title = qobject_cast<LineFirstLabel*>(row->TitleLabel());
+        if (title && HasDescriptionBeside(row)) {
+            title->ensurePolished();
+            const int width = title->LineSize().width();
+            if (width <= kWidestTitleColumn) {
+                titleColumn = qMax(titleColumn, width);
+                titles.append(title);
+            } else {
+                title->SetColumnWidth(0);
+            }
+        } else if (title) {
+            title->SetColumnWidth(0);
+        }
+        if (PushComboBox* combo = row->ComboButton()) {
+            combo->ensurePolished();
+            if (!combo->property(kOwnMinimumWidth).isValid()) combo->setProperty(kOwnMinimumWidth, combo->minimumWidth());
+            comboColumn = qMax(comboColumn, qMax(combo->sizeHint().width(), combo->property(kOwnMinimumWidth).toInt()));
+            combos.append(combo);
+        }
+    }
+    // The titles of the column ask for its width, so that their descriptions start together.
+    for (LineFirstLabel* title : titles) title->SetColumnWidth(titleColumn);
+    for (PushComboBox* combo : combos) combo->setMinimumWidth(comboColumn);
 }
 
 void BaseSettingsWidget::ShowWithPage(QWidget* child) {
@@ -149,7 +201,13 @@ void BaseSettingsWidget::OnChangeDataFailed(int, QVariant) { HideLoading(); }
 
 void BaseSettingsWidget::showEvent(QShowEvent* event) {
     KRContainer::showEvent(event);
+    AlignColumns();
     if (m_callback) m_callback->OnPageShown();
+}
+
+bool BaseSettingsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) AlignColumns();
+    return KRContainer::eventFilter(watched, event);
 }
 
 void BaseSettingsWidget::hideEvent(QHideEvent* event) {

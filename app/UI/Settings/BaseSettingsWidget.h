@@ -70,9 +70,14 @@ public:
     void KRFormToggled(KRForm* form, KRFormItem* item) override;
     void KRFormActivated(KRForm* form, KRFormItem* item) override;
 
+    // Lines up the page's rows: the descriptions beside their titles start at one x, and the combo
+    // buttons are as wide as the widest, so that they start at one x too.
+    void AlignColumns();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SettingsWidgetCallback* m_callback = nullptr;

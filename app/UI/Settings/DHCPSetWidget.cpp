@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "KRInput.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 
 using kr::Text;
 
@@ -18,6 +20,7 @@ namespace {
 constexpr int kTextRangeReversed = 91119;
 constexpr int kTextRangeHoldsServer = 91120;
 constexpr int kTextRangeOutside = 91142;
+constexpr int kPrefixGap = 3;  // ours: added to the row's spacing after the prefix
 }  // namespace
 
 DHCPSetWidget::DHCPSetWidget(QWidget* parent)
@@ -40,6 +43,8 @@ DHCPSetWidget::DHCPSetWidget(QWidget* parent)
     range->addStretch(1);
     m_prefix = new QLabel(QStringLiteral("192.168.16."), content);
     m_prefix->setTextFormat(Qt::PlainText);
+    // The prefix reads as the start of the address, a little apart from the box that ends it.
+    m_prefix->setContentsMargins(0, 0, kPrefixGap, 0);
     range->addWidget(m_prefix);
     auto spin = [this, content](int value) {
         auto* box = new QSpinBox(content);
@@ -54,6 +59,11 @@ DHCPSetWidget::DHCPSetWidget(QWidget* parent)
     auto* dash = new QFrame(content);
     dash->setObjectName(QStringLiteral("line-style3"));
     dash->setFixedSize(12, 1);
+    // Painted in the theme's secondary text colour whatever sheets reach the dialog.
+    QPalette dashColour = dash->palette();
+    dashColour.setColor(QPalette::Window, KRTheme::Color("text-secondary"));
+    dash->setPalette(dashColour);
+    dash->setAutoFillBackground(true);
     range->addWidget(dash);
     m_end = spin(kDefaultEnd);
     range->addWidget(m_end);

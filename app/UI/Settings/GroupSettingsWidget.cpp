@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScroller>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -40,6 +41,10 @@ constexpr int kSuccess = 0;
 constexpr int kRefusedText = 474;  // a refusal that names no reason
 constexpr int kRelayEntry = 0;
 constexpr int kPopupBelow = 2;
+constexpr int kTextPowerOnMenu = 91881;  // ours: the caption of the host's power-on menu
+// The delegate's tile stands 16.5 px into its 200 px cell and fills it to the right: a grid as wide
+// as its columns plus that much on the right stands centred.
+constexpr int kTileInset = 16;
 
 enum Status { kNoGroup = 0, kHost = 1, kMember = 2 };
 
@@ -106,8 +111,9 @@ GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, 
     // The header and the list stay apart when the host's menu button between them is hidden.
     page->addSpacing(10);
 
-    m_menuButton = new QPushButton(this);
+    m_menuButton = new QPushButton(Text(kTextPowerOnMenu), this);
     m_menuButton->setObjectName(QStringLiteral("menu-button"));
+    m_menuButton->setProperty("role", QStringLiteral("flat"));
     connect(m_menuButton, &QPushButton::clicked, this, [this] {
         if (m_callback) m_callback->GetPowerOnRelay();
     });
@@ -168,7 +174,18 @@ GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, 
     connect(m_delegate, &GroupListItemDelegate::deleted, this, &GroupSettingsWidget::OnDeleteMember);
     connect(m_delegate, &GroupListItemDelegate::renamed, this, &GroupSettingsWidget::OnRenameMember);
     connect(m_list, &QListView::clicked, this, &GroupSettingsWidget::OnListClicked);
-    contentLayout->addWidget(m_list, 1);
+    // The grid stands centred in the card: the list is no wider than the columns that fit, and
+    // the room it leaves goes to both sides alike.
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(0);
+    listRow->addStretch(0);
+    listRow->addWidget(m_list, 1);
+    listRow->addStretch(0);
+    contentLayout->addLayout(listRow, 1);
+    m_contentPage->installEventFilter(this);
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, &GroupSettingsWidget::FitListWidth,
+            Qt::QueuedConnection);
     m_content->AddWidget(m_contentPage);
     page->addWidget(m_content);
 
@@ -181,6 +198,22 @@ GroupSettingsWidget::~GroupSettingsWidget() {
     delete m_relayMenu;
     delete m_dialog;
     delete m_keyboard;
+}
+
+void GroupSettingsWidget::FitListWidth() {
+    const int cell = GroupListItemDelegate::kItemWidth;
+    QScrollBar* bar = m_list->verticalScrollBar();
+    const int scrollBar = bar->maximum() > bar->minimum() ? bar->sizeHint().width() : 0;
+    const QMargins margins = m_contentPage->layout()->contentsMargins();
+    const int room = m_contentPage->width() - margins.left() - margins.right();
+    const int frame = 2 * m_list->frameWidth();
+    const int columns = qMax(1, (room - frame - scrollBar - kTileInset) / cell);
+    m_list->setMaximumWidth(columns * cell + kTileInset + frame + scrollBar);
+}
+
+bool GroupSettingsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_contentPage && event->type() == QEvent::Resize) FitListWidth();
+    return KRWidget::eventFilter(watched, event);
 }
 
 void GroupSettingsWidget::showEvent(QShowEvent* event) {

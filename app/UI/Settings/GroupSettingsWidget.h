@@ -73,9 +73,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateContent();
+    // Narrows the grid to the columns that fit, so that the card's layout can centre it.
+    void FitListWidth();
     // Opens a text dialog with title text id, preset text; accepted hands the trimmed text to done.
     void OpenNameDialog(int title, const QString& text, std::function<void(QString)> done);
     // Opens a Ok/Cancel message; accepted runs done.

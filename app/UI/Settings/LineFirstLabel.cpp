@@ -12,8 +12,17 @@ constexpr int kLayoutSlack = 2;
 QSize LineFirstLabel::minimumSizeHint() const {
     const QSize base = QLabel::minimumSizeHint();
     if (!m_keepValueWhole || !wordWrap() || text().isEmpty() || text().contains(QLatin1Char('\n'))) return base;
-    const QSize line = sizeHint();
-    if (line.width() > kWholeTextWidth) return base;
+    const QSize line = LineSize();
+    if (line.width() > kWholeTextWidth) {
+        // A long text breaks at its blanks only: never narrower than its widest word.
+        const QFontMetrics metrics = fontMetrics();
+        const int frame = qMax(0, line.width() - metrics.horizontalAdvance(text()));
+        int widest = 0;
+        for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = qMax(widest, metrics.horizontalAdvance(word));
+        const int width = qMax(base.width(), widest + frame + kLayoutSlack);
+        return QSize(width, qMax(base.height(), heightForWidth(width)));
+    }
     int whole = line.width();
     // A pair of values ("20 GB / 500 GB") may give way at its slash, never inside a value.
     const QStringList parts = text().split(kPairSeparator);
@@ -32,6 +41,11 @@ QSize LineFirstLabel::minimumSizeHint() const {
 }
 
 QSize LineFirstLabel::sizeHint() const {
+    const QSize line = LineSize();
+    return QSize(qMax(line.width(), m_columnWidth), line.height());
+}
+
+QSize LineFirstLabel::LineSize() const {
     if (!wordWrap() || text().isEmpty()) return QLabel::sizeHint();
     if (m_hint.isValid() && m_hintText == text() && m_hintFont == font()) return m_hint;
     // The narrowest width at which the text still takes a single line.

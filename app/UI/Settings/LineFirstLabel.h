@@ -15,6 +15,16 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The narrowest width that shows the text on one line.
+    QSize LineSize() const;
+    // Asks for at least this width (0: none), so that labels of one column are equally wide where
+    // the row has room; a squeezed row may still narrow it down to its minimum.
+    void SetColumnWidth(int width) {
+        if (width == m_columnWidth) return;
+        m_columnWidth = width;
+        updateGeometry();
+    }
+    int ColumnWidth() const { return m_columnWidth; }
     void SetKeepValueWhole(bool keep) {
         m_keepValueWhole = keep;
         updateGeometry();
@@ -22,6 +32,7 @@ public:
 
 private:
     bool m_keepValueWhole = false;
+    int m_columnWidth = 0;
     // The hint is measured again only when what it depends on has changed.
     mutable QString m_hintText;
     mutable QFont m_hintFont;

@@ -31,6 +31,13 @@ StaListItem::StaListItem(QWidget* parent) : KRWidget(parent) {
     layout->addSpacing(20);
 }
 
+void StaListItem::SetColumnTitles(const QString& name, const QString& ip, const QString& mac) {
+    setProperty("header", true);
+    m_name->setText(name);
+    m_ip->setText(ip);
+    m_mac->setText(mac);
+}
+
 void StaListItem::SetStation(const StaEntity& station) {
     m_station = station;
     const QString name = OrDashes(station.GetName());

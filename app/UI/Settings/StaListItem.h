@@ -12,6 +12,8 @@ public:
     explicit StaListItem(QWidget* parent);
 
     void SetStation(const StaEntity& station);
+    // Makes the row the list's column heads: the same columns, other words.
+    void SetColumnTitles(const QString& name, const QString& ip, const QString& mac);
     StaEntity Station() const { return m_station; }
     QLabel* NameLabel() const { return m_name; }
     QLabel* IpLabel() const { return m_ip; }

@@ -8,7 +8,8 @@
 class QVBoxLayout;
 class StaListItem;
 
-// The stations of the access point, one row each in list order, every second row striped.
+// The stations of the access point under the heads of their columns, one row each in list order,
+// every second row striped.
 class StaListWidget : public KRWidget {
     Q_OBJECT
 public:
@@ -17,9 +18,12 @@ public:
     void SetStations(const QList<StaEntity>& stations);
     // The rows in list order.
     QList<StaListItem*> Rows() const;
+    // The column heads (null before the first list; hidden while the list is empty).
+    StaListItem* Header() const { return m_header; }
 
 private:
     QVBoxLayout* m_layout = nullptr;
+    StaListItem* m_header = nullptr;
     // Built from the last station to the first.
     QList<StaListItem*> m_rows;
 };

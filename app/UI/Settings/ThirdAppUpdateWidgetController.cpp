@@ -35,6 +35,7 @@ ThirdAppUpdateWidgetController::~ThirdAppUpdateWidgetController() {
 QWidget* ThirdAppUpdateWidgetController::Widget() {
     if (!Page()) {
         auto* page = new UpdateWidget(this);
+        page->SetSubject(m_app.GetAppName());
         connect(page, &UpdateWidget::returnButtonClicked, this, &ThirdAppUpdateWidgetController::back);
         connect(page, &UpdateWidget::downloadButtonClicked, this, &ThirdAppUpdateWidgetController::OnDownload,
                 Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "CommonApi.h"
+#include "KRTheme.h"
 #include "SettingsText.h"
 #include "UpdateDownloadWidget.h"
 #include "UpdateInfoWidget.h"
@@ -24,6 +25,21 @@ UpdateDownloadWidget* UpdateWidget::DownloadWidget() {
         connect(m_downloadWidget->InstallButton(), &QPushButton::clicked, this, &UpdateWidget::installButtonClicked);
     }
     return m_downloadWidget;
+}
+
+void UpdateWidget::SetSubject(const QString& name) {
+    if (!m_subject) {
+        m_subject = new QLabel(this);
+        m_subject->setObjectName(QStringLiteral("app-name-label"));
+        m_subject->setTextFormat(Qt::PlainText);  // the box's app name
+        m_subject->setAlignment(Qt::AlignCenter);
+        m_subject->setWordWrap(true);
+        // Above every form of the page: the forms are added after it.
+        ContentLayout()->insertWidget(0, m_subject);
+        ShowWithPage(m_subject);
+    }
+    m_subject->setText(name);
+    m_subject->setVisible(!name.isEmpty());
 }
 
 KRForm* UpdateWidget::BuildInfoForm() {
@@ -73,6 +89,8 @@ void UpdateWidget::UpdateItem(int key, QVariant value) {
             m_returnButton->setObjectName(QStringLiteral("return"));
             // Going back is never the page's primary action; the download is.
             m_returnButton->setProperty("role", QStringLiteral("secondary"));
+            // As high and as wide as the block's buttons above it: one column of buttons.
+            KRTheme::SizeButton(m_returnButton, KRTheme::ButtonSize::Dialog);
             connect(m_returnButton, &QPushButton::clicked, this, &UpdateWidget::returnButtonClicked);
         } else {
             bottom->removeWidget(m_returnButton);

@@ -4,6 +4,7 @@
 
 #include "BaseSettingsWidget.h"
 
+class QLabel;
 class QPushButton;
 class QSpacerItem;
 #include "UpdateDownloadWidget.h"
@@ -23,6 +24,9 @@ public:
     void UpdateItem(int key, QVariant value) override;
     KRForm* BuildInfoForm();
     UpdateDownloadWidget* DownloadWidget();
+    // Names what the page upgrades (an app's name) above the version form; the box's own page has none.
+    void SetSubject(const QString& name);
+    QLabel* SubjectLabel() const { return m_subject; }
 
     KRForm* InfoForm() const { return m_infoForm; }
     // The block of the last build (null before the first).
@@ -39,5 +43,6 @@ private:
     QPointer<KRForm> m_infoForm;
     QPointer<UpdateDownloadWidget> m_downloadWidget;
     QPushButton* m_returnButton = nullptr;
+    QLabel* m_subject = nullptr;
     QSpacerItem* m_bottomSpacing = nullptr;
 };

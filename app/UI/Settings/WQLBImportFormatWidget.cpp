@@ -56,6 +56,7 @@ WQLBImportResultWidget::WQLBImportResultWidget(QWidget* parent)
     layout->addWidget(m_summary);
     m_lines = new QStringListModel(this);
     auto* table = new QTableView;
+    table->setObjectName(QStringLiteral("import-result-list"));
     table->setFocusPolicy(Qt::NoFocus);
     table->setMinimumSize(800, 365);
     table->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);

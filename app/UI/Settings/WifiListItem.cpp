@@ -38,6 +38,11 @@ WifiListItem::WifiListItem(QWidget* parent) : KRWidget(parent) {
     m_info->setContentsMargins(0, 0, 0, 0);
     m_info->setIcon(QIcon(QStringLiteral(":/icon_wifi_info.png")));
     m_info->setToolTip(kr::Text(91108));
+    // Hidden on every row but the connected one, yet keeping its room: the locks and signal bars of
+    // all rows stand in one column.
+    QSizePolicy keepRoom = m_info->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_info->setSizePolicy(keepRoom);
     m_info->hide();
     connect(m_info, &QPushButton::clicked, this, &WifiListItem::showInfo);
     m_arrow = Label("arrow", this);

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "KRQssReader.h"
 #include "KRToast.h"
 #include "PlainTextEdit.h"
 #include "KRTheme.h"
@@ -65,6 +66,8 @@ QWidget* TcpTestWidget::Content() {
     m_scriptChange = new QPushButton(QStringLiteral("Change"), m_content);
     m_interval = new QSpinBox(m_content);
     m_interval->setValue(1);
+    // The interval counts seconds: the box says so.
+    m_interval->setSuffix(QStringLiteral(" s"));
     m_start = new QPushButton(QStringLiteral("Start"), m_content);
     m_start->setCheckable(true);
     // Start is the tool's one primary; the file buttons beside their paths are secondary.
@@ -77,7 +80,27 @@ QWidget* TcpTestWidget::Content() {
     m_progress = new QLabel(m_content);
     m_progress->setTextFormat(Qt::PlainText);
     m_requestEditor = new PlainTextEdit(m_content);
+    m_requestEditor->setObjectName(QStringLiteral("request-editor"));
     m_answerPane = new QTextBrowser(m_content);
+    m_answerPane->setObjectName(QStringLiteral("answer-pane"));
+    // An answer is one line of JSON: broken at its slashes or blanks it would split its values
+    // ("Europe/ London"); it stays whole and the pane scrolls sideways.
+    m_answerPane->setLineWrapMode(QTextEdit::NoWrap);
+    // The two panes side by side share one frame with one line between them.
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("tcp_test_widget.qss")));
+    m_requestPath->setToolTip(QStringLiteral("Request file"));
+    m_exportPath->setToolTip(QStringLiteral("Export file"));
+    m_scriptPath->setToolTip(QStringLiteral("Script"));
+    // The path fields end on one line and the buttons stand in columns: every path button as wide
+    // as the widest, the fields of the shorter rows as wide as the first row's.
+    int buttonWidth = 0;
+    for (QPushButton* b : {m_requestChange, m_reload, m_export, m_scriptChange}) {
+        b->ensurePolished();
+        buttonWidth = qMax(buttonWidth, b->sizeHint().expandedTo(b->minimumSize()).width());
+    }
+    for (QPushButton* b : {m_requestChange, m_reload, m_export, m_scriptChange}) b->setFixedWidth(buttonWidth);
+    const int pathWidth = kContentWidth - 2 * (buttonWidth + kRowSpacing);
+    for (QLineEdit* path : {m_requestPath, m_exportPath, m_scriptPath}) path->setFixedWidth(pathWidth);
 
     auto* column = new QVBoxLayout(m_content);
     // The dialog's own margin is the page margin: the rows start on it.
@@ -90,10 +113,12 @@ QWidget* TcpTestWidget::Content() {
     row = Row();
     row->addWidget(m_exportPath);
     row->addWidget(m_export);
+    row->addStretch();
     column->addLayout(row);
     row = Row();
     row->addWidget(m_scriptPath);
     row->addWidget(m_scriptChange);
+    row->addStretch();
     column->addLayout(row);
     row = Row();
     row->addWidget(new QLabel(QStringLiteral("Time Interval"), m_content));
