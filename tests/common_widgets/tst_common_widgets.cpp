@@ -29,6 +29,7 @@
 #include "ElidedLines.h"
 #include "CommonTool.h"
 #include "CustomMenuPopupWidget.h"
+#include "KRContainer.h"
 #include "KRFrameLessWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -162,6 +163,7 @@ private slots:
     void validators();
     void popupPlacement_data();
     void popupPlacement();
+    void popupCornersShowOnlyOpaquePixels();
     void baseWidgetHeadFollowsFlags();
     void modalBaseLoadingAndToast();
     void yuvColours_data();
@@ -1774,7 +1776,13 @@ void TestCommonWidgets::popupPlacement_data()
     QTest::newRow("below flips above") << QRect(100, 750, 40, 20) << 2 << QRect(19, 647, 200, 100);
     QTest::newRow("above fits") << QRect(500, 700, 60, 50) << 0 << QRect(429, 597, 200, 100);
     QTest::newRow("above flips below") << QRect(500, 20, 60, 20) << 0 << QRect(429, 43, 200, 100);
-    QTest::newRow("clamped to the right edge") << QRect(980, 300, 10, 10) << 2 << QRect(800, 313, 200, 100);
+    // Centring would cross the area's edge: the popup lines up with its anchor's edge instead,
+    // and keeps 8 pixels from the area's edge where there is room.
+    QTest::newRow("lined up with the anchor's right edge") << QRect(980, 300, 10, 10) << 2 << QRect(790, 313, 200, 100);
+    QTest::newRow("lined up with the anchor's left edge") << QRect(12, 300, 40, 20) << 2 << QRect(12, 323, 200, 100);
+    QTest::newRow("anchor at the area's right edge") << QRect(960, 700, 39, 50) << 0 << QRect(792, 597, 200, 100);
+    QTest::newRow("anchor at the area's left edge") << QRect(0, 700, 20, 50) << 0 << QRect(8, 597, 200, 100);
+    QTest::newRow("left side, near the bottom") << QRect(900, 760, 20, 30) << 3 << QRect(697, 690, 200, 100);
     QTest::newRow("right side") << QRect(100, 300, 20, 20) << 1 << QRect(123, 259, 200, 100);
     QTest::newRow("right flips left") << QRect(900, 300, 20, 20) << 1 << QRect(697, 259, 200, 100);
 }
@@ -1788,6 +1796,36 @@ void TestCommonWidgets::popupPlacement()
     const QRect placed = PopupWidget::PlaceRect(QSize(200, 100), anchor, area, direction);
     QCOMPARE(placed, expected);
     QVERIFY(area.contains(placed));
+}
+
+void TestCommonWidgets::popupCornersShowOnlyOpaquePixels()
+{
+    // A popup's rounded body leaves its window's corners transparent; a screen without a
+    // compositor shows such pixels black, so the window's shape leaves them out.
+    PopupWidget popup;
+    popup.GetContainer()->setStyleSheet(
+        QStringLiteral("QWidget#popup-container { background: white; border: 1px solid #DDDDDD; border-radius: 6px; }"));
+    auto* content = new QLabel(QStringLiteral("Content"));
+    content->setFixedSize(200, 120);
+    popup.GetContainer()->AddWidget(content);
+    popup.Popup(QRect(300, 300, 40, 20), QRect(0, 0, 1000, 800), PopupWidget::Above);
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    const QImage picture = popup.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!popup.mask().isEmpty());
+    int shownCorners = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (popup.mask().contains(QPoint(x, y)))
+                QVERIFY2(qAlpha(picture.pixel(x, y)) == 255, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, 0), QPoint(0, picture.height() - 1),
+                                QPoint(picture.width() - 1, picture.height() - 1)})
+        shownCorners += popup.mask().contains(corner) ? 1 : 0;
+    QCOMPARE(shownCorners, 0);
+    // The body itself is all there: its edges' middles and its centre.
+    for (const QPoint inside : {QPoint(picture.width() / 2, 0), QPoint(0, picture.height() / 2), popup.rect().center()})
+        QVERIFY(popup.mask().contains(inside));
 }
 
 void TestCommonWidgets::baseWidgetHeadFollowsFlags()
