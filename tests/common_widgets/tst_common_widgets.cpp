@@ -408,7 +408,8 @@ void TestCommonWidgets::dialogButtonScale_data()
     QTest::addColumn<int>("size");  // KRTheme::ButtonSize
     QTest::addColumn<bool>("rightAligned");
     const int dialog = int(KRTheme::ButtonSize::Dialog);
-    QTest::newRow("lone OK") << "ok" << 1 << dialog << true;
+    // A lone button stands under the centred message, in the middle (checked below).
+    QTest::newRow("lone OK") << "ok" << 1 << dialog << false;
     QTest::newRow("OK and Cancel") << "ok-cancel" << 2 << dialog << true;
     QTest::newRow("destructive") << "destructive" << 2 << dialog << true;
     QTest::newRow("text input") << "input" << 2 << dialog << true;
@@ -422,7 +423,7 @@ void TestCommonWidgets::dialogButtonScale_data()
 
 // Every dialog button stands on one scale: the height of its size, at least the minimum width,
 // as wide as its text asks, all in one row; a row of a message box sits on the right, a lone
-// button too.
+// button in the middle, under the centred message.
 void TestCommonWidgets::dialogButtonScale()
 {
     QFETCH(QString, kind);
@@ -473,6 +474,10 @@ void TestCommonWidgets::dialogButtonScale()
     if (rightAligned) {
         const int right = row.last()->mapTo(box.get(), QPoint(row.last()->width(), 0)).x();
         QVERIFY2(box->width() - right < box->width() / 4, "the button row sits on the right");
+    }
+    if (kind == QLatin1String("ok")) {
+        const int centre = row.first()->mapTo(box.get(), row.first()->rect().center()).x();
+        QVERIFY2(qAbs(centre - box->width() / 2) <= 2, "a lone button stands in the middle");
     }
     VERIFY_NO_CLIPPED_TEXT(box.get());
     VERIFY_BUTTON_SCALE(box.get());

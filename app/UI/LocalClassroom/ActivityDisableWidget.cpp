@@ -50,6 +50,8 @@ ActivityDisableWidget::ActivityDisableWidget(int mode, QWidget* parent)
     if (m_mode == kRefusedMode) setTitle(QString());
     const ModeLook m = ModeOf(m_mode);
     if (m.buttonId != 0) addButton(kr::Text(m.buttonId), QMessageBox::AcceptRole);
+    // The notice's picture and words are centred; so is its one button.
+    setLoneButtonCentred(true);
 }
 
 QWidget* ActivityDisableWidget::BuildContent() {
