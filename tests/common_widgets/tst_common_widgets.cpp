@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "ButtonScale.h"
 #include "ClippedText.h"
 #include "ElidedLines.h"
+#include "CentredListView.h"
 #include "CommonTool.h"
 #include "CustomMenuPopupWidget.h"
 #include "KRContainer.h"
@@ -164,6 +166,9 @@ private slots:
     void popupPlacement_data();
     void popupPlacement();
     void popupCornersShowOnlyOpaquePixels();
+    void centredListViewMargin_data();
+    void centredListViewMargin();
+    void centredListViewCentresItsGrid();
     void baseWidgetHeadFollowsFlags();
     void modalBaseLoadingAndToast();
     void yuvColours_data();
@@ -1801,6 +1806,74 @@ void TestCommonWidgets::popupPlacement()
     const QRect placed = PopupWidget::PlaceRect(QSize(200, 100), anchor, area, direction);
     QCOMPARE(placed, expected);
     QVERIFY(area.contains(placed));
+}
+
+void TestCommonWidgets::centredListViewMargin_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    // Items 100 wide, 8 apart (and 8 before the first): a row of n takes 8 + 108 n, and a
+    // wrapping row keeps a pixel over on its right.
+    QTest::newRow("three columns, two rows") << 398 << 6 << true << 33 << 32;
+    QTest::newRow("fewer items than columns") << 398 << 2 << true << 87 << 86;
+    QTest::newRow("one item wider than the view") << 90 << 1 << true << 0 << 0;
+    QTest::newRow("exactly full") << 333 << 3 << true << 0 << 0;
+    QTest::newRow("a pixel short of three columns") << 332 << 3 << true << 54 << 53;
+    QTest::newRow("a strip that fits") << 500 << 3 << false << 84 << 84;
+    QTest::newRow("a strip that overflows") << 300 << 3 << false << 0 << 0;
+    QTest::newRow("no items") << 398 << 0 << true << 0 << 0;
+}
+
+void TestCommonWidgets::centredListViewMargin()
+{
+    QFETCH(int, width);
+    QFETCH(int, count);
+    QFETCH(bool, wrap);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QCOMPARE(CentredListView::SideMargins(width, 100, 8, count, wrap), QMargins(left, 0, right, 0));
+}
+
+void TestCommonWidgets::centredListViewCentresItsGrid()
+{
+    CentredListView view;
+    view.setViewMode(QListView::IconMode);
+    view.setResizeMode(QListView::Adjust);
+    view.setWrapping(true);
+    view.setSpacing(8);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // as the program's grids
+    QStandardItemModel model;
+    for (int i = 0; i < 5; ++i) {
+        auto* item = new QStandardItem(QStringLiteral("item"));
+        item->setSizeHint(QSize(100, 50));
+        model.appendRow(item);
+    }
+    view.setModel(&model);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // As much room on the left of the first column as on the right of the last one.
+    auto gaps = [&]() {
+        const QWidget* viewport = view.viewport();
+        const int left = viewport->mapTo(&view, view.visualRect(model.index(0, 0)).topLeft()).x() - view.frameWidth();
+        const int right = view.width() - view.frameWidth()
+                          - viewport->mapTo(&view, view.visualRect(model.index(2, 0)).topRight()).x() - 1;
+        return qMakePair(left, right);
+    };
+    QTRY_COMPARE(gaps().first, gaps().second);
+    QVERIFY(gaps().first > 8);
+    // The fourth item wraps to the first column of the second row.
+    QCOMPARE(view.visualRect(model.index(3, 0)).left(), view.visualRect(model.index(0, 0)).left());
+    // Wider, all five items share one row; items that grow are measured again.
+    view.resize(700, 300);
+    QTRY_COMPARE(view.visualRect(model.index(4, 0)).top(), view.visualRect(model.index(0, 0)).top());
+    for (int i = 0; i < model.rowCount(); ++i) model.item(i)->setSizeHint(QSize(200, 50));
+    view.reset();  // as the write board does after a new thumbnail size
+    QTRY_COMPARE(view.visualRect(model.index(2, 0)).width(), 200);
+    QTRY_COMPARE(gaps().first, gaps().second);
 }
 
 void TestCommonWidgets::popupCornersShowOnlyOpaquePixels()

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "AppManager.h"
+#include "CentredListView.h"
 #include "ClassSegmentWidget.h"
 #include "ClassroomItemDelegate.h"
 #include "ClassroomItemModel.h"
@@ -122,7 +123,8 @@ QLabel* SignInWidget::RemoteCountLabel() {
 
 QListView* SignInWidget::ClassroomListView() {
     if (!m_classroomList) {
-        m_classroomList = new QListView(this);
+        // The cards stand in the middle, under the centred count above them.
+        m_classroomList = new CentredListView(this);
         m_classroomList->setObjectName(QStringLiteral("classroom-list-view"));
         m_classroomList->setViewMode(QListView::IconMode);
         m_classroomList->setResizeMode(QListView::Adjust);
