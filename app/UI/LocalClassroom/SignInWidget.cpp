@@ -32,6 +32,7 @@ using kr::Text;
 
 namespace {
 constexpr int kModeSignIn = 0;
+constexpr int kSignCountTip = 90780;  // ours: what the bare count stands for
 constexpr int kModeEntered = 1;
 constexpr int kStatusSetUp = 2;
 constexpr int kListSpacing = 10;
@@ -208,6 +209,8 @@ QLabel* SignInWidget::SignCountLabel() {
     if (!m_signCount) {
         m_signCount = new QLabel(QStringLiteral("0/1"), this);
         m_signCount->setObjectName(QStringLiteral("sign-count-label"));
+        // The count has no caption of its own in the bar.
+        m_signCount->setToolTip(kr::Text(kSignCountTip));
     }
     return m_signCount;
 }
