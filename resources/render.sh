@@ -63,6 +63,10 @@ render view_cells view_cells.png "#666666"
 render view_rows view_rows.png "#666666"
 # Round "+" (new folder) and upload buttons of the cloud page.
 render icon_plus icon_plus_accent.png "#0078FF"
+# The steppers' signs, minus as wide as plus; faint while disabled.
+render icon_minus icon_minus_accent.png "#0078FF"
+render icon_minus icon_minus_faint.png "#CCCCCC"
+render icon_plus icon_plus_faint.png "#CCCCCC"
 render icon_upload icon_upload_accent.png "#0078FF"
 # Previous and next of the picture viewer (next is the mirror image).
 render chevron chevron_previous.png "#333333"
