@@ -63,12 +63,20 @@ render view_cells view_cells.png "#666666"
 render view_rows view_rows.png "#666666"
 # Round "+" (new folder) and upload buttons of the cloud page.
 render icon_plus icon_plus_accent.png "#0078FF"
+# The steppers' signs, minus as wide as plus; faint while disabled.
+render icon_minus icon_minus_accent.png "#0078FF"
+render icon_minus icon_minus_faint.png "#CCCCCC"
+render icon_plus icon_plus_faint.png "#CCCCCC"
 render icon_upload icon_upload_accent.png "#0078FF"
 # Previous and next of the picture viewer (next is the mirror image).
 render chevron chevron_previous.png "#333333"
 render chevron chevron_previous_disabled.png "#CCCCCC"
 convert images/chevron_previous.png -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next.png
 convert images/chevron_previous_disabled.png -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next_disabled.png
+# The lesson statistics' way to the sign-in list: a smaller accent chevron pointing on.
+sed -e "s/@C@/#0078FF/g" svg/chevron.svg > "$tmp/chevron_accent.svg"
+svg_png "$tmp/chevron_accent.svg" "$tmp/chevron_accent.png" 0.8
+convert "$tmp/chevron_accent.png" -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next_accent.png
 # The camera pad's zoom and save buttons: white, grey while disabled.
 for name in plus minus save_check; do
   render "icon_$name" "icon_${name}_white.png" "#FFFFFF"

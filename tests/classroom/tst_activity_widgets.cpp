@@ -211,6 +211,18 @@ void TestActivityWidgets::noticeModes() {
         if (!b->text().isEmpty() && b->text().startsWith('#')) buttons << b->text();
     }
     QCOMPARE(buttons, button.isEmpty() ? QStringList() : QStringList{button});
+    if (button.isEmpty()) return;
+    // The one button stands in the middle, under the centred picture and words.
+    notice.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    QPushButton* shown = nullptr;
+    for (QPushButton* b : notice.findChildren<QPushButton*>()) {
+        if (b->text() == button) shown = b;
+    }
+    QVERIFY(shown);
+    const int middle = shown->mapTo(&notice, shown->rect().center()).x();
+    const int textMiddle = notice.TextLabel()->mapTo(&notice, notice.TextLabel()->rect().center()).x();
+    QVERIFY2(qAbs(middle - textMiddle) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(middle).arg(textMiddle)));
 }
 
 QTEST_MAIN(TestActivityWidgets)

@@ -63,6 +63,30 @@ private slots:
         QVERIFY(lines.last().contains(kNoBreak));
         QVERIFY(lines.last().endsWith(QLatin1String("yet.")));
     }
+
+    // Captions of fixed-width tiles: one line when they fit, else two balanced ones.
+    void twoLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");  // in widths of "x"
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << "xx xx" << 5 << "xx xx";
+        QTest::newRow("two words") << "xxxx xxxx" << 6 << "xxxx\nxxxx";
+        QTest::newRow("balanced break") << "xx xx xxxx" << 6 << "xx xx\nxxxx";
+        QTest::newRow("a word too long") << "xxxxxxxx xx" << 6 << "xxxxxxxx xx";
+        QTest::newRow("one word") << "xxxxxxxx" << 6 << "xxxxxxxx";
+        QTest::newRow("broken by hand") << "xxxx\nxxxx" << 6 << "xxxx\nxxxx";
+    }
+    void twoLines() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, shown);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(12);
+        const QFontMetrics metrics(font);
+        // Room for the given number of letters and a space less than one more.
+        const int pixels = metrics.horizontalAdvance(QString(width, QLatin1Char('x'))) + 1;
+        QCOMPARE(KRTextWrap::TwoLines(text, metrics, pixels), shown);
+    }
 };
 
 QTEST_MAIN(TestTextWrap)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -27,8 +28,10 @@
 #include "ButtonScale.h"
 #include "ClippedText.h"
 #include "ElidedLines.h"
+#include "CentredListView.h"
 #include "CommonTool.h"
 #include "CustomMenuPopupWidget.h"
+#include "KRContainer.h"
 #include "KRFrameLessWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -162,6 +165,10 @@ private slots:
     void validators();
     void popupPlacement_data();
     void popupPlacement();
+    void popupCornersShowOnlyOpaquePixels();
+    void centredListViewMargin_data();
+    void centredListViewMargin();
+    void centredListViewCentresItsGrid();
     void baseWidgetHeadFollowsFlags();
     void modalBaseLoadingAndToast();
     void yuvColours_data();
@@ -406,7 +413,8 @@ void TestCommonWidgets::dialogButtonScale_data()
     QTest::addColumn<int>("size");  // KRTheme::ButtonSize
     QTest::addColumn<bool>("rightAligned");
     const int dialog = int(KRTheme::ButtonSize::Dialog);
-    QTest::newRow("lone OK") << "ok" << 1 << dialog << true;
+    // A lone button stands under the centred message, in the middle (checked below).
+    QTest::newRow("lone OK") << "ok" << 1 << dialog << false;
     QTest::newRow("OK and Cancel") << "ok-cancel" << 2 << dialog << true;
     QTest::newRow("destructive") << "destructive" << 2 << dialog << true;
     QTest::newRow("text input") << "input" << 2 << dialog << true;
@@ -420,7 +428,7 @@ void TestCommonWidgets::dialogButtonScale_data()
 
 // Every dialog button stands on one scale: the height of its size, at least the minimum width,
 // as wide as its text asks, all in one row; a row of a message box sits on the right, a lone
-// button too.
+// button in the middle, under the centred message.
 void TestCommonWidgets::dialogButtonScale()
 {
     QFETCH(QString, kind);
@@ -471,6 +479,10 @@ void TestCommonWidgets::dialogButtonScale()
     if (rightAligned) {
         const int right = row.last()->mapTo(box.get(), QPoint(row.last()->width(), 0)).x();
         QVERIFY2(box->width() - right < box->width() / 4, "the button row sits on the right");
+    }
+    if (kind == QLatin1String("ok")) {
+        const int centre = row.first()->mapTo(box.get(), row.first()->rect().center()).x();
+        QVERIFY2(qAbs(centre - box->width() / 2) <= 2, "a lone button stands in the middle");
     }
     VERIFY_NO_CLIPPED_TEXT(box.get());
     VERIFY_BUTTON_SCALE(box.get());
@@ -1774,7 +1786,13 @@ void TestCommonWidgets::popupPlacement_data()
     QTest::newRow("below flips above") << QRect(100, 750, 40, 20) << 2 << QRect(19, 647, 200, 100);
     QTest::newRow("above fits") << QRect(500, 700, 60, 50) << 0 << QRect(429, 597, 200, 100);
     QTest::newRow("above flips below") << QRect(500, 20, 60, 20) << 0 << QRect(429, 43, 200, 100);
-    QTest::newRow("clamped to the right edge") << QRect(980, 300, 10, 10) << 2 << QRect(800, 313, 200, 100);
+    // Centring would cross the area's edge: the popup lines up with its anchor's edge instead,
+    // and keeps 8 pixels from the area's edge where there is room.
+    QTest::newRow("lined up with the anchor's right edge") << QRect(980, 300, 10, 10) << 2 << QRect(790, 313, 200, 100);
+    QTest::newRow("lined up with the anchor's left edge") << QRect(12, 300, 40, 20) << 2 << QRect(12, 323, 200, 100);
+    QTest::newRow("anchor at the area's right edge") << QRect(960, 700, 39, 50) << 0 << QRect(792, 597, 200, 100);
+    QTest::newRow("anchor at the area's left edge") << QRect(0, 700, 20, 50) << 0 << QRect(8, 597, 200, 100);
+    QTest::newRow("left side, near the bottom") << QRect(900, 760, 20, 30) << 3 << QRect(697, 690, 200, 100);
     QTest::newRow("right side") << QRect(100, 300, 20, 20) << 1 << QRect(123, 259, 200, 100);
     QTest::newRow("right flips left") << QRect(900, 300, 20, 20) << 1 << QRect(697, 259, 200, 100);
 }
@@ -1788,6 +1806,104 @@ void TestCommonWidgets::popupPlacement()
     const QRect placed = PopupWidget::PlaceRect(QSize(200, 100), anchor, area, direction);
     QCOMPARE(placed, expected);
     QVERIFY(area.contains(placed));
+}
+
+void TestCommonWidgets::centredListViewMargin_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    // Items 100 wide, 8 apart (and 8 before the first): a row of n takes 8 + 108 n, and a
+    // wrapping row keeps a pixel over on its right.
+    QTest::newRow("three columns, two rows") << 398 << 6 << true << 33 << 32;
+    QTest::newRow("fewer items than columns") << 398 << 2 << true << 87 << 86;
+    QTest::newRow("one item wider than the view") << 90 << 1 << true << 0 << 0;
+    QTest::newRow("exactly full") << 333 << 3 << true << 0 << 0;
+    QTest::newRow("a pixel short of three columns") << 332 << 3 << true << 54 << 53;
+    QTest::newRow("a strip that fits") << 500 << 3 << false << 84 << 84;
+    QTest::newRow("a strip that overflows") << 300 << 3 << false << 0 << 0;
+    QTest::newRow("no items") << 398 << 0 << true << 0 << 0;
+}
+
+void TestCommonWidgets::centredListViewMargin()
+{
+    QFETCH(int, width);
+    QFETCH(int, count);
+    QFETCH(bool, wrap);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QCOMPARE(CentredListView::SideMargins(width, 100, 8, count, wrap), QMargins(left, 0, right, 0));
+}
+
+void TestCommonWidgets::centredListViewCentresItsGrid()
+{
+    CentredListView view;
+    view.setViewMode(QListView::IconMode);
+    view.setResizeMode(QListView::Adjust);
+    view.setWrapping(true);
+    view.setSpacing(8);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // as the program's grids
+    QStandardItemModel model;
+    for (int i = 0; i < 5; ++i) {
+        auto* item = new QStandardItem(QStringLiteral("item"));
+        item->setSizeHint(QSize(100, 50));
+        model.appendRow(item);
+    }
+    view.setModel(&model);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // As much room on the left of the first column as on the right of the last one.
+    auto gaps = [&]() {
+        const QWidget* viewport = view.viewport();
+        const int left = viewport->mapTo(&view, view.visualRect(model.index(0, 0)).topLeft()).x() - view.frameWidth();
+        const int right = view.width() - view.frameWidth()
+                          - viewport->mapTo(&view, view.visualRect(model.index(2, 0)).topRight()).x() - 1;
+        return qMakePair(left, right);
+    };
+    QTRY_COMPARE(gaps().first, gaps().second);
+    QVERIFY(gaps().first > 8);
+    // The fourth item wraps to the first column of the second row.
+    QCOMPARE(view.visualRect(model.index(3, 0)).left(), view.visualRect(model.index(0, 0)).left());
+    // Wider, all five items share one row; items that grow are measured again.
+    view.resize(700, 300);
+    QTRY_COMPARE(view.visualRect(model.index(4, 0)).top(), view.visualRect(model.index(0, 0)).top());
+    for (int i = 0; i < model.rowCount(); ++i) model.item(i)->setSizeHint(QSize(200, 50));
+    view.reset();  // as the write board does after a new thumbnail size
+    QTRY_COMPARE(view.visualRect(model.index(2, 0)).width(), 200);
+    QTRY_COMPARE(gaps().first, gaps().second);
+}
+
+void TestCommonWidgets::popupCornersShowOnlyOpaquePixels()
+{
+    // A popup's rounded body leaves its window's corners transparent; a screen without a
+    // compositor shows such pixels black, so the window's shape leaves them out.
+    PopupWidget popup;
+    popup.GetContainer()->setStyleSheet(
+        QStringLiteral("QWidget#popup-container { background: white; border: 1px solid #DDDDDD; border-radius: 6px; }"));
+    auto* content = new QLabel(QStringLiteral("Content"));
+    content->setFixedSize(200, 120);
+    popup.GetContainer()->AddWidget(content);
+    popup.Popup(QRect(300, 300, 40, 20), QRect(0, 0, 1000, 800), PopupWidget::Above);
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    const QImage picture = popup.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!popup.mask().isEmpty());
+    int shownCorners = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (popup.mask().contains(QPoint(x, y)))
+                QVERIFY2(qAlpha(picture.pixel(x, y)) == 255, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, 0), QPoint(0, picture.height() - 1),
+                                QPoint(picture.width() - 1, picture.height() - 1)})
+        shownCorners += popup.mask().contains(corner) ? 1 : 0;
+    QCOMPARE(shownCorners, 0);
+    // The body itself is all there: its edges' middles and its centre.
+    for (const QPoint inside : {QPoint(picture.width() / 2, 0), QPoint(0, picture.height() / 2), popup.rect().center()})
+        QVERIFY(popup.mask().contains(inside));
 }
 
 void TestCommonWidgets::baseWidgetHeadFollowsFlags()

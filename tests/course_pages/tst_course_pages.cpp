@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include "BoxClassroom.h"
 #include "BoxCourses.h"
@@ -33,6 +34,7 @@
 #include "LocalSettings.h"
 #include "OLCRApplyCourseConfirmWidget.h"
 #include "OLCRApplyCourseWidget.h"
+#include "RoundMark.h"
 #include "OLCRApplyCourseWidgetController.h"
 #include "OLCRClassItemDelegate.h"
 #include "OLCRClassItemModel.h"
@@ -132,6 +134,7 @@ private slots:
     void lessonCardTeachers();
     void lessonOnOtherCardOnlyLogs();
     void namesArePlainText();
+    void badgeWordsFitTheirCircleInADialog();
 
     void todayBeforeFirstAnswer();
     void todayAnswers_data();
@@ -411,6 +414,30 @@ void TestCoursePages::lessonOnOtherCardOnlyLogs() {
     QCOMPARE(card.Lesson().GetLessonId(), QStringLiteral("l-3"));
     QVERIFY(card.TimeLabel()->text().isEmpty());
     QVERIFY(card.TitleLabel()->text().isEmpty());
+}
+
+// The badge's word keeps the inset from its circle once the card sits in a dialog whose sheet
+// gives labels another size; the one text of a card stays on one line when it fits.
+void TestCoursePages::badgeWordsFitTheirCircleInADialog() {
+    QWidget dialog;
+    dialog.setStyleSheet(QStringLiteral("QLabel { font-size: 16px; }"));
+    auto* layout = new QVBoxLayout(&dialog);
+    QList<CourseItemWidget*> cards;
+    for (int type : {1, 2, 3}) {
+        auto* card = new CourseItemWidget(type, nullptr);
+        layout->addWidget(card);
+        cards << card;
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (CourseItemWidget* card : cards) {
+        QLabel* badge = card->IconLabel();
+        badge->ensurePolished();
+        const int room = badge->width() - 2 * RoundMark::kTextInset;
+        QVERIFY2(badge->fontMetrics().horizontalAdvance(badge->text()) <= room,
+                 qPrintable(QStringLiteral("%1 at %2 px").arg(badge->text()).arg(badge->font().pixelSize())));
+        QVERIFY(!card->DescriptionLabel()->wordWrap());
+    }
 }
 
 void TestCoursePages::namesArePlainText() {

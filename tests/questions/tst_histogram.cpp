@@ -415,10 +415,18 @@ void TestHistogram::statisticsItems() {
     QCOMPARE(items.size(), 2);
     QCOMPARE(items.at(0).GetCount(), 3);
     QCOMPARE(items.at(0).GetTotal(), 7);
-    QCOMPARE(items.at(0).GetPercent(), QStringLiteral("42%"));
+    QCOMPARE(items.at(0).GetPercent(), QStringLiteral("43%"));  // 42.9, to the nearest
     QCOMPARE(items.at(1).GetTotal(), 5);
     QCOMPARE(items.at(1).GetPercent(), QStringLiteral("100%"));
     QCOMPARE(HDKTAnswerStatisticsItem().GetPercent(), QStringLiteral("0%"));
+    // Halves go up; eleven of twelve is 92, not 91.
+    const QList<QPair<QPair<int, int>, QString>> cases{{{1, 8}, "13%"}, {{11, 12}, "92%"}, {{1, 200}, "1%"}, {{1, 201}, "0%"}};
+    for (const auto& c : cases) {
+        HDKTAnswerStatisticsItem item;
+        item.SetCount(c.first.first);
+        item.SetTotal(c.first.second);
+        QCOMPARE(item.GetPercent(), c.second);
+    }
 }
 
 QTEST_MAIN(TestHistogram)

@@ -261,8 +261,15 @@ void TestSchoolPlatformWidgets::emptyLessonListShowsItsPage() {
     w.SetLessonList({Lesson("L", 0, 60, true)});
     QVERIFY(!w.IsEmptyPageShown());
     QCOMPARE(w.LessonList()->model()->rowCount(), 1);
-    // Logging out steps back here as in the room chooser: no button of the list is primary.
-    for (QAbstractButton* b : w.buttons()) QVERIFY(b->property("role").toString() != QLatin1String("primary"));
+    // As in the room chooser: logging out steps back on the left, OK is the one primary on the right.
+    QAbstractButton* logout = nullptr;
+    QAbstractButton* ok = nullptr;
+    for (QAbstractButton* b : w.buttons()) (w.buttonRole(b) == QMessageBox::AcceptRole ? logout : ok) = b;
+    QVERIFY(logout && ok);
+    QCOMPARE(ok->property("role").toString(), QStringLiteral("primary"));
+    QVERIFY(logout->property("role").toString() != QLatin1String("primary"));
+    w.show();
+    QTRY_VERIFY(logout->mapTo(&w, QPoint()).x() < ok->mapTo(&w, QPoint()).x());
 }
 
 void TestSchoolPlatformWidgets::enterButtonFollowsTheMouse() {

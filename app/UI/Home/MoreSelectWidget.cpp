@@ -11,6 +11,7 @@
 #include "KRContainer.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTextWrap.h"
 #include "KRWidget.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr int kButtonHeight = 50;
 constexpr int kMargin = 18;
 constexpr int kRowSpacing = 16;
 constexpr int kTitleSpacing = 10;
+constexpr int kCaptionInset = 2;       // the style sheet's padding of a tile
+constexpr int kTouchControlTip = 90781;  // ours: what the back channel's button switches
 constexpr int kLiveFeatureBits[] = {1, 2};
 
 bool TwoStates(int state) { return state == 0 || state == 1; }
@@ -65,7 +68,10 @@ MoreSelectWidget::MoreSelectWidget(QWidget* parent, int appState, int localCastS
     AddButton(2, row3, 6, "volume-btn", 526);
     AddButton(2, row3, 4, "storage-btn", 524);
     if (screenState != -1) AddButton(2, row3, 12, "screen-btn", 533);
-    if (TwoStates(uibcState)) AddButton(2, row3, 7, "uibc-btn", uibcState == 0 ? 529 : 528);
+    if (TwoStates(uibcState)) {
+        AddButton(2, row3, 7, "uibc-btn", uibcState == 0 ? 529 : 528);
+        m_group->button(7)->setToolTip(kr::Text(kTouchControlTip));
+    }
     AddButton(2, row3, 8, "setting-btn", 527);
     AddButton(2, row3, 9, "about-btn", 8);
     EndRow(row3);
@@ -125,9 +131,11 @@ void MoreSelectWidget::AddButton(int section, QHBoxLayout* row, int id, const ch
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(button, id);
     row->addWidget(button);
-    // The width is a least one: a longer caption widens its button rather than being cut. The
-    // caption is measured in the menu's own font, known once the button is polished.
+    // The width is a least one: a longer caption takes two lines, and one that still does not fit
+    // widens its button rather than being cut. The caption is measured in the menu's own font,
+    // known once the button is polished.
     button->ensurePolished();
+    button->setText(KRTextWrap::TwoLines(button->text(), button->fontMetrics(), kButtonWidth - 2 * kCaptionInset));
     button->setMinimumWidth(qMax(kButtonWidth, button->sizeHint().width()));
     m_sections[section].append(id);
 }

@@ -54,6 +54,8 @@ ActivityDisableWidget::ActivityDisableWidget(int mode, QWidget* parent)
     m_text->setMinimumWidth(qMin(m_text->fontMetrics().horizontalAdvance(m_text->text()) + 1, kWidestLine));
     const ModeLook m = ModeOf(m_mode);
     if (m.buttonId != 0) addButton(kr::Text(m.buttonId), QMessageBox::AcceptRole);
+    // The notice's picture and words are centred; so is its one button.
+    setLoneButtonCentred(true);
 }
 
 QWidget* ActivityDisableWidget::BuildContent() {

@@ -10,6 +10,7 @@
 #include "KRLocalization.h"
 #include "KRWidget.h"
 #include "KRQssReader.h"
+#include "KRTextWrap.h"
 
 namespace {
 constexpr int kButtonWidth = 64;
@@ -17,6 +18,7 @@ constexpr int kButtonHeight = 50;
 constexpr int kMargin = 18;
 constexpr int kRowSpacing = 16;
 constexpr int kSpacing = 10;
+constexpr int kCaptionInset = 4;  // ours: between a caption and its tile's edge
 
 struct Entry {
     const char* objectName;
@@ -78,6 +80,9 @@ QWidget* ActivitySelectWidget::BuildContent() {
             auto* button = new QPushButton(kr::Text(entry.textId), content);
             button->setObjectName(QLatin1String(entry.objectName));
             button->setFixedSize(kButtonWidth, kButtonHeight);
+            // A caption wider than the tile takes two lines (the tile's size is fixed).
+            button->ensurePolished();
+            button->setText(KRTextWrap::TwoLines(button->text(), button->fontMetrics(), kButtonWidth - 2 * kCaptionInset));
             ButtonGroup()->addButton(button, entry.id);
             row->addWidget(button);
         }

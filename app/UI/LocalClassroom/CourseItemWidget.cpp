@@ -92,6 +92,18 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
         setFixedSize(kCardWidth, kCardHeight);
         break;
     }
+    if (type == TYPE_TEMP_COURSE || type == TYPE_NEW_COURSE || type == TYPE_JOIN_COURSE) {
+        // The card's one text stays on one line when it fits beside the button: a wrapping label
+        // would otherwise take a narrow width of its own and break early.
+        QLabel* description = DescriptionLabel();
+        description->ensurePolished();
+        const QMargins margins = MainLayout()->contentsMargins();
+        const int room = kCardWidth - margins.left() - margins.right() - kIconSize - 3 * MainLayout()->spacing() -
+                         EnterButton()->minimumWidth();
+        const QString text = description->text();
+        if (description->fontMetrics().horizontalAdvance(QString(text).replace(QChar(0x00A0), QLatin1Char(' '))) <= room)
+            description->setWordWrap(false);
+    }
 }
 
 QLabel* CourseItemWidget::IconLabel() {

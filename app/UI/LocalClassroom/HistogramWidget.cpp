@@ -18,6 +18,7 @@ namespace {
 using namespace question_type;
 constexpr int kMinBars = 2;
 constexpr int kPopupBelow = 2;
+constexpr int kOptionCountTip = 90775;  // ours
 }  // namespace
 
 HistogramWidget::HistogramWidget(QWidget* parent) : KRWidget(parent) {
@@ -76,13 +77,17 @@ HistogramWidget::HistogramWidget(QWidget* parent) : KRWidget(parent) {
     m_reduceButton->setObjectName(QStringLiteral("reduce-btn"));
     m_reduceButton->setText(QStringLiteral("-"));
     m_reduceButton->setProperty("role", QStringLiteral("stepper"));
+    m_reduceButton->setProperty("step", QStringLiteral("down"));
     m_reduceButton->setToolTip(kr::Text(90773));
     m_answerCountLabel = new QLabel(m_optionCountRow);
     m_answerCountLabel->setObjectName(QStringLiteral("answer-count-label"));
+    // The row has no caption of its own: the number says how many options the question has.
+    m_answerCountLabel->setToolTip(kr::Text(kOptionCountTip));
     m_plusButton = new QPushButton(m_optionCountRow);
     m_plusButton->setObjectName(QStringLiteral("plus-btn"));
     m_plusButton->setText(QStringLiteral("+"));
     m_plusButton->setProperty("role", QStringLiteral("stepper"));
+    m_plusButton->setProperty("step", QStringLiteral("up"));
     m_plusButton->setToolTip(kr::Text(90774));
     count->addStretch();
     count->addWidget(m_reduceButton);

@@ -20,6 +20,7 @@ constexpr int kMargin = 10;
 constexpr int kSpacing = 10;
 constexpr int kCellWidth = 120;
 constexpr int kCellHeight = 45;
+constexpr int kGridWidth = 2 * kCellWidth + kSpacing;
 // Texts take the whole width of their block before they are elided.
 constexpr int kElideWidth = kCellWidth;
 constexpr int kOnlineLessonMode = 2;
@@ -65,10 +66,15 @@ QVBoxLayout* OLCRHavingClassWidget::BodyLayout() {
         BuildButtonGrid();
         m_bodyLayout->addLayout(m_infoGrid);
         m_bodyLayout->addLayout(m_buttonGrid);
+        // Both grids are two cells wide and stand in the middle of the body, with the finish
+        // button as wide as they are under them.
+        m_bodyLayout->setAlignment(m_infoGrid, Qt::AlignHCenter);
+        m_bodyLayout->setAlignment(m_buttonGrid, Qt::AlignHCenter);
         m_finish = Button("finish-class-btn", Text(m_onlineLesson && !m_leadingClassroom ? 952 : 951));
+        m_finish->setFixedWidth(kGridWidth);
         m_finish->setProperty("role", QStringLiteral("destructive"));
         connect(m_finish, &QPushButton::clicked, this, &OLCRHavingClassWidget::finishClass);
-        m_bodyLayout->addWidget(m_finish);
+        m_bodyLayout->addWidget(m_finish, 0, Qt::AlignHCenter);
     }
     return m_bodyLayout;
 }
@@ -91,7 +97,8 @@ void OLCRHavingClassWidget::BuildInfoGrid() {
     m_infoGrid = new QGridLayout();
     m_infoGrid->setContentsMargins(0, 0, 0, 0);
     m_infoGrid->setSpacing(kSpacing);
-    m_infoGrid->setColumnStretch(2, 1);  // the cells keep to the left edge, in line with the finish button
+    m_infoGrid->setColumnMinimumWidth(0, kCellWidth);
+    m_infoGrid->setColumnMinimumWidth(1, kCellWidth);
     m_lessonInfo = InfoBlock(1524);
     m_infoGrid->addWidget(m_lessonInfo, 0, 0, Qt::AlignLeft);
     if (!m_inLesson) return;
@@ -111,7 +118,8 @@ void OLCRHavingClassWidget::BuildButtonGrid() {
     m_buttonGrid = new QGridLayout();
     m_buttonGrid->setContentsMargins(0, 0, 0, 0);
     m_buttonGrid->setSpacing(kSpacing);
-    m_buttonGrid->setColumnStretch(2, 1);
+    m_buttonGrid->setColumnMinimumWidth(0, kCellWidth);
+    m_buttonGrid->setColumnMinimumWidth(1, kCellWidth);
     auto cloudSpace = [this] {
         m_cloudSpace = Button("cloud-space-btn", Text(1527));
         connect(m_cloudSpace, &QPushButton::clicked, this, &OLCRHavingClassWidget::cloudSpace);

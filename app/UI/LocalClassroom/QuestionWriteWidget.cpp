@@ -12,6 +12,7 @@
 #include <QScroller>
 #include <QVBoxLayout>
 
+#include "CentredListView.h"
 #include "CustomSegmentWidget.h"
 #include "DataCenter.h"
 #include "DownloadProgressBar.h"
@@ -184,7 +185,8 @@ QWidget* QuestionWriteWidget::SegmentHolder() {
 
 QListView* QuestionWriteWidget::ListView() {
     if (!m_listView) {
-        m_listView = new QListView(this);
+        // The thumbnails stand in the middle of the window, whatever their size.
+        m_listView = new CentredListView(this);
         m_listView->setObjectName(QStringLiteral("student-listview"));
         m_listView->setViewMode(QListView::IconMode);
         m_listView->setResizeMode(QListView::Adjust);

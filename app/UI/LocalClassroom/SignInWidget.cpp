@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "AppManager.h"
+#include "CentredListView.h"
 #include "ClassSegmentWidget.h"
 #include "ClassroomItemDelegate.h"
 #include "ClassroomItemModel.h"
@@ -31,6 +32,7 @@ using kr::Text;
 
 namespace {
 constexpr int kModeSignIn = 0;
+constexpr int kSignCountTip = 90780;  // ours: what the bare count stands for
 constexpr int kModeEntered = 1;
 constexpr int kStatusSetUp = 2;
 constexpr int kListSpacing = 10;
@@ -122,7 +124,8 @@ QLabel* SignInWidget::RemoteCountLabel() {
 
 QListView* SignInWidget::ClassroomListView() {
     if (!m_classroomList) {
-        m_classroomList = new QListView(this);
+        // The cards stand in the middle, under the centred count above them.
+        m_classroomList = new CentredListView(this);
         m_classroomList->setObjectName(QStringLiteral("classroom-list-view"));
         m_classroomList->setViewMode(QListView::IconMode);
         m_classroomList->setResizeMode(QListView::Adjust);
@@ -206,6 +209,8 @@ QLabel* SignInWidget::SignCountLabel() {
     if (!m_signCount) {
         m_signCount = new QLabel(QStringLiteral("0/1"), this);
         m_signCount->setObjectName(QStringLiteral("sign-count-label"));
+        // The count has no caption of its own in the bar.
+        m_signCount->setToolTip(kr::Text(kSignCountTip));
     }
     return m_signCount;
 }

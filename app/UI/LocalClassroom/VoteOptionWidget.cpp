@@ -18,9 +18,10 @@ constexpr int kBoundSpacing = 10;
 
 // A round count button: its picture, and a paler one while it cannot be used.
 // The theme's one stepper look.
-void MakeCountButton(QPushButton* button, const QString& sign) {
+void MakeCountButton(QPushButton* button, const QString& sign, bool up) {
     button->setText(sign);
     button->setProperty("role", QStringLiteral("stepper"));
+    button->setProperty("step", up ? QStringLiteral("up") : QStringLiteral("down"));
 }
 
 QLabel* TextLabel(const QString& text, QWidget* parent) {
@@ -76,7 +77,7 @@ QPushButton* VoteOptionWidget::ReduceButton() {
     if (!m_reduce) {
         m_reduce = new QPushButton(Body());
         m_reduce->setObjectName(QStringLiteral("reduce-btn"));
-        MakeCountButton(m_reduce, QStringLiteral("-"));
+        MakeCountButton(m_reduce, QStringLiteral("-"), false);
         connect(m_reduce, &QPushButton::clicked, this, [this] { SetOptionCount(m_optionCount - 1); });
     }
     return m_reduce;
@@ -86,7 +87,7 @@ QPushButton* VoteOptionWidget::PlusButton() {
     if (!m_plus) {
         m_plus = new QPushButton(Body());
         m_plus->setObjectName(QStringLiteral("plus-btn"));
-        MakeCountButton(m_plus, QStringLiteral("+"));
+        MakeCountButton(m_plus, QStringLiteral("+"), true);
         connect(m_plus, &QPushButton::clicked, this, [this] { SetOptionCount(m_optionCount + 1); });
     }
     return m_plus;

@@ -73,10 +73,11 @@ CourseCreateEditWidget::CourseCreateEditWidget(QWidget* parent) : KRWidget(paren
     m_roomInput->lineEdit()->setValidator(new CourseRoomValidator(m_roomInput));
     m_roomInput->lineEdit()->setMaxLength(kRoomLength);
     m_roomInput->setText(kDefaultRooms);
-    // Both numbers line up, whatever the width of their labels.
-    for (KRInput* input : {m_durationInput, m_roomInput}) input->setFixedWidth(kNumberWidth);
+    // The numbers start in line after their labels and take the row's room, so that both rows end
+    // at the right edge of the lists above them.
+    for (KRInput* input : {m_durationInput, m_roomInput}) input->setMinimumWidth(kNumberWidth);
     layout->addLayout(StepRow(1434, m_durationInput, &m_durationDown, &m_durationUp, 960));
-    layout->addLayout(StepRow(1436, m_roomInput, &m_roomDown, &m_roomUp, 960, false));
+    layout->addLayout(StepRow(1436, m_roomInput, &m_roomDown, &m_roomUp, 0));
     layout->addStretch();
 
     connect(m_durationDown, &QPushButton::clicked, this, [this] { Step(m_durationInput, -kDurationStep, kMaxDuration); });
@@ -97,7 +98,7 @@ CourseCreateEditWidget::~CourseCreateEditWidget() {
 }
 
 QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton** down, QPushButton** up,
-                                         int unitTextId, bool unitShown) {
+                                         int unitTextId) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     // Ours: the page's 20 px would not fit the duration row, whose gaps Qt then squeezes out of line
@@ -110,23 +111,19 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
     *down = new QPushButton(QStringLiteral("-"), this);
     (*down)->setObjectName(QStringLiteral("decrease-btn"));
     (*down)->setProperty("role", QStringLiteral("stepper"));
+    (*down)->setProperty("step", QStringLiteral("down"));
     row->addWidget(*down);
-    row->addWidget(input);
+    row->addWidget(input, 1);
     if (unitTextId) {
         auto* unit = new QLabel(Text(unitTextId), this);
         unit->setObjectName(QStringLiteral("min-label"));
         row->addWidget(unit);
-        if (!unitShown) {
-            QSizePolicy policy = unit->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            unit->setSizePolicy(policy);
-            unit->hide();
-        }
     }
     row->addSpacing(5);
     *up = new QPushButton(QStringLiteral("+"), this);
     (*up)->setObjectName(QStringLiteral("increase-btn"));
     (*up)->setProperty("role", QStringLiteral("stepper"));
+    (*up)->setProperty("step", QStringLiteral("up"));
     row->addWidget(*up);
     row->addSpacing(5);
     row->addStretch();

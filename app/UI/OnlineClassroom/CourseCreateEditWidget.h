@@ -46,9 +46,8 @@ protected:
 
 private:
     // A row: its label, "-", the input, an optional unit, "+".
-    // unitShown false keeps the unit's room empty, so that the rows' "+" buttons stand in one line.
-    QLayout* StepRow(int textId, KRInput* input, QPushButton** down, QPushButton** up, int unitTextId,
-                     bool unitShown = true);
+    // unitTextId 0: a row without a unit after its number.
+    QLayout* StepRow(int textId, KRInput* input, QPushButton** down, QPushButton** up, int unitTextId);
     void Step(KRInput* input, int delta, int max);
     void CheckConfirm();
 

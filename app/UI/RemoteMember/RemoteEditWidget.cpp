@@ -26,6 +26,7 @@ constexpr int kSaveText = 1532;
 constexpr int kPageUpText = 1533;
 constexpr int kPageDownText = 1534;
 constexpr int kWaitText = 1535;
+constexpr int kHintWidth = 560;  // ours: a line that still reads at a glance
 constexpr int kPageButtonWidth = 60;
 constexpr int kPageButtonHeight = 50;
 constexpr int kListSpacing = 5;
@@ -90,7 +91,8 @@ RemoteEditWidget::RemoteEditWidget(QWidget* parent, Qt::WindowFlags flags) : Mod
     waitIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(waitIcon);
-    emptyColumn->addWidget(Label(QStringLiteral("left-empty-label"), kWaitText, m_leftEmpty));
+    m_waitText = Label(QStringLiteral("left-empty-label"), kWaitText, m_leftEmpty);
+    emptyColumn->addWidget(m_waitText);
     emptyColumn->addStretch(1);
     emptyRow->addStretch(1);
     emptyRow->addLayout(emptyColumn);
@@ -215,6 +217,12 @@ void RemoteEditWidget::showEvent(QShowEvent* event) {
 bool RemoteEditWidget::eventFilter(QObject* watched, QEvent* event) {
     // The left area changes without the window too (the first layout, the save row).
     if (watched == m_leftTop && event->type() == QEvent::Resize) FitLeft();
+    if (watched == m_leftEmpty && event->type() == QEvent::Show) {
+        // A wrapping label between stretches would take a narrow width of its own: the hint gets
+        // the width of its words in the font its sheet gives it, up to kHintWidth.
+        const QString words = QString(m_waitText->text()).replace(QChar(0x00A0), QLatin1Char(' '));
+        m_waitText->setMinimumWidth(qMin(kHintWidth, m_waitText->fontMetrics().horizontalAdvance(words) + 2));
+    }
     if (watched == m_leftEmpty) {
         const QString format = QString::fromLatin1(MemberBaseModel::kMimeType);
         switch (event->type()) {

@@ -59,6 +59,7 @@ private:
     KRContainer* m_leftContainer = nullptr;
     MemberOperateWidget* m_grid = nullptr;
     QWidget* m_leftEmpty = nullptr;
+    QLabel* m_waitText = nullptr;  // the hint on the empty grid
     QPushButton* m_save = nullptr;
     KRContainer* m_rightContainer = nullptr;
     QWidget* m_rightWidget = nullptr;

@@ -140,8 +140,9 @@ KLLessonSelectWidget::KLLessonSelectWidget(QWidget* parent) : KRMessageBox(TYPE_
     setWidget(m_container);
     setTitle(kr::Text(1368));
     // Logging out is a side step here, as in the room chooser: not the dialog's primary action.
-    addButton(kr::Text(1369), QMessageBox::AcceptRole)->setProperty("role", QStringLiteral("secondary"));
-    addButton(kr::Text(1021), QMessageBox::RejectRole);
+    addButton(kr::Text(1369), QMessageBox::AcceptRole);
+    // As in the room chooser before it: "Log out" on the left, "OK" the primary button on the right.
+    setPrimary(addButton(kr::Text(1021), QMessageBox::RejectRole));
     setStyleSheet(
         KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("kl_lesson_select_widget.qss")));
 }

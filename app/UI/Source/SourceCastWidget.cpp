@@ -7,15 +7,20 @@
 
 #include "AppManager.h"
 #include "DataCenter.h"
+#include "ItemToolTips.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "SourceCastDelegate.h"
+#include "SourceBaseListView.h"
+#include "SourceRoles.h"
 #include "KRTheme.h"
 
 namespace {
 constexpr int kShareStateGuest = 2;
 constexpr int kRemoteEditSurfaceId = 1000;
 constexpr int kLessonTypeRemoteEdit = 1;
+constexpr int kPinnedSubType = 1;  // a source the teacher pinned to the top
+constexpr int kPinnedTip = 90782;  // ours
 
 DataCenter* Data() {
     AppManager* app = AppManager::DefaultManager();
@@ -25,7 +30,14 @@ DataCenter* Data() {
 bool CanClose(int type) { return type == 1 || type == 2 || type == 3 || type == 16; }
 }  // namespace
 
-SourceCastWidget::SourceCastWidget(QWidget* parent) : SourceBaseWidget(parent) {}
+SourceCastWidget::SourceCastWidget(QWidget* parent) : SourceBaseWidget(parent) {
+    // The pin on a pinned source's picture is explained with its name when the pointer rests on it.
+    ShowFullTextAsToolTip(ListView(), [](const QModelIndex& index) {
+        const SurfaceItem item = index.data(SourceRole::Surface).value<SurfaceItem>();
+        if (item.GetSubType() != kPinnedSubType) return item.GetName();
+        return item.GetName() + QLatin1Char('\n') + kr::Text(kPinnedTip);
+    });
+}
 
 SourceBaseDelegate* SourceCastWidget::ItemDelegate() {
     if (!m_castDelegate) m_castDelegate = new SourceCastDelegate(this);

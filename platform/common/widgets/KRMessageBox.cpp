@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -26,6 +27,9 @@ const char* const kStandardProperty = "kr-standard-button";
 // The theme's button role (theme.qss): one primary per box.
 const char* const kLookProperty = "role";
 const char* const kLookPrimary = "primary";
+
+// Space under the button row.
+const int kButtonRowBottom = 20;
 
 // Common's own texts for the standard buttons.
 const int kTextOk = 2;
@@ -100,7 +104,7 @@ KRMessageBox::KRMessageBox(int type, QMessageBox::StandardButtons buttons, QWidg
     // The window under the box is shaded while the box shows.
     new PageScrim(this);
     auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(KRTheme::PageMargin(), KRTheme::Gap(), KRTheme::PageMargin(), 20);
+    layout->setContentsMargins(KRTheme::PageMargin(), KRTheme::Gap(), KRTheme::PageMargin(), kButtonRowBottom);
     layout->setSpacing(20);
     m_content = new QVBoxLayout;
     m_content->setContentsMargins(0, 0, 0, 0);
@@ -112,6 +116,10 @@ KRMessageBox::KRMessageBox(int type, QMessageBox::StandardButtons buttons, QWidg
     m_buttonRow->addStretch(1);
     layout->addLayout(m_buttonRow);
     setLayout(layout);
+    m_boxLayout = layout;
+    // A message is centred, and so is a lone button under it.
+    m_centreLoneButton = type == TYPE_MESSAGE;
+    UpdateButtonRow();
 
     if (type == TYPE_MESSAGE) {
         m_message = new QLabel(body());
@@ -197,7 +205,9 @@ void KRMessageBox::setWidget(QWidget* widget)
     m_widget = widget;
     if (widget) {
         widget->setParent(body());
-        m_content->addWidget(widget, 1);
+        // A content of a fixed width stands in the middle of a wider box, not at its left.
+        const bool fixedWidth = widget->maximumWidth() < QWIDGETSIZE_MAX;
+        m_content->addWidget(widget, 1, fixedWidth ? Qt::AlignHCenter : Qt::Alignment());
         widget->show();
     }
 }
@@ -240,7 +250,50 @@ QPushButton* KRMessageBox::addButton(const QString& text, QMessageBox::ButtonRol
     m_buttonRow->insertWidget(at, b);
     connect(b, &QPushButton::clicked, this, &KRMessageBox::OnButtonClicked);
     UpdateTextCheck();
+    UpdateButtonRow();
     return b;
+}
+
+void KRMessageBox::setPrimary(QPushButton* button)
+{
+    if (!m_buttons.contains(button))
+        return;
+    for (QPushButton* other : qAsConst(m_buttons)) {
+        if (other != button && other->property(kLookProperty).toString() == QLatin1String(kLookPrimary))
+            SetLook(other, "secondary");
+    }
+    SetLook(button, kLookPrimary);
+    // The primary button closes the row, as the confirming one does in every other box.
+    m_buttonRow->removeWidget(button);
+    int end = m_buttonRow->count();
+    if (m_trailingStretch)
+        --end;
+    m_buttonRow->insertWidget(end, button);
+}
+
+void KRMessageBox::setLoneButtonCentred(bool centred)
+{
+    m_centreLoneButton = centred;
+    UpdateButtonRow();
+}
+
+void KRMessageBox::UpdateButtonRow()
+{
+    const bool centre = m_centreLoneButton && m_buttons.size() == 1;
+    if (m_trailingStretch && !centre) {
+        m_buttonRow->removeItem(m_trailingStretch);
+        delete m_trailingStretch;
+        m_trailingStretch = nullptr;
+    } else if (!m_trailingStretch && centre) {
+        m_buttonRow->addStretch(1);
+        m_trailingStretch = m_buttonRow->itemAt(m_buttonRow->count() - 1);
+    }
+    // Without a button row the content ends as far from the bottom as it starts from the top.
+    if (m_boxLayout) {
+        QMargins margins = m_boxLayout->contentsMargins();
+        margins.setBottom(m_buttons.isEmpty() ? margins.top() : kButtonRowBottom);
+        m_boxLayout->setContentsMargins(margins);
+    }
 }
 
 QPushButton* KRMessageBox::addButton(QMessageBox::StandardButton which)
@@ -416,10 +469,15 @@ void KRMessageBox::showEvent(QShowEvent* event)
         m_result = Rejected;
         // The button row ends where the content's fields end: a content that keeps a margin of
         // its own (a form inset from the box's sides) would otherwise end them short of it.
-        int inset = 0;
-        if (m_widget && m_widget->layout())
-            inset = qMax(0, m_widget->layout()->contentsMargins().right());
-        m_buttonRow->setContentsMargins(0, 0, inset, 0);
+        // A centred lone button stands under the middle of that content.
+        QMargins inset;
+        if (m_widget && m_widget->layout()) {
+            const QMargins content = m_widget->layout()->contentsMargins();
+            inset.setRight(qMax(0, content.right()));
+            if (m_trailingStretch)
+                inset.setLeft(qMax(0, content.left()));
+        }
+        m_buttonRow->setContentsMargins(inset);
         adjustSize();
         // adjustSize keeps a window within a share of a small screen; a box is never narrower
         // than what its content cannot do without (a list of a fixed size).

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QEventLoop;
 class QHBoxLayout;
 class QLabel;
+class QLayoutItem;
 class QPushButton;
 class QVBoxLayout;
 class KRInput;
@@ -57,6 +58,11 @@ public:
     void setDestructive(QMessageBox::StandardButton which = QMessageBox::Ok);
     // Disables (true) or enables (false) every accept button.
     void disableAcceptButtons(bool disable);
+    // Makes one of the box's buttons its one primary button and puts it at the row's end.
+    void setPrimary(QPushButton* button);
+    // A box alone with one button shows it centred under its content (a message box does so from
+    // the start) rather than at the right.
+    void setLoneButtonCentred(bool centred);
 
     // Consulted before the box accepts; false keeps it open.
     virtual bool acceptIntercept();
@@ -87,11 +93,15 @@ protected:
 private:
     void OnButtonClicked();
     void UpdateTextCheck();
+    void UpdateButtonRow();
     void Finish(int result);
 
     int m_type = TYPE_MESSAGE;
     QVBoxLayout* m_content = nullptr;
+    QVBoxLayout* m_boxLayout = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
+    QLayoutItem* m_trailingStretch = nullptr;  // after the buttons while a lone button is centred
+    bool m_centreLoneButton = false;
     QLabel* m_message = nullptr;
     KRInput* m_input = nullptr;
     QWidget* m_widget = nullptr;

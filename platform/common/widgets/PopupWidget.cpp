@@ -1,9 +1,37 @@
 #include "PopupWidget.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "KRContainer.h"
+
+namespace {
+constexpr int kGap = 4;         // between the popup and its anchor
+constexpr int kAreaMargin = 8;  // between the popup and the edge of its area, where there is room
+// The rounded corners the style sheets give popups fit in squares of this side.
+constexpr int kCornerBox = 16;
+
+// The start of a popup of the given length across its direction (inclusive ends, as QRect's):
+// centred on the anchor; when that crosses the area's edge it lines up with the anchor's edge on
+// that side instead, and it stays inside the area, a margin from its edges where there is room.
+int PlaceAcross(int length, int anchorLow, int anchorHigh, int areaLow, int areaHigh)
+{
+    int low = (anchorLow + anchorHigh) / 2 - length / 2;
+    const int margin = areaHigh - areaLow + 1 >= length + 2 * kAreaMargin ? kAreaMargin : 0;
+    const int minLow = areaLow + margin;
+    const int maxLow = areaHigh - margin - length + 1;
+    if (low > maxLow)
+        low = anchorHigh - length + 1;
+    else if (low < minLow)
+        low = anchorLow;
+    if (low > maxLow)
+        low = maxLow;
+    if (low < minLow)
+        low = minLow;
+    return low;
+}
+}  // namespace
 
 PopupWidget::PopupWidget(QWidget* parent)
     : KRFrame(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
@@ -21,12 +49,12 @@ PopupWidget::~PopupWidget() = default;
 
 QRect PopupWidget::PlaceRect(const QSize& size, const QRect& anchor, const QRect& area, int direction)
 {
-    const int gap = 4;
     QRect r(QPoint(0, 0), size);
-    auto above = [&]() { r.moveBottomLeft(QPoint(anchor.center().x() - size.width() / 2, anchor.top() - gap)); };
-    auto below = [&]() { r.moveTopLeft(QPoint(anchor.center().x() - size.width() / 2, anchor.bottom() + gap)); };
-    auto right = [&]() { r.moveTopLeft(QPoint(anchor.right() + gap, anchor.center().y() - size.height() / 2)); };
-    auto left = [&]() { r.moveTopRight(QPoint(anchor.left() - gap, anchor.center().y() - size.height() / 2)); };
+    auto above = [&]() { r.moveBottom(anchor.top() - kGap); };
+    auto below = [&]() { r.moveTop(anchor.bottom() + kGap); };
+    auto right = [&]() { r.moveLeft(anchor.right() + kGap); };
+    auto left = [&]() { r.moveRight(anchor.left() - kGap); };
+    const bool vertical = direction != Right && direction != Left;
     switch (direction) {
     case Above:
         above();
@@ -49,15 +77,25 @@ QRect PopupWidget::PlaceRect(const QSize& size, const QRect& anchor, const QRect
             above();
         break;
     }
-    if (area.isValid()) {
-        if (r.right() > area.right())
-            r.moveRight(area.right());
-        if (r.left() < area.left())
-            r.moveLeft(area.left());
+    if (!area.isValid()) {
+        if (vertical)
+            r.moveLeft(anchor.center().x() - size.width() / 2);
+        else
+            r.moveTop(anchor.center().y() - size.height() / 2);
+        return r;
+    }
+    if (vertical) {
+        r.moveLeft(PlaceAcross(size.width(), anchor.left(), anchor.right(), area.left(), area.right()));
         if (r.bottom() > area.bottom())
             r.moveBottom(area.bottom());
         if (r.top() < area.top())
             r.moveTop(area.top());
+    } else {
+        r.moveTop(PlaceAcross(size.height(), anchor.top(), anchor.bottom(), area.top(), area.bottom()));
+        if (r.right() > area.right())
+            r.moveRight(area.right());
+        if (r.left() < area.left())
+            r.moveLeft(area.left());
     }
     return r;
 }
@@ -69,6 +107,60 @@ void PopupWidget::Popup(QRect anchor, QRect area, int direction)
     setGeometry(PlaceRect(size().expandedTo(sizeHint()), anchor, area, direction));
     show();
     raise();
+}
+
+QRegion PopupWidget::OpaqueShape(const QImage& picture)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    QRegion shape(0, 0, w, h);
+    const int box = qMin(kCornerBox, qMin(w, h) / 2);
+    auto cutOut = [&](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 255)
+                continue;
+            int end = x + 1;
+            while (end < x1 && qAlpha(picture.pixel(end, y)) != 255)
+                ++end;
+            shape -= QRegion(x, y, end - x, 1);
+            x = end;
+        }
+    };
+    for (int y = 0; y < h; ++y) {
+        if (y >= box && y < h - box)
+            continue;
+        cutOut(y, 0, box);
+        cutOut(y, w - box, w);
+    }
+    return shape;
+}
+
+void PopupWidget::UpdateShape()
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    // Where nothing covers the rounded body's corners, a screen without a compositor would show
+    // black: the window keeps only what its content paints opaque there.
+    clearMask();
+    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRegion shape = OpaqueShape(picture);
+    if (shape != QRegion(rect()))
+        setMask(shape);
+}
+
+void PopupWidget::showEvent(QShowEvent* event)
+{
+    KRFrame::showEvent(event);
+    UpdateShape();
+}
+
+void PopupWidget::resizeEvent(QResizeEvent* event)
+{
+    KRFrame::resizeEvent(event);
+    if (isVisible())
+        UpdateShape();
 }
 
 void PopupWidget::mousePressEvent(QMouseEvent* event)

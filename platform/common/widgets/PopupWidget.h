@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 
 #include "KRFrame.h"
 #include "common_export.h"
 
 class KRContainer;
+class QImage;
 
 // A popup menu or panel: it closes when the user clicks elsewhere. Content goes into
-// GetContainer(); Popup() places it beside an anchor inside an area.
+// GetContainer(); Popup() places it beside an anchor inside an area. Its corners show only what
+// the content paints opaque there (the window's mask), so a rounded body needs no compositor.
 class COMMON_EXPORT PopupWidget : public KRFrame {
     Q_OBJECT
 public:
@@ -20,16 +23,25 @@ public:
 
     KRContainer* GetContainer() const { return m_container; }
 
-    // anchor and area in global coordinates; the popup stays inside area where it fits.
+    // anchor and area in global coordinates; the popup stays inside area where it fits. Across
+    // the direction it is centred on the anchor, or lined up with the anchor's edge when centring
+    // would cross the area's edge, and it keeps a margin from the area's edges where there is room.
     void Popup(QRect anchor, QRect area, int direction);
     void Dismiss();
 
     static QRect PlaceRect(const QSize& size, const QRect& anchor, const QRect& area, int direction);
+    // The window's shape for a picture of it: all of it but the pixels of its corners that are
+    // not fully opaque.
+    static QRegion OpaqueShape(const QImage& picture);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void UpdateShape();
+
     KRContainer* m_container = nullptr;
     QRect m_anchor;  // global: a press there closes the popup and opens no second one
 };

@@ -77,7 +77,11 @@ void FitBadgeLabel(QLabel* label, int diameter, int maxPixels) {
     label->setWordWrap(false);
     label->ensurePolished();  // measured in the family the style sheets give it
     QFont font = label->font();
-    font.setPixelSize(FittingPixelSize(font, label->text(), diameter - 2 * kTextInset, maxPixels, kMinPixels));
+    const int pixels = FittingPixelSize(font, label->text(), diameter - 2 * kTextInset, maxPixels, kMinPixels);
+    // The label's own sheet: a font set in code would give way to the size of a sheet further up
+    // as soon as the label is polished again (when its card moves into a dialog, say).
+    label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
+    font.setPixelSize(pixels);
     label->setFont(font);
 }
 

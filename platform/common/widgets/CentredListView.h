@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QListView>
+#include <QMargins>
+
+#include "common_export.h"
+
+// An icon-mode list view whose items stand in the middle of its width: the room that a row of
+// items leaves beside them is split between both sides instead of all staying on the right. Items
+// that do not fit in one row (or one strip, without wrapping) start at the left as usual.
+class COMMON_EXPORT CentredListView : public QListView {
+    Q_OBJECT
+public:
+    explicit CentredListView(QWidget* parent = nullptr);
+
+    // The left and right margins that centre count items of itemWidth, spacing apart, in width
+    // pixels; with wrap the items take as many columns as fit.
+    static QMargins SideMargins(int width, int itemWidth, int spacing, int count, bool wrap);
+
+protected:
+    void updateGeometries() override;
+};
