@@ -130,12 +130,14 @@ void InstallCampusLiveBehaviour(BoxSimulator* box) {
 }
 
 BoxWebServer::BoxWebServer(const QString& room)
-    : m_room(room),
-      // The room's day from the lesson running at the box's clock on.
-      m_lessons{
-          {LessonTime(school_day::LessonStart()), school_day::kSubject, school_day::kTeacher, room, true},
-          {LessonTime(QTime(11, 5)), QStringLiteral("Physics"), QStringLiteral("Jo Okafor"), room, false},
-          {LessonTime(QTime(13, 0)), QStringLiteral("History"), QStringLiteral("Ana Duarte"), room, false}} {}
+    : m_room(room) {
+    // The room's day from the lesson running at the box's clock on.
+    for (int i = 0; i < school_day::kPeriodCount; ++i) {
+        const school_day::Period& period = school_day::kPeriods[i];
+        m_lessons.push_back({LessonTime(school_day::PeriodStart(i)), QString::fromLatin1(period.subject),
+                             QString::fromLatin1(period.teacher), room, i == 0});
+    }
+}
 
 BoxWebServer::~BoxWebServer() { Stop(); }
 

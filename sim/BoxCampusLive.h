@@ -56,7 +56,7 @@ private:
     std::string CampusPage() const;
 
     const QString m_room;
-    const QList<Lesson> m_lessons;
+    QList<Lesson> m_lessons;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     mutable std::mutex m_mutex;

@@ -216,7 +216,8 @@ void BoxLesson::StartLesson(bool temporary) {
     header.insert(QStringLiteral("Name"),
                   temporary ? QStringLiteral("Temporary lesson") : school_day::kLesson);
     header.insert(QStringLiteral("SubjectName"), school_day::kSubject);
-    header.insert(QStringLiteral("InteractiveLessonNo"), QString::number(m_lessons));
+    header.insert(QStringLiteral("InteractiveLessonNo"),
+                  QString::number(school_day::kLessonNumber + m_lessons - 1));
     header.insert(QStringLiteral("TemporaryLesson"), temporary);
     header.insert(QStringLiteral("LessonTime"), 0);
     header.insert(QStringLiteral("StartedAtMs"), double(QDateTime::currentMSecsSinceEpoch()));

@@ -20,13 +20,15 @@ QJsonObject Room(const QString& id, const QString& name, int type) {
 
 BoxSchoolPlatform::BoxSchoolPlatform(BoxSimulator* box) : QObject(box), m_box(box), m_depts(DefaultDepartments()) {
     setObjectName(QStringLiteral("BoxSchoolPlatform"));
-    // The room's lesson running at the box's clock, and the next one, which cannot be entered yet.
-    const int start = int(school_day::LessonStartMs() / 1000);
+    // The room's timetable: the lesson running at the box's clock, and later ones, which cannot be
+    // entered yet.
     const int length = school_day::kLessonMinutes * 60;
-    const int next = int(QDateTime(QDate::currentDate(), QTime(11, 5)).toSecsSinceEpoch());
-    m_lessons = QJsonArray{
-        Lesson(QStringLiteral("lesson-1"), school_day::kSubject, start, start + length, true),
-        Lesson(QStringLiteral("lesson-2"), QStringLiteral("Physics"), next, next + length, false, "Jo Okafor")};
+    for (int i = 0; i < school_day::kPeriodCount; ++i) {
+        const school_day::Period& period = school_day::kPeriods[i];
+        const int start = int(QDateTime(QDate::currentDate(), school_day::PeriodStart(i)).toSecsSinceEpoch());
+        m_lessons.append(Lesson(QStringLiteral("lesson-%1").arg(i + 1), QString::fromLatin1(period.subject), start,
+                                start + length, i == 0, QString::fromLatin1(period.teacher)));
+    }
     InstallHandlers();
     // A box on the school platform starts logged out of it, as a real one does.
     SetStatus(kLogin);

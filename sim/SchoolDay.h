@@ -20,12 +20,16 @@ inline QTime Clock() { return QTime(10, 25); }
 
 inline const QString kTeacher = QStringLiteral("Maria Keller");
 inline const QString kTeacherId = QStringLiteral("t-maria");
+// Her account name at the school (platform, cloud and cloud disks).
+inline const QString kTeacherAccount = QStringLiteral("maria.keller");
 
 // Today's lesson in the room, running at the box's clock.
 inline const QString kSubject = QStringLiteral("Geography");
 inline const QString kCourse = QStringLiteral("Geography, year 8");
 inline const QString kLesson = QStringLiteral("The water cycle");
-inline const QString kLessonTitle = QStringLiteral("Lesson 7: The water cycle");
+// The lesson's number in the course; the course card and the box's lesson header both show it.
+constexpr int kLessonNumber = 7;
+inline const QString kLessonTitle = QStringLiteral("Lesson %1: %2").arg(kLessonNumber).arg(kLesson);
 inline const QString kLessonNo = QStringLiteral("L-2041");
 inline QTime LessonStart() { return QTime(10, 10); }
 constexpr int kLessonMinutes = 45;
@@ -36,6 +40,24 @@ inline qint64 LessonStartMs() {
 inline qint64 LessonEndMs() { return LessonStartMs() + qint64(kLessonMinutes) * 60 * 1000; }
 // How long the lesson has run at the box's clock, in ms.
 inline qint64 LessonElapsedMs() { return qint64(LessonStart().secsTo(Clock())) * 1000; }
+
+// The hint the box gives with its administrator password.
+inline const QString kAdminPasswordTip = QStringLiteral("Ask the school office");
+
+// The teacher's saved layout the box opens its home screen with.
+inline const QString kHomeLayout = QStringLiteral("Geography: water cycle");
+
+// The room's timetable today: the lesson running at the box's clock, then two later ones.
+struct Period {
+    int hour;
+    int minute;
+    const char* subject;
+    const char* teacher;
+};
+constexpr int kPeriodCount = 3;
+inline const Period kPeriods[kPeriodCount] = {
+    {10, 10, "Geography", "Maria Keller"}, {11, 5, "Physics", "Jo Okafor"}, {13, 0, "History", "Ana Duarte"}};
+inline QTime PeriodStart(int i) { return QTime(kPeriods[i].hour, kPeriods[i].minute); }
 
 // The teacher's class: grade and class as the school names them ("Year 8 Class B").
 inline const QString kGrade = QStringLiteral("Year 8 ");
@@ -57,7 +79,7 @@ inline QList<int> Present() {
 }
 
 // A member classroom of the online lesson: its school, teacher, room and class, its students and
-// how many of them signed in; an offline one lists none.
+// how many of them signed in; an offline one keeps its roster, none of it signed in.
 struct Member {
     const char* school;
     const char* teacher;
@@ -70,7 +92,7 @@ struct Member {
 constexpr int kMemberCount = 3;
 inline const Member kMembers[kMemberCount] = {
     {"Riverside School", "Priya Nair", "Room 8A", "Class A", 12, 8, true},
-    {"Hillview School", "Daniel Kim", "Room 14", "Class D", 0, 0, false},
+    {"Hillview School", "Daniel Kim", "Room 14", "Class D", 10, 0, false},
     {"Lakeside Academy", "Grace Mensah", "Room 12", "Class C", 8, 6, true}};
 
 }  // namespace school_day

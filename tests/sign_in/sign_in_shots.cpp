@@ -130,6 +130,7 @@ QJsonObject LessonHeader(int mode) {
     QJsonObject header = signin::HeaderJson(1, mode);
     header.insert("TeacherName", school_day::kTeacher);
     header.insert("SubjectName", school_day::kSubject);
+    header.insert("InteractiveLessonNo", QString::number(school_day::kLessonNumber));
     header.insert("LessonTime", double(school_day::LessonElapsedMs()));
     return header;
 }
