@@ -93,10 +93,11 @@ BoxPersonal::BoxPersonal(BoxSimulator* box) : QObject(box), m_box(box) {
     const QJsonObject rest{
         {"Wallpaper", presets.first()},
         {"WallpaperList", QJsonArray::fromStringList(presets)},
-        {"ShowIpOnStatusBar", true},
-        {"ShowLabelList", QJsonArray{Label(1, true), Label(2, false), Label(3, true)}},
+        // As the live picture shows the room: sources and files named, no address or QR code on it.
+        {"ShowIpOnStatusBar", false},
+        {"ShowLabelList", QJsonArray{Label(1, true), Label(2, true), Label(3, true)}},
         {"HelpControlStatus", false},
-        {"ShowQRCode", true},
+        {"ShowQRCode", false},
         {"HomeDefaultLayout", 1},
         {"IsLayoutSnapshotId", false},
     };

@@ -26,6 +26,7 @@
 #include "OLCRSettingsWidget.h"
 #include "OLCRSettingsWidgetController.h"
 #include "PictureTool.h"
+#include "SchoolDay.h"
 #include "RecordLiveLayoutPreviewWidget.h"
 #include "RecordSettingsWidget.h"
 #include "RecordSettingsWidgetController.h"
@@ -73,8 +74,8 @@ int ShootStorage(BoxSimulator* box, const QString& folder) {
     feed.Start();
     BoxDisks* disks = BoxDisks::Of(box);
     disks->SetHardDisk(BoxDisks::kHardDiskReady, 1000LL << 30, 712LL << 30);
-    disks->AddKnownCloudDisk(11, "School drive", "teacher", "not-shown");
-    disks->AddKnownCloudDisk(12, "Teacher drive", "teacher", "not-shown");
+    disks->AddKnownCloudDisk(11, "School drive", school_day::kTeacherAccount, "not-shown");
+    disks->AddKnownCloudDisk(12, "Teacher drive", school_day::kTeacherAccount, "not-shown");
     if (!WaitFor([] { return Center()->GetCloudDisks().size() == 2 && Center()->GetHardDisk().IsValid(); })) return 6;
     SettingStorageWidgetController controller;
     auto* page = static_cast<SettingStorageWidget*>(controller.Widget());
@@ -87,7 +88,7 @@ int ShootStorage(BoxSimulator* box, const QString& folder) {
     chooser->button(QMessageBox::Ok)->click();
     if (!WaitFor([&] { return page->Login() && page->Login()->isVisible(); })) return 9;
     CloudDiskLoginWidget* login = page->Login();
-    login->AccountInput()->setText("teacher");
+    login->AccountInput()->setText(school_day::kTeacherAccount);
     login->PasswordInput()->setText("secret");
     login->SetPasswordError(kr::Text(325));
     Pump(300);

@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
                                     {"State", i % 3 == 1 ? 0 : 1}});
     pens->SetTeachers(teachers);
     const QString disk = pens->UDiskFolder();
-    Write(disk + "/Class 3A/class-3a.csv", "class,name,pen id\n3A,Mia Weber,A1B2C3D4\n3A,,A1B2C3D5\n3A,Leon Kraus,A1-B2\n3A,Ana Silva,A1B2C3D4\n");
-    Write(disk + "/Class 3A/class-3a-old.csv", "class,name,pen id\n");
-    QDir().mkpath(disk + "/Class 3A/Archive");
-    QDir().mkpath(disk + "/Class 3B");
+    Write(disk + "/Year 8 Class B/year-8-class-b.csv", "class,name,pen id\n8B,Mia Weber,A1B2C3D4\n8B,,A1B2C3D5\n8B,Leo Kraus,A1-B2\n8B,Amara Silva,A1B2C3D4\n");
+    Write(disk + "/Year 8 Class B/year-8-class-b-old.csv", "class,name,pen id\n");
+    QDir().mkpath(disk + "/Year 8 Class B/Archive");
+    QDir().mkpath(disk + "/Year 8 Class A");
 
     WQLBSettingsWidgetController controller;
     auto* page = static_cast<WQLBSettingsWidget*>(controller.Widget());
@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
     if (!import || !WaitFor([&] { return import->CurrentPath() == "/"; })) return 7;
     auto* importWindow = static_cast<WQLBImportFileWidget*>(import->Widget());
     importWindow->resize(802, 500);
-    import->OpenFolder(QStringLiteral("/Class 3A"));
-    if (!WaitFor([&] { return import->CurrentPath() == "/Class 3A/" && !KRProgressHUD::HUDForWidget(importWindow->body()); }))
+    import->OpenFolder(QStringLiteral("/Year 8 Class B"));
+    if (!WaitFor([&] { return import->CurrentPath() == "/Year 8 Class B/" && !KRProgressHUD::HUDForWidget(importWindow->body()); }))
         return 8;
     Save(importWindow, folder, "settings-pens-import.png");
 
-    importWindow->OnListViewClicked(Entry(import->Model(), QStringLiteral("class-3a.csv")));
+    importWindow->OnListViewClicked(Entry(import->Model(), QStringLiteral("year-8-class-b.csv")));
     if (!WaitFor([&] { return importWindow->Dialog() && importWindow->Dialog()->isVisible(); })) return 10;
     Save(importWindow->Dialog(), folder, "settings-pens-import-result.png");
     std::printf("pens: %d teachers, import dialog shown\n", list->Model()->rowCount());

@@ -22,6 +22,7 @@
 #include "PersonalSettingsWidget.h"
 #include "PersonalSettingsWidgetController.h"
 #include "PictureTool.h"
+#include "SchoolDay.h"
 #include "WallpaperSetupWidgetController.h"
 #include "WallpaperWidgetController.h"
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     // The teacher's saved layouts, each with its preview as the box drew it.
     AddSnapshot(&box, "Maths: laptop and board", "/snapshots/maths.png",
                 box_pictures::LayoutPreview({"Teacher's laptop", "Whiteboard"}));
-    const int science = AddSnapshot(&box, "Science: water cycle", "/snapshots/science.png",
+    const int home = AddSnapshot(&box, school_day::kHomeLayout, "/snapshots/geography.png",
                                     box_pictures::LayoutPreview({"Lesson slides", "Document camera", "Class timer"}));
     AddSnapshot(&box, "Group work, four tables", "/snapshots/groups.png",
                 box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}, "accent-pressed"));
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     Picture(udisk.filePath("Sea.jpg"), box_pictures::Scene::SeaByDay);
     TakeDisks(&box);
 
-    // The page, its home screen layout the science lesson's.
+    // The page, its home screen layout the water cycle lesson's.
     PersonalSettingsWidgetController page;
     auto* widget = static_cast<PersonalSettingsWidget*>(page.Widget());
     widget->resize(600, 720);
@@ -82,9 +83,9 @@ int main(int argc, char** argv) {
     widget->show();
     if (!WaitFor([&] { return widget->LabelForm() && !KRProgressHUD::HUDForWidget(widget) && page.Snapshots().size() == 6; }))
         return 4;
-    page.ChangeData(PersonalSettingsWidget::kHomeLayoutKey, science);
+    page.ChangeData(PersonalSettingsWidget::kHomeLayoutKey, home);
     if (!WaitFor([&] {
-            return page.GetData(PersonalSettingsWidget::kHomeLayoutKey).toString() == QLatin1String("Science: water cycle") &&
+            return page.GetData(PersonalSettingsWidget::kHomeLayoutKey).toString() == school_day::kHomeLayout &&
                    !KRProgressHUD::HUDForWidget(widget);
         }))
         return 5;
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
             int previews = 0;
             for (int row = 0; row < chooser->Model()->rowCount(); ++row)
                 previews += chooser->Model()->item(row)->data(Qt::DecorationRole).value<QPixmap>().isNull() ? 0 : 1;
-            return chooser->isVisible() && previews == 4 && chooser->SelectedItem().GetSnapshotId() == science;
+            return chooser->isVisible() && previews == 4 && chooser->SelectedItem().GetSnapshotId() == home;
         }))
         return 6;
     Pump(300);

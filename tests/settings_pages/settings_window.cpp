@@ -23,7 +23,9 @@
 #include "AppManageSettingsWidgetController.h"
 #include "BoxAdminPassword.h"
 #include "BoxSettings.h"
+#include "BoxPictures.h"
 #include "BoxSimulator.h"
+#include "BoxSnapshots.h"
 #include "CommonApi.h"
 #include "DataCenter.h"
 #include "CastSettingsWidget.h"
@@ -36,6 +38,7 @@
 #include "PasswordWidget.h"
 #include "PersonalSettingsWidget.h"
 #include "PictureTool.h"
+#include "SchoolDay.h"
 #include "SettingsMenu.h"
 #include "SettingsMenuController.h"
 
@@ -61,6 +64,14 @@ int main(int argc, char** argv) {
     const QString folder = session.folder;
     SetQuizIcon(&box, true);  // every app of the pictures with its own icon
     OVManager* manager = OVManager::ShareInstance();
+
+    // The home screen opens with the teacher's saved layout, as the personal page's picture shows.
+    const int home = AddSnapshot(&box, school_day::kHomeLayout, "/snapshots/geography.png",
+                                 box_pictures::LayoutPreview({"Lesson slides", "Document camera", "Class timer"}));
+    QJsonObject personal = box.State("personal");
+    personal.insert("HomeDefaultLayout", home);
+    personal.insert("IsLayoutSnapshotId", true);
+    box.SetState("personal", personal, false);
 
     // The menu offers the pages by the box's features, read as after a login.
     manager->StartStatusSync();
@@ -121,7 +132,7 @@ int main(int argc, char** argv) {
     Save(window, folder, "settings-app-detail.png");
 
     // The gate: the box's administrator password on, a wrong one typed, the box's refusal shown.
-    SetAdminPassword(&box, QStringLiteral("right"), QStringLiteral("The school's name"));
+    SetAdminPassword(&box, QStringLiteral("right"), school_day::kAdminPasswordTip);
     manager->ShowSettings(QString());
     PasswordWidget* dialog = nullptr;
     if (!WaitFor([&] { return (dialog = settings->PasswordDialog()) && dialog->isVisible(); })) return 10;

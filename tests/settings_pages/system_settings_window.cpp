@@ -4,9 +4,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "BoxAdminPassword.h"
 #include "BoxSystem.h"
 #include "ClippedText.h"
 #include "PictureTool.h"
+#include "SchoolDay.h"
 #include "SystemSettingsWidget.h"
 #include "SystemSettingsWidgetController.h"
 #include "ThirdAppUpdateWidgetController.h"
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
     if (!OfferSystemUpgrade(session.box.get(), "4.3.0", "Casting starts faster and the pen writes smoother.", package))
         return 3;
     int failed = ShootTime(session.folder);
+    // The box asks for its administrator password, as the settings window's gate shows.
+    SetAdminPassword(session.box.get(), QStringLiteral("north-101"), school_day::kAdminPasswordTip);
     if (!failed) failed = ShootSystem(session.folder);
     if (!failed) failed = ShootUpgrade(session.box.get(), session.folder);
     if (!failed) failed = ShootAppUpgrade(session.folder);

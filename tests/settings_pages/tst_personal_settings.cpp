@@ -136,7 +136,12 @@ private slots:
     void cleanup() { m_c.reset(); }
 
     void pageShowsTheBoxValues() {
-        SetPersonal({{"HelpControlStatus", true}, {"ShowQRCode", false}});
+        auto label = [](int type, bool on) {
+            return QJsonObject{{"ShowSourceNameLabel", on}, {"ShowSourceNameLabelType", type}};
+        };
+        SetPersonal({{"HelpControlStatus", true},
+                     {"ShowQRCode", false},
+                     {"ShowLabelList", QJsonArray{label(1, true), label(2, false), label(3, true)}}});
         Open();
         const QJsonObject sent = m_box.Logged("GetPersonalInfo").value(0);
         const QStringList flags{"NameFlag", "LanguangeFlag", "WallpaperFlag", "LanguangeListFlag", "WallpaperListFlag",
