@@ -103,23 +103,23 @@ void BoxWriteBoard::SetStudents(const QJsonArray& students) {
 }
 
 BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, int index) {
-    // What each student wrote to "What does a plant need to grow?", the n-th student the n-th
-    // answer; some add a little drawing.
-    enum Extra { None, Sun, Underline, Box, Leaf };
+    // What each student wrote to "Draw the water cycle and label its four stages", the n-th student
+    // the n-th answer; some add a little drawing.
+    enum Extra { None, Sun, Underline, Box, Cloud };
     const struct {
         const char* text;
         Extra extra;
     } answers[] = {
-        {"light + water\n+ air", Leaf},
-        {"Sunlight, water\nand CO2", None},
-        {"water, soil\nand sun", Sun},
-        {"LIGHT\nWATER\nAIR", Underline},
-        {"sun + rain\n= it grows!", None},
-        {"soil?", None},
-        {"H2O + CO2\n+ light", Box},
-        {"water, light", Underline},
-        {"air, water,\nsunlight", Sun},
-        {"light 12 h a day", None},
+        {"evaporation\ncondensation\nrain, rivers", Cloud},
+        {"Evaporation, condensation,\nprecipitation, collection", None},
+        {"sun heats the sea\n= water vapour", Sun},
+        {"EVAPORATE\nCONDENSE\nRAIN\nCOLLECT", Underline},
+        {"sea - cloud - rain\n- river - sea!", None},
+        {"condensation?", None},
+        {"1 evaporation\n2 condensation\n3 precipitation\n4 collection", Box},
+        {"rain, rivers", Underline},
+        {"vapour, clouds,\nrain", Sun},
+        {"4 stages: evap.\ncond. precip. coll.", None},
     };
     const int count = int(sizeof(answers) / sizeof(answers[0]));
     const auto& answer = answers[index % count];
@@ -140,7 +140,7 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
     hand.seed = hash + quint32(index);
     const QString text = QString::fromLatin1(answer.text);
     // Never off the board: a long answer is written smaller.
-    const qreal beside = answer.extra == Sun || answer.extra == Leaf ? 420 : 0;  // room for the drawing
+    const qreal beside = answer.extra == Sun || answer.extra == Cloud ? 420 : 0;  // room for the drawing
     const qreal room = kBoardWidth - 2 * 120.0 - beside;
     QSizeF block = box_pictures::HandwritingSize(text, hand);
     hand.size *= qMin(1.0, qMin(room / block.width(), (kBoardHeight - 2 * 120.0) / block.height()));
@@ -178,22 +178,14 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
                              written.bottomRight() + QPointF(45, 40), written.bottomLeft() + QPointF(-35, 45),
                              written.topLeft() + QPointF(-40, -30)});
         break;
-    case Leaf: {
-        // A leaf: its two edges meeting at the tips, the midrib, the stalk and a few veins.
-        const QPointF c(qMin(written.right() + 220, kBoardWidth - 200.0), written.center().y());
-        auto edge = [&](qreal bulge) {
-            QPolygonF curve;
-            for (int i = 0; i <= 16; ++i) {
-                const qreal t = i / 16.0;
-                curve << QPointF(c.x() - 150 + 300 * t, c.y() + bulge * 4 * t * (1 - t));
-            }
-            return curve;
-        };
-        strokes << edge(-95) << edge(95) << line({c - QPointF(150, 0), c + QPointF(150, 0)})
-                << line({c - QPointF(150, 0), c - QPointF(215, -45)});
+    case Cloud: {
+        // A cloud: three bumps over a flat base, and rain falling from it.
+        const QPointF c(qMin(written.right() + 220, kBoardWidth - 200.0), written.center().y() - 30);
+        strokes << ring(c + QPointF(-90, 0), 60, 55, 90, 270) << ring(c + QPointF(-20, -40), 75, 70, 180, 360)
+                << ring(c + QPointF(85, -5), 60, 55, 270, 450)
+                << line({c + QPointF(-90, 55), c + QPointF(-5, 58), c + QPointF(85, 50)});
         for (int i = -1; i <= 1; ++i)
-            strokes << line({c + QPointF(i * 70, 0), c + QPointF(i * 70 + 45, -55)})
-                    << line({c + QPointF(i * 70, 0), c + QPointF(i * 70 + 45, 55)});
+            strokes << line({c + QPointF(i * 60 - 5, 95), c + QPointF(i * 60 - 22, 150)});
         break;
     }
     case None: break;

@@ -33,9 +33,9 @@ public:
     // A write-board student of the roster (terminal type 2: a tablet), with a board of its answer.
     static QJsonObject MakeStudent(const QString& id, const QString& name, const QString& classId,
                                    const QString& deviceId, int terminalType = 2);
-    // Adds students to BoxQuestions' roster and gives each a board with its own answer to "What does
-    // a plant need to grow?", handwritten in strokes (a size, lean, spacing and pressure of its own,
-    // the same on every run), some with a little drawing beside.
+    // Adds students to BoxQuestions' roster and gives each a board with its own answer to "Draw the
+    // water cycle and label its four stages", handwritten in strokes (a size, lean, spacing and
+    // pressure of its own, the same on every run), some with a little drawing beside.
     void SetStudents(const QJsonArray& students);
 
     // Random pick and rush answer: the student named after the delay (empty: the roster's first).
