@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QRegion>
+#include <QRegularExpression>
 
 #include "BoxCameraList.h"
 #include "BoxPictures.h"
@@ -83,15 +84,34 @@ QJsonObject FindSurface(const QJsonObject& surfaces, int id) {
     return {};
 }
 
+// The scene a picture file shows, by the words of its name; another name gets one of the photos.
+box_pictures::Scene PhotoScene(const QString& name) {
+    using box_pictures::Scene;
+    const QString n = name.toLower();
+    const struct {
+        const char* word;
+        Scene scene;
+    } words[] = {{"field trip", Scene::FieldTrip}, {"sunset", Scene::Sunset},     {"blackboard", Scene::Blackboard},
+                 {"cell", Scene::LeafCells},       {"water cycle", Scene::WaterCycle}, {"volcano", Scene::Volcano},
+                 {"star", Scene::StarMap},         {"beach", Scene::SeaByDay},   {"sea", Scene::SeaByDay},
+                 {"autumn", Scene::AutumnForest},  {"forest", Scene::ForestPath}, {"lake", Scene::MountainLake},
+                 {"mountain", Scene::MountainLake}, {"coast", Scene::CoastSunset}};
+    for (const auto& w : words)
+        if (n.contains(QLatin1String(w.word))) return w.scene;
+    const Scene photos[] = {Scene::FieldTrip, Scene::SeaByDay, Scene::MountainLake, Scene::Sunset};
+    return photos[qHash(n) % (sizeof(photos) / sizeof(photos[0]))];
+}
+
 }  // namespace
 
 Content ContentOf(int type, int subType, const QString& name) {
     switch (type) {
-    case kTypeCamera:
-        return name.contains(QLatin1String("front"), Qt::CaseInsensitive) ||
-                       name.contains(QLatin1String("student"), Qt::CaseInsensitive)
-                   ? Content::StudentCamera
-                   : Content::TeacherCamera;
+    case kTypeCamera: {
+        // A camera films the teacher at the front unless its name says it faces the class.
+        static const QRegularExpression kFacesClass(QStringLiteral("\\b(students?|pupils?|back|class)\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        return kFacesClass.match(name).hasMatch() ? Content::StudentCamera : Content::TeacherCamera;
+    }
     case kTypeFile:
         if (subType == kSubPicture) return Content::Photo;
         if (subType == kSubVideo) return Content::Video;
@@ -134,6 +154,9 @@ QList<Window> Windows(const QJsonObject& screenmode, const QJsonObject& surfaces
                                  : ContentOf(surface.value(QStringLiteral("Type")).toInt(),
                                              surface.value(QStringLiteral("SubType")).toInt(),
                                              surface.value(QStringLiteral("Name")).toString());
+            // A picture's window shows the scene its name tells.
+            if (window.content == Content::Photo)
+                window.seed = int(PhotoScene(surface.value(QStringLiteral("Name")).toString()));
             // A camera's window shows the room its thumbnail shows.
             const QString uuid = surface.value(QStringLiteral("UUID")).toString();
             if (!uuid.isEmpty() && (window.content == Content::TeacherCamera || window.content == Content::StudentCamera))
@@ -175,7 +198,12 @@ QImage WindowPicture(Content content, int seed, const QSize& size) {
         const auto view = content == Content::TeacherCamera ? box_pictures::View::Teacher : box_pictures::View::Students;
         return Fitted(kWide, size, [view, seed](int w, int h) { return box_pictures::ClassroomImage(view, w, h, seed); });
     }
-    case Content::Photo: return Fitted(kPhoto, size, [](int w, int h) { return box_pictures::LandscapeImage(w, h); });
+    case Content::Photo: {
+        // The seed is the scene (see PhotoScene); one out of range shows the sunset.
+        const auto scene = seed >= 0 && seed <= int(box_pictures::Scene::StarMap) ? box_pictures::Scene(seed)
+                                                                                : box_pictures::Scene::Sunset;
+        return Fitted(kPhoto, size, [scene](int w, int h) { return box_pictures::SceneImage(scene, w, h); });
+    }
     case Content::Video:
         return Fitted(kWide, size, [seed](int w, int h) { return box_pictures::VideoFrame(w, h, seed); });
     case Content::Audio: return box_pictures::AudioPlayer(size.width(), size.height(), seed);

@@ -43,7 +43,7 @@ struct Window {
     int id = 0;            // the surface shown
     QRect area;            // in the box's space (0..65535 each way)
     Content content = Content::Slide;
-    int seed = 0;          // varies the picture between windows of one kind
+    int seed = 0;          // varies the picture between windows of one kind; a photo's scene
     bool operator==(const Window& other) const {
         return id == other.id && area == other.area && content == other.content && seed == other.seed;
     }

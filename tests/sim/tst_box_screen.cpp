@@ -160,8 +160,8 @@ private slots:
     void cleanup() { m_box.reset(); }
 
     // The picture of each window is its source's, decoded as the program decodes it: the camera's
-    // room on the left, the photo on the right, not the slide; the windows swap when the layout
-    // swaps them, and the swap comes as a key frame.
+    // room on the left, the photo (by its name, the field trip) on the right, not the slide; the
+    // windows swap when the layout swaps them, and the swap comes as a key frame.
     void windowsShowTheirSources() {
         m_box->SetState("screenmode", Layout({1, 2}, {kLeft, kRight}));
         BoxLiveStream stream(m_box.get(), kWidth, kHeight, 25);
@@ -175,9 +175,11 @@ private slots:
         const QRect left(QPoint(0, 0), QPoint(kHalf - 1, box_screen::kBoxSpace - 1));
         const QRect right(QPoint(kHalf, 0), QPoint(box_screen::kBoxSpace - 1, box_screen::kBoxSpace - 1));
         double distance = 0;
+        // The photo shows the scene its name tells.
+        const int fieldTrip = int(box_pictures::Scene::FieldTrip);
         QCOMPARE(Nearest(screen, left, 1, &distance), Content::TeacherCamera);
         QVERIFY2(distance < kSame, qPrintable(QString::number(distance)));
-        QCOMPARE(Nearest(screen, right, 2, &distance), Content::Photo);
+        QCOMPARE(Nearest(screen, right, fieldTrip, &distance), Content::Photo);
         QVERIFY2(distance < kSame, qPrintable(QString::number(distance)));
         // The camera's window is far from the slide that was there before any layout.
         const QRect camera = box_screen::PictureArea(left, kWidth, kHeight).adjusted(0, 0, 0, -kHeight / 6);
@@ -189,7 +191,7 @@ private slots:
         const QByteArray swapped = VideoFrame(source->Next());
         QVERIFY(IsKeyFrame(swapped));
         screen = decoder.Decode(swapped);
-        QCOMPARE(Nearest(screen, left, 2, &distance), Content::Photo);
+        QCOMPARE(Nearest(screen, left, fieldTrip, &distance), Content::Photo);
         QVERIFY2(distance < kSame, qPrintable(QString::number(distance)));
         QCOMPARE(Nearest(screen, right, 1, &distance), Content::TeacherCamera);
         QVERIFY2(distance < kSame, qPrintable(QString::number(distance)));
@@ -272,7 +274,9 @@ private slots:
         QTest::addColumn<int>("content");
         QTest::newRow("laptop") << 2 << 0 << "Teacher laptop" << int(Content::Slide);
         QTest::newRow("room camera") << 6 << 0 << "Classroom camera" << int(Content::TeacherCamera);
-        QTest::newRow("front camera") << 6 << 0 << "Front camera" << int(Content::StudentCamera);
+        QTest::newRow("front camera") << 6 << 0 << "Front board" << int(Content::TeacherCamera);
+        QTest::newRow("camera of the class") << 6 << 0 << "Back of class" << int(Content::StudentCamera);
+        QTest::newRow("students' camera") << 6 << 0 << "Students" << int(Content::StudentCamera);
         QTest::newRow("picture") << 7 << 2 << "Field trip.jpg" << int(Content::Photo);
         QTest::newRow("video") << 7 << 3 << "Volcanoes.mp4" << int(Content::Video);
         QTest::newRow("document") << 7 << 11 << "Notes.docx" << int(Content::Document);
