@@ -76,7 +76,7 @@ void SetDiscoveredCameras(BoxSimulator* box, const QJsonArray& list) {
 
 QJsonArray StoredCameras(BoxSimulator* box) { return List(box, kStored); }
 
-int CameraSeed(const QString& uuid) { return int(qHash(uuid) % 7); }
+int CameraSeed(const QString& uuid) { return int(qHash(uuid) % box_pictures::kRoomSeeds); }
 
 QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     // A camera the box knows shows the room it films; a slot without one (the "no camera"

@@ -160,10 +160,11 @@ void BoxOnlineRoom::WriteThumbnails() {
         const QString uuid = all.at(i).toObject().value(QStringLiteral("EduUuid")).toString();
         if (uuid.isEmpty() || uuid.contains(QLatin1Char('/')) || uuid.contains(QLatin1String(".."))) continue;
         for (int source : {kTeacherCamera, kStudentCamera}) {
-            // What the classroom's camera sees: the board for the teacher's, the class for the students'.
+            // What the classroom's camera sees: the board for the teacher's, the class for the students';
+            // each member classroom is a room of its own.
             const QImage image = box_pictures::ClassroomImage(
                 source == kTeacherCamera ? box_pictures::View::Teacher : box_pictures::View::Students, kThumbWidth,
-                kThumbHeight, i);
+                kThumbHeight, i * (box_pictures::kRoomSeeds + 1));
             image.save(QDir(sandbox).filePath(ThumbnailPath(uuid, source)), "JPG");
         }
     }

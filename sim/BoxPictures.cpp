@@ -212,13 +212,17 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
     const qreal w = image.width();
     const qreal h = image.height();
     const int s = qAbs(seed);
+    // Seeds from kRoomSeeds on are other rooms: their own walls, board, window and desks.
+    const int room = s / kRoomSeeds;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     // The wall, a skirting line and the floor.
     const char* walls[] = {"surface-alt", "surface-side", "accent-soft", "surface-hover"};
-    const qreal floorTop = h * 0.68;
-    p.fillRect(QRectF(0, 0, w, floorTop), KRTheme::Color(walls[s % int(std::size(walls))]));
+    const char* desks[] = {"warning", "text-secondary", "accent-muted", "surface-side"};
+    const char* deskColour = desks[room % int(std::size(desks))];
+    const qreal floorTop = h * (room == 0 ? 0.68 : 0.62 + 0.04 * (room % 3));
+    p.fillRect(QRectF(0, 0, w, floorTop), KRTheme::Color(walls[(s + room) % int(std::size(walls))]));
     p.fillRect(QRectF(0, floorTop, w, h - floorTop), KRTheme::Color("line"));
     p.fillRect(QRectF(0, floorTop - h * 0.015, w, h * 0.015 + 1), KRTheme::Color("text-secondary"));
     // Shirts of the people in the room.
@@ -232,7 +236,10 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
     };
     if (view == View::Teacher) {
         // The board with a few lines on it, a window at the side, the teacher at the board.
-        const QRectF board(w * 0.18, h * 0.14, w * 0.56, h * 0.42);
+        // Another room's board sits further left or right, its window on the other side.
+        const qreal boardLeft = room == 0 ? 0.18 : 0.1 + 0.12 * (room % 3);
+        const bool windowLeft = room % 2 == 1;
+        const QRectF board(w * (windowLeft ? boardLeft + 0.1 : boardLeft), h * 0.14, w * (room == 0 ? 0.56 : 0.5), h * 0.42);
         p.setBrush(KRTheme::Color("dark-raised"));
         p.drawRoundedRect(board, 2, 2);
         p.setPen(QPen(KRTheme::Color("white"), qMax(1.0, h * 0.012), Qt::SolidLine, Qt::RoundCap));
@@ -243,21 +250,27 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
         }
         p.setPen(Qt::NoPen);
         p.setBrush(KRTheme::Color("accent-muted"));
-        p.drawRect(QRectF(w * 0.82, h * 0.16, w * 0.12, h * 0.3));
-        person(w * (0.3 + 0.08 * (s % 4)), h * 0.5, h * 0.2, s);
+        p.drawRect(QRectF(w * (windowLeft ? 0.04 : 0.82), h * 0.16, w * 0.12, h * 0.3));
+        person(board.left() + board.width() * (0.2 + 0.15 * ((s + room) % 4)), h * 0.5, h * 0.2, s + room);
         // The teacher's desk in front.
-        p.setBrush(KRTheme::Color("warning"));
-        p.drawRect(QRectF(w * 0.55, h * 0.62, w * 0.3, h * 0.1));
+        p.setBrush(KRTheme::Color(deskColour));
+        p.drawRect(QRectF(w * (windowLeft ? 0.15 : 0.55), h * 0.62, w * 0.3, h * 0.1));
     } else {
-        // Three rows of desks seen from the front, the class behind them.
-        for (int row = 2; row >= 0; --row) {  // the back row first, the front ones over it
+        // Another room has a window in its back wall and its desks in other rows.
+        if (room > 0) {
+            p.setBrush(KRTheme::Color("accent-muted"));
+            p.drawRect(QRectF(w * (0.1 + 0.25 * (room % 3)), h * 0.08, w * 0.22, h * 0.22));
+        }
+        // Rows of desks seen from the front, the class behind them.
+        const int rows = room == 0 ? 3 : 2 + room % 2;
+        for (int row = rows - 1; row >= 0; --row) {  // the back row first, the front ones over it
             const qreal scale = 1.0 - row * 0.22;
             const qreal y = h * (0.78 - row * 0.17);
-            const int seats = 4 + row;
+            const int seats = (room == 0 ? 4 : 3 + room % 2) + row;
             for (int i = 0; i < seats; ++i) {
-                const qreal x = w * (0.5 + (i - (seats - 1) / 2.0) * 0.2 * scale);
-                if ((i + row + s) % 5 != 4) person(x, y - h * 0.14 * scale, h * 0.12 * scale, i + row * 2 + s);
-                p.setBrush(KRTheme::Color("warning"));
+                const qreal x = w * (0.5 + (i - (seats - 1) / 2.0) * (room == 0 ? 0.2 : 0.24) * scale);
+                if ((i + row + s) % 5 != 4) person(x, y - h * 0.14 * scale, h * 0.12 * scale, i + row * 2 + s + room);
+                p.setBrush(KRTheme::Color(deskColour));
                 p.drawRect(QRectF(x - w * 0.08 * scale, y - h * 0.03 * scale, w * 0.16 * scale, h * 0.07 * scale));
             }
         }
@@ -500,36 +513,67 @@ QImage DeviceScreen(int width, int height, const QColor& wallpaper, int seed) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    // The window: a title bar in the accent colour over its page.
-    const QRectF window(w * 0.14, h * 0.14, w * 0.72, h * 0.72);
-    const qreal title = qMax(3.0, window.height() * 0.12);
+    // The device's dock along the bottom, a few app icons on it.
+    const qreal dock = qMax(2.0, h * 0.07);
+    p.fillRect(QRectF(0, h - dock, w, dock), wallpaper.darker(140));
+    const char* icons[] = {"accent", "green", "warning", "red"};
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(KRTheme::Color(icons[(i + s) % 4]));
+        p.drawRoundedRect(QRectF(w * 0.4 + i * dock * 1.1, h - dock * 0.85, dock * 0.7, dock * 0.7), dock * 0.15, dock * 0.15);
+    }
+    // The app in front: a window with a title bar over its page, placed and sized by the seed.
+    const qreal left = 0.1 + 0.04 * (s % 3);
+    const QRectF window(w * left, h * 0.1, w * (0.9 - left - 0.04 * (s % 2)), h * 0.74);
+    const qreal title = qMax(3.0, window.height() * 0.1);
+    const char* bars[] = {"accent", "dark-raised", "green", "accent-pressed", "text-secondary"};
     p.setBrush(KRTheme::Color("surface"));
     p.drawRect(window);
-    p.fillRect(QRectF(window.left(), window.top(), window.width(), title), KRTheme::Color("accent"));
+    p.fillRect(QRectF(window.left(), window.top(), window.width(), title), KRTheme::Color(bars[s % 5]));
     const QRectF page = window.adjusted(0, title, 0, 0);
-    if (s % 3 != 2) {
+    switch (s % 5) {
+    case 0:
+    case 1: {
         // A document: a heading, lines of text and, on every other one, a picture beside them.
         const QRectF body = page.adjusted(page.width() * 0.06, page.height() * 0.1, -page.width() * 0.06, 0);
         const qreal line = qMax(1.0, page.height() * 0.05);
-        const qreal text = s % 3 == 1 ? body.width() * 0.58 : body.width();
+        const qreal text = s % 5 == 1 ? body.width() * 0.58 : body.width();
         p.fillRect(QRectF(body.left(), body.top(), text * 0.5, line * 1.6), KRTheme::Color("text-muted"));
         for (int i = 0; body.top() + line * (4 + 2.2 * i) + line <= body.bottom() - line; ++i)
             p.fillRect(QRectF(body.left(), body.top() + line * (4 + 2.2 * i), text * ((i + s) % 3 == 0 ? 0.7 : 0.95), line),
                        KRTheme::Color("line"));
-        if (s % 3 == 1) {
+        if (s % 5 == 1) {
             const QRectF picture(body.left() + body.width() * 0.64, body.top() + line * 4, body.width() * 0.36,
                                  body.height() * 0.55);
-            p.setBrush(KRTheme::Color("accent-soft"));
-            p.drawRect(picture);
-            p.setBrush(KRTheme::Color("warning"));
-            p.drawEllipse(QPointF(picture.left() + picture.width() * 0.7, picture.top() + picture.height() * 0.3),
-                          picture.height() * 0.14, picture.height() * 0.14);
-            p.setBrush(KRTheme::Color("accent-muted"));
-            p.drawRect(QRectF(picture.left(), picture.top() + picture.height() * 0.7, picture.width(), picture.height() * 0.3));
+            p.drawImage(picture, SceneImage(Scene::WaterCycle, int(picture.width() * 2), int(picture.height() * 2)));
         }
-    } else {
-        // What a camera of the room sees, shown in the window.
-        p.drawImage(page.topLeft(), ClassroomImage(View::Students, int(page.width()), int(page.height()), s));
+        break;
+    }
+    case 2:
+        // Slides being presented.
+        p.drawImage(page, LessonSlide(int(page.width()), int(page.height()), false));
+        break;
+    case 3: {
+        // A photo open in a viewer.
+        const Scene photos[] = {Scene::FieldTrip, Scene::Volcano, Scene::SeaByDay, Scene::LeafCells};
+        p.drawImage(page, SceneImage(photos[(s / 5) % 4], int(page.width()), int(page.height())));
+        break;
+    }
+    default: {
+        // A spreadsheet's chart: rainfall bars over a grid.
+        const QRectF chart = page.adjusted(page.width() * 0.08, page.height() * 0.12, -page.width() * 0.06, -page.height() * 0.12);
+        p.setPen(QPen(KRTheme::Color("line"), 1));
+        for (int i = 0; i <= 4; ++i)
+            p.drawLine(QPointF(chart.left(), chart.top() + chart.height() * i / 4),
+                       QPointF(chart.right(), chart.top() + chart.height() * i / 4));
+        p.setPen(Qt::NoPen);
+        const qreal rain[] = {0.55, 0.42, 0.38, 0.3, 0.25, 0.2, 0.18, 0.24, 0.35, 0.6, 0.72, 0.66};
+        const qreal step = chart.width() / 12;
+        p.setBrush(KRTheme::Color("accent"));
+        for (int i = 0; i < 12; ++i)
+            p.drawRect(QRectF(chart.left() + step * (i + 0.2), chart.bottom() - chart.height() * rain[i], step * 0.6,
+                              chart.height() * rain[i]));
+        break;
+    }
     }
     p.end();
     return image;

@@ -45,6 +45,9 @@ QImage WriteBoard(int width, int height, int seed = 0);
 // it, a student camera rows of desks with the class; seed varies the room (its wall, how many
 // sit where) so that classrooms side by side differ.
 enum class View { Teacher, Students };
+// Seeds below kRoomSeeds vary the people of one room (the box's own); each further run of
+// kRoomSeeds seeds is another room, as a member school's camera sees it.
+constexpr int kRoomSeeds = 7;
 QImage ClassroomImage(View view, int width, int height, int seed = 0);
 
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
