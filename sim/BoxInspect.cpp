@@ -1,5 +1,7 @@
 #include "BoxInspect.h"
 
+#include <cmath>
+
 #include <QJsonValue>
 #include <QTimer>
 
@@ -48,11 +50,31 @@ QList<Line> LinesOf(int segment) {
     }
 }
 
-// A plausible reading that moves with the tick: bitrates in kbps, levels in dB.
+// A number in [0, 1) that depends only on the line and the tick.
+double Noise(int type, int subType, int tick) {
+    quint32 h = quint32(type) * 2654435761u ^ quint32(subType) * 40503u ^ quint32(tick) * 2246822519u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return (h & 0xFFFFFF) / double(0x1000000);
+}
+
+// A plausible reading at a tick, the same for a tick every time it is asked: bitrates in kbps that
+// drift with what the picture shows and jump at a busy moment, levels in dB that rise and fall
+// with speech. Each line has its own pace and its own noise.
 qint64 Reading(int type, int subType, int tick) {
-    if (type == 601 || type == 602) return 30 + (tick * 7 + type) % 25;
-    const qint64 base = (subType == 4 ? 4000 : 2500) - (type % 10) * 600;
-    return base + (tick * 373 + type * 11) % 1800;
+    const double slow = std::sin(tick * (0.21 + 0.03 * (type % 7)) + type * 1.7 + subType);
+    const double fast = std::sin(tick * (0.9 + 0.11 * (type % 5)) + type * 0.6);
+    // Smoothed noise: this tick's and the one before.
+    const double noise = 0.65 * Noise(type, subType, tick) + 0.35 * Noise(type, subType, tick - 1);
+    if (type == 601 || type == 602) {
+        const double level = 41 + 7 * slow + 3 * fast + 8 * (noise - 0.5) + (type == 602 ? -4 : 0);
+        return qBound<qint64>(28, qRound64(level), 58);
+    }
+    const double base = (subType == 4 ? 4000 : 2500) - (type % 10) * 600;
+    double rate = base + 520 * slow + 160 * fast + 600 * (noise - 0.5);
+    if (Noise(type, subType, tick / 3 + 7919) > 0.88) rate += 700 * Noise(type, subType + 1, tick);  // a busy moment
+    return qBound<qint64>(qint64(base * 0.5), qRound64(rate), qint64(base + 1800));
 }
 
 class InspectSim : public QObject {
