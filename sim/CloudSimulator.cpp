@@ -21,6 +21,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 #include "BoxPictures.h"
 
@@ -275,6 +276,49 @@ QString CloudSimulator::AddFile(const QString& account, const QString& parentId,
     return AddNode(account, node, contents);
 }
 
+namespace {
+
+// The MD5 of head followed by zeros up to size bytes, worked out once per head and size.
+QByteArray ZeroPaddedMd5(const QByteArray& head, qint64 size) {
+    static std::mutex mutex;
+    static QHash<QByteArray, QByteArray> known;
+    const QByteArray key = QCryptographicHash::hash(head, QCryptographicHash::Md5) + QByteArray::number(size);
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = known.constFind(key);
+    if (found != known.constEnd()) return *found;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(head);
+    const QByteArray zeros(1 << 20, '\0');
+    for (qint64 left = size - head.size(); left > 0; left -= zeros.size())
+        hash.addData(zeros.constData(), int(qMin<qint64>(left, zeros.size())));
+    return *known.insert(key, hash.result().toHex());
+}
+
+}  // namespace
+
+QString CloudSimulator::AddLargeFile(const QString& account, const QString& parentId, const QString& name,
+                                     const QByteArray& head, qint64 size, qint64 mtimeMs) {
+    if (size < head.size()) return {};
+    const QByteArray md5 = ZeroPaddedMd5(head, size);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Node node;
+    node.parentId = parentId;
+    node.name = name;
+    node.mtimeMs = mtimeMs;
+    const QString id = AddNode(account, node, head);
+    auto it = m_accounts.find(account);
+    if (id.isEmpty() || it == m_accounts.end()) return {};
+    QFile file(ContentPath(*it, id));
+    if (!file.resize(size)) {
+        it->nodes.remove(id);
+        return {};
+    }
+    Node& added = it->nodes[id];
+    added.size = size;
+    added.md5 = md5;
+    return id;
+}
+
 QString CloudSimulator::AddFileFromPath(const QString& account, const QString& parentId, const QString& name,
                                         const QString& localPath) {
     QFile source(localPath);
@@ -316,7 +360,7 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     const auto at = [](int daysAgo, int hour, int minute) {
         return QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(hour, minute)).toMSecsSinceEpoch();
     };
-    const QString fixed = AddFolder(account, {}, QStringLiteral("Lesson recordings"), true, at(1, 10, 52));
+    const QString fixed = AddFolder(account, {}, QStringLiteral("Lesson recordings"), true, at(1, 10, 56));
     const QString unit = AddFolder(account, {}, QStringLiteral("Unit 3.1"), false, at(3, 11, 18));
     const QString sub = AddFolder(account, unit, QStringLiteral("Worksheets"), false, at(4, 16, 2));
     const QByteArray filler(1024, 'x');
@@ -330,6 +374,10 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     // Short clips: an animation and a class's experiment, filmed in a lesson.
     AddFile(account, unit, QStringLiteral("Evaporation animation.mp4"), kib(2400), at(3, 11, 18));
     AddFile(account, fixed, QStringLiteral("Cloud in a jar.mp4"), kib(6100), at(1, 10, 52));
+    // The last lessons' recordings, 45 minutes each.
+    AddLargeFile(account, fixed, QStringLiteral("Lesson 6 - Rivers.mp4"), kib(1), kDemoRecordingBytes[0], at(1, 10, 56));
+    AddLargeFile(account, fixed, QStringLiteral("Lesson 5 - Clouds.mp4"), kib(1), kDemoRecordingBytes[1], at(6, 10, 57));
+    AddLargeFile(account, fixed, QStringLiteral("Lesson 4 - Weather.mp4"), kib(1), kDemoRecordingBytes[2], at(8, 10, 55));
     AddFile(account, {}, QStringLiteral("Anthem.mp3"), kib(3100), at(12, 8, 15));
     AddFile(account, unit, QStringLiteral("Reading.wav"), kib(1250), at(9, 13, 30));
     AddFile(account, sub, QStringLiteral("Water cycle worksheet.pdf"), kib(180), at(4, 16, 2));

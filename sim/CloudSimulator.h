@@ -79,6 +79,8 @@ public:
     static constexpr int kMaxLogLines = 10000;
     static constexpr int kMaxNodesPerAccount = 100000;
     static constexpr qint64 kDefaultQuotaBytes = 10LL * 1024 * 1024 * 1024;
+    // The sizes of the demo tree's three lesson recordings.
+    static constexpr qint64 kDemoRecordingBytes[3] = {271LL << 20, 248LL << 20, 286LL << 20};
 
     static constexpr int kCodeChooseChild = 0x22010109;
     static constexpr int kCodeWrongLogin = 1003;
@@ -148,7 +150,11 @@ public:
     // Adds a file with the contents of a local file (copied, never read whole); returns its id.
     QString AddFileFromPath(const QString& account, const QString& parentId, const QString& name,
                             const QString& localPath);
-    // A few generated files of each kind and a fixed folder.
+    // A file of size bytes: head, then zeros, kept sparse on disk (a recording's size without its
+    // bytes); returns its id.
+    QString AddLargeFile(const QString& account, const QString& parentId, const QString& name, const QByteArray& head,
+                         qint64 size, qint64 mtimeMs = 0);
+    // A few generated files of each kind, and the teacher's lesson recordings in a fixed folder.
     void SeedDemoTree(const QString& account);
     // The record of id as the cloud answers it (empty when there is none).
     QJsonObject Record(const QString& account, const QString& id) const;

@@ -150,8 +150,9 @@ void TestBoxCloud::kindsSearchAndUsage() {
     Answer<PageQueryChildrenResponse> videoAnswer;
     QVERIFY(Send(videos, videoAnswer));
     QCOMPARE(Names(videoAnswer.response.GetData().GetList()),
-             QStringList({QStringLiteral("Cloud in a jar.mp4"),
-                          QStringLiteral("Evaporation animation.mp4")}));
+             QStringList({QStringLiteral("Cloud in a jar.mp4"), QStringLiteral("Evaporation animation.mp4"),
+                          QStringLiteral("Lesson 4 - Weather.mp4"), QStringLiteral("Lesson 5 - Clouds.mp4"),
+                          QStringLiteral("Lesson 6 - Rivers.mp4")}));
 
     // A file the box cannot show is listed, but not among what it can show.
     m_cloud->AddFile(kAccount, {}, QStringLiteral("Timecodes.zip"), "z");
@@ -167,7 +168,9 @@ void TestBoxCloud::kindsSearchAndUsage() {
     Answer<CloudGetDiskUsageResponse> usageAnswer;
     QVERIFY(Send(usage, usageAnswer));
     QCOMPARE(usageAnswer.response.GetData().GetUsedSize(),
-             qlonglong((96 + 180 + 640 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + 1));
+             qlonglong((96 + 180 + 640 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + 1 +
+                       CloudSimulator::kDemoRecordingBytes[0] + CloudSimulator::kDemoRecordingBytes[1] +
+                       CloudSimulator::kDemoRecordingBytes[2]));
     QCOMPARE(usageAnswer.response.GetData().GetTotalSize(), qlonglong(CloudSimulator::kDefaultQuotaBytes));
 }
 

@@ -171,13 +171,15 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
                  .at(0).toObject().value(QStringLiteral("Name")).toString(), names.at(2));
     // Kinds by extension; search by key over every level.
     const QJsonArray videos = records(QStringLiteral("/files/kind"), QUrlQuery(QStringLiteral("type=2")));
-    QCOMPARE(videos.size(), 2);
+    QCOMPARE(videos.size(), 5);
     const QJsonArray found = records(QStringLiteral("/files/search"), QUrlQuery(QStringLiteral("key=cycle")));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.at(0).toObject().value(QStringLiteral("Type")).toInt(), int(CloudSimulator::KindDocument));
     const QJsonObject usage = link.Call("GET", QStringLiteral("/files/usage")).data.toObject();
+    const qint64 recordings = CloudSimulator::kDemoRecordingBytes[0] + CloudSimulator::kDemoRecordingBytes[1] +
+                              CloudSimulator::kDemoRecordingBytes[2];
     QCOMPARE(usage.value(QStringLiteral("used")).toDouble(),
-             double((96 + 180 + 640 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024));
+             double((96 + 180 + 640 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + recordings));
     QVERIFY(usage.value(QStringLiteral("total")).toDouble() > usage.value(QStringLiteral("used")).toDouble());
     // The demo pictures are pictures a viewer can show.
     for (const QString& name :
