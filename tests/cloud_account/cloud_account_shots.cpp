@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         OLCRSchoolChooseWidgetController chooser(nullptr, nullptr);
         // The teacher also teaches at two schools nearby, each with its own kind of account name.
         chooser.SetAccounts({School("c-1", school_day::kSchool, "maria.keller"),
-                             School("c-2", "Riverside School", "t20417"),
+                             School("c-2", "Riverside School", "m.keller"),
                              School("c-3", "Lakeside Academy Evening Classes", "mk-geo")});
         chooser.Show();
         chooser.Dialog()->move(80, 60);
