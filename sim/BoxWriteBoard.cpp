@@ -104,22 +104,22 @@ void BoxWriteBoard::SetStudents(const QJsonArray& students) {
 
 BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, int index) {
     // What each student wrote to "Draw the water cycle and label its four stages", the n-th student
-    // the n-th answer; some add a little drawing.
+    // the n-th answer, short enough for the board's strokes; some add a little drawing.
     enum Extra { None, Sun, Underline, Box, Cloud };
     const struct {
         const char* text;
         Extra extra;
     } answers[] = {
-        {"evaporation\ncondensation\nrain, rivers", Cloud},
-        {"Evaporation, condensation,\nprecipitation, collection", None},
+        {"evaporation\nthen rain", Cloud},
+        {"Evaporation,\ncondensation", None},
         {"sun heats the sea\n= water vapour", Sun},
         {"EVAPORATE\nCONDENSE\nRAIN\nCOLLECT", Underline},
         {"sea - cloud - rain\n- river - sea!", None},
         {"condensation?", None},
-        {"1 evaporation\n2 condensation\n3 precipitation\n4 collection", Box},
+        {"1 vapour\n2 clouds\n3 rain\n4 rivers", Box},
         {"rain, rivers", Underline},
         {"vapour, clouds,\nrain", Sun},
-        {"4 stages: evap.\ncond. precip. coll.", None},
+        {"evap, cond,\nprecip, collect", None},
     };
     const int count = int(sizeof(answers) / sizeof(answers[0]));
     const auto& answer = answers[index % count];
