@@ -219,7 +219,7 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
     p.setPen(Qt::NoPen);
     // The wall, a skirting line and the floor.
     const char* walls[] = {"surface-alt", "surface-side", "accent-soft", "surface-hover"};
-    const char* desks[] = {"warning", "text-secondary", "accent-muted", "surface-side"};
+    const char* desks[] = {"warning", "text-secondary", "accent-muted", "text-muted"};
     const char* deskColour = desks[room % int(std::size(desks))];
     const qreal floorTop = h * (room == 0 ? 0.68 : 0.62 + 0.04 * (room % 3));
     p.fillRect(QRectF(0, 0, w, floorTop), KRTheme::Color(walls[(s + room) % int(std::size(walls))]));

@@ -45,7 +45,7 @@ inline qint64 LessonElapsedMs() { return qint64(LessonStart().secsTo(Clock())) *
 inline const QString kAdminPasswordTip = QStringLiteral("Ask the school office");
 
 // The teacher's saved layout the box opens its home screen with.
-inline const QString kHomeLayout = QStringLiteral("Geography: water cycle");
+inline const QString kHomeLayout = QStringLiteral("Geography");
 
 // The room's timetable today: the lesson running at the box's clock, then two later ones.
 struct Period {
