@@ -25,10 +25,13 @@ using picture_tool::Pump;
 
 constexpr auto& Shot = picture_tool::SaveFrame;
 
-// The server shows what the camera sees: the board and the teacher, drawn.
+constexpr int kCurrentPosition = 2;  // the camera stands at its second position, "Desk"
+
+// The server shows what the camera sees from where it stands: the board and the teacher, drawn as
+// the box draws that position's snapshot.
 int StartServer(QProcess& server, const QString& program, const QTemporaryDir& dir) {
     const QString picture = dir.filePath("view.png");
-    if (!box_pictures::ClassroomImage(box_pictures::View::Teacher, 1280, 720).save(picture)) return 0;
+    if (!box_pictures::ClassroomImage(box_pictures::View::Teacher, 1280, 720, kCurrentPosition).save(picture)) return 0;
     server.setProgram(program);
     server.setArguments({"--picture", picture, "--mount", "cam", "teacher", "p@ss:w0rd", "1280x720"});
     server.start();
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
     camera.account = "teacher";
     camera.password = "p@ss:w0rd";
     camera.positionNames = QStringList{"Board", "Desk", "Door", "Window"};
-    camera.currentIndex = 2;
+    camera.currentIndex = kCurrentPosition;
     SetCamera(&box, camera);
     OVManager::ShareInstance();
     if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;

@@ -44,10 +44,11 @@ void Record(BoxSimulator* box, const QString& uuid, const QString& url, const QS
     SetCamera(box, c);
 }
 
-// What the camera sees, as a still PNG for the RTSP test server to show.
-QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, int height) {
+// What the camera sees from its position (the box's snapshot of that position is drawn alike), as a
+// still PNG for the RTSP test server to show.
+QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, int height, int position) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    return box_pictures::ClassroomImage(box_pictures::View::Teacher, width, height).save(path) ? path : QString();
+    return box_pictures::ClassroomImage(box_pictures::View::Teacher, width, height, position).save(path) ? path : QString();
 }
 
 CameraItem Item(const QJsonObject& json) {
@@ -122,8 +123,10 @@ int main(int argc, char** argv) {
     QTemporaryDir pictures;
     RtspTestServer rtsp;
     RtspTestServer rtspWide;
-    const QString view = ViewPicture(pictures, "view", 640, 360);
-    const QString wide = ViewPicture(pictures, "wide", 480, 360);
+    // The front camera stands at its first position (Record); the tracking camera, served by the
+    // same server, sees the same teacher, and its second stream the same, wider.
+    const QString view = ViewPicture(pictures, "view", 640, 360, 1);
+    const QString wide = ViewPicture(pictures, "wide", 480, 360, 1);
     if (view.isEmpty() || wide.isEmpty()) return 8;
     const QList<RtspTestServer::Mount> mount{{"cam", kAccount, kPassword, 640, 360}};
     const QList<RtspTestServer::Mount> wideMount{{"cam", kAccount, kPassword, 480, 360}};
