@@ -9,11 +9,14 @@
 #include <QStandardItemModel>
 
 #include "ClippedText.h"
+#include "BottomMenuWidget.h"
+#include "BoxClassroom.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "BoxSources.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "KRLocalization.h"
 #include "OVManager.h"
 #include "PictureTool.h"
 #include "PlayerWidget.h"
@@ -27,6 +30,9 @@
 namespace {
 // Ours: enough frames for the picture to have settled, and a bound on the wait for them.
 constexpr int kFrames = 30;
+constexpr int kInClass = 2;        // the box's lesson status while a class runs
+constexpr int kClassButton = 0;    // the bottom menu's class button
+constexpr int kInClassText = 926;  // its text while a class runs
 constexpr int kFrameWaitMs = 60000;
 constexpr int kSettleMs = 400;
 
@@ -48,6 +54,8 @@ int main(int argc, char** argv) {
     OVManager* manager = OVManager::ShareInstance();
     if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
     manager->StartStatusSync();
+    // The box's clock stands in today's lesson: the box is in class.
+    BoxClassroom::Of(&box)->SetHDKTStatus(kInClass);
     Pump(500);
 
     HomeWidgetController home;
@@ -61,6 +69,8 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     if (render->FramesShown() < kFrames) return 4;
+    QPushButton* classButton = home.GetHomeWidget()->BottomMenu()->MenuButton(kClassButton);
+    if (!picture_tool::WaitFor([&] { return classButton->text() == kr::Text(kInClassText); })) return 6;
     // The source panel beside the picture, as the program shows it once the box's states are in.
     home.ShowRightPanel(true);
     home.GetHomeWidget()->ShowSubPage(1);

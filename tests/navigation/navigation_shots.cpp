@@ -7,12 +7,16 @@
 #include <QJsonObject>
 #include <QScreen>
 
+#include "BottomMenuWidget.h"
+#include "BoxClassroom.h"
 #include "BoxLiveStream.h"
 #include "ClippedText.h"
 #include "CastWidget.h"
 #include "CastWidgetController.h"
 #include "DataCenter.h"
+#include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "KRLocalization.h"
 #include "LocalSettings.h"
 #include "OVManager.h"
 #include "PictureTool.h"
@@ -28,6 +32,9 @@
 namespace {
 // Ours: enough frames of the live picture for it to have settled.
 constexpr int kFrames = 30;
+constexpr int kInClass = 2;        // the box's lesson status while a class runs
+constexpr int kClassButton = 0;    // the bottom menu's class button
+constexpr int kInClassText = 926;  // its text while a class runs
 using picture_tool::Pump;
 using picture_tool::WaitFor;
 
@@ -62,8 +69,12 @@ int main(int argc, char** argv) {
         // bar offers what the box's feature answer allows; the recording runs since the lesson began.
         manager->StartStatusSync();
         if (!WaitFor([data] { return data->GetFeatureSupport().GetAnnotation(); })) return 5;
+        // The box's clock stands in today's lesson: the box is in class.
+        BoxClassroom::Of(session.box.get())->SetHDKTStatus(kInClass);
         manager->ShowHomeWidget();
         QWidget* home = manager->HomeController()->Widget();
+        QPushButton* classButton = manager->HomeController()->GetHomeWidget()->BottomMenu()->MenuButton(kClassButton);
+        if (!WaitFor([classButton] { return classButton->text() == kr::Text(kInClassText); })) return 5;
         RecordStatus status;
         status.SetRecording(true);
         status.SetElapsedTime(int(school_day::LessonElapsedMs() / 1000) - 20);
