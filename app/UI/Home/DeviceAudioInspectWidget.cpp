@@ -26,6 +26,12 @@ constexpr int kTopHeight = 30;
 constexpr int kLegendHeight = 20;
 constexpr int kPoints = 30;
 constexpr int kYLabelWidth = 30;
+// Ours: the box measures a live segment once a second, so a point is a second; the time axis
+// names every fifth one, counted back from the newest.
+constexpr int kSecondsPerPoint = 1;
+constexpr int kTimeTitleEvery = 5;
+constexpr int kNowText = 91561;
+constexpr int kSecondsText = 1561;
 constexpr int kEmptyText = 1567;
 constexpr int kFirstLegendText = 1575;
 constexpr int kSecondLegendText = 1576;
@@ -143,6 +149,13 @@ CustomLineView* DeviceAudioInspectWidget::LineView() {
         m_lineView->SetMaxCount(kPoints);
         m_lineView->SetYLabelWidth(kYLabelWidth);
         m_lineView->SetBackgroudLineVisiable(true);
+        QStringList times;
+        QList<int> pointsAgo;
+        for (int ago = 0; ago < kPoints; ago += kTimeTitleEvery) {
+            times << (ago == 0 ? kr::Text(kNowText) : QStringLiteral("%1 %2").arg(-ago * kSecondsPerPoint).arg(kr::Text(kSecondsText)));
+            pointsAgo << ago;
+        }
+        m_lineView->SetXTitles(times, pointsAgo);
     }
     return m_lineView;
 }

@@ -11,6 +11,7 @@ namespace {
 QColor GridColor() { return KRTheme::Color("line"); }
 QColor TitleColor() { return KRTheme::Color("text-muted"); }
 constexpr int kTitleGap = 4;  // ours: between the Y titles and the chart
+constexpr int kXTitlePadding = 4;  // ours: room around a time title
 }  // namespace
 
 CustomLineView::CustomLineView(QWidget* parent) : QWidget(parent) {}
@@ -39,6 +40,42 @@ void CustomLineView::SetYTitles(const QStringList& titles, const QList<qlonglong
 void CustomLineView::SetBackgroudLineVisiable(bool visible) {
     m_backgroundLines = visible;
     update();
+}
+
+void CustomLineView::SetXTitles(const QStringList& titles, const QList<int>& pointsAgo) {
+    m_xTitles = titles;
+    m_xPointsAgo = pointsAgo;
+    update();
+}
+
+QRectF CustomLineView::PlotRect() const {
+    const double half = m_yLabelHeight / 2.0;
+    const double left = m_yLabelWidth > 0 ? m_yLabelWidth + kTitleGap : 0;
+    const double xRow = m_xTitles.isEmpty() ? 0 : fontMetrics().height() + kTitleGap - half;
+    return QRectF(left, half, qMax(1.0, width() - left - 1), qMax(1.0, height() - 2 * half - xRow - 1));
+}
+
+QRectF CustomLineView::XTitleRect(int i) const {
+    if (i < 0 || i >= m_xTitles.size() || i >= m_xPointsAgo.size()) return {};
+    const QRectF plot = PlotRect();
+    QList<QRectF> placed;
+    for (int k = 0; k <= i; ++k) {
+        const double x = XOf(m_xPointsAgo.at(k), plot);
+        // Titles at the ends stay inside the view: the newest ends at the right edge.
+        const double w = fontMetrics().horizontalAdvance(m_xTitles.at(k)) + kXTitlePadding;
+        const double left = qBound(0.0, x - w / 2, width() - w);
+        const QRectF r(left, plot.bottom() + kTitleGap, w, fontMetrics().height());
+        // A title that would run into one placed before it (a long translation) is left out.
+        const bool clear = std::none_of(placed.begin(), placed.end(), [&](const QRectF& o) { return o.intersects(r); });
+        if (k == i) return clear ? r : QRectF();
+        if (clear) placed.append(r);
+    }
+    return {};
+}
+
+double CustomLineView::XOf(int pointsAgo, const QRectF& plot) const {
+    const double step = plot.width() / (m_maxCount - 1);
+    return plot.right() - pointsAgo * step;
 }
 
 void CustomLineView::DrawLine(const QString& name, const QList<qlonglong>& values, const QColor& color) {
@@ -81,8 +118,7 @@ void CustomLineView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double half = m_yLabelHeight / 2.0;
-    const double left = m_yLabelWidth > 0 ? m_yLabelWidth + kTitleGap : 0;
-    const QRectF plot(left, half, qMax(1.0, width() - left - 1), qMax(1.0, height() - 2 * half - 1));
+    const QRectF plot = PlotRect();
 
     painter.setFont(font());
     for (int i = 0; i < m_yValues.size(); ++i) {
@@ -98,14 +134,27 @@ void CustomLineView::paintEvent(QPaintEvent*) {
         }
     }
 
-    const double step = plot.width() / (m_maxCount - 1);
+    for (int i = 0; i < m_xTitles.size() && i < m_xPointsAgo.size(); ++i) {
+        const QRectF r = XTitleRect(i);
+        if (r.isEmpty()) continue;
+        const double x = XOf(m_xPointsAgo.at(i), plot);
+        painter.setPen(QPen(GridColor(), 1));
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + kTitleGap / 2.0));
+        painter.setPen(TitleColor());
+        // Centred under its point, or flush with the view's edge when that is nearer.
+        Qt::Alignment align = Qt::AlignHCenter;
+        if (r.right() >= width() - 0.5 && x > r.center().x()) align = Qt::AlignRight;
+        else if (r.left() <= 0.5 && x < r.center().x()) align = Qt::AlignLeft;
+        painter.drawText(r, align | Qt::AlignTop, m_xTitles.at(i));
+    }
+
     for (const Line& line : m_lines) {
         const int n = qMin(line.values.size(), m_maxCount);
         if (n == 0) continue;
         const int first = line.values.size() - n;
         QPainterPath path;
         for (int i = 0; i < n; ++i) {
-            const QPointF p(plot.left() + (m_maxCount - n + i) * step, YOf(line.values.at(first + i), plot));
+            const QPointF p(XOf(n - 1 - i, plot), YOf(line.values.at(first + i), plot));
             if (i == 0) path.moveTo(p);
             else path.lineTo(p);
         }

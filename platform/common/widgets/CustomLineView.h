@@ -9,7 +9,8 @@
 
 // A small line chart: named coloured lines over the last GetMaxCount() points, newest at the
 // right, against a Y scale given as values with their titles (drawn in a left column of the
-// Y label width, with optional background lines at each value).
+// Y label width, with optional background lines at each value) and, when given, a row of time
+// titles under the chart.
 class COMMON_EXPORT CustomLineView : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,14 @@ public:
     QStringList YTitles() const { return m_yTitles; }
     QList<qlonglong> YValues() const { return m_yValues; }
     void SetBackgroudLineVisiable(bool visible);
+    // The time axis: titles[i] is drawn under the point pointsAgo[i] places before the newest
+    // (0 is the right edge). Without titles the chart takes the whole height.
+    void SetXTitles(const QStringList& titles, const QList<int>& pointsAgo);
+    QStringList XTitles() const { return m_xTitles; }
+    // Where the lines are drawn and where the X title i sits, in the view's coordinates; the rectangle
+    // is empty for a title left out because it would run into one given before it.
+    QRectF PlotRect() const;
+    QRectF XTitleRect(int i) const;
 
     // Adds or replaces the line of that name (only its last GetMaxCount() values are drawn).
     void DrawLine(const QString& name, const QList<qlonglong>& values, const QColor& color);
@@ -43,6 +52,7 @@ protected:
 
 private:
     double YOf(qlonglong value, const QRectF& plot) const;
+    double XOf(int pointsAgo, const QRectF& plot) const;
 
     int m_maxCount = 30;
     int m_yLabelWidth = 30;
@@ -50,5 +60,7 @@ private:
     bool m_backgroundLines = true;
     QStringList m_yTitles;
     QList<qlonglong> m_yValues;
+    QStringList m_xTitles;
+    QList<int> m_xPointsAgo;
     QList<Line> m_lines;
 };
