@@ -36,14 +36,37 @@ struct Line {
     const char* colour;
 };
 
+// What each video stream kind carries, at the index the video info lists it: the upload and the
+// download text, empty for a side the box does not send. The charts of 520 to 550 draw a line
+// for each side that carries something, so that the chart and the popup tell one story.
+struct VideoStream {
+    int segment;
+    const char* upload;
+    const char* download;
+};
+constexpr VideoStream kVideoStreams[] = {{510, "1080p30", "1080p60"},
+                                         {520, "720p30", ""},
+                                         {530, "", "720p30"},
+                                         {540, "360p15", ""},
+                                         {550, "720p30", "720p30"}};
+
 // The lines of a segment: 510's are of the types 511 to 513, 550's of 551.
 QList<Line> LinesOf(int segment) {
     switch (segment) {
     case 510: return {{511, 4, "#0078ff"}, {512, 5, "#2cc55e"}, {513, 4, "#f5a623"}};
     case 520:
     case 530:
-    case 540: return {{segment, 4, "#0078ff"}, {segment, 5, "#2cc55e"}};
-    case 550: return {{551, 4, "#0078ff"}, {551, 5, "#2cc55e"}};
+    case 540:
+    case 550: {
+        const int type = segment == 550 ? 551 : segment;
+        QList<Line> lines;
+        for (const VideoStream& stream : kVideoStreams) {
+            if (stream.segment != segment) continue;
+            if (*stream.upload) lines.append({type, 4, "#0078ff"});
+            if (*stream.download) lines.append({type, 5, "#2cc55e"});
+        }
+        return lines;
+    }
     case 601: return {{601, 1, "#0078ff"}};
     case 602: return {{602, 1, "#f5a623"}};
     default: return {};
@@ -172,8 +195,13 @@ private:
     }
 
     QJsonArray VideoTexts() const {
-        return {InspectStrValues(4, {"1080p30", "720p30", "", "360p15"}),
-                InspectStrValues(5, {"1080p60", "", "720p30"})};
+        QStringList uploads;
+        QStringList downloads;
+        for (const VideoStream& stream : kVideoStreams) {
+            uploads << QString::fromLatin1(stream.upload);
+            downloads << QString::fromLatin1(stream.download);
+        }
+        return {InspectStrValues(4, uploads), InspectStrValues(5, downloads)};
     }
     static QJsonObject InspectStrValues(int subType, const QStringList& texts) {
         return {{"ItemType", kVideoInfo}, {"SubType", subType}, {"Value", QJsonArray::fromStringList(texts)}};

@@ -400,6 +400,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(LiveSegment(m_box.get()), 0, kWait);
     }
 
+    void timeAxisNamesTheSeconds_data() {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("video") << true;
+        QTest::newRow("audio") << false;
+    }
+    void timeAxisNamesTheSeconds() {
+        QFETCH(bool, video);
+        auto chart = OpenChart(video);
+        CustomLineView* view = chart->LineView();
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->width() > 100, kWait);
+        // Newest at the right ("now"), then every fifth second back, each title whole inside the view,
+        // under the lines and clear of the others; a title too long for its place is left out, never
+        // "now". The test's texts are ids, longer than the English ones.
+        QCOMPARE(view->XTitles(), (QStringList{"#91561", "-5 #1561", "-10 #1561", "-15 #1561", "-20 #1561", "-25 #1561"}));
+        const QRectF plot = view->PlotRect();
+        QList<QRectF> shown;
+        for (int i = 0; i < view->XTitles().size(); ++i) {
+            const QRectF r = view->XTitleRect(i);
+            if (r.isEmpty()) continue;
+            QVERIFY2(QRectF(view->rect()).contains(r), qPrintable(view->XTitles().at(i)));
+            QVERIFY(r.top() >= plot.bottom());
+            QVERIFY(r.width() >= view->fontMetrics().horizontalAdvance(view->XTitles().at(i)));
+            for (const QRectF& other : shown) QVERIFY2(!other.intersects(r), qPrintable(view->XTitles().at(i)));
+            shown << r;
+        }
+        QVERIFY(shown.size() >= 3);
+        QCOMPARE(view->XTitleRect(0).right(), qreal(view->width()));
+    }
+
     void scale_data() {
         QTest::addColumn<int>("segment");
         QTest::addColumn<qlonglong>("largest");
@@ -603,8 +632,10 @@ private slots:
         DeviceVideoInfoPopWidget* popup = dialog->findChildren<DeviceVideoInfoPopWidget*>().first();
         QList<int> kinds;
         for (DeviceVideoInfoCell* row : popup->Rows()) kinds << row->GetKind();
-        QCOMPARE(kinds, (QList<int>{510, 520, 530, 540}));
+        // Every segment the chart offers has its row, and a side the box does not send reads "None".
+        QCOMPARE(kinds, (QList<int>{510, 520, 530, 540, 550}));
         QCOMPARE(popup->Rows().at(1)->DownloadLabel()->text(), QString("#91563"));
+        QCOMPARE(popup->Rows().at(2)->UploadLabel()->text(), QString("#91563"));
         popup->Dismiss();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->findChildren<DeviceVideoInfoPopWidget*>().isEmpty(), kWait);
     }
