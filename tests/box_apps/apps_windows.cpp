@@ -81,8 +81,10 @@ int main(int argc, char** argv) {
         UserModifyPwdWidget password;
         password.open();
         password.move(20, 20);
-        password.Input(UserModifyPwdWidget::kNewPassword)->lineEdit()->setText(QStringLiteral("abcd123"));
-        password.Input(UserModifyPwdWidget::kConfirmation)->lineEdit()->setText(QStringLiteral("abcd123"));
+        // A password that follows the rule, mistyped once in the confirmation: the dialog says so
+        // under the confirmation, the field that has to be typed again.
+        password.Input(UserModifyPwdWidget::kNewPassword)->lineEdit()->setText(QStringLiteral("Maple2026"));
+        password.Input(UserModifyPwdWidget::kConfirmation)->lineEdit()->setText(QStringLiteral("Maple2062"));
         QTest::mouseClick(password.ApplyButton(), Qt::LeftButton);
         WaitFor([] { return false; });
         Save(&password, folder, "password-dialog.png");

@@ -80,10 +80,11 @@ int main(int argc, char** argv) {
     }
     {
         OLCRSchoolChooseWidgetController chooser(nullptr, nullptr);
-        // The teacher also teaches at two schools nearby, each with its own kind of account name.
+        // The teacher also teaches at two schools nearby; each of them gave her an account under its
+        // own staff number, where her home school uses her name.
         chooser.SetAccounts({School("c-1", school_day::kSchool, "maria.keller"),
-                             School("c-2", "Riverside School", "m.keller"),
-                             School("c-3", "Lakeside Academy Evening Classes", "mk-geo")});
+                             School("c-2", "Riverside School", "RS-0412"),
+                             School("c-3", "Lakeside Academy Evening Classes", "LA-0427")});
         chooser.Show();
         chooser.Dialog()->move(80, 60);
         if (!WaitFor([&] { return chooser.Dialog()->isVisible(); })) return 5;
