@@ -1,5 +1,3 @@
-#include <memory>
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +19,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 
 #include "BaseValidator.h"
 #include "BaseWidget.h"
@@ -170,6 +169,8 @@ private slots:
     void centredListViewMargin();
     void centredListViewCentresItsGrid();
     void baseWidgetHeadFollowsFlags();
+    void titleBarFamilies_data();
+    void titleBarFamilies();
     void modalBaseLoadingAndToast();
     void yuvColours_data();
     void yuvColours();
@@ -1926,6 +1927,39 @@ void TestCommonWidgets::baseWidgetHeadFollowsFlags()
     QTest::mouseClick(head->ButtonAt(KRHeadView::CloseButton), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window.isVisible());
+}
+
+void TestCommonWidgets::titleBarFamilies_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("dark");
+    const int minMax = int(Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    const int closeOnly = int(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QTest::newRow("window of its own") << false << minMax << true;
+    QTest::newRow("picture window") << false << closeOnly << true;
+    QTest::newRow("dialog") << true << closeOnly << false;
+}
+
+void TestCommonWidgets::titleBarFamilies()
+{
+    QFETCH(bool, dialog);
+    QFETCH(int, flags);
+    QFETCH(bool, dark);
+    std::unique_ptr<BaseWidget> window;
+    if (dialog) window.reset(new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok));
+    else window.reset(new BaseWidget(nullptr, Qt::WindowFlags(flags)));
+    window->setWindowTitle(QStringLiteral("Family"));
+    window->resize(400, 200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    KRHeadView* head = window->HeadView();
+    // The bar between the title and the buttons shows the family's colour; the title reads on it.
+    const QImage bar = head->grab().toImage();
+    const int background = qGray(bar.pixel(bar.width() / 2, bar.height() / 2));
+    QCOMPARE(background < 80, dark);
+    const int title = qGray(head->findChild<QLabel*>(QStringLiteral("head-title"))->palette().color(QPalette::WindowText).rgb());
+    QVERIFY2(qAbs(title - background) > 100, qPrintable(QStringLiteral("title %1 on %2").arg(title).arg(background)));
 }
 
 void TestCommonWidgets::modalBaseLoadingAndToast()

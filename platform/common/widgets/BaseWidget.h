@@ -8,6 +8,8 @@
 // A frameless window with a title bar (KRHeadView). The title-bar buttons follow the window
 // flags: Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint and Qt::WindowCloseButtonHint;
 // flags without any of the three give a close button only. The title is the window title.
+// Its title bar is of the dark family; KRMessageBox's of the light one (the rule is written where
+// the theme colours them, resources/qss/theme.qss).
 class COMMON_EXPORT BaseWidget : public KRFrameLessWidget, public WarningToastHost {
     Q_OBJECT
 public:
