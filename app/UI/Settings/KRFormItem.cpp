@@ -24,7 +24,7 @@ constexpr int kRowVerticalMargin = 4;
 constexpr int kCardLineWidth = 1;
 constexpr int kBadgeSpacing = 5;
 constexpr int kBadgeHeight = 18;  // ours: a pill around one short word
-constexpr int kTextBadge = 159;   // "New version"
+constexpr int kTextBadge = 159;   // "New": a newer version waits
 constexpr int kTitleSpacing = 20;
 
 // Sets a radio button without letting it report, also unchecking the current one of an exclusive group.
