@@ -148,8 +148,9 @@ convert -dispose background -loop 0 -delay 35 "$tmp/cast_frame_0.png" "$tmp/cast
 render icon_add icon_add_normal.png "#0078FF" "#FFFFFF"
 render icon_add icon_add_hover.png "#3288E8" "#E9F4FE"
 render icon_add icon_add_pressed.png "#FFFFFF" "#0078FF"
-render extend_display settings_extend_display_online.png "#0078FF" "#2CC55E"
-render extend_display settings_extend_display_offline.png "#999999" "#CCCCCC"
+# A receiver's state: a blue screen when online, a grey one struck through when offline.
+render extend_display settings_extend_display_online.png "#0078FF" "none"
+render extend_display settings_extend_display_offline.png "#999999" "#999999"
 render camera_device_action camera_device_action_normal.png "#CCCCCC" "none"
 render camera_device_action camera_device_action_hover.png "#FFFFFF" "#666666"
 render camera_device_action camera_device_action_pressed.png "#FFFFFF" "#0078FF"

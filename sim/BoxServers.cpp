@@ -74,8 +74,9 @@ void BoxServers::Reset() {
 
 QString BoxServers::SamplePhoto() {
     // The teacher's initials on a disc of the theme's accent, as a school's directory shows them.
-    QImage image(kPhotoSide, kPhotoSide, QImage::Format_RGB32);
-    image.fill(QColor(0xF1, 0xF1, 0xF1));
+    // Clear around the disc, so the card's own background shows there.
+    QImage image(kPhotoSide, kPhotoSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -40,7 +40,7 @@ QJsonArray DefaultApps() {
     apps.append(WithSizeTexts(App("Whiteboard", "com.orvanta.whiteboard",
                                   box_pictures::AppIconBase64(box_pictures::Glyph::Board, "accent"), "2.4.1", 48 * kMiB,
                                   6 * kMiB + 512 * kKiB, 900 * kKiB)));
-    apps.append(WithSizeTexts(App("Class Timer", "com.orvanta.timer",
+    apps.append(WithSizeTexts(App("Class timer", "com.orvanta.timer",
                                   box_pictures::AppIconBase64(box_pictures::Glyph::Timer, "warning"), "1.0.3", 3 * kMiB, 0, 0)));
     apps.append(WithSizeTexts(App("Quiz", "com.orvanta.quiz", QString::fromLatin1(kBrokenIcon), "3.1.0", 21 * kMiB, 2 * kMiB, 0)));
     return apps;

@@ -156,7 +156,7 @@ private slots:
     }
 
     void runningAppGetsItsIconAndName() {
-        ShowApp(kTimer, "Class Timer");
+        ShowApp(kTimer, "Class timer");
         QCOMPARE(m_box.Logged("RemoteThirdAppList").size(), 1);
         const QImage icon = Child<QLabel>("AppIcon")->pixmap(Qt::ReturnByValue).toImage();
         QVERIFY(!icon.isNull());
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(!Child<QPushButton>("SwitchHomeBtn")->isHidden());
         QCOMPARE(Child<QLabel>("Title")->text(), Text(716));
         QCOMPARE(Child<QPushButton>("StopAppBtn")->text(), Text(719));
-        QCOMPARE(m_c->CurrentApp().GetAppName(), QString("Class Timer"));
+        QCOMPARE(m_c->CurrentApp().GetAppName(), QString("Class timer"));
         QVERIFY(!m_c->ListWidget());
     }
 
@@ -236,7 +236,7 @@ private slots:
         if (way == "reject" || way == "clean") {
             OpenList();
         } else {
-            ShowApp(kTimer, "Class Timer");
+            ShowApp(kTimer, "Class timer");
         }
         QSignalSpy closed(m_c.get(), &KRWidgetController::widgetClosed);
         m_box.box->ClearRequestLog();
@@ -261,7 +261,7 @@ private slots:
     }
 
     void refusedSwitchLeavesTheWindows() {
-        ShowApp(kTimer, "Class Timer");
+        ShowApp(kTimer, "Class timer");
         QSignalSpy closed(m_c.get(), &KRWidgetController::widgetClosed);
         m_box.box->RefuseRequest("AppSwitch", 9, "the app is busy");
         QTest::mouseClick(Child<QPushButton>("StopAppBtn"), Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "BaseSettingsWidget.h"
 #include "BaseSettingsWidgetController.h"
 #include "KRForm.h"
+#include "KRLocalization.h"
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
 #include "KRTheme.h"
@@ -433,6 +434,8 @@ private slots:
         QVERIFY(!form.FindItem(1)->DescriptionLabel()->isVisible());
         QVERIFY(!form.FindItem(1)->BadgeLabel()->isVisible());
         QVERIFY(form.FindItem(2)->BadgeLabel()->isVisible());
+        // The badge says what it stands for.
+        QCOMPARE(form.FindItem(2)->BadgeLabel()->text(), kr::Text(159));
         QCOMPARE(form.FindItem(2)->DescriptionLabel()->objectName(), QString("description-bottom"));
         QVERIFY(form.FindItem(2)->DescriptionLabel()->isVisible());
         QVERIFY(!form.TitleLabel()->isVisible());

@@ -90,7 +90,6 @@ int ShootStorage(BoxSimulator* box, const QString& folder) {
     CloudDiskLoginWidget* login = page->Login();
     login->AccountInput()->setText(school_day::kTeacherAccount);
     login->PasswordInput()->setText("secret");
-    login->SetPasswordError(kr::Text(325));
     Pump(300);
     if (!folder.isEmpty() &&
         !SaveArea(page->frameGeometry().united(login->frameGeometry()), QDir(folder).filePath("settings-storage.png")))

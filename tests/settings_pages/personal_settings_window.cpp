@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
                                     box_pictures::LayoutPreview({"Lesson slides", "Document camera", "Class timer"}));
     AddSnapshot(&box, "Group work, four tables", "/snapshots/groups.png",
                 box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}, "accent-pressed"));
-    AddSnapshot(&box, "Art and music with the whole year group", "/snapshots/art.png",
+    AddSnapshot(&box, "Art and music, Year 7", "/snapshots/art.png",
                 box_pictures::LayoutPreview({"Art room camera", "Music: Year 7 choir", "Teacher's laptop"}, "green"));
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));
     udisk.mkpath("Holidays");

@@ -63,15 +63,20 @@ int ShootCenter(BoxSimulator* box, const QString& folder) {
     if (!WaitFor([&] { return page->Card() && page->Dialog() && page->Dialog()->isVisible(); })) return 6;
     SaveWithDialog(page, page->Dialog(), folder, "settings-servers-management.png");
     page->Dialog()->reject();
-    // The server test of the page, its items answered.
-    QList<BoxServers::TestStep> failed{{8, QStringLiteral("Testing")}, {3, QStringLiteral("Not reachable")}};
-    BoxServers::Of(box)->SetTestSteps(3, failed);
-    BoxServers::Of(box)->SetTestSteps(2, {{8, QStringLiteral("Testing")}});
+    // The server test of the page with every server answering: the box's usual steps end each row
+    // on "Reachable".
+    BoxServers::Of(box)->ClearTestSteps();
     controller.OnShowServerTestPop();
     ServerTestWidgetController* test = controller.ServerTest();
     if (!test || !test->Popup()) return 7;
     ServerTestPopWidget* popup = test->Popup();
-    if (!WaitFor([&] { return popup->Rows().value(2) && !popup->Rows().value(2)->StatusLabel()->text().isEmpty(); }))
+    if (!WaitFor([&] {
+            const QList<ServerTestCellWidget*> rows = popup->Rows();
+            if (rows.size() < 3) return false;
+            for (ServerTestCellWidget* row : rows)
+                if (row->LoadingLabel()->isVisible() || row->StatusLabel()->text().isEmpty()) return false;
+            return true;
+        }))
         return 8;
     SaveWithDialog(page, popup, folder, "settings-servers-test.png");
     BoxServers::Of(box)->ClearTestSteps();

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 #include <functional>
@@ -88,6 +90,12 @@ int main(int argc, char** argv) {
     if (!first || !WaitFor([&] { return menu->ShownPage() == first && first->LabelForm() && !KRProgressHUD::HUDForWidget(first); }))
         return 13;
     std::printf("menu entries %d on entry %d\n", int(menu->Buttons().size()), menu->CheckedPosition());
+    // The window tall enough for the whole menu: the pictures show every entry, none cut at the bottom.
+    if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("menu-scroll"))) {
+        const int missing = scroll->widget()->sizeHint().height() - scroll->viewport()->height();
+        if (missing > 0) window->resize(window->width(), window->height() + missing);
+        if (!WaitFor([&] { return scroll->verticalScrollBar()->maximum() == 0; })) return 14;
+    }
     Save(window, folder, "settings-menu.png");
 
     const int castEntry = PositionOf(menu, 94);

@@ -291,7 +291,7 @@ private slots:
         OpenDetail(kTimer);
         QVERIFY(!Item(kClearData)->isEnabled());
         QVERIFY(!Item(kClearCache)->isEnabled());
-        QCOMPARE(DetailPage()->Header()->NameLabel()->text(), QString("Class Timer"));
+        QCOMPARE(DetailPage()->Header()->NameLabel()->text(), QString("Class timer"));
     }
 
     void boxOwnAppHasNoClearRows() {

@@ -209,6 +209,9 @@ private slots:
             const QModelIndex last = list->Model()->index(count - 1, 0);
             QCOMPARE(last.data(SettingExtendListModel::kHwidRole).toString(), QStringLiteral("hw-%1").arg(count));
             QCOMPARE(last.data(SettingExtendListModel::kInfoRole).value<ExtendDisplayInfo>().IsOnline(), false);
+            // The state in words, for the picture's colour.
+            QCOMPARE(last.data(Qt::ToolTipRole).toString(), Text(982));
+            if (count > 1) QCOMPARE(list->Model()->index(0, 0).data(Qt::ToolTipRole).toString(), Text(981));
         } else {
             QVERIFY(!Page()->ListWidget());
         }

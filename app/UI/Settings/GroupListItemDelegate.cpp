@@ -16,6 +16,8 @@ constexpr qreal kTileWidth = 183;
 constexpr qreal kTileHeight = 99;
 constexpr int kDeleteSize = 20;
 constexpr int kDeleteInset = 4;
+constexpr int kDeleteMarkInset = 3;  // ours: the drawn circle within the 20 px click area
+constexpr double kCrossArm = 3.0;
 constexpr int kRenameWidth = 80;
 constexpr int kRenameHeight = 24;
 constexpr int kRenameBottom = 10;
@@ -69,10 +71,13 @@ void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const int delState = index.data(GroupListItemModel::kDeleteStateRole).toInt();
         painter->setBrush(StateColor(delState, "surface-hover", "line", "text-disabled"));
         painter->setPen(Qt::NoPen);
-        painter->drawEllipse(del);
+        // The mark is drawn inside its click area, so that it keeps clear of the card's corner.
+        const QRectF mark = QRectF(del).adjusted(kDeleteMarkInset, kDeleteMarkInset, -kDeleteMarkInset, -kDeleteMarkInset);
+        painter->drawEllipse(mark);
         painter->setPen(QPen(KRTheme::Color("text-muted"), 1.5));
-        painter->drawLine(del.center() + QPoint(-4, -4), del.center() + QPoint(4, 4));
-        painter->drawLine(del.center() + QPoint(-4, 4), del.center() + QPoint(4, -4));
+        const QPointF centre = mark.center();
+        painter->drawLine(centre + QPointF(-kCrossArm, -kCrossArm), centre + QPointF(kCrossArm, kCrossArm));
+        painter->drawLine(centre + QPointF(-kCrossArm, kCrossArm), centre + QPointF(kCrossArm, -kCrossArm));
         const QRect ren = RenameButtonRect(tile);
         const int renState = index.data(GroupListItemModel::kRenameStateRole).toInt();
         // Drawn as the theme's secondary button: white with a line, blue once under the mouse.

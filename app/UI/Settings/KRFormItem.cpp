@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "KRLocalization.h"
 #include "KRPlainText.h"
 #include "KRTheme.h"
 #include "LineFirstLabel.h"
@@ -22,6 +23,8 @@ constexpr int kRowVerticalMargin = 4;
 // The card's bottom line (settings_widget.qss), drawn inside the row.
 constexpr int kCardLineWidth = 1;
 constexpr int kBadgeSpacing = 5;
+constexpr int kBadgeHeight = 18;  // ours: a pill around one short word
+constexpr int kTextBadge = 159;   // "New": a newer version waits
 constexpr int kTitleSpacing = 20;
 
 // Sets a radio button without letting it report, also unchecking the current one of an exclusive group.
@@ -214,7 +217,10 @@ void KRFormItem::Build() {
     if (m_data.badge != 0) {
         m_rightLayout->insertSpacing(0, kBadgeSpacing);
         m_rightLayout->insertWidget(0, Label(m_badgeLabel, QStringLiteral("badge")));
-        m_badgeLabel->setFixedSize(8, 8);
+        // A word in the badge: a bare dot says nothing about why it is there.
+        m_badgeLabel->setText(kr::Text(kTextBadge));
+        m_badgeLabel->setAlignment(Qt::AlignCenter);
+        m_badgeLabel->setFixedHeight(kBadgeHeight);
         m_badgeLabel->setVisible(m_data.badge != 2);
     }
 

@@ -4,12 +4,15 @@
 #include <QScroller>
 #include <QVBoxLayout>
 
+#include "KRLocalization.h"
 #include "SettingExtendListItemDelegate.h"
 #include "SettingExtendListModel.h"
 
 namespace {
 constexpr int kSpacing = 10;
 constexpr int kInitialHeight = 100;
+constexpr int kTextOnline = 981;
+constexpr int kTextOffline = 982;
 }  // namespace
 
 SettingExtendListWidget::SettingExtendListWidget(QWidget* parent) : KRWidget(parent) {
@@ -46,6 +49,8 @@ void SettingExtendListWidget::SetList(const QList<ExtendDisplayInfo>& list) {
         item->setData(QVariant::fromValue(info), SettingExtendListModel::kInfoRole);
         item->setData(SettingExtendListItemDelegate::kNone, SettingExtendListModel::kButtonStateRole);
         item->setData(info.GetHWID(), SettingExtendListModel::kHwidRole);
+        // Says in words what the picture's colour shows.
+        item->setToolTip(kr::Text(info.IsOnline() ? kTextOnline : kTextOffline));
         m_model->appendRow(item);
     }
 }
