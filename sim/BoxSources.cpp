@@ -9,9 +9,9 @@
 #include "BoxSimulator.h"
 
 namespace {
-// Ours: a thumbnail in the box's 16:9, small on the wire.
-constexpr int kThumbnailWidth = 160;
-constexpr int kThumbnailHeight = 90;
+// Ours: a thumbnail in the box's 16:9, sharp in the source list's 242 px cells, still small on the wire.
+constexpr int kThumbnailWidth = 320;
+constexpr int kThumbnailHeight = 180;
 const char* const kCastLists[] = {"NormalTopList", "FixedList", "WQLBTeacherList", "WQLBStudentList", "NormalList"};
 const char* const kAllLists[] = {"TopList",      "FixedList", "NormalTopList",   "NormalList",      "GroupList",
                                  "ExtendScreenList", "WQLBTeacherList", "WQLBStudentList", "FileList"};

@@ -113,7 +113,7 @@ int ShootPreview(int mode, const QJsonObject& json, const QString& tip, const QS
 int ShootPair(const QJsonObject& main, const QJsonObject& second, const QString& folder) {
     TrackCameraPreviewWidgetConroller pair;
     pair.ShowCameras(Item(main), Item(second));
-    pair.Window()->resize(1100, 560);
+    pair.Window()->resize(1100, 587);  // each picture 525 x 295: the streams' 16:9
     pair.Window()->move(20, 20);  // shown centred at its first size, the wider window ran off the screen
     if (!Pictured(pair.MainController()) || !Pictured(pair.SecondController())) return 7;
     Pump(800);
