@@ -125,9 +125,13 @@ void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QCo
     const QRectF titleBar(area.left(), area.top(), area.width(), bar);
     p.fillRect(titleBar, accent);
     if (CanDrawText()) {
+        // As large as the title fits, down to a least size; past that it is elided.
         QFont font = p.font();
-        font.setPixelSize(19);
         font.setBold(true);
+        for (int px = 19; px >= 13; --px) {
+            font.setPixelSize(px);
+            if (QFontMetrics(font).horizontalAdvance(title) <= int(titleBar.width()) - 12) break;
+        }
         p.setFont(font);
         p.setPen(KRTheme::Color("white"));
         p.drawText(titleBar.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
