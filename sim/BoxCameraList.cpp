@@ -86,8 +86,8 @@ QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     if (camera.value("DeviceName").toString().isEmpty()) {
         image.fill(QColor(kNoCameraColour));
     } else if (camera.value("CameraSourceType").toInt() == kCaptureInput) {
-        // A capture input shows what the laptop on it shows: the lesson's slide.
-        image = box_pictures::LessonSlide(kThumbWidth, kThumbHeight);
+        // A capture input shows what the laptop on it sends: its screen with the lesson's slide.
+        image = box_pictures::LaptopScreen(kThumbWidth, kThumbHeight);
     } else {
         image = box_pictures::ClassroomImage(ViewOf(camera, qHash(uuid)), kThumbWidth, kThumbHeight, CameraSeed(uuid));
     }

@@ -10,9 +10,9 @@ constexpr int kResultBadType = 22;
 constexpr int kTypeAdd = 1;
 constexpr int kTypeChange = 2;
 constexpr int kTypeDelete = 3;
-// The capture input's picture: small, so that a preview starts quickly.
-constexpr int kCaptureWidth = 320;
-constexpr int kCaptureHeight = 240;
+// The capture input's picture: a laptop's 16:9, sharp in a preview window.
+constexpr int kCaptureWidth = 1280;
+constexpr int kCaptureHeight = 720;
 constexpr int kCaptureFps = 10;
 const char kStored[] = "camerastored";
 const char kEntered[] = "cameraentered";

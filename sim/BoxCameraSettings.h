@@ -12,8 +12,8 @@ class BoxSimulator;
 //   its "_SUB" stream; every change pushes the stored list (CameraStoredNotifyDevices);
 // - CameraEnterPermission: action 1 enters a stored camera, 2 leaves it;
 // - HDMIUSBStream: opens or closes a stored capture input's stream by uuid; while one is open the
-//   box sends its moving lesson slide under the input's stream types (3 and 4, or 5 and 6 for a
-//   source type 2) on the stream connection.
+//   box sends what the laptop on it shows (its screen with the moving lesson slide, in 16:9) under
+//   the input's stream types (3 and 4, or 5 and 6 for a source type 2) on the stream connection.
 // The camera speed is the table's plain state ("cameraspeed"). Refusals on demand through
 // RefuseRequest.
 void InstallCameraSettingsBehaviour(BoxSimulator* box);

@@ -126,8 +126,8 @@ BoxSimulator::Reply PositionSet(BoxSimulator* box, const QJsonObject& r) {
 }  // namespace
 
 QJsonObject CameraPositionRecord(int index, const QString& name) {
-    // The camera turned to the board, a little differently at each position.
-    const QImage image = box_pictures::ClassroomImage(box_pictures::View::Teacher, kSnapshotWidth, kSnapshotHeight, index);
+    // What the camera sees turned to that position.
+    const QImage image = box_pictures::PositionImage(index, kSnapshotWidth, kSnapshotHeight);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

@@ -117,19 +117,25 @@ QRectF WindowArea(int index, int count, const QSizeF& display, qreal gap) {
 }
 
 void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QColor& accent) {
-    const qreal bar = 16;
+    // Ours: a title that stays readable where a list shows the preview at a third of its size.
+    const qreal bar = 28;
     p.setPen(QPen(KRTheme::Color("dark-line"), 1));
     p.setBrush(KRTheme::Color("surface"));
     p.drawRect(area);
     const QRectF titleBar(area.left(), area.top(), area.width(), bar);
     p.fillRect(titleBar, accent);
     if (CanDrawText()) {
+        // As large as the title fits, down to a least size; past that it is elided.
         QFont font = p.font();
-    font.setPixelSize(10);
+        font.setBold(true);
+        for (int px = 19; px >= 13; --px) {
+            font.setPixelSize(px);
+            if (QFontMetrics(font).horizontalAdvance(title) <= int(titleBar.width()) - 12) break;
+        }
         p.setFont(font);
         p.setPen(KRTheme::Color("white"));
-        p.drawText(titleBar.adjusted(5, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(title, Qt::ElideRight, int(titleBar.width()) - 10));
+        p.drawText(titleBar.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(title, Qt::ElideRight, int(titleBar.width()) - 12));
     }
     // The page: a heading line and a few lines of text.
     const QRectF body = area.adjusted(6, bar + 6, -6, -6);
@@ -274,6 +280,88 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
                 p.drawRect(QRectF(x - w * 0.08 * scale, y - h * 0.03 * scale, w * 0.16 * scale, h * 0.07 * scale));
             }
         }
+    }
+    p.end();
+    return image;
+}
+
+QImage PositionImage(int position, int width, int height) {
+    if (position != 3 && position != 4) return ClassroomImage(View::Teacher, width, height, position);
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    const qreal w = image.width();
+    const qreal h = image.height();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const qreal floorTop = h * 0.7;
+    p.fillRect(QRectF(0, 0, w, floorTop), KRTheme::Color(position == 3 ? "surface-side" : "surface-alt"));
+    p.fillRect(QRectF(0, floorTop, w, h - floorTop), KRTheme::Color("line"));
+    p.fillRect(QRectF(0, floorTop - h * 0.015, w, h * 0.015 + 1), KRTheme::Color("text-secondary"));
+    auto teacher = [&](qreal x, const char* shirt) {
+        const qreal size = h * 0.22;
+        const qreal y = floorTop - size * 1.4;
+        p.setBrush(KRTheme::Color(shirt));
+        p.drawRoundedRect(QRectF(x - size * 0.55, y, size * 1.1, size * 1.1), size * 0.3, size * 0.3);
+        p.setBrush(KRTheme::Color("text-muted"));
+        p.drawEllipse(QPointF(x, y - size * 0.35), size * 0.38, size * 0.38);
+    };
+    if (position == 3) {
+        // The door in its frame, a light switch beside it, the notice board and a coat rack.
+        const QRectF door(w * 0.22, h * 0.16, w * 0.18, floorTop - h * 0.16);
+        p.setBrush(QColor(0x6E4526));
+        p.drawRect(door.adjusted(-w * 0.012, -w * 0.012, w * 0.012, 0));
+        p.setBrush(QColor(0xA8743F));
+        p.drawRect(door);
+        p.setBrush(QColor(0x8A5A32));
+        p.drawRect(QRectF(door.left() + door.width() * 0.15, door.top() + door.height() * 0.08, door.width() * 0.7,
+                          door.height() * 0.35));
+        p.drawRect(QRectF(door.left() + door.width() * 0.15, door.top() + door.height() * 0.52, door.width() * 0.7,
+                          door.height() * 0.38));
+        p.setBrush(KRTheme::Color("warning"));
+        p.drawEllipse(QPointF(door.right() - door.width() * 0.12, door.top() + door.height() * 0.5), h * 0.015, h * 0.015);
+        p.setBrush(KRTheme::Color("white"));
+        p.drawRect(QRectF(door.right() + w * 0.03, h * 0.4, w * 0.02, h * 0.05));
+        const QRectF notices(w * 0.56, h * 0.16, w * 0.32, h * 0.3);
+        p.setBrush(QColor(0xC8A06A));
+        p.drawRect(notices);
+        const char* papers[] = {"white", "accent-soft", "white", "warning", "white"};
+        for (int i = 0; i < 5; ++i)
+            p.fillRect(QRectF(notices.left() + notices.width() * (0.05 + 0.19 * i), notices.top() + notices.height() * (i % 2 ? 0.3 : 0.1),
+                              notices.width() * 0.15, notices.height() * 0.5),
+                       KRTheme::Color(papers[i]));
+        p.fillRect(QRectF(w * 0.56, h * 0.56, w * 0.32, h * 0.012), KRTheme::Color("text-muted"));
+        const char* coats[] = {"red", "accent-pressed", "warning"};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(KRTheme::Color(coats[i]));
+            p.drawRoundedRect(QRectF(w * (0.6 + 0.09 * i), h * 0.57, w * 0.06, h * 0.16), h * 0.02, h * 0.02);
+        }
+        teacher(w * 0.47, "green");
+    } else {
+        // Two windows onto the sky and a tree, plants on the sill, a radiator under each.
+        for (int i = 0; i < 2; ++i) {
+            const QRectF frame(w * (0.1 + 0.46 * i), h * 0.1, w * 0.34, h * 0.42);
+            p.setBrush(KRTheme::Color("white"));
+            p.drawRect(frame);
+            const QRectF glass = frame.adjusted(w * 0.012, w * 0.012, -w * 0.012, -w * 0.012);
+            QLinearGradient sky(glass.topLeft(), glass.bottomLeft());
+            sky.setColorAt(0, KRTheme::Color("accent-muted"));
+            sky.setColorAt(1, KRTheme::Color("accent-soft"));
+            p.fillRect(glass, sky);
+            p.setBrush(QColor(0x5E9E4A));
+            p.drawEllipse(QPointF(glass.left() + glass.width() * (i ? 0.25 : 0.75), glass.bottom() - glass.height() * 0.2),
+                          glass.width() * 0.22, glass.height() * 0.3);
+            p.fillRect(QRectF(frame.center().x() - w * 0.005, frame.top(), w * 0.01, frame.height()), KRTheme::Color("white"));
+            p.fillRect(QRectF(frame.left() - w * 0.01, frame.bottom(), frame.width() + w * 0.02, h * 0.02),
+                       KRTheme::Color("text-secondary"));
+            p.setBrush(KRTheme::Color("green"));
+            p.drawEllipse(QPointF(frame.left() + frame.width() * 0.2, frame.bottom() - h * 0.03), w * 0.025, h * 0.04);
+            p.fillRect(QRectF(frame.left() + frame.width() * 0.15, frame.bottom() - h * 0.02, frame.width() * 0.1, h * 0.025),
+                       KRTheme::Color("warning"));
+            for (int f = 0; f < 8; ++f)
+                p.fillRect(QRectF(frame.left() + frame.width() * (0.1 + 0.1 * f), h * 0.57, frame.width() * 0.06, h * 0.08),
+                           KRTheme::Color("surface-hover"));
+        }
+        teacher(w * 0.5, "red");
     }
     p.end();
     return image;
@@ -504,76 +592,41 @@ QByteArray QuestionPage(int width, int height, int type, int number) {
     return Png(image);
 }
 
-QImage DeviceScreen(int width, int height, const QColor& wallpaper, int seed) {
+QRectF LaptopSlideArea(int width, int height) {
+    const int w = qMax(1, width);
+    const int h = qMax(1, height);
+    const int bar = qMin(h - 1, qMax(1, qRound(h * 0.06)));
+    return QRectF(0, 0, w, h - bar);
+}
+
+QImage LaptopScreen(int width, int height) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    image.fill(wallpaper);
-    const qreal w = image.width();
-    const qreal h = image.height();
-    const int s = qAbs(seed);
+    const QRectF slide = LaptopSlideArea(image.width(), image.height());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.drawImage(slide.topLeft(), LessonSlide(int(slide.width()), int(slide.height()), false));
+    // The laptop's task bar: light, unlike the box's dark one.
+    const QRectF bar(0, slide.bottom(), image.width(), image.height() - slide.height());
+    p.fillRect(bar, KRTheme::Color("surface-alt"));
+    p.fillRect(QRectF(bar.left(), bar.top(), bar.width(), qMax(1.0, bar.height() * 0.04)), KRTheme::Color("line"));
+    const qreal side = bar.height() * 0.64;
+    const qreal top = bar.top() + (bar.height() - side) / 2;
     p.setPen(Qt::NoPen);
-    // The device's dock along the bottom, a few app icons on it.
-    const qreal dock = qMax(2.0, h * 0.07);
-    p.fillRect(QRectF(0, h - dock, w, dock), wallpaper.darker(140));
-    const char* icons[] = {"accent", "green", "warning", "red"};
-    for (int i = 0; i < 4; ++i) {
-        p.setBrush(KRTheme::Color(icons[(i + s) % 4]));
-        p.drawRoundedRect(QRectF(w * 0.4 + i * dock * 1.1, h - dock * 0.85, dock * 0.7, dock * 0.7), dock * 0.15, dock * 0.15);
-    }
-    // The app in front: a window with a title bar over its page, placed and sized by the seed.
-    const qreal left = 0.1 + 0.04 * (s % 3);
-    const QRectF window(w * left, h * 0.1, w * (0.9 - left - 0.04 * (s % 2)), h * 0.74);
-    const qreal title = qMax(3.0, window.height() * 0.1);
-    const char* bars[] = {"accent", "dark-raised", "green", "accent-pressed", "text-secondary"};
-    p.setBrush(KRTheme::Color("surface"));
-    p.drawRect(window);
-    p.fillRect(QRectF(window.left(), window.top(), window.width(), title), KRTheme::Color(bars[s % 5]));
-    const QRectF page = window.adjusted(0, title, 0, 0);
-    switch (s % 5) {
-    case 0:
-    case 1: {
-        // A document: a heading, lines of text and, on every other one, a picture beside them.
-        const QRectF body = page.adjusted(page.width() * 0.06, page.height() * 0.1, -page.width() * 0.06, 0);
-        const qreal line = qMax(1.0, page.height() * 0.05);
-        const qreal text = s % 5 == 1 ? body.width() * 0.58 : body.width();
-        p.fillRect(QRectF(body.left(), body.top(), text * 0.5, line * 1.6), KRTheme::Color("text-muted"));
-        for (int i = 0; body.top() + line * (4 + 2.2 * i) + line <= body.bottom() - line; ++i)
-            p.fillRect(QRectF(body.left(), body.top() + line * (4 + 2.2 * i), text * ((i + s) % 3 == 0 ? 0.7 : 0.95), line),
-                       KRTheme::Color("line"));
-        if (s % 5 == 1) {
-            const QRectF picture(body.left() + body.width() * 0.64, body.top() + line * 4, body.width() * 0.36,
-                                 body.height() * 0.55);
-            p.drawImage(picture, SceneImage(Scene::WaterCycle, int(picture.width() * 2), int(picture.height() * 2)));
-        }
-        break;
-    }
-    case 2:
-        // Slides being presented.
-        p.drawImage(page, LessonSlide(int(page.width()), int(page.height()), false));
-        break;
-    case 3: {
-        // A photo open in a viewer.
-        const Scene photos[] = {Scene::FieldTrip, Scene::Volcano, Scene::SeaByDay, Scene::LeafCells};
-        p.drawImage(page, SceneImage(photos[(s / 5) % 4], int(page.width()), int(page.height())));
-        break;
-    }
-    default: {
-        // A spreadsheet's chart: rainfall bars over a grid.
-        const QRectF chart = page.adjusted(page.width() * 0.08, page.height() * 0.12, -page.width() * 0.06, -page.height() * 0.12);
-        p.setPen(QPen(KRTheme::Color("line"), 1));
-        for (int i = 0; i <= 4; ++i)
-            p.drawLine(QPointF(chart.left(), chart.top() + chart.height() * i / 4),
-                       QPointF(chart.right(), chart.top() + chart.height() * i / 4));
-        p.setPen(Qt::NoPen);
-        const qreal rain[] = {0.55, 0.42, 0.38, 0.3, 0.25, 0.2, 0.18, 0.24, 0.35, 0.6, 0.72, 0.66};
-        const qreal step = chart.width() / 12;
-        p.setBrush(KRTheme::Color("accent"));
-        for (int i = 0; i < 12; ++i)
-            p.drawRect(QRectF(chart.left() + step * (i + 0.2), chart.bottom() - chart.height() * rain[i], step * 0.6,
-                              chart.height() * rain[i]));
-        break;
-    }
+    // The start button, then the open apps: the slides (in front, underlined), a browser, files.
+    p.setBrush(KRTheme::Color("accent"));
+    const QRectF start(bar.height() * 0.3, top, side, side);
+    p.drawRect(QRectF(start.left(), start.top(), side * 0.45, side * 0.45));
+    p.drawRect(QRectF(start.left() + side * 0.55, start.top(), side * 0.45, side * 0.45));
+    p.drawRect(QRectF(start.left(), start.top() + side * 0.55, side * 0.45, side * 0.45));
+    p.drawRect(QRectF(start.left() + side * 0.55, start.top() + side * 0.55, side * 0.45, side * 0.45));
+    const char* apps[] = {"warning", "accent-pressed", "text-muted"};
+    for (int i = 0; i < 3; ++i) {
+        const QRectF app(start.right() + bar.height() * (0.6 + 1.2 * i), top, side, side);
+        p.setBrush(KRTheme::Color(apps[i]));
+        p.drawRoundedRect(app, side * 0.2, side * 0.2);
+        if (i == 0)
+            p.fillRect(QRectF(app.left(), bar.bottom() - qMax(1.0, bar.height() * 0.08), app.width(), qMax(1.0, bar.height() * 0.08)),
+                       KRTheme::Color("accent"));
     }
     p.end();
     return image;

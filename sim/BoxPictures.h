@@ -50,6 +50,11 @@ enum class View { Teacher, Students };
 constexpr int kRoomSeeds = 7;
 QImage ClassroomImage(View view, int width, int height, int seed = 0);
 
+// What a room camera sees at one of its stored positions (numbered from 1): the board (1) and the
+// teacher's desk (2) as ClassroomImage's teacher view shows them, the door (3) and the windows (4)
+// each a view of its own; other positions the teacher's view with that seed.
+QImage PositionImage(int position, int width, int height);
+
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
 // the question's number in its heading band, the stem in words and what answers it (the boxes A to
 // D of a choice or vote, True and False, a box for a number, a frame to draw in, lines to write
@@ -70,11 +75,12 @@ QRectF LessonSlideRain(int width, int height, bool taskBar = true);
 // The display's task bar alone, at this size: dark, a few app buttons no brighter than a mid grey.
 QImage DisplayTaskBar(int width, int height);
 
-// The screen of a device that casts to the box (a laptop, a tablet, a document camera's desk),
-// as the box's source list shows it: its wallpaper in this colour, which fills the margins, and one
-// window in the middle whose page seed varies (a document, a document with a picture, the class
-// seen by a camera).
-QImage DeviceScreen(int width, int height, const QColor& wallpaper, int seed = 0);
+// A laptop's screen as it casts to the box (or sends to its HDMI input): the lesson's slide shown
+// full width above the laptop's own light task bar (a start button and a few open apps; no clock).
+QImage LaptopScreen(int width, int height);
+// Where the slide lies on that screen.
+QRectF LaptopSlideArea(int width, int height);
+
 
 // Photo-like pictures drawn in code, for wallpapers and for photos in files: each a scene of its
 // own, recognisable at a thumbnail's size.
@@ -92,6 +98,7 @@ enum class Scene {
     WaterCycle,    // a drawing of the water cycle
     Volcano,       // a volcano erupting at dusk
     StarMap,       // the night sky with three constellations drawn in
+    Worksheet,     // a pupil's worksheet on a desk, seen from above (as a document camera or a phone sees it)
 };
 QImage SceneImage(Scene scene, int width, int height);
 // The same in a file format ("PNG", "JPG").

@@ -1007,6 +1007,96 @@ void DrawVolcano(QPainter& p, qreal h, Dice& dice) {
     for (int i = 0; i < 9; ++i) Pine(p, kW * dice.Range(0, 1), h * 0.96, h * dice.Range(0.08, 0.16), Rgb(0x140F12), dice);
 }
 
+void DrawWorksheet(QPainter& p, qreal h, Dice& dice) {
+    // A wooden desk seen from above, its grain in long streaks.
+    Band(p, QRectF(0, 0, kW, h), {{0, Rgb(0xB98A5A)}, {1, Rgb(0x9C6F44)}});
+    for (int i = 0; i < 26; ++i) {
+        const qreal y = h * dice.Next();
+        p.setPen(QPen(Rgb(0x6E4526, int(dice.Range(20, 60))), dice.Range(2, 6)));
+        p.drawLine(QPointF(0, y), QPointF(kW, y + h * dice.Range(-0.03, 0.03)));
+    }
+    p.setPen(Qt::NoPen);
+    // The sheet, a little turned, its shadow on the desk.
+    p.save();
+    p.translate(kW * 0.5, h * 0.5);
+    p.rotate(-3.5);
+    const qreal sheetH = h * 0.94;
+    const QRectF sheet(-sheetH * 0.72, -sheetH / 2, sheetH * 1.44, sheetH);
+    p.setBrush(Rgb(0x000000, 50));
+    p.drawRect(sheet.translated(14, 16));
+    p.setBrush(Rgb(0xFBFAF5));
+    p.drawRect(sheet);
+    const qreal m = sheet.width() * 0.06;
+    const QRectF body = sheet.adjusted(m, m * 0.8, -m, -m * 0.8);
+    // The printed heading, the printed questions and the pupil's answers in pencil.
+    const QColor print = Rgb(0x333333);
+    const QColor pencil = Rgb(0x4A4F5A, 230);
+    auto write = [&](const QString& text, const QPointF& at, qreal size, const QColor& colour, qreal slant, qreal wobble,
+                     quint32 seed) {
+        Hand hand;
+        hand.size = size;
+        hand.slant = slant;
+        hand.wobble = wobble;
+        hand.seed = seed;
+        p.setPen(QPen(colour, size * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        for (const QPolygonF& stroke : Handwriting(text, at, hand)) p.drawPolyline(stroke);
+    };
+    const qreal big = body.height() * 0.075;
+    write(QStringLiteral("THE WATER CYCLE"), body.topLeft() + QPointF(0, big), big, print, 0, 0, 1);
+    p.setPen(QPen(print, 3));
+    p.drawLine(body.topLeft() + QPointF(0, big * 1.45), body.topLeft() + QPointF(body.width(), big * 1.45));
+    const qreal small = body.height() * 0.04;
+    const char* questions[] = {"1. Where does rain come from?", "2. What makes water rise?", "3. Draw the cycle."};
+    const char* answers[] = {"from clouds", "the sun warms it", ""};
+    const qreal textW = body.width() * 0.55;
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = body.top() + body.height() * (0.3 + 0.22 * i);
+        write(QString::fromLatin1(questions[i]), QPointF(body.left(), y), small, print, 0, 0, 11 + i);
+        p.setPen(QPen(Rgb(0xB9C7D8), 2));
+        p.drawLine(QPointF(body.left(), y + small * 2.6), QPointF(body.left() + textW, y + small * 2.6));
+        if (*answers[i]) write(QString::fromLatin1(answers[i]), QPointF(body.left() + small, y + small * 2.3), small * 1.2, pencil,
+                               0.2, 0.12, 21 + i);
+    }
+    // The drawing box at the right with the pupil's sun, cloud and rain.
+    const QRectF box(body.left() + body.width() * 0.62, body.top() + body.height() * 0.26, body.width() * 0.38,
+                     body.height() * 0.6);
+    p.setPen(QPen(print, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    p.setPen(QPen(pencil, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(QPointF(box.left() + box.width() * 0.78, box.top() + box.height() * 0.2), box.width() * 0.09,
+                  box.width() * 0.09);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(box.left() + box.width() * (0.22 + 0.13 * i), box.top() + box.height() * (0.26 - 0.04 * (i % 2))),
+                      box.width() * 0.11, box.width() * 0.08);
+    for (int i = 0; i < 4; ++i) {
+        const qreal x = box.left() + box.width() * (0.18 + 0.1 * i);
+        p.drawLine(QPointF(x, box.top() + box.height() * 0.4), QPointF(x - 8, box.top() + box.height() * 0.5));
+    }
+    QPainterPath sea;
+    sea.moveTo(box.left() + 6, box.top() + box.height() * 0.8);
+    for (int i = 1; i <= 6; ++i)
+        sea.quadTo(box.left() + box.width() * (i - 0.5) / 6, box.top() + box.height() * (i % 2 ? 0.76 : 0.84),
+                   box.left() + box.width() * i / 6 - 6, box.top() + box.height() * 0.8);
+    p.drawPath(sea);
+    p.restore();
+    // A pencil lying on the desk beside the sheet.
+    p.save();
+    p.translate(kW * 0.93, h * 0.55);
+    p.rotate(78);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Rgb(0x000000, 45));
+    p.drawRect(QRectF(-h * 0.3 + 6, -8 + 8, h * 0.6, 16));
+    p.setBrush(Rgb(0xF2B705));
+    p.drawRect(QRectF(-h * 0.3, -8, h * 0.52, 16));
+    p.setBrush(Rgb(0xE8C9A0));
+    p.drawPolygon(QPolygonF({QPointF(h * 0.22, -8), QPointF(h * 0.3, 0), QPointF(h * 0.22, 8)}));
+    p.setBrush(Rgb(0xE57373));
+    p.drawRect(QRectF(-h * 0.34, -8, h * 0.04, 16));
+    p.restore();
+}
+
 void DrawStarMap(QPainter& p, qreal h, Dice& dice) {
     Band(p, QRectF(0, 0, kW, h), {{0, Rgb(0x040818)}, {0.7, Rgb(0x0E1C3E)}, {1, Rgb(0x1E3260)}});
     // The Milky Way: a faint band of light across, thick with small stars.
@@ -1096,6 +1186,7 @@ QImage SceneImage(Scene scene, int width, int height) {
     case Scene::WaterCycle: DrawWaterCycle(p, h, dice); break;
     case Scene::Volcano: DrawVolcano(p, h, dice); break;
     case Scene::StarMap: DrawStarMap(p, h, dice); break;
+    case Scene::Worksheet: DrawWorksheet(p, h, dice); break;
     }
     p.end();
     return image;

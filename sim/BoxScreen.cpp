@@ -95,14 +95,33 @@ box_pictures::Scene PhotoScene(const QString& name) {
                  {"cell", Scene::LeafCells},       {"water cycle", Scene::WaterCycle}, {"volcano", Scene::Volcano},
                  {"star", Scene::StarMap},         {"beach", Scene::SeaByDay},   {"sea", Scene::SeaByDay},
                  {"autumn", Scene::AutumnForest},  {"forest", Scene::ForestPath}, {"lake", Scene::MountainLake},
-                 {"mountain", Scene::MountainLake}, {"coast", Scene::CoastSunset}};
+                 {"mountain", Scene::MountainLake}, {"coast", Scene::CoastSunset}, {"worksheet", Scene::Worksheet}};
     for (const auto& w : words)
         if (n.contains(QLatin1String(w.word))) return w.scene;
     const Scene photos[] = {Scene::FieldTrip, Scene::SeaByDay, Scene::MountainLake, Scene::Sunset};
     return photos[qHash(n) % (sizeof(photos) / sizeof(photos[0]))];
 }
 
+Content SurfaceContent(const QJsonObject& surface) {
+    return ContentOf(surface.value(QStringLiteral("Type")).toInt(), surface.value(QStringLiteral("SubType")).toInt(),
+                     surface.value(QStringLiteral("Name")).toString());
+}
+
+int SurfaceSeed(const QJsonObject& surface, Content content) {
+    // A picture's window shows the scene its name tells.
+    if (content == Content::Photo) return int(PhotoScene(surface.value(QStringLiteral("Name")).toString()));
+    // A camera's window shows the room its thumbnail shows.
+    const QString uuid = surface.value(QStringLiteral("UUID")).toString();
+    if (!uuid.isEmpty() && (content == Content::TeacherCamera || content == Content::StudentCamera)) return CameraSeed(uuid);
+    return surface.value(QStringLiteral("Id")).toInt();
+}
+
 }  // namespace
+
+QImage SourcePicture(const QJsonObject& surface, const QSize& size) {
+    const Content content = SurfaceContent(surface);
+    return WindowPicture(content, SurfaceSeed(surface, content), size);
+}
 
 Content ContentOf(int type, int subType, const QString& name) {
     switch (type) {
@@ -122,9 +141,19 @@ Content ContentOf(int type, int subType, const QString& name) {
     case 10:  // a writing board of the class
     case 14:
         return Content::Board;
-    default:
-        // Computers, tablets and phones that cast (1 to 5, 13, 16) show their screen: the slide.
+    default: {
+        // Devices that cast (1 to 5, 13, 16) show their screen, which their name tells.
+        static const struct {
+            const char* pattern;
+            Content content;
+        } kDevices[] = {{"document camera|visuali[sz]er", Content::DocumentCamera},
+                        {"\\b(tablet|phone|ipad)\\b", Content::Board},
+                        {"\\b(pc|computer|desktop)\\b", Content::WebPage}};
+        for (const auto& device : kDevices)
+            if (QRegularExpression(QLatin1String(device.pattern), QRegularExpression::CaseInsensitiveOption).match(name).hasMatch())
+                return device.content;
         return Content::Slide;
+    }
     }
 }
 
@@ -149,18 +178,12 @@ QList<Window> Windows(const QJsonObject& screenmode, const QJsonObject& surfaces
             window.content = Content::Empty;
         } else {
             const QJsonObject surface = FindSurface(surfaces, window.id);
-            window.content = surface.isEmpty()
-                                 ? Content::Slide
-                                 : ContentOf(surface.value(QStringLiteral("Type")).toInt(),
-                                             surface.value(QStringLiteral("SubType")).toInt(),
-                                             surface.value(QStringLiteral("Name")).toString());
-            // A picture's window shows the scene its name tells.
-            if (window.content == Content::Photo)
-                window.seed = int(PhotoScene(surface.value(QStringLiteral("Name")).toString()));
-            // A camera's window shows the room its thumbnail shows.
-            const QString uuid = surface.value(QStringLiteral("UUID")).toString();
-            if (!uuid.isEmpty() && (window.content == Content::TeacherCamera || window.content == Content::StudentCamera))
-                window.seed = CameraSeed(uuid);
+            if (surface.isEmpty()) {
+                window.content = Content::Slide;
+            } else {
+                window.content = SurfaceContent(surface);
+                window.seed = SurfaceSeed(surface, window.content);
+            }
         }
         windows.append(window);
     }
@@ -185,14 +208,19 @@ QRect PictureArea(const QRect& area, int width, int height) {
                            window.bottom() < height - 1 ? -1 : 0);
 }
 
-QRect SlideArea(const QSize& size) { return Fit(kWide, size); }
+QRect SlideArea(const QSize& size) {
+    const QRect screen = Fit(kWide, size);
+    return box_pictures::LaptopSlideArea(screen.width(), screen.height()).toRect().translated(screen.topLeft());
+}
 
 QImage WindowPicture(Content content, int seed, const QSize& size) {
     if (size.isEmpty()) return QImage();
     switch (content) {
     case Content::Empty: return EmptyWindow(size);
     case Content::Slide:
-        return Fitted(kWide, size, [](int w, int h) { return box_pictures::LessonSlide(w, h, false); });
+        return Fitted(kWide, size, [](int w, int h) { return box_pictures::LaptopScreen(w, h); });
+    case Content::DocumentCamera:
+        return Fitted(kWide, size, [](int w, int h) { return box_pictures::SceneImage(box_pictures::Scene::Worksheet, w, h); });
     case Content::TeacherCamera:
     case Content::StudentCamera: {
         const auto view = content == Content::TeacherCamera ? box_pictures::View::Teacher : box_pictures::View::Students;
@@ -200,7 +228,7 @@ QImage WindowPicture(Content content, int seed, const QSize& size) {
     }
     case Content::Photo: {
         // The seed is the scene (see PhotoScene); one out of range shows the sunset.
-        const auto scene = seed >= 0 && seed <= int(box_pictures::Scene::StarMap) ? box_pictures::Scene(seed)
+        const auto scene = seed >= 0 && seed <= int(box_pictures::Scene::Worksheet) ? box_pictures::Scene(seed)
                                                                                 : box_pictures::Scene::Sunset;
         return Fitted(kPhoto, size, [scene](int w, int h) { return box_pictures::SceneImage(scene, w, h); });
     }
@@ -212,6 +240,17 @@ QImage WindowPicture(Content content, int seed, const QSize& size) {
     case Content::Board: return box_pictures::WriteBoard(size.width(), size.height(), seed);
     }
     return QImage();
+}
+
+Screen LaptopCapture(int width, int height) {
+    Screen screen;
+    const int w = qMax(1, width);
+    const int h = qMax(1, height);
+    screen.picture = box_pictures::LaptopScreen(w, h);
+    const QRect slide = box_pictures::LaptopSlideArea(w, h).toRect();
+    const QRect rain = box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
+    screen.rain.append({rain, {rain}});
+    return screen;
 }
 
 int TaskBarHeight(int height) { return qMax(1, qRound(height / 16.0)); }

@@ -24,7 +24,8 @@ constexpr int kMaxWindows = 16;
 // What a window shows.
 enum class Content {
     Empty,          // a free window of the layout (surface id 0)
-    Slide,          // a computer or device that casts its screen: the lesson slide; also unknown sources
+    Slide,          // a laptop that casts its screen: the lesson slide on it; also unknown sources
+    DocumentCamera, // a document camera: a pupil's worksheet on the desk under it
     TeacherCamera,  // a camera of the room that sees the board and the teacher
     StudentCamera,  // a camera of the room that sees the class
     Photo,          // a picture file
@@ -36,8 +37,13 @@ enum class Content {
 };
 
 // What a surface of this type and sub type shows; its name tells a camera's view (a front or
-// students' camera sees the class, any other camera the board).
+// students' camera sees the class, any other camera the board) and what a casting device shows (a
+// document camera the paper under it, a tablet or phone its group's handwritten notes, a PC a web
+// page, a laptop or anything else the lesson slide).
 Content ContentOf(int type, int subType, const QString& name);
+// What the box's screen shows for this surface (a record of the surfaces' state), at this size: the
+// picture of its window, as a source list's thumbnail shows it too.
+QImage SourcePicture(const QJsonObject& surface, const QSize& size);
 
 struct Window {
     int id = 0;            // the surface shown
@@ -79,6 +85,8 @@ struct Screen {
 };
 // The screen of this size with these windows.
 Screen Compose(const QList<Window>& windows, int width, int height);
+// What a laptop on the box's HDMI input sends: its own screen with the lesson slide, never the box's.
+Screen LaptopCapture(int width, int height);
 // The task bar's height on a screen of this height that shows windows: a slim strip (the slide
 // alone keeps its own, a sixth of the screen).
 int TaskBarHeight(int height);

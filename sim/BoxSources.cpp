@@ -5,13 +5,13 @@
 #include <QImage>
 #include <QSet>
 
-#include "BoxPictures.h"
+#include "BoxScreen.h"
 #include "BoxSimulator.h"
 
 namespace {
-// Ours: a thumbnail in the box's 16:9, small on the wire.
-constexpr int kThumbnailWidth = 160;
-constexpr int kThumbnailHeight = 90;
+// Ours: a thumbnail in the box's 16:9, sharp in the source list's 242 px cells, still small on the wire.
+constexpr int kThumbnailWidth = 320;
+constexpr int kThumbnailHeight = 180;
 const char* const kCastLists[] = {"NormalTopList", "FixedList", "WQLBTeacherList", "WQLBStudentList", "NormalList"};
 const char* const kAllLists[] = {"TopList",      "FixedList", "NormalTopList",   "NormalList",      "GroupList",
                                  "ExtendScreenList", "WQLBTeacherList", "WQLBStudentList", "FileList"};
@@ -126,25 +126,19 @@ void SetCastSources(BoxSimulator* box, const QJsonArray& top, const QJsonArray& 
     else
         SetLists(box, data);
     for (const QJsonArray& list : lists)
-        for (const QJsonValue& v : list) {
-            const int id = v.toObject().value("Id").toInt();
-            PushSourceThumbnail(box, id, SourceThumbnailColour(id));
-        }
+        for (const QJsonValue& v : list) PushSourceThumbnail(box, v.toObject());
 }
 
-quint32 SourceThumbnailColour(int surfaceId) {
-    // Distinct, mid-dark colours that a JPEG keeps close enough to tell apart.
-    static const quint32 colours[] = {0x2f6fb0, 0xb0502f, 0x3f9a4f, 0x8a4fb0, 0xb08a2f, 0x2fa0a0};
-    return colours[qAbs(surfaceId) % 6];
+QImage SourceThumbnail(const QJsonObject& surface) {
+    return box_screen::SourcePicture(surface, QSize(kThumbnailWidth, kThumbnailHeight));
 }
 
-void PushSourceThumbnail(BoxSimulator* box, int surfaceId, quint32 rgb) {
-    const QImage image = box_pictures::DeviceScreen(kThumbnailWidth, kThumbnailHeight, QColor(QRgb(rgb)), surfaceId);
+void PushSourceThumbnail(BoxSimulator* box, const QJsonObject& surface) {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    box->SetState("thumbnail", {{"SurfaceId", surfaceId}, {"JpegData", QString::fromLatin1(jpeg.toBase64())}});
+    SourceThumbnail(surface).save(&buffer, "JPG", 90);
+    box->SetState("thumbnail", {{"SurfaceId", surface.value("Id").toInt()}, {"JpegData", QString::fromLatin1(jpeg.toBase64())}});
 }
 
 void SetShownFiles(BoxSimulator* box, const QJsonArray& files) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -27,15 +28,14 @@ void InstallSourcesBehaviour(BoxSimulator* box);
 // A surface record as the box sends it.
 QJsonObject SurfaceJson(int id, const QString& name, int type = 1, int state = 0, const QString& uuid = QString());
 // Sets the cast lists and pushes them (the lists not named keep what they hold), then a thumbnail
-// of each source in them (state "thumbnail" {SurfaceId, JpegData}, one push each, the colour
-// SourceThumbnailColour(id)). With notice 1 the push carries the box's "sources changed" notice.
+// of each source in them (state "thumbnail" {SurfaceId, JpegData}, one push each). With notice 1
+// the push carries the box's "sources changed" notice.
 void SetCastSources(BoxSimulator* box, const QJsonArray& top, const QJsonArray& fixed, const QJsonArray& teacher,
                     const QJsonArray& student, const QJsonArray& normal, int notice = 0);
-// The thumbnail of one source: a small JPEG of its screen, its wallpaper in this colour, pushed to
-// the thumbnail subscribers.
-void PushSourceThumbnail(BoxSimulator* box, int surfaceId, quint32 rgb);
-// The wallpaper colour of the thumbnails that SetCastSources sends for a source.
-quint32 SourceThumbnailColour(int surfaceId);
+// The thumbnail of one source (a surface record): what the box's screen shows for it, small.
+QImage SourceThumbnail(const QJsonObject& surface);
+// The same as a JPEG, pushed to the thumbnail subscribers.
+void PushSourceThumbnail(BoxSimulator* box, const QJsonObject& surface);
 // Sets the files shown on the box's display (bookmarks among them) and pushes the lists.
 void SetShownFiles(BoxSimulator* box, const QJsonArray& files);
 // Sets the bookmarks as {name, address} pairs and pushes them.

@@ -55,6 +55,7 @@ void ToYuv(const QImage& picture, int width, int height, QByteArray planes[3]) {
 }
 
 constexpr int kMaxCaptionLength = 80;  // ours: what fits across a picture
+constexpr int kScreenVideo = 1;        // the stream type of the box's own screen
 
 // Copies a grey picture into the brightness plane with its lower edge on the picture's, its
 // colour planes grey there too (no window's colour shows through it).
@@ -212,7 +213,9 @@ QByteArray BoxStreamSource::WithParameterSets(const QByteArray& packet) {
 bool BoxStreamSource::IsValid() const { return m_video != nullptr; }
 
 void BoxStreamSource::Compose() {
-    const box_screen::Screen screen = box_screen::Compose(m_windows, m_width, m_height);
+    // A capture input shows what the laptop on it sends; the box's own screen its windows.
+    const box_screen::Screen screen = m_videoType == kScreenVideo ? box_screen::Compose(m_windows, m_width, m_height)
+                                                                  : box_screen::LaptopCapture(m_width, m_height);
     m_screen = screen.picture;
     m_rain = screen.rain;
     ToYuv(m_screen, m_width, m_height, m_planes);

@@ -31,7 +31,7 @@ constexpr int kCurrentPosition = 2;  // the camera stands at its second position
 // the box draws that position's snapshot.
 int StartServer(QProcess& server, const QString& program, const QTemporaryDir& dir) {
     const QString picture = dir.filePath("view.png");
-    if (!box_pictures::ClassroomImage(box_pictures::View::Teacher, 1280, 720, kCurrentPosition).save(picture)) return 0;
+    if (!box_pictures::PositionImage(kCurrentPosition, 1280, 720).save(picture)) return 0;
     server.setProgram(program);
     server.setArguments({"--picture", picture, "--mount", "cam", "teacher", "p@ss:w0rd", "1280x720"});
     server.start();

@@ -62,18 +62,22 @@ int main(int argc, char** argv) {
     BoxSimulator box(o);
     if (!box.Start() || !LogInToSimulatedBox(o.address, 1280, 720)) return 1;
 
-    // The room's cameras as the settings name them (the lab bench camera is off, so not found), and
-    // a new one in the reading corner.
+    // What the box finds on the network while a standard camera is added: its capture inputs, the
+    // room's cameras already added as standard cameras (which the window leaves out; the lab bench
+    // camera is off, so not found) and two new ones.
     SetDiscoveredCameras(&box,
                          {CameraItemJson("20000", "HDMI input", 1), CameraItemJson("usb-1", "USB camera", 2),
-                          CameraItemJson("cam-1", "Front board", 0, 0, 1, testnet::Address(21)),
-                          CameraItemJson("cam-2", "Back of class", 0, 2, 2, testnet::Address(22)),
-                          CameraItemJson("cam-4", "Reading corner", 0, 0, 1, testnet::Address(24))});
+                          CameraItemJson("cam-1", "Front board", 0, 1, 1, testnet::Address(21)),
+                          CameraItemJson("cam-2", "Back of class", 0, 1, 2, testnet::Address(22)),
+                          CameraItemJson("cam-4", "Reading corner", 0, 0, 1, testnet::Address(24)),
+                          CameraItemJson("cam-5", "Science bench", 0, 0, 0, testnet::Address(25))});
 
     {
         CameraDiscoveredWidgetController discovery(1, 1);
         discovery.StartDiscover();
         if (!RunUntil([&] { return discovery.Model()->rowCount() > 0; }, kWaitMs)) return 2;
+        // Two headings, the two capture inputs and the two new cameras: none added before.
+        if (discovery.Model()->rowCount() != 6) return 13;
         if (!Save(discovery.Window(), folder, QStringLiteral("camera-discovery.png"))) return 3;
         // The credentials box of a network camera.
         discovery.Window()->OnListViewClicked(discovery.Model()->index(4, 0));
@@ -86,7 +90,7 @@ int main(int argc, char** argv) {
     }
     {
         SetDiscoveredCameras(&box, {});
-        CameraDiscoveredWidgetController discovery(2, 1);
+        CameraDiscoveredWidgetController discovery(1, 1);  // the same flow: a standard camera
         discovery.StartDiscover();
         if (!RunUntil([&] { return discovery.Window()->Container()->CurrentWidget() == discovery.Window()->EmptyPage(); },
                       kWaitMs))
@@ -94,20 +98,18 @@ int main(int argc, char** argv) {
         if (!Save(discovery.Window(), folder, QStringLiteral("camera-discovery-searching.png"))) return 7;
     }
 
+    // The standard cameras as the settings page lists them (the HDMI input has its own row there).
     const QList<CameraItem> cameras{Camera("cam-1", "Front board", 1), Camera("cam-2", "Back of class", 2),
-                                    Camera("20000", "HDMI input"), Camera("cam-3", "Lab bench", 0, 1)};
+                                    Camera("cam-3", "Lab bench", 0, 1)};
     QJsonArray known;
-    for (const CameraItem& c : cameras) {
-        const int sourceType = c.GetUuid() == QLatin1String("20000") ? 1 : 0;  // the HDMI input
-        known.append(
-            CameraItemJson(c.GetUuid(), c.GetDeviceName(), sourceType, 0, 0, QString(), c.GetStatus(), c.GetLabel()));
-    }
+    for (const CameraItem& c : cameras)
+        known.append(CameraItemJson(c.GetUuid(), c.GetDeviceName(), 0, 1, 0, QString(), c.GetStatus(), c.GetLabel()));
     SetDiscoveredCameras(&box, known);  // the box draws what each camera films by its role
     {
         QWidget page;
         page.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
         auto* grid = new SettingCameraListWidget(0, &page);
-        page.resize(440, 240);
+        page.resize(440, 20 + grid->HeightForCount(cameras.size()));
         grid->setGeometry(10, 10, 420, grid->HeightForCount(cameras.size()));
         grid->SetCameras(cameras);
         page.show();
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
         input.Start();
         HDMIUSBWidgetController preview(true);
         preview.ShowPreview();
+        // The laptop's 16:9 picture, as high as the view's least height (451).
+        preview.View()->setFixedSize(802, 451);
+        preview.Widget()->adjustSize();
         if (!RunUntil([&] { return preview.View()->RenderWidget()->HasPicture(); }, kWaitMs)) return 11;
         RunUntil([] { return false; }, 1000);
         if (!Save(preview.Widget(), folder, QStringLiteral("camera-hdmi-usb-preview.png"))) return 12;

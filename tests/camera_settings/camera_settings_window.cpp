@@ -19,6 +19,7 @@
 #include "CameraPreviewWidgetController.h"
 #include "CameraSettingsWidget.h"
 #include "CameraSettingsWidgetController.h"
+#include "HDMIUSBWidget.h"
 #include "HDMIUSBWidgetController.h"
 #include "KRLocalization.h"
 #include "KRProgressHUD.h"
@@ -32,6 +33,8 @@ using namespace picture_tool;
 namespace {
 const char kAccount[] = "teacher";
 const char kPassword[] = "p@ss:w0rd";
+// A 16:9 picture as high as the capture view's least height (451).
+const QSize kWidePreview(802, 451);
 
 void Record(BoxSimulator* box, const QString& uuid, const QString& url, const QStringList& positions = {}) {
     SimCamera c;
@@ -48,7 +51,7 @@ void Record(BoxSimulator* box, const QString& uuid, const QString& url, const QS
 // still PNG for the RTSP test server to show.
 QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, int height, int position) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    return box_pictures::ClassroomImage(box_pictures::View::Teacher, width, height, position).save(path) ? path : QString();
+    return box_pictures::PositionImage(position, width, height).save(path) ? path : QString();
 }
 
 CameraItem Item(const QJsonObject& json) {
@@ -97,6 +100,11 @@ int ShootPreview(int mode, const QJsonObject& json, const QString& tip, const QS
     preview.Window()->resize(mode == 1 ? 760 : 1000, mode == 1 ? 560 : 640);
     const bool pictured = mode == 1 ? Pictured(preview.CapturePreview()) : Pictured(preview.CameraController());
     if (!pictured) return 6;
+    if (mode == 1) {
+        // The input's picture in its own 16:9, at least the view's least height.
+        preview.CapturePreview()->View()->setFixedSize(kWidePreview);
+        preview.Window()->adjustSize();
+    }
     Pump(800);
     Save(preview.Window(), folder, name);
     return 0;
@@ -105,7 +113,7 @@ int ShootPreview(int mode, const QJsonObject& json, const QString& tip, const QS
 int ShootPair(const QJsonObject& main, const QJsonObject& second, const QString& folder) {
     TrackCameraPreviewWidgetConroller pair;
     pair.ShowCameras(Item(main), Item(second));
-    pair.Window()->resize(1100, 560);
+    pair.Window()->resize(1100, 587);  // each picture 525 x 295: the streams' 16:9
     pair.Window()->move(20, 20);  // shown centred at its first size, the wider window ran off the screen
     if (!Pictured(pair.MainController()) || !Pictured(pair.SecondController())) return 7;
     Pump(800);
@@ -124,12 +132,12 @@ int main(int argc, char** argv) {
     RtspTestServer rtsp;
     RtspTestServer rtspWide;
     // The front camera stands at its first position (Record); the tracking camera, served by the
-    // same server, sees the same teacher, and its second stream the same, wider.
+    // same server, sees the same teacher, and its second stream the same view in the same 16:9.
     const QString view = ViewPicture(pictures, "view", 640, 360, 1);
-    const QString wide = ViewPicture(pictures, "wide", 480, 360, 1);
+    const QString wide = ViewPicture(pictures, "wide", 640, 360, 1);
     if (view.isEmpty() || wide.isEmpty()) return 8;
     const QList<RtspTestServer::Mount> mount{{"cam", kAccount, kPassword, 640, 360}};
-    const QList<RtspTestServer::Mount> wideMount{{"cam", kAccount, kPassword, 480, 360}};
+    const QList<RtspTestServer::Mount> wideMount{{"cam", kAccount, kPassword, 640, 360}};
     if (!rtsp.Start(mount, 15, true, view) || !rtspWide.Start(wideMount, 15, true, wide)) return 8;
     BoxSimulator* box = session.box.get();
     const QJsonObject front = CameraItemJson("cam-1", "Front board", 0, 1, 4, testnet::Loopback(), 0, 1);
@@ -137,7 +145,8 @@ int main(int argc, char** argv) {
         CameraItemJson("trk-1", "Tracking camera", 0, 2, 0, testnet::Loopback(), 0, 1);
     // The tracking camera's second stream: the same teacher's view, wider.
     const QJsonObject trackerSub = CameraItemJson("trk-1_SUB", "Tracking camera wide", 0, 2, 0, QString(), 0, 1);
-    const QJsonObject input = CameraItemJson("20000", "HDMI input", 1, 1);
+    // The HDMI input stands in the tracking category, as the box keeps it.
+    const QJsonObject input = CameraItemJson("20000", "HDMI input", 1, 2);
     SetStoredCameras(
         box,
         {front, CameraItemJson("cam-2", "Back of class", 0, 1, 0, testnet::Loopback(), 0, 2),
@@ -149,7 +158,8 @@ int main(int argc, char** argv) {
     if (const int failed = ShootPreview(0, front, QString(), session.folder, "camera-preview.png")) return failed;
     QJsonObject inputCopy = input;
     inputCopy.insert("CameraSourceType", 1);
-    if (const int failed = ShootPreview(1, inputCopy, kr::Text(1308), session.folder, "camera-preview-hdmi.png"))
+    // The tracking camera has the teacher's role, so the preview shows no tip.
+    if (const int failed = ShootPreview(1, inputCopy, QString(), session.folder, "camera-preview-hdmi.png"))
         return failed;
     if (const int failed = ShootPair(tracker, trackerSub, session.folder)) return failed;
     std::printf("camera pictures saved\n");

@@ -355,9 +355,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(Toasts().contains("#1209"), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!model->item(1)->data(SourceRole::Thumbnail).value<QPixmap>().isNull(), kWait);
-        const QColor colour = model->item(1)->data(SourceRole::Thumbnail).value<QPixmap>().toImage().pixelColor(8, 8);
-        const QColor sent(QRgb(SourceThumbnailColour(13)));
-        QVERIFY2(qAbs(colour.red() - sent.red()) < 16 && qAbs(colour.blue() - sent.blue()) < 16, qPrintable(colour.name()));
+        // The tablet's own picture, not the laptop's.
+        const QImage shown = model->item(1)->data(SourceRole::Thumbnail).value<QPixmap>().toImage();
+        const QImage tablet = SourceThumbnail(SurfaceJson(13, "Tablet"));
+        const QImage laptop = SourceThumbnail(SurfaceJson(12, "Laptop"));
+        const QPoint at(8, 8);
+        QVERIFY(qAbs(qGray(tablet.pixel(at)) - qGray(laptop.pixel(at))) > 64);
+        QVERIFY2(qAbs(qGray(shown.pixel(at)) - qGray(tablet.pixel(at))) < 16, qPrintable(shown.pixelColor(at).name()));
         QCOMPARE(model->item(1)->text(), QString("13"));
         m_box->ClearRequestLog();
         SourceBaseListView* list = cast->CastWidget()->ListView();

@@ -90,15 +90,16 @@ int main(int argc, char** argv) {
     parser.process(app);
     const QString folder = parser.value(out);
     QTemporaryDir dir;
-    // The board after the lesson, the class at work, the field trip's sunset and a clip of the slide.
-    using box_pictures::View;
-    const QString board =
-        Saved(dir, QStringLiteral("board.png"), box_pictures::ClassroomImage(View::Teacher, 480, 320, 2));
-    const QString desks =
-        Saved(dir, QStringLiteral("desks.png"), box_pictures::ClassroomImage(View::Students, 480, 320, 3));
-    const QString sunset = Saved(dir, QStringLiteral("sunset.png"),
-                                 QImage::fromData(box_pictures::Landscape(480, 320), "PNG"));
-    const QString clip = Saved(dir, QStringLiteral("clip.png"), box_pictures::LessonSlide(480, 320));
+    // Photos a class's phones take: the field trip, the board's sums, a pupil's worksheet and the
+    // leaf cells under the microscope, each drawn at the size a phone sends.
+    using box_pictures::Scene;
+    auto photo = [&dir](const char* name, Scene scene) {
+        return Saved(dir, QString::fromLatin1(name), box_pictures::SceneImage(scene, 960, 640));
+    };
+    const QString trip = photo("field-trip.png", Scene::FieldTrip);
+    const QString board = photo("blackboard.png", Scene::Blackboard);
+    const QString worksheet = photo("worksheet.png", Scene::Worksheet);
+    const QString cells = photo("leaf-cells.png", Scene::LeafCells);
     bool ok = true;
     {
         QRShareWidget dialog(nullptr, Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -111,10 +112,10 @@ int main(int argc, char** argv) {
         dialog.SetProgress(42);
         ok = Save(&dialog, folder, QStringLiteral("qr_share-progress.png")) && ok;
         dialog.ShowStatus(Finished(1));
-        dialog.ResultWidget()->SetPhotoList({Local(board)});
+        dialog.ResultWidget()->SetPhotoList({Local(trip)});
         ok = Save(&dialog, folder, QStringLiteral("qr_share-result-one.png")) && ok;
         dialog.ShowStatus(Finished(4));
-        dialog.ResultWidget()->SetPhotoList({Local(board), Local(desks), Local(sunset), Local(clip, 3)});
+        dialog.ResultWidget()->SetPhotoList({Local(trip), Local(board), Local(worksheet), Local(cells)});
         ok = Save(&dialog, folder, QStringLiteral("qr_share-result-several.png")) && ok;
     }
     {

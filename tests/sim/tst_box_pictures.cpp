@@ -111,8 +111,8 @@ private slots:
         QTest::addColumn<int>("scene");
         const char* names[] = {"mountain lake", "coast at sunset", "forest path", "school blue", "autumn forest",
                                "sea by day", "sunset", "field trip", "blackboard", "leaf cells", "water cycle",
-                               "volcano", "star map"};
-        for (int i = 0; i <= int(box_pictures::Scene::StarMap); ++i) QTest::newRow(names[i]) << i;
+                               "volcano", "star map", "worksheet"};
+        for (int i = 0; i <= int(box_pictures::Scene::Worksheet); ++i) QTest::newRow(names[i]) << i;
     }
     void scenesAreDistinctPictures() {
         QFETCH(int, scene);
@@ -121,7 +121,7 @@ private slots:
         QVERIFY(Colours(picture).size() > 200);
         // The same on every run.
         QCOMPARE(box_pictures::SceneImage(box_pictures::Scene(scene), 320, 180), picture);
-        for (int other = 0; other <= int(box_pictures::Scene::StarMap); ++other) {
+        for (int other = 0; other <= int(box_pictures::Scene::Worksheet); ++other) {
             if (other == scene) continue;
             const double apart = Apart(picture, box_pictures::SceneImage(box_pictures::Scene(other), 320, 180));
             QVERIFY2(apart > 12, qPrintable(QStringLiteral("scene %1 looks like scene %2 (%3)").arg(scene).arg(other).arg(apart)));
@@ -245,6 +245,19 @@ private slots:
         QVERIFY(draw(1) != first);
         QVERIFY(box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, 0)
                 != box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, 0));
+    }
+
+    // A camera turned to the door or to the windows sees a view of its own, not the board's view
+    // with other people in it.
+    void positionsDoorAndWindowAreViewsOfTheirOwn() {
+        QList<QImage> views;
+        for (int position = 1; position <= 4; ++position) views << box_pictures::PositionImage(position, 320, 180);
+        QCOMPARE(views.at(0), box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, 1));
+        for (int a = 2; a < 4; ++a)
+            for (int b = 0; b < a; ++b) {
+                const double apart = Apart(views.at(a), views.at(b));
+                QVERIFY2(apart > 12, qPrintable(QStringLiteral("position %1 looks like %2 (%3)").arg(a + 1).arg(b + 1).arg(apart)));
+            }
     }
 };
 

@@ -127,7 +127,7 @@ Content Nearest(const QImage& screen, const QRect& area, int seed, double* dista
     Content best = Content::Empty;
     *distance = 256;
     for (Content c : {Content::Slide, Content::TeacherCamera, Content::StudentCamera, Content::Photo, Content::Video,
-                      Content::Document, Content::WebPage, Content::Board}) {
+                      Content::Document, Content::WebPage, Content::Board, Content::DocumentCamera}) {
         const double d = Distance(screen.copy(seen), box_screen::WindowPicture(c, seed, window.size()).copy(inside));
         if (d < *distance) {
             *distance = d;
@@ -258,12 +258,15 @@ private slots:
         QCOMPARE(stream.Source()->Windows().first().content, Content::Empty);
     }
 
-    // A capture input's picture is no screen of the box: it stays the slide whatever the layout.
+    // A capture input's picture is no screen of the box: it stays the laptop's screen whatever the
+    // layout, without the box's task bar.
     void captureInputKeepsItsPicture() {
         m_box->SetState("screenmode", Layout({1, 2}, {kLeft, kRight}));
         BoxLiveStream capture(m_box.get(), kWidth, kHeight, 25, nullptr, 3, 4);
         QVERIFY(capture.Source()->Windows().isEmpty());
-        QCOMPARE(capture.Source()->Screen(), box_pictures::LessonSlide(kWidth, kHeight));
+        QCOMPARE(capture.Source()->Screen(), box_pictures::LaptopScreen(kWidth, kHeight));
+        const QRect bar(0, kHeight - box_screen::TaskBarHeight(kHeight), kWidth, box_screen::TaskBarHeight(kHeight));
+        QVERIFY(Distance(capture.Source()->Screen().copy(bar), box_pictures::DisplayTaskBar(kWidth, bar.height())) > 3 * kSame);
     }
 
     // What each kind of source shows.
@@ -273,6 +276,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("content");
         QTest::newRow("laptop") << 2 << 0 << "Teacher laptop" << int(Content::Slide);
+        QTest::newRow("document camera") << 2 << 0 << "Document camera" << int(Content::DocumentCamera);
+        QTest::newRow("tablet") << 1 << 0 << "Group 2 tablet" << int(Content::Board);
+        QTest::newRow("room PC") << 1 << 0 << "Room PC" << int(Content::WebPage);
+        QTest::newRow("a word holding pc") << 1 << 0 << "Epcot laptop" << int(Content::Slide);
         QTest::newRow("room camera") << 6 << 0 << "Classroom camera" << int(Content::TeacherCamera);
         QTest::newRow("front camera") << 6 << 0 << "Front board" << int(Content::TeacherCamera);
         QTest::newRow("camera of the class") << 6 << 0 << "Back of class" << int(Content::StudentCamera);
