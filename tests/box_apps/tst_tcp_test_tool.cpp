@@ -113,14 +113,19 @@ private slots:
         QVERIFY(!Tool()->Interval()->suffix().trimmed().isEmpty());
         QCOMPARE(Tool()->Interval()->value(), 1);
 
-        const QString answer = QStringLiteral(R"({"data":{"TimeZones":[{"Id":"Europe/London","Name":"(UTC+00:00) London"},)"
-                                              R"({"Id":"Asia/Shanghai","Name":"(UTC+08:00) Shanghai"}]},"result":0})");
+        // The same answer shifted one character further each time, so that every value comes to
+        // stand at a line's end in some of them.
+        const QString answer = QStringLiteral("\"TimeZones\":[{\"Id\":\"Europe/London\",\"Name\":\"(UTC+00:00) London\"},"
+                                              "{\"Id\":\"Asia/Shanghai\",\"Name\":\"(UTC+08:00) Shanghai\"}]},\"result\":0}");
+        const QStringList values = {"\"Europe/London\"", "\"(UTC+00:00) London\"", "\"Asia/Shanghai\"",
+                                    "\"(UTC+08:00) Shanghai\""};
+        QStringList answers;
+        for (int shift = 0; shift < 40; ++shift)
+            answers << QStringLiteral("{\"data\":{\"pad\":\"") + QString(shift, QLatin1Char('x')) + QStringLiteral("\",") + answer;
         const QString longValue = QString(300, QLatin1Char('x'));
-        const QString longAnswer = QStringLiteral(R"({"data":")") + longValue + QStringLiteral(R"("})");
-        Tool()->AppendAnswer(answer);
-        Tool()->AppendAnswer(answer);
-        Tool()->AppendAnswer(longAnswer);
-        QCOMPARE(Tool()->AnswersText(), answer + "\n" + answer + "\n" + longAnswer);
+        answers << QStringLiteral("{\"data\":\"") + longValue + QStringLiteral("\"}");
+        for (const QString& a : answers) Tool()->AppendAnswer(a);
+        QCOMPARE(Tool()->AnswersText(), answers.join('\n'));
         QTextBrowser* pane = Tool()->AnswerPane();
         pane->document()->documentLayout()->documentSize();  // lays the text out
         QTRY_VERIFY(!pane->horizontalScrollBar()->isVisible());
@@ -128,23 +133,22 @@ private slots:
         const auto visible = [](QString line) {
             line.remove(QChar(0x200B));
             line.remove(QChar(0x2060));
+            line.replace(QChar(0x00A0), QLatin1Char(' '));
             return line;
         };
-        QStringList lines;
-        for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = pane->document()->begin(); block != pane->document()->lastBlock(); block = block.next()) {
             QTextLayout* layout = block.layout();
-            QVERIFY(layout->lineCount() >= 1);
+            QVERIFY(layout->lineCount() > 1);  // each answer is wider than the pane
+            QStringList lines;
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
                 QVERIFY(line.naturalTextWidth() <= pane->viewport()->width());
                 lines << visible(block.text().mid(line.textStart(), line.textLength()));
             }
-        }
-        QVERIFY(pane->document()->firstBlock().layout()->lineCount() > 1);  // the answer is wider than the pane
-        for (const QString value : {"\"Europe/London\"", "\"(UTC+00:00) London\"", "\"Asia/Shanghai\"",
-                                    "\"(UTC+08:00) Shanghai\""}) {
-            const bool whole = std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(value); });
-            QVERIFY2(whole, qPrintable(value + " is split: " + lines.join(" | ")));
+            for (const QString& value : values) {
+                const bool whole = std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(value); });
+                QVERIFY2(whole, qPrintable(value + " is split: " + lines.join(" | ")));
+            }
         }
         // The long value fills whole lines: it is broken inside only because no line can hold it.
         QVERIFY(pane->document()->lastBlock().layout()->lineCount() > 1);

@@ -164,6 +164,7 @@ namespace {
 // Invisible marks that steer where a shown answer wraps; the export drops them again.
 constexpr QChar kBreakHere(0x200B);  // zero-width space: a line may end here
 constexpr QChar kKeepTogether(0x2060);  // word joiner: no line ends here
+constexpr QChar kNoBreakSpace(0x00A0);  // a blank inside a value (a line would end at a plain one)
 
 // An answer as the pane shows it: a line may end after a comma between members, never inside a
 // quoted value at its blanks, slashes or hyphens ("(UTC+01:00) Berlin", "Europe/London").
@@ -173,12 +174,16 @@ QString ShownAnswer(const QString& text) {
     bool quoted = false;
     bool escaped = false;
     for (const QChar c : text) {
+        if (quoted && !escaped && c == QLatin1Char(' ')) {
+            shown.append(kNoBreakSpace).append(kKeepTogether);
+            continue;
+        }
         shown.append(c);
         if (quoted) {
             if (escaped) escaped = false;
             else if (c == QLatin1Char('\\')) escaped = true;
             else if (c == QLatin1Char('"')) quoted = false;
-            else if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('-')) shown.append(kKeepTogether);
+            else if (c == QLatin1Char('/') || c == QLatin1Char('-')) shown.append(kKeepTogether);
         } else if (c == QLatin1Char('"')) {
             quoted = true;
         } else if (c == QLatin1Char(',')) {
@@ -199,6 +204,8 @@ void TcpTestWidget::AppendAnswer(const QString& text) {
 
 QString TcpTestWidget::AnswersText() const {
     QString text = m_answerPane->toPlainText();
+    // A blank of a value stands as a no-break space and a joiner; a no-break space of the box's own has none.
+    text.replace(QString(kNoBreakSpace) + kKeepTogether, QStringLiteral(" "));
     text.remove(kBreakHere);
     text.remove(kKeepTogether);
     return text;
