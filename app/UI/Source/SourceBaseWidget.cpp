@@ -32,8 +32,8 @@ constexpr int kDescriptionPixelSize = 14;
 constexpr int kScrollStep = 30;
 const char kFullText[] = "fullText";
 // The list shows no scroll bar: a shade along its lower edge says that more rows follow.
-constexpr int kFadeHeight = 28;
-constexpr int kFadeAlpha = 150;
+constexpr int kFadeHeight = 40;
+constexpr int kFadeAlpha = 230;
 
 class ScrollFade : public QWidget {
 public:
