@@ -166,9 +166,10 @@ void DrawTaskBar(QPainter& p, const QRectF& bar) {
     }
     if (CanDrawText() && side >= 12) {
         QFont font;
-        font.setPixelSize(qMax(6, int(side * 0.3)));
+        // Light and large enough to read where the program shows the screen scaled down.
+        font.setPixelSize(qMax(6, int(side * 0.4)));
         p.setFont(font);
-        p.setPen(KRTheme::Color("text-secondary"));
+        p.setPen(KRTheme::Color("white"));
         p.drawText(bar.adjusted(0, 0, -bar.width() * 0.02, 0), Qt::AlignVCenter | Qt::AlignRight,
                    school_day::Clock().toString(QStringLiteral("HH:mm")));
     }
@@ -788,19 +789,15 @@ QImage VideoFrame(int width, int height, int seed) {
         p.drawEllipse(QPointF(centre + w * 0.045 * i * (1 + 0.2 * (i % 2)), top - h * 0.05 - h * 0.045 * i), r * 1.3, r);
     }
     p.setOpacity(1);
-    // Sparks thrown up, and the dark land in front with the glow on the water.
+    // Sparks thrown up.
     p.setBrush(KRTheme::Color("warning"));
     for (int i = 0; i < 7; ++i) {
         const qreal dot = qMax(1.0, h * 0.006);
         p.drawEllipse(QPointF(centre + crater * ((i * 37 + s * 11) % 9 - 4) * 0.45, top - h * (0.03 + 0.02 * ((i * 5 + s) % 4))),
                       dot, dot);
     }
+    // The dark land in front: plain, since a player's controls are laid over this strip.
     p.fillRect(QRectF(0, ground, w, h - ground), KRTheme::Color("black"));
-    p.setBrush(KRTheme::Color("red").darker(150));
-    for (int i = 0; i < 4; ++i) {
-        const qreal half = w * (0.1 - 0.02 * i);
-        p.drawRect(QRectF(centre - half, ground + (h - ground) * (0.2 + 0.2 * i), half * 2, qMax(1.0, h * 0.008)));
-    }
     p.end();
     return image;
 }

@@ -372,8 +372,8 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     AddFile(account, {}, QStringLiteral("Sunset.png"), DemoPicture(box_pictures::Scene::Sunset, "PNG", 640 * filler.size()),
             at(8, 17, 36));
     // Short clips: an animation and a class's experiment, filmed in a lesson.
-    AddFile(account, unit, QStringLiteral("Evaporation animation.mp4"), kib(2400), at(3, 11, 18));
-    AddFile(account, fixed, QStringLiteral("Cloud in a jar.mp4"), kib(6100), at(1, 10, 52));
+    AddLargeFile(account, unit, QStringLiteral("Evaporation animation.mp4"), kib(1), kDemoClipBytes[0], at(3, 11, 18));
+    AddLargeFile(account, fixed, QStringLiteral("Cloud in a jar.mp4"), kib(1), kDemoClipBytes[1], at(1, 10, 52));
     // The last lessons' recordings, 45 minutes each.
     AddLargeFile(account, fixed, QStringLiteral("Lesson 6 - Rivers.mp4"), kib(1), kDemoRecordingBytes[0], at(1, 10, 56));
     AddLargeFile(account, fixed, QStringLiteral("Lesson 5 - Clouds.mp4"), kib(1), kDemoRecordingBytes[1], at(6, 10, 57));

@@ -81,6 +81,9 @@ public:
     static constexpr qint64 kDefaultQuotaBytes = 10LL * 1024 * 1024 * 1024;
     // The sizes of the demo tree's three lesson recordings.
     static constexpr qint64 kDemoRecordingBytes[3] = {271LL << 20, 248LL << 20, 286LL << 20};
+    // The sizes of its two short clips filmed in a lesson: "Evaporation animation.mp4" (about two
+    // minutes) and "Cloud in a jar.mp4" (about five).
+    static constexpr qint64 kDemoClipBytes[2] = {(12LL << 20) + (620LL << 10), (38LL << 20) + (410LL << 10)};
 
     static constexpr int kCodeChooseChild = 0x22010109;
     static constexpr int kCodeWrongLogin = 1003;

@@ -6,11 +6,14 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "../settings_pages/SettingsFixture.h"
 #include "AboutDlg.h"
@@ -44,7 +47,7 @@ private:
     TcpTestWidget* Tool() { return m_c->Tool(); }
     QList<QJsonObject> Sent() { return m_box.Logged("RawTestApi"); }
     QStringList Answers() {
-        const QString text = Tool()->AnswerPane()->toPlainText();
+        const QString text = Tool()->AnswersText();
         return text.isEmpty() ? QStringList() : text.split('\n');
     }
     // Starts a run of these requests with the clock held, so that each tick is the test's.
@@ -91,7 +94,9 @@ private slots:
     }
 
     // The path fields end on one line and their buttons stand in columns; the interval names its
-    // unit; an answer keeps each value whole on its line ("Europe/London", "(UTC+01:00) Berlin").
+    // unit; an answer wraps to the pane (no sideways scrolling), between members, keeping each
+    // value whole ("Europe/London", "(UTC+00:00) London"), and breaks a member only when it is
+    // longer than a line.
     void laidOutInColumns() {
         QTRY_VERIFY(Tool()->isVisible());
         QWidget* content = Tool()->widget();
@@ -108,14 +113,45 @@ private slots:
         QVERIFY(!Tool()->Interval()->suffix().trimmed().isEmpty());
         QCOMPARE(Tool()->Interval()->value(), 1);
 
-        const QString answer = QStringLiteral(R"({"data":{"TimeZones":[{"Id":"Europe/London","Name":"(UTC+00:00) London"},)"
-                                              R"({"Id":"Asia/Shanghai","Name":"(UTC+08:00) Shanghai"}]},"result":0})");
-        Tool()->AppendAnswer(answer);
-        Tool()->AppendAnswer(answer);
-        QCOMPARE(Tool()->AnswerPane()->toPlainText(), answer + "\n" + answer);
-        Tool()->AnswerPane()->document()->documentLayout()->documentSize();  // lays the text out
-        for (QTextBlock block = Tool()->AnswerPane()->document()->begin(); block.isValid(); block = block.next())
-            QCOMPARE(block.layout()->lineCount(), 1);
+        // The same answer shifted one character further each time, so that every value comes to
+        // stand at a line's end in some of them.
+        const QString answer = QStringLiteral("\"TimeZones\":[{\"Id\":\"Europe/London\",\"Name\":\"(UTC+00:00) London\"},"
+                                              "{\"Id\":\"Asia/Shanghai\",\"Name\":\"(UTC+08:00) Shanghai\"}]},\"result\":0}");
+        const QStringList values = {"\"Europe/London\"", "\"(UTC+00:00) London\"", "\"Asia/Shanghai\"",
+                                    "\"(UTC+08:00) Shanghai\""};
+        QStringList answers;
+        for (int shift = 0; shift < 40; ++shift)
+            answers << QStringLiteral("{\"data\":{\"pad\":\"") + QString(shift, QLatin1Char('x')) + QStringLiteral("\",") + answer;
+        const QString longValue = QString(300, QLatin1Char('x'));
+        answers << QStringLiteral("{\"data\":\"") + longValue + QStringLiteral("\"}");
+        for (const QString& a : answers) Tool()->AppendAnswer(a);
+        QCOMPARE(Tool()->AnswersText(), answers.join('\n'));
+        QTextBrowser* pane = Tool()->AnswerPane();
+        pane->document()->documentLayout()->documentSize();  // lays the text out
+        QTRY_VERIFY(!pane->horizontalScrollBar()->isVisible());
+        QCOMPARE(pane->horizontalScrollBar()->maximum(), 0);
+        const auto visible = [](QString line) {
+            line.remove(QChar(0x200B));
+            line.remove(QChar(0x2060));
+            line.replace(QChar(0x00A0), QLatin1Char(' '));
+            return line;
+        };
+        for (QTextBlock block = pane->document()->begin(); block != pane->document()->lastBlock(); block = block.next()) {
+            QTextLayout* layout = block.layout();
+            QVERIFY(layout->lineCount() > 1);  // each answer is wider than the pane
+            QStringList lines;
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                QVERIFY(line.naturalTextWidth() <= pane->viewport()->width());
+                lines << visible(block.text().mid(line.textStart(), line.textLength()));
+            }
+            for (const QString& value : values) {
+                const bool whole = std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(value); });
+                QVERIFY2(whole, qPrintable(value + " is split: " + lines.join(" | ")));
+            }
+        }
+        // The long value fills whole lines: it is broken inside only because no line can hold it.
+        QVERIFY(pane->document()->lastBlock().layout()->lineCount() > 1);
     }
 
     void oneShotRunSendsEachRequestTrimmed() {

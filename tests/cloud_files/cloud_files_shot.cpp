@@ -11,6 +11,7 @@
 #include "CloudStorageMainWidget.h"
 #include "CloudStorageModel.h"
 #include "CloudStorageWidgetController.h"
+#include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "PhotoDetailsWidgetController.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
         bool ok = true;
         {
             CloudStorageWidgetController files(0);
-            files.SetTitle(QStringLiteral("All files"));
+            // The cloud space window names this list by its side menu's entry.
+            files.SetTitle(KRLocalization::ShareInstance()->krString(1593));
             files.Page()->resize(760, 520);
             files.Show();
             RunUntil([&] { return !files.Listing().isEmpty(); }, kWaitMs);

@@ -168,8 +168,8 @@ void TestBoxCloud::kindsSearchAndUsage() {
     Answer<CloudGetDiskUsageResponse> usageAnswer;
     QVERIFY(Send(usage, usageAnswer));
     QCOMPARE(usageAnswer.response.GetData().GetUsedSize(),
-             qlonglong((96 + 180 + 640 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + 1 +
-                       CloudSimulator::kDemoRecordingBytes[0] + CloudSimulator::kDemoRecordingBytes[1] +
+             qlonglong((96 + 180 + 640 + 3100 + 1250 + 180 + 24) * 1024 + 1 + CloudSimulator::kDemoClipBytes[0] +
+                       CloudSimulator::kDemoClipBytes[1] + CloudSimulator::kDemoRecordingBytes[0] + CloudSimulator::kDemoRecordingBytes[1] +
                        CloudSimulator::kDemoRecordingBytes[2]));
     QCOMPARE(usageAnswer.response.GetData().GetTotalSize(), qlonglong(CloudSimulator::kDefaultQuotaBytes));
 }

@@ -179,7 +179,8 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
     const qint64 recordings = CloudSimulator::kDemoRecordingBytes[0] + CloudSimulator::kDemoRecordingBytes[1] +
                               CloudSimulator::kDemoRecordingBytes[2];
     QCOMPARE(usage.value(QStringLiteral("used")).toDouble(),
-             double((96 + 180 + 640 + 2400 + 6100 + 3100 + 1250 + 180 + 24) * 1024 + recordings));
+             double((96 + 180 + 640 + 3100 + 1250 + 180 + 24) * 1024 + CloudSimulator::kDemoClipBytes[0] +
+                    CloudSimulator::kDemoClipBytes[1] + recordings));
     QVERIFY(usage.value(QStringLiteral("total")).toDouble() > usage.value(QStringLiteral("used")).toDouble());
     // The demo pictures are pictures a viewer can show.
     for (const QString& name :

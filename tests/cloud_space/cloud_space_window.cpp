@@ -58,9 +58,11 @@ bool SaveTransferPage(const QString& folder) {
     CloudTransmitModel* model = page.Model();
     // The downloads of the cloud space window's transfer page, files of the cloud's demo tree.
     model->AppendHeader(Group(0, 2, true));
-    model->AppendDownload(Download(QStringLiteral("Cloud in a jar.mp4"), 2, 6100 * 1024, 2310000, 356000, 1));
-    model->AppendDownload(Download(QStringLiteral("Evaporation animation.mp4"), 2, 2400 * 1024, 900000, 0,
-                                   3));
+    // The first runs; the second is paused.
+    model->AppendDownload(Download(QStringLiteral("Cloud in a jar.mp4"), 2, CloudSimulator::kDemoClipBytes[1],
+                                   CloudSimulator::kDemoClipBytes[1] * 38 / 100, 356000, 1));
+    model->AppendDownload(Download(QStringLiteral("Evaporation animation.mp4"), 2, CloudSimulator::kDemoClipBytes[0],
+                                   CloudSimulator::kDemoClipBytes[0] * 37 / 100, 0, 3));
     model->AppendHeader(Group(1, 2, false));
     model->AppendDownload(Download(QStringLiteral("Anthem.mp3"), 3, 3100 * 1024, 3100 * 1024, 0, 5));
     model->AppendDownload(Download(QStringLiteral("Reading.wav"), 3, 1250 * 1024, 1250 * 1024, 0, 5));

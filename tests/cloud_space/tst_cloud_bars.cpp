@@ -14,6 +14,7 @@
 #include "CloudStorageDeleget.h"
 #include "CloudTopBarWidget.h"
 #include "DataCenter.h"
+#include "KRTheme.h"
 #include "OVManager.h"
 #include "TestNet.h"
 
@@ -167,6 +168,16 @@ void TestCloudBars::bottomBarMoreMenuTakesWhatDoesNotFit() {
     QTRY_VERIFY(bar.MoreButton()->isVisible());
     QVERIFY(bar.Button(CloudBottomBarWidget::kToScreen)->isVisible());
     QVERIFY(bar.Button(CloudBottomBarWidget::kCancel)->isHidden());
+    // What stays keeps clear of the page margin on both sides, "More" included.
+    const auto withinMargins = [&bar] {
+        for (QPushButton* button : bar.findChildren<QPushButton*>()) {
+            if (!button->isVisible()) continue;
+            if (button->geometry().left() < KRTheme::PageMargin()) return false;
+            if (button->geometry().right() >= bar.width() - KRTheme::PageMargin()) return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(withinMargins());
     QMenu* menu = bar.MoreButton()->menu();
     QVERIFY(menu);
     emit menu->aboutToShow();

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "../cloud_files/CloudFilesFixture.h"
+#include "CloudSimulator.h"
 #include "CloudSpaceMainWidget.h"
 #include "CloudSpaceMainWidgetController.h"
 #include "CloudStorageMainWidget.h"
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
             "CloudDownloadsGet", 0, QString(),
             // Files of the cloud's own tree, at their sizes there.
             QJsonObject{{"DownloadingList",
-                         QJsonArray{Download("d1", "Cloud in a jar.mp4", 2, 6100 * 1024, 2310000, 1),
-                                    Download("d2", "Evaporation animation.mp4", 2, 2400 * 1024, 900000, 3)}},
+                         QJsonArray{Download("d1", "Cloud in a jar.mp4", 2, CloudSimulator::kDemoClipBytes[1],
+                                             CloudSimulator::kDemoClipBytes[1] * 38 / 100, 1),
+                                    Download("d2", "Evaporation animation.mp4", 2, CloudSimulator::kDemoClipBytes[0],
+                                             CloudSimulator::kDemoClipBytes[0] * 37 / 100, 3)}},
                         {"DownloadedList", QJsonArray{Download("d3", "Anthem.mp3", 3, 3100 * 1024, 3100 * 1024, 5, 300),
                                                       Download("d4", "Reading.wav", 3, 1250 * 1024, 1250 * 1024, 5, 200)}}},
             false);

@@ -65,8 +65,10 @@ int main(int argc, char** argv) {
         failures += Shot(cast.Widget(), folder + "navigation-sender-screen.png") ? 0 : 1;
     }
     {
-        // The main window of a box that streams nothing: its live picture stays dark. Its bottom
-        // bar offers what the box's feature answer allows; the recording runs since the lesson began.
+        // The main window with the box's screen live. Its bottom bar offers what the box's feature
+        // answer allows; the recording runs since the lesson began.
+        BoxLiveStream stream(session.box.get(), 1280, 720, 30);
+        stream.Start();
         manager->StartStatusSync();
         if (!WaitFor([data] { return data->GetFeatureSupport().GetAnnotation(); })) return 5;
         // The box's clock stands in today's lesson: the box is in class.
@@ -75,6 +77,9 @@ int main(int argc, char** argv) {
         QWidget* home = manager->HomeController()->Widget();
         QPushButton* classButton = manager->HomeController()->GetHomeWidget()->BottomMenu()->MenuButton(kClassButton);
         if (!WaitFor([classButton] { return classButton->text() == kr::Text(kInClassText); })) return 5;
+        manager->HomeController()->SwitchScreenMode(1, 0);
+        YUVRenderWidget* render = manager->HomeController()->PlayerController()->GetPlayerWidget()->GetRenderWidget();
+        if (!WaitFor([render] { return render->FramesShown() >= kFrames; })) return 6;
         RecordStatus status;
         status.SetRecording(true);
         status.SetElapsedTime(int(school_day::LessonElapsedMs() / 1000) - 20);
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
         failures += Shot(home, folder + "navigation-record-indicator.png") ? 0 : 1;
         data->UpdateRecordStatus(RecordStatus());
         manager->HomeController()->HideHome();
+        stream.Stop();
     }
     {
         // The main window with the box's screen live; the box answers the screenshot with its picture,

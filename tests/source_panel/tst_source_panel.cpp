@@ -3,13 +3,16 @@
 #include <QDataStream>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTouchEvent>
@@ -275,6 +278,30 @@ private slots:
         QCOMPARE(spy.at(0).at(2).value<QPixmap>().size(), rect.size());
         w->OnItemClicked(QModelIndex());
         QCOMPARE(spy.count(), 1);
+    }
+
+    // The list has no scroll bar: a shade along its lower edge shows while rows lie below it.
+    void shadeWhileRowsFollow() {
+        auto c = ShownCast();
+        SourceBaseWidget* w = qobject_cast<SourceBaseWidget*>(c->Widget());
+        auto* shade = w->ListView()->findChild<QWidget*>(QStringLiteral("scroll-fade"));
+        QVERIFY(shade);
+        c->Model()->appendRow(Row(Surface(1)));
+        w->ShowEmpty(false);
+        QTRY_VERIFY(w->ListView()->isVisible());
+        QTRY_VERIFY(shade->isHidden());
+        for (int id = 2; id <= 12; ++id) c->Model()->appendRow(Row(Surface(id)));
+        QTRY_VERIFY(!shade->isHidden());
+        const QRect viewport = w->ListView()->viewport()->geometry();
+        QCOMPARE(shade->geometry().bottom(), viewport.bottom());
+        QCOMPARE(shade->width(), viewport.width());
+        QScrollBar* bar = w->ListView()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(shade->isHidden());
+        bar->setValue(0);
+        QTRY_VERIFY(!shade->isHidden());
+        c->Model()->removeRows(1, c->Model()->rowCount() - 1);
+        QTRY_VERIFY(shade->isHidden());
     }
 
     void swipe_data() {
@@ -776,6 +803,17 @@ private slots:
         auto c = ShownBookMarks();
         QTRY_COMPARE_WITH_TIMEOUT(c->Model()->rowCount(), 2, kWait);
         SourceBookMarkWidget* w = c->BookMarkWidget();
+        // The rows share one picture: each names its address on hovering, under its name.
+        QCOMPARE(c->Model()->item(0)->toolTip(), QString("http://a"));
+        QCOMPARE(c->Model()->item(1)->toolTip(), QString("http://b"));
+        {
+            QWidget* viewport = w->ListView()->viewport();
+            const QPoint at = RowCentre(w, 1);
+            QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &help);
+            QTRY_COMPARE(QToolTip::text(), QString("B\nhttp://b"));
+            QToolTip::hideText();
+        }
         // add
         emit w->addBookMark("C", "http://c");
         QTRY_COMPARE_WITH_TIMEOUT(c->Model()->rowCount(), 3, kWait);

@@ -8,6 +8,7 @@
 #include "DataCenter.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "OVManager.h"
 
 namespace {
@@ -85,7 +86,9 @@ void CloudBottomBarWidget::resizeEvent(QResizeEvent* event) {
 void CloudBottomBarWidget::LayOutButtons() {
     int total = 0;
     for (const ButtonSpec& spec : kButtons) total += m_group->button(spec.id)->sizeHint().width() + kSpacing;
-    const int room = width();
+    // The bar's layout has no margin of its own: the buttons that stay keep clear of the page margin
+    // on both sides, where the stretches leave it.
+    const int room = width() - 2 * KRTheme::PageMargin();
     int used = total <= room ? 0 : m_more->sizeHint().width() + kSpacing;
     bool overflow = false;
     for (const ButtonSpec& spec : kButtons) {

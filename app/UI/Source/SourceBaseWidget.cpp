@@ -31,6 +31,47 @@ constexpr int kTitlePixelSize = 16;
 constexpr int kDescriptionPixelSize = 14;
 constexpr int kScrollStep = 30;
 const char kFullText[] = "fullText";
+// The list shows no scroll bar: a shade along its lower edge says that more rows follow.
+constexpr int kFadeHeight = 40;
+constexpr int kFadeAlpha = 230;
+
+class ScrollFade : public QWidget {
+public:
+    explicit ScrollFade(QAbstractScrollArea* area) : QWidget(area), m_area(area) {
+        setObjectName(QStringLiteral("scroll-fade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QScrollBar* bar = area->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { Update(); });
+        connect(bar, &QScrollBar::valueChanged, this, [this] { Update(); });
+        area->viewport()->installEventFilter(this);
+        hide();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) Update();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient shade(0, 0, 0, height());
+        shade.setColorAt(0, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(0, 0, 0, kFadeAlpha));
+        p.fillRect(rect(), shade);
+    }
+
+private:
+    void Update() {
+        const QRect viewport = m_area->viewport()->geometry();
+        setGeometry(viewport.left(), viewport.bottom() + 1 - kFadeHeight, viewport.width(), kFadeHeight);
+        const QScrollBar* bar = m_area->verticalScrollBar();
+        const bool more = bar->value() < bar->maximum();
+        setVisible(more);
+        if (more) raise();
+    }
+
+    QAbstractScrollArea* m_area;
+};
 }  // namespace
 
 SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
@@ -79,11 +120,15 @@ SourceBaseWidget::SourceBaseWidget(QWidget* parent) : KRWidget(parent) {
     m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_listView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_listView->verticalScrollBar()->setSingleStep(kScrollStep);
+    new ScrollFade(m_listView);
     QScroller::grabGesture(m_listView, QScroller::TouchGesture);
     connect(m_listView, &QWidget::customContextMenuRequested, this, [this] { OnRightMenuRequested(); });
     connect(m_listView, &QAbstractItemView::clicked, this, &SourceBaseWidget::OnItemClicked);
+    // The name, and under it what a row adds of its own (a bookmark's address).
     ShowFullTextAsToolTip(m_listView, [](const QModelIndex& index) {
-        return index.data(SourceRole::Surface).value<SurfaceItem>().GetName();
+        const QString name = index.data(SourceRole::Surface).value<SurfaceItem>().GetName();
+        const QString more = index.data(Qt::ToolTipRole).toString();
+        return more.isEmpty() || more == name ? name : name + QLatin1Char('\n') + more;
     });
     connect(m_listView, &SourceBaseListView::swapShowRightPannel, this, &SourceBaseWidget::swapShowRightPannel);
 

@@ -162,6 +162,8 @@ void SourceBookMarkWidgetController::Rebuild() {
         auto* row = new QStandardItem(QString::number(item.GetId()));
         row->setData(QPixmap(":/icon_bookmark_normal.png"), SourceRole::Thumbnail);
         row->setData(QVariant::fromValue(item), SourceRole::Surface);
+        // Every bookmark draws the same globe: its address tells them apart on hovering.
+        row->setToolTip(item.GetFilePath());
         model->appendRow(row);
     }
     if (!m_bookMarkWidget) return;

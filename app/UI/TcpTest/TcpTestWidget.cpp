@@ -83,9 +83,9 @@ QWidget* TcpTestWidget::Content() {
     m_requestEditor->setObjectName(QStringLiteral("request-editor"));
     m_answerPane = new QTextBrowser(m_content);
     m_answerPane->setObjectName(QStringLiteral("answer-pane"));
-    // An answer is one line of JSON: broken at its slashes or blanks it would split its values
-    // ("Europe/ London"); it stays whole and the pane scrolls sideways.
-    m_answerPane->setLineWrapMode(QTextEdit::NoWrap);
+    // An answer wraps to the pane's width, between its members where it can (see ShownAnswer), and
+    // anywhere only when one member is longer than a line.
+    m_answerPane->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The two panes side by side share one frame with one line between them.
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("tcp_test_widget.qss")));
     m_requestPath->setToolTip(QStringLiteral("Request file"));
@@ -160,12 +160,55 @@ QCheckBox* TcpTestWidget::RunScriptCheck() { return m_runScript; }
 QLabel* TcpTestWidget::ProgressLabel() { return m_progress; }
 QTimer* TcpTestWidget::Clock() { return m_clock; }
 
+namespace {
+// Invisible marks that steer where a shown answer wraps; the export drops them again.
+constexpr QChar kBreakHere(0x200B);  // zero-width space: a line may end here
+constexpr QChar kKeepTogether(0x2060);  // word joiner: no line ends here
+constexpr QChar kNoBreakSpace(0x00A0);  // a blank inside a value (a line would end at a plain one)
+
+// An answer as the pane shows it: a line may end after a comma between members, never inside a
+// quoted value at its blanks, slashes or hyphens ("(UTC+01:00) Berlin", "Europe/London").
+QString ShownAnswer(const QString& text) {
+    QString shown;
+    shown.reserve(text.size() + text.size() / 8);
+    bool quoted = false;
+    bool escaped = false;
+    for (const QChar c : text) {
+        if (quoted && !escaped && c == QLatin1Char(' ')) {
+            shown.append(kNoBreakSpace).append(kKeepTogether);
+            continue;
+        }
+        shown.append(c);
+        if (quoted) {
+            if (escaped) escaped = false;
+            else if (c == QLatin1Char('\\')) escaped = true;
+            else if (c == QLatin1Char('"')) quoted = false;
+            else if (c == QLatin1Char('/') || c == QLatin1Char('-')) shown.append(kKeepTogether);
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            shown.append(kBreakHere);
+        }
+    }
+    return shown;
+}
+}  // namespace
+
 void TcpTestWidget::AppendAnswer(const QString& text) {
     // The box's answer goes in as it stands: append() would read text that looks like HTML as rich text.
     QTextCursor cursor(m_answerPane->document());
     cursor.movePosition(QTextCursor::End);
     if (!m_answerPane->document()->isEmpty()) cursor.insertBlock();
-    cursor.insertText(text);
+    cursor.insertText(ShownAnswer(text));
+}
+
+QString TcpTestWidget::AnswersText() const {
+    QString text = m_answerPane->toPlainText();
+    // A blank of a value stands as a no-break space and a joiner; a no-break space of the box's own has none.
+    text.replace(QString(kNoBreakSpace) + kKeepTogether, QStringLiteral(" "));
+    text.remove(kBreakHere);
+    text.remove(kKeepTogether);
+    return text;
 }
 
 void TcpTestWidget::Warn(const QString& text) {
@@ -235,7 +278,7 @@ void TcpTestWidget::WriteExport() {
         qWarning() << "cannot open the export file" << file.fileName() << file.errorString();
         return;
     }
-    const QByteArray bytes = m_answerPane->toPlainText().toUtf8();
+    const QByteArray bytes = AnswersText().toUtf8();
     // A full disk shows only when the buffer is flushed: the export counts once it is closed clean.
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();

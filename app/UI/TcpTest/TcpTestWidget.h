@@ -25,6 +25,8 @@ public:
 
     // One answer, as a paragraph of its own.
     void AppendAnswer(const QString& text);
+    // The answers as the box sent them, one a line (what the export writes).
+    QString AnswersText() const;
 
     PlainTextEdit* RequestEditor();
     QTextBrowser* AnswerPane();

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace {
@@ -21,7 +22,11 @@ protected:
             event->ignore();
             return true;
         }
-        QToolTip::showText(help->globalPos(), text, m_view->viewport(), m_view->visualRect(index));
+        // The text comes from the box: shown as it is, never read as markup.
+        const QString shown = Qt::mightBeRichText(text)
+                                  ? QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>")
+                                  : text;
+        QToolTip::showText(help->globalPos(), shown, m_view->viewport(), m_view->visualRect(index));
         return true;
     }
 
