@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QFile>
@@ -152,6 +154,11 @@ private slots:
         }
         // The long value fills whole lines: it is broken inside only because no line can hold it.
         QVERIFY(pane->document()->lastBlock().layout()->lineCount() > 1);
+
+        // A copy from the pane is the answers as the box sent them.
+        pane->selectAll();
+        pane->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), answers.join('\n'));
     }
 
     void oneShotRunSendsEachRequestTrimmed() {

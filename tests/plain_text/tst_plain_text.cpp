@@ -70,7 +70,8 @@ private slots:
             m_box.box->RefuseRequest("RawTestApi", 11, text);
             emit controller.Tool()->send(QStringLiteral("{\"api\":\"RawTestApi\",\"data\":{}}"));
             QTRY_VERIFY_WITH_TIMEOUT(!controller.Tool()->AnswerPane()->toPlainText().isEmpty(), kWaitMs);
-            const QString shown = controller.Tool()->AnswerPane()->toPlainText();
+            // The pane's own text, without the invisible marks that steer its wrap.
+            const QString shown = controller.Tool()->AnswersText();
             // The answer frame as JSON text, the message's quotes escaped.
             QString inJson = text;
             inJson.replace("\"", "\\\"");

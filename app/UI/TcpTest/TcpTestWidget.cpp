@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QMimeData>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -81,7 +83,7 @@ QWidget* TcpTestWidget::Content() {
     m_progress->setTextFormat(Qt::PlainText);
     m_requestEditor = new PlainTextEdit(m_content);
     m_requestEditor->setObjectName(QStringLiteral("request-editor"));
-    m_answerPane = new QTextBrowser(m_content);
+    m_answerPane = new TcpAnswerPane(m_content);
     m_answerPane->setObjectName(QStringLiteral("answer-pane"));
     // An answer wraps to the pane's width, between its members where it can (see ShownAnswer), and
     // anywhere only when one member is longer than a line.
@@ -161,7 +163,7 @@ QLabel* TcpTestWidget::ProgressLabel() { return m_progress; }
 QTimer* TcpTestWidget::Clock() { return m_clock; }
 
 namespace {
-// Invisible marks that steer where a shown answer wraps; the export drops them again.
+// Invisible marks that steer where a shown answer wraps; the export and a copy drop them again.
 constexpr QChar kBreakHere(0x200B);  // zero-width space: a line may end here
 constexpr QChar kKeepTogether(0x2060);  // word joiner: no line ends here
 constexpr QChar kNoBreakSpace(0x00A0);  // a blank inside a value (a line would end at a plain one)
@@ -194,6 +196,21 @@ QString ShownAnswer(const QString& text) {
 }
 }  // namespace
 
+QString TcpTestWidget::SentAnswer(QString shown) {
+    // A blank of a value stands as a no-break space and a joiner; a no-break space of the box's own has none.
+    shown.replace(QString(kNoBreakSpace) + kKeepTogether, QStringLiteral(" "));
+    shown.remove(kBreakHere);
+    shown.remove(kKeepTogether);
+    return shown;
+}
+
+QMimeData* TcpAnswerPane::createMimeDataFromSelection() const {
+    // A copy carries the answer as the box sent it, without the marks that steer the wrap.
+    auto* data = new QMimeData;
+    data->setText(TcpTestWidget::SentAnswer(textCursor().selection().toPlainText()));
+    return data;
+}
+
 void TcpTestWidget::AppendAnswer(const QString& text) {
     // The box's answer goes in as it stands: append() would read text that looks like HTML as rich text.
     QTextCursor cursor(m_answerPane->document());
@@ -202,14 +219,7 @@ void TcpTestWidget::AppendAnswer(const QString& text) {
     cursor.insertText(ShownAnswer(text));
 }
 
-QString TcpTestWidget::AnswersText() const {
-    QString text = m_answerPane->toPlainText();
-    // A blank of a value stands as a no-break space and a joiner; a no-break space of the box's own has none.
-    text.replace(QString(kNoBreakSpace) + kKeepTogether, QStringLiteral(" "));
-    text.remove(kBreakHere);
-    text.remove(kKeepTogether);
-    return text;
-}
+QString TcpTestWidget::AnswersText() const { return SentAnswer(m_answerPane->toPlainText()); }
 
 void TcpTestWidget::Warn(const QString& text) {
     showOVToastInWidget(this, text, QPixmap(QStringLiteral(":/icon_warning.png")), kToastSeconds);

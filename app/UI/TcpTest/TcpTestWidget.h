@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <QTextBrowser>
+
 #include "KRMessageBox.h"
 
 class PlainTextEdit;
@@ -12,7 +14,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QTextBrowser;
+
+// The answer pane: what it copies is what the box sent.
+class TcpAnswerPane : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+};
 
 // The developer's TCP test tool: request texts, separated by blank lines, are sent one per tick
 // (once or in a loop); the answers are collected, exported when the run stops, and a shell
@@ -27,6 +37,8 @@ public:
     void AppendAnswer(const QString& text);
     // The answers as the box sent them, one a line (what the export writes).
     QString AnswersText() const;
+    // A shown answer without the marks that steer its wrap.
+    static QString SentAnswer(QString shown);
 
     PlainTextEdit* RequestEditor();
     QTextBrowser* AnswerPane();

@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QTextDocument>
 #include <QToolTip>
 
 namespace {
@@ -22,11 +21,7 @@ protected:
             event->ignore();
             return true;
         }
-        // The text comes from the box: shown as it is, never read as markup.
-        const QString shown = Qt::mightBeRichText(text)
-                                  ? QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>")
-                                  : text;
-        QToolTip::showText(help->globalPos(), shown, m_view->viewport(), m_view->visualRect(index));
+        QToolTip::showText(help->globalPos(), text, m_view->viewport(), m_view->visualRect(index));
         return true;
     }
 
