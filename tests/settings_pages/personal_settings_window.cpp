@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));
     udisk.mkpath("Holidays");
     udisk.mkpath("School events");
-    Picture(udisk.filePath("Autumn.png"), box_pictures::Scene::AutumnForest);
+    Picture(udisk.filePath("Star map.png"), box_pictures::Scene::StarMap);
     Picture(udisk.filePath("Sea.jpg"), box_pictures::Scene::SeaByDay);
     TakeDisks(&box);
 
