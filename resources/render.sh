@@ -285,9 +285,13 @@ render olcr_row olcr_in_class_online.png "#DDDDDD" "#FFFFFF"
 render olcr_row olcr_in_class_offline.png "#DDDDDD" "#F1F1F1"
 render olcr_badge course_local_normal.png "#0078FF"
 render olcr_badge icon_course_slave_bg.png "#2CC55E"
+# An open microphone is blue; a muted one grey with a red stroke; an offline member's all light grey.
 for state in normal:#0078FF hover:#3288E8 pressed:#0058B3 disable:#CCCCCC; do
   render olcr_mic_on "olcr_mic_on_${state%%:*}.png" "${state#*:}"
-  render olcr_mic_off "olcr_mic_off_${state%%:*}.png" "${state#*:}" "#D0021B"
+done
+for state in normal:#666666:#D0021B hover:#333333:#D0021B pressed:#232323:#D0021B disable:#CCCCCC:#CCCCCC; do
+  colours=${state#*:}
+  render olcr_mic_off "olcr_mic_off_${state%%:*}.png" "${colours%%:*}" "${colours#*:}"
 done
 # Remote member tiles: the notices, the camera by source and the microphone.
 render member_offline icon_member_offline.png "#999999"

@@ -35,10 +35,10 @@ main { padding:24px 32px; }
 h2 { margin:0 0 12px; font-size:16px; }
 .lesson { display:flex; align-items:center; background:#FFFFFF; border:1px solid #DDDDDD; border-radius:4px;
           padding:12px 16px; margin-bottom:8px; }
-.time { width:120px; color:#999999; }
+.time { width:120px; color:#666666; }
 .what { flex:1; }
 .what b { display:block; margin-bottom:2px; }
-.what span { color:#999999; }
+.what span { color:#666666; }
 /* A lesson's state is a badge, not a button: a tinted tag without outline. */
 .state { padding:2px 8px; border-radius:4px; background:#F1F1F1; color:#666666; font-size:12px; font-weight:bold; }
 .state.live { background:#E9F4FE; color:#0068DE; }

@@ -20,8 +20,8 @@ constexpr int kBecomeMaster = 1;
 constexpr int kTeacherCamera = 1;
 constexpr int kStudentCamera = 2;
 constexpr int kPushFlag = 1;
-constexpr int kThumbWidth = 640;  // sharp also on the editor's enlarged tiles (about 650 x 345)
-constexpr int kThumbHeight = 360;
+constexpr int kThumbWidth = 1280;  // larger than the editor's enlarged tiles (about 650 x 365): sharp there
+constexpr int kThumbHeight = 720;
 constexpr int kMaxRemoteDisplay = 16;  // ours
 constexpr int kMaxRemark = 30;
 

@@ -247,9 +247,27 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
         const qreal boardLeft = room == 0 ? 0.18 : 0.1 + 0.12 * (room % 3);
         const bool windowLeft = room % 2 == 1;
         const QRectF board(w * (windowLeft ? boardLeft + 0.1 : boardLeft), h * 0.14, w * (room == 0 ? 0.56 : 0.5), h * 0.42);
-        p.setBrush(KRTheme::Color("dark-raised"));
+        // The box's own room writes in chalk on a dark board; the other schools' rooms have
+        // whiteboards in a grey frame, written on in blue, and a notice board of their own.
+        const bool whiteboard = room > 0;
+        if (whiteboard) {
+            p.setPen(QPen(KRTheme::Color("text-muted"), qMax(1.0, h * 0.012)));
+            p.setBrush(KRTheme::Color("white"));
+        } else {
+            p.setBrush(KRTheme::Color("dark-raised"));
+        }
         p.drawRoundedRect(board, 2, 2);
-        p.setPen(QPen(KRTheme::Color("white"), qMax(1.0, h * 0.012), Qt::SolidLine, Qt::RoundCap));
+        if (whiteboard) {
+            p.setPen(Qt::NoPen);
+            const QRectF notices(w * (windowLeft ? 0.83 : 0.03), h * 0.18, w * 0.12, h * 0.22);
+            p.setBrush(KRTheme::Color("warning"));
+            p.drawRect(notices);
+            p.setBrush(KRTheme::Color("white"));
+            for (int i = 0; i < 3; ++i)
+                p.drawRect(QRectF(notices.left() + notices.width() * (0.1 + 0.3 * i), notices.top() + notices.height() * (0.15 + 0.3 * (i % 2)),
+                                  notices.width() * 0.25, notices.height() * 0.35));
+        }
+        p.setPen(QPen(KRTheme::Color(whiteboard ? "accent" : "white"), qMax(1.0, h * 0.012), Qt::SolidLine, Qt::RoundCap));
         for (int i = 0; i < 3; ++i) {
             const qreal y = board.top() + board.height() * (0.25 + 0.22 * i);
             p.drawLine(QPointF(board.left() + board.width() * 0.1, y),
@@ -266,7 +284,18 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
         // Another room has a window in its back wall and its desks in other rows.
         if (room > 0) {
             p.setBrush(KRTheme::Color("accent-muted"));
-            p.drawRect(QRectF(w * (0.1 + 0.25 * (room % 3)), h * 0.08, w * 0.22, h * 0.22));
+            const QRectF window(w * (0.1 + 0.25 * (room % 3)), h * 0.08, w * 0.22, h * 0.22);
+            p.drawRect(window);
+            // Its notice board, on the back wall beside the window.
+            const QRectF notices(window.right() < w * 0.6 ? window.right() + w * 0.08 : window.left() - w * 0.22,
+                                 h * 0.1, w * 0.14, h * 0.16);
+            p.setBrush(KRTheme::Color("warning"));
+            p.drawRect(notices);
+            p.setBrush(KRTheme::Color("white"));
+            for (int i = 0; i < 3; ++i)
+                p.drawRect(QRectF(notices.left() + notices.width() * (0.1 + 0.3 * i),
+                                  notices.top() + notices.height() * (0.15 + 0.3 * (i % 2)), notices.width() * 0.25,
+                                  notices.height() * 0.35));
         }
         // Rows of desks seen from the front, the class behind them.
         const int rows = room == 0 ? 3 : 2 + room % 2;
@@ -464,11 +493,15 @@ QByteArray QuestionPage(int width, int height, int type, int number) {
     p.fillRect(image.rect(), KRTheme::Color("white"));
     p.setPen(Qt::NoPen);
     // The heading band: the lesson, in the middle (a card's corners carry the question's number and
-    // whether it goes on), its colour the question's own.
-    const char* bands[] = {"accent", "accent-pressed", "text-muted"};
-    const QColor band = KRTheme::Color(bands[qAbs(number) % int(std::size(bands))]);
+    // whether it goes on), in the lesson's one colour.
+    const QColor band = KRTheme::Color("accent");
     const QRectF head(0, 0, w, h * 0.15);
     p.fillRect(head, band);
+    // How far into the lesson's pages this one is: a thin bar along the foot, as slides show it.
+    const qreal foot = qMax(2.0, h * 0.012);
+    const QRectF track(0, h - foot, w, foot);
+    p.fillRect(track, KRTheme::Color("line"));
+    p.fillRect(QRectF(0, track.top(), w * (qAbs(number) % 10 + 1) / 10.0, foot), band);
     QFont base;
     base.setFamily(QStringLiteral("DejaVu Sans"));
     if (text) {

@@ -96,13 +96,14 @@ BoxSchoolPlatform* BoxSchoolPlatform::Of(BoxSimulator* box) {
 }
 
 QJsonArray BoxSchoolPlatform::DefaultDepartments() {
-    const QJsonArray grades{Dept(QStringLiteral("g7"), QStringLiteral("Year 7"),
-                                 QJsonArray{Dept(QStringLiteral("g7a"), QStringLiteral("Class A")),
-                                            Dept(QStringLiteral("g7b"), QStringLiteral("Class B"))}),
-                            Dept(QStringLiteral("g8"), QStringLiteral("Year 8"),
-                                 QJsonArray{Dept(QStringLiteral("g8b"), QStringLiteral("Class B"))})};
-    return QJsonArray{Dept(QStringLiteral("school"), school_day::kSchool, grades),
-                      Dept(QStringLiteral("annex"), QStringLiteral("Annex"))};
+    // The school's places: its buildings and their floors, where the rooms are.
+    const QJsonArray buildings{Dept(QStringLiteral("main"), QStringLiteral("Main building"),
+                                    QJsonArray{Dept(QStringLiteral("main-0"), QStringLiteral("Ground floor")),
+                                               Dept(QStringLiteral("main-1"), QStringLiteral("First floor"))}),
+                               Dept(QStringLiteral("science"), QStringLiteral("Science wing"),
+                                    QJsonArray{Dept(QStringLiteral("science-0"), QStringLiteral("Ground floor"))}),
+                               Dept(QStringLiteral("annex"), QStringLiteral("Annex"))};
+    return QJsonArray{Dept(QStringLiteral("school"), school_day::kSchool, buildings)};
 }
 
 QJsonObject BoxSchoolPlatform::Lesson(const QString& id, const QString& name, int start, int end,

@@ -202,7 +202,8 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
         board.strokes << points;
     }
     board.weight = pick(8, 0.7, 1.8);
-    board.ink = index % 3 == 1 ? 0xFF1F3A8Au : index % 3 == 2 ? 0xFF222222u : 0xFF333333u;
+    // The tablets' pen writes red, as the program draws the strokes it is sent.
+    board.ink = 0xFFFF0000u;
     return board;
 }
 

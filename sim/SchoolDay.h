@@ -25,7 +25,7 @@ inline const QString kTeacherAccount = QStringLiteral("maria.keller");
 
 // Today's lesson in the room, running at the box's clock.
 inline const QString kSubject = QStringLiteral("Geography");
-inline const QString kCourse = QStringLiteral("Geography, year 8");
+inline const QString kCourse = QStringLiteral("Geography, Year 8");
 inline const QString kLesson = QStringLiteral("The water cycle");
 // The lesson's number in the course; the course card and the box's lesson header both show it.
 constexpr int kLessonNumber = 7;

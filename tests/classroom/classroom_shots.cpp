@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     {
         classroom->RenewSubscriptions();
         if (!WaitFor([&] { return box.SubscriberCount(QStringLiteral("OLCRRemainingTimeNotify")) > 0; })) return 4;
-        BoxClassroom::Of(&box)->PushRemainingTime(299);
+        // The box warns near the lesson's end: at 10:50, five minutes before it ends at 10:55.
+        BoxClassroom::Of(&box)->PushRemainingTime(5 * 60);
         if (!WaitFor([&] { return classroom->NoticeBox() && classroom->NoticeBox()->isVisible(); })) return 5;
         failures += Shot(classroom->NoticeBox(), folder + "classroom-remaining-time.png") ? 0 : 1;
     }

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     own.insert("StartTime", school_day::LessonStartMs());
     own.insert("EndTime", school_day::LessonEndMs());
     QJsonObject other = BoxCourses::MakeLesson("l-2", "Lesson 4: Light and shadow", "t-jo", "Jo Okafor", 1);
-    other.insert("OnlineCourseName", "Physics, year 8");
+    other.insert("OnlineCourseName", "Physics, Year 8");
     other.insert("MasterGradeName", school_day::kGrade);
     other.insert("MasterClassName", "Class C");
     other.insert("StartTime", QDateTime(QDate::currentDate(), QTime(11, 5)).toMSecsSinceEpoch());

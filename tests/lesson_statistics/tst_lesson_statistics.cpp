@@ -180,6 +180,8 @@ private slots:
     void wholeLessonLoads();
     void heights_data();
     void heights();
+    void cardsCentred_data();
+    void cardsCentred();
     void onlineSegments();
     void signInClickable_data();
     void signInClickable();
@@ -516,6 +518,32 @@ void TestLessonStatistics::wholeLessonLoads() {
     QCOMPARE(strip->ClassNameLabel()->toolTip(), QStringLiteral("Grade 3 Class 1#941 Maths"));
     QCOMPARE(strip->SecondRateLabel()->text(), QStringLiteral("75%"));
     QVERIFY(strip->JumpEnabled() && strip->ArrowLabel()->isVisible());
+}
+
+void TestLessonStatistics::cardsCentred_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("smallest window") << 864;
+    QTest::newRow("wider") << 1000;
+    QTest::newRow("wider still") << 1200;
+}
+
+// The cards stand two to a row under the heading row, and the rows sit centred with equal blanks
+// either side, however wide the window.
+void TestLessonStatistics::cardsCentred() {
+    QFETCH(int, width);
+    CourseDetailWidgetConroller* detail = OpenStatistics();
+    QTRY_COMPARE_WITH_TIMEOUT(detail->Model()->rowCount(), 10, kWaitMs);
+    CourseDetailWidget* window = detail->Window();
+    window->resize(width, 700);
+    QListView* list = window->GetListView();
+    auto card = [&](int row) { return list->visualRect(detail->Model()->index(row, 0)); };
+    auto blanks = [&] {
+        const int left = list->viewport()->mapTo(list, card(1).topLeft()).x();
+        const int right = list->width() - list->viewport()->mapTo(list, card(2).topRight()).x() - 1;
+        return qAbs(left - right);
+    };
+    QTRY_VERIFY(card(2).top() == card(1).top() && card(1).top() > card(0).top() && blanks() <= 3);
+    QVERIFY(card(3).top() > card(1).top());
 }
 
 void TestLessonStatistics::heights_data() {

@@ -268,10 +268,12 @@ void TestMemberTiles::inClassMicrophone_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("clickSends");
     QTest::addColumn<QString>("picture");  // without the mouse over the row
-    QTest::newRow("member of the leading classroom") << false << true << 1 << true << ":/olcr_mic_off_normal.png";
-    QTest::newRow("offline member") << false << true << 2 << false << ":/olcr_mic_off_disable.png";
-    QTest::newRow("master's own row") << true << true << 1 << false << "";
-    QTest::newRow("not the leading classroom") << false << false << 1 << false << "";
+    QTest::addColumn<QString>("tip");      // the text id of the row's tool tip on its microphone
+    QTest::newRow("member of the leading classroom") << false << true << 1 << true << ":/olcr_mic_off_normal.png"
+                                                     << "#91774";
+    QTest::newRow("offline member") << false << true << 2 << false << ":/olcr_mic_off_disable.png" << "#91775";
+    QTest::newRow("master's own row") << true << true << 1 << false << "" << "";
+    QTest::newRow("not the leading classroom") << false << false << 1 << false << "" << "";
 }
 
 void TestMemberTiles::inClassMicrophone() {
@@ -283,6 +285,8 @@ void TestMemberTiles::inClassMicrophone() {
     const OLCRInClassInfo info = Row(master, currentMaster, status, false);
     QCOMPARE(OLCRInClassItemDelegate::ShowsMic(info), !picture.isEmpty());
     if (!picture.isEmpty()) QCOMPARE(OLCRInClassItemDelegate::MicPicture(info, 0, false), picture);
+    QFETCH(QString, tip);
+    QCOMPARE(OLCRInClassItemDelegate::MicTip(info), tip);
 
     OLCRInClassItemModel model;
     auto* item = new QStandardItem();
@@ -319,6 +323,7 @@ void TestMemberTiles::inClassLines() {
     QCOMPARE(OLCRInClassItemDelegate::MicPicture(info, 2, true), QString(":/olcr_mic_on_pressed.png"));
     QCOMPARE(OLCRInClassItemDelegate::MicPicture(info, 1, true), QString(":/olcr_mic_on_hover.png"));
     QCOMPARE(OLCRInClassItemDelegate::MicPicture(info, 2, false), QString(":/olcr_mic_on_normal.png"));
+    QCOMPARE(OLCRInClassItemDelegate::MicTip(info), QString("#91773"));
     info.SetStatus(2);
     QCOMPARE(OLCRInClassItemDelegate::MicPicture(info, 2, true), QString(":/olcr_mic_on_disable.png"));
 }

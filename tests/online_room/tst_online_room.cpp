@@ -258,7 +258,7 @@ void TestOnlineRoom::roomLoadsAndShows() {
     QCOMPARE(OLCRInClassItemDelegate::ClassLine(RowInfo(window, 3)), QString("Grace Mensah"));
     QCOMPARE(OLCRInClassItemDelegate::ShowsMic(first), kind == 1);
     // The lesson's labels.
-    QCOMPARE(window->TitleLabel()->text(), QString("Geography, year 8"));
+    QCOMPARE(window->TitleLabel()->text(), QString("Geography, Year 8"));
     QCOMPARE(window->LessonNameLabel()->text(), QString("The water cycle"));
     QCOMPARE(window->LessonNoLabel()->text(), QString("ID: L-2041"));
     QCOMPARE(window->StartTimeLabel()->text(),

@@ -294,16 +294,21 @@ void TestSignInWidgets::badges_data() {
     QTest::addColumn<bool>("picture");
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("text");
-    QTest::newRow("signed, roll") << "2024007" << 1 << true << false << ":/sign_icon_green.png" << "007";
-    QTest::newRow("unsigned, roll") << "2024007" << 2 << false << false << ":/sign_icon_white.png" << "007";
-    QTest::newRow("short roll") << "7" << 1 << true << false << ":/sign_icon_green.png" << "7";
-    QTest::newRow("100000 signed") << "100000" << 1 << true << false << ":/bottom_menu_olcr_begin_checked.png" << "";
-    QTest::newRow("100000 unsigned") << "100000" << 1 << false << false << ":/icon_visitor.png" << "";
-    QTest::newRow("no roll unsigned") << "" << 1 << false << false << ":/icon_visitor.png" << "";
-    QTest::newRow("type 3 with picture") << "2024007" << 3 << true << true << "" << "";
+    // The tool tip tells what the badge's look means.
+    QTest::addColumn<QString>("tip");
+    const QString in = "Student s: signed in", out = "Student s: not signed in yet";
+    const QString visitorIn = "Student s (visitor): signed in", visitorOut = "Student s (visitor): not signed in yet";
+    QTest::newRow("signed, roll") << "2024007" << 1 << true << false << ":/sign_icon_green.png" << "007" << in;
+    QTest::newRow("unsigned, roll") << "2024007" << 2 << false << false << ":/sign_icon_white.png" << "007" << out;
+    QTest::newRow("short roll") << "7" << 1 << true << false << ":/sign_icon_green.png" << "7" << in;
+    QTest::newRow("100000 signed") << "100000" << 1 << true << false << ":/bottom_menu_olcr_begin_checked.png" << ""
+                                   << visitorIn;
+    QTest::newRow("100000 unsigned") << "100000" << 1 << false << false << ":/icon_visitor.png" << "" << visitorOut;
+    QTest::newRow("no roll unsigned") << "" << 1 << false << false << ":/icon_visitor.png" << "" << visitorOut;
+    QTest::newRow("type 3 with picture") << "2024007" << 3 << true << true << "" << "" << in;
     QTest::newRow("type 3 without picture") << "2024007" << 3 << true << false << ":/bottom_menu_olcr_begin_checked.png"
-                                            << "";
-    QTest::newRow("type 3 unsigned") << "2024007" << 3 << false << true << ":/icon_visitor.png" << "";
+                                            << "" << in;
+    QTest::newRow("type 3 unsigned") << "2024007" << 3 << false << true << ":/icon_visitor.png" << "" << out;
 }
 
 void TestSignInWidgets::badges() {
@@ -323,6 +328,12 @@ void TestSignInWidgets::badges() {
     QString shown;
     QCOMPARE(SignInItemDelegate::IconOf(model.index(0, 0), &shown), icon);
     QCOMPARE(shown, text);
+    QFETCH(QString, tip);
+    // The tip in words: a text id alone would hide the name.
+    qputenv("ORVANTA_TEXT_IDS", "0");
+    const QString tipShown = SignInItemDelegate::TipOf(model.index(0, 0));
+    qputenv("ORVANTA_TEXT_IDS", "1");
+    QCOMPARE(tipShown, tip);
     // Every badge paints, whatever it shows.
     if (!icon.isEmpty()) QVERIFY(!QPixmap(icon).isNull());
     SignInItemDelegate delegate;

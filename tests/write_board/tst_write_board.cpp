@@ -1181,6 +1181,11 @@ void TestWriteBoard::shortAnswerPlainText() {
     QCOMPARE(window->MessengerText()->textFormat(), Qt::PlainText);
     QCOMPARE(window->MessengerText()->text(), QStringLiteral("<b>hi</b>"));
     QCOMPARE(window->NameLabel()->textFormat(), Qt::PlainText);
+    // The student under the answer reads plainly, in the text colour at the title size (the
+    // message boxes' own label look must not win over the window's).
+    window->NameLabel()->ensurePolished();
+    QCOMPARE(window->NameLabel()->font().pixelSize(), 16);
+    QCOMPARE(window->NameLabel()->palette().color(QPalette::WindowText), QColor("#333333"));
     // The picked student's name, too.
     OpenRandom(Question(5, QJsonArray{Student("s1", "class-a", QString(), 2)}));
     m_random->OnStudentAnswer(Answer(a));

@@ -31,6 +31,12 @@ constexpr int kCardHeight = 76;
 constexpr int kJoinCardHeight = 68;
 constexpr int kLessonCardHeight = 80;
 constexpr int kLocalTerminalType = 0;
+// Ours: what the round signs stand for, as tool tips.
+constexpr int kTipLocalLesson = 91776;
+constexpr int kTipWebLesson = 91777;
+constexpr int kTipJoinById = 91778;
+constexpr int kTipNewCourse = 91779;
+constexpr int kTipLocalClass = 91780;
 
 // Puts text into the label cut at the right to width pixels of the label's font; the whole text
 // is the tooltip when it had to be cut.
@@ -73,6 +79,7 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
         TitleLabel()->hide();
         SubtitleLabel()->hide();
         IconLabel()->setText(Text(type == TYPE_TEMP_COURSE ? 1015 : 1425));
+        if (type == TYPE_NEW_COURSE) IconLabel()->setToolTip(Text(kTipNewCourse));
         RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
         DescriptionLabel()->setText(KRTextWrap::KeepLastWords(Text(type == TYPE_TEMP_COURSE ? 1016 : 1432)));
         // The card's one text, centred beside its badge.
@@ -81,6 +88,7 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
     case TYPE_JOIN_COURSE:
         setFixedSize(kCardWidth, kJoinCardHeight);
         IconLabel()->setText(QStringLiteral("ID"));
+        IconLabel()->setToolTip(Text(kTipJoinById));
         RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
         DescriptionLabel()->setText(KRTextWrap::KeepLastWords(Text(924)));
         DescriptionLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -222,6 +230,7 @@ void CourseItemWidget::SetItemData(const EduCloudClassInfo& classInfo, const Edu
     m_classInfo = classInfo;
     m_subject = subject;
     IconLabel()->setText(Text(1424));
+    IconLabel()->setToolTip(Text(kTipLocalClass));
     RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
     EnterButton()->setText(Text(1429));
     SetElided(TitleLabel(), subject.GetSubjectName(), kClassTitleWidth);
@@ -265,6 +274,7 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
     const bool local = lesson.GetLessonType() == 0;
     IconLabel()->setProperty("bLocal", local);
     IconLabel()->setText(Text(local ? 1424 : 1425));
+    IconLabel()->setToolTip(Text(local ? kTipLocalLesson : kTipWebLesson));
     RoundMark::FitBadgeLabel(IconLabel(), kIconSize, kIconPixels);
     style()->unpolish(IconLabel());
     style()->polish(IconLabel());

@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include "CommonApi.h"
+#include "KRLocalization.h"
 #include "KRTheme.h"
 #include "OwnResource.h"
 #include "SignInItemModel.h"
@@ -24,6 +25,11 @@ const char kSignedIcon[] = ":/sign_icon_green.png";
 const char kUnsignedIcon[] = ":/sign_icon_white.png";
 const char kSignedVisitor[] = ":/bottom_menu_olcr_begin_checked.png";
 const char kVisitor[] = ":/icon_visitor.png";
+// Ours: the badges' tool tips.
+constexpr int kTipSigned = 91765;
+constexpr int kTipNotSigned = 91766;
+constexpr int kTipVisitorSigned = 91767;
+constexpr int kTipVisitorNotSigned = 91768;
 
 HDKTSigninStudentData StudentOf(const QModelIndex& index) {
     return index.data(SignInItemModel::RoleStudent).value<HDKTSigninStudentData>();
@@ -63,6 +69,17 @@ QString SignInItemDelegate::IconOf(const QModelIndex& index, QString* text) {
     return QString::fromLatin1(isSigned ? kSignedVisitor : kVisitor);
 }
 
+QString SignInItemDelegate::TipOf(const QModelIndex& index) {
+    const HDKTSigninStudentData student = StudentOf(index);
+    const bool isSigned = index.data(SignInItemModel::RoleSigned).toBool();
+    const QString roll = student.GetClassrollNumber();
+    const bool visitor =
+        student.GetDeviceType() != kDevicePicture && (roll.isEmpty() || roll == QLatin1String(kVisitorRoll));
+    const int text = visitor ? (isSigned ? kTipVisitorSigned : kTipVisitorNotSigned)
+                             : (isSigned ? kTipSigned : kTipNotSigned);
+    return kr::Text(text).arg(NameOf(index));
+}
+
 void SignInItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect r = BadgeRect(option);
     const QRect iconRect(r.left() + kIconLeft, r.top() + kIconTop, kIconSize, kIconSize);
@@ -98,14 +115,10 @@ QSize SignInItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 
 bool SignInItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) {
-    // A name cut to its badge shows whole as a tool tip.
+    // The whole name, and what the badge's colour says.
     if (event && event->type() == QEvent::ToolTip && index.isValid()) {
-        const QString name = NameOf(index);
-        const int room = NameRect(BadgeRect(option)).width();
-        if (QFontMetrics(NameFont(option)).horizontalAdvance(name) > room) {
-            QToolTip::showText(event->globalPos(), name, view);
-            return true;
-        }
+        QToolTip::showText(event->globalPos(), TipOf(index), view);
+        return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

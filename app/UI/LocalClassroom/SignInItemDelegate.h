@@ -22,4 +22,6 @@ public:
     // text on it.
     static QString IconOf(const QModelIndex& index, QString* text);
     static QString NameOf(const QModelIndex& index);
+    // The tool tip that says what the badge's look means: the name, visitor or not, signed in or not.
+    static QString TipOf(const QModelIndex& index);
 };

@@ -40,6 +40,20 @@ VoteOptionWidget::VoteOptionWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, 
     addButton(kr::Text(3), QMessageBox::RejectRole);
     SetOptionCount(kInitialOptions);
     MultipleRow()->hide();
+    AlignTitles();
+}
+
+void VoteOptionWidget::AlignTitles() {
+    // The rows' controls start at one left edge: each title as wide as the widest, the bounds' title
+    // wider by what its row's closer spacing gives back.
+    int width = 0;
+    for (QLabel* title : m_titles) {
+        title->ensurePolished();
+        width = qMax(width, title->sizeHint().width());
+    }
+    m_titles.at(0)->setMinimumWidth(width);
+    m_titles.at(1)->setMinimumWidth(width);
+    m_titles.at(2)->setMinimumWidth(width + kRowSpacing - kBoundSpacing);
 }
 
 QWidget* VoteOptionWidget::Body() {
@@ -53,7 +67,8 @@ QWidget* VoteOptionWidget::Body() {
     auto* countRow = new QHBoxLayout();
     countRow->setContentsMargins(0, 0, 0, 0);
     countRow->setSpacing(kRowSpacing);
-    countRow->addWidget(TextLabel(kr::Text(1057), m_body));
+    QLabel* countTitle = TextLabel(kr::Text(1057), m_body);
+    countRow->addWidget(countTitle);
     countRow->addWidget(ReduceButton());
     countRow->addWidget(CountLabel());
     countRow->addWidget(PlusButton());
@@ -63,12 +78,14 @@ QWidget* VoteOptionWidget::Body() {
     auto* switchRow = new QHBoxLayout();
     switchRow->setContentsMargins(0, 0, 0, 0);
     switchRow->setSpacing(kRowSpacing);
-    switchRow->addWidget(TextLabel(kr::Text(1058), m_body));
+    QLabel* switchTitle = TextLabel(kr::Text(1058), m_body);
+    switchRow->addWidget(switchTitle);
     switchRow->addWidget(SwitchButton());
     switchRow->addStretch();
     column->addLayout(switchRow);
 
     column->addWidget(MultipleRow());
+    m_titles = {countTitle, switchTitle, MultipleRow()->findChild<QLabel*>(QStringLiteral("text-label"))};
     column->addStretch();
     return m_body;
 }

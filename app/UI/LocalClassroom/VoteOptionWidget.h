@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include "CommonApi.h"
 #include "KRMessageBox.h"
 
@@ -34,12 +36,15 @@ public:
 private:
     QWidget* Body();
     void OnLowerChanged(int index);
+    // Gives the rows' titles one width once the style sheet has set their font.
+    void AlignTitles();
     void OnUpperChanged(int index);
 
     QWidget* m_body = nullptr;
     QPushButton* m_reduce = nullptr;
     QPushButton* m_plus = nullptr;
     QLabel* m_count = nullptr;
+    QList<QLabel*> m_titles;  // the rows' titles: options, multiple choice, lower bound
     QRadioButton* m_switch = nullptr;
     QWidget* m_multipleRow = nullptr;
     QComboBox* m_lower = nullptr;

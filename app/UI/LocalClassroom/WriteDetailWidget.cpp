@@ -26,6 +26,9 @@ QPixmap Visitor() {
 WriteDetailWidget::WriteDetailWidget(int questionType, QWidget* parent)
     : KRMessageBox(TYPE_WIDGET, QMessageBox::NoButton, parent), m_questionType(questionType) {
     setObjectName(QStringLiteral("WriteDetailWidget"));
+    // Before the parts are made: set later, it loses to the look they were first polished with.
+    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
+        QStringLiteral("question_write_detail_widget.qss")));
     m_container = new QFrame;
     m_container->setObjectName(QStringLiteral("write-detail-container"));
     auto* inner = new QVBoxLayout(m_container);
@@ -60,6 +63,8 @@ WriteDetailWidget::WriteDetailWidget(int questionType, QWidget* parent)
     m_castButton = new QPushButton(m_container);
     m_castButton->setObjectName(QStringLiteral("detail-cast-button"));
     m_castButton->setCursor(Qt::PointingHandCursor);
+    // An outline icon on the page, as on the grid's cells.
+    m_castButton->setProperty("role", QStringLiteral("icon"));
     m_castButton->setToolTip(kr::Text(1044));
     m_castButton->setIcon(QIcon(QStringLiteral(":/answer_write_cast_normal.png")));
     m_castButton->setIconSize(QSize(30, 30));
@@ -79,8 +84,6 @@ WriteDetailWidget::WriteDetailWidget(int questionType, QWidget* parent)
     pageLayout->addWidget(m_container, 0, Qt::AlignCenter);
     setWidget(page);
     setTitle(kr::Text(1078));
-    setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
-        QStringLiteral("question_write_detail_widget.qss")));
 }
 
 HandwritingWidget* WriteDetailWidget::HandwritingView() {

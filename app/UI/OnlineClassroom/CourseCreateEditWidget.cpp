@@ -19,6 +19,7 @@ constexpr int kDurationLength = 3;
 constexpr int kRoomLength = 2;
 constexpr int kNumberWidth = 90;  // ours: three digits and the frame
 constexpr int kStepRowSpacing = 8;
+constexpr int kStepRowEnd = 5;  // the space after a stepper row's "+"
 const QString kDefaultDuration = QStringLiteral("45");
 const QString kDefaultRooms = QStringLiteral("4");
 
@@ -53,6 +54,8 @@ CourseCreateEditWidget::CourseCreateEditWidget(QWidget* parent) : KRWidget(paren
     m_classInput = new KRInput(KRInput::KIND_COMBOBOX, Title(1435));
     m_group->addInput(m_courseInput);
     m_group->addInput(m_classInput);
+    // The lists end where the stepper rows do, which keep 5 px after their "+".
+    m_group->layout()->setContentsMargins(0, 0, kStepRowEnd, 0);
     layout->addWidget(m_group);
 
     m_courses = CourseList();
@@ -125,7 +128,7 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
     (*up)->setProperty("role", QStringLiteral("stepper"));
     (*up)->setProperty("step", QStringLiteral("up"));
     row->addWidget(*up);
-    row->addSpacing(5);
+    row->addSpacing(kStepRowEnd);
     row->addStretch();
     return row;
 }

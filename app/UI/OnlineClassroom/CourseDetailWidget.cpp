@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include "CentredTileView.h"
 #include "CourseDetailItemDelegate.h"
 #include "CourseDetailItemModel.h"
 #include "CoursePreviewWidget.h"
@@ -78,7 +79,8 @@ CustomSegmentWidget* CourseDetailWidget::SegmentWidget() {
 
 QListView* CourseDetailWidget::GetListView() {
     if (!m_list) {
-        m_list = new QListView(this);
+        // The cards' columns sit centred in the window, however wide it is.
+        m_list = new CentredTileView(CourseDetailItemDelegate::kCardWidth, this);
         m_list->setObjectName(QStringLiteral("course-detail-list-view"));
         m_list->setViewMode(QListView::IconMode);
         m_list->setResizeMode(QListView::Adjust);

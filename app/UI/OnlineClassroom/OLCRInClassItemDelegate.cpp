@@ -28,6 +28,10 @@ constexpr int kMasterText = 1407;
 constexpr int kStateNormal = 0;
 constexpr int kStateHover = 1;
 constexpr int kStatePressed = 2;
+// Ours: the microphone's tool tips.
+constexpr int kTipMicOn = 91773;
+constexpr int kTipMicOff = 91774;
+constexpr int kTipOffline = 91775;
 // Colours the row names.
 const QColor kBadgeText(0xFF, 0xFF, 0xFF);
 const QColor kOnlineText(0x33, 0x33, 0x33);
@@ -43,6 +47,12 @@ OLCRInClassInfo OLCRInClassItemDelegate::Info(const QModelIndex& index) {
 
 bool OLCRInClassItemDelegate::ShowsMic(const OLCRInClassInfo& info) {
     return info.GetIsCurrentMasterClass() && !info.GetIsMasterClass();
+}
+
+QString OLCRInClassItemDelegate::MicTip(const OLCRInClassInfo& info) {
+    if (!ShowsMic(info)) return QString();
+    if (info.GetStatus() != kOnline) return kr::Text(kTipOffline);
+    return kr::Text(info.GetMicStatus() ? kTipMicOn : kTipMicOff);
 }
 
 QString OLCRInClassItemDelegate::MicPicture(const OLCRInClassInfo& info, int buttonState, bool mouseOver) {

@@ -22,6 +22,8 @@ public:
     static bool ShowsMic(const OLCRInClassInfo& info);
     // The picture of the row's microphone for its button state and whether the mouse is over it.
     static QString MicPicture(const OLCRInClassInfo& info, int buttonState, bool mouseOver);
+    // The row's tool tip: what its microphone shows and what a click does (empty without one).
+    static QString MicTip(const OLCRInClassInfo& info);
     // The second line: the classes, or the user name without classes.
     static QString ClassLine(const OLCRInClassInfo& info);
     // The badge: the master's label or the member's number.

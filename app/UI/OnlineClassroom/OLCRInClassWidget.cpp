@@ -144,6 +144,7 @@ QStandardItem* OLCRInClassWidget::MakeItem(const OLCRInClassInfo& info) {
     auto* item = new QStandardItem();
     item->setData(QVariant::fromValue(info), OLCRInClassItemModel::InfoRole);
     item->setData(0, OLCRInClassItemModel::MicStateRole);
+    item->setToolTip(OLCRInClassItemDelegate::MicTip(info));
     return item;
 }
 

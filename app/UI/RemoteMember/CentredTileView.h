@@ -10,8 +10,9 @@ class CentredTileView : public QListView {
 public:
     CentredTileView(int tileWidth, QWidget* parent = nullptr);
 
-    // The left and right margins (in that order) that centre the columns in a view of this width.
-    static QPair<int, int> Margins(int width, int tileWidth, int spacing);
+    // The left and right margins (in that order) that centre the columns in a view of this width;
+    // reserve is what the layout keeps free at the right for a scroll bar that may show.
+    static QPair<int, int> Margins(int width, int tileWidth, int spacing, int reserve = 0);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -39,8 +39,9 @@ public:
 
     // The room the name leaves for the buttons.
     static constexpr int kNameInset = 30;
-    // The largest picture a cell shows sharp (a cell that takes the grid's whole row).
-    static constexpr QSize kLargestPicture{640, 360};
+    // The largest picture a cell keeps: a cell that takes the grid's whole row (about 650 px wide)
+    // stays sharp only when scaled down to, never up from a picture of about its own size.
+    static constexpr QSize kLargestPicture{1280, 720};
 
 signals:
     void deleteMember(OLCRAttendClass member);
