@@ -13,6 +13,7 @@
 #include "ProcessProbes.h"
 #include "../settings_pages/SettingsFixture.h"
 #include "AdjustPosToolWidget.h"
+#include "KRLocalization.h"
 #include "BoxCameras.h"
 #include "CameraPosWidget.h"
 #include "CameraPosWidgetController.h"
@@ -155,6 +156,18 @@ private slots:
         QCOMPARE(moves.at(1).value("MoveByRockerHoldCancelFlag").toInt(), 1);
         QCOMPARE(moves.at(1).value("MoveByRockerHoldFlag").toInt(), 0);
         QVERIFY(m_ctrl->IsChanged());
+    }
+
+    void padButtonsSayWhatTheyDo() {
+        // Zoom in, zoom out and save show only a mark: each tooltip names its own action.
+        Open(CameraPosWidget::WIDGET_PREVIEW_POS_LIST, Camera({"a"}, 1));
+        AdjustPosToolWidget* pad = m_ctrl->View()->PadWidget();
+        const QList<QPair<QPushButton*, int>> buttons{
+            {pad->ZoomInButton(), 91786}, {pad->ZoomOutButton(), 91787}, {pad->SaveButton(), 91788}};
+        for (const auto& button : buttons) {
+            QVERIFY(KRLocalization::ShareInstance()->HasString(button.second));
+            QCOMPARE(button.first->toolTip(), kr::Text(button.second));
+        }
     }
 
     // ---- positions ----

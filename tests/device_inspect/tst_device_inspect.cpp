@@ -626,6 +626,8 @@ private slots:
 
     void infoButtonAsksAndPopsUp() {
         auto dialog = OpenInspect();
+        // It shows only a mark: its tooltip says what it opens.
+        QCOMPARE(dialog->VideoCell()->InfoButton()->toolTip(), QString("#91789"));
         dialog->VideoCell()->InfoButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteInspectGetItemInfo"), (QList<QJsonObject>{{{"InfoType", 5}}}), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(dialog->findChildren<DeviceVideoInfoPopWidget*>().size(), 1, kWait);

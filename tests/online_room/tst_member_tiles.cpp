@@ -9,6 +9,7 @@
 #include <QStyleOptionViewItem>
 
 #include "CommonApi.h"
+#include "KRLocalization.h"
 #include "MemberBaseDelegate.h"
 #include "MemberBaseModel.h"
 #include "OLCRAttendClassCompare.h"
@@ -222,22 +223,25 @@ void TestMemberTiles::remoteIcons_data() {
     QTest::addColumn<int>("mic");
     QTest::addColumn<QStringList>("icons");
     QTest::addColumn<QList<int>>("lefts");  // x of each icon in a 160 x 94 tile (R.right() is 158)
+    // Text ids of each icon's tooltip: teacher camera 1300, student camera 1301, classroom camera
+    // 91781, microphone on 91782, muted 91783.
+    QTest::addColumn<QList<int>>("tips");
     QTest::newRow("master, teacher camera") << 1 << 1 << 0 << QStringList{":/icon_video_source_teacher.png"}
-                                            << QList<int>{133};
+                                            << QList<int>{133} << QList<int>{1300};
     QTest::newRow("master, student camera") << 1 << 2 << 1 << QStringList{":/icon_video_source_student.png"}
-                                            << QList<int>{133};
+                                            << QList<int>{133} << QList<int>{1301};
     QTest::newRow("master, other source") << 1 << 7 << 0 << QStringList{":/icon_video_source_teacher.png"}
-                                          << QList<int>{133};
+                                          << QList<int>{133} << QList<int>{1300};
     QTest::newRow("member, teacher camera, mic off")
         << 2 << 1 << 0 << QStringList{":/icon_video_source_platform.png", ":/icon_mic_status_off.png"}
-        << QList<int>{133, 108};
+        << QList<int>{133, 108} << QList<int>{91781, 91783};
     QTest::newRow("member, student camera, mic on")
         << 2 << 2 << 1 << QStringList{":/icon_video_source_student.png", ":/icon_mic_status_on.png"}
-        << QList<int>{133, 108};
+        << QList<int>{133, 108} << QList<int>{1301, 91782};
     QTest::newRow("acting master")
         << 3 << 1 << 1
         << QStringList{":/icon_video_source_teacher.png", ":/icon_video_source_platform.png", ":/icon_mic_status_on.png"}
-        << QList<int>{133, 108, 83};
+        << QList<int>{133, 108, 83} << QList<int>{1300, 91781, 91782};
 }
 
 void TestMemberTiles::remoteIcons() {
@@ -246,18 +250,29 @@ void TestMemberTiles::remoteIcons() {
     QFETCH(int, mic);
     QFETCH(QStringList, icons);
     QFETCH(QList<int>, lefts);
-    const QList<RemoteMemberDelegate::Icon> got =
-        RemoteMemberDelegate::Icons(Member("a", 1, 1, identity, source, mic), QRect(0, 0, 160, 94));
+    QFETCH(QList<int>, tips);
+    const OLCRAttendClass member = Member("a", 1, 1, identity, source, mic);
+    const QRect tile(0, 0, 160, 94);
+    const QList<RemoteMemberDelegate::Icon> got = RemoteMemberDelegate::Icons(member, tile);
     QStringList pictures;
     QList<int> xs;
+    QList<int> shownTips;
     for (const auto& icon : got) {
         pictures << icon.picture;
         xs << icon.topLeft.x();
         QCOMPARE(icon.topLeft.y(), 92 - 25);
         QVERIFY2(!QPixmap(icon.picture).isNull(), qPrintable(icon.picture));
+        // The pointer over the icon's middle names it, and the text exists.
+        shownTips << RemoteMemberDelegate::TipAt(member, tile, icon.topLeft + QPoint(10, 10));
+        QVERIFY2(KRLocalization::ShareInstance()->HasString(shownTips.last()),
+                 qPrintable(QString::number(shownTips.last())));
     }
     QCOMPARE(pictures, icons);
     QCOMPARE(xs, lefts);
+    QCOMPARE(shownTips, tips);
+    // Away from the icons (the thumbnail, the gap between two icons) nothing is named.
+    QCOMPARE(RemoteMemberDelegate::TipAt(member, tile, QPoint(40, 40)), 0);
+    QCOMPARE(RemoteMemberDelegate::TipAt(member, tile, QPoint(lefts.first() - 3, 77)), 0);
     QCOMPARE(RemoteMemberDelegate().sizeHint({}, {}), QSize(160, 94));
     QCOMPARE(MemberBaseDelegate().sizeHint({}, {}), QSize(180, 102));
 }

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include "GroupCtrlPopupWidget.h"
@@ -253,23 +254,33 @@ private slots:
         QTest::addColumn<bool>("onScreen");
         QTest::addColumn<bool>("screenEdit");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("broadcasting") << 10 << false << false << ":/boardcast_checked_normal.png";
-        QTest::newRow("idle") << 0 << false << false << ":/boardcast_normal.png";
-        QTest::newRow("no sender") << 1 << false << false << "";
-        QTest::newRow("on the display") << 0 << true << false << "";
-        QTest::newRow("screen edit") << 10 << false << true << "";
+        QTest::addColumn<QString>("tip");  // the tooltip over the button, the row's name where there is none
+        QTest::newRow("broadcasting") << 10 << false << false << ":/boardcast_checked_normal.png" << "#91784";
+        QTest::newRow("idle") << 0 << false << false << ":/boardcast_normal.png" << "#91785";
+        QTest::newRow("no sender") << 1 << false << false << "" << "Group 3";
+        QTest::newRow("on the display") << 0 << true << false << "" << "Group 3";
+        QTest::newRow("screen edit") << 10 << false << true << "" << "Group 3";
     }
     void broadcastButton() {
         QFETCH(int, state);
         QFETCH(bool, onScreen);
         QFETCH(bool, screenEdit);
         QFETCH(QString, picture);
+        QFETCH(QString, tip);
         auto c = ShownGroups({GroupJson(3, "g3", state)});
         Data()->UpdateSubScreenEditStatus(screenEdit);
         c->Model()->item(1)->setData(onScreen, SourceRole::OnScreen);
         const QModelIndex index = c->Model()->index(1, 0);
         QCOMPARE(SourceGroupDelegate::ShowsButton(index), !picture.isEmpty());
         if (!picture.isEmpty()) QCOMPARE(SourceGroupDelegate::ButtonPicture(index), picture);
+        // The pointer resting on the button's place asks the list for a tooltip (none is up before).
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().isEmpty(), kWait);
+        QWidget* viewport = c->GroupWidget()->ListView()->viewport();
+        const QPoint at = ButtonOf(c->GroupWidget(), 1).center();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &help);
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), tip, kWait);
     }
 
     void broadcastClickShares() {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AdjustPosToolWidgetCallback.h"
+#include "KRLocalization.h"
 
 namespace {
 constexpr int kWidth = 130;
@@ -18,10 +19,15 @@ constexpr int kButtonWidth = 40;
 constexpr int kButtonHeight = 30;
 constexpr int kSpacing = 7;
 constexpr int kButtonSpacing = 5;
+constexpr int kZoomInTip = 91786;
+constexpr int kZoomOutTip = 91787;
+constexpr int kSaveTip = 91788;
 
-QPushButton* MakeButton(const char* name, QWidget* parent) {
+// The buttons show only a mark; the tooltip says what each does.
+QPushButton* MakeButton(const char* name, int tip, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
+    button->setToolTip(kr::Text(tip));
     button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -69,7 +75,7 @@ OrientationButton* AdjustPosToolWidget::DirectionPad() {
 
 QPushButton* AdjustPosToolWidget::ZoomInButton() {
     if (!m_zoomIn) {
-        m_zoomIn = MakeButton("ZoomInBtn", this);
+        m_zoomIn = MakeButton("ZoomInBtn", kZoomInTip, this);
         connect(m_zoomIn, &QPushButton::pressed, this, &AdjustPosToolWidget::onZoomInBtnPressed);
         connect(m_zoomIn, &QPushButton::released, this, &AdjustPosToolWidget::onBtnReleased);
     }
@@ -78,7 +84,7 @@ QPushButton* AdjustPosToolWidget::ZoomInButton() {
 
 QPushButton* AdjustPosToolWidget::ZoomOutButton() {
     if (!m_zoomOut) {
-        m_zoomOut = MakeButton("ZoomOutBtn", this);
+        m_zoomOut = MakeButton("ZoomOutBtn", kZoomOutTip, this);
         connect(m_zoomOut, &QPushButton::pressed, this, &AdjustPosToolWidget::onZoomOutBtnPressed);
         connect(m_zoomOut, &QPushButton::released, this, &AdjustPosToolWidget::onBtnReleased);
     }
@@ -87,7 +93,7 @@ QPushButton* AdjustPosToolWidget::ZoomOutButton() {
 
 QPushButton* AdjustPosToolWidget::SaveButton() {
     if (!m_save) {
-        m_save = MakeButton("SaveBtn", this);
+        m_save = MakeButton("SaveBtn", kSaveTip, this);
         m_save->setEnabled(false);
         connect(m_save, &QPushButton::clicked, this, &AdjustPosToolWidget::onSaveBtnClicked);
     }

@@ -12,6 +12,7 @@ constexpr int kTopHeight = 30;
 constexpr int kInfoSize = 25;
 constexpr int kMargin = 10;
 constexpr int kShowMoreText = 1562;
+constexpr int kInfoTip = 91789;  // the info button shows only a mark
 }  // namespace
 
 DeviceInspectBaseCellWidget::DeviceInspectBaseCellWidget(int type, QWidget* parent) : KRWidget(parent), m_type(type) {
@@ -67,6 +68,7 @@ QPushButton* DeviceInspectBaseCellWidget::InfoButton() {
         m_info = new QPushButton(this);
         m_info->setObjectName(QStringLiteral("info-btn"));
         m_info->setFixedSize(kInfoSize, kInfoSize);
+        m_info->setToolTip(kr::Text(kInfoTip));
         connect(m_info, &QPushButton::clicked, this, &DeviceInspectBaseCellWidget::infoBtnClicked);
     }
     return m_info;

@@ -19,6 +19,8 @@ constexpr int kButtonTopInset = 5;
 constexpr int kHeaderPixelSize = 14;
 constexpr int kHeaderWeight = 75;
 constexpr int kStateNoSender = 1;
+constexpr int kTipSharing = 91784;
+constexpr int kTipNotSharing = 91785;
 
 bool IsHeader(const QModelIndex& index) { return index.data(SourceRole::RowKind).toInt() == 0; }
 
@@ -65,6 +67,11 @@ QString SourceGroupDelegate::ButtonPicture(const QModelIndex& index) {
     const bool checked = index.data(SourceRole::Broadcast).toBool();
     const char* look = (state & kButtonPressed) ? "pressed" : (state & kButtonHovered) ? "hover" : "normal";
     return QStringLiteral(":/boardcast_%1%2.png").arg(checked ? "checked_" : "").arg(look);
+}
+
+int SourceGroupDelegate::ButtonTipAt(const QRect& rect, const QModelIndex& index, const QPoint& pos) const {
+    if (!ShowsButton(index) || !ButtonRect(rect, index).contains(pos)) return 0;
+    return index.data(SourceRole::Broadcast).toBool() ? kTipSharing : kTipNotSharing;
 }
 
 void SourceGroupDelegate::PaintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -26,6 +26,8 @@ public:
     // Whether the row shows the button now, and which picture.
     static bool ShowsButton(const QModelIndex& index);
     static QString ButtonPicture(const QModelIndex& index);
+    // The text id of the button's tooltip at pos in the row's rect; 0 when pos is not on a shown button.
+    int ButtonTipAt(const QRect& rect, const QModelIndex& index, const QPoint& pos) const;
     // A section header's title, as the group lists draw it.
     static void PaintHeader(QPainter* painter, const QRect& rect, const QString& title);
 

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCursor>
 #include <QDebug>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "AppManager.h"
 #include "DataCenter.h"
@@ -38,6 +40,22 @@ SourceGroupWidget::SourceGroupWidget(QWidget* parent) : SourceBaseWidget(parent)
     // The base's click handling goes through ours, which may swallow a broadcast click.
     disconnect(ListView(), &QAbstractItemView::clicked, this, nullptr);
     connect(ListView(), &QAbstractItemView::clicked, this, &SourceGroupWidget::OnItemClicked);
+    // Installed after the base's name tooltip, so asked first: the broadcast button says what it does.
+    ListView()->viewport()->installEventFilter(this);
+}
+
+bool SourceGroupWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && m_delegate && watched == ListView()->viewport()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = ListView()->indexAt(help->pos());
+        const int tip =
+            index.isValid() ? m_delegate->ButtonTipAt(ListView()->visualRect(index), index, help->pos()) : 0;
+        if (tip != 0) {
+            QToolTip::showText(help->globalPos(), kr::Text(tip), ListView()->viewport());
+            return true;
+        }
+    }
+    return SourceBaseWidget::eventFilter(watched, event);
 }
 
 SourceBaseDelegate* SourceGroupWidget::ItemDelegate() {

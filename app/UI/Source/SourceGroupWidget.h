@@ -37,6 +37,9 @@ signals:
     void groupLayoutClicked(int mode, int location, QString uuid);
     void groupVolumeClicked(int id, QString uuid);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     GroupCtrlPopupWidget* Popup();
     QAction* Action(int textId);
