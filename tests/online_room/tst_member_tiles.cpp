@@ -3,7 +3,9 @@
 // in-class room react to their microphone.
 #include <QtTest>
 
+#include <QListView>
 #include <QMimeData>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -76,6 +78,7 @@ private slots:
     void rowsByExactUuid();
     void remoteIcons_data();
     void remoteIcons();
+    void remoteIconTooltip();
     void inClassMicrophone_data();
     void inClassMicrophone();
     void inClassLines();
@@ -275,6 +278,31 @@ void TestMemberTiles::remoteIcons() {
     QCOMPARE(RemoteMemberDelegate::TipAt(member, tile, QPoint(lefts.first() - 3, 77)), 0);
     QCOMPARE(RemoteMemberDelegate().sizeHint({}, {}), QSize(160, 94));
     QCOMPARE(MemberBaseDelegate().sizeHint({}, {}), QSize(180, 102));
+}
+
+void TestMemberTiles::remoteIconTooltip() {
+    // The pointer resting on a tile's muted microphone names it; on the thumbnail the icon's text is gone.
+    MemberBaseModel model;
+    const OLCRAttendClass member = Member("a", 1, 1, 2, 1, 0);
+    model.appendRow(Tile(member));
+    QListView view;
+    RemoteMemberDelegate delegate;
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect tile = view.visualRect(model.index(0, 0));
+    const QList<RemoteMemberDelegate::Icon> icons = RemoteMemberDelegate::Icons(member, tile);
+    QCOMPARE(icons.size(), 2);
+    const auto ask = [&view](const QPoint& at) {
+        QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.viewport(), &help);
+    };
+    ask(icons.at(1).topLeft + QPoint(10, 10));
+    QTRY_COMPARE(QToolTip::text(), QString("#91783"));
+    ask(tile.topLeft() + QPoint(40, 40));
+    QTRY_VERIFY(QToolTip::text() != QString("#91783"));
 }
 
 void TestMemberTiles::inClassMicrophone_data() {
