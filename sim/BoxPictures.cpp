@@ -152,11 +152,11 @@ void DrawTaskBar(QPainter& p, const QRectF& bar) {
     p.setPen(Qt::NoPen);
     p.fillRect(bar, KRTheme::Color("dark"));
     const qreal side = bar.height();
-    // The apps at hand: the board, the timer and the lesson's book, each its glyph on its colour.
+    // The installed apps: the board, the class timer and the quiz, each its glyph on its icon's colour.
     const struct {
         Glyph glyph;
         const char* colour;
-    } apps[] = {{Glyph::Board, "accent"}, {Glyph::Timer, "warning"}, {Glyph::Book, "text-muted"}};
+    } apps[] = {{Glyph::Board, "accent"}, {Glyph::Timer, "warning"}, {Glyph::Quiz, "green"}};
     for (int i = 0; i < 3; ++i) {
         const QRectF button(bar.left() + bar.width() * 0.02 + i * side * 0.8, bar.top() + side * 0.2, side * 0.6, side * 0.6);
         p.setPen(Qt::NoPen);
