@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         box,
         {front, CameraItemJson("cam-2", "Back of class", 0, 1, 0, testnet::Loopback(), 0, 2),
          CameraItemJson("cam-3", "Lab bench", 0, 1, 0, testnet::Loopback(), 1), input, tracker, trackerSub});
-    Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door"});
+    Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door", "Window"});
     Record(box, "trk-1", rtspClose.Url());
     Record(box, "trk-1_SUB", rtspWide.Url());
     if (const int failed = ShootPage(session.folder)) return failed;
