@@ -59,9 +59,14 @@ QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, in
 // stream close on the teacher, the second the whole front of the room.
 QString TrackingPicture(const QTemporaryDir& dir, const QString& name, bool closeUp) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    QImage room = box_pictures::ClassroomImage(box_pictures::View::Teacher, 1280, 720);
-    if (closeUp) room = room.copy(QRect(50, 180, 640, 360)).scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    else room = room.scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int seed = CameraSeed(QStringLiteral("trk-1"));
+    QImage room = box_pictures::ClassroomImage(box_pictures::View::Teacher, 1280, 720, seed);
+    if (closeUp) {
+        // Where the box's own room puts the teacher at the board for that seed.
+        const int x = qRound(1280 * (0.18 + 0.56 * (0.2 + 0.15 * (seed % 4))));
+        room = room.copy(QRect(qBound(0, x - 320, 640), 180, 640, 360));
+    }
+    room = room.scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return room.save(path) ? path : QString();
 }
 
