@@ -64,7 +64,7 @@ QString TrackingPicture(const QTemporaryDir& dir, const QString& name, bool clos
     if (closeUp) {
         // Where the box's own room puts the teacher at the board for that seed.
         const int x = qRound(1280 * (0.18 + 0.56 * (0.2 + 0.15 * (seed % 4))));
-        room = room.copy(QRect(qBound(0, x - 320, 640), 180, 640, 360));
+        room = room.copy(QRect(qBound(0, x - 320, 640), 200, 640, 360));
     }
     room = room.scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return room.save(path) ? path : QString();
