@@ -37,14 +37,15 @@ struct Line {
 };
 
 // What each video stream kind carries, at the index the video info lists it: the upload and the
-// download text, empty for a side the box does not send. The charts of 520 to 550 draw a line
+// download text, empty for a side the box does not send. The camera's pair is what the dialog's
+// video card reads (its 5/4 and 5/5 readings). The charts of 520 to 550 draw a line
 // for each side that carries something, so that the chart and the popup tell one story.
 struct VideoStream {
     int segment;
     const char* upload;
     const char* download;
 };
-constexpr VideoStream kVideoStreams[] = {{510, "1080p30", "1080p60"},
+constexpr VideoStream kVideoStreams[] = {{510, "1080p30", "720p30"},
                                          {520, "720p30", ""},
                                          {530, "", "720p30"},
                                          {540, "360p15", ""},

@@ -106,7 +106,7 @@ private:
 
     bool m_wifiOn = true;
     QJsonObject m_wired;
-    QString m_wifiMac = QStringLiteral("02:00:5e:10:00:02");
+    QString m_wifiMac = QStringLiteral("00:1e:c2:9a:33:b5");  // the wired port's maker, the next number
     QList<InRange> m_inRange;
     QHash<QString, Saved> m_saved;
     int m_nextId = 1;

@@ -112,8 +112,8 @@ BoxSimulator::Reply BoxPens::GetConfig() const {
 
 BoxSimulator::Reply BoxPens::SetConfig(const QJsonObject& request) {
     if (On(request, "UpdateAQFlag")) {
-        // The receivers measure again: the value moves on, within 1 to 99.
-        m_aq = m_aq % 99 + 1;
+        // The receivers pair anew: another four-digit code.
+        m_aq = 1000 + (m_aq - 1000 + 3271) % 9000;
         return {0, QString(), {{"UpdateAQ", 1}, {"AQ", m_aq}}};
     }
     if (!On(request, "SetConfigFlag")) return {0, QString(), {{"UpdateAQ", 0}}};

@@ -82,7 +82,7 @@ private:
     QString m_wired;
     QString m_wireless;
     int m_addressMode = 0;
-    int m_aq = 36;
+    int m_aq = 4827;
     QJsonArray m_classPens;
 };
 

@@ -152,11 +152,11 @@ void DrawTaskBar(QPainter& p, const QRectF& bar) {
     p.setPen(Qt::NoPen);
     p.fillRect(bar, KRTheme::Color("dark"));
     const qreal side = bar.height();
-    // The apps at hand: the board, the timer and the lesson's book, each its glyph on its colour.
+    // The installed apps: the board, the class timer and the quiz, each its glyph on its icon's colour.
     const struct {
         Glyph glyph;
         const char* colour;
-    } apps[] = {{Glyph::Board, "accent"}, {Glyph::Timer, "warning"}, {Glyph::Book, "text-muted"}};
+    } apps[] = {{Glyph::Board, "accent"}, {Glyph::Timer, "warning"}, {Glyph::Quiz, "green"}};
     for (int i = 0; i < 3; ++i) {
         const QRectF button(bar.left() + bar.width() * 0.02 + i * side * 0.8, bar.top() + side * 0.2, side * 0.6, side * 0.6);
         p.setPen(Qt::NoPen);
@@ -497,11 +497,13 @@ QByteArray QuestionPage(int width, int height, int type, int number) {
     const QColor band = KRTheme::Color("accent");
     const QRectF head(0, 0, w, h * 0.15);
     p.fillRect(head, band);
-    // How far into the lesson's pages this one is: a thin bar along the foot, as slides show it.
-    const qreal foot = qMax(2.0, h * 0.012);
-    const QRectF track(0, h - foot, w, foot);
-    p.fillRect(track, KRTheme::Color("line"));
-    p.fillRect(QRectF(0, track.top(), w * (qAbs(number) % 10 + 1) / 10.0, foot), band);
+    // Which of the lesson's pages this is: a row of page dots at the foot, this page's filled (a
+    // bar there would read as the share of answers the card counts).
+    const qreal dot = qMax(1.5, h * 0.012);
+    for (int i = 0; i < 10; ++i) {
+        p.setBrush(i == qAbs(number) % 10 ? band : KRTheme::Color("line"));
+        p.drawEllipse(QPointF(w / 2 + (i - 4.5) * dot * 4, h - dot * 3), dot, dot);
+    }
     QFont base;
     base.setFamily(QStringLiteral("DejaVu Sans"));
     if (text) {

@@ -65,7 +65,8 @@ QByteArray Classroom(View view, int width, int height, int seed = 0);
 
 // What the box's display shows while a lesson runs: a slide of a science lesson (the water cycle:
 // sun, sea, hills and a cloud, with its points at the side) above the display's dark task bar,
-// which takes the lower sixth and holds nothing brighter than a mid grey. No green in it. The
+// which takes the lower sixth and holds the installed apps' icons. No green in it but the quiz
+// app's small icon (well under a hundredth of the picture). The
 // title is centred in its band, clear of a window's name that a program writes at its top left.
 // Without the task bar (taskBar false) the slide fills the picture: a computer's screen that
 // shows it.

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
                           CameraItemJson("cam-1", "Front board", 0, 1, 1, testnet::Address(21)),
                           CameraItemJson("cam-2", "Back of class", 0, 1, 2, testnet::Address(22)),
                           CameraItemJson("cam-4", "Reading corner", 0, 0, 1, testnet::Address(24)),
-                          CameraItemJson("cam-5", "Science bench", 0, 0, 0, testnet::Address(25))});
+                          CameraItemJson("cam-5", "Library corner", 0, 0, 0, testnet::Address(25))});
 
     {
         CameraDiscoveredWidgetController discovery(1, 1);

@@ -2,6 +2,7 @@
 // cameras are mounts of the RTSP test server. Saves the pictures when --out names a folder.
 //   xvfb-run camera_settings_window [--address ip] --out docs
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -52,6 +53,21 @@ void Record(BoxSimulator* box, const QString& uuid, const QString& url, const QS
 QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, int height, int position) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     return box_pictures::PositionImage(position, width, height).save(path) ? path : QString();
+}
+
+// The tracking camera's two streams of the teacher at the board (the view its tile shows): the main
+// stream close on the teacher, the second the whole front of the room.
+QString TrackingPicture(const QTemporaryDir& dir, const QString& name, bool closeUp) {
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    const int seed = CameraSeed(QStringLiteral("trk-1"));
+    QImage room = box_pictures::ClassroomImage(box_pictures::View::Teacher, 1280, 720, seed);
+    if (closeUp) {
+        // Where the box's own room puts the teacher at the board for that seed.
+        const int x = qRound(1280 * (0.18 + 0.56 * (0.2 + 0.15 * (seed % 4))));
+        room = room.copy(QRect(qBound(0, x - 320, 640), 200, 640, 360));
+    }
+    room = room.scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return room.save(path) ? path : QString();
 }
 
 CameraItem Item(const QJsonObject& json) {
@@ -130,15 +146,18 @@ int main(int argc, char** argv) {
     if (const int failed = session.Start(app)) return failed;
     QTemporaryDir pictures;
     RtspTestServer rtsp;
+    RtspTestServer rtspClose;
     RtspTestServer rtspWide;
-    // The front camera stands at its first position (Record); the tracking camera, served by the
-    // same server, sees the same teacher, and its second stream the same view in the same 16:9.
+    // The front camera stands at its first position (Record); the tracking camera's main stream
+    // is close on the teacher, its second stream the wide view, both in 16:9.
     const QString view = ViewPicture(pictures, "view", 640, 360, 1);
-    const QString wide = ViewPicture(pictures, "wide", 640, 360, 1);
-    if (view.isEmpty() || wide.isEmpty()) return 8;
+    const QString close = TrackingPicture(pictures, "close", true);
+    const QString wide = TrackingPicture(pictures, "wide", false);
+    if (view.isEmpty() || close.isEmpty() || wide.isEmpty()) return 8;
     const QList<RtspTestServer::Mount> mount{{"cam", kAccount, kPassword, 640, 360}};
-    const QList<RtspTestServer::Mount> wideMount{{"cam", kAccount, kPassword, 640, 360}};
-    if (!rtsp.Start(mount, 15, true, view) || !rtspWide.Start(wideMount, 15, true, wide)) return 8;
+    if (!rtsp.Start(mount, 15, true, view) || !rtspClose.Start(mount, 15, true, close) ||
+        !rtspWide.Start(mount, 15, true, wide))
+        return 8;
     BoxSimulator* box = session.box.get();
     const QJsonObject front = CameraItemJson("cam-1", "Front board", 0, 1, 4, testnet::Loopback(), 0, 1);
     const QJsonObject tracker =
@@ -151,8 +170,8 @@ int main(int argc, char** argv) {
         box,
         {front, CameraItemJson("cam-2", "Back of class", 0, 1, 0, testnet::Loopback(), 0, 2),
          CameraItemJson("cam-3", "Lab bench", 0, 1, 0, testnet::Loopback(), 1), input, tracker, trackerSub});
-    Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door"});
-    Record(box, "trk-1", rtsp.Url());
+    Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door", "Window"});
+    Record(box, "trk-1", rtspClose.Url());
     Record(box, "trk-1_SUB", rtspWide.Url());
     if (const int failed = ShootPage(session.folder)) return failed;
     if (const int failed = ShootPreview(0, front, QString(), session.folder, "camera-preview.png")) return failed;

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     const QString folder = session.folder + '/';
     BoxCourses* courses = BoxCourses::Of(session.box.get());
     if (!courses) return 4;
-    // Today's lesson of the teacher's class, and a colleague's lesson later in the morning.
+    // Today's lesson of the teacher's class, and a colleague's online lesson running from another
+    // room now (his lesson in this room, at 11:05, cannot be entered yet), so it can be joined.
     QJsonObject own =
         BoxCourses::MakeLesson("l-1", school_day::kLessonTitle, kTeacher, school_day::kTeacher, 0);
     own.insert("OnlineCourseName", school_day::kCourse);
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
     other.insert("OnlineCourseName", "Physics, Year 8");
     other.insert("MasterGradeName", school_day::kGrade);
     other.insert("MasterClassName", "Class C");
-    other.insert("StartTime", QDateTime(QDate::currentDate(), QTime(11, 5)).toMSecsSinceEpoch());
-    other.insert("EndTime", QDateTime(QDate::currentDate(), QTime(11, 50)).toMSecsSinceEpoch());
+    other.insert("StartTime", QDateTime(QDate::currentDate(), QTime(10, 15)).toMSecsSinceEpoch());
+    other.insert("EndTime", QDateTime(QDate::currentDate(), QTime(11, 0)).toMSecsSinceEpoch());
     courses->SetTodayLessons(QJsonArray{own, other});
     courses->SetApplyNeedsConfirm(true);
     // The teacher's own classes, which she may apply with.

@@ -54,7 +54,7 @@ void SaveWithDialog(QWidget* page, QWidget* dialog, const QString& folder, const
 }
 
 int ShootCenter(BoxSimulator* box, const QString& folder) {
-    BoxServers::Of(box)->SetManagementServer(QStringLiteral("192.168.1.10:8019"));
+    BoxServers::Of(box)->SetManagementServer(QStringLiteral("http://192.168.1.10:8019"));
     SettingCenterManagerWidgetController controller;
     auto* page = static_cast<SettingCenterManagerWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->Form() && Loaded(page); })) return 4;
@@ -84,7 +84,7 @@ int ShootCenter(BoxSimulator* box, const QString& folder) {
 }
 
 int ShootRadio(BoxSimulator* box, const QString& folder) {
-    BoxServers::Of(box)->SetCampusRadioServer(QStringLiteral("http://192.168.1.12"));
+    BoxServers::Of(box)->SetCampusRadioServer(QStringLiteral("http://192.168.1.12:8000"));
     SettingCampusRadioWidgetController controller;
     auto* page = static_cast<SettingCampusRadioWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->RadioForm() && Loaded(page); })) return 10;

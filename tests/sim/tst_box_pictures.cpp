@@ -70,8 +70,8 @@ private slots:
 
     void previewShowsItsWindows_data() {
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("one") << QStringList{"Teacher's laptop"};
-        QTest::newRow("two") << QStringList{"Teacher's laptop", "Whiteboard"};
+        QTest::newRow("one") << QStringList{"Teacher laptop"};
+        QTest::newRow("two") << QStringList{"Teacher laptop", "Whiteboard"};
         QTest::newRow("four") << QStringList{"Table 1", "Table 2", "Table 3", "Table 4"};
     }
     void previewShowsItsWindows() {
@@ -93,7 +93,7 @@ private slots:
     }
 
     void previewsOfOtherWindowsDiffer() {
-        QVERIFY(box_pictures::LayoutPreview({"Teacher's laptop"}) != box_pictures::LayoutPreview({"Whiteboard"}));
+        QVERIFY(box_pictures::LayoutPreview({"Teacher laptop"}) != box_pictures::LayoutPreview({"Whiteboard"}));
         QVERIFY(box_pictures::LayoutPreview({"Whiteboard"}) != box_pictures::LayoutPreview({"Whiteboard", "Whiteboard"}));
     }
 

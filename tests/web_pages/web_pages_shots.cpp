@@ -62,11 +62,11 @@ int main(int argc, char** argv) {
     manager.GetDataCenter()->UpdateLayoutMode(1);
     // Each layout as the box drew it: its windows with their titles.
     const QList<QPair<QString, QStringList>> layouts{
-        {QStringLiteral("Lecture"), {QStringLiteral("Teacher's laptop")}},
+        {QStringLiteral("Lecture"), {QStringLiteral("Teacher laptop")}},
         {QStringLiteral("Group work"),
          {QStringLiteral("Table 1: Mia"), QStringLiteral("Table 2: Leo"), QStringLiteral("Table 3: Sofia"),
           QStringLiteral("Table 4: Niko")}},
-        {QStringLiteral("Two screens"), {QStringLiteral("Teacher's laptop"), QStringLiteral("Whiteboard")}},
+        {QStringLiteral("Two screens"), {QStringLiteral("Teacher laptop"), QStringLiteral("Whiteboard")}},
         {QStringLiteral("Quiz"), {QStringLiteral("Quiz: the water cycle"), QStringLiteral("Front of the classroom"), QStringLiteral("Class timer")}}};
     for (int i = 0; i < layouts.size(); ++i)
         AddSnapshot(&box, layouts.at(i).first, QStringLiteral("/snapshots/%1.png").arg(i),
