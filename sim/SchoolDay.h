@@ -42,7 +42,7 @@ inline qint64 LessonEndMs() { return LessonStartMs() + qint64(kLessonMinutes) * 
 inline qint64 LessonElapsedMs() { return qint64(LessonStart().secsTo(Clock())) * 1000; }
 
 // The hint the box gives with its administrator password.
-inline const QString kAdminPasswordTip = QStringLiteral("Ask the school office");
+inline const QString kAdminPasswordTip = QStringLiteral("Ask the school office.");
 
 // The teacher's saved layout the box opens its home screen with.
 inline const QString kHomeLayout = QStringLiteral("Geography");

@@ -571,7 +571,7 @@ void TestClassroom::remainingTimeBoxAndDelay() {
     for (int seconds = 1200; seconds > 60; seconds -= 60) m_classroom->PushRemainingTime(seconds);
     m_classroom->PushRemainingTime(90);
     QTRY_COMPARE_WITH_TIMEOUT(Classroom()->NoticeBox()->message(),
-                              QString("This lesson ends in 1 min.\nExtend it by 10 minutes?"), kWaitMs);
+                              QString("Minutes left in this lesson: 1\nExtend the lesson by 10 minutes?"), kWaitMs);
     QCOMPARE(Classroom()->NoticeBox(), first.data());
     int shown = 0;
     for (QWidget* w : QApplication::allWidgets()) shown += qobject_cast<KRMessageBox*>(w) && w->isVisible();
