@@ -1978,6 +1978,29 @@ void TestCommonWidgets::modalBaseLoadingAndToast()
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first()->Text(), QStringLiteral("hello"));
 
+    // With a toast area that shows, the toast stands in its middle, still the window's toast;
+    // with the area hidden, in the middle of the window again.
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* area = new QWidget(window.body());
+    area->setGeometry(0, 0, 120, 80);
+    area->show();
+    window.SetToastArea(area);
+    auto centreOf = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).center(); };
+    auto shownToast = [&window]() {
+        KRToast* found = nullptr;
+        for (KRToast* toast : window.findChildren<KRToast*>())
+            if (toast->isVisible()) found = toast;
+        return found;
+    };
+    window.ShowToast(QStringLiteral("over the area"));
+    QTRY_VERIFY(shownToast() && shownToast()->Text() == QStringLiteral("over the area"));
+    QCOMPARE(shownToast()->Target(), &window);
+    QVERIFY((shownToast()->geometry().center() - centreOf(area)).manhattanLength() <= 2);
+    QVERIFY((shownToast()->geometry().center() - centreOf(&window)).manhattanLength() > 20);
+    area->hide();
+    window.ShowToast(QStringLiteral("over the window"));
+    QTRY_VERIFY(shownToast() && shownToast()->Text() == QStringLiteral("over the window"));
+    QVERIFY((shownToast()->geometry().center() - centreOf(&window)).manhattanLength() <= 2);
 }
 
 namespace {

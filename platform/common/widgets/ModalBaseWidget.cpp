@@ -52,5 +52,9 @@ void ModalBaseWidget::DismissLoading()
 
 void ModalBaseWidget::ShowToast(const QString& text)
 {
-    showOVToastInWidget(this, text, QPixmap(), 3);
+    KRToast* toast = KRToast::showToastInWidget(this, text, QPixmap(), 3);
+    if (toast && m_toastArea && m_toastArea->isVisible() && isAncestorOf(m_toastArea)) {
+        const QRect area(m_toastArea->mapToGlobal(QPoint(0, 0)), m_toastArea->size());
+        toast->move(area.center() - QPoint(toast->width() / 2, toast->height() / 2));
+    }
 }
