@@ -21,7 +21,7 @@ public:
     // A toast over the window, centred on its toast area while that shows (else on the window).
     void ShowToast(const QString& text);
     // The part of the window that a toast belongs over, such as the picture it speaks of.
-    void SetToastArea(QWidget* area) { m_toastArea = area; }
+    static void SetToastArea(QWidget* area);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -31,5 +31,4 @@ private:
     // The window this one opened over, kept from its first showing: once it shows, this window
     // is the active one itself.
     QPointer<QWidget> m_below;
-    QPointer<QWidget> m_toastArea;
 };
