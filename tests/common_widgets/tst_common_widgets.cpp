@@ -1782,20 +1782,20 @@ void TestCommonWidgets::popupPlacement_data()
     QTest::addColumn<QRect>("anchor");
     QTest::addColumn<int>("direction");
     QTest::addColumn<QRect>("expected");
-    // Area (0, 0, 1000, 800), popup 200 x 100, 4 pixels from the anchor.
-    QTest::newRow("below fits") << QRect(100, 100, 40, 20) << 2 << QRect(19, 123, 200, 100);
-    QTest::newRow("below flips above") << QRect(100, 750, 40, 20) << 2 << QRect(19, 647, 200, 100);
-    QTest::newRow("above fits") << QRect(500, 700, 60, 50) << 0 << QRect(429, 597, 200, 100);
-    QTest::newRow("above flips below") << QRect(500, 20, 60, 20) << 0 << QRect(429, 43, 200, 100);
+    // Area (0, 0, 1000, 800), popup 200 x 100, 8 pixels from the anchor.
+    QTest::newRow("below fits") << QRect(100, 100, 40, 20) << 2 << QRect(19, 127, 200, 100);
+    QTest::newRow("below flips above") << QRect(100, 750, 40, 20) << 2 << QRect(19, 643, 200, 100);
+    QTest::newRow("above fits") << QRect(500, 700, 60, 50) << 0 << QRect(429, 593, 200, 100);
+    QTest::newRow("above flips below") << QRect(500, 20, 60, 20) << 0 << QRect(429, 47, 200, 100);
     // Centring would cross the area's edge: the popup lines up with its anchor's edge instead,
     // and keeps 8 pixels from the area's edge where there is room.
-    QTest::newRow("lined up with the anchor's right edge") << QRect(980, 300, 10, 10) << 2 << QRect(790, 313, 200, 100);
-    QTest::newRow("lined up with the anchor's left edge") << QRect(12, 300, 40, 20) << 2 << QRect(12, 323, 200, 100);
-    QTest::newRow("anchor at the area's right edge") << QRect(960, 700, 39, 50) << 0 << QRect(792, 597, 200, 100);
-    QTest::newRow("anchor at the area's left edge") << QRect(0, 700, 20, 50) << 0 << QRect(8, 597, 200, 100);
-    QTest::newRow("left side, near the bottom") << QRect(900, 760, 20, 30) << 3 << QRect(697, 690, 200, 100);
-    QTest::newRow("right side") << QRect(100, 300, 20, 20) << 1 << QRect(123, 259, 200, 100);
-    QTest::newRow("right flips left") << QRect(900, 300, 20, 20) << 1 << QRect(697, 259, 200, 100);
+    QTest::newRow("lined up with the anchor's right edge") << QRect(980, 300, 10, 10) << 2 << QRect(790, 317, 200, 100);
+    QTest::newRow("lined up with the anchor's left edge") << QRect(12, 300, 40, 20) << 2 << QRect(12, 327, 200, 100);
+    QTest::newRow("anchor at the area's right edge") << QRect(960, 700, 39, 50) << 0 << QRect(792, 593, 200, 100);
+    QTest::newRow("anchor at the area's left edge") << QRect(0, 700, 20, 50) << 0 << QRect(8, 593, 200, 100);
+    QTest::newRow("left side, near the bottom") << QRect(900, 760, 20, 30) << 3 << QRect(693, 690, 200, 100);
+    QTest::newRow("right side") << QRect(100, 300, 20, 20) << 1 << QRect(127, 259, 200, 100);
+    QTest::newRow("right flips left") << QRect(900, 300, 20, 20) << 1 << QRect(693, 259, 200, 100);
 }
 
 void TestCommonWidgets::popupPlacement()
@@ -1977,6 +1977,30 @@ void TestCommonWidgets::modalBaseLoadingAndToast()
     const auto toasts = window.findChildren<KRToast*>();
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first()->Text(), QStringLiteral("hello"));
+
+    // With a toast area that shows, the toast stands in its middle, still the window's toast;
+    // with the area hidden, in the middle of the window again.
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* area = new QWidget(window.body());
+    area->setGeometry(0, 0, 120, 80);
+    area->show();
+    window.SetToastArea(area);
+    auto centreOf = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).center(); };
+    auto shownToast = [&window]() {
+        KRToast* found = nullptr;
+        for (KRToast* toast : window.findChildren<KRToast*>())
+            if (toast->isVisible()) found = toast;
+        return found;
+    };
+    window.ShowToast(QStringLiteral("over the area"));
+    QTRY_VERIFY(shownToast() && shownToast()->Text() == QStringLiteral("over the area"));
+    QCOMPARE(shownToast()->Target(), &window);
+    QVERIFY((shownToast()->geometry().center() - centreOf(area)).manhattanLength() <= 2);
+    QVERIFY((shownToast()->geometry().center() - centreOf(&window)).manhattanLength() > 20);
+    area->hide();
+    window.ShowToast(QStringLiteral("over the window"));
+    QTRY_VERIFY(shownToast() && shownToast()->Text() == QStringLiteral("over the window"));
+    QVERIFY((shownToast()->geometry().center() - centreOf(&window)).manhattanLength() <= 2);
 }
 
 namespace {

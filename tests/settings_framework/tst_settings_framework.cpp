@@ -496,7 +496,8 @@ private slots:
         shortCombo.options = QStringList{"On", "Off"};
         shortCombo.index = 0;
         KRFormItemData longCombo = Row(KRFormItemCombo, 5, 5);
-        longCombo.options = QStringList{"Mirror the first output", "Extend"};
+        // Wider than the narrowest combo column, so that its going gives room back.
+        longCombo.options = QStringList{"Mirror the first output on the second", "Extend"};
         longCombo.index = 0;
         KRFormItemData toggle = Row(KRFormItemSwitch, 6, 6);
         KRFormItemData check = Row(KRFormItemCheck, 7, 7);

@@ -163,6 +163,17 @@ private slots:
         QVERIFY(m_box.Logged("DiskPath").isEmpty());
     }
 
+    // The tabs stay in the middle of the window when the open button's caption is wider than
+    // the header's side.
+    void tabsStayCentredBesideAWideButton() {
+        Open();
+        Window()->OpenLocalButton()->setText(QStringLiteral("Open a picture from this computer…"));
+        Window()->resize(Window()->width() + 40, Window()->height());
+        auto centre = [this](QWidget* w) { return w->mapTo(Window(), w->rect().center()).x(); };
+        QTRY_VERIFY(qAbs(centre(Window()->SegmentControl()) - Window()->width() / 2) <= 1);
+        QVERIFY(Window()->OpenLocalButton()->width() >= Window()->OpenLocalButton()->sizeHint().width());
+    }
+
     void diskTabBrowsesFolders() {
         Open();
         ToDiskTab();

@@ -40,7 +40,9 @@ constexpr int kBadgeMinWidth = 28;
 constexpr int kLabelPadding = 4;     // each side of a word in its box
 constexpr int kBadgeFontSize = 10;
 constexpr int kDeleteFontSize = 12;
-constexpr int kDeleteInset = 3;    // the delete word's outline inside the bar
+constexpr int kDeleteInset = 3;    // the delete word's outline below and above, inside the bar
+constexpr int kDeleteEndGap = 5;   // the delete word's outline from the bar's right end
+constexpr int kDeletePadding = 6;  // the delete word from its outline, each side
 constexpr int kChoiceNameLeft = 18;
 
 const QColor kWhite(KRTheme::Color("white"));
@@ -78,7 +80,8 @@ int LabelWidth(const QString& text, int pixelSize, int minWidth) {
 
 // The delete word at the right end of a slot's bar.
 QRect DeleteRect(const QRect& bar) {
-    const int w = LabelWidth(Text(kTextDelete), kDeleteFontSize, bar.height()) + 2 * kDeleteInset;
+    const int word = QFontMetrics(CellFont(kDeleteFontSize)).horizontalAdvance(Text(kTextDelete));
+    const int w = qMax(bar.height(), word + 2 * kDeletePadding) + 2 * kDeleteEndGap;
     return QRect(bar.right() + 1 - w, bar.top(), w, bar.height());
 }
 
@@ -279,7 +282,7 @@ void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionVi
                 colour = kPlaceholderText;
         }
         // Outlined as the button it is, apart from the slot's title beside it.
-        OutlineBox(p, s.adjusted(kDeleteInset, kDeleteInset, -kDeleteInset, -kDeleteInset), kBadgeLine);
+        OutlineBox(p, s.adjusted(kDeleteEndGap, kDeleteInset, -kDeleteEndGap, -kDeleteInset), kBadgeLine);
         DrawLabel(p, s, Text(kTextDelete), colour, kDeleteFontSize);
     }
     // Centred on the bar as long as it clears the delete word.

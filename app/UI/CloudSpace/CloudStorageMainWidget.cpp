@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "ItemToolTips.h"
+#include "CentredListView.h"
 #include "CloudBottomBarWidget.h"
 #include "CloudDirSelectWidget.h"
 #include "CloudStorageDeleget.h"
@@ -186,7 +187,8 @@ CloudStorageDeleget* CloudStorageMainWidget::Delegate() {
 
 QListView* CloudStorageMainWidget::FileView() {
     if (!m_view) {
-        m_view = new QListView(this);
+        // As cells, the row stands in the middle of the page rather than leaving its spare room on the right.
+        m_view = new CentredListView(this);
         m_view->setObjectName(QStringLiteral("storage-list"));
         m_view->setContentsMargins(0, 0, 0, 0);
         m_view->setViewMode(QListView::IconMode);

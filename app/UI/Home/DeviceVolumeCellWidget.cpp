@@ -90,6 +90,26 @@ QPushButton* DeviceVolumeCellWidget::TestButton() {
     return m_test;
 }
 
+void DeviceVolumeCellWidget::FitTestButton() {
+    // As wide as the widest caption of either cell, so that both device combos end in line.
+    QPushButton* button = TestButton();
+    button->ensurePolished();
+    const QString shown = button->text();
+    button->setMinimumWidth(0);
+    int widest = 0;
+    for (int text : {kOutputTest, kOutputTesting, kInputTest, kInputTesting}) {
+        button->setText(kr::Text(text));
+        widest = qMax(widest, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setMinimumWidth(widest);
+}
+
+void DeviceVolumeCellWidget::showEvent(QShowEvent* event) {
+    FitTestButton();
+    KRWidget::showEvent(event);
+}
+
 DeviceVolumeLevelWidget* DeviceVolumeCellWidget::LevelWidget() {
     if (!m_level) m_level = new DeviceVolumeLevelWidget(this);
     return m_level;

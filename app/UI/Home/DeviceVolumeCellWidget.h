@@ -44,7 +44,11 @@ signals:
     void testAudio(int direction, bool bTest);
     void changeDevice(int direction, AudioDeviceInfo device);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FitTestButton();
     QWidget* Row();
     QLabel* PreLabel(int textId);
     void OnDeviceChosen(int index);

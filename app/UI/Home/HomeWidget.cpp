@@ -147,7 +147,11 @@ ActivitySelectWidget* HomeWidget::ActivityMenu() {
 }
 
 PlayerContainer* HomeWidget::PlayerArea() {
-    if (!m_playerArea) m_playerArea = new PlayerContainer(this);
+    if (!m_playerArea) {
+        m_playerArea = new PlayerContainer(this);
+        // The window's notices are about the live picture: they stand in its middle.
+        SetToastArea(m_playerArea);
+    }
     return m_playerArea;
 }
 

@@ -19,7 +19,8 @@ constexpr int kStatePressed = 2;
 const QString kVisitorRollNumber = QStringLiteral("100000");
 // A short answer's text: its size and its inset from the cell's picture area.
 constexpr int kTextPointSize = 10;
-constexpr int kTextInset = 5;
+constexpr int kTextInset = 5;       // the answer text below the card's top edge
+constexpr int kTextSideInset = 7;   // and from its sides: in line with the number badge in the footer
 
 // The option rectangle without its last column and row.
 QRect CellRect(const QRect& r) { return r.adjusted(0, 0, -1, -1); }
@@ -54,7 +55,7 @@ void QuestionWriteItemDelegate::PaintText(QPainter* painter, const QRect& area, 
     font.setPointSize(kTextPointSize);
     painter->setFont(font);
     painter->setPen(KRTheme::Color("text"));
-    const QRect inner = area.adjusted(kTextInset, kTextInset, -kTextInset, -kTextInset);
+    const QRect inner = area.adjusted(kTextSideInset, kTextInset, -kTextSideInset, -kTextInset);
     const int spacing = painter->fontMetrics().lineSpacing();
     int top = inner.top();
     for (const QString& line : TextLines(text, font, inner.size())) {

@@ -201,7 +201,10 @@ void RemoteEditWidget::ShowEmptyList(bool empty) {
 }
 
 void RemoteEditWidget::FitLeft() {
-    m_leftContainer->setFixedSize(QSize(16, 9).scaled(m_leftTop->size(), Qt::KeepAspectRatio));
+    // Inset as the save button below, so that the grid and the button share their edges and the
+    // grid keeps clear of the window's edge and of the tile list.
+    const QSize room = m_leftTop->size() - QSize(2 * kBottomMargin, 2 * kBottomMargin);
+    m_leftContainer->setFixedSize(QSize(16, 9).scaled(room.expandedTo(QSize(16, 9)), Qt::KeepAspectRatio));
 }
 
 void RemoteEditWidget::resizeEvent(QResizeEvent* event) {

@@ -22,6 +22,9 @@ constexpr int kSectionGaps = 2;
 // Ours: a title wider than this keeps its own width, so that one long title does not push every
 // description of the page to the right.
 constexpr int kWidestTitleColumn = 220;
+// Ours: the narrowest combo column, as wide as the longest usual caption ("Mirror the first output"),
+// so that the same combos keep one width on every page and in every state of a page.
+constexpr int kNarrowestComboColumn = 180;
 // The combo's own minimum (its style sheet's), kept before the page widens it.
 const char kOwnMinimumWidth[] = "own-minimum-width";
 
@@ -115,6 +118,7 @@ void BaseSettingsWidget::AlignColumns() {
     }
     // The titles of the column ask for its width, so that their descriptions start together.
     for (LineFirstLabel* title : titles) title->SetColumnWidth(titleColumn);
+    if (!combos.isEmpty()) comboColumn = qMax(comboColumn, kNarrowestComboColumn);
     for (PushComboBox* combo : combos) combo->setMinimumWidth(comboColumn);
 }
 

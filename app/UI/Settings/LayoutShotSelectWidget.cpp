@@ -7,6 +7,7 @@
 
 #include "AppManager.h"
 #include "BoxAddress.h"
+#include "CentredListView.h"
 #include "DataCenter.h"
 #include "HttpDownloadCacheManager.h"
 #include "ItemToolTips.h"
@@ -33,7 +34,8 @@ LayoutShotSelectWidget::~LayoutShotSelectWidget() = default;
 
 QListView* LayoutShotSelectWidget::ListView() {
     if (!m_list) {
-        m_list = new QListView(this);
+        // The cards stand in the middle of the fixed width, as far from either side of the dialog.
+        m_list = new CentredListView(this);
         m_list->setObjectName(QStringLiteral("no-border-listview"));
         m_list->setViewMode(QListView::IconMode);
         m_list->setResizeMode(QListView::Adjust);

@@ -38,6 +38,18 @@ QFont PathFont(const QWidget* w) {
     font.setPixelSize(kPathPixelSize);
     return font;
 }
+// The header's empty left side is as wide as its right side, which grows with the open-local
+// button's caption, so that the tabs between them stay in the middle of the window.
+void BalanceHeader(QHBoxLayout* header) {
+    if (!header || header->count() < 4) return;
+    QWidget* left = header->itemAt(1)->widget();
+    QWidget* right = header->itemAt(header->count() - 2)->widget();
+    if (!left || !right) return;
+    right->ensurePolished();
+    const int side = qMax(kSideWidth, right->sizeHint().width());
+    right->setMinimumWidth(side);
+    left->setFixedWidth(side);
+}
 }  // namespace
 
 WallpaperWidget::WallpaperWidget()
@@ -296,5 +308,6 @@ void WallpaperWidget::ScrollPathsToEnd() {
 
 void WallpaperWidget::resizeEvent(QResizeEvent* event) {
     BaseWidget::resizeEvent(event);
+    BalanceHeader(m_headerLayout);
     ScrollPathsToEnd();
 }

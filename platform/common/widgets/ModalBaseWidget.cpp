@@ -8,6 +8,11 @@
 #include "KRWidgetController.h"
 #include "PageScrim.h"
 
+namespace {
+// Marks the widget that a window's toasts stand over.
+const char kToastArea[] = "toast-area";
+}  // namespace
+
 ModalBaseWidget::ModalBaseWidget(QWidget* parent, Qt::WindowFlags flags)
     : BaseWidget(parent, flags)
 {
@@ -50,7 +55,22 @@ void ModalBaseWidget::DismissLoading()
     KRProgressHUD::hideHUDForWidget(body());
 }
 
+void ModalBaseWidget::SetToastArea(QWidget* area)
+{
+    if (area)
+        area->setProperty(kToastArea, true);
+}
+
 void ModalBaseWidget::ShowToast(const QString& text)
 {
-    showOVToastInWidget(this, text, QPixmap(), 3);
+    KRToast* toast = KRToast::showToastInWidget(this, text, QPixmap(), 3);
+    if (!toast)
+        return;
+    for (QWidget* area : findChildren<QWidget*>()) {
+        if (area->property(kToastArea).toBool() && area->isVisible() && area->window() == this) {
+            const QRect place(area->mapToGlobal(QPoint(0, 0)), area->size());
+            toast->move(place.center() - QPoint(toast->width() / 2, toast->height() / 2));
+            return;
+        }
+    }
 }

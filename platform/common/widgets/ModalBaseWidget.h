@@ -18,8 +18,10 @@ public:
     // The busy indicator over the body (grace time 500 ms).
     void ShowLoading();
     void DismissLoading();
-    // A toast over the window.
+    // A toast over the window, centred on its toast area while that shows (else on the window).
     void ShowToast(const QString& text);
+    // The part of the window that a toast belongs over, such as the picture it speaks of.
+    static void SetToastArea(QWidget* area);
 
 protected:
     void showEvent(QShowEvent* event) override;

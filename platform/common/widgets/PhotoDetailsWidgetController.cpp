@@ -25,7 +25,8 @@ constexpr int kTextDelete = 1606;
 
 const char kSheet[] =
     "QWidget#PhotoDetailsWidget QFrame#frameless-body { background: @surface; }"
-    "QLabel#picture-label { background: @surface-alt; }"
+    // No frame of its own: the room that a picture of another shape leaves stays the body's.
+    "QLabel#picture-label { background: transparent; }"
     "QPushButton#previous-btn { image: url(:/chevron_previous.png); }"
     "QPushButton#previous-btn:disabled { image: url(:/chevron_previous_disabled.png); }"
     "QPushButton#next-btn { image: url(:/chevron_next.png); }"
