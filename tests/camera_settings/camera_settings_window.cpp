@@ -79,14 +79,15 @@ CameraItem Item(const QJsonObject& json) {
 // A few more pictures, so that the shot is not the first half-decoded one.
 using picture_tool::Pump;
 
-// Waits for a picture of the source (a camera or a capture preview).
+// Waits for a picture of the source (a camera or a capture preview). A camera's decoder emits
+// from its own thread, so the flag is set by a queued call: it is tied to a receiver of this frame,
+// whose calls still pending go with it rather than writing into a stack that has moved on.
 template <typename Source>
 bool Pictured(Source* source) {
     bool got = false;
-    const QMetaObject::Connection c = QObject::connect(source, &Source::recvYUVData, source, [&got] { got = true; });
-    const bool done = WaitFor([&] { return got; });
-    QObject::disconnect(c);
-    return done;
+    QObject receiver;
+    QObject::connect(source, &Source::recvYUVData, &receiver, [&got] { got = true; });
+    return WaitFor([&] { return got; });
 }
 
 int ShootPage(const QString& folder) {
