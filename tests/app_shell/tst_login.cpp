@@ -735,7 +735,8 @@ void TestLogin::successSavesBoxAndCarriesInfo() {
 
     LoginInfo captured;
     bool got = false;
-    connect(Login(), &LoginWidgetController::loginSucceed, this, [&](LoginInfo& info) {
+    QObject scope;  // the login controller outlives this test: so must not the capture
+    connect(Login(), &LoginWidgetController::loginSucceed, &scope, [&](LoginInfo& info) {
         captured = info;
         got = true;
     });
@@ -814,7 +815,8 @@ void TestLogin::noSecretInLogSettingsOrDatabase() {
 
     LoginInfo captured;
     bool got = false;
-    connect(Login(), &LoginWidgetController::loginSucceed, this, [&](LoginInfo& info) {
+    QObject scope;  // the login controller outlives this test: so must not the capture
+    connect(Login(), &LoginWidgetController::loginSucceed, &scope, [&](LoginInfo& info) {
         captured = info;
         got = true;
     });
