@@ -266,7 +266,7 @@ render wifi_info icon_wifi_info.png "#0078FF"
 render wifi_arrow icon_wifi_arrow.png "#999999"
 # Sign-in badges (signed in: green; not yet: white with a line), their hover and the in-class
 # panel's add-course sign.
-render sign_icon sign_icon_green.png "#2CC55E" "#2CC55E"
+render sign_icon sign_icon_green.png "#1A7F37" "#1A7F37"
 render sign_icon sign_icon_white.png "#FFFFFF" "#DDDDDD"
 render sign_bg_hover sign_bg_hover.png "#F1F1F1" "#DDDDDD"
 render add_course having_class_add_course.png "#0078FF"

@@ -139,6 +139,8 @@ void BoxLessonStatistics::WritePictures(const QJsonArray& questions) {
     const QString sandbox = m_box->GetOptions().sandbox;
     if (sandbox.isEmpty()) return;
     QList<QPair<QString, QByteArray>> files{{kHeadPath, Png(QSize(96, 96), kHeadColour)}};
+    // A class's list may hold only some of them; the pages are the whole lesson's.
+    const int lessonQuestions = qMax(m_questions.value(QString()).size(), questions.size());
     for (const QJsonValue& value : questions) {
         const QJsonObject q = value.toObject();
         const QString id = q.value(QStringLiteral("LessonQuestionId")).toString();
@@ -152,9 +154,11 @@ void BoxLessonStatistics::WritePictures(const QJsonArray& questions) {
             const int type = q.value(QStringLiteral("QuestionType")).toInt();
             const int number = id.toInt();
             files.append({ThumbnailPath(folder, id), box_pictures::QuestionPage(kDrawnThumbnailSize.width(),
-                                                                               kDrawnThumbnailSize.height(), type, number)});
+                                                                               kDrawnThumbnailSize.height(), type, number,
+                                                                               lessonQuestions)});
             files.append({StopPicturePath(folder, id), box_pictures::QuestionPage(kStopPictureSize.width(),
-                                                                                 kStopPictureSize.height(), type, number)});
+                                                                                 kStopPictureSize.height(), type, number,
+                                                                                 lessonQuestions)});
             continue;
         }
         files.append({ThumbnailPath(folder, id), Png(kThumbnailSize, ThumbnailColour(id))});

@@ -20,6 +20,7 @@ namespace {
 constexpr int kPreviewWidth = 320;
 constexpr int kPreviewHeight = 180;
 constexpr int kMaxPreviewWindows = 4;
+constexpr int kMaxPageDots = 30;  // ours: a longer lesson's row would run off the page
 
 // Text needs the fonts of a GUI application; a test's core application gets the shapes alone.
 bool CanDrawText() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -481,7 +482,7 @@ void QuestionArt(QPainter& p, const QRectF& r, int type) {
 
 }  // namespace
 
-QByteArray QuestionPage(int width, int height, int type, int number) {
+QByteArray QuestionPage(int width, int height, int type, int number, int questions) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     const qreal w = image.width();
     const qreal h = image.height();
@@ -500,9 +501,10 @@ QByteArray QuestionPage(int width, int height, int type, int number) {
     // Which of the lesson's pages this is: a row of page dots at the foot, this page's filled (a
     // bar there would read as the share of answers the card counts).
     const qreal dot = qMax(1.5, h * 0.012);
-    for (int i = 0; i < 10; ++i) {
-        p.setBrush(i == qAbs(number) % 10 ? band : KRTheme::Color("line"));
-        p.drawEllipse(QPointF(w / 2 + (i - 4.5) * dot * 4, h - dot * 3), dot, dot);
+    const int dots = qBound(0, questions, kMaxPageDots);
+    for (int i = 0; i < dots; ++i) {
+        p.setBrush(i + 1 == number ? band : KRTheme::Color("line"));
+        p.drawEllipse(QPointF(w / 2 + (i - (dots - 1) / 2.0) * dot * 4, h - dot * 3), dot, dot);
     }
     QFont base;
     base.setFamily(QStringLiteral("DejaVu Sans"));

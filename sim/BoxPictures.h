@@ -58,9 +58,10 @@ QImage PositionImage(int position, int width, int height);
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
 // the question's number in its heading band, the stem in words and what answers it (the boxes A to
 // D of a choice or vote, True and False, a box for a number, a frame to draw in, lines to write
-// on); type is the box's question type (1 single to 9 short answer), number the question's number.
+// on); type is the box's question type (1 single to 9 short answer). At its foot a row of page
+// dots, one for each of the lesson's pages questions, the question's own (number, from 1) filled.
 // Without the fonts of a GUI application its words are grey lines.
-QByteArray QuestionPage(int width, int height, int type, int number);
+QByteArray QuestionPage(int width, int height, int type, int number, int questions);
 QByteArray Classroom(View view, int width, int height, int seed = 0);
 
 // What the box's display shows while a lesson runs: a slide of a science lesson (the water cycle:

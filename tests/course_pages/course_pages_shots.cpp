@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     const QString folder = session.folder + '/';
     BoxCourses* courses = BoxCourses::Of(session.box.get());
     if (!courses) return 4;
-    // Today's lesson of the teacher's class, and a colleague's online lesson running from another
-    // room now (his lesson in this room, at 11:05, cannot be entered yet), so it can be joined.
+    // Today's lesson of the teacher's class, led from this room, and the room's next lesson on the
+    // timetable: a colleague's online lesson led from another room, which this room joins.
     QJsonObject own =
         BoxCourses::MakeLesson("l-1", school_day::kLessonTitle, kTeacher, school_day::kTeacher, 0);
     own.insert("OnlineCourseName", school_day::kCourse);
@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
     other.insert("OnlineCourseName", "Physics, Year 8");
     other.insert("MasterGradeName", school_day::kGrade);
     other.insert("MasterClassName", "Class C");
-    other.insert("StartTime", QDateTime(QDate::currentDate(), QTime(10, 15)).toMSecsSinceEpoch());
-    other.insert("EndTime", QDateTime(QDate::currentDate(), QTime(11, 0)).toMSecsSinceEpoch());
+    const QTime physics = school_day::PeriodStart(1);
+    other.insert("StartTime", QDateTime(QDate::currentDate(), physics).toMSecsSinceEpoch());
+    other.insert("EndTime",
+                 QDateTime(QDate::currentDate(), physics.addSecs(school_day::kLessonMinutes * 60)).toMSecsSinceEpoch());
     courses->SetTodayLessons(QJsonArray{own, other});
     courses->SetApplyNeedsConfirm(true);
     // The teacher's own classes, which she may apply with.

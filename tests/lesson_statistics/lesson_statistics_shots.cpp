@@ -63,7 +63,7 @@ void SetLessonFigures(BoxLessonStatistics* stats, const QStringList& classIds) {
     // answer, the random pick, a number, a true-or-false, a multiple and a single choice.
     QJsonArray questions = stats->Questions(QString());
     const int all = signedIn;
-    // The rush answer went to a student of the class who signed in, the random pick to the visitor.
+    // The rush answer and the random pick went to students of the class who signed in.
     const int kofi = school_day::kStudents.indexOf(QStringLiteral("Kofi"));
     QJsonObject rush = questions.at(3).toObject();
     rush.insert("ClassId", classIds.first());
@@ -71,7 +71,9 @@ void SetLessonFigures(BoxLessonStatistics* stats, const QStringList& classIds) {
     rush.insert("StudentNumber", school_day::RollNumber(kofi));
     QJsonObject pick = questions.at(4).toObject();
     pick.insert("ClassId", classIds.first());
-    pick.insert("StudentName", school_day::kStudents.last());
+    const int sami = school_day::kStudents.indexOf(QStringLiteral("Sami"));
+    pick.insert("StudentName", school_day::kStudents.at(sami));
+    pick.insert("StudentNumber", school_day::RollNumber(sami));
     const QList<QJsonObject> counted{Counted(questions.at(0).toObject(), 0, all, 17, QString()),
                                      Counted(questions.at(1).toObject(), 0, all, 26, QString()),
                                      Counted(questions.at(2).toObject(), 0, all, 25, QString()),

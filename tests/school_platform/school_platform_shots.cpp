@@ -71,7 +71,16 @@ int main(int argc, char** argv) {
         KLRoomSelectWidget* rooms = kl->RoomWidget();
         rooms->DeptTree()->expandAll();
         Pump(200);
+        // The room is on the main building's first floor: the path names the building and the floor.
+        QAbstractItemModel* depts = rooms->DeptTree()->model();
+        const QModelIndex floor = depts->index(1, 0, depts->index(0, 0, depts->index(0, 0)));
+        rooms->DeptTree()->setCurrentIndex(floor);
+        emit rooms->DeptTree()->clicked(floor);
         QListView* list = rooms->RoomList();
+        if (!WaitFor([&] {
+                return list->model()->index(0, 0).data(259).toString() == QLatin1String("main-1-1");
+            }))
+            return 7;
         emit list->clicked(list->model()->index(0, 0));
         list->setCurrentIndex(list->model()->index(0, 0));
         Pump(200);
@@ -80,7 +89,7 @@ int main(int argc, char** argv) {
         Pump(100);
     }
     {
-        platform->SetBoundRoom(QStringLiteral("school-1"));
+        platform->SetBoundRoom(QStringLiteral("main-1-1"));
         kl->LoadLessonList();
         if (!WaitFor([&] { return kl->LessonWidget() != nullptr; })) return 5;
         Pump(300);

@@ -2,10 +2,7 @@
 // online lesson and the end-of-class box. Run under Xvfb:
 //   sign_in_shots [--address ip] [--out docs]
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 #include "BoxClassroom.h"
@@ -33,28 +30,6 @@ using picture_tool::WaitFor;
 
 DataCenter* Data() { return OVManager::ShareInstance()->GetDataCenter(); }
 
-// A round photo of a student: a coloured disc with an initial.
-QString Photo(const QColor& colour, const QString& initial) {
-    QImage image(72, 72, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(image.rect());
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(36);
-    painter.setFont(font);
-    painter.drawText(image.rect(), Qt::AlignCenter, initial);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
 // The students of the member classrooms, whose own lists the picture does not open.
 const QStringList kOtherNames{"Noah",  "Zara", "Ethan", "Lina",  "Kwame", "Maya",
                               "Oscar", "Ines", "Arjun", "Freya", "Luca",  "Chloe"};
@@ -67,21 +42,12 @@ QJsonObject StudentJson(const QString& classId, int i, const QString& name, cons
     return s;
 }
 
-// The teacher's class: signed in as today's lesson has it; one student signs in with a tablet
-// and a photo, the last is a visitor without a roll number.
+// The teacher's class, signed in as today's lesson has it, each with the roll number on the badge.
 QJsonArray MyClass(const QString& classId) {
     QJsonArray out;
-    for (int i = 0; i < school_day::kStudents.size(); ++i) {
-        const QString name = school_day::kStudents.at(i);
-        const bool visitor = i == school_day::kStudents.size() - 1;
-        QJsonObject s = StudentJson(classId, i, name, visitor ? QString() : school_day::RollNumber(i),
-                                    school_day::SignedIn(i));
-        if (i == 1) {
-            s.insert(QStringLiteral("DeviceType"), 3);
-            s.insert(QStringLiteral("StudentPhoto"), Photo(QColor(0x00, 0x78, 0xFF), name.left(1)));
-        }
-        out.append(s);
-    }
+    for (int i = 0; i < school_day::kStudents.size(); ++i)
+        out.append(StudentJson(classId, i, school_day::kStudents.at(i), school_day::RollNumber(i),
+                               school_day::SignedIn(i)));
     return out;
 }
 

@@ -156,7 +156,7 @@ private slots:
     }
     void questionPagesOfEachType() {
         QFETCH(int, type);
-        const QImage page = QImage::fromData(box_pictures::QuestionPage(400, 225, type, 3), "PNG");
+        const QImage page = QImage::fromData(box_pictures::QuestionPage(400, 225, type, 3, 9), "PNG");
         QCOMPARE(page.size(), QSize(400, 225));
         // Dark text below the heading band: the stem at least.
         int ink = 0;
@@ -164,8 +164,37 @@ private slots:
             for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
         QVERIFY2(ink > 800, qPrintable(QString::number(ink)));
         for (int other = 1; other <= 9; ++other)
-            if (other != type) QVERIFY(QImage::fromData(box_pictures::QuestionPage(400, 225, other, 3), "PNG") != page);
-        QCOMPARE(QImage::fromData(box_pictures::QuestionPage(960, 540, type, 3), "PNG").size(), QSize(960, 540));
+            if (other != type) QVERIFY(QImage::fromData(box_pictures::QuestionPage(400, 225, other, 3, 9), "PNG") != page);
+        QCOMPARE(QImage::fromData(box_pictures::QuestionPage(960, 540, type, 3, 9), "PNG").size(), QSize(960, 540));
+    }
+
+    // The page dots at a question's foot: one for each question of the lesson, the question's own
+    // (numbered from 1) filled in the band's colour, the others grey.
+    void questionPageDots_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("last of nine") << 9 << 9;
+        QTest::newRow("first of nine") << 1 << 9;
+        QTest::newRow("third of five") << 3 << 5;
+        QTest::newRow("only one") << 1 << 1;
+    }
+    void questionPageDots() {
+        QFETCH(int, number);
+        QFETCH(int, questions);
+        const QImage page = QImage::fromData(box_pictures::QuestionPage(400, 225, 9, number, questions), "PNG");
+        const int y = qRound(225 - 225 * 0.012 * 3);
+        QList<bool> dots;  // left to right: whether each is filled in the accent
+        bool inDot = false;
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            const bool ink = qGray(c.rgb()) < 240;
+            if (ink && !inDot) dots.append(c.blue() > 200 && c.red() < 100);
+            else if (ink && c.blue() > 200 && c.red() < 100) dots.last() = true;
+            inDot = ink;
+        }
+        QCOMPARE(dots.size(), questions);
+        QCOMPARE(dots.count(true), 1);
+        QCOMPARE(dots.indexOf(true), number - 1);
     }
 
     // Each student's board is its own answer in its own hand: no two boards of a class alike, each
@@ -237,7 +266,7 @@ private slots:
                 return box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, seed);
             if (kind == QLatin1String("students"))
                 return box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, seed);
-            return QImage::fromData(box_pictures::QuestionPage(320, 180, kind == QLatin1String("choices") ? 1 : 8, seed), "PNG");
+            return QImage::fromData(box_pictures::QuestionPage(320, 180, kind == QLatin1String("choices") ? 1 : 8, seed, 9), "PNG");
         };
         const QImage first = draw(0);
         QCOMPARE(first.size(), QSize(320, 180));

@@ -185,7 +185,7 @@ QLabel* SignInWidget::ClassCountLabel() {
 
 QListView* SignInWidget::SignListView() {
     if (!m_signList) {
-        m_signList = new QListView(this);
+        m_signList = new CentredListView(this);
         m_signList->setObjectName(QStringLiteral("sign-list-view"));
         m_signList->setViewMode(QListView::IconMode);
         m_signList->setResizeMode(QListView::Adjust);

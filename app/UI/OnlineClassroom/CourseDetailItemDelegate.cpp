@@ -14,6 +14,7 @@ constexpr double kPictureRatio = 0.5625;
 constexpr int kBadgeWidth = 60;
 constexpr int kBadgeHeight = 30;
 constexpr int kBadgeAlpha = 150;
+constexpr int kPlateRadius = 4;  // ours: the theme's corner radius
 constexpr int kTypeWidth = 150;
 constexpr int kArrowWidth = 40;
 constexpr int kResultRightGap = 190;  // the type's 150 pixels and the arrow's 40
@@ -122,8 +123,13 @@ void CourseDetailItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         painter->setFont(PixelFont(option.font, 12));
         // The orange word reads on a dark plate, whatever the picture under it.
         const QRect word(r.left() + 5, r.top() + 5, 100, 30);
-        const QRect plate = painter->fontMetrics().boundingRect(word, Qt::AlignLeft, Text(1403)).adjusted(-3, -1, 3, 1);
-        painter->fillRect(plate, KRTheme::Color("dark"));
+        // A chip with room around the word, inside the card's border.
+        const QRect plate =
+            painter->fontMetrics().boundingRect(word, Qt::AlignLeft, Text(1403)).adjusted(-4, -3, 6, 3);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(KRTheme::Color("dark"));
+        painter->drawRoundedRect(plate, kPlateRadius, kPlateRadius);
+        painter->setBrush(Qt::NoBrush);
         painter->setPen(kWarningColour);
         painter->drawText(word, Qt::AlignLeft, Text(1403));
     }

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
 #include <QListView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,6 +25,9 @@ constexpr int kPasswordData = 1;
 constexpr int kMaxInput = 255;
 constexpr int kTextTitle = 91653;
 constexpr int kAccountRole = Qt::UserRole;
+// ours: the soft shadow that lifts the floating list off the form, as the other popups are lifted
+constexpr int kListShadowBlur = 16;
+constexpr int kListShadowOffset = 2;
 
 SQLManager* Store() {
     AppManager* app = AppManager::DefaultManager();
@@ -158,6 +162,11 @@ KLLoginWidget::KLLoginWidget(QWidget* parent)
     m_delegate = new KLNamePwdItemDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_filter);
+    auto* shadow = new QGraphicsDropShadowEffect(m_list);
+    shadow->setOffset(0, kListShadowOffset);
+    shadow->setColor(KRTheme::Color("shade"));
+    shadow->setBlurRadius(kListShadowBlur);
+    m_list->setGraphicsEffect(shadow);
     connect(m_list, &QListView::clicked, this, &KLLoginWidget::TakeAccount);
     connect(m_delegate, &KLNamePwdItemDelegate::btnClicked, this, &KLLoginWidget::RemoveAccount, Qt::QueuedConnection);
     ReloadList();
