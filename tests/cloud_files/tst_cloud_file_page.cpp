@@ -352,6 +352,12 @@ void TestCloudFilePage::selectAllSkipsFixedRows() {
     QStringList ids;
     for (const CloudFileItem& item : page.GetSelectedItems()) ids << item.GetID();
     QCOMPARE(ids, (QStringList{"f1", "a", "b", "c"}));
+    // Only the fixed folder, the one row without a check box, says why it has none.
+    QStringList explained;
+    for (int row = 0; row < page.GetModel()->rowCount(); ++row)
+        if (!page.GetModel()->index(row, 0).data(Qt::ToolTipRole).toString().isEmpty())
+            explained << page.GetModel()->RecordAt(row).GetID();
+    QCOMPARE(explained, QStringList{"fx"});
     QVERIFY(page.TopBar()->SelectAllButton()->isChecked());
     QCOMPARE(page.BottomMask(), 208);
     page.OnSelectAll(false);

@@ -268,8 +268,8 @@ void TestRemoteEdit::emptySides() {
     QCOMPARE(window->LeftContainer()->CurrentWidget(), Grid());
     QCOMPARE(Marked(m_editor->Model()), QStringList{"member-2"});
     // The left area stays 16:9 inside its room, kept as far from the room's sides as the save
-    // button below is; where the width limits it, its edges are the button's.
-    auto x = [window](QWidget* w) { return w->mapTo(window, QPoint(0, 0)).x(); };
+    // button below is; where the width limits it, its right edge is the button's.
+    auto right = [window](QWidget* w) { return w->mapTo(window, QPoint(w->width(), 0)).x(); };
     for (const QSize& size : {QSize(1200, 700), QSize(910, 900), QSize(1500, 640)}) {
         window->resize(size);
         const QSize room = window->LeftTopWidget()->size() - QSize(20, 20);
@@ -279,8 +279,8 @@ void TestRemoteEdit::emptySides() {
         QVERIFY(window->LeftContainer()->width() <= room.width());
         QVERIFY(window->LeftContainer()->height() <= room.height());
         if (window->LeftContainer()->width() == room.width()) {
-            QTRY_COMPARE(x(window->LeftContainer()), x(window->SaveButton()));
-            QCOMPARE(window->LeftContainer()->width(), window->SaveButton()->width());
+            QTRY_COMPARE(right(window->LeftContainer()), right(window->SaveButton()));
+            QVERIFY(window->SaveButton()->width() < window->LeftContainer()->width() / 2);
         }
         QTRY_COMPARE(Grid()->Slots(), MemberOperateWidget::GetCellRects(1, Grid()->size()));
     }

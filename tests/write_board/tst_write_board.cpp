@@ -481,6 +481,9 @@ void TestWriteBoard::compareMode() {
     QVERIFY(window->CastButton()->isVisibleTo(window));
     QVERIFY(!window->CastButton()->isEnabled());
     QVERIFY(!window->CompareButton()->isEnabled());
+    // The mode shows on its own button, and the cancel button says that it leaves the mode.
+    QVERIFY(window->CompareButton()->property("active").toBool());
+    QCOMPARE(window->CancelButton()->toolTip(), QStringLiteral("#91962"));
     click(0);
     click(1);
     click(1);  // again: unselected
@@ -500,6 +503,8 @@ void TestWriteBoard::compareMode() {
              (QJsonArray{"s1", "s3", "s4"}));
     QVERIFY(!window->CompareMode());
     QVERIFY(!window->CastButton()->isVisibleTo(window));
+    QVERIFY(!window->CompareButton()->property("active").toBool());
+    QVERIFY(window->CancelButton()->toolTip().isEmpty());
 
     // Back in: nothing selected; the sub-screen limit while sub-screens are edited; cancel casts nothing.
     m_box->ClearRequestLog();

@@ -40,9 +40,8 @@ constexpr int kBadgeMinWidth = 28;
 constexpr int kLabelPadding = 4;     // each side of a word in its box
 constexpr int kBadgeFontSize = 10;
 constexpr int kDeleteFontSize = 12;
-constexpr int kDeleteInset = 3;    // the delete word's outline below and above, inside the bar
-constexpr int kDeleteEndGap = 5;   // the delete word's outline from the bar's right end
-constexpr int kDeletePadding = 6;  // the delete word from its outline, each side
+constexpr int kDeleteEndGap = 5;   // ours: the delete word's room from the bar's right end
+constexpr int kDeletePadding = 6;  // ours: the delete word's room on each side of it
 constexpr int kChoiceNameLeft = 18;
 
 const QColor kWhite(KRTheme::Color("white"));
@@ -281,8 +280,7 @@ void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionVi
             if (state == SettingCameraListModel::BUTTON_HOVER || state == SettingCameraListModel::BUTTON_PRESSED)
                 colour = kPlaceholderText;
         }
-        // Outlined as the button it is, apart from the slot's title beside it.
-        OutlineBox(p, s.adjusted(kDeleteEndGap, kDeleteInset, -kDeleteEndGap, -kDeleteInset), kBadgeLine);
+        // A word of its own at the bar's end; the pointer over it dims it.
         DrawLabel(p, s, Text(kTextDelete), colour, kDeleteFontSize);
     }
     // Centred on the bar as long as it clears the delete word.

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "CentredListView.h"
 #include "ImageLoaderManager.h"
 #include "KRContainer.h"
-#include "KRTheme.h"
 #include "QRSharePhotoDelegate.h"
 
 namespace {
@@ -18,11 +18,7 @@ const QRect kTaskRect(1, 1, 1, 1);
 // Ours: a cell of the grid, a thumbnail of 3:2 with its margin.
 constexpr int kCellWidth = 204;
 constexpr int kCellHeight = 138;
-// Between the dialog's edge and the thumbnails: the dialog body's own margin, the list's spacing and
-// the picture's inset in its cell; this page adds what the page margin asks for beyond them.
-constexpr int kBodyMargin = 10;
 constexpr int kListSpacing = 2;
-constexpr int kCellInset = 2;
 
 std::unique_ptr<ImageLoaderTask> TaskOf(const PhotoModel& photo, int row) {
     const ImageLoaderTaskIndex index{0, row};
@@ -54,9 +50,10 @@ QRShareResultWidget::QRShareResultWidget(QWidget* parent) : KRWidget(parent) {
     singleLayout->addStretch();
     m_listPage = new QWidget(m_container);
     auto* listLayout = new QHBoxLayout(m_listPage);
-    listLayout->setContentsMargins(KRTheme::PageMargin() - kBodyMargin - kListSpacing - kCellInset, 0, 0, 0);
+    listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
-    m_list = new QListView(m_listPage);
+    // The columns sit centred under the dialog's centred title.
+    m_list = new CentredListView(m_listPage);
     m_list->setStyleSheet(QStringLiteral("border:none;"));
     m_list->setViewMode(QListView::IconMode);
     m_list->setResizeMode(QListView::Adjust);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "CentredListView.h"
@@ -27,6 +28,8 @@
 
 namespace {
 constexpr int kStatusFinished = 3;
+constexpr int kCompareOnTip = 91961;
+constexpr int kLeaveCompareTip = 91962;
 constexpr Qt::WindowFlags kFlags{Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint};
 
@@ -296,6 +299,14 @@ void QuestionWriteWidget::ApplyCompareButtons() {
     OrientationButton()->setEnabled(!m_compareMode);
     ThumbnailButton()->setEnabled(!m_compareMode);
     CompareButton()->setEnabled(!m_compareMode);
+    // While the mode is on its button reads as switched on, and the cancel button says it leaves the mode.
+    if (CompareButton()->property("active").toBool() != m_compareMode) {
+        CompareButton()->setProperty("active", m_compareMode);
+        CompareButton()->style()->unpolish(CompareButton());
+        CompareButton()->style()->polish(CompareButton());
+    }
+    CompareButton()->setToolTip(m_compareMode ? kr::Text(kCompareOnTip) : QString());
+    CancelButton()->setToolTip(m_compareMode ? kr::Text(kLeaveCompareTip) : QString());
     StopButton()->setVisible(Running() && MayOperate() && !m_compareMode);
     ScreenButton()->setVisible(!m_compareMode);
     CastButton()->setVisible(m_compareMode);

@@ -82,6 +82,9 @@ UserModifyPwdWidget::~UserModifyPwdWidget() {
 KRInput* UserModifyPwdWidget::AddEntry(int tag, int placeholderId) {
     auto* input = new KRInput(QString(), Text(placeholderId), QLineEdit::Password);
     input->setUserData(tag);
+    // The entries have no title; once typed in, the pointer and a screen reader still tell which is which.
+    input->lineEdit()->setToolTip(Text(placeholderId));
+    input->lineEdit()->setAccessibleName(Text(placeholderId));
     connect(input->lineEdit(), &QLineEdit::textChanged, this, &UserModifyPwdWidget::updateAcceptButtonsStatus);
     m_group->addInput(input);
     return input;

@@ -14,6 +14,7 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "KRTextWrap.h"
+#include "KRTheme.h"
 #include "MemberBaseDelegate.h"
 #include "MemberBaseModel.h"
 #include "MemberOperateWidget.h"
@@ -112,7 +113,9 @@ RemoteEditWidget::RemoteEditWidget(QWidget* parent, Qt::WindowFlags flags) : Mod
     leftBottom->setFixedHeight(kBottomBarHeight);
     bottomRow->setContentsMargins(kBottomMargin, 0, kBottomMargin, 0);
     m_save = Button(QStringLiteral("save-btn"), kSaveText, QStringLiteral("primary"), leftBottom);
-    bottomRow->addWidget(m_save);
+    // A button as wide as its word, at the right end under the grid (where a dialog keeps its action).
+    m_save->setMinimumWidth(KRTheme::ButtonMinWidth());
+    bottomRow->addWidget(m_save, 0, Qt::AlignRight | Qt::AlignVCenter);
     left->addWidget(leftBottom);
     row->addLayout(left, 1);
 
