@@ -23,6 +23,7 @@ constexpr int kRenameHeight = 24;
 constexpr int kRenameBottom = 10;
 constexpr qreal kTileRadius = 6;
 constexpr int kRenameTextId = 451;
+constexpr int kJoinTextId = 91883;  // ours: what a click on a joinable group does
 
 QColor StateColor(int state, const char* normal, const char* hover, const char* pressed) {
     return KRTheme::Color(state == 2 ? pressed : state == 1 ? hover : normal);
@@ -88,6 +89,15 @@ void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->setFont(font);
         painter->setPen(KRTheme::Color(renState == 0 ? "text" : "accent"));
         painter->drawText(ren, Qt::AlignCenter, kr::Text(kRenameTextId));
+    } else if (status == 0) {
+        // The whole tile joins; its caption says so where a member tile has its button.
+        const QRect join = RenameButtonRect(tile);
+        painter->setPen(KRTheme::Color("accent"));
+        painter->setBrush(KRTheme::Color(tileState == 2 ? "accent-soft" : "surface"));
+        painter->drawRoundedRect(QRectF(join).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        font.setPixelSize(12);
+        painter->setFont(font);
+        painter->drawText(join, Qt::AlignCenter, kr::Text(kJoinTextId));
     }
     painter->restore();
 }

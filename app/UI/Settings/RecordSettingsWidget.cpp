@@ -75,7 +75,8 @@ void RecordSettingsWidget::BuildLayoutForm() {
     KRFormItemData mode;
     mode.key = kRecordModeKey;
     mode.type = KRFormItemCombo;
-    mode.title = Text(kTextRecordMode).arg(1);
+    // The box has one stream: a wording without its number is left as it is.
+    mode.title = Text(kTextRecordMode).replace(QStringLiteral("%1"), QStringLiteral("1"));
     mode.options = GetData(kRecordModeNamesKey).toStringList();
     mode.text = GetData(kRecordModeKey).toString();
     mode.index = mode.options.indexOf(mode.text);
