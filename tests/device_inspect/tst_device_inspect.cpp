@@ -521,6 +521,14 @@ private slots:
         QCOMPARE(after.at(2).GetValue(), before.at(2).GetValue());
         QCOMPARE(chart->LineView()->LineValues("line1").last(), qlonglong(9876));
         QCOMPARE(chart->FirstBitrateLegend()->Buttons().at(1)->text(), QString("9.9 Mbps"));
+        // A rate under 1 Mbps still reads in the chart's unit; a whole one without decimals.
+        for (const auto& rate : QList<QPair<qlonglong, QString>>{{588, "0.6 Mbps"}, {2000, "2 Mbps"}}) {
+            live.SetItemType(513);
+            live.SetSubType(4);
+            live.SetValue(rate.first);
+            chart->AppendLiveData(live);
+            QCOMPARE(chart->SecondBitrateLegend()->Buttons().first()->text(), rate.second);
+        }
 
         // Another sub-type, another segment's type, or the segment list's type: nothing moves.
         for (const auto& other : QList<QPair<int, int>>{{512, 4}, {520, 4}, {551, 4}, {601, 1}}) {
