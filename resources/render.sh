@@ -222,7 +222,7 @@ done
 render send_file_failed send_file_failed.png
 render send_file_success send_file_success.png
 render wqlb_teacher_mask_selected wqlb_teacher_mask_selected.png
-render wqlb_calss_item wqlb_calss_item_normal.png "#999999"
+render wqlb_calss_item wqlb_calss_item_normal.png "#333333"
 render wqlb_calss_item wqlb_calss_item_selected.png "#007CFF"
 # Teacher-pen list and class import: the partial check mark, the folder and template rows, the template's picture.
 render checkbox_1 wqlb_student_checkbox_1.png

@@ -43,16 +43,31 @@ cmake --build "$build" -j3 --target "${targets[@]}"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 xvfb() { xvfb-run -a -s "-screen 0 1600x1000x24" "$@"; }
 
-# The login window of the program itself, listing a simulated box that announces itself.
+# The login window of the program itself, listing two simulated boxes that announce themselves:
+# Room 101, logged in to yesterday (a recent box), and Room 102, never logged in to.
 login_window() {
-  local tmp sim app
+  local tmp
   tmp="$(mktemp -d)"
+  python3 - "$tmp/data/Orvanta" <<'PY'
+import json, os, sqlite3, sys, time
+os.makedirs(sys.argv[1], exist_ok=True)
+db = sqlite3.connect(os.path.join(sys.argv[1], "Orvanta.db"))
+db.execute("CREATE TABLE IF NOT EXISTS boxes (hwid TEXT PRIMARY KEY, record TEXT NOT NULL, "
+           "connect_time INTEGER NOT NULL)")
+record = {"HWId": "SIM-ROOM-101", "FriendName": "Room 101", "Ipv4": "127.0.0.2"}
+db.execute("INSERT INTO boxes VALUES (?, ?, ?)",
+           (record["HWId"], json.dumps(record), int(time.time() * 1000) - 24 * 3600 * 1000))
+db.commit()
+PY
   HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
     xvfb sh -c '
-      mkdir -p "$3"
-      "$1/orvanta-boxsim" --address 127.0.0.2 --name "Room 101" --pin 1234 --announce 127.0.0.1:9075 \
-        --sandbox "$3" &
-      sim=$!
+      mkdir -p "$3/101" "$3/102"
+      "$1/orvanta-boxsim" --address 127.0.0.2 --name "Room 101" --hwid SIM-ROOM-101 --pin 1234 \
+        --announce 127.0.0.1:9075 --sandbox "$3/101" &
+      sim1=$!
+      "$1/orvanta-boxsim" --address 127.0.0.3 --name "Room 102" --hwid SIM-ROOM-102 --pin 1234 \
+        --announce 127.0.0.1:9075 --sandbox "$3/102" &
+      sim2=$!
       "$1/Orvanta" &
       app=$!
       id=""
@@ -61,12 +76,12 @@ login_window() {
         [ -n "$id" ] && break
         sleep 0.1
       done
-      # The box announces itself every few seconds; wait for its card.
+      # The boxes announce themselves every few seconds; wait for their cards.
       sleep 6
       status=1
       if [ -n "$id" ]; then import -window "$id" "$2" && status=0; fi
-      kill "$app" "$sim" 2>/dev/null || true
-      wait "$app" "$sim" 2>/dev/null || true
+      kill "$app" "$sim1" "$sim2" 2>/dev/null || true
+      wait "$app" "$sim1" "$sim2" 2>/dev/null || true
       exit $status
     ' sh "$bin" "$docs/login-window.png" "$tmp/box"
   rm -rf "$tmp"

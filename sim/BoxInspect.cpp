@@ -83,6 +83,21 @@ double Noise(int type, int subType, int tick) {
     return (h & 0xFFFFFF) / double(0x1000000);
 }
 
+// What a stream line carries on average, in kbit/s: the camera's main stream (1080p30 sent,
+// 720p30 received) and its sub-stream, then the other kinds at the resolutions the video info lists.
+double StreamRate(int type, int subType) {
+    switch (type) {
+    case 511: return 2800;
+    case 512: return 1400;
+    case 513: return 600;
+    case 520: return 1500;
+    case 530: return 1500;
+    case 540: return 450;
+    case 551: return subType == 4 ? 1500 : 1300;
+    default: return 1000;
+    }
+}
+
 // A plausible reading at a tick, the same for a tick every time it is asked: bitrates in kbps that
 // drift with what the picture shows and jump at a busy moment, levels in dB that rise and fall
 // with speech. Each line has its own pace and its own noise.
@@ -95,10 +110,29 @@ qint64 Reading(int type, int subType, int tick) {
         const double level = 41 + 7 * slow + 3 * fast + 8 * (noise - 0.5) + (type == 602 ? -4 : 0);
         return qBound<qint64>(28, qRound64(level), 58);
     }
-    const double base = (subType == 4 ? 4000 : 2500) - (type % 10) * 600;
-    double rate = base + 520 * slow + 160 * fast + 600 * (noise - 0.5);
-    if (Noise(type, subType, tick / 3 + 7919) > 0.88) rate += 700 * Noise(type, subType + 1, tick);  // a busy moment
-    return qBound<qint64>(qint64(base * 0.5), qRound64(rate), qint64(base + 1800));
+    const double base = StreamRate(type, subType);
+    double rate = base * (1 + 0.15 * slow + 0.05 * fast + 0.18 * (noise - 0.5));
+    if (Noise(type, subType, tick / 3 + 7919) > 0.88) rate += 0.25 * base * Noise(type, subType + 1, tick);  // a busy moment
+    return qBound<qint64>(qint64(base * 0.5), qRound64(rate), qint64(base * 1.5));
+}
+
+// The box's network rates in bytes per second at a tick: every stream line of that side, as the
+// charts read them at the same tick, and what the rest of the box sends (control, sound, updates).
+qint64 NetworkRate(int subType, int tick) {
+    double kbps = 0;
+    for (int segment : {510, 520, 530, 540, 550}) {
+        for (const Line& line : LinesOf(segment)) {
+            if (line.subType == subType) kbps += Reading(line.type, line.subType, tick);
+        }
+    }
+    const double rest = (subType == 4 ? 90 : 140) * (1 + 0.5 * Noise(4, subType, tick));
+    return qRound64((kbps + rest) * 1000 / 8);
+}
+
+// The processor's usage in percent: a steady load that drifts, with a little jitter.
+qint64 CpuUsage(int tick) {
+    const double usage = 30 + 8 * std::sin(tick * 0.23) + 4 * std::sin(tick * 0.9 + 1) + 8 * (Noise(2, 2, tick) - 0.5);
+    return qBound<qint64>(3, qRound64(usage), 97);
 }
 
 class InspectSim : public QObject {
@@ -217,9 +251,9 @@ private:
                         InspectInt(3, 1, diskTotal),
                         InspectInt(3, 2, diskTotal / 4 + (t % 10) * (kGiB / 10)),
                         InspectInt(2, 1, 1800000 + (t % 3) * 100000),
-                        InspectInt(2, 2, 15 + (t * 17) % 60),
-                        InspectInt(4, 4, 120000 + (t * 7919) % 900000),
-                        InspectInt(4, 5, 2000000 + (t * 104729) % 3000000),
+                        InspectInt(2, 2, CpuUsage(kHistoryLength + t)),
+                        InspectInt(4, 4, NetworkRate(4, kHistoryLength + t)),
+                        InspectInt(4, 5, NetworkRate(5, kHistoryLength + t)),
                         InspectInt(601, 0, Reading(601, 1, kHistoryLength + t)),
                         InspectInt(602, 0, Reading(602, 1, kHistoryLength + t))};
         QJsonArray strs{InspectStr(5, 4, QStringLiteral("1080p30")),
@@ -243,9 +277,23 @@ private:
             m_box->Push(kLevelNotify, fixed);
             return;
         }
-        const double output = double((m_clock * 13) % 100) / 100.0;
-        const double input = double((m_clock * 29 + 40) % 100) / 100.0;
-        m_box->Push(kLevelNotify, {{"OutputLevel", output}, {"InputLevel", input}});
+        m_box->Push(kLevelNotify, {{"OutputLevel", OutputLevel()}, {"InputLevel", InputLevel()}});
+    }
+
+    // The speaker sounds only while its test tone plays, as loud as its volume; a muted one is silent.
+    double OutputLevel() const {
+        const QJsonObject speaker = m_box->State("speaker");
+        if (m_box->State("speakertest").value("Status").toInt() != 1 || speaker.value("Status").toInt() == 1) return 0;
+        const double wobble = 0.04 * std::sin(m_clock * 0.7);
+        return qBound(0.0, 0.3 + 0.5 * speaker.value("Value").toInt() / 100.0 + wobble, 1.0);
+    }
+    // The microphone hears the quiet room, and speech while its test runs; a muted one hears nothing.
+    double InputLevel() const {
+        const QJsonObject mic = m_box->State("mic");
+        if (mic.value("Status").toInt() == 1) return 0;
+        const double noise = Noise(1, 1, m_clock);
+        if (m_box->State("mictest").value("Status").toInt() != 1) return 0.08 + 0.06 * noise;
+        return qBound(0.0, 0.45 + 0.2 * std::sin(m_clock * 0.5) + 0.15 * (noise - 0.5), 1.0);
     }
 
     BoxSimulator* m_box;

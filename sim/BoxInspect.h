@@ -12,8 +12,11 @@ class BoxSimulator;
 // changing values), (1,2) stops it; (segment,3) starts the live values of that segment's lines,
 // (segment,4) stops them. RemoteInspectGetItemInfo {InfoType}: 500 and 600 answer the video and
 // audio segment lists, 5 the video stream texts, a segment id its history (40 values a line, the
-// last the reading of the moment, with the line colours). RemoteVolumeLevelSubscribe {Subscribe}:
-// 1 starts level pushes on RemoteVolumeLevelNotify {OutputLevel, InputLevel}, 2 stops them.
+// last the reading of the moment, with the line colours). The network rates of a push are the
+// stream lines of each side at that moment and a little more. RemoteVolumeLevelSubscribe
+// {Subscribe}: 1 starts level pushes on RemoteVolumeLevelNotify {OutputLevel, InputLevel}, 2 stops
+// them: the speaker sounds while "speakertest" runs, the microphone hears the quiet room and more
+// while "mictest" runs, both silent when muted ("speaker" and "mic" of the home behaviour).
 //
 // State keys (tests override them): "inspectnetkind" {Kind: int or text}; "inspecthistory<id>"
 // {Data}; "inspectsegments" {Video, Audio}; "inspectvideoinfo" {DataStr}; "volumelevels"

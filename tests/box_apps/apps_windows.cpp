@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
         tool.Tool()->OnTick();
         if (!WaitFor([&] { return tool.Tool()->AnswerPane()->document()->blockCount() == 2; })) return 7;
         tool.Tool()->OnTick();  // the next tick finds nothing left and ends the run
+        // Where the answers go when the technician exports them.
+        tool.Tool()->ExportPath()->setText(QStringLiteral("/srv/it-checks/room-101/answers.txt"));
         picture_tool::Pump(300);
         Save(tool.Widget(), folder, "tcp-test-tool.png");
     }

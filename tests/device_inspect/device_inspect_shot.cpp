@@ -26,6 +26,7 @@
 namespace {
 constexpr int kSettleMs = 1500;
 constexpr int kStill = 3600 * 1000;  // a push interval longer than the tool runs
+constexpr int kUsagePoints = 30;     // what the processor's usage line shows
 
 using picture_tool::Pump;
 
@@ -54,11 +55,15 @@ int main(int argc, char** argv) {
     bool ok = true;
     auto* inspect = new DeviceInspectWidget();
     inspect->open();
+    const int before = box.PushCount("RemoteInspectNotify");
     inspect->StartInspect();
     Pump(kSettleMs);
-    // The readings stand still from a moment the live stream (720p30 in the popup) shows: the
-    // charts then end with what the dialog shows.
-    picture_tool::WaitFor([inspect] { return inspect->VideoCell()->DownloadLabel()->text() == "720p30"; });
+    // The readings stand still from a moment the live stream (720p30 in the popup) shows, once the
+    // usage line holds only measured points: the charts then end with what the dialog shows.
+    picture_tool::WaitFor([&] {
+        return box.PushCount("RemoteInspectNotify") > before + kUsagePoints &&
+               inspect->VideoCell()->DownloadLabel()->text() == "720p30";
+    });
     SetInspectIntervals(&box, kStill, kStill, 100);
     Pump(300);
     ok &= Shot(inspect, prefix + ".png");
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
     // The volumes as the box answers them.
     volume->SetOutputVolume(box.State("speaker").value("Value").toInt());
     volume->SetInputVolume(box.State("mic").value("Value").toInt());
+    // The speaker's test tone plays, as the home window asked the box for it.
+    box.SetState("speakertest", QJsonObject{{"Status", 1}}, false);
     volume->SetOutputTesting(true);
     volume->open();
     Pump(kSettleMs);

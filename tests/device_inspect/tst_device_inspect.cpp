@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -520,6 +521,14 @@ private slots:
         QCOMPARE(after.at(2).GetValue(), before.at(2).GetValue());
         QCOMPARE(chart->LineView()->LineValues("line1").last(), qlonglong(9876));
         QCOMPARE(chart->FirstBitrateLegend()->Buttons().at(1)->text(), QString("9.9 Mbps"));
+        // A rate under 1 Mbps still reads in the chart's unit; a whole one without decimals.
+        for (const auto& rate : QList<QPair<qlonglong, QString>>{{588, "0.6 Mbps"}, {2000, "2 Mbps"}}) {
+            live.SetItemType(513);
+            live.SetSubType(4);
+            live.SetValue(rate.first);
+            chart->AppendLiveData(live);
+            QCOMPARE(chart->SecondBitrateLegend()->Buttons().first()->text(), rate.second);
+        }
 
         // Another sub-type, another segment's type, or the segment list's type: nothing moves.
         for (const auto& other : QList<QPair<int, int>>{{512, 4}, {520, 4}, {551, 4}, {601, 1}}) {
@@ -696,6 +705,62 @@ private slots:
         QVERIFY(BoxRoundTrip(m_box.get()));
         QCOMPARE(out->Level(), outputLevel);
         QCOMPARE(in->Level(), inputLevel);
+    }
+
+    // The simulated box's meters tell what sounds: the speaker only its test tone, at its volume;
+    // the microphone the quiet room, more while its test runs, nothing when muted.
+    void simulatedLevelsFollowTheTests_data() {
+        QTest::addColumn<bool>("speakerTest");
+        QTest::addColumn<bool>("micTest");
+        QTest::addColumn<bool>("micMuted");
+        QTest::addColumn<int>("outputLow");
+        QTest::addColumn<int>("outputHigh");
+        QTest::addColumn<int>("inputLow");
+        QTest::addColumn<int>("inputHigh");
+        QTest::newRow("no test") << false << false << false << 0 << 0 << 1 << 3;
+        QTest::newRow("speaker test") << true << false << false << 10 << 16 << 1 << 3;
+        QTest::newRow("mic test") << false << true << false << 0 << 0 << 6 << 24;
+        QTest::newRow("muted mic under test") << false << true << true << 0 << 0 << 0 << 0;
+    }
+    void simulatedLevelsFollowTheTests() {
+        QFETCH(bool, speakerTest);
+        QFETCH(bool, micTest);
+        QFETCH(bool, micMuted);
+        QFETCH(int, outputLow);
+        QFETCH(int, outputHigh);
+        QFETCH(int, inputLow);
+        QFETCH(int, inputHigh);
+        const QJsonObject mic = m_box->State("mic");
+        auto restore = qScopeGuard([&] {
+            m_box->SetState("speakertest", {{"Status", 0}}, false);
+            m_box->SetState("mictest", {{"Status", 0}}, false);
+            m_box->SetState("mic", mic, false);
+        });
+        SetInspectIntervals(m_box.get(), kQuiet, kQuiet, 20);
+        DeviceVolumeControlWidget volume;
+        // Half-way levels first, so that every row sees its meters move.
+        m_box->SetState("volumelevels", {{"OutputLevel", 0.5}, {"InputLevel", 0.5}}, false);
+        volume.SubscribeVolumeLevel();
+        DeviceVolumeLevelWidget* out = volume.OutputCell()->LevelWidget();
+        DeviceVolumeLevelWidget* in = volume.InputCell()->LevelWidget();
+        QTRY_COMPARE_WITH_TIMEOUT(out->Level(), 12, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(in->Level(), 12, kWait);
+        m_box->SetState("speakertest", {{"Status", speakerTest ? 1 : 0}}, false);
+        m_box->SetState("mictest", {{"Status", micTest ? 1 : 0}}, false);
+        QJsonObject muted = mic;
+        muted.insert("Status", micMuted ? 1 : 0);
+        m_box->SetState("mic", muted, false);
+        m_box->SetState("volumelevels", {}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(out->Level() >= outputLow && out->Level() <= outputHigh, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(in->Level() >= inputLow && in->Level() <= inputHigh, kWait);
+        // The levels move from push to push, within their bounds.
+        for (int i = 0; i < 5; ++i) {
+            const int pushes = m_box->PushCount("RemoteVolumeLevelNotify");
+            QTRY_VERIFY_WITH_TIMEOUT(m_box->PushCount("RemoteVolumeLevelNotify") > pushes, kWait);
+            QVERIFY(BoxRoundTrip(m_box.get()));
+            if (!micTest || micMuted) QVERIFY(in->Level() >= inputLow && in->Level() <= inputHigh);
+            QVERIFY(out->Level() >= outputLow && out->Level() <= outputHigh);
+        }
     }
 
     void meterPaint_data() {

@@ -13,7 +13,6 @@
 #include "DynamicUnitWidget.h"
 #include "KRContainer.h"
 #include "KRLocalization.h"
-#include "KRUnitText.h"
 #include "KRQssReader.h"
 #include "KRTheme.h"
 #include "RemoteInspectGetItemInfoManager.h"
@@ -52,8 +51,11 @@ QString ColourCode(const InspectArrIntDataModel& line) { return line.GetLineColo
 qlonglong LastValue(const InspectArrIntDataModel& line) {
     return line.GetValue().isEmpty() ? 0 : line.GetValue().last();
 }
+// Always in Mbps, the unit of the chart's axis: one decimal at most, none when whole ("0.6 Mbps").
 QString BitrateText(const InspectArrIntDataModel& line) {
-    return KRUnitText::BitRate(double(LastValue(line)) * kKilo);
+    const qlonglong tenths = qRound64(double(LastValue(line)) / kKilo * 10);
+    const QString number = tenths % 10 == 0 ? QString::number(tenths / 10) : QString::number(tenths / 10.0, 'f', 1);
+    return number + QStringLiteral(" Mbps");
 }
 
 struct Candidates {

@@ -20,7 +20,7 @@ constexpr int kButtonHeight = 50;
 constexpr int kMargin = 18;
 constexpr int kRowSpacing = 16;
 constexpr int kTitleSpacing = 10;
-constexpr int kCaptionInset = 1;       // the style sheet's padding of a tile
+constexpr int kCaptionInset = 4;       // the style sheet's padding of a tile
 constexpr int kTouchControlTip = 90781;  // ours: what the back channel's button switches
 constexpr int kLiveFeatureBits[] = {1, 2};
 

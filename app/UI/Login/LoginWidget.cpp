@@ -26,6 +26,8 @@
 
 namespace {
 using kr::Text;
+constexpr int kSearchPlaceholder = 90365;
+constexpr int kSearchIconRoom = 20;
 LocalSettings* Settings() { return AppManager::DefaultManager()->GetSettings(); }
 }  // namespace
 
@@ -45,6 +47,10 @@ LoginWidget::LoginWidget(QWidget* parent, Qt::WindowFlags flags) : LoginBaseWidg
     m_searchEdit = new QLineEdit();
     m_searchEdit->setObjectName(QStringLiteral("search-edit"));
     m_searchEdit->setClearButtonEnabled(true);
+    // Ours: the search matches the boxes' names. The style sheet draws the magnifier where the
+    // field's content starts: the text begins after it.
+    m_searchEdit->setPlaceholderText(Text(kSearchPlaceholder));
+    m_searchEdit->setTextMargins(kSearchIconRoom, 0, 0, 0);
     m_cloudLoginButton = new QPushButton(Text(902));
     m_cloudLoginButton->setObjectName(QStringLiteral("login-edu-cloud-btn"));
     m_cloudLoginButton->setFixedHeight(30);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "BaseValidator.h"
+#include "CentredListView.h"
 #include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -42,7 +43,8 @@ LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
     layout->addWidget(m_right);
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("layout_snapshot_widget.qss")));
 
-    m_list = new QListView;
+    // The thumbnails stand in the middle of the page, the room beside them split on both sides.
+    m_list = new CentredListView;
     m_list->setObjectName(QStringLiteral("surface-listview"));
     m_list->setViewMode(QListView::IconMode);
     m_list->setResizeMode(QListView::Adjust);

@@ -1,5 +1,6 @@
 #include "BookMarkEditWidget.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QListView>
 #include <QRegularExpression>
 #include <QScroller>
@@ -11,7 +12,13 @@
 #include "KRLineEdit.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "WebPreItemDelegate.h"
+
+namespace {
+constexpr int kPrefixLift = 2;
+constexpr int kPrefixShadowBlur = 12;
+}  // namespace
 
 BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     : KRMessageBox(TYPE_WIDGET, QMessageBox::Ok | QMessageBox::Cancel, parent) {
@@ -60,6 +67,12 @@ BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     m_prefixView->setFocusPolicy(Qt::NoFocus);
     QScroller::grabGesture(m_prefixView, QScroller::TouchGesture);
     m_prefixView->setFixedHeight(kPrefixListHeight);
+    // It drops down like the program's other popups: one light card, lifted off the dialog.
+    auto* lift = new QGraphicsDropShadowEffect(m_prefixView);
+    lift->setOffset(0, kPrefixLift);
+    lift->setBlurRadius(kPrefixShadowBlur);
+    lift->setColor(KRTheme::Color("shade"));
+    m_prefixView->setGraphicsEffect(lift);
     m_prefixView->hide();
     m_prefixDelegate = new WebPreItemDelegate(m_prefixView);
     m_prefixView->setItemDelegate(m_prefixDelegate);

@@ -18,6 +18,9 @@ constexpr int kButtonRightInset = 33;
 constexpr int kButtonTopInset = 5;
 constexpr int kHeaderPixelSize = 14;
 constexpr int kHeaderWeight = 75;
+// The list starts 5 px inside the panel; a heading steps in as far again, onto the 10 px line on
+// which the other source pages start their titles.
+constexpr int kHeaderInset = 5;
 constexpr int kStateNoSender = 1;
 constexpr int kTipSharing = 91784;
 constexpr int kTipNotSharing = 91785;
@@ -52,7 +55,7 @@ void SourceGroupDelegate::PaintHeader(QPainter* painter, const QRect& rect, cons
     font.setWeight(kHeaderWeight);
     painter->setFont(font);
     painter->setPen(KRTheme::Color("white"));
-    painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter->drawText(rect.adjusted(kHeaderInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
     painter->restore();
 }
 

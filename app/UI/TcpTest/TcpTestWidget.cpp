@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "KRQssReader.h"
 #include "KRToast.h"
 #include "PlainTextEdit.h"
@@ -90,9 +92,14 @@ QWidget* TcpTestWidget::Content() {
     m_answerPane->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The two panes side by side share one frame with one line between them.
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("tcp_test_widget.qss")));
-    m_requestPath->setToolTip(QStringLiteral("Request file"));
-    m_exportPath->setToolTip(QStringLiteral("Export file"));
-    m_scriptPath->setToolTip(QStringLiteral("Script"));
+    // Each path says what it is for, also while it is empty.
+    const std::pair<QLineEdit*, QString> names[] = {{m_requestPath, QStringLiteral("Request file")},
+                                                    {m_exportPath, QStringLiteral("Export file")},
+                                                    {m_scriptPath, QStringLiteral("Script")}};
+    for (const auto& name : names) {
+        name.first->setToolTip(name.second);
+        name.first->setPlaceholderText(name.second);
+    }
     // The path fields end on one line and the buttons stand in columns: every path button as wide
     // as the widest, the fields of the shorter rows as wide as the first row's.
     int buttonWidth = 0;
