@@ -28,7 +28,17 @@ QColor Blend(const QColor& a, const QColor& b, qreal t) {
 // A small deterministic random source: the same seed draws the same room.
 class Roll {
 public:
-    explicit Roll(quint32 seed) : m_state(seed * 2654435761u + 0x9E3779B9u) {}
+    explicit Roll(quint32 seed) {
+        // Seeds side by side start far apart.
+        quint32 h = seed * 2654435761u + 0x9E3779B9u;
+        h ^= h >> 16;
+        h *= 0x85EBCA6Bu;
+        h ^= h >> 13;
+        h *= 0xC2B2AE35u;
+        h ^= h >> 16;
+        m_state = h ? h : 1u;
+        for (int i = 0; i < 4; ++i) Next();
+    }
     qreal Next() {
         m_state ^= m_state << 13;
         m_state ^= m_state >> 17;
@@ -39,7 +49,7 @@ public:
     int Pick(int count) { return qMin(count - 1, int(Next() * count)); }
 
 private:
-    quint32 m_state;
+    quint32 m_state = 1;
 };
 
 // How one person looks: skin, hair and its cut, what they wear.
@@ -479,6 +489,7 @@ void Floor(QPainter& p, const QPolygonF& floor, const QPointF& v, const QColor& 
 struct FrontScene {
     QPointF teacherHead;  // where the teacher's head is, to frame a close view on
     QPointF desk;         // the teacher's desk
+    qreal boardTop = 0;   // the board's upper edge
 };
 
 FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
@@ -585,6 +596,7 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
 
     // The teacher at the board, pointing at it, and the teacher's desk before it.
     FrontScene scene;
+    scene.boardTop = board.top();
     Roll people(quint32(s) * 977u + 3u);
     const Look teacher = LookOf(people);
     const qreal tx = board.left() + board.width() * (0.28 + 0.14 * ((s + room) % 4));
@@ -771,10 +783,10 @@ QImage PositionImage(int position, int width, int height) {
         QPainter dry(&probe);
         const room_art::FrontScene scene = DrawFront(dry, w, h, position, true);
         dry.end();
-        // Framed to keep the teacher beside it whole, head and all.
-        const qreal zoom = 1.35;
+        // Framed to keep the teacher beside it whole and the board's writing whole above them.
+        const qreal zoom = 1.2;
         const QPointF focus(qBound(w / (2 * zoom), (scene.desk.x() * 2 + scene.teacherHead.x()) / 3, w - w / (2 * zoom)),
-                            qBound(h / (2 * zoom), scene.teacherHead.y() + h / (2 * zoom) - h * 0.08, h - h / (2 * zoom)));
+                            qBound(h / (2 * zoom), scene.boardTop - h * 0.03 + h / (2 * zoom), h - h / (2 * zoom)));
         p.translate(w / 2, h / 2);
         p.scale(zoom, zoom);
         p.translate(-focus);
