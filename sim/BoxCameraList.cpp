@@ -11,6 +11,7 @@ namespace {
 constexpr int kResultNoCamera = 20;
 constexpr int kResultBadType = 22;
 constexpr int kCaptureInput = 1;  // CameraSourceType of an HDMI input
+constexpr int kTrackingCategory = 2;
 // Pictures are small: the list shows them at 180 x 107 at most.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 90;
@@ -39,7 +40,10 @@ QJsonObject CameraOf(BoxSimulator* box, const QString& uuid) {
 box_pictures::View ViewOf(const QJsonObject& camera, uint seed) {
     const int label = camera.value("Label").toInt();
     const int property = camera.value("CameraProperty").toInt();
-    if (label == 1 || (label == 0 && (property & 1))) return box_pictures::View::Teacher;
+    const bool teacher = label == 1 || (label == 0 && (property & 1));
+    // A tracking camera on the teacher follows them at the board, closer.
+    if (teacher && camera.value("CameraCategory").toInt() == kTrackingCategory) return box_pictures::View::Tracking;
+    if (teacher) return box_pictures::View::Teacher;
     if (label == 2 || (label == 0 && (property & 2))) return box_pictures::View::Students;
     return seed % 2 ? box_pictures::View::Students : box_pictures::View::Teacher;
 }

@@ -58,6 +58,8 @@ void SetGroupSources(BoxSimulator* box, const QJsonArray& items) {
     QJsonObject data = Lists(box);
     data.insert("GroupList", items);
     box->SetState("surfaces", {{"Data", data}});
+    // Each group's tile shows its screen, as the cast sources do.
+    for (const QJsonValue& v : items) PushSourceThumbnail(box, v.toObject());
 }
 
 void SetShareState(BoxSimulator* box, int state) { box->SetStatusField("ShareStatus", state); }

@@ -193,10 +193,21 @@ QList<QPolygonF> Handwriting(const QString& text, const QPointF& origin, const H
         const qreal lift = hand.wobble * 3.0 * Noise(hand.seed, index, 2);
         const qreal lean = hand.slant + hand.wobble * 0.6 * Noise(hand.seed, index, 3);
         const QList<QPolygonF> strokes = GlyphStrokes(found->strokes);
+        // The hand's proportions: letters wider or narrower, the small letters' body taller or
+        // shorter while capitals and ascenders still reach the same height.
+        const qreal body = qBound(0.6, hand.body, 1.3);
+        auto shape = [&](const QPointF& p) {
+            qreal y = p.y();
+            if (y <= 5)
+                y *= body;
+            else
+                y = 5 * body + (y - 5) * (8 - 5 * body) / 3;
+            return QPointF(p.x() * hand.width, y);
+        };
         for (int s = 0; s < strokes.size(); ++s) {
             QPolygonF stroke;
             for (int k = 0; k < strokes.at(s).size(); ++k) {
-                const QPointF p = strokes.at(s).at(k);
+                const QPointF p = shape(strokes.at(s).at(k));
                 // A hand is never quite steady: each point a little off, smoothly along the stroke.
                 const qreal jx = hand.wobble * 0.9 * Noise(hand.seed, index, s * 64 + k / 3, 4);
                 const qreal jy = hand.wobble * 0.9 * Noise(hand.seed, index, s * 64 + k / 3, 5);
@@ -210,7 +221,7 @@ QList<QPolygonF> Handwriting(const QString& text, const QPointF& origin, const H
             }
             out << stroke;
         }
-        x += (found->advance * scale + 1.4) * hand.spacing;
+        x += (found->advance * hand.width * scale + 1.4) * hand.spacing;
     }
     return out;
 }

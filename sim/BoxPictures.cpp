@@ -117,7 +117,7 @@ QRectF WindowArea(int index, int count, const QSizeF& display, qreal gap) {
     }
 }
 
-void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QColor& accent) {
+void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QColor& accent, const QRectF& keepClear) {
     // Ours: a title that stays readable where a list shows the preview at a third of its size.
     const qreal bar = 28;
     p.setPen(QPen(KRTheme::Color("dark-line"), 1));
@@ -126,17 +126,19 @@ void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QCo
     const QRectF titleBar(area.left(), area.top(), area.width(), bar);
     p.fillRect(titleBar, accent);
     if (CanDrawText()) {
+        // The title keeps clear of the corner where a chooser marks the picture.
+        QRectF room = titleBar.adjusted(6, 0, -6, 0);
+        if (room.intersects(keepClear)) room.setRight(qMin(room.right(), keepClear.left() - 4));
         // As large as the title fits, down to a least size; past that it is elided.
         QFont font = p.font();
         font.setBold(true);
-        for (int px = 19; px >= 13; --px) {
+        for (int px = 19; px >= 11; --px) {
             font.setPixelSize(px);
-            if (QFontMetrics(font).horizontalAdvance(title) <= int(titleBar.width()) - 12) break;
+            if (QFontMetrics(font).horizontalAdvance(title) <= int(room.width())) break;
         }
         p.setFont(font);
         p.setPen(KRTheme::Color("white"));
-        p.drawText(titleBar.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(title, Qt::ElideRight, int(titleBar.width()) - 12));
+        p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(title, Qt::ElideRight, int(room.width())));
     }
     // The page: a heading line and a few lines of text.
     const QRectF body = area.adjusted(6, bar + 6, -6, -6);
@@ -205,8 +207,11 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
     p.setRenderHint(QPainter::TextAntialiasing);
     const int count = qBound(1, windowTitles.size(), kMaxPreviewWindows);
     const QColor accent = KRTheme::Color(accentToken);
+    // A chooser of layouts marks its cards at their top right: no title is written under the mark.
+    const QRectF markCorner(kPreviewWidth * 0.8, 0, kPreviewWidth * 0.2, kPreviewHeight * 0.34);
     for (int i = 0; i < count; ++i)
-        DrawWindow(p, WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6), windowTitles.value(i), accent);
+        DrawWindow(p, WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6), windowTitles.value(i), accent,
+                   markCorner);
     p.end();
     return Png(image);
 }
@@ -214,189 +219,6 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
 QImage LandscapeImage(int width, int height) { return SceneImage(Scene::Sunset, width, height); }
 
 QByteArray Landscape(int width, int height) { return Png(LandscapeImage(width, height)); }
-
-QImage ClassroomImage(View view, int width, int height, int seed) {
-    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    const qreal w = image.width();
-    const qreal h = image.height();
-    const int s = qAbs(seed);
-    // Seeds from kRoomSeeds on are other rooms: their own walls, board, window and desks.
-    const int room = s / kRoomSeeds;
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    // The wall, a skirting line and the floor.
-    const char* walls[] = {"surface-alt", "surface-side", "accent-soft", "surface-hover"};
-    const char* desks[] = {"warning", "text-secondary", "accent-muted", "text-muted"};
-    const char* deskColour = desks[room % int(std::size(desks))];
-    const qreal floorTop = h * (room == 0 ? 0.68 : 0.62 + 0.04 * (room % 3));
-    p.fillRect(QRectF(0, 0, w, floorTop), KRTheme::Color(walls[(s + room) % int(std::size(walls))]));
-    p.fillRect(QRectF(0, floorTop, w, h - floorTop), KRTheme::Color("line"));
-    p.fillRect(QRectF(0, floorTop - h * 0.015, w, h * 0.015 + 1), KRTheme::Color("text-secondary"));
-    // Shirts of the people in the room.
-    const char* shirts[] = {"accent", "red", "green", "warning", "text-muted", "accent-pressed"};
-    const int shirtCount = int(std::size(shirts));
-    auto person = [&](qreal x, qreal y, qreal size, int colour) {
-        p.setBrush(KRTheme::Color(shirts[colour % shirtCount]));
-        p.drawRoundedRect(QRectF(x - size * 0.55, y, size * 1.1, size * 1.1), size * 0.3, size * 0.3);
-        p.setBrush(KRTheme::Color("text-muted"));
-        p.drawEllipse(QPointF(x, y - size * 0.35), size * 0.38, size * 0.38);
-    };
-    if (view == View::Teacher) {
-        // The board with a few lines on it, a window at the side, the teacher at the board.
-        // Another room's board sits further left or right, its window on the other side.
-        const qreal boardLeft = room == 0 ? 0.18 : 0.1 + 0.12 * (room % 3);
-        const bool windowLeft = room % 2 == 1;
-        const QRectF board(w * (windowLeft ? boardLeft + 0.1 : boardLeft), h * 0.14, w * (room == 0 ? 0.56 : 0.5), h * 0.42);
-        // The box's own room writes in chalk on a dark board; the other schools' rooms have
-        // whiteboards in a grey frame, written on in blue, and a notice board of their own.
-        const bool whiteboard = room > 0;
-        if (whiteboard) {
-            p.setPen(QPen(KRTheme::Color("text-muted"), qMax(1.0, h * 0.012)));
-            p.setBrush(KRTheme::Color("white"));
-        } else {
-            p.setBrush(KRTheme::Color("dark-raised"));
-        }
-        p.drawRoundedRect(board, 2, 2);
-        if (whiteboard) {
-            p.setPen(Qt::NoPen);
-            const QRectF notices(w * (windowLeft ? 0.83 : 0.03), h * 0.18, w * 0.12, h * 0.22);
-            p.setBrush(KRTheme::Color("warning"));
-            p.drawRect(notices);
-            p.setBrush(KRTheme::Color("white"));
-            for (int i = 0; i < 3; ++i)
-                p.drawRect(QRectF(notices.left() + notices.width() * (0.1 + 0.3 * i), notices.top() + notices.height() * (0.15 + 0.3 * (i % 2)),
-                                  notices.width() * 0.25, notices.height() * 0.35));
-        }
-        p.setPen(QPen(KRTheme::Color(whiteboard ? "accent" : "white"), qMax(1.0, h * 0.012), Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < 3; ++i) {
-            const qreal y = board.top() + board.height() * (0.25 + 0.22 * i);
-            p.drawLine(QPointF(board.left() + board.width() * 0.1, y),
-                       QPointF(board.left() + board.width() * (0.5 + 0.12 * ((s + i) % 3)), y));
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(KRTheme::Color("accent-muted"));
-        p.drawRect(QRectF(w * (windowLeft ? 0.04 : 0.82), h * 0.16, w * 0.12, h * 0.3));
-        person(board.left() + board.width() * (0.2 + 0.15 * ((s + room) % 4)), h * 0.5, h * 0.2, s + room);
-        // The teacher's desk in front.
-        p.setBrush(KRTheme::Color(deskColour));
-        p.drawRect(QRectF(w * (windowLeft ? 0.15 : 0.55), h * 0.62, w * 0.3, h * 0.1));
-    } else {
-        // Another room has a window in its back wall and its desks in other rows.
-        if (room > 0) {
-            p.setBrush(KRTheme::Color("accent-muted"));
-            const QRectF window(w * (0.1 + 0.25 * (room % 3)), h * 0.08, w * 0.22, h * 0.22);
-            p.drawRect(window);
-            // Its notice board, on the back wall beside the window.
-            const QRectF notices(window.right() < w * 0.6 ? window.right() + w * 0.08 : window.left() - w * 0.22,
-                                 h * 0.1, w * 0.14, h * 0.16);
-            p.setBrush(KRTheme::Color("warning"));
-            p.drawRect(notices);
-            p.setBrush(KRTheme::Color("white"));
-            for (int i = 0; i < 3; ++i)
-                p.drawRect(QRectF(notices.left() + notices.width() * (0.1 + 0.3 * i),
-                                  notices.top() + notices.height() * (0.15 + 0.3 * (i % 2)), notices.width() * 0.25,
-                                  notices.height() * 0.35));
-        }
-        // Rows of desks seen from the front, the class behind them.
-        const int rows = room == 0 ? 3 : 2 + room % 2;
-        for (int row = rows - 1; row >= 0; --row) {  // the back row first, the front ones over it
-            const qreal scale = 1.0 - row * 0.22;
-            const qreal y = h * (0.78 - row * 0.17);
-            const int seats = (room == 0 ? 4 : 3 + room % 2) + row;
-            for (int i = 0; i < seats; ++i) {
-                const qreal x = w * (0.5 + (i - (seats - 1) / 2.0) * (room == 0 ? 0.2 : 0.24) * scale);
-                if ((i + row + s) % 5 != 4) person(x, y - h * 0.14 * scale, h * 0.12 * scale, i + row * 2 + s + room);
-                p.setBrush(KRTheme::Color(deskColour));
-                p.drawRect(QRectF(x - w * 0.08 * scale, y - h * 0.03 * scale, w * 0.16 * scale, h * 0.07 * scale));
-            }
-        }
-    }
-    p.end();
-    return image;
-}
-
-QImage PositionImage(int position, int width, int height) {
-    if (position != 3 && position != 4) return ClassroomImage(View::Teacher, width, height, position);
-    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    const qreal w = image.width();
-    const qreal h = image.height();
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const qreal floorTop = h * 0.7;
-    p.fillRect(QRectF(0, 0, w, floorTop), KRTheme::Color(position == 3 ? "surface-side" : "surface-alt"));
-    p.fillRect(QRectF(0, floorTop, w, h - floorTop), KRTheme::Color("line"));
-    p.fillRect(QRectF(0, floorTop - h * 0.015, w, h * 0.015 + 1), KRTheme::Color("text-secondary"));
-    auto teacher = [&](qreal x, const char* shirt) {
-        const qreal size = h * 0.22;
-        const qreal y = floorTop - size * 1.4;
-        p.setBrush(KRTheme::Color(shirt));
-        p.drawRoundedRect(QRectF(x - size * 0.55, y, size * 1.1, size * 1.1), size * 0.3, size * 0.3);
-        p.setBrush(KRTheme::Color("text-muted"));
-        p.drawEllipse(QPointF(x, y - size * 0.35), size * 0.38, size * 0.38);
-    };
-    if (position == 3) {
-        // The door in its frame, a light switch beside it, the notice board and a coat rack.
-        const QRectF door(w * 0.22, h * 0.16, w * 0.18, floorTop - h * 0.16);
-        p.setBrush(QColor(0x6E4526));
-        p.drawRect(door.adjusted(-w * 0.012, -w * 0.012, w * 0.012, 0));
-        p.setBrush(QColor(0xA8743F));
-        p.drawRect(door);
-        p.setBrush(QColor(0x8A5A32));
-        p.drawRect(QRectF(door.left() + door.width() * 0.15, door.top() + door.height() * 0.08, door.width() * 0.7,
-                          door.height() * 0.35));
-        p.drawRect(QRectF(door.left() + door.width() * 0.15, door.top() + door.height() * 0.52, door.width() * 0.7,
-                          door.height() * 0.38));
-        p.setBrush(KRTheme::Color("warning"));
-        p.drawEllipse(QPointF(door.right() - door.width() * 0.12, door.top() + door.height() * 0.5), h * 0.015, h * 0.015);
-        p.setBrush(KRTheme::Color("white"));
-        p.drawRect(QRectF(door.right() + w * 0.03, h * 0.4, w * 0.02, h * 0.05));
-        const QRectF notices(w * 0.56, h * 0.16, w * 0.32, h * 0.3);
-        p.setBrush(QColor(0xC8A06A));
-        p.drawRect(notices);
-        const char* papers[] = {"white", "accent-soft", "white", "warning", "white"};
-        for (int i = 0; i < 5; ++i)
-            p.fillRect(QRectF(notices.left() + notices.width() * (0.05 + 0.19 * i), notices.top() + notices.height() * (i % 2 ? 0.3 : 0.1),
-                              notices.width() * 0.15, notices.height() * 0.5),
-                       KRTheme::Color(papers[i]));
-        p.fillRect(QRectF(w * 0.56, h * 0.56, w * 0.32, h * 0.012), KRTheme::Color("text-muted"));
-        const char* coats[] = {"red", "accent-pressed", "warning"};
-        for (int i = 0; i < 3; ++i) {
-            p.setBrush(KRTheme::Color(coats[i]));
-            p.drawRoundedRect(QRectF(w * (0.6 + 0.09 * i), h * 0.57, w * 0.06, h * 0.16), h * 0.02, h * 0.02);
-        }
-        teacher(w * 0.47, "green");
-    } else {
-        // Two windows onto the sky and a tree, plants on the sill, a radiator under each.
-        for (int i = 0; i < 2; ++i) {
-            const QRectF frame(w * (0.1 + 0.46 * i), h * 0.1, w * 0.34, h * 0.42);
-            p.setBrush(KRTheme::Color("white"));
-            p.drawRect(frame);
-            const QRectF glass = frame.adjusted(w * 0.012, w * 0.012, -w * 0.012, -w * 0.012);
-            QLinearGradient sky(glass.topLeft(), glass.bottomLeft());
-            sky.setColorAt(0, KRTheme::Color("accent-muted"));
-            sky.setColorAt(1, KRTheme::Color("accent-soft"));
-            p.fillRect(glass, sky);
-            p.setBrush(QColor(0x5E9E4A));
-            p.drawEllipse(QPointF(glass.left() + glass.width() * (i ? 0.25 : 0.75), glass.bottom() - glass.height() * 0.2),
-                          glass.width() * 0.22, glass.height() * 0.3);
-            p.fillRect(QRectF(frame.center().x() - w * 0.005, frame.top(), w * 0.01, frame.height()), KRTheme::Color("white"));
-            p.fillRect(QRectF(frame.left() - w * 0.01, frame.bottom(), frame.width() + w * 0.02, h * 0.02),
-                       KRTheme::Color("text-secondary"));
-            p.setBrush(KRTheme::Color("green"));
-            p.drawEllipse(QPointF(frame.left() + frame.width() * 0.2, frame.bottom() - h * 0.03), w * 0.025, h * 0.04);
-            p.fillRect(QRectF(frame.left() + frame.width() * 0.15, frame.bottom() - h * 0.02, frame.width() * 0.1, h * 0.025),
-                       KRTheme::Color("warning"));
-            for (int f = 0; f < 8; ++f)
-                p.fillRect(QRectF(frame.left() + frame.width() * (0.1 + 0.1 * f), h * 0.57, frame.width() * 0.06, h * 0.08),
-                           KRTheme::Color("surface-hover"));
-        }
-        teacher(w * 0.5, "red");
-    }
-    p.end();
-    return image;
-}
 
 namespace {
 
@@ -975,14 +797,51 @@ QImage DocumentPage(int width, int height, int seed, bool web) {
         const qreal line = qMax(1.0, h * 0.018);
         const QRectF picture(content.left(), content.top(), content.width() * 0.45, content.height() * 0.5);
         figure(picture);
-        p.setBrush(KRTheme::Color("text"));
-        p.drawRect(QRectF(picture.right() + margin, content.top(), content.width() * 0.3, line * 1.8));
-        lines(QRectF(picture.right() + margin, content.top() + line * 4, content.right() - picture.right() - margin,
-                     picture.height() - line * 4), line, s);
+        const QRectF beside(picture.right() + margin, content.top(), content.right() - picture.right() - margin,
+                            picture.height());
         const qreal column = (content.width() - 2 * margin) / 3;
-        for (int c = 0; c < 3; ++c)
-            lines(QRectF(content.left() + c * (column + margin), picture.bottom() + line * 3, column,
-                         content.bottom() - picture.bottom() - line * 3), line, s + c);
+        const qreal textPixels = qMax(7.0, h * 0.05);
+        if (text && textPixels <= line * 4) {
+            // The article in words: its heading beside the picture, its paragraphs below.
+            static const char* const paragraphs[] = {
+                "Water rises from seas and lakes as vapour when the sun warms them.",
+                "High in the cold air the vapour cools and forms the drops of clouds.",
+                "When the drops grow heavy they fall as rain, snow or hail.",
+                "Rivers carry the water back to the sea, and the cycle starts again."};
+            QFont font;
+            font.setPixelSize(int(textPixels * 1.5));
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(KRTheme::Color("text"));
+            p.drawText(beside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QStringLiteral("The water cycle"));
+            const qreal headingHeight = QFontMetricsF(font).boundingRect(beside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                                                         QStringLiteral("The water cycle")).height();
+            font.setPixelSize(int(textPixels));
+            font.setBold(false);
+            p.setFont(font);
+            p.setPen(KRTheme::Color("text-muted"));
+            const int wrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+            p.save();
+            p.setClipRect(beside.adjusted(0, headingHeight + line, 0, 0));
+            p.drawText(beside.adjusted(0, headingHeight + line, 0, 0), wrap, QString::fromLatin1(paragraphs[s % 4]));
+            p.restore();
+            for (int c = 0; c < 3; ++c) {
+                const QRectF area(content.left() + c * (column + margin), picture.bottom() + line * 3, column,
+                                  content.bottom() - picture.bottom() - line * 3);
+                p.save();
+                p.setClipRect(area);
+                p.drawText(area, wrap, QString::fromLatin1(paragraphs[(s + c + 1) % 4]));
+                p.restore();
+            }
+            p.setPen(Qt::NoPen);
+        } else {
+            p.setBrush(KRTheme::Color("text"));
+            p.drawRect(QRectF(beside.left(), content.top(), content.width() * 0.3, line * 1.8));
+            lines(beside.adjusted(0, line * 4, 0, 0), line, s);
+            for (int c = 0; c < 3; ++c)
+                lines(QRectF(content.left() + c * (column + margin), picture.bottom() + line * 3, column,
+                             content.bottom() - picture.bottom() - line * 3), line, s + c);
+        }
     }
     p.end();
     return image;
@@ -996,40 +855,55 @@ QImage WriteBoard(int width, int height, int seed) {
     const int s = qAbs(seed);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    // Lines of handwriting: loops along the line, a gap between words.
-    const char* inks[] = {"accent", "text", "accent-pressed"};
+    // A group's notes of the lesson, written on the tablet in pens of a few colours: words that
+    // read at a thumbnail's size (a font where there is one, else the strokes of a hand).
+    const char* inks[] = {"accent-pressed", "text", "accent"};
+    static const char* const notes[][4] = {
+        {"Water cycle notes", "1. sun heats the sea", "2. vapour makes clouds", "3. rain fills rivers"},
+        {"Our questions", "Why is rain fresh?", "Where do clouds go?", "Is snow rain too?"}};
+    const auto& page = notes[s % 2];
     const qreal pen = qMax(1.0, h * 0.008);
+    const qreal rowHeight = h * 0.17;
     for (int row = 0; row < 4; ++row) {
-        const qreal base = h * (0.2 + 0.15 * row);
-        const qreal step = w * 0.014;
-        const qreal high = h * 0.03;
-        p.setPen(QPen(KRTheme::Color(inks[row % 3]), pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        qreal x = w * 0.07;
-        const qreal end = w * (row == 3 ? 0.35 : 0.55 - 0.05 * ((row + s) % 3));
-        int word = 0;
-        while (x < end) {
-            const int letters = 3 + (word * 5 + row + s) % 4;
-            QPainterPath path(QPointF(x, base));
-            for (int k = 0; k < letters; ++k) {
-                const qreal up = high * (k % 3 == 1 ? 1.6 : 1.0);
-                path.cubicTo(QPointF(x + step * 0.2, base - up), QPointF(x + step * 0.9, base - up),
-                             QPointF(x + step * 0.5, base - up * 0.3));
-                path.quadTo(QPointF(x + step * 0.6, base + high * 0.1), QPointF(x + step, base));
-                x += step;
-            }
-            p.drawPath(path);
-            x += step * 1.2;
-            ++word;
+        const QRectF area(w * 0.06, h * 0.08 + row * rowHeight, w * 0.56, rowHeight);
+        const QString words = QString::fromLatin1(page[row]);
+        if (CanDrawText()) {
+            QFont font;
+            font.setPixelSize(qMax(7, int(rowHeight * (row == 0 ? 0.62 : 0.5))));
+            font.setItalic(true);
+            font.setBold(row == 0);
+            while (font.pixelSize() > 7 && QFontMetricsF(font).horizontalAdvance(words) > area.width())
+                font.setPixelSize(font.pixelSize() - 1);
+            p.setFont(font);
+            p.setPen(KRTheme::Color(inks[row % 3]));
+            p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, words);
+        } else {
+            Hand hand;
+            hand.size = rowHeight * 0.4;
+            hand.seed = quint32(s + row);
+            const QSizeF size = HandwritingSize(words, hand);
+            if (size.width() > area.width()) hand.size *= area.width() / size.width();
+            p.setPen(QPen(KRTheme::Color(inks[row % 3]), pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (const QPolygonF& stroke : Handwriting(words, QPointF(area.left(), area.center().y() + hand.size / 2), hand))
+                p.drawPolyline(stroke);
         }
     }
-    // A drawing beside the writing: a triangle with its sides marked and a circle round a point.
-    p.setPen(QPen(KRTheme::Color("red"), pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPolygonF triangle;
-    triangle << QPointF(w * 0.66, h * 0.7) << QPointF(w * 0.9, h * 0.7) << QPointF(w * 0.74, h * 0.26);
-    p.drawPolygon(triangle);
-    p.drawEllipse(QPointF(w * 0.74, h * 0.26), h * 0.04, h * 0.04);
     p.setPen(QPen(KRTheme::Color("accent"), pen, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(w * 0.07, h * 0.26), QPointF(w * 0.4, h * 0.27));
+    p.drawLine(QPointF(w * 0.06, h * 0.08 + rowHeight * 0.95), QPointF(w * 0.5, h * 0.08 + rowHeight));
+    // A drawing beside the notes: a cloud raining on a hill, and the sun.
+    p.setPen(QPen(KRTheme::Color("red"), pen * 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QPointF cloud(w * 0.8, h * 0.35);
+    const qreal u = h * 0.08;
+    p.drawArc(QRectF(cloud.x() - u * 1.6, cloud.y() - u * 0.9, u * 1.6, u * 1.4), 90 * 16, 180 * 16);
+    p.drawArc(QRectF(cloud.x() - u * 0.9, cloud.y() - u * 1.4, u * 1.8, u * 1.7), 0, 180 * 16);
+    p.drawArc(QRectF(cloud.x(), cloud.y() - u * 0.9, u * 1.6, u * 1.4), -90 * 16, 180 * 16);
+    p.drawLine(QPointF(cloud.x() - u * 0.8, cloud.y() + u * 0.5), QPointF(cloud.x() + u * 0.8, cloud.y() + u * 0.5));
+    for (int i = -1; i <= 1; ++i)
+        p.drawLine(QPointF(cloud.x() + i * u * 0.6, cloud.y() + u * 0.9), QPointF(cloud.x() + i * u * 0.6 - u * 0.2, cloud.y() + u * 1.5));
+    QPainterPath hill(QPointF(w * 0.68, h * 0.85));
+    hill.quadTo(QPointF(w * 0.8, h * 0.55), QPointF(w * 0.94, h * 0.85));
+    p.drawPath(hill);
     p.end();
     return image;
 }

@@ -22,7 +22,8 @@ QByteArray AppIcon(Glyph glyph, const char* colourToken, int side = 96);
 QString AppIconBase64(Glyph glyph, const char* colourToken, int side = 96);
 
 // A 16:9 PNG preview of a layout: the display's dark surface with one framed window per title,
-// arranged side by side (one to four windows), each with its title bar and a page-like body.
+// arranged side by side (one to four windows), each with its title bar and a page-like body; no
+// title runs into the top right corner, where a chooser of layouts puts its mark.
 QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent");
 
 // A PNG photo of this size: the sun setting over the sea behind hills (Scene::Sunset).
@@ -41,18 +42,20 @@ QImage DocumentPage(int width, int height, int seed = 0, bool web = false);
 // A writing board: a white board with a few lines written and drawn on it by hand.
 QImage WriteBoard(int width, int height, int seed = 0);
 
-// What a classroom's camera sees, drawn: the teacher's camera the board with the teacher before
-// it, a student camera rows of desks with the class; seed varies the room (its wall, how many
-// sit where) so that classrooms side by side differ.
-enum class View { Teacher, Students };
+// What a classroom's camera sees, drawn as a camera frame (a room in perspective, lit from its
+// window, people of their own looks): the teacher's camera the board with the teacher before it
+// and the backs of the nearest rows, a tracking camera close on the teacher at the board, a
+// student camera rows of desks with the class; seed varies the room (its wall, board, window
+// and the people) so that classrooms side by side differ.
+enum class View { Teacher, Students, Tracking };
 // Seeds below kRoomSeeds vary the people of one room (the box's own); each further run of
 // kRoomSeeds seeds is another room, as a member school's camera sees it.
 constexpr int kRoomSeeds = 7;
 QImage ClassroomImage(View view, int width, int height, int seed = 0);
 
-// What a room camera sees at one of its stored positions (numbered from 1): the board (1) and the
-// teacher's desk (2) as ClassroomImage's teacher view shows them, the door (3) and the windows (4)
-// each a view of its own; other positions the teacher's view with that seed.
+// What a room camera sees at one of its stored positions (numbered from 1): the board (1) as
+// ClassroomImage's teacher view shows it, the teacher's desk (2) closer, the door (3) and the
+// windows (4) each a view of its own; other positions the teacher's view with that seed.
 QImage PositionImage(int position, int width, int height);
 
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
@@ -111,14 +114,17 @@ Scene WallpaperScene(int number);
 
 // A hand that writes: its capitals this high (in the units written in), leaning by slant (a
 // shear: 0 upright, 0.3 well to the right), its letters spaced by spacing (1 usual), unsteady by
-// wobble (0 a printer, 0.15 a hurried child), its line turned by tilt degrees; seed makes the
-// unsteadiness its own.
+// wobble (0 a printer, 0.15 a hurried child), its line turned by tilt degrees; its letters wide
+// or narrow by width (1 usual), its small letters tall or short beside the capitals by body (1
+// usual, 1.3 a child's round hand); seed makes the unsteadiness its own.
 struct Hand {
     qreal size = 80;
     qreal slant = 0.15;
     qreal spacing = 1.0;
     qreal wobble = 0.06;
     qreal tilt = 0;
+    qreal width = 1.0;
+    qreal body = 1.0;
     quint32 seed = 0;
 };
 // The strokes of text written by this hand from origin (the first line's baseline), y

@@ -137,6 +137,7 @@ Content ContentOf(int type, int subType, const QString& name) {
         if (subType == kSubAudio) return Content::Audio;
         if (subType == kSubWebPage) return Content::WebPage;
         return Content::Document;  // office documents (11 to 15) and other files the viewer opens
+    case 8:   // a group's screen: the board its members write on
     case 9:   // the teacher's writing board
     case 10:  // a writing board of the class
     case 14:

@@ -26,6 +26,10 @@ constexpr int kShowClose = 1;
 constexpr int kShowOpen = 2;
 constexpr int kMaxConfirms = 1000;  // ours: what the log keeps
 constexpr int kClassIdBytes = 64;
+constexpr int kRuledLines = 10;  // the tablet's sheet
+// The board's saved picture as the detail shows it.
+constexpr int kDetailWidth = 800;
+constexpr int kDetailHeight = 500;
 constexpr int kDeviceIdBytes = 76;
 const QString kId = QStringLiteral("StudentAccountId");
 const QString kRecords = QStringLiteral("AnswerRecords");
@@ -137,6 +141,8 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
     hand.spacing = pick(3, 0.85, 1.25);
     hand.wobble = pick(4, 0.05, 0.15);
     hand.tilt = pick(5, -5, 4);
+    hand.width = pick(9, 0.8, 1.3);
+    hand.body = pick(10, 0.8, 1.25);
     hand.seed = hash + quint32(index);
     const QString text = QString::fromLatin1(answer.text);
     // Never off the board: a long answer is written smaller.
@@ -201,7 +207,7 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
         }
         board.strokes << points;
     }
-    board.weight = pick(8, 0.7, 1.8);
+    board.weight = pick(8, 0.6, 2.2);
     // The tablets' pen writes red, as the program draws the strokes it is sent.
     board.ink = 0xFFFF0000u;
     return board;
@@ -310,6 +316,12 @@ QByteArray BoxWriteBoard::BoardPicture(const QString& studentId, const QSize& si
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The tablet's ruled sheet.
+    painter.setPen(QPen(QColor(QStringLiteral("#DDDDDD")), qMax(1.0, size.height() / 250.0)));
+    for (int i = 1; i < kRuledLines; ++i) {
+        const qreal y = qreal(size.height()) * i / kRuledLines;
+        painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
+    }
     const Board board = m_boards.value(studentId);
     painter.setPen(QPen(QColor(board.ink), qMax(1.5, size.width() / 160.0 * board.weight), Qt::SolidLine, Qt::RoundCap,
                         Qt::RoundJoin));
@@ -456,21 +468,16 @@ BoxSimulator::Reply BoxWriteBoard::Show(const QJsonObject& request) {
     if (flag != kShowOpen || !m_boards.contains(id))
         return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no such board"), {}};
     m_openStudent = id;
-    // The board so far: a ruled sheet as its saved picture, and the strokes drawn on it.
-    QImage sheet(400, 250, QImage::Format_RGB32);
-    sheet.fill(QColor(QStringLiteral("#FFFFFF")));
-    {
-        QPainter painter(&sheet);
-        painter.setPen(QColor(QStringLiteral("#DDDDDD")));
-        for (int y = 25; y < 250; y += 25) painter.drawLine(0, y, 400, y);
-    }
+    // The board so far: its saved picture (the thumbnail's picture, larger: the same strokes in
+    // the student's own pen) and the points of its strokes.
+    const QByteArray sheet = BoardPicture(id, QSize(kDetailWidth, kDetailHeight));
     QJsonArray points;
     for (const QJsonArray& stroke : m_boards.value(id).strokes) {
         for (const QJsonValue& p : stroke) points.append(p);
     }
     const QJsonObject drawing{{"BoardWidth", kBoardWidth},
                               {"BoardHeight", kBoardHeight},
-                              {"PicCache", QString::fromLatin1(Png(sheet).toBase64())},
+                              {"PicCache", QString::fromLatin1(sheet.toBase64())},
                               {"PathPoints", points}};
     return BoxSimulator::Reply{0, QString(), QJsonObject{{"Data", QJsonObject{{kId, id}, {"WriteBoardAnswer", drawing}}}}};
 }

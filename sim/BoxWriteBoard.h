@@ -47,7 +47,8 @@ public:
     bool Draw(const QString& studentId, const QList<QPoint>& points, bool joinLast = false);
     // A short answer.
     bool AnswerText(const QString& studentId, const QString& text);
-    // The board of a student as a picture, its strokes drawn (the thumbnail and the final picture).
+    // The board of a student as a picture: its ruled sheet and its strokes in the student's pen (the
+    // thumbnail, the saved picture that the detail shows and the final picture: one picture of it).
     QByteArray BoardPicture(const QString& studentId, const QSize& size) const;
     // Every answered board gets its final picture on the file service (as a finish does).
     void PublishFinalPictures();

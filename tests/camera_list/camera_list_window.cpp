@@ -65,12 +65,15 @@ int main(int argc, char** argv) {
     // What the box finds on the network while a standard camera is added: its capture inputs, the
     // room's cameras already added as standard cameras (which the window leaves out; the lab bench
     // camera is off, so not found) and two new ones.
+    // A found camera's address is only shown (the program asks the box for its stream), so the
+    // addresses read as a classroom's network.
+    const auto room = [](int host) { return QStringLiteral("192.168.1.%1").arg(host); };
     SetDiscoveredCameras(&box,
                          {CameraItemJson("20000", "HDMI input", 1), CameraItemJson("usb-1", "USB camera", 2),
-                          CameraItemJson("cam-1", "Front board", 0, 1, 1, testnet::Address(21)),
-                          CameraItemJson("cam-2", "Back of class", 0, 1, 2, testnet::Address(22)),
-                          CameraItemJson("cam-4", "Reading corner", 0, 0, 1, testnet::Address(24)),
-                          CameraItemJson("cam-5", "Library corner", 0, 0, 0, testnet::Address(25))});
+                          CameraItemJson("cam-1", "Front board", 0, 1, 1, room(21)),
+                          CameraItemJson("cam-2", "Back of class", 0, 1, 2, room(22)),
+                          CameraItemJson("cam-4", "Reading corner", 0, 0, 1, room(24)),
+                          CameraItemJson("cam-5", "Library corner", 0, 0, 0, room(25))});
 
     {
         CameraDiscoveredWidgetController discovery(1, 1);

@@ -60,13 +60,8 @@ QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, in
 QString TrackingPicture(const QTemporaryDir& dir, const QString& name, bool closeUp) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     const int seed = CameraSeed(QStringLiteral("trk-1"));
-    QImage room = box_pictures::ClassroomImage(box_pictures::View::Teacher, 1280, 720, seed);
-    if (closeUp) {
-        // Where the box's own room puts the teacher at the board for that seed.
-        const int x = qRound(1280 * (0.18 + 0.56 * (0.2 + 0.15 * (seed % 4))));
-        room = room.copy(QRect(qBound(0, x - 320, 640), 200, 640, 360));
-    }
-    room = room.scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage room = box_pictures::ClassroomImage(closeUp ? box_pictures::View::Tracking : box_pictures::View::Teacher,
+                                                     640, 360, seed);
     return room.save(path) ? path : QString();
 }
 

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     AddSnapshot(&box, "Group work, four tables", "/snapshots/groups.png",
                 box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}, "accent-pressed"));
     AddSnapshot(&box, "Art and music, Year 7", "/snapshots/art.png",
-                box_pictures::LayoutPreview({"Art room camera", "Music: Year 7 choir", "Teacher laptop"}, "green"));
+                box_pictures::LayoutPreview({"Art room camera", "Choir", "Teacher laptop"}, "green"));
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));
     udisk.mkpath("Holidays");
     udisk.mkpath("School events");

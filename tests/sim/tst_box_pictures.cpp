@@ -248,6 +248,18 @@ private slots:
         for (const QPolygonF& stroke : box_pictures::Handwriting(QStringLiteral("AIR"), QPointF(100, 500), hand))
             bounds |= stroke.boundingRect();
         QVERIFY(bounds.bottom() <= 505 && bounds.top() < 500 - hand.size * 0.8 && bounds.left() >= 95);
+        // Hands differ in their proportions: wide letters write a wider word; a tall body makes
+        // the small letters taller while a capital stays as high.
+        hand = box_pictures::Hand();
+        const QSizeF usual = box_pictures::HandwritingSize(QStringLiteral("rain"), hand);
+        const QSizeF capital = box_pictures::HandwritingSize(QStringLiteral("H"), hand);
+        hand.width = 1.3;
+        QVERIFY(box_pictures::HandwritingSize(QStringLiteral("rain"), hand).width() > usual.width() * 1.15);
+        hand.width = 1;
+        hand.body = 1.25;
+        QVERIFY(box_pictures::HandwritingSize(QStringLiteral("wave"), hand).height() >
+                box_pictures::HandwritingSize(QStringLiteral("wave"), box_pictures::Hand()).height() * 1.15);
+        QCOMPARE(box_pictures::HandwritingSize(QStringLiteral("H"), hand).height(), capital.height());
     }
 
     // What a camera sees and what the board showed are scenes of their size: several colours, a
@@ -256,6 +268,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("teacher's camera") << "teacher";
         QTest::newRow("students' camera") << "students";
+        QTest::newRow("tracking camera") << "tracking";
         QTest::newRow("question with choices") << "choices";
         QTest::newRow("question with a frame to draw in") << "board";
     }
@@ -266,14 +279,23 @@ private slots:
                 return box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, seed);
             if (kind == QLatin1String("students"))
                 return box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, seed);
+            if (kind == QLatin1String("tracking"))
+                return box_pictures::ClassroomImage(box_pictures::View::Tracking, 320, 180, seed);
             return QImage::fromData(box_pictures::QuestionPage(320, 180, kind == QLatin1String("choices") ? 1 : 8, seed, 9), "PNG");
         };
         const QImage first = draw(0);
         QCOMPARE(first.size(), QSize(320, 180));
         QVERIFY(Colours(first).size() > 4);
         QVERIFY(draw(1) != first);
-        QVERIFY(box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, 0)
-                != box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, 0));
+        // Each camera's view is its own, not another's with other colours.
+        const box_pictures::View views[] = {box_pictures::View::Teacher, box_pictures::View::Students,
+                                            box_pictures::View::Tracking};
+        for (int a = 1; a < 3; ++a)
+            for (int b = 0; b < a; ++b) {
+                const double apart = Apart(box_pictures::ClassroomImage(views[a], 320, 180, 0),
+                                           box_pictures::ClassroomImage(views[b], 320, 180, 0));
+                QVERIFY2(apart > 12, qPrintable(QStringLiteral("view %1 looks like %2 (%3)").arg(a).arg(b).arg(apart)));
+            }
     }
 
     // A camera turned to the door or to the windows sees a view of its own, not the board's view

@@ -289,6 +289,7 @@ private slots:
         QTest::newRow("document") << 7 << 11 << "Notes.docx" << int(Content::Document);
         QTest::newRow("web page") << 7 << 99 << "School site" << int(Content::WebPage);
         QTest::newRow("writing board") << 9 << 0 << "Board" << int(Content::Board);
+        QTest::newRow("group's screen") << 8 << 0 << "Group 1" << int(Content::Board);
         QTest::newRow("unknown") << 42 << 0 << "Something" << int(Content::Slide);
     }
     void contentOfSources() {

@@ -55,11 +55,12 @@ int main(int argc, char** argv) {
     ShareStatus share;
     share.SetValue(1);
     AppManager::DefaultManager()->GetDataCenter()->UpdateShareStatus(true, share);
-    SetGroupSources(&box, {SurfaceJson(11, "Group 1", 8, 10, "g-1"), SurfaceJson(12, "Group 2", 8, 0, "g-2"),
-                           SurfaceJson(13, "Group 3", 8, 0, "g-3"), SurfaceJson(21, "Document camera", 1)});
 
     HomeWidgetController home;
     if (!ShowHome(home, kSourcePage)) return 4;
+    // The groups come once the window listens, so that each group's screen reaches its tile.
+    SetGroupSources(&box, {SurfaceJson(11, "Group 1", 8, 10, "g-1"), SurfaceJson(12, "Group 2", 8, 0, "g-2"),
+                           SurfaceJson(13, "Group 3", 8, 0, "g-3"), SurfaceJson(21, "Document camera", 1)});
     home.SourceMenu()->Menu()->SelectPage(SourceMenu::PageGroup);
     auto* groups = static_cast<SourceGroupWidgetController*>(home.SourceMenu()->ListController(SourceMenu::PageGroup));
     groups->RefreshList();
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
             return model->rowCount() > kGroups;
         }))
         return 6;
+    // Each group's screen on its tile.
+    if (!WaitFor([data] {
+            const QMap<int, QPixmap> pictures = data->GetSurfaceThumbnailMap();
+            return pictures.contains(11) && pictures.contains(12) && pictures.contains(13);
+        }))
+        return 8;
+    groups->UpdateThumbnails();
     groups->GroupWidget()->GroupCtrlButton()->click();
     GroupCtrlPopupWidget* popup = groups->GroupWidget()->PopupWidget();
     if (!popup || !WaitFor([popup] { return popup->isVisible(); })) return 7;
