@@ -428,12 +428,7 @@ void BoardWriting(QPainter& p, const QRectF& board, const QColor& ink, int seed)
         p.drawLine(sun + QPointF(qCos(a), qSin(a)) * u * 1.1, sun + QPointF(qCos(a), qSin(a)) * u * 1.5);
     }
     const QPointF cloud(board.right() - board.width() * 0.3, board.top() + board.height() * 0.35);
-    p.drawArc(QRectF(cloud.x() - u * 1.6, cloud.y() - u * 0.9, u * 1.6, u * 1.4), 90 * 16, 180 * 16);
-    p.drawArc(QRectF(cloud.x() - u * 0.9, cloud.y() - u * 1.4, u * 1.8, u * 1.7), 0, 180 * 16);
-    p.drawArc(QRectF(cloud.x(), cloud.y() - u * 0.9, u * 1.6, u * 1.4), -90 * 16, 180 * 16);
-    p.drawLine(QPointF(cloud.x() - u * 0.8, cloud.y() + u * 0.5), QPointF(cloud.x() + u * 0.8, cloud.y() + u * 0.5));
-    for (int i = -1; i <= 1; ++i)
-        p.drawLine(QPointF(cloud.x() + i * u * 0.6, cloud.y() + u * 0.9), QPointF(cloud.x() + i * u * 0.6 - u * 0.2, cloud.y() + u * 1.5));
+    DrawRainCloud(p, cloud, u);
     QPainterPath sea;
     const qreal seaY = board.bottom() - board.height() * 0.18;
     sea.moveTo(board.right() - board.width() * 0.42, seaY);
@@ -483,6 +478,96 @@ void Floor(QPainter& p, const QPolygonF& floor, const QPointF& v, const QColor& 
     p.restore();
 }
 
+// A picture in the plaster's colour to paint a room on.
+QImage Canvas(int width, int height) {
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    image.fill(Hex(0xDDD6C8));
+    return image;
+}
+
+// Antialiased, with no outline until a shape asks for one.
+void Smooth(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+}
+
+struct Shell {
+    QPolygonF leftWall;
+    QPolygonF rightWall;
+};
+
+// The front wall's span across the picture and the floor's line under it.
+struct Front {
+    qreal left;
+    qreal right;
+    qreal floorY;
+};
+// A window's place in its side wall: along it (0 at the corner, 1 at the frame's edge) and from
+// sill to head (0 floor, 1 ceiling).
+struct WindowSpan {
+    qreal from;
+    qreal to;
+    qreal sill;
+    qreal head;
+};
+
+// A window in a side wall (its polygon as DrawShell makes it) and the light it throws on the floor
+// towards dir (1 right, -1 left).
+void SideWindow(QPainter& p, const QPolygonF& wall, qreal w, qreal h, qreal dir, const WindowSpan& window) {
+    const qreal from = window.from, to = window.to, sill = window.sill, head = window.head;
+    auto onWall = [&](qreal t, qreal up) {
+        const QPointF foot = wall.at(2) + (wall.at(3) - wall.at(2)) * t;
+        const QPointF top = wall.at(1) + (wall.at(0) - wall.at(1)) * t;
+        return foot + (top - foot) * up;
+    };
+    QPolygonF glass;
+    glass << onWall(from, head) << onWall(to, head) << onWall(to, sill) << onWall(from, sill);
+    WindowGlass(p, glass, Hex(0xF4F4F2), qMax(1.5, h * 0.012));
+    QPolygonF patch;
+    patch << onWall(from, 0) + QPointF(dir * w * 0.05, h * 0.02) << onWall(to, 0) + QPointF(dir * w * 0.12, h * 0.04)
+          << onWall(to, 0) + QPointF(dir * w * 0.42, h * 0.1) << onWall(from, 0) + QPointF(dir * w * 0.3, h * 0.05);
+    LightPatch(p, patch, onWall(0.5, 0), onWall(0.5, 0) + QPointF(dir * w * 0.4, h * 0.08));
+}
+
+// The room's shell as a camera sees it: the front wall lit from the window's side, the side walls
+// in perspective towards the vanishing point v (the window's wall brighter), the floor and the
+// skirting along the walls' foot.
+Shell DrawShell(QPainter& p, qreal w, qreal h, const Room& look, QPointF v, const Front& front, const WindowSpan& window) {
+    const qreal left = front.left, right = front.right, floorY = front.floorY;
+    QLinearGradient wall(QPointF(left, 0), QPointF(right, 0));
+    wall.setColorAt(0, look.windowLeft ? look.wall.lighter(106) : look.wall.darker(110));
+    wall.setColorAt(1, look.windowLeft ? look.wall.darker(110) : look.wall.lighter(106));
+    p.fillRect(QRectF(left, 0, right - left, floorY), wall);
+    auto sideWall = [&](bool leftSide) {
+        const qreal edge = leftSide ? 0 : w;
+        const qreal corner = leftSide ? left : right;
+        const qreal bottom = v.y() + (floorY - v.y()) * (v.x() - edge) / (v.x() - corner);
+        const qreal top = v.y() + (0 - v.y()) * (v.x() - edge) / (v.x() - corner);
+        QPolygonF side;
+        side << QPointF(edge, top) << QPointF(corner, 0) << QPointF(corner, floorY) << QPointF(edge, bottom);
+        QLinearGradient g(QPointF(corner, 0), QPointF(edge, 0));
+        const bool lit = leftSide == look.windowLeft;
+        g.setColorAt(0, lit ? look.wall.darker(104) : look.wall.darker(118));
+        g.setColorAt(1, lit ? look.wall.lighter(103) : look.wall.darker(130));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawPolygon(side);
+        return side;
+    };
+    Shell shell{sideWall(true), sideWall(false)};
+    const qreal bottomLeft = shell.leftWall.at(3).y(), bottomRight = shell.rightWall.at(3).y();
+    QPolygonF floor;
+    floor << QPointF(0, bottomLeft) << QPointF(left, floorY) << QPointF(right, floorY) << QPointF(w, bottomRight)
+          << QPointF(w, h) << QPointF(0, h);
+    Floor(p, floor, v, look.floor, floorY, h);
+    p.setPen(QPen(look.wall.darker(150), qMax(1.0, h * 0.008)));
+    p.drawLine(QPointF(left, floorY), QPointF(right, floorY));
+    p.drawLine(QPointF(0, bottomLeft), QPointF(left, floorY));
+    p.drawLine(QPointF(right, floorY), QPointF(w, bottomRight));
+    SideWindow(p, look.windowLeft ? shell.leftWall : shell.rightWall, w, h, look.windowLeft ? 1 : -1, window);
+    return shell;
+}
+
 // The teacher's camera, at the back of the room: the front wall with its board and the teacher,
 // a window in a side wall, the teacher's desk and the backs of the class in the nearest rows.
 // students false: the front wall alone, as a camera close on the teacher sees it.
@@ -500,58 +585,9 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     const QPointF v(w * 0.5, h * 0.38);
     const qreal left = w * 0.13, right = w * 0.87, floorY = h * 0.64;
     const qreal light = look.windowLeft ? 1 : -1;
-    // Front wall, lit from the window's side.
-    QLinearGradient wall(QPointF(left, 0), QPointF(right, 0));
-    wall.setColorAt(0, look.windowLeft ? look.wall.lighter(106) : look.wall.darker(110));
-    wall.setColorAt(1, look.windowLeft ? look.wall.darker(110) : look.wall.lighter(106));
-    p.fillRect(QRectF(left, 0, right - left, floorY), wall);
-    // Side walls, in perspective; the window's wall brighter.
-    auto sideWall = [&](bool leftSide) {
-        const qreal edge = leftSide ? 0 : w;
-        const qreal corner = leftSide ? left : right;
-        const qreal bottom = v.y() + (floorY - v.y()) * (v.x() - edge) / (v.x() - corner);
-        const qreal top = v.y() + (0 - v.y()) * (v.x() - edge) / (v.x() - corner);
-        QPolygonF side;
-        side << QPointF(edge, top) << QPointF(corner, 0) << QPointF(corner, floorY) << QPointF(edge, bottom);
-        QLinearGradient g(QPointF(corner, 0), QPointF(edge, 0));
-        const bool lit = leftSide == look.windowLeft;
-        g.setColorAt(0, lit ? look.wall.darker(104) : look.wall.darker(118));
-        g.setColorAt(1, lit ? look.wall.lighter(103) : look.wall.darker(130));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawPolygon(side);
-        return side;
-    };
-    const QPolygonF leftWall = sideWall(true);
-    const QPolygonF rightWall = sideWall(false);
-    // The floor.
-    const qreal bottomLeft = leftWall.at(3).y(), bottomRight = rightWall.at(3).y();
-    QPolygonF floor;
-    floor << QPointF(0, bottomLeft) << QPointF(left, floorY) << QPointF(right, floorY) << QPointF(w, bottomRight)
-          << QPointF(w, h) << QPointF(0, h);
-    Floor(p, floor, v, look.floor, floorY, h);
-    // The skirting along the walls' foot.
-    p.setPen(QPen(look.wall.darker(150), qMax(1.0, h * 0.008)));
-    p.drawLine(QPointF(left, floorY), QPointF(right, floorY));
-    p.drawLine(QPointF(0, bottomLeft), QPointF(left, floorY));
-    p.drawLine(QPointF(right, floorY), QPointF(w, bottomRight));
-    // The window in its side wall, and the light it throws on the floor.
-    const QPolygonF& windowWall = look.windowLeft ? leftWall : rightWall;
-    auto onWall = [&](qreal t, qreal up) {  // t: 0 at the corner, 1 at the frame's edge; up: 0 floor, 1 ceiling
-        const QPointF foot = windowWall.at(2) + (windowWall.at(3) - windowWall.at(2)) * t;
-        const QPointF head = windowWall.at(1) + (windowWall.at(0) - windowWall.at(1)) * t;
-        return foot + (head - foot) * up;
-    };
-    QPolygonF glass;
-    glass << onWall(0.2, 0.85) << onWall(0.75, 0.85) << onWall(0.75, 0.38) << onWall(0.2, 0.38);
-    WindowGlass(p, glass, Hex(0xF4F4F2), qMax(1.5, h * 0.012));
-    QPolygonF patch;
-    const qreal dir = look.windowLeft ? 1 : -1;
-    patch << onWall(0.2, 0) + QPointF(dir * w * 0.05, h * 0.02) << onWall(0.75, 0) + QPointF(dir * w * 0.12, h * 0.04)
-          << onWall(0.75, 0) + QPointF(dir * w * 0.42, h * 0.1) << onWall(0.2, 0) + QPointF(dir * w * 0.3, h * 0.05);
-    LightPatch(p, patch, onWall(0.5, 0), onWall(0.5, 0) + QPointF(dir * w * 0.4, h * 0.08));
+    const Shell shell = DrawShell(p, w, h, look, v, {left, right, floorY}, {0.2, 0.75, 0.38, 0.85});
     // Shelves on the other side wall.
-    const QPolygonF& otherWall = look.windowLeft ? rightWall : leftWall;
+    const QPolygonF& otherWall = look.windowLeft ? shell.rightWall : shell.leftWall;
     {
         const QPointF a = otherWall.at(2) + (otherWall.at(3) - otherWall.at(2)) * 0.15;
         const qreal shelfTop = h * 0.16;
@@ -658,51 +694,7 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
     const QPointF v(w * 0.5, h * 0.22);
     const qreal left = w * 0.16, right = w * 0.84, floorY = h * 0.47;
     const qreal light = look.windowLeft ? 1 : -1;
-    QLinearGradient wall(QPointF(left, 0), QPointF(right, 0));
-    wall.setColorAt(0, look.windowLeft ? look.wall.lighter(105) : look.wall.darker(110));
-    wall.setColorAt(1, look.windowLeft ? look.wall.darker(110) : look.wall.lighter(105));
-    p.fillRect(QRectF(left, 0, right - left, floorY), wall);
-    auto sideWall = [&](bool leftSide) {
-        const qreal edge = leftSide ? 0 : w;
-        const qreal corner = leftSide ? left : right;
-        const qreal bottom = v.y() + (floorY - v.y()) * (v.x() - edge) / (v.x() - corner);
-        const qreal top = v.y() + (0 - v.y()) * (v.x() - edge) / (v.x() - corner);
-        QPolygonF side;
-        side << QPointF(edge, top) << QPointF(corner, 0) << QPointF(corner, floorY) << QPointF(edge, bottom);
-        QLinearGradient g(QPointF(corner, 0), QPointF(edge, 0));
-        const bool lit = leftSide == look.windowLeft;
-        g.setColorAt(0, lit ? look.wall.darker(104) : look.wall.darker(118));
-        g.setColorAt(1, lit ? look.wall.lighter(103) : look.wall.darker(132));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawPolygon(side);
-        return side;
-    };
-    const QPolygonF leftWall = sideWall(true);
-    const QPolygonF rightWall = sideWall(false);
-    QPolygonF floor;
-    floor << QPointF(0, leftWall.at(3).y()) << QPointF(left, floorY) << QPointF(right, floorY)
-          << QPointF(w, rightWall.at(3).y()) << QPointF(w, h) << QPointF(0, h);
-    Floor(p, floor, v, look.floor, floorY, h);
-    p.setPen(QPen(look.wall.darker(150), qMax(1.0, h * 0.007)));
-    p.drawLine(QPointF(left, floorY), QPointF(right, floorY));
-    p.drawLine(QPointF(0, leftWall.at(3).y()), QPointF(left, floorY));
-    p.drawLine(QPointF(right, floorY), QPointF(w, rightWall.at(3).y()));
-    // The window in its side wall and its light on the floor.
-    const QPolygonF& windowWall = look.windowLeft ? leftWall : rightWall;
-    auto onWall = [&](qreal t, qreal up) {
-        const QPointF foot = windowWall.at(2) + (windowWall.at(3) - windowWall.at(2)) * t;
-        const QPointF head = windowWall.at(1) + (windowWall.at(0) - windowWall.at(1)) * t;
-        return foot + (head - foot) * up;
-    };
-    QPolygonF glass;
-    glass << onWall(0.15, 0.9) << onWall(0.8, 0.9) << onWall(0.8, 0.4) << onWall(0.15, 0.4);
-    WindowGlass(p, glass, Hex(0xF4F4F2), qMax(1.5, h * 0.012));
-    const qreal dir = look.windowLeft ? 1 : -1;
-    QPolygonF patch;
-    patch << onWall(0.15, 0) + QPointF(dir * w * 0.04, h * 0.01) << onWall(0.8, 0) + QPointF(dir * w * 0.1, h * 0.03)
-          << onWall(0.8, 0) + QPointF(dir * w * 0.45, h * 0.12) << onWall(0.15, 0) + QPointF(dir * w * 0.3, h * 0.04);
-    LightPatch(p, patch, onWall(0.5, 0), onWall(0.5, 0) + QPointF(dir * w * 0.45, h * 0.1));
+    const Shell shell = DrawShell(p, w, h, look, v, {left, right, floorY}, {0.15, 0.8, 0.4, 0.9});
     // The back wall: shelves, a notice board, a clock, a map or a second window.
     const qreal span = right - left;
     const bool shelfFirst = room % 3 != 1;
@@ -737,13 +729,11 @@ using room_art::DrawClass;
 using room_art::DrawFront;
 
 QImage ClassroomImage(View view, int width, int height, int seed) {
-    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    image.fill(room_art::Hex(0xDDD6C8));
+    QImage image = room_art::Canvas(width, height);
     const qreal w = image.width();
     const qreal h = image.height();
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    room_art::Smooth(p);
     if (view == View::Students) {
         DrawClass(p, w, h, seed);
     } else if (view == View::Tracking) {
@@ -770,13 +760,11 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
 
 QImage PositionImage(int position, int width, int height) {
     if (position != 2 && position != 3 && position != 4) return ClassroomImage(View::Teacher, width, height, position);
-    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    image.fill(room_art::Hex(0xDDD6C8));
+    QImage image = room_art::Canvas(width, height);
     const qreal w = image.width();
     const qreal h = image.height();
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    room_art::Smooth(p);
     if (position == 2) {
         // The teacher's desk, the camera turned down and closer on it.
         QImage probe(1, 1, QImage::Format_RGB32);

@@ -895,12 +895,7 @@ QImage WriteBoard(int width, int height, int seed) {
     p.setBrush(Qt::NoBrush);
     const QPointF cloud(w * 0.8, h * 0.35);
     const qreal u = h * 0.08;
-    p.drawArc(QRectF(cloud.x() - u * 1.6, cloud.y() - u * 0.9, u * 1.6, u * 1.4), 90 * 16, 180 * 16);
-    p.drawArc(QRectF(cloud.x() - u * 0.9, cloud.y() - u * 1.4, u * 1.8, u * 1.7), 0, 180 * 16);
-    p.drawArc(QRectF(cloud.x(), cloud.y() - u * 0.9, u * 1.6, u * 1.4), -90 * 16, 180 * 16);
-    p.drawLine(QPointF(cloud.x() - u * 0.8, cloud.y() + u * 0.5), QPointF(cloud.x() + u * 0.8, cloud.y() + u * 0.5));
-    for (int i = -1; i <= 1; ++i)
-        p.drawLine(QPointF(cloud.x() + i * u * 0.6, cloud.y() + u * 0.9), QPointF(cloud.x() + i * u * 0.6 - u * 0.2, cloud.y() + u * 1.5));
+    DrawRainCloud(p, cloud, u);
     QPainterPath hill(QPointF(w * 0.68, h * 0.85));
     hill.quadTo(QPointF(w * 0.8, h * 0.55), QPointF(w * 0.94, h * 0.85));
     p.drawPath(hill);
@@ -910,6 +905,15 @@ QImage WriteBoard(int width, int height, int seed) {
 
 QByteArray Classroom(View view, int width, int height, int seed) {
     return Png(ClassroomImage(view, width, height, seed));
+}
+
+void DrawRainCloud(QPainter& p, const QPointF& cloud, qreal u) {
+    p.drawArc(QRectF(cloud.x() - u * 1.6, cloud.y() - u * 0.9, u * 1.6, u * 1.4), 90 * 16, 180 * 16);
+    p.drawArc(QRectF(cloud.x() - u * 0.9, cloud.y() - u * 1.4, u * 1.8, u * 1.7), 0, 180 * 16);
+    p.drawArc(QRectF(cloud.x(), cloud.y() - u * 0.9, u * 1.6, u * 1.4), -90 * 16, 180 * 16);
+    p.drawLine(QPointF(cloud.x() - u * 0.8, cloud.y() + u * 0.5), QPointF(cloud.x() + u * 0.8, cloud.y() + u * 0.5));
+    for (int i = -1; i <= 1; ++i)
+        p.drawLine(QPointF(cloud.x() + i * u * 0.6, cloud.y() + u * 0.9), QPointF(cloud.x() + i * u * 0.6 - u * 0.2, cloud.y() + u * 1.5));
 }
 
 }  // namespace box_pictures

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
@@ -132,5 +133,9 @@ struct Hand {
 // written; other characters leave a gap.
 QList<QPolygonF> Handwriting(const QString& text, const QPointF& origin, const Hand& hand);
 QSizeF HandwritingSize(const QString& text, const Hand& hand);
+
+// A cloud with three strokes of rain as a hand draws it (on a board, a tablet), in the painter's
+// pen, its middle at cloud, u its unit (about a fifth of its width).
+void DrawRainCloud(QPainter& p, const QPointF& cloud, qreal u);
 
 }  // namespace box_pictures
