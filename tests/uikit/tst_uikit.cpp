@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +64,8 @@ private slots:
     void headShowsWithItsWindow();
     void headViewButtons();
     void widgetClosedSignal();
+    void windowSheetReachesWidgetsPolishedEarly_data();
+    void windowSheetReachesWidgetsPolishedEarly();
 };
 
 void TestUIKit::controllerBuildsWidgetOnce()
@@ -345,6 +349,44 @@ void TestUIKit::widgetClosedSignal()
     widget.show();
     widget.close();
     QCOMPARE(closed.count(), 1);
+}
+
+void TestUIKit::windowSheetReachesWidgetsPolishedEarly_data()
+{
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("a window of its own") << false;
+    QTest::newRow("a window owned by a styled one") << true;
+}
+
+// A window's own style sheet, set after its content was built, reaches a button that was measured
+// (and so polished) before: also when the window belongs to a window with a style sheet, whose
+// style it takes over at once.
+void TestUIKit::windowSheetReachesWidgetsPolishedEarly()
+{
+    QFETCH(bool, owned);
+    const QString appSheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QPushButton { background: #0000ff; border: none; }"));
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QLabel#unused { color: red; }"));
+    auto* window = new KRFrameLessWidget(owned ? &host : nullptr, Qt::Window);
+    std::unique_ptr<QWidget> own(owned ? nullptr : window);
+    auto* inner = new QWidget;
+    auto* button = new QPushButton;
+    button->setObjectName(QStringLiteral("stop"));
+    button->setFixedSize(60, 30);
+    auto* innerLayout = new QHBoxLayout(inner);
+    innerLayout->addWidget(button);
+    button->sizeHint();  // measured before the window has its sheet
+    auto* layout = new QHBoxLayout;
+    layout->addWidget(inner);
+    window->setLayout(layout);
+    window->setStyleSheet(QStringLiteral("QPushButton#stop { background: #ffffff; border: none; }"));
+    window->resize(200, 100);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QImage shot = button->grab().toImage();
+    qApp->setStyleSheet(appSheet);
+    QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2).name(), QStringLiteral("#ffffff"));
 }
 
 QTEST_MAIN(TestUIKit)
