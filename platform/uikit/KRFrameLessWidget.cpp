@@ -135,14 +135,7 @@ bool KRFrameLessWidget::event(QEvent* event)
     // The border is the frame's own: a press there resizes, whatever a subclass does with presses.
     if (event->type() == QEvent::MouseButtonPress && StartResize(static_cast<QMouseEvent*>(event)))
         return true;
-    const bool handled = KRFrame::event(event);
-    // A window owned by a styled window takes that window's style at once, and Qt does not
-    // repolish the content for a sheet set on a window not yet polished itself: content polished
-    // earlier (a button measured while it was built) would keep the rules it had before the
-    // window's own sheet. Now that the window is polished, its sheet is put to the whole content.
-    if (event->type() == QEvent::Polish && parentWidget() && !styleSheet().isEmpty())
-        setStyleSheet(styleSheet());
-    return handled;
+    return KRFrame::event(event);
 }
 
 bool KRFrameLessWidget::StartResize(QMouseEvent* event)

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "KRContainer.h"
+#include "KRFrame.h"
 #include "KRFrameLessWidget.h"
 #include "KRHeadView.h"
 #include "KRSegmentControl.h"
@@ -354,8 +355,10 @@ void TestUIKit::widgetClosedSignal()
 void TestUIKit::windowSheetReachesWidgetsPolishedEarly_data()
 {
     QTest::addColumn<bool>("owned");
-    QTest::newRow("a window of its own") << false;
-    QTest::newRow("a window owned by a styled one") << true;
+    QTest::addColumn<bool>("frameless");
+    QTest::newRow("a window of its own") << false << true;
+    QTest::newRow("a window owned by a styled one") << true << true;
+    QTest::newRow("a frame window owned by a styled one") << true << false;
 }
 
 // A window's own style sheet, set after its content was built, reaches a button that was measured
@@ -364,11 +367,14 @@ void TestUIKit::windowSheetReachesWidgetsPolishedEarly_data()
 void TestUIKit::windowSheetReachesWidgetsPolishedEarly()
 {
     QFETCH(bool, owned);
+    QFETCH(bool, frameless);
     const QString appSheet = qApp->styleSheet();
     qApp->setStyleSheet(QStringLiteral("QPushButton { background: #0000ff; border: none; }"));
     QWidget host;
     host.setStyleSheet(QStringLiteral("QLabel#unused { color: red; }"));
-    auto* window = new KRFrameLessWidget(owned ? &host : nullptr, Qt::Window);
+    QWidget* parent = owned ? &host : nullptr;
+    QWidget* window = frameless ? static_cast<QWidget*>(new KRFrameLessWidget(parent, Qt::Window))
+                                : new KRFrame(parent, Qt::Window);
     std::unique_ptr<QWidget> own(owned ? nullptr : window);
     auto* inner = new QWidget;
     auto* button = new QPushButton;
@@ -379,7 +385,10 @@ void TestUIKit::windowSheetReachesWidgetsPolishedEarly()
     button->sizeHint();  // measured before the window has its sheet
     auto* layout = new QHBoxLayout;
     layout->addWidget(inner);
-    window->setLayout(layout);
+    if (frameless)
+        static_cast<KRFrameLessWidget*>(window)->setLayout(layout);
+    else
+        window->setLayout(layout);
     window->setStyleSheet(QStringLiteral("QPushButton#stop { background: #ffffff; border: none; }"));
     window->resize(200, 100);
     window->show();
