@@ -323,7 +323,7 @@ done
 # shellcheck disable=SC2086
 convert -dispose none -loop 0 -delay 8 $frames "$out/loading20x20.gif"
 # Course pages: the empty lesson list, the class cards of the apply page (normal, hover, selected)
-# and the confirmation's sign.
+# and the confirmation's course book.
 render olcr_course_no_lesson olcr_course_no_lesson.png "#DDDDDD"
 render olcr_choose_class_bg olcr_choose_class_bg_normal.png "#DDDDDD" "#FFFFFF"
 render olcr_choose_class_bg olcr_choose_class_bg_hover.png "#0078FF" "#FFFFFF"

@@ -10,9 +10,9 @@
 
 namespace {
 
-// "10:10 - 10:55": a lesson of the school's length from start.
+// "10:10 – 10:55" (an en dash): a lesson of the school's length from start.
 QString LessonTime(const QTime& start) {
-    return start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
+    return start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" \u2013 ") +
            start.addSecs(school_day::kLessonMinutes * 60).toString(QStringLiteral("HH:mm"));
 }
 
@@ -20,9 +20,10 @@ QString LessonTime(const QTime& start) {
 constexpr qint64 kTokenLifetimeSeconds = 3600;
 constexpr int kTokenBytes = 12;
 
-// The campus page as a teacher sees it: a header with the box's room, then the day's lessons. Its
-// top 120 pixels are the header, a link to the second page; the script records what the page found
-// and every callback, and lets a test call the native bridge. Colours are the theme's.
+// The campus page as a teacher sees it: a header with the box's room (the window's title already
+// says campus live), then the day's lessons, all in that room. Its top 120 pixels are the header, a
+// link to the second page; the script records what the page found and every callback, and lets a
+// test call the native bridge. Colours are the theme's.
 const char kPageHead[] = R"HTML(<!doctype html>
 <html><head><meta charset="utf-8"><title>Campus live</title>
 <style>
@@ -44,7 +45,7 @@ h2 { margin:0 0 12px; font-size:16px; }
 .state.live { background:#E9F4FE; color:#0068DE; }
 </style></head>
 <body>
-<a id="next" href="/page2.html"><h1>Campus live</h1><p>)HTML";
+<a id="next" href="/page2.html"><h1>)HTML";
 
 const char kPageBody[] = R"HTML(</p></a>
 <main><h2>Today's lessons</h2>
@@ -108,12 +109,12 @@ std::string Escaped(const QString& text) { return text.toHtmlEscaped().toStdStri
 
 std::string BoxWebServer::CampusPage() const {
     std::string page = kPageHead;
-    page += Escaped(m_room) + " &middot; " + std::to_string(m_lessons.size()) + " lessons today";
+    page += Escaped(m_room) + "</h1><p>" + std::to_string(m_lessons.size()) + " lessons today";
     page += kPageBody;
     for (const Lesson& lesson : m_lessons) {
         page += "<div class=\"lesson\"><span class=\"time\">" + Escaped(lesson.time) + "</span>";
         page += "<span class=\"what\"><b>" + Escaped(lesson.subject) + "</b><span>" + Escaped(lesson.teacher) +
-                " &middot; " + Escaped(lesson.room) + "</span></span>";
+                "</span></span>";
         page += lesson.live ? "<span class=\"state live\">Live now</span>" : "<span class=\"state\">Later</span>";
         page += "</div>\n";
     }
@@ -135,7 +136,7 @@ BoxWebServer::BoxWebServer(const QString& room)
     for (int i = 0; i < school_day::kPeriodCount; ++i) {
         const school_day::Period& period = school_day::kPeriods[i];
         m_lessons.push_back({LessonTime(school_day::PeriodStart(i)), QString::fromLatin1(period.subject),
-                             QString::fromLatin1(period.teacher), room, i == 0});
+                             QString::fromLatin1(period.teacher), i == 0});
     }
 }
 

@@ -50,7 +50,6 @@ private:
         QString time;
         QString subject;
         QString teacher;
-        QString room;
         bool live = false;
     };
     std::string CampusPage() const;

@@ -163,11 +163,14 @@ void TestCloudBars::bottomBarMoreMenuTakesWhatDoesNotFit() {
     QTRY_VERIFY(!bar.MoreButton()->isVisible());
     SetBox(true, 0);
     bar.SetEnabledMask(kAllButtons & ~CloudBottomBarWidget::kRename);
-    // Narrow: the first buttons stay in order, the rest go to "More" with their enabled state.
+    // Narrow: the first buttons stay in order, the rest but "Cancel" go to "More" with their enabled
+    // state; "Cancel" stays in the bar, after "More".
     bar.resize(300, 50);
     QTRY_VERIFY(bar.MoreButton()->isVisible());
     QVERIFY(bar.Button(CloudBottomBarWidget::kToScreen)->isVisible());
-    QVERIFY(bar.Button(CloudBottomBarWidget::kCancel)->isHidden());
+    QVERIFY(bar.Button(CloudBottomBarWidget::kDelete)->isHidden());
+    QVERIFY(bar.Button(CloudBottomBarWidget::kCancel)->isVisible());
+    QTRY_VERIFY(bar.Button(CloudBottomBarWidget::kCancel)->geometry().left() > bar.MoreButton()->geometry().right());
     // What stays keeps clear of the page margin on both sides, "More" included.
     const auto withinMargins = [&bar] {
         for (QPushButton* button : bar.findChildren<QPushButton*>()) {
@@ -189,16 +192,17 @@ void TestCloudBars::bottomBarMoreMenuTakesWhatDoesNotFit() {
     QStringList listed;
     for (QAction* action : menu->actions()) listed << action->objectName();
     QCOMPARE(listed, hidden);
-    QAction* cancel = nullptr;
+    QVERIFY(!listed.contains(QStringLiteral("cancel-btn")));
+    QAction* remove = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("cancel-btn")) cancel = action;
+        if (action->objectName() == QLatin1String("delete-btn")) remove = action;
         // Disabled in the bar, disabled in the menu.
         if (action->objectName() == QLatin1String("rename-btn")) QVERIFY(!action->isEnabled());
     }
-    QVERIFY(cancel);
-    cancel->trigger();
+    QVERIFY(remove);
+    remove->trigger();
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.last().at(0).toInt(), int(CloudBottomBarWidget::kCancel));
+    QCOMPARE(spy.last().at(0).toInt(), int(CloudBottomBarWidget::kDelete));
     // Wide again: everything back in the bar.
     bar.resize(1600, 50);
     QTRY_VERIFY(!bar.MoreButton()->isVisible());

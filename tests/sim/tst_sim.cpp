@@ -751,8 +751,9 @@ private slots:
         QVERIFY(page.contains("Lab &lt;b&gt;3&lt;/b&gt; &amp; more"));
         QVERIFY(!page.contains("<b>3</b>"));
         QCOMPARE(page.count("class=\"lesson\""), 3);
-        for (const char* shown : {"Geography", "Physics", "History", "Live now", "10:10 - 10:55"})
-            QVERIFY2(page.contains(shown), shown);
+        for (const QString& shown : {QStringLiteral("Geography"), QStringLiteral("Physics"), QStringLiteral("History"),
+                                     QStringLiteral("Live now"), QStringLiteral("10:10 \u2013 10:55")})
+            QVERIFY2(page.contains(shown), qPrintable(shown));
         QVERIFY(!page.contains("<pre"));
         QVERIFY(!page.contains("location.hash"));
         QVERIFY(!page.contains("textContent"));

@@ -56,7 +56,8 @@ CloudBottomBarWidget::CloudBottomBarWidget(QWidget* parent) : KRWidget(parent) {
     m_moreMenu = new QMenu(m_more);
     m_more->setMenu(m_moreMenu);
     connect(m_moreMenu, &QMenu::aboutToShow, this, &CloudBottomBarWidget::FillMoreMenu);
-    layout->addWidget(m_more);
+    // "More" sits before "Cancel", which never goes under it: leaving selection stays one click away.
+    layout->insertWidget(layout->indexOf(Button(kCancel)), m_more);
     m_more->hide();
     layout->addStretch();
     connect(m_group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &CloudBottomBarWidget::bottomMenuClicked);
@@ -89,9 +90,11 @@ void CloudBottomBarWidget::LayOutButtons() {
     // The bar's layout has no margin of its own: the buttons that stay keep clear of the page margin
     // on both sides, where the stretches leave it.
     const int room = width() - 2 * KRTheme::PageMargin();
-    int used = total <= room ? 0 : m_more->sizeHint().width() + kSpacing;
+    const int cancel = Button(kCancel)->sizeHint().width() + kSpacing;
+    int used = total <= room ? 0 : m_more->sizeHint().width() + kSpacing + cancel;
     bool overflow = false;
     for (const ButtonSpec& spec : kButtons) {
+        if (spec.id == kCancel) continue;
         QAbstractButton* button = m_group->button(spec.id);
         const int needed = button->sizeHint().width() + kSpacing;
         overflow = overflow || (total > room && used + needed > room);

@@ -39,7 +39,7 @@ signals:
     void bottomMenuClicked(int id);
 
 private:
-    // Shows the buttons that fit in order; the rest go to the "More" menu.
+    // Shows the buttons that fit in order; the rest go to the "More" menu. "Cancel" always shows.
     void LayOutButtons();
     void FillMoreMenu();
 

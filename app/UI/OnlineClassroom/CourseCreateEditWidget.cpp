@@ -19,6 +19,7 @@ constexpr int kDurationLength = 3;
 constexpr int kRoomLength = 2;
 constexpr int kNumberWidth = 90;  // ours: three digits and the frame
 constexpr int kStepRowSpacing = 8;
+constexpr int kUnitSlotText = 960;  // the duration row's unit, whose width the rooms row keeps free
 constexpr int kStepRowEnd = 5;  // the space after a stepper row's "+"
 const QString kDefaultDuration = QStringLiteral("45");
 const QString kDefaultRooms = QStringLiteral("4");
@@ -117,11 +118,16 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
     (*down)->setProperty("step", QStringLiteral("down"));
     row->addWidget(*down);
     row->addWidget(input, 1);
-    if (unitTextId) {
-        auto* unit = new QLabel(Text(unitTextId), this);
-        unit->setObjectName(QStringLiteral("min-label"));
-        row->addWidget(unit);
+    // A row without a unit keeps the unit's room empty, so that both inputs are equally wide.
+    auto* unit = new QLabel(Text(unitTextId ? unitTextId : kUnitSlotText), this);
+    unit->setObjectName(QStringLiteral("min-label"));
+    if (!unitTextId) {
+        QSizePolicy policy = unit->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        unit->setSizePolicy(policy);
+        unit->hide();
     }
+    row->addWidget(unit);
     row->addSpacing(5);
     *up = new QPushButton(QStringLiteral("+"), this);
     (*up)->setObjectName(QStringLiteral("increase-btn"));
