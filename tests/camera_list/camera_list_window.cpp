@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
         QWidget page;
         page.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
         auto* grid = new SettingCameraListWidget(0, &page);
-        page.resize(440, 20 + grid->HeightForCount(cameras.size()));
-        grid->setGeometry(10, 10, 420, grid->HeightForCount(cameras.size()));
+        // Three cells of 122 and the view's spacing of 10 before each: 20 px of white on either side.
+        page.resize(426, 20 + grid->HeightForCount(cameras.size()));
+        grid->setGeometry(10, 10, 416, grid->HeightForCount(cameras.size()));
         grid->SetCameras(cameras);
         page.show();
         grid->OnThumbnailTimeout();

@@ -478,11 +478,11 @@ private slots:
         }
     }
 
-    // On the settings page a role badge never takes room from the name: the name keeps the bar,
-    // cut at the right only where the bar ends, with the whole name as the row's tool tip.
-    void settingsNameKeepsTheBar() {
+    // On the settings page the role badge opens the bar and leaves the picture alone; the name
+    // follows it in the bar, cut at the right where the bar's button starts.
+    void settingsBadgeInTheBar() {
         const QString name = QStringLiteral("Front of the classroom by the window");
-        QStringList shown;
+        QList<QImage> pictures;
         for (int label : {0, 1, 2}) {
             SettingCameraListModel model;
             CameraItem camera = Cam("n", 0, label);
@@ -493,11 +493,13 @@ private slots:
             for (const QString& t : painted.texts)
                 if (t.startsWith(QStringLiteral("Front"))) named = t;
             QVERIFY2(named.endsWith(QChar(0x2026)) && name.startsWith(named.chopped(1)), qPrintable(painted.texts.join('|')));
-            shown << named;
+            QVERIFY2(named.size() >= 6, qPrintable(named));
+            QCOMPARE(painted.texts.contains(Text(1297)), label == 1);
+            QCOMPARE(painted.texts.contains(Text(1296)), label == 2);
+            pictures << painted.image.copy(0, 0, 122, 70);
         }
-        QCOMPARE(shown.at(1), shown.at(0));
-        QCOMPARE(shown.at(2), shown.at(0));
-        QVERIFY2(shown.at(0).size() >= 16, qPrintable(shown.at(0)));
+        QCOMPARE(pictures.at(1), pictures.at(0));
+        QCOMPARE(pictures.at(2), pictures.at(0));
     }
 
     // The chooser's selection mark, blue when selected.

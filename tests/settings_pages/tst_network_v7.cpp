@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 
 #include "BoxNetwork.h"
@@ -688,6 +690,47 @@ private slots:
             const QRect shown(label->mapTo(page, QPoint(0, 0)), label->size());
             QVERIFY2(page->rect().contains(shown), qPrintable(label->text()));
             QVERIFY(label->width() >= label->sizeHint().width());
+        }
+    }
+
+    // However long the names and addresses, the list fits the dialog's width: no sideways scrolling,
+    // every column inside the view, each name whole or elided to the room its row leaves.
+    void stationsFitTheDialog_data() {
+        QTest::addColumn<QJsonArray>("stations");
+        QTest::newRow("short names") << QJsonArray{
+            QJsonObject{{"Name", "Teacher laptop"}, {"IP", "192.168.10.101"}, {"Mac", "a4:83:e7:2c:19:5b"}},
+            QJsonObject{{"Name", "Library tablet"}, {"IP", "192.168.10.102"}, {"Mac", "f0:18:98:6d:c2:0e"}},
+            QJsonObject{{"Name", "Document camera"}, {"IP", "192.168.10.131"}, {"Mac", "5c:e9:1e:47:a3:d2"}}};
+        QTest::newRow("long names, widest addresses") << QJsonArray{
+            QJsonObject{{"Name", "Document camera of the science laboratory"}, {"IP", "192.168.110.254"},
+                        {"Mac", "AA:BB:CC:DD:EE:FF"}},
+            QJsonObject{{"Name", "WWWWWWWWWWWWWWWWWWWWWWWW"}, {"IP", "255.255.255.255"}, {"Mac", "WW:WW:WW:WW:WW:WW"}}};
+    }
+    void stationsFitTheDialog() {
+        QFETCH(QJsonArray, stations);
+        Net()->SetStationGroups(QJsonArray{QJsonObject{{"StaList", stations}}});
+        StaListWidgetController c(nullptr);
+        c.Open();
+        auto* page = c.Dialog()->findChild<StaListSettingWidget*>();
+        QTRY_VERIFY_WITH_TIMEOUT(page && page->List() && page->List()->Rows().size() == stations.size(), kWait);
+        QTRY_VERIFY(page->List()->Rows().first()->isVisible());
+        QScrollArea* area = page->ScrollArea();
+        QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QList<StaListItem*> rows = page->List()->Rows();
+        rows.prepend(page->List()->Header());
+        for (StaListItem* row : rows) {
+            for (QLabel* label : {row->NameLabel(), row->IpLabel(), row->MacLabel()}) {
+                const QRect shown(label->mapTo(area->viewport(), QPoint(0, 0)), label->size());
+                QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(label->text()));
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                         qPrintable(label->text()));
+            }
+        }
+        for (int i = 0; i < stations.size(); ++i) {
+            QLabel* name = page->List()->Rows().at(i)->NameLabel();
+            const QString whole = stations.at(i).toObject().value("Name").toString();
+            QVERIFY(name->text() == whole || (name->text().endsWith(QChar(0x2026)) && name->toolTip() == whole));
         }
     }
 

@@ -63,9 +63,11 @@ void CameraDiscoveredDelegate::paint(QPainter* p, const QStyleOptionViewItem& op
                     Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(p->font()).elidedText(camera.GetDeviceName(), Qt::ElideRight, width));
     }
+    // Along the row's lower edge, one pixel high: centred on an edge, an antialiased line smears over two
+    // rows, and the next row's fill keeps only one of them.
     p->setPen(kSeparator);
-    p->drawLine(QPoint(r.bottomLeft().x() + kSeparatorIndent, r.bottom() + 1),
-                QPoint(r.bottomRight().x() - kSeparatorIndent, r.bottom() + 1));
+    const qreal y = r.bottom() + 0.5;
+    p->drawLine(QPointF(r.left() + kSeparatorIndent, y), QPointF(r.right() - kSeparatorIndent, y));
     p->restore();
 }
 

@@ -35,7 +35,7 @@ constexpr int kLargeBarHeight = 24;
 constexpr int kButtonHitWidth = 20;
 constexpr int kNameLeft = 30;
 constexpr int kNameInset = 4;        // the name's room on either side within its bar
-constexpr int kBadgeInset = 3;       // the role badge from the picture's corner
+constexpr int kBadgeInBar = 2;       // the role badge from the bar's corner
 constexpr int kBadgeMinWidth = 28;
 constexpr int kLabelPadding = 4;     // each side of a word in its box
 constexpr int kBadgeFontSize = 10;
@@ -194,19 +194,21 @@ void SettingCameraListItemDelegate::PaintMode0(QPainter* p, const QStyleOptionVi
     int badge = 0;
     if (camera.GetLabel() == CameraItem::LABEL_STUDENT) badge = kTextStudent;
     else if (camera.GetLabel() == CameraItem::LABEL_TEACHER) badge = kTextTeacher;
+    int nameLeft = b.left() + kNameLeft;
     if (badge) {
-        // The badge, as wide as its word, sits in the picture's corner: the bar is the name's.
+        // The badge opens the bar, as wide as its word when that needs more than its 28 px; the
+        // name follows it and the picture stays clear.
         const QString word = Text(badge);
-        const QRect t = PictureRect(r);
-        const QRect l(t.left() + kBadgeInset, t.top() + kBadgeInset, LabelWidth(word, kBadgeFontSize, kBadgeMinWidth),
-                      kSmallBarHeight);
+        const QRect l(b.left() + kBadgeInBar, b.top() + kBadgeInBar, LabelWidth(word, kBadgeFontSize, kBadgeMinWidth),
+                      b.height() - 2 * kBadgeInBar);
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setPen(QPen(kBadgeLine, 1));
-        p->setBrush(kDark);
+        p->setBrush(Qt::NoBrush);
         p->drawRoundedRect(QRectF(l).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
         DrawLabel(p, l, word, kWhite, kBadgeFontSize);
+        nameLeft = qMax(nameLeft, l.right() + 1 + kBadgeInBar);
     }
-    const QRect n(b.left() + kNameInset, b.top(), s.left() - kNameInset - (b.left() + kNameInset), b.height());
+    const QRect n(nameLeft, b.top(), s.left() - nameLeft, b.height());
     DrawText(p, n, camera.GetDeviceName(), kWhite, 10);
 }
 

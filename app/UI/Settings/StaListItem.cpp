@@ -4,8 +4,10 @@
 #include <QLabel>
 
 namespace {
-// Ours: the name's room in a row; a longer name is elided, whole in its tool tip.
+// Ours: the most room a name takes in a row, and the least it is squeezed to; a longer name is
+// elided, whole in its tool tip.
 constexpr int kNameWidth = 180;
+constexpr int kNameLeastWidth = 40;
 
 QString OrDashes(const QString& value) { return value.isEmpty() ? QStringLiteral("--") : value; }
 
@@ -24,6 +26,8 @@ StaListItem::StaListItem(QWidget* parent) : KRWidget(parent) {
     m_name = Label("sta-name", this);
     m_ip = Label("sta-ip", this);
     m_mac = Label("sta-mac", this);
+    // The name yields first when the row is narrow: the addresses keep their whole width.
+    m_name->setMinimumWidth(kNameLeastWidth);
     layout->addWidget(m_name, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(m_ip, 0, Qt::AlignVCenter);
@@ -33,17 +37,24 @@ StaListItem::StaListItem(QWidget* parent) : KRWidget(parent) {
 
 void StaListItem::SetColumnTitles(const QString& name, const QString& ip, const QString& mac) {
     setProperty("header", true);
-    m_name->setText(name);
+    m_fullName = name;
+    SetNameRoom(kNameWidth);
     m_ip->setText(ip);
     m_mac->setText(mac);
 }
 
 void StaListItem::SetStation(const StaEntity& station) {
     m_station = station;
-    const QString name = OrDashes(station.GetName());
-    const QString shown = m_name->fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth);
-    m_name->setText(shown);
-    m_name->setToolTip(shown == name ? QString() : name);
+    m_fullName = OrDashes(station.GetName());
+    SetNameRoom(kNameWidth);
     m_ip->setText(OrDashes(station.GetIP()));
     m_mac->setText(OrDashes(station.GetMac()));
+}
+
+void StaListItem::SetNameRoom(int width) {
+    m_name->ensurePolished();
+    const int room = qBound(kNameLeastWidth, width, kNameWidth);
+    const QString shown = m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, room);
+    m_name->setText(shown);
+    m_name->setToolTip(shown == m_fullName ? QString() : m_fullName);
 }

@@ -1,6 +1,7 @@
 #include "StaListWidget.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
@@ -52,6 +53,25 @@ void StaListWidget::SetStations(const QList<StaEntity>& stations) {
             widest = qMax(widest, label->sizeHint().width());
         }
         for (StaListItem* row : all) (row->*column)()->setMinimumWidth(widest);
+    }
+    FitNames();
+}
+
+void StaListWidget::resizeEvent(QResizeEvent* event) {
+    KRWidget::resizeEvent(event);
+    FitNames();
+}
+
+void StaListWidget::FitNames() {
+    if (!m_layout) return;
+    const QMargins margins = m_layout->contentsMargins();
+    const int rowWidth = width() - margins.left() - margins.right();
+    QList<StaListItem*> all = m_rows;
+    all.append(m_header);
+    for (StaListItem* row : all) {
+        // The row at its least, less the name's least: what the other columns and gaps take.
+        const int others = row->layout()->minimumSize().width() - row->NameLabel()->minimumWidth();
+        row->SetNameRoom(rowWidth - others);
     }
 }
 

@@ -21,7 +21,13 @@ public:
     // The column heads (null before the first list; hidden while the list is empty).
     StaListItem* Header() const { return m_header; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Gives every name the room its row leaves beside the addresses, so that the list fits its width.
+    void FitNames();
+
     QVBoxLayout* m_layout = nullptr;
     StaListItem* m_header = nullptr;
     // Built from the last station to the first.
