@@ -78,7 +78,10 @@ Look LookOf(Roll& roll) {
 Look TeacherOf(int room) {
     if (room == 0) return Look{Hex(0xF3CDB0), Hex(0x7B4A25), Hex(0x1F8F7E), 2};
     Roll roll(quint32(room) * 977u + 3u);
-    return LookOf(roll);
+    Look look = LookOf(roll);
+    // Not dressed like the host room's teacher, so that nobody seems to teach in two rooms.
+    if (look.top == Hex(0x1F8F7E)) look.top = Hex(0x6D5A7E);
+    return look;
 }
 
 // A soft shadow on the floor.
