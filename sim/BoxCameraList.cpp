@@ -12,9 +12,9 @@ constexpr int kResultNoCamera = 20;
 constexpr int kResultBadType = 22;
 constexpr int kCaptureInput = 1;  // CameraSourceType of an HDMI input
 constexpr int kTrackingCategory = 2;
-// Pictures are small: the list shows them at 180 x 107 at most.
-constexpr int kThumbWidth = 160;
-constexpr int kThumbHeight = 90;
+// Big enough to stay sharp on a high-density screen and in the settings grid.
+constexpr int kThumbWidth = 480;  // sharp in the settings grid's largest tiles
+constexpr int kThumbHeight = 270;
 const char kDiscovered[] = "cameradiscovered";
 const char kStored[] = "camerastored";
 // The theme's dark, for a slot without a camera.

@@ -73,6 +73,17 @@ Look LookOf(Roll& roll) {
     return look;
 }
 
+// The one who teaches in a room: the box's own room (0) has Maria Keller, the same in every view
+// of it; a member school's room its own teacher.
+Look TeacherOf(int room) {
+    if (room == 0) return Look{Hex(0xF3CDB0), Hex(0x7B4A25), Hex(0x1F8F7E), 2};
+    Roll roll(quint32(room) * 977u + 3u);
+    Look look = LookOf(roll);
+    // Not dressed like the host room's teacher, so that nobody seems to teach in two rooms.
+    if (look.top == Hex(0x1F8F7E)) look.top = Hex(0x6D5A7E);
+    return look;
+}
+
 // A soft shadow on the floor.
 void Shadow(QPainter& p, const QPointF& at, qreal rx, qreal ry, int alpha = 90) {
     if (rx <= 0 || ry <= 0) return;
@@ -401,16 +412,16 @@ void Clock(QPainter& p, const QPointF& at, qreal radius) {
 }
 
 // What is written on the board, in chalk or in marker, as a hand writes it.
-void BoardWriting(QPainter& p, const QRectF& board, const QColor& ink, int seed) {
+void BoardWriting(QPainter& p, const QRectF& board, const QColor& ink, int classroom) {
     static const char* const lessons[] = {"The water cycle\nsun -> vapour -> cloud",
                                           "Water cycle\nevaporation\ncondensation",
                                           "Clouds and rain\nvapour cools -> drops"};
-    const QString text = QString::fromLatin1(lessons[seed % int(std::size(lessons))]).replace(QLatin1String("->"), QString(QChar(0x2192)));
+    const QString text = QString::fromLatin1(lessons[classroom % int(std::size(lessons))]).replace(QLatin1String("->"), QString(QChar(0x2192)));
     Hand hand;
     hand.size = board.height() * 0.12;
     hand.slant = 0.12;
     hand.wobble = 0.05;
-    hand.seed = quint32(seed) + 7;
+    hand.seed = quint32(classroom) + 7;
     const QSizeF size = HandwritingSize(text, hand);
     const qreal room = board.width() * 0.46;
     if (size.width() > room) hand.size *= room / size.width();
@@ -581,7 +592,8 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     const int s = qAbs(seed);
     const int room = s / kRoomSeeds;
     const Room look = RoomOf(room);
-    Roll roll(quint32(s) * 31u + 5u);
+    // One room at one moment: the same furniture, teacher and class whichever camera films it.
+    Roll roll(quint32(room) * 31u + 5u);
     const QPointF v(w * 0.5, h * 0.38);
     const qreal left = w * 0.13, right = w * 0.87, floorY = h * 0.64;
     const qreal light = look.windowLeft ? 1 : -1;
@@ -621,7 +633,7 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
           << QPointF(gx + board.width() * 0.25, board.bottom()) << QPointF(gx + board.width() * 0.13, board.bottom());
     p.setBrush(Hex(0xFFFFFF, look.chalk ? 18 : 60));
     p.drawPolygon(glare);
-    BoardWriting(p, board, look.chalk ? Hex(0xF2F2EA) : Hex(0x1F5FBF), s);
+    BoardWriting(p, board, look.chalk ? Hex(0xF2F2EA) : Hex(0x1F5FBF), room);
     p.setBrush(look.chalk ? Hex(0x6B4E32) : Hex(0x8E9499));
     p.drawRect(QRectF(board.left(), board.bottom() + h * 0.012, board.width(), h * 0.012));
     // A clock above the door side and a notice board beside the board.
@@ -633,9 +645,9 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     // The teacher at the board, pointing at it, and the teacher's desk before it.
     FrontScene scene;
     scene.boardTop = board.top();
-    Roll people(quint32(s) * 977u + 3u);
-    const Look teacher = LookOf(people);
-    const qreal tx = board.left() + board.width() * (0.28 + 0.14 * ((s + room) % 4));
+    Roll people(quint32(room) * 977u + 3u);
+    const Look teacher = TeacherOf(room);
+    const qreal tx = board.left() + board.width() * (0.28 + 0.14 * (room % 4));
     const qreal feet = floorY + h * 0.05;
     const qreal height = h * 0.5;
     const bool pointLeft = tx > board.center().x();
@@ -674,10 +686,10 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
         const int seats = seatsPerRow[row] + (room % 2);
         for (int i = 0; i < seats; ++i) {
             const qreal x = w * 0.5 + (i - (seats - 1) / 2.0) * w * 0.24 * sc;
-            if ((i + row + s) % 6 == 5) continue;  // an empty seat
+            if ((i + row + room) % 6 == 5) continue;  // an empty seat
             DeskFromBehind(p, x, rowTops[row] - h * 0.07 * sc, w * 0.17 * sc, sc, h, look.wood);
             const Look pupil = LookOf(people);
-            Person(p, pupil, x + w * 0.01 * ((i + s) % 3 - 1), rowTops[row], h * 0.035 * sc, false, light);
+            Person(p, pupil, x + w * 0.01 * ((i + room) % 3 - 1), rowTops[row], h * 0.035 * sc, false, light);
         }
     }
     return scene;
@@ -689,8 +701,8 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
     const int s = qAbs(seed);
     const int room = s / kRoomSeeds;
     const Room look = RoomOf(room);
-    Roll roll(quint32(s) * 53u + 11u);
-    Roll people(quint32(s) * 1009u + 17u);
+    Roll roll(quint32(room) * 53u + 11u);
+    Roll people(quint32(room) * 1009u + 17u);
     const QPointF v(w * 0.5, h * 0.22);
     const qreal left = w * 0.16, right = w * 0.84, floorY = h * 0.47;
     const qreal light = look.windowLeft ? 1 : -1;
@@ -712,7 +724,7 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
         for (int i = 0; i < seats; ++i) {
             const qreal lateral = (i - (seats - 1) / 2.0) * 0.48;
             const qreal x = v.x() + lateral * (right - left) * 0.5 * sc;
-            const bool empty = (i + row + s) % 7 == 6;
+            const bool empty = (i + row + room) % 7 == 6;
             if (!empty) {
                 const Look pupil = LookOf(people);
                 const qreal r = h * 0.021 * sc;
@@ -734,6 +746,13 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
     const qreal h = image.height();
     QPainter p(&image);
     room_art::Smooth(p);
+    // Cameras of one room stand in their own places: each frames the same moment a little closer
+    // and further aside.
+    const int place = qAbs(seed) % kRoomSeeds;
+    const qreal closer = 1 + 0.03 * place;
+    p.translate(w / 2, h / 2);
+    p.scale(closer, closer);
+    p.translate(-w / 2 + w * 0.012 * (place % 3 - 1) * place, -h / 2);
     if (view == View::Students) {
         DrawClass(p, w, h, seed);
     } else if (view == View::Tracking) {
@@ -745,14 +764,15 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
         const qreal zoom = 2.3;
         const QPointF focus(qBound(w / (2 * zoom), scene.teacherHead.x(), w - w / (2 * zoom)),
                             qBound(h / (2 * zoom), scene.teacherHead.y() + h * 0.12, h - h / (2 * zoom)));
+        p.resetTransform();
         p.translate(w / 2, h / 2);
-        p.scale(zoom, zoom);
+        p.scale(zoom * closer, zoom * closer);
         p.translate(-focus);
         DrawFront(p, w, h, seed, false);
-        p.resetTransform();
     } else {
         DrawFront(p, w, h, seed, true);
     }
+    p.resetTransform();
     room_art::Vignette(p, w, h);
     p.end();
     return image;
@@ -771,14 +791,14 @@ QImage PositionImage(int position, int width, int height) {
         QPainter dry(&probe);
         const room_art::FrontScene scene = DrawFront(dry, w, h, position, true);
         dry.end();
-        // Framed to keep the teacher beside it whole and the board's writing whole above them.
-        const qreal zoom = 1.2;
-        const QPointF focus(qBound(w / (2 * zoom), (scene.desk.x() * 2 + scene.teacherHead.x()) / 3, w - w / (2 * zoom)),
-                            qBound(h / (2 * zoom), scene.boardTop - h * 0.03 + h / (2 * zoom), h - h / (2 * zoom)));
+        // Framed on the desk with its laptop and books, the floor before it.
+        const qreal zoom = 2.4;
+        const QPointF focus(qBound(w / (2 * zoom), scene.desk.x(), w - w / (2 * zoom)),
+                            qBound(h / (2 * zoom), scene.desk.y(), h - h / (2 * zoom)));
         p.translate(w / 2, h / 2);
         p.scale(zoom, zoom);
         p.translate(-focus);
-        DrawFront(p, w, h, position, true);
+        DrawFront(p, w, h, position, false);
         p.resetTransform();
         room_art::Vignette(p, w, h);
         p.end();
@@ -786,7 +806,6 @@ QImage PositionImage(int position, int width, int height) {
     }
     using room_art::Hex;
     room_art::Roll roll(quint32(position) * 71u);
-    room_art::Roll people(quint32(position) * 313u + 1u);
     const qreal floorTop = h * 0.7;
     const QColor wallColour = Hex(position == 3 ? 0xE6DFD0 : 0xE3E8EC);
     QLinearGradient wall(QPointF(0, 0), QPointF(w, 0));
@@ -828,7 +847,7 @@ QImage PositionImage(int position, int width, int height) {
             p.setBrush(coat);
             p.drawRoundedRect(QRectF(w * (0.58 + 0.075 * i), h * 0.53, w * 0.055, h * 0.2), h * 0.02, h * 0.02);
         }
-        room_art::Standing(p, room_art::LookOf(people), w * 0.47, floorTop + h * 0.06, h * 0.62, 1, 0);
+        room_art::Standing(p, room_art::TeacherOf(0), w * 0.47, floorTop + h * 0.06, h * 0.62, 1, 0);
     } else {
         // Two windows onto the sky and a tree, plants on the sill, a radiator under each, and the
         // light of the windows on the floor.
@@ -858,7 +877,7 @@ QImage PositionImage(int position, int width, int height) {
                 p.fillRect(QRectF(frame.left() + frame.width() * (0.1 + 0.1 * f), h * 0.58, frame.width() * 0.06, h * 0.09), fin);
             }
         }
-        room_art::Standing(p, room_art::LookOf(people), w * 0.5, floorTop + h * 0.06, h * 0.62, -1, 0);
+        room_art::Standing(p, room_art::TeacherOf(0), w * 0.5, floorTop + h * 0.06, h * 0.62, -1, 0);
     }
     room_art::Vignette(p, w, h);
     p.end();

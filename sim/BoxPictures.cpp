@@ -117,25 +117,45 @@ QRectF WindowArea(int index, int count, const QSizeF& display, qreal gap) {
     }
 }
 
-void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QColor& accent, const QRectF& keepClear) {
-    // Ours: a title that stays readable where a list shows the preview at a third of its size.
-    const qreal bar = 28;
+// Ours: a title that stays readable where a list shows the preview at a third of its size.
+constexpr qreal kTitleBar = 28;
+constexpr int kLargestTitle = 19;
+constexpr int kLeastTitle = 11;
+
+// Where a window's title is written in its title bar: clear of the corner where a chooser marks
+// the picture.
+QRectF TitleRoom(const QRectF& area, const QRectF& keepClear) {
+    QRectF room = QRectF(area.left(), area.top(), area.width(), kTitleBar).adjusted(6, 0, -6, 0);
+    if (room.intersects(keepClear)) room.setRight(qMin(room.right(), keepClear.left() - 4));
+    return room;
+}
+
+// The largest title size at which this title fits its room, down to the least one.
+int TitleSize(const QString& title, const QRectF& room) {
+    QFont font;
+    font.setBold(true);
+    int px = kLargestTitle;
+    for (; px > kLeastTitle; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(title) <= int(room.width())) break;
+    }
+    return px;
+}
+
+// A window with its title at titlePixels (past its room it is elided).
+void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QColor& accent, const QRectF& keepClear,
+                int titlePixels) {
+    const qreal bar = kTitleBar;
     p.setPen(QPen(KRTheme::Color("dark-line"), 1));
     p.setBrush(KRTheme::Color("surface"));
     p.drawRect(area);
     const QRectF titleBar(area.left(), area.top(), area.width(), bar);
     p.fillRect(titleBar, accent);
     if (CanDrawText()) {
-        // The title keeps clear of the corner where a chooser marks the picture.
-        QRectF room = titleBar.adjusted(6, 0, -6, 0);
-        if (room.intersects(keepClear)) room.setRight(qMin(room.right(), keepClear.left() - 4));
-        // As large as the title fits, down to a least size; past that it is elided.
+        const QRectF room = TitleRoom(area, keepClear);
         QFont font = p.font();
         font.setBold(true);
-        for (int px = 19; px >= 11; --px) {
-            font.setPixelSize(px);
-            if (QFontMetrics(font).horizontalAdvance(title) <= int(room.width())) break;
-        }
+        font.setPixelSize(titlePixels);
         p.setFont(font);
         p.setPen(KRTheme::Color("white"));
         p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(title, Qt::ElideRight, int(room.width())));
@@ -146,6 +166,33 @@ void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QCo
     const QColor line = KRTheme::Color("line");
     for (qreal y = body.top() + 12; y + 3 <= body.bottom(); y += 8)
         p.fillRect(QRectF(body.left(), y, body.width() * (int(y) % 3 == 0 ? 0.7 : 0.9), 3), line);
+}
+
+// The laptop's open apps as its task bar shows them, in white: the slides (a board on its stand),
+// a browser (a globe) and the files (a folder).
+void DrawLaptopAppGlyph(QPainter& p, int app, const QRectF& r) {
+    const qreal w = r.width();
+    if (app == 0) {
+        DrawGlyph(p, Glyph::Board, r);
+        return;
+    }
+    p.setPen(QPen(KRTheme::Color("white"), qMax(1.0, w * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (app == 1) {
+        p.drawEllipse(r);
+        p.drawEllipse(QRectF(r.center().x() - w * 0.22, r.top(), w * 0.44, w));
+        p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+        return;
+    }
+    QPainterPath folder(QPointF(r.left(), r.bottom() - w * 0.1));
+    folder.lineTo(r.left(), r.top() + w * 0.12);
+    folder.lineTo(r.left() + w * 0.38, r.top() + w * 0.12);
+    folder.lineTo(r.left() + w * 0.48, r.top() + w * 0.26);
+    folder.lineTo(r.right(), r.top() + w * 0.26);
+    folder.lineTo(r.right(), r.bottom() - w * 0.1);
+    folder.closeSubpath();
+    p.drawPath(folder);
+    p.drawLine(QPointF(r.left(), r.top() + w * 0.4), QPointF(r.right(), r.top() + w * 0.4));
 }
 
 // The display's task bar in this rectangle: dark, its app buttons and its clock no brighter than a
@@ -209,9 +256,15 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
     const QColor accent = KRTheme::Color(accentToken);
     // A chooser of layouts marks its cards at their top right: no title is written under the mark.
     const QRectF markCorner(kPreviewWidth * 0.8, 0, kPreviewWidth * 0.2, kPreviewHeight * 0.34);
+    // One title size for every window: the largest at which all of them fit.
+    int titlePixels = kLargestTitle;
+    for (int i = 0; i < count && CanDrawText(); ++i) {
+        const QRectF area = WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6);
+        titlePixels = qMin(titlePixels, TitleSize(windowTitles.value(i), TitleRoom(area, markCorner)));
+    }
     for (int i = 0; i < count; ++i)
         DrawWindow(p, WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6), windowTitles.value(i), accent,
-                   markCorner);
+                   markCorner, titlePixels);
     p.end();
     return Png(image);
 }
@@ -484,6 +537,8 @@ QImage LaptopScreen(int width, int height) {
         const QRectF app(start.right() + bar.height() * (0.6 + 1.2 * i), top, side, side);
         p.setBrush(KRTheme::Color(apps[i]));
         p.drawRoundedRect(app, side * 0.2, side * 0.2);
+        if (side >= 10) DrawLaptopAppGlyph(p, i, app.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2));
+        p.setPen(Qt::NoPen);
         if (i == 0)
             p.fillRect(QRectF(app.left(), bar.bottom() - qMax(1.0, bar.height() * 0.08), app.width(), qMax(1.0, bar.height() * 0.08)),
                        KRTheme::Color("accent"));
@@ -495,7 +550,8 @@ QImage LaptopScreen(int width, int height) {
 QRectF LessonSlideRain(int width, int height, bool taskBar) {
     const qreal w = width;
     const qreal slide = taskBar ? height * 5.0 / 6.0 : height;
-    return QRectF(w * 0.56, slide * 0.432, w * 0.14, slide * 0.24);
+    // Under the cloud and clear of the hill's top below it.
+    return QRectF(w * 0.5, slide * 0.41, w * 0.14, slide * 0.145);
 }
 
 QImage DisplayTaskBar(int width, int height) {
@@ -572,19 +628,30 @@ QImage LessonSlide(int width, int height, bool taskBar) {
     p.setBrush(KRTheme::Color("accent-pressed"));
     p.drawRect(QRectF(art.left() + art.width() * 0.45, art.top() + art.height() * 0.74, art.width() * 0.55,
                       art.height() * 0.26));
-    // The cloud: three overlapping rounds.
+    // The cloud: three overlapping rounds, all above where its rain falls.
     const QRectF rain = LessonSlideRain(width, height, taskBar);
     p.setBrush(KRTheme::Color("line"));
-    const qreal r = rain.width() * 0.3;
+    const qreal r = rain.width() * 0.24;
     for (int i = 0; i < 3; ++i)
-        p.drawEllipse(QPointF(rain.left() + rain.width() * (0.2 + 0.3 * i), rain.top() - r * (i == 1 ? 0.9 : 0.4)), r, r);
-    // Arrows of the cycle: up from the sea, across to the cloud.
-    p.setPen(QPen(KRTheme::Color("warning"), qMax(1.0, slide * 0.012), Qt::DashLine, Qt::RoundCap));
-    p.drawLine(QPointF(art.left() + art.width() * 0.72, art.top() + art.height() * 0.7),
-               QPointF(art.left() + art.width() * 0.72, art.top() + art.height() * 0.4));
-    p.drawLine(QPointF(art.left() + art.width() * 0.72, art.top() + art.height() * 0.4),
-               QPointF(rain.right() + r * 0.6, rain.top() - r * 0.4));
+        p.drawEllipse(QPointF(rain.left() + rain.width() * (0.2 + 0.3 * i), rain.top() - r * (i == 1 ? 1.5 : 1.05)), r, r);
+    // Arrows of the cycle: up from the sea, across to the cloud, its head at the cloud.
+    const qreal stroke = qMax(1.0, slide * 0.012);
+    const QPointF riseFrom(art.left() + art.width() * 0.72, art.top() + art.height() * 0.7);
+    const QPointF turn(art.left() + art.width() * 0.72, art.top() + art.height() * 0.4);
+    const QPointF tip(rain.right() + r * 0.45, rain.top() - r * 1.05);
+    const qreal head = qMax(3.0, stroke * 4);
+    const QLineF across(turn, tip);
+    const QPointF along = (tip - turn) / qMax(1.0, across.length());
+    const QPointF normal(-along.y(), along.x());
+    const QPointF base = tip - along * head;
+    p.setPen(QPen(KRTheme::Color("warning"), stroke, Qt::DashLine, Qt::RoundCap));
+    p.drawLine(riseFrom, turn);
+    p.drawLine(turn, base);
     p.setPen(Qt::NoPen);
+    p.setBrush(KRTheme::Color("warning"));
+    QPolygonF arrowHead;
+    arrowHead << tip << base + normal * head * 0.6 << base - normal * head * 0.6;
+    p.drawPolygon(arrowHead);
     if (taskBar) DrawTaskBar(p, QRectF(0, slide, w, bar));
     p.end();
     return image;

@@ -46,11 +46,12 @@ QImage WriteBoard(int width, int height, int seed = 0);
 // What a classroom's camera sees, drawn as a camera frame (a room in perspective, lit from its
 // window, people of their own looks): the teacher's camera the board with the teacher before it
 // and the backs of the nearest rows, a tracking camera close on the teacher at the board, a
-// student camera rows of desks with the class; seed varies the room (its wall, board, window
+// student camera rows of desks with the class; seed picks the room (its wall, board, window
 // and the people) so that classrooms side by side differ.
 enum class View { Teacher, Students, Tracking };
-// Seeds below kRoomSeeds vary the people of one room (the box's own); each further run of
-// kRoomSeeds seeds is another room, as a member school's camera sees it.
+// Seeds below kRoomSeeds are cameras in places of their own in one room (the box's own), all
+// seeing the same teacher, board and class; each further run of kRoomSeeds seeds is another
+// room, as a member school's camera sees it.
 constexpr int kRoomSeeds = 7;
 QImage ClassroomImage(View view, int width, int height, int seed = 0);
 

@@ -23,7 +23,7 @@ QJsonObject Store(BoxSimulator* box) { return box->State(kState); }
 
 // The windows the display shows when a layout is saved: one to four of the room's sources.
 QStringList ShownWindows(int next) {
-    static const QStringList sources{QStringLiteral("Teacher laptop"), QStringLiteral("Front of the classroom"),
+    static const QStringList sources{QStringLiteral("Teacher laptop"), QStringLiteral("Class view"),
                                      QStringLiteral("Whiteboard"), QStringLiteral("Mia's tablet")};
     return sources.mid(0, 1 + (next - 1) % sources.size());
 }

@@ -52,7 +52,7 @@ QJsonObject Zone(const char* id, const char* name) { return {{"Id", id}, {"Name"
 QJsonArray Zones() {
     return {Zone("Europe/London", "(UTC+00:00) London"), Zone("Europe/Berlin", "(UTC+01:00) Berlin"),
             Zone("Asia/Shanghai", "(UTC+08:00) Shanghai"), Zone("America/New_York", "(UTC-05:00) New York"),
-            Zone("Australia/Sydney", "(UTC+10:00) Sydney")};
+            Zone("Australia/Brisbane", "(UTC+10:00) Brisbane")};
 }
 
 bool Flagged(const QJsonObject& request, const char* field) {

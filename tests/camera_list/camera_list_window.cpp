@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     const auto room = [](int host) { return QStringLiteral("192.168.1.%1").arg(host); };
     SetDiscoveredCameras(&box,
                          {CameraItemJson("20000", "HDMI input", 1), CameraItemJson("usb-1", "USB camera", 2),
-                          CameraItemJson("cam-1", "Front board", 0, 1, 1, room(21)),
-                          CameraItemJson("cam-2", "Back of class", 0, 1, 2, room(22)),
-                          CameraItemJson("cam-4", "Reading corner", 0, 0, 1, room(24)),
-                          CameraItemJson("cam-5", "Library corner", 0, 0, 0, room(25))});
+                          CameraItemJson("cam-1", "Front board", 0, 1, 1, room(64)),
+                          CameraItemJson("cam-2", "Class view", 0, 1, 2, room(72)),
+                          CameraItemJson("cam-4", "Reading corner", 0, 0, 1, room(91)),
+                          CameraItemJson("cam-5", "Library corner", 0, 0, 0, room(99))});
 
     {
         CameraDiscoveredWidgetController discovery(1, 1);
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     }
 
     // The standard cameras as the settings page lists them (the HDMI input has its own row there).
-    const QList<CameraItem> cameras{Camera("cam-1", "Front board", 1), Camera("cam-2", "Back of class", 2),
+    const QList<CameraItem> cameras{Camera("cam-1", "Front board", 1), Camera("cam-2", "Class view", 2),
                                     Camera("cam-3", "Lab bench", 0, 1)};
     QJsonArray known;
     for (const CameraItem& c : cameras)

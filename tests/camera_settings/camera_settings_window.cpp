@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     const QJsonObject input = CameraItemJson("20000", "HDMI input", 1, 2);
     SetStoredCameras(
         box,
-        {front, CameraItemJson("cam-2", "Back of class", 0, 1, 0, testnet::Loopback(), 0, 2),
+        {front, CameraItemJson("cam-2", "Class view", 0, 1, 0, testnet::Loopback(), 0, 2),
          CameraItemJson("cam-3", "Lab bench", 0, 1, 0, testnet::Loopback(), 1), input, tracker, trackerSub});
     Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door", "Window"});
     Record(box, "trk-1", rtspClose.Url());

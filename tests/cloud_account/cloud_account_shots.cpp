@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
     }
     {
         OLCRSchoolChooseWidgetController chooser(nullptr, nullptr);
-        // The teacher also teaches at two schools nearby; each of them gave her an account under its
-        // own staff number, where her home school uses her name.
+        // The teacher also teaches at two schools nearby; each of them gave her an account under
+        // her name, as her home school did.
         chooser.SetAccounts({School("c-1", school_day::kSchool, "maria.keller"),
-                             School("c-2", "Riverside School", "RS-0412"),
-                             School("c-3", "Lakeside Academy Evening Classes", "LA-0427")});
+                             School("c-2", "Riverside School", "maria.keller"),
+                             School("c-3", "Lakeside Academy Evening Classes", "maria.keller")});
         chooser.Show();
         chooser.Dialog()->move(80, 60);
         if (!WaitFor([&] { return chooser.Dialog()->isVisible(); })) return 5;

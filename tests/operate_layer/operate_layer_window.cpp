@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     DataCenter* data = manager.GetDataCenter();
     SurfaceItemData surfaces;
     const QList<SurfaceItem> sources{Surface(1, 2, 0, "Teacher laptop"), Surface(2, 7, 3, "Volcanoes.mp4"),
-                                     Surface(3, 6, 0, "Back of class"), Surface(4, 7, 2, "Field trip.jpg")};
+                                     Surface(3, 6, 0, "Class view"), Surface(4, 7, 2, "Field trip.jpg")};
     surfaces.SetNormalList(sources);
     data->UpdateSurfaceItemData(surfaces);
     ShowOnBox(box, sources);

@@ -125,15 +125,15 @@ int main(int argc, char** argv) {
     {
         SendGroupSelectWidget chooser(nullptr);
         QStandardItemModel model;
-        for (const SurfaceItem& group : {Group(QStringLiteral("Group 1"), 0), Group(QStringLiteral("Group 2"), 0),
-                                         Group(QStringLiteral("Group 3"), 1), Group(QStringLiteral("Group 4"), 0)}) {
+        for (const SurfaceItem& group : {Group(QStringLiteral("Room 102"), 0), Group(QStringLiteral("Room 103"), 0),
+                                         Group(QStringLiteral("Room 104"), 1), Group(QStringLiteral("Library"), 0)}) {
             auto* row = new QStandardItem(group.GetName());
             row->setData(QVariant::fromValue(group), SendGroupSelectWidgetController::SurfaceRole);
             if (group.GetState() == 1) row->setFlags(row->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
             model.appendRow(row);
         }
         chooser.ListView()->setModel(&model);
-        // Every group that can take files: Group 3 is busy.
+        // Every group that can take files: Room 104 is busy.
         for (int row : {0, 1, 3})
             chooser.ListView()->selectionModel()->select(model.index(row, 0), QItemSelectionModel::Select);
         chooser.OnItemClicked(model.index(0, 0));
@@ -144,9 +144,9 @@ int main(int argc, char** argv) {
         SendGroupFileModel model;
         // The groups chosen above: one still sending, one done, one whose device is full.
         const QList<QPair<QString, SendFileMemberInfo>> rows = {
-            {QStringLiteral("Group 1"), Member(1, 0, {100, 100, 40})},
-            {QStringLiteral("Group 2"), Member(2, 0, {100, 100, 100})},
-            {QStringLiteral("Group 4"), Member(2, 110, {100, 100, 100})}};
+            {QStringLiteral("Room 102"), Member(1, 0, {100, 100, 40})},
+            {QStringLiteral("Room 103"), Member(2, 0, {100, 100, 100})},
+            {QStringLiteral("Library"), Member(2, 110, {100, 100, 100})}};
         for (const auto& row : rows) {
             auto* item = new QStandardItem(row.first);
             item->setData(row.first, SendGroupFileModel::NameRole);
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
             model.appendRow(item);
         }
         dialog.ListView()->setModel(&model);
-        // Group 1 still sending: the retry comes only once every group is done.
+        // Room 102 still sending: the retry comes only once every group is done.
         dialog.SetSendingLook(true);
         ok = Save(&dialog, folder, QStringLiteral("send_file-dialog.png")) && ok;
     }

@@ -29,15 +29,15 @@ int main(int argc, char** argv) {
     // The receivers' addresses are only shown: the program adds, renames and removes a receiver by
     // its hardware id and never connects to it, so they can read as a classroom's network.
     const auto room = [](int host) { return QStringLiteral("192.168.1.%1").arg(host); };
-    SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", room(11), true),
-                              Receiver("hw-102", "Back screen", room(12), true),
-                              Receiver("hw-103", "Corridor", room(13), false),
-                              Receiver("hw-104", "Library wall", room(14), true)});
+    SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", room(41), true),
+                              Receiver("hw-102", "Back screen", room(63), true),
+                              Receiver("hw-103", "Corridor", room(88), false),
+                              Receiver("hw-104", "Library wall", room(117), true)});
     SetDiscoveredReceivers(
-        &box, {Receiver("hw-101", "Front screen", room(11), true),
-               Receiver("hw-201", "Staff room", room(21), true),
-               Receiver("hw-202", "Reception display", room(22), true),
-               Receiver("hw-203", "Gym", room(23), true)});
+        &box, {Receiver("hw-101", "Front screen", room(41), true),
+               Receiver("hw-201", "Staff room", room(142), true),
+               Receiver("hw-202", "Reception display", room(169), true),
+               Receiver("hw-203", "Gym", room(203), true)});
     box.SetState("edreceive", {{"ReceiveType", 2}}, false);
 
     ExtendDisplaySettingsWidgetController controller;

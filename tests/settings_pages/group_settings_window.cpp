@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         std::function<void()> prepare;
     };
     const QList<Shot> shots{
-        {"settings-groups-host.png", 1, [&] { SetGroupHost(&box, "Science wing", {"Room 102", "Room 103", "Room 104", "Library"}); }},
+        {"settings-groups-host.png", 1, [&] { SetGroupHost(&box, "Main building", {"Room 102", "Room 103", "Room 104", "Library"}); }},
         {"settings-groups-joinable.png", 0, [&] { SetJoinableGroups(&box, {"Science wing", "Arts block", "Gym"}); }},
         {"settings-groups-empty.png", 0, [&] { SetJoinableGroups(&box, {}); }},
     };

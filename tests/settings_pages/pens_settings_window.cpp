@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <cstdio>
+#include <iterator>
 
 #include "BoxPens.h"
 #include "ClippedText.h"
@@ -33,6 +34,24 @@ void Write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+// Year 8 Class B as the school's office exports it, one pen per pupil.
+QByteArray ClassList() {
+    static const char* const names[] = {"Mia Weber", "Leo Kraus", "Amara Silva", "Jonas Brandt", "Sofia Novak",
+                                        "Elias Hoffmann", "Hana Yilmaz", "Noah Fischer", "Lena Costa", "Ben Okafor",
+                                        "Clara Wagner", "Finn Petersen", "Ida Lindqvist", "Omar Haddad", "Nora Schulz",
+                                        "Paul Meyer", "Yuki Tanaka", "Emma Roth", "Luca Moretti", "Zoe Becker",
+                                        "Adam Nowak", "Lina Berger"};
+    QByteArray csv = "class,name,pen id\n";
+    const auto penOf = [](int i) { return QByteArray("A7C4") + QByteArray::number(1000 + i * 37, 16).toUpper(); };
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        QByteArray pen = penOf(i);
+        if (i == 8) pen = "A7C4-" + penOf(i).mid(4);  // typed with a dash
+        if (i == 15) pen = penOf(6);                  // Hana Yilmaz's pen once more
+        csv += "8B," + QByteArray(names[i]) + "," + pen + "\n";
+    }
+    return csv;
 }
 
 QModelIndex Entry(WQLBImportFileModel* model, const QString& name) {
@@ -62,7 +81,8 @@ int main(int argc, char** argv) {
                                     {"State", i % 3 == 1 ? 0 : 1}});
     pens->SetTeachers(teachers);
     const QString disk = pens->UDiskFolder();
-    Write(disk + "/Year 8 Class B/year-8-class-b.csv", "class,name,pen id\n8B,Mia Weber,A1B2C3D4\n8B,,A1B2C3D5\n8B,Leo Kraus,A1-B2\n8B,Amara Silva,A1B2C3D4\n");
+    // The class list of 22: one pen id typed with a dash and one pen given twice fail.
+    Write(disk + "/Year 8 Class B/year-8-class-b.csv", ClassList());
     Write(disk + "/Year 8 Class B/year-8-class-b-old.csv", "class,name,pen id\n");
     QDir().mkpath(disk + "/Year 8 Class B/Archive");
     QDir().mkpath(disk + "/Year 8 Class A");

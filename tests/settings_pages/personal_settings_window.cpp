@@ -61,13 +61,13 @@ int main(int argc, char** argv) {
 
     // The teacher's saved layouts, each with its preview as the box drew it.
     AddSnapshot(&box, "Maths: laptop and board", "/snapshots/maths.png",
-                box_pictures::LayoutPreview({"Teacher laptop", "Whiteboard"}));
+                box_pictures::LayoutPreview({"Laptop", "Board"}));
     const int home = AddSnapshot(&box, school_day::kHomeLayout, "/snapshots/geography.png",
-                                    box_pictures::LayoutPreview({"Lesson slides", "Document camera", "Class timer"}));
+                                    box_pictures::LayoutPreview({"Slides", "Quiz", "Camera"}));
     AddSnapshot(&box, "Group work, four tables", "/snapshots/groups.png",
                 box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}, "accent-pressed"));
     AddSnapshot(&box, "Art and music, Year 7", "/snapshots/art.png",
-                box_pictures::LayoutPreview({"Art room camera", "Choir", "Teacher laptop"}, "green"));
+                box_pictures::LayoutPreview({"Art room", "Choir", "Laptop"}, "green"));
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));
     udisk.mkpath("Holidays");
     udisk.mkpath("School events");

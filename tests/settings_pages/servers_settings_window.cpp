@@ -53,8 +53,10 @@ void SaveWithDialog(QWidget* page, QWidget* dialog, const QString& folder, const
     SaveArea(page->frameGeometry().united(dialog->frameGeometry()), folder + QLatin1Char('/') + name);
 }
 
+// The servers' addresses are only shown: the program hands them to the box, which runs the server
+// test with its own scripted steps, so nothing connects to them.
 int ShootCenter(BoxSimulator* box, const QString& folder) {
-    BoxServers::Of(box)->SetManagementServer(QStringLiteral("http://192.168.1.10:8019"));
+    BoxServers::Of(box)->SetManagementServer(QStringLiteral("http://10.20.0.10:8019"));
     SettingCenterManagerWidgetController controller;
     auto* page = static_cast<SettingCenterManagerWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->Form() && Loaded(page); })) return 4;
@@ -84,7 +86,7 @@ int ShootCenter(BoxSimulator* box, const QString& folder) {
 }
 
 int ShootRadio(BoxSimulator* box, const QString& folder) {
-    BoxServers::Of(box)->SetCampusRadioServer(QStringLiteral("http://192.168.1.12:8000"));
+    BoxServers::Of(box)->SetCampusRadioServer(QStringLiteral("http://10.20.0.31:8000"));
     SettingCampusRadioWidgetController controller;
     auto* page = static_cast<SettingCampusRadioWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->RadioForm() && Loaded(page); })) return 10;
@@ -93,7 +95,7 @@ int ShootRadio(BoxSimulator* box, const QString& folder) {
 }
 
 int ShootRecord(BoxSimulator* box, const QString& folder) {
-    BoxServers::Of(box)->SetRecordClassServer(QStringLiteral("http://192.168.1.15:8080"));
+    BoxServers::Of(box)->SetRecordClassServer(QStringLiteral("http://10.20.0.40:8080"));
     BoxSchoolPlatform::Of(box)->SetBoundRoom(QStringLiteral("g8b-1"));
     BoxServers::Of(box)->SetRoomName(QStringLiteral("Room 101"));
     SettingRecordClassWidgetController controller;
@@ -108,9 +110,9 @@ int ShootRtmp(BoxSimulator* box, const QString& folder) {
     features.SetLiveStreaming(true);
     OVManager::ShareInstance()->GetDataCenter()->UpdateFeatureSupport(features);
     // The school's stream servers on its own network.
-    BoxServers::Of(box)->SetRtmpList(0, {QJsonObject{{"Name", "Hall"}, {"Address", "rtmp://192.168.1.20/live/hall"}}});
-    BoxServers::Of(box)->SetRtmpList(1, {QJsonObject{{"Name", "Gym"}, {"Address", "rtmp://192.168.1.20/live/gym"}},
-                                         QJsonObject{{"Name", "Library"}, {"Address", "rtmp://192.168.1.21/live/lib"}}});
+    BoxServers::Of(box)->SetRtmpList(0, {QJsonObject{{"Name", "Hall"}, {"Address", "rtmp://10.20.0.50/live/hall"}}});
+    BoxServers::Of(box)->SetRtmpList(1, {QJsonObject{{"Name", "Gym"}, {"Address", "rtmp://10.20.0.51/live/gym"}},
+                                         QJsonObject{{"Name", "Library"}, {"Address", "rtmp://10.20.0.52/live/lib"}}});
     SettingRTMPServerWidgetController controller;
     auto* page = static_cast<SettingRTMPServerWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->PullForm() && Loaded(page); })) return 12;

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
     // The home screen opens with the teacher's saved layout, as the personal page's picture shows.
     const int home = AddSnapshot(&box, school_day::kHomeLayout, "/snapshots/geography.png",
-                                 box_pictures::LayoutPreview({"Lesson slides", "Document camera", "Class timer"}));
+                                 box_pictures::LayoutPreview({"Slides", "Quiz", "Camera"}));
     QJsonObject personal = box.State("personal");
     personal.insert("HomeDefaultLayout", home);
     personal.insert("IsLayoutSnapshotId", true);

@@ -282,7 +282,7 @@ private slots:
         QTest::newRow("a word holding pc") << 1 << 0 << "Epcot laptop" << int(Content::Slide);
         QTest::newRow("room camera") << 6 << 0 << "Classroom camera" << int(Content::TeacherCamera);
         QTest::newRow("front camera") << 6 << 0 << "Front board" << int(Content::TeacherCamera);
-        QTest::newRow("camera of the class") << 6 << 0 << "Back of class" << int(Content::StudentCamera);
+        QTest::newRow("camera of the class") << 6 << 0 << "Class view" << int(Content::StudentCamera);
         QTest::newRow("students' camera") << 6 << 0 << "Students" << int(Content::StudentCamera);
         QTest::newRow("picture") << 7 << 2 << "Field trip.jpg" << int(Content::Photo);
         QTest::newRow("video") << 7 << 3 << "Volcanoes.mp4" << int(Content::Video);

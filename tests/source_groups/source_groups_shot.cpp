@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     HomeWidgetController home;
     if (!ShowHome(home, kSourcePage)) return 4;
     // The groups come once the window listens, so that each group's screen reaches its tile.
-    SetGroupSources(&box, {SurfaceJson(11, "Group 1", 8, 10, "g-1"), SurfaceJson(12, "Group 2", 8, 0, "g-2"),
-                           SurfaceJson(13, "Group 3", 8, 0, "g-3"), SurfaceJson(21, "Document camera", 1)});
+    SetGroupSources(&box, {SurfaceJson(11, "Room 102", 8, 10, "g-1"), SurfaceJson(12, "Room 103", 8, 0, "g-2"),
+                           SurfaceJson(13, "Room 104", 8, 0, "g-3"), SurfaceJson(21, "Document camera", 1)});
     home.SourceMenu()->Menu()->SelectPage(SourceMenu::PageGroup);
     auto* groups = static_cast<SourceGroupWidgetController*>(home.SourceMenu()->ListController(SourceMenu::PageGroup));
     groups->RefreshList();

@@ -64,10 +64,9 @@ int main(int argc, char** argv) {
     const QList<QPair<QString, QStringList>> layouts{
         {QStringLiteral("Lecture"), {QStringLiteral("Teacher laptop")}},
         {QStringLiteral("Group work"),
-         {QStringLiteral("Table 1: Mia"), QStringLiteral("Table 2: Leo"), QStringLiteral("Table 3: Sofia"),
-          QStringLiteral("Table 4: Niko")}},
-        {QStringLiteral("Two screens"), {QStringLiteral("Teacher laptop"), QStringLiteral("Whiteboard")}},
-        {QStringLiteral("Quiz"), {QStringLiteral("Quiz: the water cycle"), QStringLiteral("Front of the classroom"), QStringLiteral("Class timer")}}};
+         {QStringLiteral("Table 1"), QStringLiteral("Table 2"), QStringLiteral("Table 3"), QStringLiteral("Table 4")}},
+        {QStringLiteral("Two screens"), {QStringLiteral("Laptop"), QStringLiteral("Board")}},
+        {QStringLiteral("Quiz"), {QStringLiteral("Quiz"), QStringLiteral("Timer"), QStringLiteral("Camera")}}};
     for (int i = 0; i < layouts.size(); ++i)
         AddSnapshot(&box, layouts.at(i).first, QStringLiteral("/snapshots/%1.png").arg(i),
                     box_pictures::LayoutPreview(layouts.at(i).second));
