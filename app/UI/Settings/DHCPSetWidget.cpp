@@ -20,7 +20,7 @@ namespace {
 constexpr int kTextRangeReversed = 91119;
 constexpr int kTextRangeHoldsServer = 91120;
 constexpr int kTextRangeOutside = 91142;
-constexpr int kPrefixGap = 7;  // ours: added to the row's spacing after the prefix
+constexpr int kPrefixGap = 3;  // ours: added to the row's spacing after the prefix
 }  // namespace
 
 DHCPSetWidget::DHCPSetWidget(QWidget* parent)
