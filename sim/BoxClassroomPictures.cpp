@@ -695,6 +695,22 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     return scene;
 }
 
+// Where things stand in the front view, found by drawing it where nothing is kept.
+FrontScene MeasureFront(qreal w, qreal h, int seed, bool students) {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter dry(&probe);
+    return DrawFront(dry, w, h, seed, students);
+}
+
+// Frames the picture zoom times closer on point, kept within the picture.
+void FrameOn(QPainter& p, qreal w, qreal h, const QPointF& point, qreal zoom) {
+    const QPointF focus(qBound(w / (2 * zoom), point.x(), w - w / (2 * zoom)),
+                        qBound(h / (2 * zoom), point.y(), h - h / (2 * zoom)));
+    p.translate(w / 2, h / 2);
+    p.scale(zoom, zoom);
+    p.translate(-focus);
+}
+
 // The students' camera, at the front: the class in rows of desks, the back wall behind them
 // with its shelves, notices and clock, a window in a side wall.
 void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
@@ -757,17 +773,9 @@ QImage ClassroomImage(View view, int width, int height, int seed) {
         DrawClass(p, w, h, seed);
     } else if (view == View::Tracking) {
         // Close on the teacher at the board: the front wall drawn bigger around the teacher.
-        QImage probe(1, 1, QImage::Format_RGB32);
-        QPainter dry(&probe);
-        const room_art::FrontScene scene = DrawFront(dry, w, h, seed, false);
-        dry.end();
-        const qreal zoom = 2.3;
-        const QPointF focus(qBound(w / (2 * zoom), scene.teacherHead.x(), w - w / (2 * zoom)),
-                            qBound(h / (2 * zoom), scene.teacherHead.y() + h * 0.12, h - h / (2 * zoom)));
+        const room_art::FrontScene scene = room_art::MeasureFront(w, h, seed, false);
         p.resetTransform();
-        p.translate(w / 2, h / 2);
-        p.scale(zoom * closer, zoom * closer);
-        p.translate(-focus);
+        room_art::FrameOn(p, w, h, scene.teacherHead + QPointF(0, h * 0.12), 2.3 * closer);
         DrawFront(p, w, h, seed, false);
     } else {
         DrawFront(p, w, h, seed, true);
@@ -787,17 +795,8 @@ QImage PositionImage(int position, int width, int height) {
     room_art::Smooth(p);
     if (position == 2) {
         // The teacher's desk, the camera turned down and closer on it.
-        QImage probe(1, 1, QImage::Format_RGB32);
-        QPainter dry(&probe);
-        const room_art::FrontScene scene = DrawFront(dry, w, h, position, true);
-        dry.end();
         // Framed on the desk with its laptop and books, the floor before it.
-        const qreal zoom = 2.4;
-        const QPointF focus(qBound(w / (2 * zoom), scene.desk.x(), w - w / (2 * zoom)),
-                            qBound(h / (2 * zoom), scene.desk.y(), h - h / (2 * zoom)));
-        p.translate(w / 2, h / 2);
-        p.scale(zoom, zoom);
-        p.translate(-focus);
+        room_art::FrameOn(p, w, h, room_art::MeasureFront(w, h, position, true).desk, 2.4);
         DrawFront(p, w, h, position, false);
         p.resetTransform();
         room_art::Vignette(p, w, h);
