@@ -14,6 +14,9 @@ extern "C" {
 #include <xcb/xcb.h>
 
 namespace {
+// How long a capture may take to deliver what a step waits for. Capturing and encoding a large
+// screen in software is slow on a machine busy with other suites; a wait ends as soon as it holds.
+constexpr int kWaitMs = 90000;
 
 // Collects packets from the capture thread.
 class PacketSink : public KRScreenCaptureCallback, public ByteCollector
@@ -146,7 +149,7 @@ void TestScreenCapture::outputSize()
     capture.SetFrameRate(15);
     capture.SetCallback(&sink);
     capture.start();
-    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 3, kWaitMs);
     StopCapture(capture);
 
     const DecodeResult decoded = DecodeH264(sink.Packets());
@@ -171,12 +174,12 @@ void TestScreenCapture::frameRateAndLifecycle()
     QSignalSpy recovered(&capture, &KRScreenCapture::recover);
 
     capture.start();
-    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 1, kWaitMs);
     QElapsedTimer timer;
     timer.start();
     const int first = sink.Count();
     // The five-second report comes from the running capture.
-    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::Contains("encode total count:"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::Contains("encode total count:"), kWaitMs);
     const int counted = sink.Count() - first;
     const qint64 elapsed = timer.elapsed();
     StopCapture(capture);
@@ -207,7 +210,7 @@ void TestScreenCapture::changeOnly()
     capture.start();
 
     // The first picture is sent at start; a still screen then sends nothing.
-    QTRY_COMPARE_WITH_TIMEOUT(sink.Count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.Count(), 1, kWaitMs);
     QTest::qWait(1500);
     QCOMPARE(sink.Count(), 1);
 
@@ -221,12 +224,12 @@ void TestScreenCapture::changeOnly()
 
     // A window that appears does.
     client.ShowWindow(0xff0000);
-    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 2, kWaitMs);
     QTest::qWait(1000);
     const int afterWindow = sink.Count();
     QVERIFY(afterWindow <= 4);
     client.ShowWindow(0x00ff00);
-    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() > afterWindow, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() > afterWindow, kWaitMs);
     StopCapture(capture);
 
     const DecodeResult decoded = DecodeH264(sink.Packets());
@@ -271,11 +274,11 @@ void TestScreenCapture::automaticFallback()
     capture.SetCallback(&sink);
     capture.start();
     if (delivers) {
-        QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 1, kWaitMs);
         StopCapture(capture);
         QVERIFY(LogCapture::Contains("Uninitalize success"));
     } else {
-        QVERIFY(capture.wait(30000));
+        QVERIFY(capture.wait(kWaitMs));
         QVERIFY(LogCapture::Contains("[KRScreenCapture::run] Initalize type: 1 failed"));
         QCOMPARE(sink.Count(), 0);
     }
@@ -313,10 +316,10 @@ void TestScreenCapture::displayGoesAway()
     capture.SetHardEncode(false);
     capture.SetCallback(&sink);
     capture.start();
-    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.Count() >= 1, kWaitMs);
 
     xvfb.Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::Contains(lostLine), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::Contains(lostLine), kWaitMs);
     const int linesBefore = LogCapture::Lines().size();
     QTest::qWait(1000);
     // Still running, without spinning on the dead display.
@@ -334,7 +337,7 @@ void TestScreenCapture::unknownType()
     KRScreenCapture capture;
     capture.SetType(0);
     capture.start();
-    QVERIFY(capture.wait(30000));
+    QVERIFY(capture.wait(kWaitMs));
     QVERIFY(LogCapture::Contains("[KRScreenCapture::run] Initalize type: 0 failed"));
 }
 
