@@ -412,30 +412,30 @@ void TestCommonWidgets::dialogButtonScale_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("size");  // KRTheme::ButtonSize
-    QTest::addColumn<bool>("rightAligned");
+    QTest::addColumn<QString>("align");  // "right", "centre", or "" where the box's own layout decides
     const int dialog = int(KRTheme::ButtonSize::Dialog);
-    // A lone button stands under the centred message, in the middle (checked below).
-    QTest::newRow("lone OK") << "ok" << 1 << dialog << false;
-    QTest::newRow("OK and Cancel") << "ok-cancel" << 2 << dialog << true;
-    QTest::newRow("destructive") << "destructive" << 2 << dialog << true;
-    QTest::newRow("text input") << "input" << 2 << dialog << true;
-    QTest::newRow("long button text") << "long" << 2 << dialog << true;
-    QTest::newRow("log out") << "logout" << 2 << dialog << true;
+    // Buttons stand under a centred message in the middle; under other content on the right.
+    QTest::newRow("lone OK") << "ok" << 1 << dialog << "centre";
+    QTest::newRow("OK and Cancel") << "ok-cancel" << 2 << dialog << "centre";
+    QTest::newRow("destructive") << "destructive" << 2 << dialog << "centre";
+    QTest::newRow("long button text") << "long" << 2 << dialog << "centre";
+    QTest::newRow("text input") << "input" << 2 << dialog << "right";
+    QTest::newRow("log out") << "logout" << 2 << dialog << "centre";
     // Rows that their layouts centre.
-    QTest::newRow("course confirmation") << "course-confirm" << 2 << dialog << false;
-    QTest::newRow("update prompt") << "update" << 2 << dialog << false;
-    QTest::newRow("welcome theme") << "welcome" << 2 << int(KRTheme::ButtonSize::Large) << false;
+    QTest::newRow("course confirmation") << "course-confirm" << 2 << dialog << "";
+    QTest::newRow("update prompt") << "update" << 2 << dialog << "";
+    QTest::newRow("welcome theme") << "welcome" << 2 << int(KRTheme::ButtonSize::Large) << "";
 }
 
 // Every dialog button stands on one scale: the height of its size, at least the minimum width,
-// as wide as its text asks, all in one row; a row of a message box sits on the right, a lone
-// button in the middle, under the centred message.
+// as wide as its text asks, all in one row; under a centred message the row stands in the middle,
+// under other content on the right.
 void TestCommonWidgets::dialogButtonScale()
 {
     QFETCH(QString, kind);
     QFETCH(int, buttons);
     QFETCH(int, size);
-    QFETCH(bool, rightAligned);
+    QFETCH(QString, align);
     std::unique_ptr<KRMessageBox> box;
     if (kind == QLatin1String("logout")) {
         box.reset(new LogoutDlg);
@@ -477,14 +477,12 @@ void TestCommonWidgets::dialogButtonScale()
         QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
         QCOMPARE(button->mapTo(box.get(), QPoint()).y(), row.first()->mapTo(box.get(), QPoint()).y());
     }
-    if (rightAligned) {
-        const int right = row.last()->mapTo(box.get(), QPoint(row.last()->width(), 0)).x();
-        QVERIFY2(box->width() - right < box->width() / 4, "the button row sits on the right");
-    }
-    if (kind == QLatin1String("ok")) {
-        const int centre = row.first()->mapTo(box.get(), row.first()->rect().center()).x();
-        QVERIFY2(qAbs(centre - box->width() / 2) <= 2, "a lone button stands in the middle");
-    }
+    const int left = row.first()->mapTo(box.get(), QPoint()).x();
+    const int right = row.last()->mapTo(box.get(), QPoint(row.last()->width(), 0)).x();
+    if (align == QLatin1String("right"))
+        QVERIFY2(box->width() - right < box->width() / 4 && left > box->width() - right, "the button row sits on the right");
+    if (align == QLatin1String("centre"))
+        QVERIFY2(qAbs((left + right) / 2 - box->width() / 2) <= 2, "the button row stands in the middle");
     VERIFY_NO_CLIPPED_TEXT(box.get());
     VERIFY_BUTTON_SCALE(box.get());
 }

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QElapsedTimer>
+#include <QBuffer>
 #include <QLabel>
 #include <QSemaphore>
 #include <QStandardPaths>
@@ -41,6 +44,9 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr qint64 kGrowthBoundKiB = 64 * 1024;
+// The event loop may be away this long at most, or a third of what taking the huge picture small
+// on the loop itself costs on this machine now, whichever is longer: a busy machine stalls the loop
+// by itself, and a decode on the loop stalls it for all of its time.
 constexpr qint64 kLongestGapMs = 100;
 constexpr int kHugeSide = 12000;
 // What a picture in a small place may cost at most, decoded whole or not.
@@ -124,6 +130,7 @@ class TestHostilePictures : public QObject {
     std::unique_ptr<AppManager> m_app;
     std::unique_ptr<BoxSimulator> m_box;
     QByteArray m_huge;
+    qint64 m_gapBoundMs = kLongestGapMs;
     const QString m_address = testnet::Address(7);
 
     QString FileUrl(const QString& path) const {
@@ -144,6 +151,22 @@ private slots:
         box.SetIpv4(m_address);
         m_app->GetDataCenter()->UpdateDevice(box);
         m_huge = huge_picture::Png(kHugeSide, kHugeSide);
+        {
+            // What decoding the huge picture on the loop would cost: a twelfth of it, decoded whole
+            // as Qt does for a PNG, times twelve.
+            const QByteArray part = huge_picture::Png(kHugeSide, kHugeSide / 12);
+            QBuffer buffer;
+            buffer.setData(part);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "png");
+            reader.setScaledSize(QSize(480, 270 / 12));
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(!reader.read().isNull());
+            const qint64 onTheLoopMs = timer.elapsed() * 12;
+            m_gapBoundMs = qMax(kLongestGapMs, onTheLoopMs / 3);
+            qInfo("the huge picture decoded on the loop would keep it away about %lld ms", onTheLoopMs);
+        }
         QDir(m_sandbox.path()).mkpath(QStringLiteral("pictures"));
         for (const auto& [name, bytes] : {std::make_pair(QStringLiteral("huge.png"), m_huge),
                                           std::make_pair(QStringLiteral("plain.png"), PlainPng())}) {
@@ -244,7 +267,7 @@ private slots:
         qInfo("%s: %dx%d, event loop away %lld ms at most, peak grew %lld KiB", qPrintable(place), huge.width(),
               huge.height(), longest, grown);
         QVERIFY(huge.width() <= bound.width() && huge.height() <= bound.height());
-        QVERIFY2(longest < kLongestGapMs, qPrintable(QString::number(longest)));
+        QVERIFY2(longest < m_gapBoundMs, qPrintable(QString::number(longest)));
         QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
         const QPixmap plain = show(QStringLiteral("plain.png"));
         QVERIFY(!plain.isNull());
@@ -404,7 +427,7 @@ private slots:
 #ifdef ORVANTA_SANITIZED
         QSKIP("the event loop's longest gap and the growth are bounds an instrumented build does not keep");
 #endif
-        QVERIFY2(longest < kLongestGapMs, qPrintable(QString::number(longest)));
+        QVERIFY2(longest < m_gapBoundMs, qPrintable(QString::number(longest)));
         QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
     }
 
@@ -452,7 +475,7 @@ private slots:
         qInfo("event loop away %lld ms at most, peak grew %lld KiB", longest, grown);
         member_requests::DropDownloader(downloader, &owner);
         QVERIFY(shown.contains(QStringLiteral("plain")));
-        QVERIFY2(longest < kLongestGapMs, qPrintable(QString::number(longest)));
+        QVERIFY2(longest < m_gapBoundMs, qPrintable(QString::number(longest)));
         QVERIFY2(grown < kSmallPlaceBoundKiB, qPrintable(QString::number(grown)));
     }
 };

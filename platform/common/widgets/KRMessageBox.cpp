@@ -117,8 +117,6 @@ KRMessageBox::KRMessageBox(int type, QMessageBox::StandardButtons buttons, QWidg
     layout->addLayout(m_buttonRow);
     setLayout(layout);
     m_boxLayout = layout;
-    // A message is centred, and so is a lone button under it.
-    m_centreLoneButton = type == TYPE_MESSAGE;
     UpdateButtonRow();
 
     if (type == TYPE_MESSAGE) {
@@ -210,6 +208,7 @@ void KRMessageBox::setWidget(QWidget* widget)
         m_content->addWidget(widget, 1, fixedWidth ? Qt::AlignHCenter : Qt::Alignment());
         widget->show();
     }
+    UpdateButtonRow();
 }
 
 QPushButton* KRMessageBox::addButton(const QString& text, QMessageBox::ButtonRole role)
@@ -235,8 +234,9 @@ QPushButton* KRMessageBox::addButton(const QString& text, QMessageBox::ButtonRol
     }
     SetLook(b, look);
     // Rejecting buttons sit left of every other one, so the confirming one ends up on the right
-    // whatever order the caller adds them in. The row starts with its stretch.
-    int at = m_buttonRow->count();
+    // whatever order the caller adds them in. The row starts with its stretch (and, centred, ends
+    // with one).
+    int at = m_buttonRow->count() - (m_trailingStretch ? 1 : 0);
     if (IsRejectRole(role)) {
         at = 1;
         while (at < m_buttonRow->count()) {
@@ -279,7 +279,10 @@ void KRMessageBox::setLoneButtonCentred(bool centred)
 
 void KRMessageBox::UpdateButtonRow()
 {
-    const bool centre = m_centreLoneButton && m_buttons.size() == 1;
+    // A centred message has its buttons centred under it; other content keeps them on the right,
+    // but for a lone button the box asks to centre.
+    const bool message = m_type == TYPE_MESSAGE && !m_widget;
+    const bool centre = (message && !m_buttons.isEmpty()) || (m_centreLoneButton && m_buttons.size() == 1);
     if (m_trailingStretch && !centre) {
         m_buttonRow->removeItem(m_trailingStretch);
         delete m_trailingStretch;

@@ -60,8 +60,8 @@ public:
     void disableAcceptButtons(bool disable);
     // Makes one of the box's buttons its one primary button and puts it at the row's end.
     void setPrimary(QPushButton* button);
-    // A box alone with one button shows it centred under its content (a message box does so from
-    // the start) rather than at the right.
+    // A box alone with one button shows it centred under its content rather than at the right (a
+    // message box centres its whole row under its message).
     void setLoneButtonCentred(bool centred);
 
     // Consulted before the box accepts; false keeps it open.
