@@ -421,6 +421,7 @@ void TestCommonWidgets::dialogButtonScale_data()
     QTest::newRow("long button text") << "long" << 2 << dialog << "centre";
     QTest::newRow("text input") << "input" << 2 << dialog << "right";
     QTest::newRow("log out") << "logout" << 2 << dialog << "centre";
+    QTest::newRow("centred card") << "card" << 2 << dialog << "centre";
     // Rows that their layouts centre.
     QTest::newRow("course confirmation") << "course-confirm" << 2 << dialog << "";
     QTest::newRow("update prompt") << "update" << 2 << dialog << "";
@@ -448,9 +449,17 @@ void TestCommonWidgets::dialogButtonScale()
     } else if (kind == QLatin1String("welcome")) {
         box.reset(new WelcomeThemeWidget(nullptr));
     } else {
-        const auto type = kind == QLatin1String("input") ? KRMessageBox::TYPE_INPUT : KRMessageBox::TYPE_MESSAGE;
+        const auto type = kind == QLatin1String("input")  ? KRMessageBox::TYPE_INPUT
+                          : kind == QLatin1String("card") ? KRMessageBox::TYPE_WIDGET
+                                                          : KRMessageBox::TYPE_MESSAGE;
         box.reset(new KRMessageBox(type, buttons == 1 ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel));
         box->setMessage(QStringLiteral("Close every source?"));
+        if (kind == QLatin1String("card")) {
+            auto* card = new QLabel(QStringLiteral("Bind this account to the box?"));
+            card->setAlignment(Qt::AlignCenter);
+            box->setWidget(card);
+            box->setButtonsCentred(true);
+        }
         if (kind == QLatin1String("destructive"))
             box->setDestructive();
         if (kind == QLatin1String("long"))

@@ -55,7 +55,7 @@ ActivityDisableWidget::ActivityDisableWidget(int mode, QWidget* parent)
     const ModeLook m = ModeOf(m_mode);
     if (m.buttonId != 0) addButton(kr::Text(m.buttonId), QMessageBox::AcceptRole);
     // The notice's picture and words are centred; so is its one button.
-    setLoneButtonCentred(true);
+    setButtonsCentred(true);
 }
 
 QWidget* ActivityDisableWidget::BuildContent() {

@@ -103,6 +103,7 @@ void SettingCenterManagerWidget::OpenCard(const TallimerIdBindInfo& candidate) {
     m_card = new TallimerIdInfoWidget;
     m_card->SetBindInfo(candidate);
     box->setWidget(m_card);
+    box->setButtonsCentred(true);
     connect(box, &KRMessageBox::accepted, this, [this] {
         if (ChangeData(kConfirmKey, QVariant())) ShowLoading();
     });

@@ -271,18 +271,18 @@ void KRMessageBox::setPrimary(QPushButton* button)
     m_buttonRow->insertWidget(end, button);
 }
 
-void KRMessageBox::setLoneButtonCentred(bool centred)
+void KRMessageBox::setButtonsCentred(bool centred)
 {
-    m_centreLoneButton = centred;
+    m_centreButtons = centred;
     UpdateButtonRow();
 }
 
 void KRMessageBox::UpdateButtonRow()
 {
-    // A centred message has its buttons centred under it; other content keeps them on the right,
-    // but for a lone button the box asks to centre.
+    // A centred message has its buttons centred under it; other content keeps them on the right
+    // unless the box asks otherwise.
     const bool message = m_type == TYPE_MESSAGE && !m_widget;
-    const bool centre = (message && !m_buttons.isEmpty()) || (m_centreLoneButton && m_buttons.size() == 1);
+    const bool centre = !m_buttons.isEmpty() && (message || m_centreButtons);
     if (m_trailingStretch && !centre) {
         m_buttonRow->removeItem(m_trailingStretch);
         delete m_trailingStretch;

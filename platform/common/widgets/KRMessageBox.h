@@ -60,9 +60,9 @@ public:
     void disableAcceptButtons(bool disable);
     // Makes one of the box's buttons its one primary button and puts it at the row's end.
     void setPrimary(QPushButton* button);
-    // A box alone with one button shows it centred under its content rather than at the right (a
-    // message box centres its whole row under its message).
-    void setLoneButtonCentred(bool centred);
+    // Centres the button row under content that is itself centred (a message box does so for its
+    // message from the start); otherwise the row stands on the right.
+    void setButtonsCentred(bool centred);
 
     // Consulted before the box accepts; false keeps it open.
     virtual bool acceptIntercept();
@@ -100,8 +100,8 @@ private:
     QVBoxLayout* m_content = nullptr;
     QVBoxLayout* m_boxLayout = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
-    QLayoutItem* m_trailingStretch = nullptr;  // after the buttons while a lone button is centred
-    bool m_centreLoneButton = false;
+    QLayoutItem* m_trailingStretch = nullptr;  // after the buttons while they are centred
+    bool m_centreButtons = false;
     QLabel* m_message = nullptr;
     KRInput* m_input = nullptr;
     QWidget* m_widget = nullptr;
