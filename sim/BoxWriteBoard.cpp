@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <QtEndian>
 #include <QtMath>
+#include <cmath>
 
 #include "BoxClassroom.h"
 #include "BoxPictures.h"
@@ -16,6 +17,30 @@
 #include "StreamTypes.h"
 
 namespace {
+
+// A pen line as a stylus leaves it: lighter where it lands and lifts, fuller on the way down than
+// across or up.
+void DrawInk(QPainter& painter, const QPolygonF& points, QRgb ink, qreal weight) {
+    if (points.isEmpty()) return;
+    QPen pen(QColor(ink), weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (points.size() == 1) {
+        painter.setPen(pen);
+        painter.drawPoint(points.first());
+        return;
+    }
+    const int segments = points.size() - 1;
+    for (int i = 0; i < segments; ++i) {
+        const QPointF a = points.at(i);
+        const QPointF b = points.at(i + 1);
+        const qreal t = (i + 0.5) / segments;
+        const qreal ends = qMin(1.0, 0.6 + 2.5 * qMin(t, 1.0 - t));
+        const qreal length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const qreal down = length > 0 ? (b.y() - a.y()) / length : 0;
+        pen.setWidthF(weight * ends * (0.85 + 0.2 * down));
+        painter.setPen(pen);
+        painter.drawLine(a, b);
+    }
+}
 constexpr int kResultBadRequest = 1;
 constexpr int kResultNoQuestion = 2;
 constexpr int kRandomPick = 5;
@@ -323,22 +348,21 @@ QByteArray BoxWriteBoard::BoardPicture(const QString& studentId, const QSize& si
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
     }
     const Board board = m_boards.value(studentId);
-    painter.setPen(QPen(QColor(board.ink), qMax(1.5, size.width() / 160.0 * board.weight), Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
+    const qreal weight = qMax(1.5, size.width() / 160.0 * board.weight);
     const double sx = double(size.width()) / kBoardWidth;
     const double sy = double(size.height()) / kBoardHeight;
     for (const QJsonArray& stroke : board.strokes) {
-        QPainterPath path;
+        QPolygonF points;
         for (const QJsonValue& v : stroke) {
             const QJsonObject p = v.toObject();
             const QPointF at(p.value("X").toInt() * sx, p.value("Y").toInt() * sy);
-            if (p.value("DrawType").toInt() == 0) {
-                path.moveTo(at);
-            } else {
-                path.lineTo(at);
+            if (p.value("DrawType").toInt() == 0 && !points.isEmpty()) {
+                DrawInk(painter, points, board.ink, weight);
+                points.clear();
             }
+            points << at;
         }
-        painter.drawPath(path);
+        DrawInk(painter, points, board.ink, weight);
     }
     painter.end();
     return Png(image);
