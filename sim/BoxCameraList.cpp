@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "BoxPictures.h"
 #include "BoxSimulator.h"
@@ -17,8 +19,33 @@ constexpr int kThumbWidth = 480;  // sharp in the settings grid's largest tiles
 constexpr int kThumbHeight = 270;
 const char kDiscovered[] = "cameradiscovered";
 const char kStored[] = "camerastored";
-// The theme's dark, for a slot without a camera.
-const char kNoCameraColour[] = "#232323";
+// A slot without a camera: a crossed-out camera on the grey of an empty picture.
+const char kNoCameraColour[] = "#424242";
+const char kNoCameraMark[] = "#999999";
+
+// The box's picture for a slot without a camera: a camera body with its lens, struck through,
+// drawn so that it still reads at a quarter of its size.
+QImage NoCameraPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(kNoCameraColour));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const qreal unit = height / 270.0;
+    p.setPen(QPen(QColor(kNoCameraMark), 8 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c(width / 2.0, height / 2.0);
+    const QRectF body(c.x() - 60 * unit, c.y() - 36 * unit, 88 * unit, 72 * unit);
+    p.drawRoundedRect(body, 10 * unit, 10 * unit);
+    QPainterPath lens;
+    lens.moveTo(body.right() + 8 * unit, c.y() - 10 * unit);
+    lens.lineTo(body.right() + 36 * unit, c.y() - 28 * unit);
+    lens.lineTo(body.right() + 36 * unit, c.y() + 28 * unit);
+    lens.lineTo(body.right() + 8 * unit, c.y() + 10 * unit);
+    lens.closeSubpath();
+    p.drawPath(lens);
+    p.drawLine(QPointF(c.x() - 70 * unit, c.y() - 56 * unit), QPointF(c.x() + 62 * unit, c.y() + 56 * unit));
+    return image;
+}
 
 QJsonArray List(BoxSimulator* box, const char* key) { return box->State(key).value("DeviceList").toArray(); }
 
@@ -84,11 +111,11 @@ int CameraSeed(const QString& uuid) { return int(qHash(uuid) % box_pictures::kRo
 
 QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     // A camera the box knows shows the room it films; a slot without one (the "no camera"
-    // placeholder) stays dark and empty, as a box shows it.
+    // choice) shows the box's crossed-out camera.
     const QJsonObject camera = CameraOf(box, uuid);
-    QImage image(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
+    QImage image;
     if (camera.value("DeviceName").toString().isEmpty()) {
-        image.fill(QColor(kNoCameraColour));
+        image = NoCameraPicture(kThumbWidth, kThumbHeight);
     } else if (camera.value("CameraSourceType").toInt() == kCaptureInput) {
         // A capture input shows what the laptop on it sends: its screen with the lesson's slide.
         image = box_pictures::LaptopScreen(kThumbWidth, kThumbHeight);

@@ -447,15 +447,16 @@ private slots:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QColor>("bar");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("settings, student") << 0 << 2 << QString() << QColor("#333333") << QStringList{Text(1296)};
-        QTest::newRow("settings, teacher") << 0 << 1 << QString() << QColor("#333333") << QStringList{Text(1297)};
+        QTest::newRow("settings, student") << 0 << 2 << QString() << QColor("#333333") << QStringList{"Camera b"};
+        QTest::newRow("settings, teacher") << 0 << 1 << QString() << QColor("#333333") << QStringList{"Camera b"};
         QTest::newRow("layout, chosen 2") << 1 << 0 << QStringLiteral("2") << QColor("#0078FF") << QStringList{"2"};
         QTest::newRow("layout, not chosen") << 1 << 0 << QString() << QColor("#333333") << QStringList{};
         QTest::newRow("chooser") << 2 << 1 << QString() << QColor("#FFFFFF")
                                  << QStringList{QStringLiteral("Camera b (%1)").arg(Text(1297))};
         QTest::newRow("slots") << 3 << 0 << QString() << QColor("#333333") << QStringList{Text(1312), Text(551)};
     }
-    // The bar's colour and its words by mode: the role badge, the chosen number, the slot title.
+    // The bar's colour and its words by mode: the name, the chosen number, the slot title; the
+    // settings page's role badge is a person whose word is its tip.
     void bar() {
         QFETCH(int, mode);
         QFETCH(int, label);
@@ -469,8 +470,12 @@ private slots:
         const Painted painted = Paint(mode, &model);
         QCOMPARE(painted.image.pixelColor(b.left() + 1, b.top() + 1), bar);
         for (const QString& t : texts) QVERIFY2(painted.texts.contains(t), qPrintable(painted.texts.join('|')));
-        const bool badge = painted.texts.contains(Text(1296)) || painted.texts.contains(Text(1297));
-        QCOMPARE(badge, mode == 0);
+        QVERIFY(!painted.texts.contains(Text(1296)) && !painted.texts.contains(Text(1297)));
+        if (mode == 0) {
+            const QRect option(QPoint(0, 0), delegate.sizeHint({}, model.index(0, 0)));
+            const QString tip = delegate.TipAt(Cam("b", 0, label), option, delegate.BadgeRect(b).center());
+            QCOMPARE(tip, Text(label == 2 ? 1296 : 1297));
+        }
         if (mode == 1 && !choice.isEmpty()) {
             // The white box of the number, and the blue frame around the picture.
             QCOMPARE(painted.image.pixelColor(b.left() + 2, b.center().y()), QColor("#FFFFFF"));
@@ -479,10 +484,12 @@ private slots:
     }
 
     // On the settings page the role badge opens the bar and leaves the picture alone; the name
-    // follows it in the bar, cut at the right where the bar's button starts.
+    // follows it in the bar, cut at the right where the bar's button starts, and tells itself
+    // whole as its tip.
     void settingsBadgeInTheBar() {
         const QString name = QStringLiteral("Front of the classroom by the window");
         QList<QImage> pictures;
+        QList<QImage> badges;
         for (int label : {0, 1, 2}) {
             SettingCameraListModel model;
             CameraItem camera = Cam("n", 0, label);
@@ -494,12 +501,51 @@ private slots:
                 if (t.startsWith(QStringLiteral("Front"))) named = t;
             QVERIFY2(named.endsWith(QChar(0x2026)) && name.startsWith(named.chopped(1)), qPrintable(painted.texts.join('|')));
             QVERIFY2(named.size() >= 6, qPrintable(named));
-            QCOMPARE(painted.texts.contains(Text(1297)), label == 1);
-            QCOMPARE(painted.texts.contains(Text(1296)), label == 2);
+            SettingCameraListItemDelegate delegate(0);
+            const QRect option(QPoint(0, 0), delegate.sizeHint({}, model.index(0, 0)));
+            const QRect bar = delegate.BarRect(delegate.RowRect(option));
+            QCOMPARE(delegate.TipAt(camera, option, delegate.NameRect(bar).center()), name);
             pictures << painted.image.copy(0, 0, 122, 70);
+            badges << painted.image.copy(delegate.BadgeRect(bar));
         }
         QCOMPARE(pictures.at(1), pictures.at(0));
         QCOMPARE(pictures.at(2), pictures.at(0));
+        // No badge, the teacher's person, the students': three different marks.
+        QVERIFY(badges.at(1) != badges.at(0));
+        QVERIFY(badges.at(2) != badges.at(0));
+        QVERIFY(badges.at(2) != badges.at(1));
+    }
+
+    void settingsNamesWhole_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("label");
+        QTest::newRow("tracking camera, teacher") << QStringLiteral("Tracking camera") << 1;
+        QTest::newRow("front board, student") << QStringLiteral("Front board") << 2;
+        QTest::newRow("lab bench, no role") << QStringLiteral("Lab bench") << 0;
+    }
+    // A camera's usual name reads whole beside its badge, starting where every cell's name starts.
+    void settingsNamesWhole() {
+        QFETCH(QString, name);
+        QFETCH(int, label);
+        SettingCameraListModel model;
+        CameraItem camera = Cam("w", 0, label);
+        camera.SetDeviceName(name);
+        Fill(&model, camera);
+        const Painted painted = Paint(0, &model);
+        QVERIFY2(painted.texts.contains(name), qPrintable(painted.texts.join('|')));
+        SettingCameraListItemDelegate delegate(0);
+        const QRect bar = delegate.BarRect(delegate.RowRect(QRect(0, 0, 122, 90)));
+        const QRect n = delegate.NameRect(bar);
+        // The first column of the name's letters: one left edge for all cells.
+        int first = -1;
+        for (int x = bar.left(); x < n.right() && first < 0; ++x) {
+            for (int y = bar.top(); y <= bar.bottom() && first < 0; ++y) {
+                const QColor c = painted.image.pixelColor(x, y);
+                if (x > delegate.BadgeRect(bar).right() && c.lightness() > 128) first = x;
+            }
+        }
+        QVERIFY2(first >= n.left() && first <= n.left() + 2, qPrintable(QString::number(first)));
+        QVERIFY(delegate.TipAt(camera, QRect(0, 0, 122, 90), n.center()).isEmpty());
     }
 
     // The chooser's selection mark, blue when selected.

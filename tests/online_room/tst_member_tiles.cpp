@@ -79,6 +79,8 @@ private slots:
     void remoteIcons_data();
     void remoteIcons();
     void remoteIconTooltip();
+    void remoteIconsOfAnAwayClassroom_data();
+    void remoteIconsOfAnAwayClassroom();
     void inClassMicrophone_data();
     void inClassMicrophone();
     void inClassLines();
@@ -278,6 +280,42 @@ void TestMemberTiles::remoteIcons() {
     QCOMPARE(RemoteMemberDelegate::TipAt(member, tile, QPoint(lefts.first() - 3, 77)), 0);
     QCOMPARE(RemoteMemberDelegate().sizeHint({}, {}), QSize(160, 94));
     QCOMPARE(MemberBaseDelegate().sizeHint({}, {}), QSize(180, 102));
+}
+
+void TestMemberTiles::remoteIconsOfAnAwayClassroom_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("faded");
+    QTest::newRow("present") << 1 << false;
+    QTest::newRow("offline") << 2 << true;
+    QTest::newRow("left the lesson") << 3 << true;
+}
+
+// An away classroom keeps its camera and microphone icons in place, faded: neither is on.
+void TestMemberTiles::remoteIconsOfAnAwayClassroom() {
+    QFETCH(int, status);
+    QFETCH(bool, faded);
+    MemberBaseModel model;
+    const OLCRAttendClass member = Member("a", status, 1, 2, 1, 1);
+    model.appendRow(Tile(member));
+    RemoteMemberDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 160, 94);
+    QImage tile(option.rect.size(), QImage::Format_RGB32);
+    tile.fill(Qt::black);
+    {
+        QPainter p(&tile);
+        delegate.paint(&p, option, model.index(0, 0));
+    }
+    const QList<RemoteMemberDelegate::Icon> icons = RemoteMemberDelegate::Icons(member, option.rect);
+    QCOMPARE(icons.size(), 2);
+    for (const auto& icon : icons) {
+        // The icons' marks are white; faded over the black picture they stay grey.
+        int brightest = 0;
+        for (int x = 0; x < 20; ++x)
+            for (int y = 0; y < 20; ++y)
+                brightest = qMax(brightest, tile.pixelColor(icon.topLeft + QPoint(x, y)).lightness());
+        QVERIFY2(faded ? brightest < 140 : brightest > 230, qPrintable(icon.picture + " " + QString::number(brightest)));
+    }
 }
 
 void TestMemberTiles::remoteIconTooltip() {

@@ -1,8 +1,11 @@
 #include "SettingCameraListItemDelegate.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include "CameraItem.h"
 #include "DataCenter.h"
@@ -34,10 +37,11 @@ constexpr int kSmallBarHeight = 14;
 constexpr int kLargeBarHeight = 24;
 constexpr int kButtonHitWidth = 20;
 constexpr int kNameLeft = 30;
-constexpr int kNameInset = 4;        // the name's room on either side within its bar
-constexpr int kBadgeInBar = 2;       // the role badge from the bar's corner
-constexpr int kBadgeMinWidth = 28;
-constexpr int kLabelPadding = 4;     // each side of a word in its box
+// Ours: the role badge shows its person in a box of 14, so that a name of fifteen letters
+// still fits the 122 px bar beside it; the word is its tip.
+constexpr int kBadgeLeft = 3;
+constexpr int kBadgeWidth = 14;
+constexpr int kBadgeGap = 3;
 constexpr int kBadgeFontSize = 10;
 constexpr int kDeleteFontSize = 12;
 constexpr int kDeleteEndGap = 5;   // ours: the delete word's room from the bar's right end
@@ -72,11 +76,6 @@ void DrawLabel(QPainter* p, const QRect& r, const QString& text, const QColor& c
     p->drawText(r, Qt::AlignCenter, text);
 }
 
-// A box as wide as its word with padding, never narrower than minWidth.
-int LabelWidth(const QString& text, int pixelSize, int minWidth) {
-    return qMax(minWidth, QFontMetrics(CellFont(pixelSize)).horizontalAdvance(text) + 2 * kLabelPadding);
-}
-
 // The delete word at the right end of a slot's bar.
 QRect DeleteRect(const QRect& bar) {
     const int word = QFontMetrics(CellFont(kDeleteFontSize)).horizontalAdvance(Text(kTextDelete));
@@ -92,6 +91,12 @@ void OutlineBox(QPainter* p, const QRect& r, const QColor& colour) {
 
 CameraItem CameraOf(const QModelIndex& index) {
     return index.data(SettingCameraListModel::CameraRole).value<CameraItem>();
+}
+
+QString RolePicture(const CameraItem& camera) {
+    if (camera.GetLabel() == CameraItem::LABEL_STUDENT) return QStringLiteral(":/camera_role_student.png");
+    if (camera.GetLabel() == CameraItem::LABEL_TEACHER) return QStringLiteral(":/camera_role_teacher.png");
+    return QString();
 }
 
 // "Name (Teacher)" in the choosing modes.
@@ -191,25 +196,62 @@ void SettingCameraListItemDelegate::PaintMode0(QPainter* p, const QStyleOptionVi
         else if (state == SettingCameraListModel::BUTTON_PRESSED) button = QStringLiteral(":/camera_device_action_pressed.png");
     }
     p->drawPixmap(s, QPixmap(OwnResource(button)));
-    int badge = 0;
-    if (camera.GetLabel() == CameraItem::LABEL_STUDENT) badge = kTextStudent;
-    else if (camera.GetLabel() == CameraItem::LABEL_TEACHER) badge = kTextTeacher;
-    int nameLeft = b.left() + kNameLeft;
-    if (badge) {
-        // The badge opens the bar, as wide as its word when that needs more than its 28 px; the
-        // name follows it and the picture stays clear.
-        const QString word = Text(badge);
-        const QRect l(b.left() + kBadgeInBar, b.top() + kBadgeInBar, LabelWidth(word, kBadgeFontSize, kBadgeMinWidth),
-                      b.height() - 2 * kBadgeInBar);
+    const QString role = RolePicture(camera);
+    if (!role.isEmpty()) {
+        const QRect l = BadgeRect(b);
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setPen(QPen(kBadgeLine, 1));
         p->setBrush(Qt::NoBrush);
         p->drawRoundedRect(QRectF(l).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-        DrawLabel(p, l, word, kWhite, kBadgeFontSize);
-        nameLeft = qMax(nameLeft, l.right() + 1 + kBadgeInBar);
+        const QPixmap person(OwnResource(role));
+        p->drawPixmap(QRect(l.left() + (l.width() - person.width()) / 2, l.top() + (l.height() - person.height()) / 2,
+                            person.width(), person.height()),
+                      person);
     }
-    const QRect n(nameLeft, b.top(), s.left() - nameLeft, b.height());
-    DrawText(p, n, camera.GetDeviceName(), kWhite, 10);
+    const QRect n = NameRect(b);
+    p->setFont(CellFont(kBadgeFontSize));
+    p->setPen(kWhite);
+    p->drawText(n, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(p->font()).elidedText(camera.GetDeviceName(), Qt::ElideRight, n.width()));
+}
+
+QRect SettingCameraListItemDelegate::BadgeRect(const QRect& bar) {
+    return QRect(bar.left() + kBadgeLeft, bar.top() + 1, kBadgeWidth, bar.height() - 2);
+}
+
+QRect SettingCameraListItemDelegate::NameRect(const QRect& bar) {
+    // One left edge for every cell's name, badge or not; it ends where the button starts.
+    const int left = bar.left() + kBadgeLeft + kBadgeWidth + kBadgeGap;
+    // The button's dots stand centred in its square: the name may run up to the square.
+    return QRect(left, bar.top(), bar.right() - bar.height() - left, bar.height());
+}
+
+QString SettingCameraListItemDelegate::RoleWord(const CameraItem& camera) {
+    if (camera.GetLabel() == CameraItem::LABEL_STUDENT) return Text(kTextStudent);
+    if (camera.GetLabel() == CameraItem::LABEL_TEACHER) return Text(kTextTeacher);
+    return QString();
+}
+
+bool SettingCameraListItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                              const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (m_mode == 0 && event && event->type() == QEvent::ToolTip && index.isValid()) {
+        const QString tip = TipAt(CameraOf(index), option.rect, event->pos());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), tip, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QString SettingCameraListItemDelegate::TipAt(const CameraItem& camera, const QRect& option, const QPoint& pos) const {
+    const QRect b = BarRect(RowRect(option));
+    if (BadgeRect(b).contains(pos)) return RoleWord(camera);
+    const QRect n = NameRect(b);
+    // A name cut short tells itself whole.
+    if (n.contains(pos) && QFontMetrics(CellFont(kBadgeFontSize)).horizontalAdvance(camera.GetDeviceName()) > n.width())
+        return camera.GetDeviceName();
+    return QString();
 }
 
 void SettingCameraListItemDelegate::PaintMode1(QPainter* p, const QStyleOptionViewItem& option,

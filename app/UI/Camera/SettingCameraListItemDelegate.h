@@ -20,6 +20,13 @@ public:
     QRect PictureFrame(const QRect& row) const;
     QRect PictureRect(const QRect& row) const;
     QRect BarRect(const QRect& row) const;
+    // The settings page's bar: the role badge at its left end and the name after it.
+    static QRect BadgeRect(const QRect& bar);
+    static QRect NameRect(const QRect& bar);
+    // "Teacher", "Student" or nothing: the badge's word, shown as its tip.
+    static QString RoleWord(const CameraItem& camera);
+    // The tip at a point of a settings cell: the badge's word, or a cut name whole.
+    QString TipAt(const CameraItem& camera, const QRect& option, const QPoint& pos) const;
     // The part of the bar that answers the mouse as the cell's button.
     QRect ButtonHitRect(const QRect& option) const;
     // Only modes 0 and 3 draw a button, so only they track one.
@@ -29,6 +36,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 signals:
     void btnClicked(QModelIndex index);

@@ -85,6 +85,8 @@ QString MemberBaseDelegate::Notice(int status, bool hasPicture, QString* icon) {
     return text;
 }
 
+bool MemberBaseDelegate::Absent(int status) { return status == kStatusOffline || status == kStatusLeft; }
+
 QString MemberBaseDelegate::NumberLabel(const OLCRAttendClass& member) {
     if (member.GetNumber() < 1) return kr::Text(kSpeakerText);
     return QString::asprintf("%02d", member.GetNumber());
@@ -135,7 +137,7 @@ void MemberBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // The badge holds its text with room on both sides; an absent classroom's is grey.
     const int textWidth = painter->fontMetrics().horizontalAdvance(label);
     QRect box(band.left() + 2, band.top(), qMax(band.height(), textWidth + 2 * RoundMark::kGap), band.height());
-    const bool absent = member.GetStatus() == kStatusOffline || member.GetStatus() == kStatusLeft;
+    const bool absent = Absent(member.GetStatus());
     painter->fillRect(box, absent ? KRTheme::Color("text-muted") : speaker ? kSpeakerBack : kNumberBack);
     painter->drawText(box, Qt::AlignCenter, label);
 

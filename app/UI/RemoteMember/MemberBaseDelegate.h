@@ -24,6 +24,8 @@ public:
     static QString Notice(const QModelIndex& index, QString* icon = nullptr);
     // The same for a classroom's status and whether its thumbnail is there.
     static QString Notice(int status, bool hasPicture, QString* icon = nullptr);
+    // Whether a classroom with this status is away (offline or left the lesson).
+    static bool Absent(int status);
     // The number label: two digits, or the speaker's label for 0 or less.
     static QString NumberLabel(const OLCRAttendClass& member);
 

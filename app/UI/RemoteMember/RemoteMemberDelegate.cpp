@@ -20,6 +20,8 @@ constexpr int kStudentCameraText = 1301;
 constexpr int kClassroomCameraText = 91781;
 constexpr int kMicOnText = 91782;
 constexpr int kMicOffText = 91783;
+// Ours: an away classroom's icons stay in place, faded, as its camera and microphone are off.
+constexpr qreal kAbsentOpacity = 0.35;
 }  // namespace
 
 QSize RemoteMemberDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -74,7 +76,11 @@ bool RemoteMemberDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 
 void RemoteMemberDelegate::PaintExtra(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
-    for (const Icon& icon : Icons(MemberBaseModel::Member(index), option.rect)) {
+    const OLCRAttendClass member = MemberBaseModel::Member(index);
+    painter->save();
+    if (Absent(member.GetStatus())) painter->setOpacity(kAbsentOpacity);
+    for (const Icon& icon : Icons(member, option.rect)) {
         painter->drawPixmap(QRect(icon.topLeft, QSize(kIconSize, kIconSize)), QPixmap(OwnResource(icon.picture)));
     }
+    painter->restore();
 }
