@@ -501,6 +501,10 @@ private slots:
         const QList<QLabel*> dividers = settings->Menu()->findChildren<QLabel*>(QStringLiteral("menu-space"));
         QVERIFY(!dividers.isEmpty());
         QTRY_VERIFY(buttons.first()->width() > 0);
+        // The highlight is the entry's picture: it fills the entry, which the column shows whole.
+        QCOMPARE(QPixmap(QStringLiteral(":/icon_personal_pressed.png")).width(), buttons.first()->width());
+        QVERIFY(buttons.first()->parentWidget()->width() <= settings->Menu()->findChild<QScrollArea*>(
+                                                                   QStringLiteral("menu-scroll"))->viewport()->width());
         for (QLabel* divider : dividers) {
             QCOMPARE(divider->x(), buttons.first()->x());
             QCOMPARE(divider->width(), buttons.first()->width());
