@@ -169,7 +169,7 @@ render_inspect() {
     render "inspect_$name" "icon_devcie_$name.png" "#0078FF"
   done
   render inspect_upload icon_device_upload.png "#0078FF"
-  render inspect_download icon_device_download.png "#2CC55E"
+  render inspect_download icon_device_download.png "#1A7F37"
   render inspect_info icon_inspect_info.png "#999999"
   for colour in 0078FF 2CC55E F5A623; do
     render inspect_upload "icon_upload_$colour.png" "#$colour"

@@ -44,9 +44,6 @@ inline qint64 LessonElapsedMs() { return qint64(LessonStart().secsTo(Clock())) *
 // The hint the box gives with its administrator password.
 inline const QString kAdminPasswordTip = QStringLiteral("Ask the school office.");
 
-// The teacher's saved layout the box opens its home screen with.
-inline const QString kHomeLayout = QStringLiteral("Geography");
-
 // The room's timetable today: the lesson running at the box's clock, then two later ones.
 struct Period {
     int hour;

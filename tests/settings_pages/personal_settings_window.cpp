@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "BoxDisks.h"
 #include "BoxPersonal.h"
@@ -22,13 +23,16 @@
 #include "PersonalSettingsWidget.h"
 #include "PersonalSettingsWidgetController.h"
 #include "PictureTool.h"
-#include "SchoolDay.h"
 #include "WallpaperSetupWidgetController.h"
 #include "WallpaperWidgetController.h"
 
 using namespace picture_tool;
 
 namespace {
+// The box's first built-in layout: its name, and its entry in the chooser.
+constexpr int kFirstLayoutText = 156;
+constexpr int kFirstLayoutId = -2;
+
 DataCenter* Center() { return OVManager::ShareInstance()->GetDataCenter(); }
 
 // A photo on the USB disk, drawn as the box's own pictures are.
@@ -62,8 +66,8 @@ int main(int argc, char** argv) {
     // The teacher's saved layouts, each with its preview as the box drew it.
     AddSnapshot(&box, "Maths: laptop and board", "/snapshots/maths.png",
                 box_pictures::LayoutPreview({"Laptop", "Board"}));
-    const int home = AddSnapshot(&box, school_day::kHomeLayout, "/snapshots/geography.png",
-                                    box_pictures::LayoutPreview({"Slides", "Quiz", "Camera"}));
+    AddSnapshot(&box, "Slides, quiz and camera", "/snapshots/slides.png",
+                box_pictures::LayoutPreview({"Slides", "Quiz", "Camera"}));
     AddSnapshot(&box, "Group work, four tables", "/snapshots/groups.png",
                 box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}, "accent-pressed"));
     AddSnapshot(&box, "Art and music, Year 7", "/snapshots/art.png",
@@ -75,20 +79,17 @@ int main(int argc, char** argv) {
     Picture(udisk.filePath("Sea.jpg"), box_pictures::Scene::SeaByDay);
     TakeDisks(&box);
 
-    // The page, its home screen layout the water cycle lesson's.
+    // The page, its home screen the box's first built-in layout.
     PersonalSettingsWidgetController page;
     auto* widget = static_cast<PersonalSettingsWidget*>(page.Widget());
     widget->resize(600, 720);
     widget->move(20, 20);
     widget->show();
-    if (!WaitFor([&] { return widget->LabelForm() && !KRProgressHUD::HUDForWidget(widget) && page.Snapshots().size() == 6; }))
-        return 4;
-    page.ChangeData(PersonalSettingsWidget::kHomeLayoutKey, home);
     if (!WaitFor([&] {
-            return page.GetData(PersonalSettingsWidget::kHomeLayoutKey).toString() == school_day::kHomeLayout &&
-                   !KRProgressHUD::HUDForWidget(widget);
+            return widget->LabelForm() && !KRProgressHUD::HUDForWidget(widget) && page.Snapshots().size() == 6 &&
+                   page.GetData(PersonalSettingsWidget::kHomeLayoutKey).toString() == kr::Text(kFirstLayoutText);
         }))
-        return 5;
+        return 4;
     Pump(300);
     Save(widget, folder, "settings-personal.png");
 
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
             int previews = 0;
             for (int row = 0; row < chooser->Model()->rowCount(); ++row)
                 previews += chooser->Model()->item(row)->data(Qt::DecorationRole).value<QPixmap>().isNull() ? 0 : 1;
-            return chooser->isVisible() && previews == 4 && chooser->SelectedItem().GetSnapshotId() == home;
+            return chooser->isVisible() && previews == 4 && chooser->SelectedItem().GetSnapshotId() == kFirstLayoutId;
         }))
         return 6;
     Pump(300);

@@ -25,9 +25,7 @@
 #include "AppManageSettingsWidgetController.h"
 #include "BoxAdminPassword.h"
 #include "BoxSettings.h"
-#include "BoxPictures.h"
 #include "BoxSimulator.h"
-#include "BoxSnapshots.h"
 #include "CommonApi.h"
 #include "DataCenter.h"
 #include "CastSettingsWidget.h"
@@ -67,14 +65,7 @@ int main(int argc, char** argv) {
     SetQuizIcon(&box, true);  // every app of the pictures with its own icon
     OVManager* manager = OVManager::ShareInstance();
 
-    // The home screen opens with the teacher's saved layout, as the personal page's picture shows.
-    const int home = AddSnapshot(&box, school_day::kHomeLayout, "/snapshots/geography.png",
-                                 box_pictures::LayoutPreview({"Slides", "Quiz", "Camera"}));
-    QJsonObject personal = box.State("personal");
-    personal.insert("HomeDefaultLayout", home);
-    personal.insert("IsLayoutSnapshotId", true);
-    box.SetState("personal", personal, false);
-
+    // The home screen opens with the box's first built-in layout, as the personal page's picture shows.
     // The menu offers the pages by the box's features, read as after a login.
     manager->StartStatusSync();
     if (!WaitFor([&] { return manager->GetDataCenter()->GetFeatureSupport().GetApps(); })) return 12;

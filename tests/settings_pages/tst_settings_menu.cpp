@@ -491,6 +491,26 @@ private slots:
         QCOMPARE(settings->Menu()->sizeHint(), QSize(700, 680));
     }
 
+    // The dividers between the entry groups share their left and right edges with the entries,
+    // so the chosen entry's highlight lines up with them.
+    void dividersShareTheEntriesEdges() {
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        const QList<QPushButton*> buttons = settings->Menu()->Buttons();
+        QVERIFY(!buttons.isEmpty());
+        const QList<QLabel*> dividers = settings->Menu()->findChildren<QLabel*>(QStringLiteral("menu-space"));
+        QVERIFY(!dividers.isEmpty());
+        QTRY_VERIFY(buttons.first()->width() > 0);
+        // The highlight is the entry's picture: it fills the entry, which the column shows whole.
+        QCOMPARE(QPixmap(QStringLiteral(":/icon_personal_pressed.png")).width(), buttons.first()->width());
+        QVERIFY(buttons.first()->parentWidget()->width() <= settings->Menu()->findChild<QScrollArea*>(
+                                                                   QStringLiteral("menu-scroll"))->viewport()->width());
+        for (QLabel* divider : dividers) {
+            QCOMPARE(divider->x(), buttons.first()->x());
+            QCOMPARE(divider->width(), buttons.first()->width());
+        }
+    }
+
     // A menu column longer than the window fades out at its bottom edge while more entries lie
     // below, and shows its last entry unfaded once scrolled to the end; the fade takes no clicks.
     void menuFadesWhileMoreEntriesLieBelow() {

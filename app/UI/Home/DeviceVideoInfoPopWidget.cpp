@@ -18,6 +18,11 @@ constexpr int kEmptyText = 1567;
 constexpr int kNoStreamText = 91563;
 constexpr int kEmptyWidth = 80;
 constexpr int kEmptyHeight = 100;
+// The text's ink sits low in its line, so the bottom gets a little more room than the top: the
+// rows then look as far from the bottom edge as from the top one.
+constexpr int kSideMargin = 10;
+constexpr int kTopMargin = 10;
+constexpr int kBottomMargin = 13;
 
 QString At(const QList<QString>& values, int index) { return index < values.size() ? values.at(index) : QString(); }
 }  // namespace
@@ -40,6 +45,7 @@ DeviceVideoInfoPopWidget::DeviceVideoInfoPopWidget(const QList<InspectArrStrData
     }
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(kSideMargin, kTopMargin, kSideMargin, kBottomMargin);
     const QList<QString> up = m_upload.GetValue();
     const QList<QString> down = m_download.GetValue();
     for (int i = 0; i < int(std::size(kKinds)); ++i) {
