@@ -44,10 +44,13 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr qint64 kGrowthBoundKiB = 64 * 1024;
-// The event loop may be away this long at most, or a third of what taking the huge picture small
-// on the loop itself costs on this machine now, whichever is longer: a busy machine stalls the loop
-// by itself, and a decode on the loop stalls it for all of its time.
-constexpr qint64 kLongestGapMs = 100;
+// What decoding on the event loop's thread would cost sets the bounds, measured on this machine
+// now: the loop's thread may spend at most a third of that processor time (a decode on it spends
+// all of it, whatever else the machine does), and the loop may be away at most that long (a wait on
+// the thread for a decode elsewhere keeps it away for the whole decode; a busy machine's stalls are
+// far shorter). Never below these floors.
+constexpr qint64 kLoopCpuFloorMs = 100;
+constexpr qint64 kLongestGapFloorMs = 250;
 constexpr int kHugeSide = 12000;
 // What a picture in a small place may cost at most, decoded whole or not.
 constexpr qint64 kSmallPlaceBoundKiB = 32 * 1024;
@@ -130,7 +133,8 @@ class TestHostilePictures : public QObject {
     std::unique_ptr<AppManager> m_app;
     std::unique_ptr<BoxSimulator> m_box;
     QByteArray m_huge;
-    qint64 m_gapBoundMs = kLongestGapMs;
+    qint64 m_loopCpuBoundMs = kLoopCpuFloorMs;
+    qint64 m_gapBoundMs = kLongestGapFloorMs;
     const QString m_address = testnet::Address(7);
 
     QString FileUrl(const QString& path) const {
@@ -162,10 +166,14 @@ private slots:
             reader.setScaledSize(QSize(480, 270 / 12));
             QElapsedTimer timer;
             timer.start();
+            const probes::ThreadCpu cpu;
             QVERIFY(!reader.read().isNull());
             const qint64 onTheLoopMs = timer.elapsed() * 12;
-            m_gapBoundMs = qMax(kLongestGapMs, onTheLoopMs / 3);
-            qInfo("the huge picture decoded on the loop would keep it away about %lld ms", onTheLoopMs);
+            const qint64 onTheLoopCpuMs = cpu.Ms() * 12;
+            m_loopCpuBoundMs = qMax(kLoopCpuFloorMs, onTheLoopCpuMs / 3);
+            m_gapBoundMs = qMax(kLongestGapFloorMs, onTheLoopMs);
+            qInfo("the huge picture decoded on the loop would cost it about %lld ms (%lld ms of processor)", onTheLoopMs,
+                  onTheLoopCpuMs);
         }
         QDir(m_sandbox.path()).mkpath(QStringLiteral("pictures"));
         for (const auto& [name, bytes] : {std::make_pair(QStringLiteral("huge.png"), m_huge),
@@ -260,13 +268,16 @@ private slots:
         probes::ResetPeak();
         const qint64 before = probes::StatusKiB("VmHWM");
         probes::EventLoopGap gap;
+        probes::ThreadCpu loopCpu;
         const QPixmap huge = show(QStringLiteral("huge.png"));
         QCoreApplication::processEvents();
         const qint64 longest = gap.LongestMs();
+        const qint64 spent = loopCpu.Ms();
         const qint64 grown = probes::StatusKiB("VmHWM") - before;
         qInfo("%s: %dx%d, event loop away %lld ms at most, peak grew %lld KiB", qPrintable(place), huge.width(),
               huge.height(), longest, grown);
         QVERIFY(huge.width() <= bound.width() && huge.height() <= bound.height());
+        QVERIFY2(spent < m_loopCpuBoundMs, qPrintable(QString::number(spent)));
         QVERIFY2(longest < m_gapBoundMs, qPrintable(QString::number(longest)));
         QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
         const QPixmap plain = show(QStringLiteral("plain.png"));
@@ -396,6 +407,7 @@ private slots:
         probes::ResetPeak();
         const qint64 before = probes::StatusKiB("VmHWM");
         probes::EventLoopGap gap;
+        probes::ThreadCpu loopCpu;
         int pushed = 0;
         // Each push's own bytes are made on a thread of their own, as the kernel fills a socket's
         // buffer: the event loop's time is the decoder's, not the copying's.
@@ -421,12 +433,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!decoder.IsBusy(), kWaitMs);
         QCoreApplication::processEvents();
         const qint64 longest = gap.LongestMs();
+        const qint64 spent = loopCpu.Ms();
         const qint64 grown = probes::StatusKiB("VmHWM") - before;
         qInfo("%d pictures shown, event loop away %lld ms at most, peak grew %lld KiB", int(shown.size()), longest, grown);
         QCOMPARE(shown.value(QStringLiteral("surface-%1").arg(kPushes - 1)), QSize(480, 270));
 #ifdef ORVANTA_SANITIZED
         QSKIP("the event loop's longest gap and the growth are bounds an instrumented build does not keep");
 #endif
+        QVERIFY2(spent < m_loopCpuBoundMs, qPrintable(QString::number(spent)));
         QVERIFY2(longest < m_gapBoundMs, qPrintable(QString::number(longest)));
         QVERIFY2(grown < kGrowthBoundKiB, qPrintable(QString::number(grown)));
     }
@@ -460,6 +474,7 @@ private slots:
         probes::ResetPeak();
         const qint64 before = probes::StatusKiB("VmHWM");
         probes::EventLoopGap gap;
+        probes::ThreadCpu loopCpu;
         for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("plain")}) {
             HttpDownloadPair pair;
             pair.SetDownloadId(id);
@@ -471,10 +486,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!decoder->IsBusy(), kWaitMs);
         QCoreApplication::processEvents();
         const qint64 longest = gap.LongestMs();
+        const qint64 spent = loopCpu.Ms();
         const qint64 grown = probes::StatusKiB("VmHWM") - before;
         qInfo("event loop away %lld ms at most, peak grew %lld KiB", longest, grown);
         member_requests::DropDownloader(downloader, &owner);
         QVERIFY(shown.contains(QStringLiteral("plain")));
+        QVERIFY2(spent < m_loopCpuBoundMs, qPrintable(QString::number(spent)));
         QVERIFY2(longest < m_gapBoundMs, qPrintable(QString::number(longest)));
         QVERIFY2(grown < kSmallPlaceBoundKiB, qPrintable(QString::number(grown)));
     }

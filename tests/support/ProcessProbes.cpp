@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <time.h>
+
 namespace probes {
 
 namespace {
@@ -17,7 +19,16 @@ qint64 QueuedNs() {
     const QList<QByteArray> fields = f.readAll().simplified().split(' ');
     return fields.size() >= 2 ? fields.at(1).toLongLong() : 0;
 }
+qint64 ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 }  // namespace
+
+ThreadCpu::ThreadCpu() : m_startNs(ThreadCpuNs()) {}
+
+qint64 ThreadCpu::Ms() const { return (ThreadCpuNs() - m_startNs) / kNsPerMs; }
 
 qint64 StatusKiB(const QByteArray& key) {
     QFile f(QStringLiteral("/proc/self/status"));

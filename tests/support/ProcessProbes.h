@@ -33,4 +33,15 @@ private:
     qint64 m_longest = 0;
 };
 
+// Processor time the calling thread has used since it was made: what work on the event loop's
+// thread costs, whether the machine is busy or the thread waits on a disk.
+class ThreadCpu {
+public:
+    ThreadCpu();
+    qint64 Ms() const;
+
+private:
+    qint64 m_startNs = 0;
+};
+
 }  // namespace probes
