@@ -1,6 +1,8 @@
 // The activity menu, the vote options and the unavailable notice on their own.
 #include <QtTest>
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -9,6 +11,8 @@
 #include <QMargins>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "ActivityDisableWidget.h"
 #include "ActivitySelectWidget.h"
@@ -47,6 +51,8 @@ private slots:
     void voteSwitchShowsBounds();
     void noticeModes_data();
     void noticeModes();
+    void voteValuesShareOneEdge();
+    void shortNoticeOnOneLine();
 };
 
 void TestActivityWidgets::menuEmitsIdsInLayoutOrder() {
@@ -223,6 +229,70 @@ void TestActivityWidgets::noticeModes() {
     const int middle = shown->mapTo(&notice, shown->rect().center()).x();
     const int textMiddle = notice.TextLabel()->mapTo(&notice, notice.TextLabel()->rect().center()).x();
     QVERIFY2(qAbs(middle - textMiddle) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(middle).arg(textMiddle)));
+}
+
+namespace {
+// A window with a style sheet of its own, as the home window the dialogs open over has.
+struct StyledParent {
+    StyledParent() {
+        window.setStyleSheet(QStringLiteral("QPushButton { font-size: 11px; }"));
+        window.resize(900, 700);
+        window.show();
+    }
+    QWidget window;
+};
+
+// Builds a widget with the English texts rather than the ids the other cases show.
+template <typename Make>
+auto WithEnglishTexts(Make make) {
+    const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+    qunsetenv("ORVANTA_TEXT_IDS");
+    auto made = make();
+    qputenv("ORVANTA_TEXT_IDS", ids);
+    return made;
+}
+}  // namespace
+
+// The stepper, the switch and the lower bound start at one left edge, in the fonts the dialog
+// shows its English titles in.
+void TestActivityWidgets::voteValuesShareOneEdge() {
+    StyledParent parent;
+    QVERIFY(QTest::qWaitForWindowExposed(&parent.window));
+    auto vote = WithEnglishTexts([&parent] { return std::make_unique<VoteOptionWidget>(&parent.window); });
+    vote->SwitchButton()->click();
+    vote->open();
+    QVERIFY(QTest::qWaitForWindowExposed(vote.get()));
+    QTRY_VERIFY(vote->MultipleRow()->isVisible());
+    // As wide as on a full screen (a small one caps the box's first size).
+    vote->resize(vote->sizeHint().expandedTo(vote->size()));
+    QTRY_VERIFY(vote->MultipleRow()->width() >= vote->MultipleRow()->sizeHint().width());
+    const auto left = [&vote](QWidget* w) { return w->mapTo(vote.get(), QPoint(0, 0)).x(); };
+    QWidget* reduce = vote->findChild<QPushButton*>(QStringLiteral("reduce-btn"));
+    QWidget* lower = vote->MultipleRow()->findChild<QComboBox*>();
+    QVERIFY(reduce && lower);
+    QVERIFY(!vote->findChild<QLabel*>(QStringLiteral("text-label"))->text().startsWith('#'));
+    // The switch is drawn from its own left edge.
+    QRadioButton* toggle = vote->SwitchButton();
+    QStyleOptionButton option;
+    option.initFrom(toggle);
+    QCOMPARE(toggle->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, toggle).left(), 0);
+    QCOMPARE(left(toggle), left(reduce));
+    QCOMPARE(left(lower), left(reduce));
+}
+
+// A notice that fits the dialog's width stays on one line.
+void TestActivityWidgets::shortNoticeOnOneLine() {
+    StyledParent parent;
+    QVERIFY(QTest::qWaitForWindowExposed(&parent.window));
+    auto notice = WithEnglishTexts([&parent] { return std::make_unique<ActivityDisableWidget>(0, &parent.window); });
+    QLabel* text = notice->TextLabel();
+    QVERIFY(!text->text().startsWith('#'));
+    notice->open();
+    QVERIFY(QTest::qWaitForWindowExposed(notice.get()));
+    QTRY_VERIFY(text->isVisible());
+    QVERIFY2(text->height() < 2 * text->fontMetrics().lineSpacing(),
+             qPrintable(QStringLiteral("%1 px high, %2 px wide").arg(text->height()).arg(text->width())));
+    QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(text->text()));
 }
 
 QTEST_MAIN(TestActivityWidgets)

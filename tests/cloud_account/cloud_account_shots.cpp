@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     if (!sql->IsOpen() && !sql->Open(QStringLiteral("/tmp/cloud_account_shots_data"))) return 8;
     // The teachers who log in at this room's station, and no one an earlier run left.
     for (const NamePwdInfo& old : sql->GetLoginAccount()) sql->UpdateLoginDeleteFlag(old.GetName(), true);
-    for (const char* name : {"t.novak", "a.duarte", "j.okafor", "maria.keller"}) {
+    for (const char* name : {"tomas.novak", "ana.duarte", "jo.okafor", "maria.keller"}) {
         sql->UpdateLoginInfo(Saved(QString::fromLatin1(name)));
     }
     {

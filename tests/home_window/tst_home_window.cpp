@@ -178,6 +178,25 @@ private slots:
         VERIFY_NO_CLIPPED_TEXT(home.get());
     }
 
+    // Even at the window's least width, with the English labels, the class button keeps a clear gap
+    // to the first tool, so that the two labels do not read as one.
+    void classButtonStandsApart() {
+        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+        qunsetenv("ORVANTA_TEXT_IDS");
+        auto home = std::make_unique<HomeWidget>();
+        qputenv("ORVANTA_TEXT_IDS", ids);
+        home->SetCallback(&m_cb);
+        home->resize(home->minimumSizeHint().width(), 640);
+        home->show();
+        QVERIFY(QTest::qWaitForWindowExposed(home.get()));
+        BottomMenuWidget* menu = home->BottomMenu();
+        QPushButton* classButton = menu->MenuButton(0);
+        QPushButton* capture = menu->MenuButton(5);
+        QTRY_VERIFY(capture->width() > 0 && capture->x() > classButton->x());
+        QVERIFY2(capture->x() - classButton->geometry().right() > 12,
+                 qPrintable(QStringLiteral("%1 %2").arg(classButton->geometry().right()).arg(capture->x())));
+    }
+
     // The "more" menu's buttons take the width of their English captions, in either state of the
     // entries that have two.
     void moreMenuEnglishTextsFit_data() {

@@ -9,6 +9,7 @@
 #include "BoxSimulator.h"
 #include "HistogramButton.h"
 #include "HistogramWidget.h"
+#include "KRTheme.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
 #include "PictureTool.h"
@@ -21,18 +22,23 @@ namespace {
 using picture_tool::kWaitMs;
 using picture_tool::WaitFor;
 
-// A small round picture as a student's photo (Base64 PNG).
-QString Photo(int shade) {
+// A small round picture as a student's photo (Base64 PNG): the student's initial on a colour of
+// their own.
+QString Photo(const QString& name, int index) {
+    static const char* const kColours[] = {"accent-pressed", "green-dark", "red", "dark-hover", "accent-hover"};
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(QStringLiteral("#7FBBFF")).darker(100 + shade * 12));
+    painter.setBrush(KRTheme::Color(kColours[index % 5]));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(0, 0, 48, 48);
-    painter.setBrush(QColor(QStringLiteral("#FFFFFF")));
-    painter.drawEllipse(16, 9, 16, 16);
-    painter.drawEllipse(8, 28, 32, 28);
+    QFont font = painter.font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(KRTheme::Color("white"));
+    painter.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, name.left(1));
     painter.end();
     QByteArray png;
     QBuffer buffer(&png);
@@ -47,7 +53,7 @@ QJsonObject WithStudents(QJsonObject question, const QStringList& names) {
     for (int i = 0; i < answers.size(); ++i) {
         QJsonObject a = answers.at(i).toObject();
         a.insert("StudentName", names.value(i));
-        a.insert("StudentPhoto", Photo(i % 5));
+        a.insert("StudentPhoto", Photo(names.value(i), i));
         answers.replace(i, a);
     }
     records.replace(records.size() - 1, QJsonObject{{"StudentAnswers", answers}});

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     int failures = 0;
 
     for (const KLLoginAccount& a : manager->GetSQLManager()->GetKLLoginAccounts()) manager->GetSQLManager()->DelKLLoginAccount(a);
-    for (const QString name : {"maria.keller", "j.okafor", "a.duarte"})
+    for (const QString name : {"maria.keller", "jo.okafor", "ana.duarte"})
         manager->GetSQLManager()->SaveKLLoginAccount(Account(name));
     {
         kl->ShowLoginWidget(false);
@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
     {
         box.SetHandler(QStringLiteral("KLLessonDetailGet"), [](const QJsonObject&) {
             const int start = int(school_day::LessonStartMs() / 1000);
-            const QString name = school_day::kSubject + QStringLiteral(": ") + school_day::kLesson.toLower();
-            const QJsonObject lesson =
-                BoxSchoolPlatform::Lesson("l", name, start, start + school_day::kLessonMinutes * 60, true);
+            // The running lesson of the room's timetable, named as in its lesson list.
+            const QJsonObject lesson = BoxSchoolPlatform::Lesson(
+                "l", QString::fromLatin1(school_day::kPeriods[0].subject), start,
+                start + school_day::kLessonMinutes * 60, true, QString::fromLatin1(school_day::kPeriods[0].teacher));
             return BoxSimulator::Reply{0, QString(), QJsonObject{{"LessonInfo", lesson}}};
         });
         kl->LoadLessonDetail();

@@ -31,6 +31,14 @@ void Picture(const QString& folder, const QString& name, box_pictures::Scene sce
     if (file.open(QIODevice::ReadWrite)) file.setFileTime(QDateTime::fromMSecsSinceEpoch(msecs), QFileDevice::FileModificationTime);
 }
 
+// A file of the cloud's tree of this size (its bytes do not matter), dated msecs.
+void Download(const QString& folder, const QString& name, int kib, qint64 msecs) {
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QByteArray(1024, 'x').repeated(kib));
+    file.setFileTime(QDateTime::fromMSecsSinceEpoch(msecs), QFileDevice::FileModificationTime);
+}
+
 bool Grab(QWidget* w, const QString& path) {
     const QRect r = w->frameGeometry();
     const bool fits = ClippedText::CheckShownWindows();
@@ -64,10 +72,13 @@ int main(int argc, char** argv) {
     const QString downloads = disks->Folder(BoxDisks::kCloudDownloadsId);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 day = 24LL * 3600 * 1000;
-    Picture(downloads, "Leaf cells.png", box_pictures::Scene::LeafCells, now - 60000);
-    Picture(downloads, "Water cycle.jpg", box_pictures::Scene::WaterCycle, now - 120000);
-    Picture(downloads, "Volcano.png", box_pictures::Scene::Volcano, now - day);
-    Picture(downloads, "Star map.png", box_pictures::Scene::StarMap, now - 12 * day);
+    // Files of the cloud's own tree: the two the cloud space's transfer list shows finished today,
+    // and pictures fetched on earlier days.
+    Download(downloads, "Anthem.mp3", 3100, now - 60000);
+    Download(downloads, "Reading.wav", 1250, now - 120000);
+    Picture(downloads, "Field trip.jpg", box_pictures::Scene::FieldTrip, now - 180000);
+    Picture(downloads, "Blackboard.png", box_pictures::Scene::Blackboard, now - day);
+    Picture(downloads, "Sunset.png", box_pictures::Scene::Sunset, now - 12 * day);
     Pump(600);
 
     PanelHolder holder;

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStackedLayout>
 
 #include "KRLocalization.h"
@@ -15,10 +16,12 @@ namespace {
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 50;
 constexpr int kExitButtonWidth = 80;
-constexpr int kMargin = 8;
+constexpr int kMargin = 5;
 // Narrow margin and spacing: the English labels need the room (their buttons grow past 60 px).
 constexpr int kSpacing = 4;
 constexpr int kEditLeadSpacing = 76;
+// The class button stands apart from the row of tools even when the window leaves no room to spare.
+constexpr int kClassGap = 6;
 constexpr int kToggleIds[] = {0, 1, 2, 3, 4, 9, 10};
 
 QHBoxLayout* PageLayout(QWidget* page) {
@@ -47,7 +50,7 @@ BottomMenuWidget::BottomMenuWidget(QWidget* parent) : KRWidget(parent) {
     classButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_group->addButton(classButton, 0);
     row->addWidget(classButton);
-    row->addStretch();
+    row->addSpacerItem(new QSpacerItem(kClassGap, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(AddButton(main, 5, "capture-btn", 504, false, kButtonWidth));
     row->addWidget(AddButton(main, 4, "record-btn", 501, true, kButtonWidth));
     row->addWidget(AddButton(main, 3, "share-btn", 500, true, kButtonWidth));

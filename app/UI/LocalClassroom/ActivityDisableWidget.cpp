@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMargins>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
@@ -49,13 +50,26 @@ ActivityDisableWidget::ActivityDisableWidget(int mode, QWidget* parent)
     setStyleSheet(
         KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("activity_disable_widget.qss")));
     if (m_mode == kRefusedMode) setTitle(QString());
-    // Measured in the style sheet's font.
-    m_text->ensurePolished();
-    m_text->setMinimumWidth(qMin(m_text->fontMetrics().horizontalAdvance(m_text->text()) + 1, kWidestLine));
+    FitText();
     const ModeLook m = ModeOf(m_mode);
     if (m.buttonId != 0) addButton(kr::Text(m.buttonId), QMessageBox::AcceptRole);
     // The notice's picture and words are centred; so is its one button.
     setButtonsCentred(true);
+}
+
+void ActivityDisableWidget::showEvent(QShowEvent* event) {
+    // Measured again now: a parent's style sheet may have given the text another font since.
+    if (!event->spontaneous()) FitText();
+    KRMessageBox::showEvent(event);
+}
+
+void ActivityDisableWidget::FitText() {
+    // A notice that fits the widest line is not wrapped at all (a wrapped label may break a line
+    // that would just fit); a longer one wraps at that width.
+    m_text->ensurePolished();
+    const int advance = m_text->fontMetrics().horizontalAdvance(m_text->text());
+    m_text->setWordWrap(advance > kWidestLine);
+    m_text->setMinimumWidth(m_text->wordWrap() ? kWidestLine : 0);
 }
 
 QWidget* ActivityDisableWidget::BuildContent() {
@@ -74,7 +88,6 @@ QWidget* ActivityDisableWidget::BuildContent() {
     m_text = new QLabel(KRTextWrap::KeepLastWords(m.text), m_content);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setAlignment(Qt::AlignCenter);
-    m_text->setWordWrap(true);
     column->addWidget(m_text);
     column->addStretch();
     return m_content;

@@ -16,8 +16,13 @@ public:
     QLabel* TextLabel() const { return m_text; }
     QWidget* Content() const { return m_content; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* BuildContent();
+    // Wraps the text only when it is wider than the widest line, in the font it is shown in.
+    void FitText();
 
     int m_mode = 0;
     QWidget* m_content = nullptr;

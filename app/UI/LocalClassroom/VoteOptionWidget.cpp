@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
@@ -43,13 +46,22 @@ VoteOptionWidget::VoteOptionWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, 
     AlignTitles();
 }
 
+void VoteOptionWidget::showEvent(QShowEvent* event) {
+    // Measured again now: a parent's style sheet may have given the titles another font since.
+    if (!event->spontaneous()) AlignTitles();
+    KRMessageBox::showEvent(event);
+}
+
 void VoteOptionWidget::AlignTitles() {
     // The rows' controls start at one left edge: each title as wide as the widest, the bounds' title
     // wider by what its row's closer spacing gives back.
     int width = 0;
     for (QLabel* title : m_titles) {
         title->ensurePolished();
-        width = qMax(width, title->sizeHint().width());
+        const QMargins m = title->contentsMargins();
+        // As the label measures its own text.
+        const int text = title->fontMetrics().boundingRect(QRect(), int(title->alignment()), title->text()).width();
+        width = qMax(width, text + m.left() + m.right());
     }
     m_titles.at(0)->setMinimumWidth(width);
     m_titles.at(1)->setMinimumWidth(width);
@@ -123,6 +135,7 @@ QRadioButton* VoteOptionWidget::SwitchButton() {
         m_switch->setAutoExclusive(false);
         connect(m_switch, &QRadioButton::clicked, this, [this](bool checked) {
             MultipleRow()->setVisible(checked);
+            AlignTitles();
             adjustSize();
         });
     }

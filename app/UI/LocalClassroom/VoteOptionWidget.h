@@ -33,6 +33,9 @@ public:
     QComboBox* LowerBound();
     QComboBox* UpperBound();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* Body();
     void OnLowerChanged(int index);
