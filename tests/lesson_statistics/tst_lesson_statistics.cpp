@@ -242,7 +242,9 @@ private:
 void TestLessonStatistics::initTestCase() {
     shell::PrepareEnvironment(QStringLiteral("tst_lesson_statistics"), testnet::Port(1));
     QVERIFY(Manager());  // the manager first: it hands its settings to the connection when made
-    shell::SetRequestTimeout(1500);
+    // Long enough for the box to draw a lesson's question pictures on a busy machine; the dropped
+    // answers below wait it out.
+    shell::SetRequestTimeout(5000);
     BoxSimulator::Options o = shell::BoxOptions(testnet::Address(2), testnet::Port(1));
     o.httpPort = 9072;
     o.sandbox = m_sandbox.path();
