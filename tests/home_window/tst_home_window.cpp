@@ -197,8 +197,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(classButton->geometry().right()).arg(capture->x())));
     }
 
-    // The "more" menu's buttons take the width of their English captions, in either state of the
-    // entries that have two.
+    // The "more" menu's English captions fit its fixed tiles, in either state of the entries that
+    // have two.
     void moreMenuEnglishTextsFit_data() {
         QTest::addColumn<int>("state");
         QTest::newRow("off") << 0;
@@ -213,6 +213,12 @@ private slots:
         QPushButton* uibc = menu.findChild<QPushButton*>(QStringLiteral("uibc-btn"));
         QVERIFY(uibc && !uibc->text().startsWith('#'));
         VERIFY_NO_CLIPPED_TEXT(&menu);
+        // A long caption wraps or shrinks; it never widens its tile.
+        for (QPushButton* button : menu.findChildren<QPushButton*>()) {
+            QVERIFY2(button->size() == QSize(64, 50),
+                     qPrintable(QStringLiteral("%1 is %2 x %3").arg(button->objectName())
+                                    .arg(button->width()).arg(button->height())));
+        }
     }
 
     // Every button of the "more" menu stands between the ends of the section lines above it,

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "AppManager.h"
@@ -20,11 +21,19 @@ constexpr int kButtonHeight = 50;
 constexpr int kMargin = 18;
 constexpr int kRowSpacing = 16;
 constexpr int kTitleSpacing = 10;
-constexpr int kCaptionInset = 4;       // the style sheet's padding of a tile
+constexpr int kCaptionInset = 2;       // the style sheet's padding of a tile
+constexpr int kCaptionWidth = kButtonWidth - 2 * kCaptionInset;
 constexpr int kTouchControlTip = 90781;  // ours: what the back channel's button switches
 constexpr int kLiveFeatureBits[] = {1, 2};
 
 bool TwoStates(int state) { return state == 0 || state == 1; }
+
+bool FitsTile(const QPushButton* button) {
+    for (const QString& line : button->text().split(QLatin1Char('\n'))) {
+        if (button->fontMetrics().horizontalAdvance(line) > kCaptionWidth) return false;
+    }
+    return true;
+}
 }  // namespace
 
 MoreSelectWidget::MoreSelectWidget(QWidget* parent, int appState, int localCastState, int livePushState,
@@ -127,15 +136,20 @@ QHBoxLayout* MoreSelectWidget::AddRow(QVBoxLayout* column, int spacing) {
 void MoreSelectWidget::AddButton(int section, QHBoxLayout* row, int id, const char* name, int textId) {
     auto* button = new QPushButton(kr::Text(textId));
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedHeight(kButtonHeight);
-    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    button->setFixedSize(kButtonWidth, kButtonHeight);
     m_group->addButton(button, id);
     row->addWidget(button);
-    // The width is a least one: a longer caption takes two lines, and one that still does not fit
-    // widens its button rather than being cut. The caption is measured in the menu's own font,
-    // known once the button is polished.
+    // Every tile has one size: a longer caption takes two lines, and a word that still does not
+    // fit is set a size smaller. The caption is measured in the menu's own font, known once the
+    // button is polished.
+    const QString caption = button->text();
     button->ensurePolished();
-    button->setText(KRTextWrap::TwoLines(button->text(), button->fontMetrics(), kButtonWidth - 2 * kCaptionInset));
-    button->setMinimumWidth(qMax(kButtonWidth, button->sizeHint().width()));
+    button->setText(KRTextWrap::TwoLines(caption, button->fontMetrics(), kCaptionWidth));
+    if (!FitsTile(button)) {
+        button->setProperty("compact", true);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+        button->setText(KRTextWrap::TwoLines(caption, button->fontMetrics(), kCaptionWidth));
+    }
     m_sections[section].append(id);
 }

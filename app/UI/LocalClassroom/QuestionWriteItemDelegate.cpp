@@ -122,8 +122,14 @@ void QuestionWriteItemDelegate::paint(QPainter* painter, const QStyleOptionViewI
     const QString roll = answer.GetClassrollNumber();
     if (answer.GetTerminalType() != kVisitorTerminal) {
         if (!roll.isEmpty() && roll != kVisitorRollNumber) {
+            // Three digits keep clear of the ring: the number is set smaller when it needs to be.
+            const QString number = roll.right(3);
+            QFont numberFont = font;
+            numberFont.setPixelSize(RoundMark::FittingPixelSize(font, number, badge.width() - 2 * RoundMark::kTextInset,
+                                                                12, 8));
+            painter->setFont(numberFont);
             painter->setPen(QColor(QStringLiteral("#333333")));
-            painter->drawText(badge, Qt::AlignCenter, roll.right(3));
+            painter->drawText(badge, Qt::AlignCenter, number);
         } else {
             painter->drawPixmap(badge, QPixmap(QStringLiteral(":/icon_visitor.png")));
         }
