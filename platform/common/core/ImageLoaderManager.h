@@ -46,10 +46,9 @@ public:
     // The thumbnail of a picture's bytes: the format and declared size checked before decoding
     // (PictureReader), decoded at most at kMaxThumbnail.
     static QImage DecodePicture(const QByteArray& bytes);
-    // Thumbnails are scaled to fit this (ours: the largest one drawn is the QR share's single
-    // photo, 538 x 302, which must not be blown up from a smaller thumbnail).
-    static constexpr int kMaxThumbnailWidth = 560;
-    static constexpr int kMaxThumbnailHeight = 320;
+    // Thumbnails are scaled to fit this (ours: the lists draw them at most 240 wide).
+    static constexpr int kMaxThumbnailWidth = 320;
+    static constexpr int kMaxThumbnailHeight = 240;
     // Thumbnail types: 0 a small picture for a list; 1 the whole picture, kept as a file in the
     // cache folder (GetThumbnailPath) and decoded at most at kMaxWholeSide.
     static constexpr int kThumbnailSmall = 0;
