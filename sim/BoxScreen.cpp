@@ -137,7 +137,15 @@ Content ContentOf(int type, int subType, const QString& name) {
         if (subType == kSubAudio) return Content::Audio;
         if (subType == kSubWebPage) return Content::WebPage;
         return Content::Document;  // office documents (11 to 15) and other files the viewer opens
-    case 8:   // a group's screen: the board its members write on
+    case 8: {
+        // A group is another room of the box: its screen shows what that room's lesson has on it,
+        // told by the room's number (or its whole name when it has none).
+        static const Content kRooms[] = {Content::Slide, Content::Video, Content::Document, Content::Board};
+        static const QRegularExpression kNumber(QStringLiteral("(\\d+)\\D*$"));
+        const QRegularExpressionMatch number = kNumber.match(name);
+        const uint pick = number.hasMatch() ? number.captured(1).right(6).toUInt() : qHash(name);
+        return kRooms[pick % (sizeof(kRooms) / sizeof(kRooms[0]))];
+    }
     case 9:   // the teacher's writing board
     case 10:  // a writing board of the class
     case 14:

@@ -38,8 +38,9 @@ enum class Content {
 
 // What a surface of this type and sub type shows; its name tells a camera's view (a front or
 // students' camera sees the class, any other camera the board) and what a casting device shows (a
-// document camera the paper under it, a tablet or phone its group's handwritten notes, a PC a web
-// page, a laptop or anything else the lesson slide).
+// document camera the paper under it, a tablet or phone its table's handwritten notes, a PC a web
+// page, a laptop or anything else the lesson slide); a group, another room of the box, shows what
+// that room has on its screen, which the room's number tells.
 Content ContentOf(int type, int subType, const QString& name);
 // What the box's screen shows for this surface (a record of the surfaces' state), at this size: the
 // picture of its window, as a source list's thumbnail shows it too.

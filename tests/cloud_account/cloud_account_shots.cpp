@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
     }
     {
         OLCRSchoolChooseWidgetController chooser(nullptr, nullptr);
-        // The teacher also teaches at two schools nearby; each of them gave her an account under
-        // her name, as her home school did.
-        chooser.SetAccounts({School("c-1", school_day::kSchool, "maria.keller"),
-                             School("c-2", "Riverside School", "maria.keller"),
-                             School("c-3", "Lakeside Academy Evening Classes", "maria.keller")});
+        // The teacher also teaches at two schools nearby; each of them gave her an account of its
+        // own, named by its own scheme.
+        chooser.SetAccounts({School("c-1", school_day::kSchool, school_day::kTeacherAccount),
+                             School("c-2", "Riverside School", "mkeller"),
+                             School("c-3", "Lakeside Academy Evening Classes", "keller.m")});
         chooser.Show();
         chooser.Dialog()->move(80, 60);
         if (!WaitFor([&] { return chooser.Dialog()->isVisible(); })) return 5;

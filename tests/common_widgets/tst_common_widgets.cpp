@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -168,6 +169,8 @@ private slots:
     void centredListViewMargin_data();
     void centredListViewMargin();
     void centredListViewCentresItsGrid();
+    void centredListViewLeavesRoomForABarOnlyWhenOneComes_data();
+    void centredListViewLeavesRoomForABarOnlyWhenOneComes();
     void baseWidgetHeadFollowsFlags();
     void titleBarFamilies_data();
     void titleBarFamilies();
@@ -1882,6 +1885,55 @@ void TestCommonWidgets::centredListViewCentresItsGrid()
     view.reset();  // as the write board does after a new thumbnail size
     QTRY_COMPARE(view.visualRect(model.index(2, 0)).width(), 200);
     QTRY_COMPARE(gaps().first, gaps().second);
+}
+
+void TestCommonWidgets::centredListViewLeavesRoomForABarOnlyWhenOneComes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("one row that fits") << 3 << 300 << false;
+    QTest::newRow("two rows that fit") << 5 << 300 << false;
+    QTest::newRow("rows taller than the view") << 12 << 150 << true;
+}
+
+void TestCommonWidgets::centredListViewLeavesRoomForABarOnlyWhenOneComes()
+{
+    QFETCH(int, count);
+    QFETCH(int, height);
+    QFETCH(bool, bar);
+    CentredListView view;
+    view.setViewMode(QListView::IconMode);
+    view.setResizeMode(QListView::Adjust);
+    view.setWrapping(true);
+    view.setSpacing(8);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QStandardItemModel model;
+    for (int i = 0; i < count; ++i) {
+        auto* item = new QStandardItem(QStringLiteral("item"));
+        item->setSizeHint(QSize(100, 50));
+        model.appendRow(item);
+    }
+    view.setModel(&model);
+    view.resize(400, height);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.verticalScrollBar()->isVisible(), bar);
+    // The first row stands in the middle of the room the bar leaves: at most the wrapping
+    // view's spare pixel more on one side than on the other.
+    auto gaps = [&]() {
+        const QWidget* viewport = view.viewport();
+        int last = 0;
+        while (last + 1 < count
+               && view.visualRect(model.index(last + 1, 0)).top() == view.visualRect(model.index(0, 0)).top())
+            ++last;
+        const int barWidth = view.verticalScrollBar()->isVisible() ? view.verticalScrollBar()->width() : 0;
+        const int left = viewport->mapTo(&view, view.visualRect(model.index(0, 0)).topLeft()).x() - view.frameWidth();
+        const int right = view.width() - view.frameWidth() - barWidth
+                          - viewport->mapTo(&view, view.visualRect(model.index(last, 0)).topRight()).x() - 1;
+        return right - left;
+    };
+    QTRY_VERIFY2(qAbs(gaps()) <= 1, qPrintable(QString::number(gaps())));
 }
 
 void TestCommonWidgets::popupCornersShowOnlyOpaquePixels()

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         // Pinned first, then the fixed, the pen and the ordinary casts, each with its thumbnail.
         SetCastSources(&box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))},
                        {SurfaceJson(22, QStringLiteral("Document camera"), 2)}, {}, {},
-                       {SurfaceJson(23, QStringLiteral("Group 2 tablet")), SurfaceJson(24, QStringLiteral("Room PC"))});
+                       {SurfaceJson(23, QStringLiteral("Table 2 tablet")), SurfaceJson(24, QStringLiteral("Room PC"))});
         QStandardItemModel* model = home.SourceMenu()->ListController(0)->Model();
         auto ready = [model] {
             if (model->rowCount() != 4) return false;

@@ -277,7 +277,7 @@ private slots:
         QTest::addColumn<int>("content");
         QTest::newRow("laptop") << 2 << 0 << "Teacher laptop" << int(Content::Slide);
         QTest::newRow("document camera") << 2 << 0 << "Document camera" << int(Content::DocumentCamera);
-        QTest::newRow("tablet") << 1 << 0 << "Group 2 tablet" << int(Content::Board);
+        QTest::newRow("tablet") << 1 << 0 << "Table 2 tablet" << int(Content::Board);
         QTest::newRow("room PC") << 1 << 0 << "Room PC" << int(Content::WebPage);
         QTest::newRow("a word holding pc") << 1 << 0 << "Epcot laptop" << int(Content::Slide);
         QTest::newRow("room camera") << 6 << 0 << "Classroom camera" << int(Content::TeacherCamera);
@@ -289,7 +289,11 @@ private slots:
         QTest::newRow("document") << 7 << 11 << "Notes.docx" << int(Content::Document);
         QTest::newRow("web page") << 7 << 99 << "School site" << int(Content::WebPage);
         QTest::newRow("writing board") << 9 << 0 << "Board" << int(Content::Board);
-        QTest::newRow("group's screen") << 8 << 0 << "Group 1" << int(Content::Board);
+        // Neighbouring rooms' screens differ.
+        QTest::newRow("room 102's screen") << 8 << 0 << "Room 102" << int(Content::Document);
+        QTest::newRow("room 103's screen") << 8 << 0 << "Room 103" << int(Content::Board);
+        QTest::newRow("room 104's screen") << 8 << 0 << "Room 104" << int(Content::Slide);
+        QTest::newRow("room 105's screen") << 8 << 0 << "Room 105 (annex)" << int(Content::Video);
         QTest::newRow("unknown") << 42 << 0 << "Something" << int(Content::Slide);
     }
     void contentOfSources() {

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     // and pictures fetched on earlier days.
     Download(downloads, "Anthem.mp3", 3100, now - 60000);
     Download(downloads, "Reading.wav", 1250, now - 120000);
-    Picture(downloads, "Field trip.jpg", box_pictures::Scene::FieldTrip, now - 180000);
-    Picture(downloads, "Blackboard.png", box_pictures::Scene::Blackboard, now - day);
+    Picture(downloads, "Field trip.jpg", box_pictures::Scene::FieldTrip, now - day);
+    Picture(downloads, "Blackboard.png", box_pictures::Scene::Blackboard, now - day - 600000);
     Picture(downloads, "Sunset.png", box_pictures::Scene::Sunset, now - 12 * day);
     Pump(600);
 

@@ -431,6 +431,28 @@ private slots:
         QCOMPARE(Logged("GroupControl").first().value("GroupUUIDList").toArray(), QJsonArray());
     }
 
+    // Raised over its button, the popup stands clear of the bar the button sits in, not only of
+    // the button.
+    void popupClearsTheButtonsBar() {
+        GroupSend(true);
+        Share(1);
+        auto c = ShownGroups({GroupJson(3, "g3")});
+        SourceGroupWidget* w = c->GroupWidget();
+        w->resize(kListWidth, 720);
+        QPushButton* button = w->GroupCtrlButton();
+        QTRY_VERIFY(button->isVisible());
+        QTRY_VERIFY(button->geometry().top() > 600);
+        button->click();
+        GroupCtrlPopupWidget* popup = w->PopupWidget();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isVisible());
+        const int buttonTop = button->mapToGlobal(QPoint(0, 0)).y();
+        const int barTop = w->ListView()->mapToGlobal(QPoint(0, w->ListView()->height())).y();
+        QVERIFY(barTop < buttonTop - PopupWidget::kAnchorGap);
+        QVERIFY2(popup->geometry().bottom() < barTop - PopupWidget::kAnchorGap,
+                 qPrintable(QStringLiteral("popup ends at %1, bar starts at %2").arg(popup->geometry().bottom()).arg(barTop)));
+    }
+
     void popupLayoutAndVolume_data() {
         QTest::addColumn<int>("volume");  // -1: a window layout
         QTest::addColumn<int>("type");

@@ -11,6 +11,8 @@ namespace {
 constexpr int kListIcon = 40;
 constexpr int kCellIcon = 60;
 constexpr int kCheckBox = 30;
+// The tick box picture leaves this much clear around its drawn box inside the 30 px target.
+constexpr int kCheckBoxInset = 5;
 constexpr int kMargin = 10;
 constexpr int kCellLine = 25;
 constexpr int kNameFont = 12;
@@ -30,10 +32,10 @@ QFont FontOfSize(QFont font, int pixels) {
 CloudStorageDeleget::Layout CloudStorageDeleget::LayoutOf(const QRect& r, bool list) {
     Layout l;
     if (list) {
-        // Icon and tick box keep the page's margin on either side, as the bars above them do.
+        // Icon and drawn tick box keep the page's margin on either side, as the bars above them do.
         l.icon = QRect(r.left() + KRTheme::PageMargin(), r.top() + (r.height() - kListIcon) / 2, kListIcon, kListIcon);
-        l.checkBox = QRect(r.right() + 1 - KRTheme::PageMargin() - kCheckBox, r.top() + (r.height() - kCheckBox) / 2,
-                           kCheckBox, kCheckBox);
+        l.checkBox = QRect(r.right() + 1 - KRTheme::PageMargin() + kCheckBoxInset - kCheckBox,
+                           r.top() + (r.height() - kCheckBox) / 2, kCheckBox, kCheckBox);
         const int nameLeft = l.icon.right() + 1 + kMargin;
         l.name = QRect(nameLeft, l.icon.top(), qMax(0, l.checkBox.left() - kMargin - nameLeft), l.icon.height() / 2);
         l.time = QRect(l.name.left(), l.name.bottom(), l.name.width(), l.name.height());

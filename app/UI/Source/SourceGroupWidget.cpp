@@ -163,7 +163,14 @@ void SourceGroupWidget::ShowGroupCtrlPopup() {
     const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
     QWidget* host = nativeParentWidget() ? nativeParentWidget() : window();
     const QRect area(host->mapToGlobal(QPoint(0, 0)), QSize(host->width() - kPopupAreaRightMargin, host->height()));
-    Popup()->Popup(anchor, area, kPopupBelow);
+    GroupCtrlPopupWidget* popup = Popup();
+    popup->Popup(anchor, area, kPopupBelow);
+    // Raised over the button, the popup also clears the bar the button stands in, whose top lines
+    // up with the window's bottom menu beside the panel.
+    const int barTop = ListView()->mapToGlobal(QPoint(0, ListView()->height())).y();
+    const QRect placed = popup->geometry();
+    if (placed.bottom() < anchor.top() && placed.bottom() >= barTop - PopupWidget::kAnchorGap)
+        popup->move(placed.left(), qMax(area.top(), barTop - PopupWidget::kAnchorGap - placed.height()));
 }
 
 void SourceGroupWidget::OnGroupCtrlClicked(int id) {

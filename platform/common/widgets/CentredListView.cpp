@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QScrollBar>
+#include <QStyle>
 
 CentredListView::CentredListView(QWidget* parent) : QListView(parent) {}
 
@@ -24,18 +25,37 @@ QMargins CentredListView::SideMargins(int width, int itemWidth, int spacing, int
     return QMargins(room - right, 0, right, 0);
 }
 
+int CentredListView::RowsHeight(int width, QSize item, int spacing, int count)
+{
+    if (count <= 0 || item.width() <= 0)
+        return 0;
+    const int columns = qMin(count, qMax(1, (width - spacing - 1) / (item.width() + spacing)));
+    const int rows = (count + columns - 1) / columns;
+    return spacing + rows * (item.height() + spacing);
+}
+
 void CentredListView::updateGeometries()
 {
     QMargins margins;
     if (viewMode() == IconMode && model()) {
         const QModelIndex first = model()->index(0, modelColumn(), rootIndex());
+        const QSize item = first.isValid() ? sizeHintForIndex(first) : QSize();
+        const int count = model()->rowCount(rootIndex());
         const QMargins current = viewportMargins();
-        int width = maximumViewportSize().width() + current.left() + current.right();
-        // A wrapping view keeps room for a vertical scroll bar that may come.
+        const QSize room = maximumViewportSize();
+        const int width = room.width() + current.left() + current.right();
+        // A wrapping view lays its items out leaving room for a vertical scroll bar that may come.
+        int bar = 0;
         if (isWrapping() && flow() == LeftToRight && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
-            width -= verticalScrollBar()->sizeHint().width();
-        margins = SideMargins(width, first.isValid() ? sizeHintForIndex(first).width() : 0, spacing(),
-                              model()->rowCount(rootIndex()), isWrapping());
+            bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        margins = SideMargins(width - bar, item.width(), spacing(), count, isWrapping());
+        if (bar > 0 && RowsHeight(width - bar, item, spacing(), count) <= room.height()) {
+            // No bar comes: its room stays empty on the right inside the viewport, so the items
+            // centre in the whole width.
+            const int spare = margins.left() + margins.right();
+            const int right = qMax(0, (spare - bar - 1) / 2);
+            margins = QMargins(spare - right, 0, right, 0);
+        }
     }
     // New margins lay the items out again in the new width, which comes back here with the same
     // margins.

@@ -16,6 +16,8 @@ public:
     // The left and right margins that centre count items of itemWidth, spacing apart, in width
     // pixels; with wrap the items take as many columns as fit.
     static QMargins SideMargins(int width, int itemWidth, int spacing, int count, bool wrap);
+    // The height that count items of size item take when they wrap into rows in width pixels.
+    static int RowsHeight(int width, QSize item, int spacing, int count);
 
 protected:
     void updateGeometries() override;

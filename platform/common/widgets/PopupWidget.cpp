@@ -7,7 +7,7 @@
 #include "KRContainer.h"
 
 namespace {
-constexpr int kGap = 8;         // between the popup and its anchor: clear of a bar the anchor sits in
+constexpr int kGap = PopupWidget::kAnchorGap;
 constexpr int kAreaMargin = 8;  // between the popup and the edge of its area, where there is room
 // The rounded corners the style sheets give popups fit in squares of this side.
 constexpr int kCornerBox = 16;

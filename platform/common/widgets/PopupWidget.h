@@ -30,6 +30,8 @@ public:
     void Dismiss();
 
     static QRect PlaceRect(const QSize& size, const QRect& anchor, const QRect& area, int direction);
+    // Between a popup and its anchor: clear of a bar the anchor sits in.
+    static constexpr int kAnchorGap = 8;
     // The window's shape for a picture of it: all of it but the pixels of its corners that are
     // not fully opaque.
     static QRegion OpaqueShape(const QImage& picture);
