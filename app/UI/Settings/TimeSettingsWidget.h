@@ -47,6 +47,8 @@ private:
     KRFormItemData Row(int key, int type, int title);
     KRFormItemData ComboRow(int key, int title, int optionsKey);
     void DeleteForms();
+    // The date and the time buttons stand one above the other: one width for both.
+    void AlignEditButtons();
     void OpenEditDialog(int key);
     void OnEditDialogClosed();
 
