@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTime>
@@ -57,14 +58,24 @@ void TimeSettingsWidget::DeleteForms() {
 void TimeSettingsWidget::AlignEditButtons() {
     if (!m_dateTimeRows) return;
     QList<QPushButton*> buttons;
-    for (const int key : {kDateKey, kTimeKey}) {
-        KRFormItem* item = m_dateTimeRows->FindItem(key);
-        if (item && item->EditButton()) buttons << item->EditButton();
-    }
+    for (KRFormItem* item : m_dateTimeRows->Items())
+        if (item->EditButton()) buttons << item->EditButton();
     // From the texts alone, so that the pair narrows again when the wider text goes.
     int width = KRTheme::ButtonMinWidth();
     for (QPushButton* button : buttons) width = qMax(width, button->sizeHint().width());
     for (QPushButton* button : buttons) button->setMinimumWidth(width);
+}
+
+// The buttons learn their style's width only once they are polished: line them up again then.
+void TimeSettingsWidget::showEvent(QShowEvent* event) {
+    BaseSettingsWidget::showEvent(event);
+    AlignEditButtons();
+}
+
+bool TimeSettingsWidget::eventFilter(QObject* watched, QEvent* event) {
+    const bool handled = BaseSettingsWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::LayoutRequest) AlignEditButtons();
+    return handled;
 }
 
 void TimeSettingsWidget::UpdateItem(int key, QVariant value) {
