@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     Session session;
     if (const int failed = session.Start(app)) return failed;
-    QByteArray package(48 * 1024 * 1024, 'p');  // a system update's size; only its start is fetched here
+    QByteArray package(60 * 1024 * 1024, 'p');  // a system update's size; only its start is fetched here
     if (!OfferSystemUpgrade(session.box.get(), "4.3.0", "Casting starts faster and the pen writes smoother.", package))
         return 3;
     int failed = ShootTime(session.folder);

@@ -2,11 +2,15 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTime>
 #include <QTimeEdit>
 
+#include "KRFormItem.h"
 #include "KRMessageBox.h"
+#include "KRTheme.h"
 #include "SettingsText.h"
 
 using settings_text::Text;
@@ -51,6 +55,29 @@ void TimeSettingsWidget::DeleteForms() {
     delete m_zoneForm.data();
 }
 
+void TimeSettingsWidget::AlignEditButtons() {
+    if (!m_dateTimeRows) return;
+    QList<QPushButton*> buttons;
+    for (KRFormItem* item : m_dateTimeRows->Items())
+        if (item->EditButton()) buttons << item->EditButton();
+    // From the texts alone, so that the pair narrows again when the wider text goes.
+    int width = KRTheme::ButtonMinWidth();
+    for (QPushButton* button : buttons) width = qMax(width, button->sizeHint().width());
+    for (QPushButton* button : buttons) button->setMinimumWidth(width);
+}
+
+// The buttons learn their style's width only once they are polished: line them up again then.
+void TimeSettingsWidget::showEvent(QShowEvent* event) {
+    BaseSettingsWidget::showEvent(event);
+    AlignEditButtons();
+}
+
+bool TimeSettingsWidget::eventFilter(QObject* watched, QEvent* event) {
+    const bool handled = BaseSettingsWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::LayoutRequest) AlignEditButtons();
+    return handled;
+}
+
 void TimeSettingsWidget::UpdateItem(int key, QVariant value) {
     if (key == kAllKey) {
         DeleteForms();
@@ -69,6 +96,7 @@ void TimeSettingsWidget::UpdateItem(int key, QVariant value) {
         time.text = TimeText(GetData(kTimeKey).toTime(), GetData(kHour24Key).toBool());
         time.enabled = !automatic;
         m_dateTimeRows->SetItems({date, time});
+        AlignEditButtons();
 
         KRFormItemData autoRow = Row(kAutoDateTimeKey, KRFormItemSwitch, 143);
         autoRow.on = automatic;
@@ -92,6 +120,7 @@ void TimeSettingsWidget::UpdateItem(int key, QVariant value) {
     if (key == kDateKey) value = DateText(value.toDate());
     if (key == kTimeKey) value = TimeText(value.toTime(), GetData(kHour24Key).toBool());
     BaseSettingsWidget::UpdateItem(key, value);
+    if (key == kDateKey || key == kTimeKey) AlignEditButtons();
     if (key == kAutoDateTimeKey) {
         const bool automatic = GetData(kAutoDateTimeKey).toBool();
         SetItemEnabled(kDateKey, !automatic);

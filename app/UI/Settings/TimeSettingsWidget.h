@@ -43,10 +43,16 @@ public:
     static QString DateText(const QDate& date);
     static QString TimeText(const QTime& time, bool hour24);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     KRFormItemData Row(int key, int type, int title);
     KRFormItemData ComboRow(int key, int title, int optionsKey);
     void DeleteForms();
+    // The date and the time buttons stand one above the other: one width for both.
+    void AlignEditButtons();
     void OpenEditDialog(int key);
     void OnEditDialogClosed();
 

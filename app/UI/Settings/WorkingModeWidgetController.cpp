@@ -6,6 +6,7 @@
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRQssReader.h"
+#include "KRTheme.h"
 #include "NetworkKeys.h"
 #include "WifiClient.h"
 #include "WorkingModeWidget.h"
@@ -33,6 +34,9 @@ QWidget* WorkingModeWidgetController::Widget() {
         auto* page = new WorkingModeWidget(this, m_hasAccessPoint);
         SetPage(page);
         page->AddForm(page->Body());
+        // The dialog gives the page its own side margins: the cards line up with its buttons.
+        const int margin = KRTheme::PageMargin();
+        page->ContentLayout()->setContentsMargins(0, margin, 0, margin);
         page->setStyleSheet(page->styleSheet() + KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
                                                      QStringLiteral("working_mode_widget.qss")));
         page->setFixedSize(kWidth, kHeight);
