@@ -1,5 +1,7 @@
 #include "SettingCameraListItemDelegate.h"
 
+#include "ItemToolTips.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -237,7 +239,7 @@ bool SettingCameraListItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemVi
     if (m_mode == 0 && event && event->type() == QEvent::ToolTip && index.isValid()) {
         const QString tip = TipAt(CameraOf(index), option.rect, event->pos());
         if (!tip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), tip, view);
+            QToolTip::showText(event->globalPos(), PlainToolTip(tip), view);
             return true;
         }
     }
