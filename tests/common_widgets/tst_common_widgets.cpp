@@ -19,7 +19,6 @@
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QtTest>
-#include <QTextDocument>
 #include <cmath>
 #include <memory>
 
@@ -41,7 +40,6 @@
 #include "OLCRApplyCourseConfirmWidget.h"
 #include "RemoteCCMSUpdateWidget.h"
 #include "WelcomeThemeWidget.h"
-#include "ItemToolTips.h"
 #include "KRMessageBox.h"
 #include "KRProgressHUD.h"
 #include "KRQssReader.h"
@@ -116,8 +114,6 @@ private slots:
     void dialogButtonScale_data();
     void dialogButtonScale();
     void messageBoxTextInput();
-    void plainToolTip_data();
-    void plainToolTip();
     void messageBoxExec();
     void messageBoxOpenedWithoutActivating();
     void toastWithoutWidget();
@@ -501,24 +497,6 @@ void TestCommonWidgets::dialogButtonScale()
         QVERIFY2(qAbs((left + right) / 2 - box->width() / 2) <= 2, "the button row stands in the middle");
     VERIFY_NO_CLIPPED_TEXT(box.get());
     VERIFY_BUTTON_SCALE(box.get());
-}
-
-// A tooltip of outside text reads as typed, markup included: the rich text shows the escaped text.
-void TestCommonWidgets::plainToolTip_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("plain") << QStringLiteral("Front board");
-    QTest::newRow("markup") << QStringLiteral("<b>Room</b> <img src=\"/etc/x.png\">");
-    QTest::newRow("entities and spaces") << QStringLiteral("A &amp; B  <i>");
-}
-
-void TestCommonWidgets::plainToolTip()
-{
-    QFETCH(QString, text);
-    QTextDocument doc;
-    doc.setHtml(PlainToolTip(text));
-    QCOMPARE(doc.toPlainText(), text);
-    QVERIFY(PlainToolTip(QString()).isEmpty());
 }
 
 void TestCommonWidgets::messageBoxTextInput()

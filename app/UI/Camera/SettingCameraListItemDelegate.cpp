@@ -1,7 +1,5 @@
 #include "SettingCameraListItemDelegate.h"
 
-#include "ItemToolTips.h"
-
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -239,7 +237,7 @@ bool SettingCameraListItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemVi
     if (m_mode == 0 && event && event->type() == QEvent::ToolTip && index.isValid()) {
         const QString tip = TipAt(CameraOf(index), option.rect, event->pos());
         if (!tip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), PlainToolTip(tip), view);
+            QToolTip::showText(event->globalPos(), tip, view);
             return true;
         }
     }

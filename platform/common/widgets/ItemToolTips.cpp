@@ -21,7 +21,7 @@ protected:
             event->ignore();
             return true;
         }
-        QToolTip::showText(help->globalPos(), PlainToolTip(text), m_view->viewport(), m_view->visualRect(index));
+        QToolTip::showText(help->globalPos(), text, m_view->viewport(), m_view->visualRect(index));
         return true;
     }
 
@@ -34,9 +34,4 @@ private:
 void ShowFullTextAsToolTip(QAbstractItemView* view, std::function<QString(const QModelIndex&)> textOf) {
     if (!view || !textOf) return;
     view->viewport()->installEventFilter(new ToolTipFilter(view, std::move(textOf)));
-}
-
-QString PlainToolTip(const QString& text) {
-    if (text.isEmpty()) return text;
-    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }

@@ -12,7 +12,3 @@ class QAbstractItemView;
 // Rows painted by a delegate elide long names with "…"; the full name is the row's tooltip.
 // textOf gives that full text for a row (empty: no tooltip).
 COMMON_EXPORT void ShowFullTextAsToolTip(QAbstractItemView* view, std::function<QString(const QModelIndex&)> textOf);
-
-// A tooltip that shows text from the box, the cloud or a file as it is: Qt would take text that
-// looks like markup for rich text.
-COMMON_EXPORT QString PlainToolTip(const QString& text);
