@@ -93,6 +93,8 @@ private slots:
     void duplicateMarksFirstFileOnly();
     void cloudFaultOffersRetry();
     void singlePhotoFillsPage();
+    void lonePhotoLoadedAtItsSize_data();
+    void lonePhotoLoadedAtItsSize();
     void cellsBlackUntilLoaded();
     void shorterListWhileLoading();
     void videoCellShowsPlay();
@@ -522,6 +524,32 @@ void TestQRShare::singlePhotoFillsPage() {
     QCOMPARE(widget.SingleLabel()->pixmap()->size(), QSize(538, 269));
     QCOMPARE(widget.SingleLabel()->size(), QSize(538, 302));
     QCOMPARE(widget.SingleLabel()->alignment(), Qt::AlignCenter);
+}
+
+// A lone photo is shown at 538 x 302: it is loaded at that size (up to twice it), not as a list's
+// 320 x 240 thumbnail that the page would have to blow up.
+void TestQRShare::lonePhotoLoadedAtItsSize_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSize>("loaded");
+    QTest::newRow("one photo") << 1 << QSize(1280, 720);
+    QTest::newRow("two photos") << 2 << QSize(320, 180);
+}
+
+void TestQRShare::lonePhotoLoadedAtItsSize() {
+    QFETCH(int, count);
+    QFETCH(QSize, loaded);
+    QList<PhotoModel> photos;
+    for (int i = 0; i < count; ++i) {
+        PhotoModel photo;
+        photo.SetLoadType(1);
+        photo.SetFilePath(m_world.LocalFile(QStringLiteral("large%1.png").arg(i), Png(1920, 1080)));
+        photos << photo;
+    }
+    QRShareResultWidget widget;
+    widget.SetPhotoList(photos);
+    QTRY_VERIFY_WITH_TIMEOUT(!widget.Model()->item(0)->data(Qt::DecorationRole).value<QPixmap>().isNull(), kWaitMs);
+    QCOMPARE(widget.Model()->item(0)->data(Qt::DecorationRole).value<QPixmap>().size(), loaded);
+    QCOMPARE(widget.IsSinglePageShown(), count == 1);
 }
 
 void TestQRShare::cellsBlackUntilLoaded() {

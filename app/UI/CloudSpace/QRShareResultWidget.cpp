@@ -20,17 +20,20 @@ constexpr int kCellWidth = 204;
 constexpr int kCellHeight = 138;
 constexpr int kListSpacing = 2;
 
-std::unique_ptr<ImageLoaderTask> TaskOf(const PhotoModel& photo, int row) {
+// A lone photo is shown large: it is loaded at that size, not as a list's thumbnail.
+std::unique_ptr<ImageLoaderTask> TaskOf(const PhotoModel& photo, int row, bool single) {
     const ImageLoaderTaskIndex index{0, row};
+    const int type = single ? ImageLoaderTask::kThumbnailLarge : ImageLoaderTask::kThumbnailSmall;
     switch (photo.GetLoadType()) {
     case 1:
-        return std::make_unique<LocalImageLoaderTask>(false, photo.GetFilePath(), photo.GetModifyTime(), 0, index,
+        return std::make_unique<LocalImageLoaderTask>(false, photo.GetFilePath(), photo.GetModifyTime(), type, index,
                                                       kTaskRect, 0);
     case 2:
-        return std::make_unique<WebImageLoaderTask>(photo.GetDiskID(), photo.GetFilePath(), photo.GetModifyTime(), 0,
+        return std::make_unique<WebImageLoaderTask>(photo.GetDiskID(), photo.GetFilePath(), photo.GetModifyTime(), type,
                                                     index, kTaskRect, 0);
     case 3:
-        return std::make_unique<HttpImageLoaderTask>(photo.GetFilePath(), photo.GetModifyTime(), 0, index, kTaskRect, 0);
+        return std::make_unique<HttpImageLoaderTask>(photo.GetFilePath(), photo.GetModifyTime(), type, index, kTaskRect,
+                                                     0);
     default: return nullptr;
     }
 }
@@ -89,6 +92,7 @@ bool QRShareResultWidget::IsSinglePageShown() const { return m_container->Curren
 void QRShareResultWidget::SetPhotoList(const QList<PhotoModel>& photos) {
     m_model->clear();
     m_loader->ClearFailedTasks();
+    m_isSingle = photos.size() == 1;
     for (int i = 0; i < photos.size(); ++i) {
         const QPixmap picture = LoadPixmap(photos.at(i), i);
         auto* item = new QStandardItem;
@@ -97,12 +101,11 @@ void QRShareResultWidget::SetPhotoList(const QList<PhotoModel>& photos) {
         m_model->appendRow(item);
         m_container->ShowWidget(m_listPage);
     }
-    m_isSingle = photos.size() == 1;
     UpdateView();
 }
 
 QPixmap QRShareResultWidget::LoadPixmap(const PhotoModel& photo, int row, QString* key) {
-    std::unique_ptr<ImageLoaderTask> task = TaskOf(photo, row);
+    std::unique_ptr<ImageLoaderTask> task = TaskOf(photo, row, m_isSingle);
     if (!task) return QPixmap();
     if (key) *key = task->Key();
     return m_loader->AddTask(task.get(), kTaskRect, true, nullptr, QPixmap());
@@ -117,7 +120,7 @@ void QRShareResultWidget::OnImageLoaderTaskFinished(ImageLoaderManager* manager,
     if (!item) return;
     const PhotoModel photo = item->data(PhotoRole).value<PhotoModel>();
     QString key;
-    std::unique_ptr<ImageLoaderTask> task = TaskOf(photo, row);
+    std::unique_ptr<ImageLoaderTask> task = TaskOf(photo, row, m_isSingle);
     if (!task || task->Key() != ImageLoaderManager::KeyOfVariant(variant)) return;
     item->setData(LoadPixmap(photo, row), Qt::DecorationRole);
     UpdateView();

@@ -32,6 +32,7 @@ constexpr int kStopCheckMs = 20;
 // The first picture of a video, converted from planar YUV 4:2:0.
 class FirstFrame : public KRMediaFileDecodeCallback {
 public:
+    explicit FirstFrame(QSize bound) : m_bound(bound) {}
     void OnReceiveYUVData(unsigned char* data, int size, int width, int height) override {
         QMutexLocker lock(&m_mutex);
         if (!m_image.isNull() || width <= 0 || height <= 0) return;
@@ -52,8 +53,9 @@ public:
                                  qBound(0, (298 * c + 516 * d + 128) >> 8, 255));
             }
         }
-        m_image = image.scaled(ImageLoaderTask::kMaxThumbnailWidth, ImageLoaderTask::kMaxThumbnailHeight,
-                               Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_image = image.width() > m_bound.width() || image.height() > m_bound.height()
+                      ? image.scaled(m_bound, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                      : image;
         m_ready.wakeAll();
     }
     QImage Wait(int timeoutMs, const ImageLoaderTask& task) {
@@ -64,6 +66,7 @@ public:
     }
 
 private:
+    const QSize m_bound;
     QMutex m_mutex;
     QWaitCondition m_ready;
     QImage m_image;
@@ -80,7 +83,7 @@ QString CacheFolder() {
 }
 
 QImage VideoFrame(const QString& path, int timeoutMs, const ImageLoaderTask& task) {
-    FirstFrame frame;
+    FirstFrame frame(ImageLoaderTask::BoundOf(task.ThumbnailType()));
     KRMediaFileDecode decode;
     decode.SetCallback(&frame);
     decode.SetFilePath(path);
@@ -100,9 +103,17 @@ ImageLoaderTask::ImageLoaderTask(const QString& path, qint64 value, int thumbnai
 
 ImageLoaderTask::~ImageLoaderTask() = default;
 
-QImage ImageLoaderTask::DecodePicture(const QByteArray& bytes) {
+QSize ImageLoaderTask::BoundOf(int thumbnailType) {
+    switch (thumbnailType) {
+    case kThumbnailWhole: return QSize(kMaxWholeSide, kMaxWholeSide);
+    case kThumbnailLarge: return QSize(kMaxLargeWidth, kMaxLargeHeight);
+    default: return QSize(kMaxThumbnailWidth, kMaxThumbnailHeight);
+    }
+}
+
+QImage ImageLoaderTask::DecodePicture(const QByteArray& bytes, int thumbnailType) {
     // The file is a whole picture (a photo of the disk) that we make the thumbnail of, on a worker.
-    return PictureReader::Read(bytes, QSize(kMaxThumbnailWidth, kMaxThumbnailHeight), PictureReader::Shown::Whole);
+    return PictureReader::Read(bytes, BoundOf(thumbnailType), PictureReader::Shown::Whole);
 }
 
 LocalImageLoaderTask::LocalImageLoaderTask(bool original, const QString& path, qint64 value, int thumbnailType,
@@ -121,14 +132,16 @@ QImage LocalImageLoaderTask::Load() const {
     if (FileInfo::KindOfPath(Path()) == FileInfo::KindVideo) return VideoFrame(Path(), kVideoFrameTimeoutMs, *this);
     QFile file(Path());
     if (!file.open(QIODevice::ReadOnly)) return QImage();
-    return DecodePicture(file.read(kMaxLocalFileBytes));
+    return DecodePicture(file.read(kMaxLocalFileBytes), ThumbnailType());
 }
 
 HttpImageLoaderTask::HttpImageLoaderTask(const QString& path, qint64 value, int thumbnailType, ImageLoaderTaskIndex index,
                                          QRect rect, int priority)
     : ImageLoaderTask(path, value, thumbnailType, index, rect, priority) {}
 
-QString HttpImageLoaderTask::Key() const { return QStringLiteral("http:%1:%2").arg(Value()).arg(Path()); }
+QString HttpImageLoaderTask::Key() const {
+    return QStringLiteral("http:%1:%2:%3").arg(Value()).arg(ThumbnailType()).arg(Path());
+}
 
 ImageLoaderTask* HttpImageLoaderTask::Clone() const { return new HttpImageLoaderTask(*this); }
 
@@ -139,7 +152,7 @@ QImage HttpImageLoaderTask::Load() const {
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return QImage();
     const QByteArray bytes = Fetch(url, [this] { return Stopped(); });
-    return ThumbnailType() == kThumbnailWhole ? KeepWhole(bytes) : DecodePicture(bytes);
+    return ThumbnailType() == kThumbnailWhole ? KeepWhole(bytes) : DecodePicture(bytes, ThumbnailType());
 }
 
 QImage HttpImageLoaderTask::KeepWhole(const QByteArray& bytes) const {
@@ -148,7 +161,7 @@ QImage HttpImageLoaderTask::KeepWhole(const QByteArray& bytes) const {
     if (file.isEmpty()) return QImage();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return QImage();
-    return PictureReader::Read(bytes, QSize(kMaxWholeSide, kMaxWholeSide), PictureReader::Shown::Whole);
+    return PictureReader::Read(bytes, BoundOf(kThumbnailWhole), PictureReader::Shown::Whole);
 }
 
 QByteArray HttpImageLoaderTask::Fetch(const QUrl& url, const std::function<bool()>& stopped) {

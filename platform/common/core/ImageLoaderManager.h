@@ -43,16 +43,23 @@ public:
     // Runs on a worker thread: the thumbnail, or a null image when the file gives none.
     virtual QImage Load() const = 0;
 
-    // The thumbnail of a picture's bytes: the format and declared size checked before decoding
-    // (PictureReader), decoded at most at kMaxThumbnail.
-    static QImage DecodePicture(const QByteArray& bytes);
+    // The picture of a picture's bytes for a thumbnail type: the format and declared size checked
+    // before decoding (PictureReader), decoded at most at BoundOf(type).
+    static QImage DecodePicture(const QByteArray& bytes, int thumbnailType = 0);
+    // The largest picture a thumbnail type gives (type 1 is kept whole up to kMaxWholeSide).
+    static QSize BoundOf(int thumbnailType);
     // Thumbnails are scaled to fit this (ours: the lists draw them at most 240 wide).
     static constexpr int kMaxThumbnailWidth = 320;
     static constexpr int kMaxThumbnailHeight = 240;
     // Thumbnail types: 0 a small picture for a list; 1 the whole picture, kept as a file in the
-    // cache folder (GetThumbnailPath) and decoded at most at kMaxWholeSide.
+    // cache folder (GetThumbnailPath) and decoded at most at kMaxWholeSide; 2 a picture shown
+    // large on its own (a lone shared photo), decoded at most at kMaxLarge.
     static constexpr int kThumbnailSmall = 0;
     static constexpr int kThumbnailWhole = 1;
+    static constexpr int kThumbnailLarge = 2;
+    // Ours: twice the largest single picture a window shows (538 x 302), for screens at 200 %.
+    static constexpr int kMaxLargeWidth = 1280;
+    static constexpr int kMaxLargeHeight = 720;
     // Ours: a crop of half the picture still fills the widest upload (1920).
     static constexpr int kMaxWholeSide = 3840;
     // Pictures from the network larger than this are not fetched (declared or received).
