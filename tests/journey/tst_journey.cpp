@@ -681,6 +681,16 @@ void TestJourney::cloudSpace() {
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().toObject().value("Name").toString(), QStringLiteral("lesson-notes.txt"));
     DAY_WAIT(uploaded(), kLongWaitMs);
+    // The list loads again with the new file in it; rows are picked from that list, not the one
+    // that the reload replaces under the click.
+    auto listed = [&](const QString& wanted) {
+        for (int row = 0; row < files->model()->rowCount(); ++row)
+            if (files->model()->index(row, 0).data(CloudStorageModel::kRecordRole).value<CloudFileItem>().GetName() ==
+                wanted)
+                return true;
+        return false;
+    };
+    DAY_WAIT(listed(QStringLiteral("lesson-notes.txt")), kLongWaitMs);
 
     // Download: a click on a file of the list saves it on this computer, where the teacher says.
     QModelIndex file;
