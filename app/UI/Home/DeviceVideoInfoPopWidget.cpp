@@ -20,9 +20,11 @@ constexpr int kEmptyWidth = 80;
 constexpr int kEmptyHeight = 100;
 // The text's ink sits low in its line, so the bottom gets a little more room than the top: the
 // rows then look as far from the bottom edge as from the top one.
-constexpr int kSideMargin = 10;
-constexpr int kTopMargin = 10;
-constexpr int kBottomMargin = 13;
+constexpr int kSideMargin = 12;
+constexpr int kTopMargin = 12;
+constexpr int kBottomMargin = 15;
+// Each kind's name stands apart from the values of the kind above it.
+constexpr int kSectionGap = 8;
 
 QString At(const QList<QString>& values, int index) { return index < values.size() ? values.at(index) : QString(); }
 }  // namespace
@@ -46,6 +48,7 @@ DeviceVideoInfoPopWidget::DeviceVideoInfoPopWidget(const QList<InspectArrStrData
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(kSideMargin, kTopMargin, kSideMargin, kBottomMargin);
+    column->setSpacing(kSectionGap);
     const QList<QString> up = m_upload.GetValue();
     const QList<QString> down = m_download.GetValue();
     for (int i = 0; i < int(std::size(kKinds)); ++i) {
