@@ -19,7 +19,6 @@ constexpr int kDurationLength = 3;
 constexpr int kRoomLength = 2;
 constexpr int kNumberWidth = 90;  // ours: three digits and the frame
 constexpr int kStepRowSpacing = 8;
-constexpr int kUnitSlotText = 960;  // the duration row's unit, whose width the rooms row keeps free
 constexpr int kStepRowEnd = 5;  // the space after a stepper row's "+"
 const QString kDefaultDuration = QStringLiteral("45");
 const QString kDefaultRooms = QStringLiteral("4");
@@ -78,8 +77,11 @@ CourseCreateEditWidget::CourseCreateEditWidget(QWidget* parent) : KRWidget(paren
     m_roomInput->lineEdit()->setMaxLength(kRoomLength);
     m_roomInput->setText(kDefaultRooms);
     // The numbers start in line after their labels and take the row's room, so that both rows end
-    // at the right edge of the lists above them.
-    for (KRInput* input : {m_durationInput, m_roomInput}) input->setMinimumWidth(kNumberWidth);
+    // at the right edge of the lists above them; each number stands centred between its - and +.
+    for (KRInput* input : {m_durationInput, m_roomInput}) {
+        input->setMinimumWidth(kNumberWidth);
+        input->lineEdit()->setAlignment(Qt::AlignCenter);
+    }
     layout->addLayout(StepRow(1434, m_durationInput, &m_durationDown, &m_durationUp, 960));
     layout->addLayout(StepRow(1436, m_roomInput, &m_roomDown, &m_roomUp, 0));
     layout->addStretch();
@@ -118,16 +120,12 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
     (*down)->setProperty("step", QStringLiteral("down"));
     row->addWidget(*down);
     row->addWidget(input, 1);
-    // A row without a unit keeps the unit's room empty, so that both inputs are equally wide.
-    auto* unit = new QLabel(Text(unitTextId ? unitTextId : kUnitSlotText), this);
-    unit->setObjectName(QStringLiteral("min-label"));
-    if (!unitTextId) {
-        QSizePolicy policy = unit->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        unit->setSizePolicy(policy);
-        unit->hide();
+    // A row without a unit gives its input the unit's room: its "+" still ends the row.
+    if (unitTextId) {
+        auto* unit = new QLabel(Text(unitTextId), this);
+        unit->setObjectName(QStringLiteral("min-label"));
+        row->addWidget(unit);
     }
-    row->addWidget(unit);
     row->addSpacing(5);
     *up = new QPushButton(QStringLiteral("+"), this);
     (*up)->setObjectName(QStringLiteral("increase-btn"));
