@@ -22,9 +22,9 @@ constexpr int kRenameWidth = 80;
 constexpr int kRenameHeight = 24;
 constexpr int kRenameBottom = 10;
 constexpr qreal kTileRadius = 6;
-constexpr qreal kNameInset = 12;
-constexpr qreal kNameTop = 16;
-constexpr qreal kNameHeight = 24;
+constexpr qreal kCardNameInset = 12;
+constexpr qreal kCardNameTop = 16;
+constexpr qreal kCardNameHeight = 24;
 constexpr int kRenameTextId = 451;
 constexpr int kJoinTextId = 91883;  // ours: what a click on a joinable group does
 
@@ -68,8 +68,8 @@ void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(font);
     painter->setPen(KRTheme::Color("text"));
     // Centred over the button below it; a member tile keeps its delete mark's room on both sides.
-    const qreal inset = kNameInset + (status == 1 ? kDeleteSize : 0);
-    const QRectF nameRect(tile.left() + inset, tile.top() + kNameTop, tile.width() - 2 * inset, kNameHeight);
+    const qreal inset = kCardNameInset + (status == 1 ? kDeleteSize : 0);
+    const QRectF nameRect(tile.left() + inset, tile.top() + kCardNameTop, tile.width() - 2 * inset, kCardNameHeight);
     painter->drawText(nameRect, Qt::AlignCenter,
                       painter->fontMetrics().elidedText(group.GetName(), Qt::ElideRight, int(nameRect.width())));
     if (status == 1) {
