@@ -203,10 +203,16 @@ echo "rendered $(ls "$out" | wc -l) files into $out/"
 ./update_qrc.sh
 
 # Kind icons of the disk browser's file rows while their thumbnail loads, and the broken-file icon.
+# The rows draw them into a 58 x 48 box: they get that canvas, so that they are not stretched.
+kind_canvas() {
+  convert "$out/$1" -background none -gravity center -extent 58x48 -define png:exclude-chunk=date,time "PNG32:$out/$1"
+}
 for kind in picture video audio document other; do
   render "cloud_file_$kind" "file_kind_$kind.png"
+  kind_canvas "file_kind_$kind.png"
 done
 render file_kind_damaged file_kind_damaged.png
+kind_canvas file_kind_damaged.png
 
 # File menu of the source panel.
 for name in photo udisk cloud_disk hard_disk cast local cloud home; do

@@ -16,6 +16,7 @@
 #include "ShareRecords.h"
 #include "SendGroupFileWidget.h"
 #include "SendGroupFileWidgetController.h"
+#include "SendGroupSelectDelegate.h"
 #include "SendGroupSelectWidget.h"
 #include "SendGroupSelectWidgetController.h"
 #include "ShareFixture.h"
@@ -45,6 +46,7 @@ private slots:
     void chooserListsMemberGroups();
     void allSelectStates();
     void okEmitsInSelectionOrder();
+    void buttonsEndWithTheGrid();
     void surfaceChangeClearsChoice();
     void chosenGroupsAreSent();
     void sendRequest_data();
@@ -172,6 +174,24 @@ void TestSendFile::okEmitsInSelectionOrder() {
         expected << index.data(SendGroupSelectWidgetController::SurfaceRole).value<SurfaceItem>().GetUUID();
     QCOMPARE(Uuids(groups), expected);
     QCOMPARE(Uuids(groups), (QStringList{m_send->GroupUuid(2), m_send->GroupUuid(0)}));
+}
+
+// The cells do not fill the list's width; the box's buttons end where the last column ends, not
+// at the list's empty right strip.
+void TestSendFile::buttonsEndWithTheGrid() {
+    SendGroupSelectWidgetController chooser(nullptr);
+    chooser.ShowChooser();
+    SendGroupSelectWidget* dialog = chooser.Dialog();
+    QListView* view = dialog->ListView();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible() && view->visualRect(chooser.Model()->index(2, 0)).isValid(), kWaitMs);
+    const QRect first = view->visualRect(chooser.Model()->index(0, 0));
+    const QRect last = view->visualRect(chooser.Model()->index(2, 0));
+    QCOMPARE(last.top(), first.top());
+    QVERIFY2(last.right() < view->viewport()->width() - 2, "no strip to the right of the last column: nothing to check");
+    const int gridRight = view->viewport()->mapTo(dialog, last.topRight()).x();
+    QPushButton* ok = dialog->button(QMessageBox::Ok);
+    const int okRight = ok->mapTo(dialog, QPoint(ok->width() - 1, 0)).x();
+    QVERIFY2(qAbs(okRight - gridRight) <= 1, qPrintable(QStringLiteral("OK ends at %1, the grid at %2").arg(okRight).arg(gridRight)));
 }
 
 void TestSendFile::surfaceChangeClearsChoice() {

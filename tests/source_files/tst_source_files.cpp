@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <QNetworkAccessManager>
@@ -600,6 +601,36 @@ private slots:
         QCOMPARE(Layout(w, 0), (L{{6, 0}, {0, 1}}));
         QVERIFY(w->ItemWidget(3)->isHidden());
         SetFeatures(true, false);
+    }
+
+    // Each label's text stands nearer its own tile than the tile of the next row.
+    void fileMenuLabelsKeepToTheirTiles() {
+        SetFeatures(true, false);
+        SetDisks(false, false, false, 0);
+        SourceFileWidgetController c;
+        c.Widget();
+        SourceFileWidget* w = c.FileWidget();
+        w->resize(300, 640);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        // Photos (row 0) above local files (row 1) in the first column.
+        const QWidget* upper = w->ItemWidget(6);
+        const QWidget* lower = w->ItemWidget(4);
+        const auto* label = upper->findChild<QLabel*>("menu-item-title");
+        QVERIFY(label);
+        const QFontMetrics fm(label->font());
+        const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                               QSize(fm.horizontalAdvance(label->text()), fm.height()),
+                                               label->contentsRect())
+                               .translated(label->mapTo(w, QPoint(0, 0)));
+        const QRect own(w->ItemButton(6)->mapTo(w, QPoint(0, 0)), w->ItemButton(6)->size());
+        const QRect next(w->ItemButton(4)->mapTo(w, QPoint(0, 0)), w->ItemButton(4)->size());
+        QVERIFY(lower->isVisible());
+        QVERIFY(next.top() > own.bottom());
+        const int toOwn = text.top() - own.bottom();
+        const int toNext = next.top() - text.bottom();
+        QVERIFY2(toOwn >= 0 && toOwn < toNext, qPrintable(QString("%1 px to its tile, %2 px to the next").arg(toOwn).arg(toNext)));
+        w->hide();
     }
 
     void fileMenuPages_data() {

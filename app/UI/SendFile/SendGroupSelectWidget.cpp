@@ -16,6 +16,19 @@
 namespace {
 constexpr int kBodyWidth = 538;
 constexpr int kBodyHeight = 340;
+constexpr int kBodyLeft = 15;
+constexpr int kBodyRight = 5;
+constexpr int kListSpacing = 10;
+
+// How far the grid's last column ends inside the body's right edge: the cells do not fill the
+// list's width, and the box's buttons line up with the cells rather than with the empty strip.
+int GridRightInset() {
+    const int listWidth = kBodyWidth - kBodyLeft - kBodyRight;
+    const int pitch = SendGroupSelectDelegate::kWidth + kListSpacing;
+    const int columns = qMax(1, (listWidth - kListSpacing) / pitch);
+    const int gridRight = kListSpacing + columns * pitch - kListSpacing;
+    return kBodyRight + qMax(0, listWidth - gridRight);
+}
 }  // namespace
 
 SendGroupSelectWidget::SendGroupSelectWidget(QWidget* parent)
@@ -25,7 +38,7 @@ SendGroupSelectWidget::SendGroupSelectWidget(QWidget* parent)
     m_body = new KRWidget(this);
     m_body->setFixedSize(kBodyWidth, kBodyHeight);
     auto* layout = new QVBoxLayout(m_body);
-    layout->setContentsMargins(15, 20, 5, 0);
+    layout->setContentsMargins(kBodyLeft, 20, kBodyRight, 0);
     layout->setSpacing(5);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(50, 0, 30, 0);
@@ -49,7 +62,7 @@ SendGroupSelectWidget::SendGroupSelectWidget(QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::MultiSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setSpacing(10);
+    m_list->setSpacing(kListSpacing);
     m_list->setDragEnabled(false);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_delegate = new SendGroupSelectDelegate(this);
@@ -59,6 +72,7 @@ SendGroupSelectWidget::SendGroupSelectWidget(QWidget* parent)
     connect(m_list, &QListView::clicked, this, &SendGroupSelectWidget::OnItemClicked);
     layout->addWidget(m_list, 1);
     setWidget(m_body);
+    setButtonRowRightInset(GridRightInset());
 }
 
 void SendGroupSelectWidget::UpdateAllSelect(int selected) {

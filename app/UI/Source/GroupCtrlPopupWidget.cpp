@@ -71,6 +71,7 @@ GroupCtrlPopupWidget::GroupCtrlPopupWidget(QWidget* parent) : PopupWidget(parent
     QList<std::pair<int, int>> commands;
     for (const GroupCommand& c : GroupCommands()) commands.append({c.id, c.textId});
     m_pages->AddWidget(ButtonPage(m_controls, commands, 5));
+    if (QAbstractButton* remove = m_controls->button(kGroupCommandRemove)) remove->setProperty("role", "destructive");
 
     m_layout = new WindowLayoutWidget;
     m_layout->SetType(kWindowLayoutType);

@@ -88,6 +88,7 @@ QWidget* SourceFileWidget::CreateItem(int itemId, int group, const char* name, i
     auto* column = new QVBoxLayout(item);
     column->setAlignment(Qt::AlignHCenter);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kTitleGap);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -102,7 +103,10 @@ QWidget* SourceFileWidget::CreateItem(int itemId, int group, const char* name, i
     title->setObjectName("menu-item-title");
     title->setAlignment(Qt::AlignCenter);
     column->addLayout(row);
-    column->addWidget(title, 0, Qt::AlignHCenter);
+    column->addWidget(title, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // The item is taller than tile and label: the spare height goes below the label, so that the
+    // label stays with its own tile rather than drifting towards the tile of the next row.
+    column->addStretch(1);
     m_buttons->addButton(button, itemId);
     connect(button, &SourceDiskButton::unmount, this, [this, itemId] {
         if (itemId == ItemUDisk) emit uDiskRemove();

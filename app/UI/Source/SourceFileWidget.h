@@ -22,6 +22,7 @@ public:
     static constexpr int kItemWidth = 80;
     static constexpr int kItemHeight = 86;
     static constexpr int kButtonSize = 60;
+    static constexpr int kTitleGap = 4;  // between a tile and its label; ours
 
     explicit SourceFileWidget(QWidget* parent = nullptr);
     // The page on show belongs to its controller: it is handed back, not deleted.

@@ -20,6 +20,9 @@ struct GroupVolume {
     int mute;
 };
 
+// The command that takes the rooms out of the class: the one destructive button of the popup.
+constexpr int kGroupCommandRemove = 4;
+
 // Operate type of a window layout sent to the groups.
 constexpr int kGroupOperateLayout = 6;
 

@@ -476,7 +476,7 @@ void KRMessageBox::showEvent(QShowEvent* event)
         QMargins inset;
         if (m_widget && m_widget->layout()) {
             const QMargins content = m_widget->layout()->contentsMargins();
-            inset.setRight(qMax(0, content.right()));
+            inset.setRight(m_buttonRowRightInset >= 0 ? m_buttonRowRightInset : qMax(0, content.right()));
             if (m_trailingStretch)
                 inset.setLeft(qMax(0, content.left()));
         }

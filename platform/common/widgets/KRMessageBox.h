@@ -63,6 +63,10 @@ public:
     // Centres the button row under content that is itself centred (a message box does so for its
     // message from the start); otherwise the row stands on the right.
     void setButtonsCentred(bool centred);
+    // The button row ends this far inside the content's right edge, for a content whose own
+    // right edge lies further in than its layout's margin (a grid that does not fill its width).
+    // Negative: the content layout's right margin (the default).
+    void setButtonRowRightInset(int inset) { m_buttonRowRightInset = inset; }
 
     // Consulted before the box accepts; false keeps it open.
     virtual bool acceptIntercept();
@@ -102,6 +106,7 @@ private:
     QHBoxLayout* m_buttonRow = nullptr;
     QLayoutItem* m_trailingStretch = nullptr;  // after the buttons while they are centred
     bool m_centreButtons = false;
+    int m_buttonRowRightInset = -1;
     QLabel* m_message = nullptr;
     KRInput* m_input = nullptr;
     QWidget* m_widget = nullptr;
