@@ -433,7 +433,7 @@ void TestCoursePages::badgeWordsFitTheirCircleInADialog() {
     for (CourseItemWidget* card : cards) {
         QLabel* badge = card->IconLabel();
         badge->ensurePolished();
-        const int room = badge->width() - 2 * RoundMark::LabelTextInset(badge->width());
+        const int room = badge->width() - 2 * RoundMark::kTextInset;
         QVERIFY2(badge->fontMetrics().horizontalAdvance(badge->text()) <= room,
                  qPrintable(QStringLiteral("%1 at %2 px").arg(badge->text()).arg(badge->font().pixelSize())));
         QVERIFY(!card->DescriptionLabel()->wordWrap());
