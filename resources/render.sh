@@ -89,7 +89,7 @@ render icon_more_20px icon_more_20px_pressed.png "#FFFFFF" "#0078FF"
 render icon_success icon_success.png "#2CC55E"
 
 for name in icon_warning bg_device device_using icon_visitor checkbox_0 checkbox_2 pin_delete \
-            player_no_source pip_move_rect icon_delete_white_normal icon_live_willend search sender_btn; do
+            player_no_source pip_move_rect icon_delete_white_normal icon_live_willend search sender_btn sender_btn_stop; do
   render "$name" "$name.png"
 done
 # The cloud lists' tick boxes: the theme's box inside a 30 px target, clear of a cell's file icon.

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -77,6 +78,25 @@ private slots:
             font.setPixelSize(fitted + 1);
             QVERIFY(QFontMetrics(font).horizontalAdvance(text) > width);
         }
+    }
+
+    // A badge label's word keeps a fifth of its circle clear, so that it reads as a sign, not a disc.
+    void badgeLabelKeepsAFifthClear_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("diameter");
+        QTest::newRow("five letters") << "Quick" << 40;
+        QTest::newRow("five letters, a larger circle") << "Local" << 50;
+        QTest::newRow("two letters") << "ID" << 40;
+    }
+    void badgeLabelKeepsAFifthClear() {
+        QFETCH(QString, text);
+        QFETCH(int, diameter);
+        QLabel label(text);
+        RoundMark::FitBadgeLabel(&label, diameter, 12);
+        QCOMPARE(label.size(), QSize(diameter, diameter));
+        label.ensurePolished();
+        const int advance = label.fontMetrics().horizontalAdvance(text);
+        QVERIFY2(advance <= diameter - 2 * (diameter / 5), qPrintable(QStringLiteral("%1 px wide").arg(advance)));
     }
 
     // The settings' "switch-button" is a switch (wider than high); any other radio stays round.

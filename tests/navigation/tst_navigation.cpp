@@ -106,7 +106,7 @@ private slots:
     void recordElapsedFromBoxStatus();
     void recordDialogOpensAtBoxTime();
     void recordIndicatorCentredOverMainWindow();
-    void recordDialogShadesMainWindow();
+    void recordDialogLeavesMainWindowUsable();
 
     void screenshotBase64();
     void screenshotDownloadsKeepCaptureTime();
@@ -577,23 +577,21 @@ void TestNavigation::recordIndicatorCentredOverMainWindow() {
     QCOMPARE(dialog->pos(), home->mapToGlobal(inside));
 }
 
-// The recording dialog shades the main window like every other dialog, and only while it shows.
-void TestNavigation::recordDialogShadesMainWindow() {
+// The recording dialog is an indicator: the main window stays usable and unshaded under it.
+void TestNavigation::recordDialogLeavesMainWindowUsable() {
     QVERIFY(LoginTo(false));
     QWidget* home = m_manager->HomeController()->Widget();
     QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 15000);
-    QVERIFY(!PageScrim::CoverOn(home));
     m_manager->OnRecordClicked(true);
     RecordWidgetController* indicator = m_manager->RecordIndicator();
     QVERIFY(indicator);
     QWidget* dialog = indicator->Widget();
-    QVERIFY(dialog->isVisible());
-    QVERIFY(dialog->isModal());
-    QWidget* cover = PageScrim::CoverOn(home);
-    QVERIFY(cover);
-    QCOMPARE(cover->geometry(), home->rect());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 15000);
+    QVERIFY(!dialog->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!PageScrim::CoverOn(home));
     dialog->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!PageScrim::CoverOn(home), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 15000);
 }
 
 // --- screenshots ---

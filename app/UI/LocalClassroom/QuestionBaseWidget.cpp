@@ -25,6 +25,9 @@ constexpr int kLessonKindLeading = 1;
 constexpr int kQuestionTypeVote = 7;
 constexpr int kWriteBoard = 8;
 constexpr int kStatusStopped = 1;
+// Ours: what the two result-view buttons do on the box, as tool tips.
+constexpr int kTipShowOnBox = 92010;
+constexpr int kTipHideFromBox = 92011;
 const QString kAllMember = QStringLiteral("allMember");
 }  // namespace
 
@@ -175,6 +178,7 @@ QPushButton* QuestionBaseWidget::ScreenSwitchButton() {
     if (!m_screenSwitchButton) {
         connect(MakeButton(m_screenSwitchButton, "screen-switch-button", 1046), &QPushButton::clicked, this,
                 [this] { emit hideWidget(3); });
+        m_screenSwitchButton->setToolTip(kr::Text(kTipShowOnBox));
     }
     return m_screenSwitchButton;
 }
@@ -183,6 +187,7 @@ QPushButton* QuestionBaseWidget::ScreenButton() {
     if (!m_screenButton) {
         connect(MakeButton(m_screenButton, "screen-button", 1038), &QPushButton::clicked, this,
                 [this] { emit hideWidget(1); });
+        m_screenButton->setToolTip(kr::Text(kTipHideFromBox));
     }
     return m_screenButton;
 }

@@ -49,6 +49,8 @@ CourseTabWidget::CourseTabWidget(QWidget* parent) : KRWidget(parent), m_parentWi
     bottom->setSpacing(20);
     m_bottomButton = new QPushButton(Text(1021), m_bottomBar);
     m_bottomButton->setObjectName(QStringLiteral("standard"));
+    // The cards' buttons are the choices; closing is the quiet way out.
+    m_bottomButton->setProperty("role", QStringLiteral("secondary"));
     KRTheme::SizeButton(m_bottomButton, KRTheme::ButtonSize::Dialog);
     bottom->addStretch();
     bottom->addWidget(m_bottomButton);

@@ -62,8 +62,8 @@ RecordWidget::RecordWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessage
     setStyleSheet(sheet);
     // The dialogs' general label rule of the theme would otherwise win over the sheet of the box.
     m_content->setStyleSheet(sheet);
-    // Modal like every other dialog, so the window under it is shaded while it shows.
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // An indicator, not a question: the window under it stays usable and unshaded while it shows.
+    setWindowModality(Qt::NonModal);
     connect(m_pauseButton, &QPushButton::clicked, this, &RecordWidget::pauseButtonClicked);
     connect(m_stopButton, &QPushButton::clicked, this, &RecordWidget::stopButtonClicked);
 }

@@ -71,13 +71,19 @@ void PaintBadge(QPainter* painter, const QRect& area, const QColor& fill, const 
     painter->restore();
 }
 
+int LabelTextInset(int diameter) {
+    // A word that reaches near the circle's sides reads as a filled disc, not as a sign.
+    return qMax(kTextInset, diameter / 5);
+}
+
 void FitBadgeLabel(QLabel* label, int diameter, int maxPixels) {
     label->setFixedSize(diameter, diameter);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(false);
     label->ensurePolished();  // measured in the family the style sheets give it
     QFont font = label->font();
-    const int pixels = FittingPixelSize(font, label->text(), diameter - 2 * kTextInset, maxPixels, kMinPixels);
+    const int pixels = FittingPixelSize(font, label->text(), diameter - 2 * LabelTextInset(diameter), maxPixels,
+                                        kMinPixels);
     // The label's own sheet: a font set in code would give way to the size of a sheet further up
     // as soon as the label is polished again (when its card moves into a dialog, say).
     label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));

@@ -34,6 +34,9 @@ COMMON_EXPORT void PaintSelection(QPainter* painter, const QRect& area, bool sel
 COMMON_EXPORT void PaintBadge(QPainter* painter, const QRect& area, const QColor& fill, const QString& text,
                               const QColor& textColour, QFont font, int maxPixels);
 
+// Space kept on each side of a badge label's word: a fifth of its circle, at least kTextInset.
+COMMON_EXPORT int LabelTextInset(int diameter);
+
 // A label shown as a round badge of the given diameter: its size, and its font fitted to its text.
 // Its style sheet gives the colours and a border radius of half the diameter.
 COMMON_EXPORT void FitBadgeLabel(QLabel* label, int diameter, int maxPixels);
