@@ -756,12 +756,23 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
 using room_art::DrawClass;
 using room_art::DrawFront;
 
-QImage ClassroomImage(View view, int width, int height, int seed) {
+QImage ClassroomImage(View view, int width, int height, int seed, qreal headroom) {
     QImage image = room_art::Canvas(width, height);
     const qreal w = image.width();
     const qreal h = image.height();
     QPainter p(&image);
     room_art::Smooth(p);
+    if (headroom > 0 && view != View::Tracking) {
+        // The ceiling: the side walls run on up into it and the far wall meets it in a line; the
+        // room is drawn that much lower.
+        const qreal up = h * qBound(0.0, headroom, 0.4);
+        const QColor wall = room_art::RoomOf(qAbs(seed) / kRoomSeeds).wall;
+        QLinearGradient ceiling(0, 0, 0, up);
+        ceiling.setColorAt(0, wall.lighter(104));
+        ceiling.setColorAt(1, wall.lighter(112));
+        p.fillRect(QRectF(0, 0, w, up + 1), ceiling);
+        p.translate(0, up);
+    }
     // Cameras of one room stand in their own places: each frames the same moment a little closer
     // and further aside.
     const int place = qAbs(seed) % kRoomSeeds;

@@ -188,10 +188,13 @@ QList<QPolygonF> Handwriting(const QString& text, const QPointF& origin, const H
             x += 3.0 * hand.spacing;
             continue;
         }
-        // Each letter a little bigger or smaller, higher or lower, than the one before.
+        // Each letter a little bigger or smaller, wider or narrower, higher or lower and leaning
+        // more or less than the one before; the line itself wanders slowly off its baseline.
         const qreal scale = 1.0 + hand.wobble * 1.2 * Noise(hand.seed, index, 1);
-        const qreal lift = hand.wobble * 3.0 * Noise(hand.seed, index, 2);
-        const qreal lean = hand.slant + hand.wobble * 0.6 * Noise(hand.seed, index, 3);
+        const qreal stretch = 1.0 + hand.wobble * 1.0 * Noise(hand.seed, index, 6);
+        const qreal drift = hand.wobble * 2.5 * std::sin(x * 0.12 + line * 1.7 + (hand.seed % 628) / 100.0);
+        const qreal lift = hand.wobble * 3.0 * Noise(hand.seed, index, 2) + drift;
+        const qreal lean = hand.slant + hand.wobble * 1.2 * Noise(hand.seed, index, 3);
         const QList<QPolygonF> strokes = GlyphStrokes(found->strokes);
         // The hand's proportions: letters wider or narrower, the small letters' body taller or
         // shorter while capitals and ascenders still reach the same height.
@@ -204,14 +207,25 @@ QList<QPolygonF> Handwriting(const QString& text, const QPointF& origin, const H
                 y = 5 * body + (y - 5) * (8 - 5 * body) / 3;
             return QPointF(p.x() * hand.width, y);
         };
+        // The same letter twice is never the same: its strokes land a little apart, and each
+        // point strays a little, smoothly along the stroke.
+        auto smooth = [&](int s, int k, int salt) {
+            const qreal at = k / 3.0;
+            const int i = int(at);
+            const qreal f = at - i;
+            const qreal a = Noise(hand.seed, index, s * 64 + i, salt);
+            const qreal b = Noise(hand.seed, index, s * 64 + i + 1, salt);
+            return a + (b - a) * f * f * (3 - 2 * f);
+        };
         for (int s = 0; s < strokes.size(); ++s) {
             QPolygonF stroke;
+            const qreal sx = hand.wobble * 1.2 * Noise(hand.seed, index, s, 7);
+            const qreal sy = hand.wobble * 1.2 * Noise(hand.seed, index, s, 8);
             for (int k = 0; k < strokes.at(s).size(); ++k) {
                 const QPointF p = shape(strokes.at(s).at(k));
-                // A hand is never quite steady: each point a little off, smoothly along the stroke.
-                const qreal jx = hand.wobble * 0.9 * Noise(hand.seed, index, s * 64 + k / 3, 4);
-                const qreal jy = hand.wobble * 0.9 * Noise(hand.seed, index, s * 64 + k / 3, 5);
-                const qreal gx = x + (p.x() + jx) * scale + (p.y() * scale) * lean;
+                const qreal jx = sx + hand.wobble * 1.3 * smooth(s, k, 4);
+                const qreal jy = sy + hand.wobble * 1.3 * smooth(s, k, 5);
+                const qreal gx = x + (p.x() * stretch + jx) * scale + (p.y() * scale) * lean;
                 const qreal gy = (p.y() + jy) * scale + lift - line * lineHeight / unit;
                 // Into the board's units (y downwards), the whole line turned by the tilt.
                 const qreal bx = gx * unit;
@@ -221,7 +235,7 @@ QList<QPolygonF> Handwriting(const QString& text, const QPointF& origin, const H
             }
             out << stroke;
         }
-        x += (found->advance * hand.width * scale + 1.4) * hand.spacing;
+        x += (found->advance * hand.width * scale * stretch + 1.4) * hand.spacing;
     }
     return out;
 }

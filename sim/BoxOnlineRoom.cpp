@@ -24,6 +24,7 @@ constexpr int kThumbWidth = 1280;  // larger than the editor's enlarged tiles (a
 constexpr int kThumbHeight = 720;
 constexpr int kMaxRemoteDisplay = 16;  // ours
 constexpr int kMaxRemark = 30;
+constexpr qreal kThumbHeadroom = 0.18;  // ours: a tile's name band over a thumbnail's top
 
 QJsonObject Pushed(const QJsonObject& data) {
     QJsonObject out = data;
@@ -44,10 +45,15 @@ const QStringList kTeachers{school_day::kTeacher,             QStringLiteral("Pr
                             QStringLiteral("Daniel Kim"),     QStringLiteral("Grace Mensah"),
                             QStringLiteral("Noah Petrov"),    QStringLiteral("Helen Park"),
                             QStringLiteral("Samuel Adeyemi"), QStringLiteral("Rosa Lindgren")};
-// Their classes: the master's is the teacher's class.
-const QStringList kClasses{school_day::kClassName,  QStringLiteral("Class A"), QStringLiteral("Class D"),
-                           QStringLiteral("Class C"), QStringLiteral("Class E"), QStringLiteral("Class F"),
-                           QStringLiteral("Class G"), QStringLiteral("Class H")};
+// Their classes: the master's is the teacher's class, each other school's named its own way.
+const QStringList kClasses{school_day::kClassName,
+                           QString::fromLatin1(school_day::kMembers[0].className),
+                           QString::fromLatin1(school_day::kMembers[1].className),
+                           QString::fromLatin1(school_day::kMembers[2].className),
+                           QStringLiteral("Class 2"),
+                           QStringLiteral("Falcon"),
+                           QStringLiteral("8 North"),
+                           QStringLiteral("Maple")};
 
 QString ByNumber(const QStringList& names, int number) { return names.at(qAbs(number) % names.size()); }
 
@@ -161,10 +167,11 @@ void BoxOnlineRoom::WriteThumbnails() {
         if (uuid.isEmpty() || uuid.contains(QLatin1Char('/')) || uuid.contains(QLatin1String(".."))) continue;
         for (int source : {kTeacherCamera, kStudentCamera}) {
             // What the classroom's camera sees: the board for the teacher's, the class for the students';
-            // each member classroom is a room of its own.
+            // each member classroom is a room of its own. The cameras look a little up, so the name
+            // band over the top of a tile leaves the teacher and the board in sight.
             const QImage image = box_pictures::ClassroomImage(
                 source == kTeacherCamera ? box_pictures::View::Teacher : box_pictures::View::Students, kThumbWidth,
-                kThumbHeight, i * (box_pictures::kRoomSeeds + 1));
+                kThumbHeight, i * (box_pictures::kRoomSeeds + 1), kThumbHeadroom);
             image.save(QDir(sandbox).filePath(ThumbnailPath(uuid, source)), "JPG");
         }
     }

@@ -609,25 +609,58 @@ QImage LessonSlide(int width, int height, bool taskBar) {
                               slide * 0.012, slide * 0.012);
         }
     }
-    // The picture on the right: sky, sun, a hill, the sea and a cloud over the hill.
+    // The picture on the right: sky, sun, two hills running down into the sea, a river on the
+    // near one and a cloud over the hills.
     const QRectF art(w * 0.46, slide * 0.22, w * 0.5, slide * 0.72);
-    p.setBrush(KRTheme::Color("accent-soft"));
-    p.drawRoundedRect(art, 4, 4);
+    auto at = [&art](qreal x, qreal y) { return QPointF(art.left() + art.width() * x, art.top() + art.height() * y); };
+    p.save();
+    QPainterPath frame;
+    frame.addRoundedRect(art, 4, 4);
+    p.setClipPath(frame);
+    p.fillRect(art, KRTheme::Color("accent-soft"));
     p.setBrush(KRTheme::Color("warning"));
-    p.drawEllipse(QPointF(art.left() + art.width() * 0.82, art.top() + art.height() * 0.2), art.height() * 0.1,
-                  art.height() * 0.1);
-    QPainterPath hill;
-    hill.moveTo(art.left(), art.bottom());
-    hill.lineTo(art.left(), art.top() + art.height() * 0.62);
-    hill.quadTo(art.left() + art.width() * 0.2, art.top() + art.height() * 0.38, art.left() + art.width() * 0.45,
-                art.top() + art.height() * 0.7);
-    hill.lineTo(art.left() + art.width() * 0.45, art.bottom());
-    hill.closeSubpath();
-    p.setBrush(KRTheme::Color("text-muted"));
-    p.drawPath(hill);
+    p.drawEllipse(at(0.82, 0.2), art.height() * 0.1, art.height() * 0.1);
+    const qreal water = 0.74;  // the sea's level, down the picture
+    // The far hill, lighter, behind the near one; its foot runs on under the sea.
+    QPainterPath far(at(0, 1));
+    far.lineTo(at(0, 0.66));
+    far.cubicTo(at(0.1, 0.56), at(0.22, 0.5), at(0.3, 0.53));
+    far.cubicTo(at(0.38, 0.56), at(0.46, 0.66), at(0.54, water + 0.04));
+    far.lineTo(at(0.54, 1));
+    far.closeSubpath();
+    p.setBrush(KRTheme::Color("green"));
+    p.drawPath(far);
+    // The sea over the far hill's foot; the near hill in front hides its left end.
     p.setBrush(KRTheme::Color("accent-pressed"));
-    p.drawRect(QRectF(art.left() + art.width() * 0.45, art.top() + art.height() * 0.74, art.width() * 0.55,
-                      art.height() * 0.26));
+    p.drawRect(QRectF(at(0.3, water), art.bottomRight()));
+    p.setPen(QPen(KRTheme::Color("accent-muted"), qMax(1.0, slide * 0.006), Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+        const QPointF start = at(0.66 + 0.11 * i - 0.05 * (i % 2), water + 0.07 + 0.06 * (i % 2));
+        QPainterPath wave(start);
+        wave.quadTo(start + QPointF(art.width() * 0.025, -art.height() * 0.02), start + QPointF(art.width() * 0.05, 0));
+        wave.quadTo(start + QPointF(art.width() * 0.075, art.height() * 0.02), start + QPointF(art.width() * 0.1, 0));
+        p.drawPath(wave);
+    }
+    p.setPen(Qt::NoPen);
+    // The near hill: its slope runs down through the water line to the sea floor.
+    QPainterPath hill(at(0, 1));
+    hill.lineTo(at(0, 0.6));
+    hill.cubicTo(at(0.06, 0.56), at(0.14, 0.56), at(0.2, 0.6));
+    hill.cubicTo(at(0.3, 0.66), at(0.4, 0.7), at(0.5, 0.8));
+    hill.quadTo(at(0.56, 0.88), at(0.64, 1));
+    hill.closeSubpath();
+    p.setBrush(KRTheme::Color("green-dark"));
+    p.drawPath(hill);
+    // A river winding down the near hill into the sea.
+    QPainterPath river(at(0.12, 0.62));
+    river.cubicTo(at(0.2, 0.7), at(0.12, 0.76), at(0.24, 0.8));
+    river.cubicTo(at(0.32, 0.82), at(0.36, 0.74), at(0.44, water));
+    p.setPen(QPen(KRTheme::Color("accent-muted"), qMax(1.0, slide * 0.01), Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(river);
+    p.setPen(Qt::NoPen);
+    p.restore();
     // The cloud: three overlapping rounds, all above where its rain falls.
     const QRectF rain = LessonSlideRain(width, height, taskBar);
     p.setBrush(KRTheme::Color("line"));

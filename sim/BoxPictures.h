@@ -53,7 +53,10 @@ enum class View { Teacher, Students, Tracking };
 // seeing the same teacher, board and class; each further run of kRoomSeeds seeds is another
 // room, as a member school's camera sees it.
 constexpr int kRoomSeeds = 7;
-QImage ClassroomImage(View view, int width, int height, int seed = 0);
+// headroom (a share of the height) tilts the teacher's and the students' camera up: that much of
+// the ceiling above the room, the room's foot cut off in turn, for pictures that carry a caption
+// band over their top.
+QImage ClassroomImage(View view, int width, int height, int seed = 0, qreal headroom = 0);
 
 // What a room camera sees at one of its stored positions (numbered from 1): the board (1) as
 // ClassroomImage's teacher view shows it, the teacher's desk (2) closer, the door (3) and the

@@ -19,20 +19,52 @@ namespace {
 constexpr int kSampleRate = 44100;
 constexpr int kStreamHeaderSize = 16;
 
-void FillRect(AVFrame* f, int x, int y, int w, int h, int luma) {
-    for (int j = qMax(0, y); j < qMin(f->height, y + h); ++j) {
-        memset(f->data[0] + j * f->linesize[0] + qMax(0, x), luma, static_cast<size_t>(qMax(0, qMin(f->width, x + w) - qMax(0, x))));
-    }
+// How much of a pixel a round-ended stroke along `from`-`to` of this radius covers, softened at
+// its edge so the slanted outline does not step.
+qreal StrokeCover(const QPointF& from, const QPointF& to, qreal radius, qreal x, qreal y) {
+    const QPointF along = to - from;
+    const qreal length2 = QPointF::dotProduct(along, along);
+    const QPointF point(x, y);
+    const qreal t = length2 > 0 ? qBound(0.0, QPointF::dotProduct(point - from, along) / length2, 1.0) : 0.0;
+    const QPointF nearest = from + along * t;
+    const qreal distance = std::hypot(point.x() - nearest.x(), point.y() - nearest.y());
+    return qBound(0.0, radius + 0.5 - distance, 1.0);
 }
 
-// A rectangle in all three planes (its chroma on the half grid).
-void FillRectYuv(AVFrame* f, int x, int y, int w, int h, int luma, int u, int v) {
-    FillRect(f, x, y, w, h, luma);
-    for (int j = qMax(0, y / 2); j < qMin(f->height / 2, (y + h + 1) / 2); ++j) {
-        const int left = qMax(0, x / 2);
-        const size_t count = static_cast<size_t>(qMax(0, qMin(f->width / 2, (x + w + 1) / 2) - left));
-        memset(f->data[1] + j * f->linesize[1] + left, u, count);
-        memset(f->data[2] + j * f->linesize[2] + left, v, count);
+// Blends a rain streak into all three planes, only inside `clip`, fading out towards the top and
+// the bottom of `fall` so that a drop leaves its cloud and ends without a cut-off stub.
+void BlendStreakYuv(AVFrame* f, const QPointF& from, const QPointF& to, qreal radius, const QRect& clip,
+                    const QRect& fall, qreal fade, const int colour[3]) {
+    const QRectF reach = QRectF(from, to).normalized().adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
+    const QRect box = reach.toAlignedRect() & clip & QRect(0, 0, f->width & ~1, f->height & ~1);
+    if (box.isEmpty()) return;
+    auto cover = [&](int x, int y) {
+        if (!box.contains(x, y)) return 0.0;
+        const qreal cy = y + 0.5;
+        const qreal edge = qMin(cy - fall.top(), fall.bottom() + 1 - cy) / qMax(1.0, fade);
+        if (edge <= 0) return 0.0;
+        return StrokeCover(from, to, radius, x + 0.5, cy) * qMin(1.0, edge);
+    };
+    // Whole 2x2 blocks, so the colour planes take the mean cover of the four pixels they serve.
+    for (int by = box.top() / 2; by <= box.bottom() / 2; ++by) {
+        for (int bx = box.left() / 2; bx <= box.right() / 2; ++bx) {
+            qreal sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int x = bx * 2 + (k & 1);
+                const int y = by * 2 + (k >> 1);
+                const qreal a = cover(x, y);
+                if (a <= 0) continue;
+                sum += a;
+                uint8_t* luma = f->data[0] + y * f->linesize[0] + x;
+                *luma = static_cast<uint8_t>(std::lround(*luma + (colour[0] - *luma) * a));
+            }
+            if (sum <= 0) continue;
+            const qreal a = sum / 4;
+            for (int plane = 1; plane < 3; ++plane) {
+                uint8_t* chroma = f->data[plane] + by * f->linesize[plane] + bx;
+                *chroma = static_cast<uint8_t>(std::lround(*chroma + (colour[plane] - *chroma) * a));
+            }
+        }
     }
 }
 
@@ -271,22 +303,24 @@ QList<QByteArray> BoxStreamSource::Next() {
             memcpy(f->data[plane] + j * f->linesize[plane], m_planes[plane].constData() + j * widths[plane],
                    static_cast<size_t>(widths[plane]));
     }
+    // Rain: slanted, round-ended streaks of the slide's blue, blown a little to the left, each at
+    // its own point of the fall.
+    static const int kRainColour[3] = {101, 205, 66};
+    constexpr int kStreaks = 7;
     for (const box_screen::Rain& rain : m_rain) {
         const QRect area = rain.area;
-        const int drop = qMax(2, area.height() / 8);
-        const int thickness = qMax(1, area.width() / 56);
-        const int fall = qMax(1, area.height() + drop);
-        for (int i = 0; i < 6; ++i) {
-            const int x = area.left() + (area.width() * (2 * i + 1)) / 12;
-            const int y = area.top() + (m_frame * qMax(1, drop / 3) + i * fall * 3 / 7) % fall - drop;
-            const int top = qMax(y, area.top());
-            const int bottom = qMin(y + drop, area.bottom());
-            if (bottom <= top) continue;
-            const QRect streak(x, top, thickness * 2, bottom - top);
-            for (const QRect& part : rain.visible) {
-                const QRect shown = streak & part;
-                if (!shown.isEmpty()) FillRectYuv(f, shown.x(), shown.y(), shown.width(), shown.height(), 101, 205, 66);
-            }
+        const qreal drop = qMax(3.0, area.height() / 4.5);
+        const qreal radius = qMax(0.8, area.width() / 72.0);
+        const qreal slant = 0.3;  // sideways per pixel of fall
+        const qreal fall = area.height() + drop;
+        for (int i = 0; i < kStreaks; ++i) {
+            const qreal phase = std::fmod(m_frame * qMax(1.0, drop / 3) + fall * ((i * 3) % kStreaks) / kStreaks, fall);
+            const qreal head = area.top() + phase;
+            const qreal tail = head - drop;
+            const qreal x = area.left() + area.width() * (0.12 + 0.82 * (i + 0.5) / kStreaks);
+            const QPointF from(x - slant * (tail - area.top()), tail);
+            const QPointF to(x - slant * (head - area.top()), head);
+            for (const QRect& part : rain.visible) BlendStreakYuv(f, from, to, radius, part, area, drop * 0.6, kRainColour);
         }
     }
     if (!m_caption.isNull()) DrawCaption(f, m_caption);

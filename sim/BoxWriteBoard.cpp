@@ -233,8 +233,11 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
         board.strokes << points;
     }
     board.weight = pick(8, 0.6, 2.2);
-    // The tablets' pen writes red, as the program draws the strokes it is sent.
-    board.ink = 0xFFFF0000u;
+    // Each student's own pen: blues, blacks and greens, neighbours never alike; one red pen in a class.
+    static const QRgb pens[] = {0xFF1F3F99u, 0xFF222222u, 0xFF1E6B3Au, 0xFF2B2F6Eu, 0xFF3A3A3Au,
+                                0xFF245A9Eu, 0xFF4A2D7Fu, 0xFF17494Du, 0xFF1B2A44u};
+    const int penCount = int(sizeof(pens) / sizeof(pens[0]));
+    board.ink = index == 5 ? 0xFFB3202Au : pens[index % penCount];
     return board;
 }
 

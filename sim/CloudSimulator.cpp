@@ -1,5 +1,7 @@
 #include "CloudSimulator.h"
 
+#include "SchoolDay.h"
+
 #include <httplib.h>
 
 #include <QCryptographicHash>
@@ -381,7 +383,9 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     AddFile(account, {}, QStringLiteral("Anthem.mp3"), kib(3100), at(12, 8, 15));
     AddFile(account, unit, QStringLiteral("Reading.wav"), kib(1250), at(9, 13, 30));
     AddFile(account, sub, QStringLiteral("Water cycle worksheet.pdf"), kib(180), at(4, 16, 2));
-    AddFile(account, {}, QStringLiteral("Timetable.xlsx"), kib(24), at(19, 7, 55));
+    // Uploaded from this computer a few minutes before the box's clock, as the transfer list has it.
+    const QTime uploaded = school_day::Clock().addSecs(-4 * 60);
+    AddFile(account, {}, QStringLiteral("Timetable.xlsx"), kib(24), at(0, uploaded.hour(), uploaded.minute()));
 }
 
 QJsonObject CloudSimulator::RecordOf(const Node& node) const {

@@ -75,8 +75,9 @@ inline QList<int> Present() {
     return out;
 }
 
-// A member classroom of the online lesson: its school, teacher, room and class, its students and
-// how many of them signed in; an offline one keeps its roster, none of it signed in.
+// A member classroom of the online lesson: its school, teacher, room and class (each school names
+// its classes its own way), its students and how many of them signed in; an offline one keeps its
+// roster, none of it signed in.
 struct Member {
     const char* school;
     const char* teacher;
@@ -88,8 +89,8 @@ struct Member {
 };
 constexpr int kMemberCount = 3;
 inline const Member kMembers[kMemberCount] = {
-    {"Riverside School", "Priya Nair", "Room 8A", "Class A", 12, 8, true},
-    {"Hillview School", "Daniel Kim", "Room 14", "Class D", 10, 0, false},
-    {"Lakeside Academy", "Grace Mensah", "Room 12", "Class C", 8, 6, true}};
+    {"Riverside School", "Priya Nair", "Room 8A", "Kestrel", 12, 8, true},
+    {"Hillview School", "Daniel Kim", "Room 14", "Group 3", 10, 0, false},
+    {"Lakeside Academy", "Grace Mensah", "Room 12", "Willow", 8, 6, true}};
 
 }  // namespace school_day

@@ -102,7 +102,9 @@ int main(int argc, char** argv) {
         for (int y = 0; y < moved.height(); y += 4) {
             for (int x = 0; x < moved.width(); x += 4, ++samples) {
                 const QColor c = moved.pixelColor(x, y);
-                if (c.green() > c.red() + 50 && c.green() > c.blue() + 50) ++green;
+                // Empty textures (all planes zero) convert to about (0, 135, 0); the slide's own
+                // hills are green too, but never without red and blue in them.
+                if (c.red() < 16 && c.blue() < 16 && c.green() > 100) ++green;
             }
         }
         printf("moved green %lld\n", samples ? green * 100 / samples : 0);

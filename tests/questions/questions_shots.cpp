@@ -22,10 +22,10 @@ namespace {
 using picture_tool::kWaitMs;
 using picture_tool::WaitFor;
 
-// A small round picture as a student's photo (Base64 PNG): the student's initial on a colour of
-// their own.
+// A small round picture as a student's photo (Base64 PNG): the student's initial on a bright colour
+// of their own (never grey, which reads as someone absent).
 QString Photo(const QString& name, int index) {
-    static const char* const kColours[] = {"accent-pressed", "green-dark", "red", "dark-hover", "accent-hover"};
+    static const char* const kColours[] = {"accent-pressed", "accent", "red", "green-dark", "accent-hover"};
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);

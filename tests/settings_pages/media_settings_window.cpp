@@ -56,7 +56,7 @@ int ShootRecording(BoxSimulator* box, const QString& folder) {
     ShowPage(page, 720);
     if (!WaitFor([&] {
             return page->RecordLiveWidget() && !KRProgressHUD::HUDForWidget(page) &&
-                   !Center()->GetCameraThumbnail("cam-2").isNull();
+                   !Center()->GetCameraThumbnail("cam-2").isNull() && !Center()->GetCameraThumbnail("20000").isNull();
         }))
         return 4;
     // The thumbnails reach the preview with the list's next update.

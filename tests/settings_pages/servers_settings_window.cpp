@@ -109,10 +109,13 @@ int ShootRtmp(BoxSimulator* box, const QString& folder) {
     FeatureSupport features = OVManager::ShareInstance()->GetDataCenter()->GetFeatureSupport();
     features.SetLiveStreaming(true);
     OVManager::ShareInstance()->GetDataCenter()->UpdateFeatureSupport(features);
-    // The school's stream servers on its own network.
-    BoxServers::Of(box)->SetRtmpList(0, {QJsonObject{{"Name", "Hall"}, {"Address", "rtmp://10.20.0.50/live/hall"}}});
-    BoxServers::Of(box)->SetRtmpList(1, {QJsonObject{{"Name", "Gym"}, {"Address", "rtmp://10.20.0.51/live/gym"}},
-                                         QJsonObject{{"Name", "Library"}, {"Address", "rtmp://10.20.0.52/live/lib"}}});
+    // The school's stream servers on its own network, as the office set them up over the years.
+    // Only shown: the simulated box keeps the list and nothing ever connects to these.
+    BoxServers::Of(box)->SetRtmpList(
+        0, {QJsonObject{{"Name", "School channel"}, {"Address", "rtmp://stream.northschool.lan/live/room-101"}}});
+    BoxServers::Of(box)->SetRtmpList(
+        1, {QJsonObject{{"Name", "Assembly hall"}, {"Address", "rtmp://192.168.12.40:1935/hall/main"}},
+            QJsonObject{{"Name", "Library"}, {"Address", "rtmp://10.4.2.17/live/library-cam"}}});
     SettingRTMPServerWidgetController controller;
     auto* page = static_cast<SettingRTMPServerWidget*>(Place(controller.Widget()));
     if (!WaitFor([&] { return page->PullForm() && Loaded(page); })) return 12;

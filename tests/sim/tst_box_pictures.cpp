@@ -197,6 +197,45 @@ private slots:
         QCOMPARE(dots.indexOf(true), number - 1);
     }
 
+    // Each student writes with a pen of their own: a class's neighbours never share an ink, and at
+    // most one of them writes in red.
+    void studentsWriteWithPensOfTheirOwn() {
+        BoxSimulator::Options o;
+        o.address = testnet::Address(2);
+        BoxSimulator box(o);
+        constexpr int kClass = 12;
+        QJsonArray students;
+        for (int i = 0; i < kClass; ++i)
+            students.append(BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), QStringLiteral("Student %1").arg(i + 1),
+                                                       "class-a", QStringLiteral("pad-%1").arg(i + 1)));
+        BoxWriteBoard* boards = BoxWriteBoard::Of(&box);
+        boards->SetStudents(students);
+        // A board's ink: its darkest pixel, where the pen lay fullest.
+        auto ink = [&](int i) {
+            const QImage board =
+                QImage::fromData(boards->BoardPicture(QStringLiteral("s%1").arg(i + 1), QSize(640, 400)), "PNG");
+            QRgb darkest = qRgb(255, 255, 255);
+            for (int y = 0; y < board.height(); ++y)
+                for (int x = 0; x < board.width(); ++x)
+                    if (qGray(board.pixel(x, y)) < qGray(darkest)) darkest = board.pixel(x, y);
+            return darkest;
+        };
+        QList<QRgb> inks;
+        for (int i = 0; i < kClass; ++i) inks << ink(i);
+        int red = 0;
+        for (int i = 0; i < kClass; ++i) {
+            const QRgb c = inks.at(i);
+            QVERIFY2(qGray(c) < 110, qPrintable(QStringLiteral("student %1 writes too light").arg(i + 1)));
+            if (qRed(c) > 2 * qMax(qGreen(c), qBlue(c)) && qRed(c) > 80) ++red;
+            if (i > 0) {
+                const QRgb d = inks.at(i - 1);
+                const int apart = qAbs(qRed(c) - qRed(d)) + qAbs(qGreen(c) - qGreen(d)) + qAbs(qBlue(c) - qBlue(d));
+                QVERIFY2(apart > 20, qPrintable(QStringLiteral("students %1 and %2 share a pen").arg(i).arg(i + 1)));
+            }
+        }
+        QVERIFY2(red <= 1, qPrintable(QString::number(red)));
+    }
+
     // Each student's board is its own answer in its own hand: no two boards of a class alike, each
     // with ink on it and all of it on the board.
     void boardsOfAClassDiffer_data() {
