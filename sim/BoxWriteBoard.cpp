@@ -232,6 +232,7 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
         }
         board.strokes << points;
     }
+    board.saved = qMax(0, board.strokes.size() - kUnsavedStrokes);
     board.weight = pick(8, 0.6, 2.2);
     // Each student's own pen: blues, blacks and greens, neighbours never alike; one red pen in a class.
     static const QRgb pens[] = {0xFF1F3F99u, 0xFF222222u, 0xFF1E6B3Au, 0xFF2B2F6Eu, 0xFF3A3A3Au,
@@ -340,6 +341,14 @@ bool BoxWriteBoard::AnswerText(const QString& studentId, const QString& text) {
 }
 
 QByteArray BoxWriteBoard::BoardPicture(const QString& studentId, const QSize& size) const {
+    return Picture(studentId, size, -1);
+}
+
+QByteArray BoxWriteBoard::SavedPicture(const QString& studentId, const QSize& size) const {
+    return Picture(studentId, size, m_boards.value(studentId).saved);
+}
+
+QByteArray BoxWriteBoard::Picture(const QString& studentId, const QSize& size, int strokes) const {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -354,7 +363,9 @@ QByteArray BoxWriteBoard::BoardPicture(const QString& studentId, const QSize& si
     const qreal weight = qMax(1.5, size.width() / 160.0 * board.weight);
     const double sx = double(size.width()) / kBoardWidth;
     const double sy = double(size.height()) / kBoardHeight;
-    for (const QJsonArray& stroke : board.strokes) {
+    const int drawn = strokes < 0 ? board.strokes.size() : qMin(strokes, board.strokes.size());
+    for (int s = 0; s < drawn; ++s) {
+        const QJsonArray& stroke = board.strokes.at(s);
         QPolygonF points;
         for (const QJsonValue& v : stroke) {
             const QJsonObject p = v.toObject();
@@ -495,12 +506,13 @@ BoxSimulator::Reply BoxWriteBoard::Show(const QJsonObject& request) {
     if (flag != kShowOpen || !m_boards.contains(id))
         return BoxSimulator::Reply{kResultBadRequest, QStringLiteral("no such board"), {}};
     m_openStudent = id;
-    // The board so far: its saved picture (the thumbnail's picture, larger: the same strokes in
-    // the student's own pen) and the points of its strokes.
-    const QByteArray sheet = BoardPicture(id, QSize(kDetailWidth, kDetailHeight));
+    // The board so far: the picture its tablet saved (in the student's own pen) and the points of
+    // the strokes written since.
+    const QByteArray sheet = SavedPicture(id, QSize(kDetailWidth, kDetailHeight));
+    const Board& board = m_boards[id];
     QJsonArray points;
-    for (const QJsonArray& stroke : m_boards.value(id).strokes) {
-        for (const QJsonValue& p : stroke) points.append(p);
+    for (int s = board.saved; s < board.strokes.size(); ++s) {
+        for (const QJsonValue& p : board.strokes.at(s)) points.append(p);
     }
     const QJsonObject drawing{{"BoardWidth", kBoardWidth},
                               {"BoardHeight", kBoardHeight},

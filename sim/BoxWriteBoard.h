@@ -48,8 +48,13 @@ public:
     // A short answer.
     bool AnswerText(const QString& studentId, const QString& text);
     // The board of a student as a picture: its ruled sheet and its strokes in the student's pen (the
-    // thumbnail, the saved picture that the detail shows and the final picture: one picture of it).
+    // thumbnail and the final picture: one picture of it).
     QByteArray BoardPicture(const QString& studentId, const QSize& size) const;
+    // The board as the tablet last saved it: the strokes written since then (its last few, and any
+    // drawn live) are not in it; an opened detail gets them as points.
+    QByteArray SavedPicture(const QString& studentId, const QSize& size) const;
+    // Strokes a handwritten board has written since its tablet last saved its picture.
+    static constexpr int kUnsavedStrokes = 2;
     // Every answered board gets its final picture on the file service (as a finish does).
     void PublishFinalPictures();
     QString FinalPicturePath(const QString& studentId) const;
@@ -70,7 +75,9 @@ private:
         QList<QJsonArray> strokes;  // each: points {DrawType, X, Y}
         qreal weight = 1;           // how hard the student presses: the pen's width in pictures
         QRgb ink = 0xFF333333u;     // the pen's colour in pictures
+        int saved = 0;              // the first strokes, held by the tablet's saved picture
     };
+    QByteArray Picture(const QString& studentId, const QSize& size, int strokes) const;
     // The board of the index-th student of the roster: its answer handwritten in a hand of its own.
     static Board HandwrittenBoard(const QString& studentId, int index);
     BoxSimulator::Reply Confirm(const QJsonObject& request);

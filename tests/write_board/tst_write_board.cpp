@@ -985,10 +985,11 @@ void TestWriteBoard::detailShowFlags() {
     WriteDetailWidget* window = m_write->Detail()->Window();
     QTRY_VERIFY_WITH_TIMEOUT(!window->HandwritingView()->Background().isNull(), kWaitMs);
     QVERIFY(!window->HandwritingView()->Drawing().GetPathPoints().isEmpty());
-    // The board so far is the picture its thumbnail shows, larger: the same strokes.
+    // The board so far is the picture its tablet saved; the strokes written since come as points.
     const QImage shown = window->HandwritingView()->Background().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage board = QImage::fromData(m_board->BoardPicture("s1", shown.size()), "PNG").convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown, board);
+    auto picture = [](const QByteArray& png) { return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(shown, picture(m_board->SavedPicture("s1", shown.size())));
+    QVERIFY(shown != picture(m_board->BoardPicture("s1", shown.size())));
     QVERIFY(window->CastButton()->isVisibleTo(window));
     window->close();
     QTRY_COMPARE_WITH_TIMEOUT(Logged("HDKTStudentWriteBoardAnswerShow").size(), 2, kWaitMs);
