@@ -89,8 +89,8 @@ struct Member {
 };
 constexpr int kMemberCount = 3;
 inline const Member kMembers[kMemberCount] = {
-    {"Riverside School", "Priya Nair", "Room 8A", "Kestrel", 12, 8, true},
-    {"Hillview School", "Daniel Kim", "Room 14", "Group 3", 10, 0, false},
-    {"Lakeside Academy", "Grace Mensah", "Room 12", "Willow", 8, 6, true}};
+    {"Riverside School", "Priya Nair", "Room 8A", "Kestrel class", 12, 8, true},
+    {"Hillview School", "Daniel Kim", "Room 14", "Rowan class", 10, 0, false},
+    {"Lakeside Academy", "Grace Mensah", "Room 12", "Willow class", 8, 6, true}};
 
 }  // namespace school_day

@@ -142,6 +142,8 @@ QLabel* DeviceVolumeCellWidget::ValueLabel() {
     if (!m_value) {
         m_value = new QLabel(QStringLiteral("0"), this);
         m_value->setObjectName(QStringLiteral("value-label"));
+        // The number ends on the row's right edge, under the test button's.
+        m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     return m_value;
 }
