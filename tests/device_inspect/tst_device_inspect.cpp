@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -35,6 +36,7 @@
 #include "InspectByteFormat.h"
 #include "KRContainer.h"
 #include "KRInput.h"
+#include "KRQssReader.h"
 #include "MemoryInspectCellWidget.h"
 #include "NetInspectCellWidget.h"
 #include "OVManager.h"
@@ -890,6 +892,28 @@ private slots:
         button->click();
         const QString name = cell == DeviceVolumeControlWidget::Input ? "SetMicTest" : "SetSpeakerTest";
         QCOMPARE(cb.calls, QStringList{QStringLiteral("%1(%2)").arg(name, testing ? "false" : "true")});
+    }
+
+    // Each cell's mute icon starts on the left edge of the device combo above it, under the
+    // application's theme as the program runs it.
+    void muteIconsStartOnTheCombosEdge() {
+        const QString before = qApp->styleSheet();
+        qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(before); });
+        DeviceVolumeControlWidget volume;
+        volume.SetOutputDeviceList({});
+        volume.SetInputDeviceList({});
+        volume.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&volume));
+        for (int cell : {int(DeviceVolumeControlWidget::Output), int(DeviceVolumeControlWidget::Input)}) {
+            QPushButton* mute = volume.MuteButton(cell);
+            QComboBox* combo = volume.DeviceBox(cell);
+            QTRY_VERIFY(mute->width() > 0 && combo->width() > 0);
+            QStyleOptionButton option;
+            option.initFrom(mute);
+            const QRect contents = mute->style()->subElementRect(QStyle::SE_PushButtonContents, &option, mute);
+            QCOMPARE(mute->mapTo(&volume, contents.topLeft()).x(), combo->mapTo(&volume, QPoint(0, 0)).x());
+        }
     }
 };
 

@@ -38,6 +38,12 @@ DataCenter* Center() { return OVManager::ShareInstance()->GetDataCenter(); }
 // A photo on the USB disk, drawn as the box's own pictures are.
 void Picture(const QString& file, box_pictures::Scene scene) { box_pictures::SceneImage(scene, 960, 540).save(file); }
 
+// The sea photo is taken lower, its clouds near its top: the crop window's frame, which starts in
+// the middle, then begins in clear sky rather than through a cloud.
+void SeaPicture(const QString& file) {
+    box_pictures::SceneImage(box_pictures::Scene::SeaByDay, 960, 720).copy(0, 180, 960, 540).save(file);
+}
+
 void TakeDisks(BoxSimulator* box) {
     DiskStatus disks;
     disks.SetPropertyWithJsonObject(box->State("disks").value("Status").toObject());
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     udisk.mkpath("Holidays");
     udisk.mkpath("School events");
     Picture(udisk.filePath("Star map.png"), box_pictures::Scene::StarMap);
-    Picture(udisk.filePath("Sea.jpg"), box_pictures::Scene::SeaByDay);
+    SeaPicture(udisk.filePath("Sea.jpg"));
     TakeDisks(&box);
 
     // The page, its home screen the box's first built-in layout.

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include "TestNet.h"
@@ -508,6 +509,47 @@ private slots:
         for (QLabel* divider : dividers) {
             QCOMPARE(divider->x(), buttons.first()->x());
             QCOMPARE(divider->width(), buttons.first()->width());
+        }
+    }
+
+    // Every entry's text, in English, ends at least as far before its highlight's right edge as
+    // the highlight's icon starts after its left one.
+    void entriesKeepTheIconsInsetOnTheRight() {
+        struct EnglishTexts {
+            QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+            EnglishTexts() { qunsetenv("ORVANTA_TEXT_IDS"); }
+            ~EnglishTexts() { qputenv("ORVANTA_TEXT_IDS", ids); }
+        } english;
+        SettingsMenuController* settings = Open(QString());
+        QVERIFY(settings);
+        QHash<QString, QString> pictures;
+        for (const auto& group : settings->MenuItems())
+            for (const SettingsMenuItem& item : group) pictures.insert(item.text, item.checkedImage);
+        const QList<QPushButton*> buttons = settings->Menu()->Buttons();
+        QVERIFY(buttons.size() > 15);
+        for (QPushButton* button : buttons) {
+            QTRY_VERIFY(button->width() > 0);
+            const QImage highlight(pictures.value(button->text()));
+            QVERIFY2(!highlight.isNull(), qPrintable(button->text()));
+            // The icon is the first column with a light pixel on the accent.
+            int inset = -1;
+            for (int x = 0; x < highlight.width() && inset < 0; ++x)
+                for (int y = 0; y < highlight.height(); ++y)
+                    if (qRed(highlight.pixel(x, y)) > 200 && qAlpha(highlight.pixel(x, y)) > 200) {
+                        inset = x;
+                        break;
+                    }
+            QVERIFY2(inset > 0, qPrintable(button->text()));
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const int textEnd = contents.left() + button->fontMetrics().horizontalAdvance(button->text());
+            QVERIFY2(button->width() - textEnd >= inset,
+                     qPrintable(QStringLiteral("%1 ends %2 px before the edge, the icon starts at %3")
+                                    .arg(button->text())
+                                    .arg(button->width() - textEnd)
+                                    .arg(inset)));
         }
     }
 

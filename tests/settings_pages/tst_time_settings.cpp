@@ -1,3 +1,4 @@
+#include <cmath>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QJsonArray>
@@ -44,6 +45,19 @@ private:
         QJsonObject time = DefaultSystemTime();
         for (auto it = changes.begin(); it != changes.end(); ++it) time.insert(it.key(), it.value());
         m_box.box->SetState("time", time, false);
+    }
+
+    // The contrast ratio of two colours, as text readability is judged.
+    static double Contrast(QRgb a, QRgb b) {
+        auto luminance = [](QRgb c) {
+            auto channel = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
     }
 
     // Opens the page and waits until it is built from both answers.
@@ -206,6 +220,21 @@ private slots:
         QVERIFY(!Row(W::kTimeKey)->isEnabled());
         QCOMPARE(Row(W::kDateKey)->EditButton()->text(), QString("2026-09-01"));
         QCOMPARE(Row(W::kTimeKey)->EditButton()->text(), QString("07:45"));
+        // They stay readable, in no accent that would offer an edit.
+        for (int key : {W::kDateKey, W::kTimeKey}) {
+            const QImage shown = Row(key)->EditButton()->grab().toImage();
+            const QRgb fill = shown.pixel(shown.width() / 2, 2);
+            QRgb ink = fill;
+            bool accent = false;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb c = shown.pixel(x, y);
+                    if (qGray(c) < qGray(ink)) ink = c;
+                    accent = accent || qBlue(c) - qRed(c) > 60;
+                }
+            QVERIFY2(Contrast(fill, ink) >= 4.5, qPrintable(QString::number(Contrast(fill, ink))));
+            QVERIFY(!accent);
+        }
         QTest::mouseClick(Row(W::kDateKey)->EditButton(), Qt::LeftButton);
         QVERIFY(!Page()->EditDialog());
         Click(Row(W::kAutoDateTimeKey)->SwitchButton());
