@@ -23,15 +23,16 @@ constexpr int kTokenBytes = 12;
 // The campus page as a teacher sees it: a header with the box's room (the window's title already
 // says campus live), then the day's lessons, all in that room. Its top 120 pixels are the header, a
 // link to the second page; the script records what the page found and every callback, and lets a
-// test call the native bridge. Colours are the theme's.
+// test call the native bridge. Colours are the theme's; the header is light, so that it stands apart
+// from the window's dark title bar above it.
 const char kPageHead[] = R"HTML(<!doctype html>
 <html><head><meta charset="utf-8"><title>Campus live</title>
 <style>
 body { margin:0; background:#F1F1F1; color:#333333; font-family:sans-serif; font-size:14px; }
-#next { display:block; box-sizing:border-box; height:120px; padding:28px 32px; background:#232323;
-        color:#FFFFFF; text-decoration:none; border-bottom:4px solid #0078FF; outline:none; }
+#next { display:block; box-sizing:border-box; height:120px; padding:28px 32px; background:#FFFFFF;
+        color:#333333; text-decoration:none; border-bottom:4px solid #0078FF; outline:none; }
 #next h1 { margin:0; font-size:24px; font-weight:bold; }
-#next p { margin:8px 0 0; color:#DDDDDD; }
+#next p { margin:8px 0 0; color:#666666; }
 main { padding:24px 32px; }
 h2 { margin:0 0 12px; font-size:16px; }
 .lesson { display:flex; align-items:center; background:#FFFFFF; border:1px solid #DDDDDD; border-radius:4px;

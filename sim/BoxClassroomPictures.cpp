@@ -857,7 +857,6 @@ QImage PositionImage(int position, int width, int height) {
             p.setBrush(coat);
             p.drawRoundedRect(QRectF(w * (0.58 + 0.075 * i), h * 0.53, w * 0.055, h * 0.2), h * 0.02, h * 0.02);
         }
-        room_art::Standing(p, room_art::TeacherOf(0), w * 0.47, floorTop + h * 0.06, h * 0.62, 1, 0);
     } else {
         // Two windows onto the sky and a tree, plants on the sill, a radiator under each, and the
         // light of the windows on the floor.
@@ -887,8 +886,8 @@ QImage PositionImage(int position, int width, int height) {
                 p.fillRect(QRectF(frame.left() + frame.width() * (0.1 + 0.1 * f), h * 0.58, frame.width() * 0.06, h * 0.09), fin);
             }
         }
-        room_art::Standing(p, room_art::TeacherOf(0), w * 0.5, floorTop + h * 0.06, h * 0.62, -1, 0);
     }
+    // Nobody in these views: the room's one teacher stands at the board.
     room_art::Vignette(p, w, h);
     p.end();
     return image;

@@ -60,7 +60,8 @@ QImage ClassroomImage(View view, int width, int height, int seed = 0, qreal head
 
 // What a room camera sees at one of its stored positions (numbered from 1): the board (1) as
 // ClassroomImage's teacher view shows it, the teacher's desk (2) closer, the door (3) and the
-// windows (4) each a view of its own; other positions the teacher's view with that seed.
+// windows (4) each a view of its own, without people (the teacher is at the board); other
+// positions the teacher's view with that seed.
 QImage PositionImage(int position, int width, int height);
 
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and

@@ -560,6 +560,34 @@ private slots:
         QVERIFY(normal != selected);
     }
 
+    // A slot's bar reads as its title and, apart from it, a delete button: an outline stands
+    // between the title's letters and the delete word, with room on its left.
+    void slotDeleteStandsApart() {
+        SettingCameraListModel model;
+        Fill(&model, Cam("d"));
+        const Painted painted = Paint(3, &model);
+        SettingCameraListItemDelegate delegate(3);
+        const QRect b = delegate.BarRect(delegate.RowRect(QRect(QPoint(0, 0), delegate.sizeHint({}, model.index(0, 0)))));
+        // Light pixels per column of the bar: letters fill part of a column, an outline's side most of it.
+        QVector<int> light(b.width());
+        for (int x = 0; x < b.width(); ++x)
+            for (int y = b.top(); y <= b.bottom(); ++y)
+                if (painted.image.pixelColor(b.left() + x, y).lightness() > 128) ++light[x];
+        int rule = -1;
+        for (int x = 0; x < b.width() && rule < 0; ++x)
+            if (light[x] >= b.height() * 5 / 8) rule = x;
+        QVERIFY2(rule > 0, "no outline in the bar");
+        int titleEnd = -1;
+        for (int x = 0; x < rule; ++x)
+            if (light[x] > 0) titleEnd = x;
+        QVERIFY2(titleEnd >= 0, "no title left of the delete button");
+        QVERIFY2(rule - titleEnd >= 6, qPrintable(QStringLiteral("title ends at %1, button at %2").arg(titleEnd).arg(rule)));
+        int inside = 0;
+        for (int x = rule + 2; x < b.width(); ++x)
+            if (light[x] > 2 && light[x] < b.height() * 5 / 8) ++inside;
+        QVERIFY2(inside >= 10, "no word in the button");
+    }
+
     // An empty slot: a dark picture area with the add mark and no button text.
     void emptySlot() {
         SettingCameraListModel model;

@@ -357,7 +357,10 @@ void TestCoursePages::cardElisions() {
         // More than the fixed room the names once had, and the card still holds it all.
         QVERIFY2(width > 190, qPrintable(QString::number(width)));
         const int right = qMax(card.TimeLabel()->sizeHint().width(), card.EnterButton()->sizeHint().width());
-        QVERIFY(15 + 40 + 5 + width + 5 + 5 + right + 15 <= card.width());
+        QVERIFY(15 + card.IconLabel()->width() + 5 + width + 5 + right + 15 <= card.width());
+        // The laid-out names are at least that wide.
+        card.layout()->activate();
+        QVERIFY2(shown->width() >= width, qPrintable(QStringLiteral("%1 < %2").arg(shown->width()).arg(width)));
     }
     const QString expected = QFontMetrics(shown->font()).elidedText(whole, Qt::ElideRight, width);
     QVERIFY(expected != whole);

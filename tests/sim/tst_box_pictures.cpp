@@ -349,6 +349,27 @@ private slots:
                 QVERIFY2(apart > 12, qPrintable(QStringLiteral("position %1 looks like %2 (%3)").arg(a + 1).arg(b + 1).arg(apart)));
             }
     }
+
+    // The room has one teacher, at the board: the board's position shows her, the desk, the door
+    // and the windows show their spot empty.
+    void teacherOnlyAtTheBoard() {
+        // Her jacket's teal (hue about 171), as light and shade paint it.
+        auto jacket = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.hsvHue() >= 160 && c.hsvHue() <= 182 && c.hsvSaturation() >= 128 && c.value() >= 80) ++count;
+                }
+            return count;
+        };
+        const int atBoard = jacket(box_pictures::PositionImage(1, 320, 180));
+        QVERIFY2(atBoard >= 100, qPrintable(QString::number(atBoard)));
+        for (int position = 2; position <= 4; ++position) {
+            const int seen = jacket(box_pictures::PositionImage(position, 320, 180));
+            QVERIFY2(seen < atBoard / 20, qPrintable(QStringLiteral("position %1: %2 pixels of her jacket").arg(position).arg(seen)));
+        }
+    }
 };
 
 QTEST_MAIN(TestBoxPictures)

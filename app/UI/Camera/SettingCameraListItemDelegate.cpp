@@ -46,6 +46,7 @@ constexpr int kBadgeFontSize = 10;
 constexpr int kDeleteFontSize = 12;
 constexpr int kDeleteEndGap = 5;   // ours: the delete word's room from the bar's right end
 constexpr int kDeletePadding = 6;  // ours: the delete word's room on each side of it
+constexpr int kDeleteBoxInset = 3;  // ours: the delete button's outline, inside the bar's height
 constexpr int kChoiceNameLeft = 18;
 
 const QColor kWhite(KRTheme::Color("white"));
@@ -324,8 +325,15 @@ void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionVi
             if (state == SettingCameraListModel::BUTTON_HOVER || state == SettingCameraListModel::BUTTON_PRESSED)
                 colour = kPlaceholderText;
         }
-        // A word of its own at the bar's end; the pointer over it dims it.
-        DrawLabel(p, s, Text(kTextDelete), colour, kDeleteFontSize);
+        // A button of its own at the bar's end, outlined so that it does not read on from the slot's
+        // title; the pointer over it dims it.
+        const QColor outline = colour == kWhite ? kBadgeLine : colour;
+        const QRect box = s.adjusted(kDeleteEndGap, kDeleteBoxInset, -kDeleteEndGap, -kDeleteBoxInset);
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->setPen(QPen(outline, 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        DrawLabel(p, box, Text(kTextDelete), colour, kDeleteFontSize);
     }
     // Centred on the bar as long as it clears the delete word.
     const int reserve = uuid.isEmpty() ? kNameLeft : qMax(kNameLeft, s.width());

@@ -24,9 +24,13 @@ namespace {
 constexpr int kEnterMinWidth = 72;
 // The words an enter button shows: Start, Enter, Join (a colleague's lesson), Join (by number).
 constexpr int kEnterTexts[] = {1428, 1429, 1430, 1431};
-constexpr int kIconSize = 40;  // the round sign, wide enough for its word
+// The round sign: wide enough that its word, a fifth of the circle clear on each side, reads at
+// 10 to 12 px ("Quick", "Local" at 10 and 11 px).
+constexpr int kIconSize = 44;
 constexpr int kIconPixels = 12;
 constexpr int kCardWidth = 350;
+// Gaps of the card's row: icon to names, names to the right column (a stretch takes no spacing).
+constexpr int kLayoutGaps = 2;
 constexpr int kCardHeight = 76;
 constexpr int kJoinCardHeight = 68;
 constexpr int kLessonCardHeight = 80;
@@ -106,7 +110,8 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
         QLabel* description = DescriptionLabel();
         description->ensurePolished();
         const QMargins margins = MainLayout()->contentsMargins();
-        const int room = kCardWidth - margins.left() - margins.right() - kIconSize - 3 * MainLayout()->spacing() -
+        ensurePolished();
+        const int room = contentsRect().width() - margins.left() - margins.right() - kIconSize - kLayoutGaps * MainLayout()->spacing() -
                          EnterButton()->minimumWidth();
         const QString text = description->text();
         if (description->fontMetrics().horizontalAdvance(QString(text).replace(QChar(0x00A0), QLatin1Char(' '))) <= room)
@@ -283,10 +288,13 @@ void CourseItemWidget::SetItemData(const OLCRLessonDetail& lesson) {
 int CourseItemWidget::LessonTextWidth() {
     TimeLabel()->ensurePolished();
     EnterButton()->ensurePolished();
-    const int right = qMax(TimeLabel()->sizeHint().width(), EnterButton()->minimumWidth());
+    // The right column is as wide as its widest part, as the layout gives it.
+    const int button = qMax(EnterButton()->sizeHint().width(), EnterButton()->minimumWidth());
+    const int right = qMax(TimeLabel()->sizeHint().width(), button);
     const QMargins margins = MainLayout()->contentsMargins();
-    // Three gaps: icon to names, names to the stretch, the stretch to the right column.
-    return width() - margins.left() - margins.right() - kIconSize - 3 * MainLayout()->spacing() - right;
+    // Inside the card's border, which the style sheet gives it.
+    ensurePolished();
+    return contentsRect().width() - margins.left() - margins.right() - kIconSize - kLayoutGaps * MainLayout()->spacing() - right;
 }
 
 void CourseItemWidget::OnEnterClicked() {
