@@ -311,6 +311,8 @@ render video_source_platform icon_video_source_platform.png "#FFFFFF" "rgba(0,0,
 # The same people, small, as the role badge in a camera cell's bar.
 render video_source_teacher camera_role_teacher.png "#FFFFFF" none 0.6
 render video_source_student camera_role_student.png "#FFFFFF" none 0.6
+# A camera without a role: a grey camera, no person.
+render camera_role_none camera_role_none.png "#CCCCCC" none 0.6
 render mic_status icon_mic_status_on.png "#FFFFFF" "rgba(0,0,0,0.55)"
 render mic_status_off icon_mic_status_off.png "#FFFFFF" "rgba(0,0,0,0.55)"
 # The volume dialog's speaker and microphone (mute) buttons, dark enough on its white to read as live.

@@ -449,6 +449,7 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("settings, student") << 0 << 2 << QString() << QColor("#333333") << QStringList{"Camera b"};
         QTest::newRow("settings, teacher") << 0 << 1 << QString() << QColor("#333333") << QStringList{"Camera b"};
+        QTest::newRow("settings, no role") << 0 << 0 << QString() << QColor("#333333") << QStringList{"Camera b"};
         QTest::newRow("layout, chosen 2") << 1 << 0 << QStringLiteral("2") << QColor("#0078FF") << QStringList{"2"};
         QTest::newRow("layout, not chosen") << 1 << 0 << QString() << QColor("#333333") << QStringList{};
         QTest::newRow("chooser") << 2 << 1 << QString() << QColor("#FFFFFF")
@@ -474,7 +475,7 @@ private slots:
         if (mode == 0) {
             const QRect option(QPoint(0, 0), delegate.sizeHint({}, model.index(0, 0)));
             const QString tip = delegate.TipAt(Cam("b", 0, label), option, delegate.BadgeRect(b).center());
-            QCOMPARE(tip, Text(label == 2 ? 1296 : 1297));
+            QCOMPARE(tip, Text(label == 2 ? 1296 : label == 1 ? 1297 : 92130));
         }
         if (mode == 1 && !choice.isEmpty()) {
             // The white box of the number, and the blue frame around the picture.
@@ -510,7 +511,14 @@ private slots:
         }
         QCOMPARE(pictures.at(1), pictures.at(0));
         QCOMPARE(pictures.at(2), pictures.at(0));
-        // No badge, the teacher's person, the students': three different marks.
+        // A camera without a role, the teacher's person, the students': three different marks, each
+        // drawn in its slot.
+        for (const QImage& badge : badges) {
+            bool drawn = false;
+            for (int x = 0; x < badge.width() && !drawn; ++x)
+                for (int y = 0; y < badge.height() && !drawn; ++y) drawn = badge.pixelColor(x, y).lightness() > 128;
+            QVERIFY(drawn);
+        }
         QVERIFY(badges.at(1) != badges.at(0));
         QVERIFY(badges.at(2) != badges.at(0));
         QVERIFY(badges.at(2) != badges.at(1));

@@ -794,6 +794,26 @@ private slots:
         QCOMPARE(meter.Gap(), 6);
     }
 
+    // Both cells: the meter's last bar, the test button and the volume number end on one edge.
+    void cellRowsEndOnOneEdge() {
+        DeviceVolumeControlWidget volume;
+        volume.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&volume));
+        for (DeviceVolumeCellWidget* cell : {volume.OutputCell(), volume.InputCell()}) {
+            DeviceVolumeLevelWidget* meter = cell->LevelWidget();
+            QTRY_VERIFY(meter->Gap() > 0);
+            const auto right = [cell](QWidget* w, int width) { return w->mapTo(cell, QPoint(width, 0)).x(); };
+            const int bars = DeviceVolumeLevelWidget::kBarCount;
+            const int lastBarEnd = right(meter, (bars - 1) * (DeviceVolumeLevelWidget::kBarWidth + meter->Gap()) +
+                                                    DeviceVolumeLevelWidget::kBarWidth);
+            QCOMPARE(lastBarEnd, right(meter, meter->width()));
+            QCOMPARE(right(cell->TestButton(), cell->TestButton()->width()), lastBarEnd);
+            QLabel* value = volume.VolumeLabel(cell == volume.InputCell() ? DeviceVolumeControlWidget::Input
+                                                                           : DeviceVolumeControlWidget::Output);
+            QCOMPARE(right(value, value->width()), lastBarEnd);
+        }
+    }
+
     void emptyDeviceListShowsThePlaceholder() {
         DeviceVolumeControlWidget volume;
         QSignalSpy in(&volume, &DeviceVolumeControlWidget::changeInputDevice);

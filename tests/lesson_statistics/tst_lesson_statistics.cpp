@@ -212,6 +212,7 @@ private slots:
     void createSteps();
     void createConfirmAble();
     void createLists();
+    void createTitlesInOneColumn();
     void createRequests_data();
     void createRequests();
     void createResults_data();
@@ -1128,6 +1129,29 @@ void TestLessonStatistics::createLists() {
     QCOMPARE(edit->CurrentClassId(), QStringLiteral("a"));
     classes->setCurrentIndex(1);
     QCOMPARE(edit->CurrentClassId(), CourseCreateEditWidget::kNoClassId);
+}
+
+// Lists and steppers alike: the title left of its field, titles and fields starting on one edge each.
+void TestLessonStatistics::createTitlesInOneColumn() {
+    CourseCreateEditWidget* edit = OpenCreate()->Page()->EditWidget();
+    QTRY_VERIFY(edit->isVisible());
+    const auto left = [edit](QWidget* w) { return w->mapTo(edit, QPoint(0, 0)).x(); };
+    const auto middle = [edit](QWidget* w) { return w->mapTo(edit, w->rect().center()).y(); };
+    const QList<QLabel*> labels = edit->findChildren<QLabel*>(QStringLiteral("pre-label"));
+    QCOMPARE(labels.size(), 2);
+    const int fieldLeft = left(edit->DurationDecrease());
+    QCOMPARE(left(edit->RoomDecrease()), fieldLeft);
+    for (KRInput* input : {edit->CourseInput(), edit->ClassInput()}) {
+        auto* title = input->findChild<QLabel*>(QStringLiteral("input-title"));
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(left(title), left(labels.first()));
+        QCOMPARE(title->width(), labels.first()->width());
+        // Beside the list, not above it.
+        QCOMPARE(middle(title), middle(input->comboBox()));
+        QCOMPARE(left(input->comboBox()), fieldLeft);
+        QCOMPARE(left(input->comboBox()) + input->comboBox()->width(),
+                 left(edit->DurationIncrease()) + edit->DurationIncrease()->width());
+    }
 }
 
 void TestLessonStatistics::createRequests_data() {

@@ -474,6 +474,23 @@ private slots:
         QVERIFY(!page->FindItem(R::kWorkMode)->ItemData().hidden);
     }
 
+    // Every row of the box's access point shows in the dialog's fixed size, none behind a scroll.
+    void everyRowWithoutScrolling() {
+        auto c = OpenAccessPoint();
+        RouterSettingsWidget* page = PageOf(c.get());
+        QVERIFY(c->Dialog()->isVisible());
+        QVERIFY(!page->FindItem(R::kPassword)->ItemData().hidden);
+        QVERIFY(page->FindItem(R::kBroadcast));
+        QScrollArea* area = page->ScrollArea();
+        QTRY_VERIFY_WITH_TIMEOUT(page->FindItem(R::kBroadcast)->isVisible(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(area->verticalScrollBar()->maximum(), 0, kWait);
+        for (KRFormItem* row : page->Form()->Items()) {
+            if (!row->isVisible()) continue;
+            const QRect shown(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
+            QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(row->ItemData().title));
+        }
+    }
+
     void rowsOfTheBox() {
         auto c = OpenAccessPoint();
         RouterSettingsWidget* page = PageOf(c.get());

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <memory>
 
 #include "FilledPicture.h"
@@ -96,6 +98,7 @@ private slots:
     void compareMode();
     void compareLimitDrops();
     void castIconAndClick();
+    void gridScrollsToLastCell();
     void finishedCells();
     void visitorBadge_data();
     void visitorBadge();
@@ -561,6 +564,26 @@ void TestWriteBoard::castIconAndClick() {
     QCOMPARE(m_write->Detail()->CurrentAnswer().GetStudentAccountId(), QStringLiteral("s2"));
     QVERIFY(BoxRoundTrip(m_box));
     QCOMPARE(Logged("HDKTQuestionCast").size(), 1);
+}
+
+// More answers than the window holds: the wheel brings the last cell into view (the grid has no
+// scroll bar to drag).
+void TestWriteBoard::gridScrollsToLastCell() {
+    QJsonArray students;
+    for (int i = 1; i <= 15; ++i) students.append(Student(QStringLiteral("s%1").arg(i)));
+    OpenWrite(Question(8, students));
+    QListView* view = m_write->Window()->ListView();
+    QTRY_VERIFY(!CellRect(14).isEmpty());
+    QVERIFY2(!view->viewport()->rect().contains(CellRect(14)), "the test needs a cell out of view");
+    const int start = view->verticalScrollBar()->value();
+    for (int turn = 0; turn < 40 && !view->viewport()->rect().contains(CellRect(14)); ++turn) {
+        const QPoint at = view->viewport()->rect().center();
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+    }
+    QVERIFY(view->verticalScrollBar()->value() > start);
+    QVERIFY2(view->viewport()->rect().contains(CellRect(14)), qPrintable(QStringLiteral("%1 %2").arg(CellRect(14).y()).arg(view->viewport()->height())));
 }
 
 void TestWriteBoard::finishedCells() {

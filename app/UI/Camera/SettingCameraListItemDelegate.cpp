@@ -24,6 +24,7 @@ constexpr int kTextOffline = 670;
 constexpr int kTextDelete = 551;
 constexpr int kTextStudent = 1296;
 constexpr int kTextTeacher = 1297;
+constexpr int kTextNoRole = 92130;  // ours: the tip of the badge of a camera without a role
 constexpr int kTextTeacherSlot = 1312;
 constexpr int kTextStudentSlot = 1313;
 
@@ -97,7 +98,8 @@ CameraItem CameraOf(const QModelIndex& index) {
 QString RolePicture(const CameraItem& camera) {
     if (camera.GetLabel() == CameraItem::LABEL_STUDENT) return QStringLiteral(":/camera_role_student.png");
     if (camera.GetLabel() == CameraItem::LABEL_TEACHER) return QStringLiteral(":/camera_role_teacher.png");
-    return QString();
+    // A camera without a role still fills the slot, so that it does not read as a missing picture.
+    return QStringLiteral(":/camera_role_none.png");
 }
 
 // "Name (Teacher)" in the choosing modes.
@@ -230,7 +232,7 @@ QRect SettingCameraListItemDelegate::NameRect(const QRect& bar) {
 QString SettingCameraListItemDelegate::RoleWord(const CameraItem& camera) {
     if (camera.GetLabel() == CameraItem::LABEL_STUDENT) return Text(kTextStudent);
     if (camera.GetLabel() == CameraItem::LABEL_TEACHER) return Text(kTextTeacher);
-    return QString();
+    return Text(kTextNoRole);
 }
 
 bool SettingCameraListItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

@@ -105,6 +105,21 @@ void DeviceVolumeCellWidget::FitTestButton() {
     button->setMinimumWidth(widest);
 }
 
+void DeviceVolumeCellWidget::resizeEvent(QResizeEvent* event) {
+    KRWidget::resizeEvent(event);
+    // The meter's bars stand a whole gap apart, so they end short of the meter's width by the
+    // rest of that division: the cell gives that rest up, and every row ends where the last bar does.
+    QLayout* column = layout();
+    QMargins margins = column->contentsMargins();
+    margins.setRight(margins.right() - m_rightInset);
+    const int rowSpacing = qMax(0, LevelWidget()->parentWidget()->layout()->spacing());
+    const int meter = width() - margins.left() - margins.right() - kPreLabelWidth - rowSpacing;
+    const int bars = DeviceVolumeLevelWidget::kBarCount * DeviceVolumeLevelWidget::kBarWidth;
+    m_rightInset = meter > bars ? (meter - bars) % (DeviceVolumeLevelWidget::kBarCount - 1) : 0;
+    margins.setRight(margins.right() + m_rightInset);
+    column->setContentsMargins(margins);
+}
+
 void DeviceVolumeCellWidget::showEvent(QShowEvent* event) {
     FitTestButton();
     KRWidget::showEvent(event);

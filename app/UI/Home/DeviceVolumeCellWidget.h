@@ -46,6 +46,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FitTestButton();
@@ -61,6 +62,8 @@ private:
     KRInput* m_input = nullptr;
     QPushButton* m_test = nullptr;
     DeviceVolumeLevelWidget* m_level = nullptr;
+    // Taken off the cell's right so that the meter's last bar ends on the rows' right edge.
+    int m_rightInset = 0;
     QPushButton* m_mute = nullptr;
     ClickSlider* m_slider = nullptr;
     QLabel* m_value = nullptr;

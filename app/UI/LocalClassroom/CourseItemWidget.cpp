@@ -113,9 +113,18 @@ CourseItemWidget::CourseItemWidget(int type, QWidget* parent) : QFrame(parent), 
         ensurePolished();
         const int room = contentsRect().width() - margins.left() - margins.right() - kIconSize - kLayoutGaps * MainLayout()->spacing() -
                          EnterButton()->minimumWidth();
-        const QString text = description->text();
-        if (description->fontMetrics().horizontalAdvance(QString(text).replace(QChar(0x00A0), QLatin1Char(' '))) <= room)
+        const QString text = QString(description->text()).replace(QChar(0x00A0), QLatin1Char(' '));
+        if (description->fontMetrics().horizontalAdvance(text) <= room) {
             description->setWordWrap(false);
+        } else {
+            // Too long for one line: two lines of about one length, rather than a full first line
+            // over a short second one.
+            const QString lines = KRTextWrap::TwoLines(text, description->fontMetrics(), room);
+            if (lines.contains(QLatin1Char('\n'))) {
+                description->setText(lines);
+                description->setWordWrap(false);
+            }
+        }
     }
 }
 

@@ -20,6 +20,7 @@ constexpr int kRoomLength = 2;
 constexpr int kNumberWidth = 90;  // ours: three digits and the frame
 constexpr int kStepRowSpacing = 8;
 constexpr int kStepRowEnd = 5;  // the space after a stepper row's "+"
+constexpr int kLabelGap = 5;    // the space after a stepper row's label
 const QString kDefaultDuration = QStringLiteral("45");
 const QString kDefaultRooms = QStringLiteral("4");
 
@@ -56,6 +57,8 @@ CourseCreateEditWidget::CourseCreateEditWidget(QWidget* parent) : KRWidget(paren
     m_group->addInput(m_classInput);
     // The lists end where the stepper rows do, which keep 5 px after their "+".
     m_group->layout()->setContentsMargins(0, 0, kStepRowEnd, 0);
+    // The lists stand as far apart as the page's other rows.
+    m_group->layout()->setSpacing(layout->spacing());
     layout->addWidget(m_group);
 
     m_courses = CourseList();
@@ -95,6 +98,22 @@ CourseCreateEditWidget::CourseCreateEditWidget(QWidget* parent) : KRWidget(paren
                 Qt::QueuedConnection);
     }
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("course_create_widget.qss")));
+    AlignTitles();
+}
+
+void CourseCreateEditWidget::AlignTitles() {
+    // One column of titles: the lists' titles stand beside their lists, as the stepper rows' labels
+    // do, all as wide as the widest, so that lists and steppers start on one edge.
+    QList<QLabel*> labels = findChildren<QLabel*>(QStringLiteral("pre-label"));
+    for (KRInput* input : {m_courseInput, m_classInput}) labels << input->findChild<QLabel*>(QStringLiteral("input-title"));
+    int width = 0;
+    for (QLabel* label : labels) {
+        label->ensurePolished();
+        width = qMax(width, qMax(label->sizeHint().width(), label->minimumWidth()));
+    }
+    for (QLabel* label : findChildren<QLabel*>(QStringLiteral("pre-label"))) label->setFixedWidth(width);
+    // Qt puts one spacing around the label's gap, not two.
+    for (KRInput* input : {m_courseInput, m_classInput}) input->setTitleBeside(width, kStepRowSpacing + kLabelGap);
 }
 
 CourseCreateEditWidget::~CourseCreateEditWidget() {
@@ -113,7 +132,7 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
     auto* label = new QLabel(Title(textId), this);
     label->setObjectName(QStringLiteral("pre-label"));
     row->addWidget(label);
-    row->addSpacing(5);
+    row->addSpacing(kLabelGap);
     *down = new QPushButton(QStringLiteral("-"), this);
     (*down)->setObjectName(QStringLiteral("decrease-btn"));
     (*down)->setProperty("role", QStringLiteral("stepper"));

@@ -50,6 +50,7 @@ private:
     QLayout* StepRow(int textId, KRInput* input, QPushButton** down, QPushButton** up, int unitTextId);
     void Step(KRInput* input, int delta, int max);
     void CheckConfirm();
+    void AlignTitles();
 
     ClassModelSyncData m_course;
     QList<ClassModelSyncData> m_courses;

@@ -13,6 +13,10 @@
 using kr::Text;
 using C = RouterSettingsWidgetController;
 
+namespace {
+constexpr int kRowSpacing = 0;  // ours: the compact rows touch, parted by their bottom lines
+}  // namespace
+
 RouterSettingsWidget::RouterSettingsWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
 }
 
@@ -48,6 +52,9 @@ void RouterSettingsWidget::BuildForm() {
                                ComboRow(C::kBandwidth, 241, C::kBandwidths), name, encryption, password};
     if (GetData(C::kCanHideName).toBool()) rows.append(ComboRow(C::kBroadcast, 250, C::kBroadcastModes));
     m_form = new KRForm(this);
+    // Up to eight rows in a dialog of a fixed size: compact rows (settings_widget.qss) without gaps,
+    // so that none of them hides behind a scroll.
+    m_form->SetSpacing(kRowSpacing);
     m_form->SetItems(rows);
     AddForm(m_form);
 }

@@ -1,6 +1,7 @@
 #include "KRInput.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -72,6 +73,25 @@ void KRInput::setWidget(QWidget* widget)
     m_widget = widget;
     if (m_widget)
         layout->insertWidget(layout->indexOf(m_edit), m_widget);
+}
+
+void KRInput::setTitleBeside(int titleWidth, int spacing)
+{
+    if (m_kind == KIND_WIDGET || m_besideRow)
+        return;
+    auto* column = static_cast<QVBoxLayout*>(KRWidget::layout());
+    QWidget* field = m_combo ? static_cast<QWidget*>(m_combo) : m_edit;
+    column->removeWidget(m_title);
+    column->removeWidget(field);
+    m_besideRow = new QHBoxLayout;
+    m_besideRow->setContentsMargins(0, 0, 0, 0);
+    m_besideRow->setSpacing(spacing);
+    m_title->setFixedWidth(titleWidth);
+    m_besideRow->addWidget(m_title);
+    m_besideRow->addWidget(field, 1);
+    column->insertLayout(0, m_besideRow);
+    for (QLabel* line : {m_errorLine, m_note})
+        line->setContentsMargins(titleWidth + spacing, 0, 0, 0);
 }
 
 QString KRInput::text() const

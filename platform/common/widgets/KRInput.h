@@ -9,6 +9,7 @@
 #include "common_export.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -44,6 +45,9 @@ public:
     void setTitle(const QString& title);
     void setPlaceholderText(const QString& text);
     void setEchoMode(QLineEdit::EchoMode mode);
+    // Line-edit and combo-box rows: the title stands left of the field, titleWidth wide and spacing
+    // before the field, and the tip and error lines start under the field.
+    void setTitleBeside(int titleWidth, int spacing);
 
     // A red line under the input; empty clears it.
     void setError(const QString& error);
@@ -66,6 +70,7 @@ private:
     QPointer<QWidget> m_widget;
     QLabel* m_errorLine = nullptr;
     QLabel* m_note = nullptr;
+    QHBoxLayout* m_besideRow = nullptr;
     QString m_errorText;
     QString m_tipText;
 };
