@@ -356,6 +356,11 @@ private slots:
         for (int id : ids) QCOMPARE(page->Button(id)->DHCPButton() != nullptr, id == 0);
         QCOMPARE(page->Button(0)->TitleLabel()->text(), Text(accessPoint ? 111 : 112));
         QCOMPARE(page->CheckedMode(), 0);
+        // Each card is as tall as its parts: its description shows every line, with no blank under them.
+        for (int id : ids) {
+            QLabel* text = page->Button(id)->DescriptionLabel();
+            QTRY_COMPARE_WITH_TIMEOUT(text->height(), text->heightForWidth(text->width()), kWait);
+        }
         // The DHCP server's dialog.
         page->Button(0)->DHCPButton()->click();
         auto* dhcp = c.Dialog()->findChild<DHCPSetWidget*>();
