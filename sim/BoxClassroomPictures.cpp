@@ -61,7 +61,7 @@ struct Look {
 };
 
 Look LookOf(Roll& roll) {
-    static const int skins[] = {0xF3CDB0, 0xE3B08C, 0xC98E66, 0x9C6644, 0x6B4430, 0xF7DCC8, 0xD9A27C};
+    static const int skins[] = {0xF3CDB0, 0xE3B08C, 0xC98E66, 0x9C6644, 0x6B4430, 0xEAC3A4, 0xD9A27C};
     static const int hairs[] = {0x2A1C13, 0x4B2E1C, 0x7B4A25, 0xC8995A, 0x151515, 0xA0552B, 0x5A3A22};
     static const int tops[] = {0x2F5F9F, 0xC23B2E, 0x3B7F47, 0xE2B33F, 0x6D5A7E, 0xEDEDED, 0x34495E,
                                0xD5621B, 0x1F8F7E, 0x8A4AA6, 0x7C868A, 0x9FC3E6, 0xE58FA6};
@@ -153,8 +153,8 @@ void Person(QPainter& p, const Look& look, qreal x, qreal shoulders, qreal r, bo
     }
     // The head, lit from the window's side.
     QRadialGradient face(head + QPointF(light * 0.35 * r, -0.3 * r), 1.3 * r);
-    face.setColorAt(0, look.skin.lighter(108));
-    face.setColorAt(1, look.skin.darker(120));
+    face.setColorAt(0, look.skin.lighter(104));
+    face.setColorAt(1, look.skin.darker(126));
     p.setBrush(face);
     p.drawEllipse(head, 0.86 * r, r);
     if (!facing) {

@@ -69,13 +69,14 @@ int main(int argc, char** argv) {
     device.SetIpv4(o.address);
     Center()->UpdateDevice(device);
 
-    // The teacher's saved layouts, each with its preview as the box drew it.
-    AddSnapshot(&box, "Maths: laptop and board", "/snapshots/maths.png",
+    // The teacher's saved layouts, each with its preview as the box drew it; those the snapshot
+    // page shows too have the same names and pictures there.
+    AddSnapshot(&box, "Two screens", "/snapshots/maths.png",
                 box_pictures::LayoutPreview({"Laptop", "Board"}));
     AddSnapshot(&box, "Slides, quiz and camera", "/snapshots/slides.png",
                 box_pictures::LayoutPreview({"Slides", "Quiz", "Camera"}));
-    AddSnapshot(&box, "Group work, four tables", "/snapshots/groups.png",
-                box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}, "accent-pressed"));
+    AddSnapshot(&box, "Group work", "/snapshots/groups.png",
+                box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}));
     AddSnapshot(&box, "Art and music, Year 7", "/snapshots/art.png",
                 box_pictures::LayoutPreview({"Art room", "Choir", "Laptop"}, "green"));
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));

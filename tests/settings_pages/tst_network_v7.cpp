@@ -356,6 +356,11 @@ private slots:
         for (int id : ids) QCOMPARE(page->Button(id)->DHCPButton() != nullptr, id == 0);
         QCOMPARE(page->Button(0)->TitleLabel()->text(), Text(accessPoint ? 111 : 112));
         QCOMPARE(page->CheckedMode(), 0);
+        // Each card is as tall as its parts: its description shows every line, with no blank under them.
+        for (int id : ids) {
+            QLabel* text = page->Button(id)->DescriptionLabel();
+            QTRY_COMPARE_WITH_TIMEOUT(text->height(), text->heightForWidth(text->width()), kWait);
+        }
         // The DHCP server's dialog.
         page->Button(0)->DHCPButton()->click();
         auto* dhcp = c.Dialog()->findChild<DHCPSetWidget*>();
@@ -463,14 +468,14 @@ private slots:
         support.insert("ChannelFilterList", QJsonArray{});
         Net()->SetAPSupport(support);
         auto c = OpenAccessPoint();
-        QCOMPARE(c->GetData(R::kBands).toStringList(), QStringList({"5 GHz", "6 GHz"}));
+        QCOMPARE(c->GetData(R::kBands).toStringList(), QStringList({"5GHz", "6GHz"}));
         QVERIFY(c->ChangeData(R::kBand, 1) == false);
         QCOMPARE(c->GetData(R::kBandwidths).toStringList(), shown);
         QCOMPARE(c->Edited().GetAPBandWidth(), chosen);
         QCOMPARE(c->Edited().GetAPChannel(), QString("5"));
         // The rows follow 100 ms later; the second band's work-mode row shows.
         RouterSettingsWidget* page = PageOf(c.get());
-        QTRY_COMPARE_WITH_TIMEOUT(page->FindItem(R::kBand)->ItemData().text, QString("6 GHz"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(page->FindItem(R::kBand)->ItemData().text, QString("6GHz"), kWait);
         QVERIFY(!page->FindItem(R::kWorkMode)->ItemData().hidden);
     }
 
@@ -496,7 +501,7 @@ private slots:
         RouterSettingsWidget* page = PageOf(c.get());
         QCOMPARE(page->size(), QSize(450, 355));
         QCOMPARE(c->Dialog()->title(), Text(111));
-        QCOMPARE(page->FindItem(R::kBand)->ItemData().text, QString("5 GHz"));
+        QCOMPARE(page->FindItem(R::kBand)->ItemData().text, QString("5GHz"));
         QCOMPARE(page->FindItem(R::kBandwidth)->ItemData().text, QString("80MHz"));
         QCOMPARE(page->FindItem(R::kWorkMode)->ItemData().options, QStringList({Text(237), Text(238)}));
         QCOMPARE(page->FindItem(R::kChannel)->ItemData().options.first(), Text(240));
@@ -526,7 +531,7 @@ private slots:
         Net()->SetAPSupport(support);
         auto c = OpenAccessPoint();
         RouterSettingsWidget* page = PageOf(c.get());
-        QCOMPARE(page->FindItem(R::kBand)->ItemData().options, QStringList({"2.4 GHz"}));
+        QCOMPARE(page->FindItem(R::kBand)->ItemData().options, QStringList({"2.4GHz"}));
         QVERIFY(page->FindItem(R::kChannel)->ItemData().options.isEmpty());
         QVERIFY(page->FindItem(R::kWorkMode)->ItemData().options.isEmpty());
         QVERIFY(page->FindItem(R::kBandwidth)->ItemData().options.isEmpty());
@@ -686,7 +691,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ToastText(secondPage), QString("no capabilities"), kWait);
         QVERIFY(!HasHud(secondPage));
         QVERIFY(secondPage->Form());
-        QCOMPARE(secondPage->FindItem(R::kBand)->ComboButton()->text(), QString("5 GHz"));
+        QCOMPARE(secondPage->FindItem(R::kBand)->ComboButton()->text(), QString("5GHz"));
         QVERIFY(ButtonText(second->Dialog(), Text(3))->isEnabled());
     }
 

@@ -43,11 +43,11 @@ int RouterSettingsWidgetController::BandwidthCode(QString mode) {
 }
 
 QString RouterSettingsWidgetController::BandText(const QString& band) {
-    // The box names bands "5G" and "2.4G"; the page writes the unit out.
+    // The box names bands "5G" and "2.4G"; the page writes the unit out, in the bandwidths' form ("80MHz").
     if (!band.endsWith(QLatin1Char('G'))) return band;
     bool ok = false;
     band.left(band.size() - 1).toDouble(&ok);
-    return ok ? QStringLiteral("%1 GHz").arg(band.left(band.size() - 1)) : band;
+    return ok ? QStringLiteral("%1GHz").arg(band.left(band.size() - 1)) : band;
 }
 
 QString RouterSettingsWidgetController::BandwidthText(int code) {

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "KRLocalization.h"
@@ -27,6 +28,19 @@ QFrame* Line(QWidget* parent) {
 QString WorkingModeButton::ModeName(int mode, bool hasAccessPoint) {
     if (mode == kRouteMode) return Text(hasAccessPoint ? 111 : 112);
     return Text(mode == kSwitchMode ? 200 : 201);
+}
+
+QSize WorkingModeButton::sizeHint() const {
+    if (!layout()) return QPushButton::sizeHint();
+    QSize hint = layout()->totalSizeHint();
+    // The description wraps at the card's own width, not at the width the label would guess for itself.
+    if (layout()->hasHeightForWidth()) hint.setHeight(layout()->totalHeightForWidth(width() > 0 ? width() : hint.width()));
+    return hint;
+}
+
+void WorkingModeButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    if (event->oldSize().width() != width()) updateGeometry();
 }
 
 WorkingModeButton::WorkingModeButton(int mode, bool hasAccessPoint, QWidget* parent)

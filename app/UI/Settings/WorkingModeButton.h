@@ -21,9 +21,15 @@ public:
     // The name of a working mode.
     static QString ModeName(int mode, bool hasAccessPoint);
 
+    // As tall as its parts: a push button's own hint knows nothing of the layout inside it.
+    QSize sizeHint() const override;
+
 signals:
     void clickedDHCP(int mode);
     void clickedEthernet(int mode);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int m_mode = 0;
