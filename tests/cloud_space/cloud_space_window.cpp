@@ -34,7 +34,7 @@ CloudDownloadModel Download(const QString& name, int type, qlonglong size, qlong
     CloudDownloadModel d;
     d.SetID(name);
     d.SetName(name);
-    d.SetPath(QStringLiteral("Hard disk/Cloud downloads/") + name);
+    d.SetPath(QStringLiteral("Hard disk/Cloud files/") + name);
     d.SetType(type);
     d.SetSize(size);
     d.SetTransferred(done);

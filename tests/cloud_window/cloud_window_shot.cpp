@@ -19,7 +19,7 @@ QJsonObject Download(const QString& id, const QString& name, int type, qint64 si
     return QJsonObject{{"ID", id},         {"Name", name},           {"Type", type},
                        {"Size", double(size)}, {"Transferred", double(done)}, {"Speed", status == 1 ? 356000.0 : 0.0},
                        {"Status", status}, {"FileTime", double(time)},
-                       {"Path", status == 5 ? "Hard disk/Cloud downloads/" + name : QString()}};
+                       {"Path", status == 5 ? "Hard disk/Cloud files/" + name : QString()}};
 }
 
 QJsonObject Upload(const QString& id, const QString& name, int type, qint64 size, qint64 done, int status) {
