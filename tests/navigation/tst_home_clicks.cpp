@@ -274,7 +274,7 @@ void TestHomeClicks::logoutDialogAnswers() {
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->LoginController(), kWaitMs);
 }
 
-// "Record class" of the "more" menu opens the school platform's step the box is at: its login.
+// "Class recording" of the "more" menu opens the school platform's step the box is at: its login.
 void TestHomeClicks::moreRecordClassOpensThePlatformLogin() {
     QTRY_COMPARE_WITH_TIMEOUT(m_manager->GetDataCenter()->GetKLStatus().GetStatus(), kPlatformLogin, kWaitMs);
     Home()->SetMoreItemState(kClassRecordingItem, 0);

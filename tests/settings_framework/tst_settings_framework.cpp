@@ -483,7 +483,7 @@ private slots:
     void rowsShareColumns() {
         TestController c;
         KRFormItemData server = Row(KRFormItemAction, 1, 1);
-        server.title = "Recording-class server";
+        server.title = "Class recording server";
         server.description = "http://192.0.2.5:8080";
         server.text = "Change";
         KRFormItemData test = Row(KRFormItemTrigger, 2, 2);
