@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
+#include <iterator>
 
 #include "BoxClassroom.h"
 #include "BoxSimulator.h"
@@ -23,21 +24,28 @@ using picture_tool::kWaitMs;
 using picture_tool::WaitFor;
 
 // A small round picture as a student's photo (Base64 PNG): the student's initial on a bright colour
-// of their own (never grey, which reads as someone absent).
+// of their own (never grey, which reads as someone absent, nor red or green, which read as a wrong or
+// right answer on a results page). The light colours carry a dark initial.
 QString Photo(const QString& name, int index) {
-    static const char* const kColours[] = {"accent-pressed", "accent", "red", "green-dark", "accent-hover"};
+    struct Look {
+        const char* fill;
+        const char* initial;
+    };
+    static const Look kLooks[] = {
+        {"accent-pressed", "white"}, {"warning", "dark"}, {"accent", "white"}, {"accent-muted", "dark"}};
+    const Look& look = kLooks[index % int(std::size(kLooks))];
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(KRTheme::Color(kColours[index % 5]));
+    painter.setBrush(KRTheme::Color(look.fill));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(0, 0, 48, 48);
     QFont font = painter.font();
     font.setPixelSize(22);
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(KRTheme::Color("white"));
+    painter.setPen(KRTheme::Color(look.initial));
     painter.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, name.left(1));
     painter.end();
     QByteArray png;
