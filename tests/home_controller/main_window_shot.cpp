@@ -1,5 +1,5 @@
 // The main window as the program shows it after a control login: the home controller against a
-// simulated box that streams its lesson slide. Saves the window's picture.
+// simulated box that streams its lesson slide (the teacher laptop's cast). Saves the window's picture.
 //   main_window_shot [--address ip] --out docs/main-window.png
 //   main_window_shot [--address ip] --cast-list --out docs/main-window-cast-list.png
 #include <QApplication>
@@ -74,14 +74,21 @@ int main(int argc, char** argv) {
     // The source panel beside the picture, as the program shows it once the box's states are in.
     home.ShowRightPanel(true);
     home.GetHomeWidget()->ShowSubPage(1);
-    if (line.IsSet("cast-list")) {
-        // Pinned first, then the fixed, the pen and the ordinary casts, each with its thumbnail.
-        SetCastSources(&box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))},
-                       {SurfaceJson(22, QStringLiteral("Document camera"), 2)}, {}, {},
+    // The live picture is the teacher laptop's cast, pinned; the cast list adds the fixed, the pen
+    // and the ordinary casts. Each row waits for its thumbnail.
+    const QJsonArray laptop{SurfaceJson(21, QStringLiteral("Teacher laptop"))};
+    const bool castList = line.IsSet("cast-list");
+    if (castList) {
+        SetCastSources(&box, laptop, {SurfaceJson(22, QStringLiteral("Document camera"), 2)}, {}, {},
                        {SurfaceJson(23, QStringLiteral("Table 2 tablet")), SurfaceJson(24, QStringLiteral("Room PC"))});
+    } else {
+        SetCastSources(&box, laptop, {}, {}, {}, {});
+    }
+    {
+        const int rows = castList ? 4 : 1;
         QStandardItemModel* model = home.SourceMenu()->ListController(0)->Model();
-        auto ready = [model] {
-            if (model->rowCount() != 4) return false;
+        auto ready = [model, rows] {
+            if (model->rowCount() != rows) return false;
             for (int row = 0; row < model->rowCount(); ++row)
                 if (model->item(row)->data(SourceRole::Thumbnail).value<QPixmap>().isNull()) return false;
             return true;

@@ -1,15 +1,18 @@
 // The home window as the program shows it after a control login: the home controller with its
-// source panel, against a simulated box that streams its lesson slide into the live picture.
+// source panel, against a simulated box that streams its lesson slide into the live picture: the
+// teacher laptop's cast, which the panel lists with its thumbnail.
 // Saves pictures of the screen: the window, with the layout popup open and with the "more" menu.
 //   home_window_shot [--address ip] --out docs/home-window
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QStandardItemModel>
 
 #include "BottomMenuWidget.h"
 #include "BoxClassroom.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
+#include "BoxSources.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "KRLocalization.h"
@@ -20,6 +23,9 @@
 #include "PictureTool.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
+#include "SourceCastWidgetController.h"
+#include "SourceMenuController.h"
+#include "SourceRoles.h"
 #include "YUVRenderWidget.h"
 
 namespace {
@@ -72,6 +78,13 @@ int main(int argc, char** argv) {
     home.ShowRightPanel(true);
     HomeWidget* widget = home.GetHomeWidget();
     widget->ShowSubPage(1);
+    SetCastSources(&box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))}, {}, {}, {}, {});
+    QStandardItemModel* model = home.SourceMenu()->ListController(0)->Model();
+    if (!picture_tool::WaitFor([model] {
+            return model->rowCount() == 1 &&
+                   !model->item(0)->data(SourceRole::Thumbnail).value<QPixmap>().isNull();
+        }))
+        return 6;
     Pump(400);
 
     const QString prefix = line.Out();
