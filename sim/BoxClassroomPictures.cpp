@@ -302,6 +302,135 @@ void DeskFromBehind(QPainter& p, qreal x, qreal top, qreal width, qreal s, qreal
     p.drawRect(QRectF(x - width / 2, top + depth, width, h * 0.012 * s));
 }
 
+// The lesson's slide as a screen shows it: a blue title bar, bullet lines and a picture of the sky.
+void SlideOnScreen(QPainter& p, const QRectF& screen) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Hex(0xFFFFFF));
+    p.drawRect(screen);
+    p.setBrush(Hex(0x0078FF));
+    p.drawRect(QRectF(screen.left(), screen.top(), screen.width(), screen.height() * 0.2));
+    p.setBrush(Hex(0xFFFFFF, 220));
+    p.drawRect(QRectF(screen.left() + screen.width() * 0.3, screen.top() + screen.height() * 0.07, screen.width() * 0.4,
+                      screen.height() * 0.06));
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = screen.top() + screen.height() * (0.33 + 0.15 * i);
+        p.setBrush(Hex(0xF5A623));
+        p.drawEllipse(QPointF(screen.left() + screen.width() * 0.06, y), screen.height() * 0.025, screen.height() * 0.025);
+        p.setBrush(Hex(0x8A8F96));
+        p.drawRect(QRectF(screen.left() + screen.width() * 0.1, y - screen.height() * 0.015,
+                          screen.width() * (0.3 - 0.03 * (i % 2)), screen.height() * 0.03));
+    }
+    const QRectF sky(screen.left() + screen.width() * 0.52, screen.top() + screen.height() * 0.28, screen.width() * 0.42,
+                     screen.height() * 0.62);
+    p.setBrush(Hex(0xE8F2FC));
+    p.drawRect(sky);
+    // The hill and the sea stay inside the picture's frame.
+    p.save();
+    p.setClipRect(sky, Qt::IntersectClip);
+    p.setBrush(Hex(0xF5A623));
+    p.drawEllipse(QPointF(sky.right() - sky.width() * 0.2, sky.top() + sky.height() * 0.25), sky.height() * 0.12,
+                  sky.height() * 0.12);
+    p.setBrush(Hex(0x2E7D32));
+    p.drawEllipse(QPointF(sky.left() + sky.width() * 0.3, sky.bottom()), sky.width() * 0.45, sky.height() * 0.35);
+    p.setBrush(Hex(0x1565C0));
+    p.drawRect(QRectF(sky.left() + sky.width() * 0.55, sky.bottom() - sky.height() * 0.22, sky.width() * 0.45,
+                      sky.height() * 0.22));
+    p.restore();
+}
+
+// The teacher's desk seen from the back of the room: a wooden top on four legs, a drawer under
+// it, an open laptop showing the lesson's slide and a pile of books with their spines to the room.
+void TeacherDesk(QPainter& p, qreal x, qreal top, qreal width, qreal h, const QColor& wood, qreal light) {
+    const qreal depth = h * 0.03;       // the top from its front edge to the back
+    const qreal edge = h * 0.009;       // the top's thickness
+    const qreal apron = h * 0.024;      // the frame under the top, with the drawer
+    const qreal floor = top + h * 0.115;
+    const qreal leg = width * 0.035;
+    p.setPen(Qt::NoPen);
+    Shadow(p, QPointF(x, floor), width * 0.58, h * 0.02, 90);
+    // The back legs, in the shade under the top, then the front legs.
+    p.setBrush(wood.darker(175));
+    p.drawRect(QRectF(x - width * 0.44, top, leg * 0.85, floor - top - h * 0.03));
+    p.drawRect(QRectF(x + width * 0.44 - leg * 0.85, top, leg * 0.85, floor - top - h * 0.03));
+    for (int side : {-1, 1}) {
+        const qreal lx = side < 0 ? x - width * 0.48 : x + width * 0.48 - leg;
+        p.setBrush(SideLit(QRectF(lx, top, leg, floor - top), wood.darker(135), light));
+        p.drawRect(QRectF(lx, top + edge, leg, floor - top - edge));
+        p.setBrush(Hex(0x000000, 60));
+        p.drawRect(QRectF(lx, floor - h * 0.004, leg, h * 0.004));
+    }
+    // The frame under the top, its drawer with a handle.
+    p.setBrush(SideLit(QRectF(x - width * 0.48, top, width * 0.96, apron), wood.darker(122), light));
+    p.drawRect(QRectF(x - width * 0.48 + leg, top + edge, width * 0.96 - 2 * leg, apron));
+    const QRectF drawer(x + width * 0.05, top + edge + apron * 0.18, width * 0.3, apron * 0.64);
+    p.setBrush(wood.darker(112));
+    p.drawRect(drawer);
+    p.setBrush(Hex(0x000000, 40));
+    p.drawRect(QRectF(drawer.left(), drawer.bottom() - apron * 0.08, drawer.width(), apron * 0.08));
+    p.setBrush(Hex(0xC9CBCD));
+    p.drawRoundedRect(QRectF(drawer.center().x() - width * 0.03, drawer.center().y() - apron * 0.06, width * 0.06,
+                             apron * 0.12),
+                      apron * 0.06, apron * 0.06);
+    // The top: its surface going back, then its front edge.
+    QPolygonF surface;
+    surface << QPointF(x - width / 2, top) << QPointF(x + width / 2, top) << QPointF(x + width * 0.47, top - depth)
+            << QPointF(x - width * 0.47, top - depth);
+    QLinearGradient grain(QPointF(0, top - depth), QPointF(0, top));
+    grain.setColorAt(0, wood.lighter(104));
+    grain.setColorAt(1, wood.lighter(118));
+    p.setBrush(grain);
+    p.drawPolygon(surface);
+    p.setBrush(SideLit(QRectF(x - width / 2, top, width, edge), wood.darker(105), light));
+    p.drawRect(QRectF(x - width / 2, top, width, edge));
+
+    // The laptop, open, its screen towards the room: the base lying on the top, the lid standing
+    // up at its back with the slide on it.
+    const qreal lw = width * 0.3;
+    const qreal lx = x - width * 0.33;
+    const qreal baseFront = top - depth * 0.2;
+    const qreal baseBack = top - depth * 0.75;
+    QPolygonF base;
+    base << QPointF(lx, baseFront) << QPointF(lx + lw, baseFront) << QPointF(lx + lw * 0.97, baseBack)
+         << QPointF(lx + lw * 0.03, baseBack);
+    p.setBrush(Hex(0xAEB4BC));
+    p.drawPolygon(base);
+    p.setBrush(Hex(0x7D848D));
+    p.drawRect(QRectF(lx, baseFront, lw, h * 0.003));
+    const QRectF lid(lx + lw * 0.03, baseBack - h * 0.07, lw * 0.94, h * 0.07);
+    p.setBrush(Hex(0x2B2F36));
+    p.drawRoundedRect(lid, h * 0.003, h * 0.003);
+    SlideOnScreen(p, lid.adjusted(lid.width() * 0.04, lid.height() * 0.07, -lid.width() * 0.04, -lid.height() * 0.1));
+
+    // Three books lying one on another, their spines to the room: a cover's colour, a lighter
+    // band at each end and a title label.
+    static const int covers[] = {0x2F5F9F, 0xA33B32, 0x3B7F47};
+    const qreal widths[] = {0.26, 0.22, 0.24};
+    const qreal thick[] = {0.011, 0.009, 0.012};
+    qreal y = top - depth * 0.25;
+    for (int i = 0; i < 3; ++i) {
+        const qreal bw = width * widths[i];
+        const qreal bx = x + width * (0.08 + 0.015 * ((i * 2) % 3));
+        const qreal bh = h * thick[i];
+        y -= bh;
+        const QRectF spine(bx, y, bw, bh);
+        // The pages showing at the back of the top book, then the spine.
+        if (i == 2) {
+            p.setBrush(Hex(0xF2EBD9));
+            QPolygonF pages;
+            pages << spine.topLeft() << spine.topRight() << QPointF(spine.right() - bw * 0.03, y - depth * 0.35)
+                  << QPointF(spine.left() + bw * 0.03, y - depth * 0.35);
+            p.drawPolygon(pages);
+        }
+        p.setBrush(SideLit(spine, Hex(covers[i]), light));
+        p.drawRoundedRect(spine, bh * 0.25, bh * 0.25);
+        p.setBrush(Hex(0xFFFFFF, 70));
+        p.drawRect(QRectF(bx + bw * 0.06, y + bh * 0.1, bw * 0.03, bh * 0.8));
+        p.drawRect(QRectF(bx + bw * 0.91, y + bh * 0.1, bw * 0.03, bh * 0.8));
+        p.setBrush(Hex(0xF2EBD9, 220));
+        p.drawRect(QRectF(bx + bw * 0.3, y + bh * 0.3, bw * 0.4, bh * 0.4));
+    }
+}
+
 // Light from a window falling on the floor: a soft bright patch.
 void LightPatch(QPainter& p, const QPolygonF& patch, const QPointF& from, const QPointF& to) {
     QLinearGradient g(from, to);
@@ -657,24 +786,7 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     const qreal deskTop = h * 0.7;
     const qreal deskWidth = w * 0.24;
     scene.desk = QPointF(deskX, deskTop);
-    Shadow(p, QPointF(deskX, deskTop + h * 0.12), deskWidth * 0.6, h * 0.025, 100);
-    p.setPen(Qt::NoPen);
-    QPolygonF deskTopFace;
-    deskTopFace << QPointF(deskX - deskWidth / 2, deskTop) << QPointF(deskX + deskWidth / 2, deskTop)
-                << QPointF(deskX + deskWidth * 0.47, deskTop - h * 0.03) << QPointF(deskX - deskWidth * 0.47, deskTop - h * 0.03);
-    p.setBrush(look.wood.lighter(110));
-    p.drawPolygon(deskTopFace);
-    p.setBrush(SideLit(QRectF(deskX - deskWidth / 2, deskTop, deskWidth, h * 0.1), look.wood.darker(125), light));
-    p.drawRect(QRectF(deskX - deskWidth / 2, deskTop, deskWidth, h * 0.11));
-    // A laptop and a pile of books on the desk.
-    p.setBrush(Hex(0x3A3F47));
-    p.drawRect(QRectF(deskX - deskWidth * 0.25, deskTop - h * 0.075, deskWidth * 0.22, h * 0.05));
-    p.setBrush(Hex(0x9DB9D6));
-    p.drawRect(QRectF(deskX - deskWidth * 0.235, deskTop - h * 0.07, deskWidth * 0.19, h * 0.038));
-    p.setBrush(Hex(0xA33B32));
-    p.drawRect(QRectF(deskX + deskWidth * 0.12, deskTop - h * 0.03, deskWidth * 0.18, h * 0.012));
-    p.setBrush(Hex(0x2F5F9F));
-    p.drawRect(QRectF(deskX + deskWidth * 0.13, deskTop - h * 0.042, deskWidth * 0.16, h * 0.012));
+    TeacherDesk(p, deskX, deskTop, deskWidth, h, look.wood, light);
     if (!students) return scene;
 
     // The class, seen from behind: two rows, the nearest cut by the frame's foot.
