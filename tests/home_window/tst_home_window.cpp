@@ -531,6 +531,9 @@ private slots:
         const int across = page->Button(1)->geometry().left() - first.right() - 1;
         const int down = page->Button(4)->geometry().top() - first.bottom() - 1;
         QVERIFY2(across > 0 && across == down, qPrintable(QStringLiteral("%1 across, %2 down").arg(across).arg(down)));
+        // Tiles of one size, whatever their text.
+        QCOMPARE(page->Button(1)->size(), first.size());
+        QCOMPARE(page->Button(3)->size(), first.size());
         m_w->LayoutPopup()->Dismiss();
     }
 
