@@ -894,7 +894,7 @@ void TestCoursePages::classChipsTellClassesApart() {
 void TestCoursePages::applyFormTitlesBeside() {
     OLCRApplyCourseWidgetController apply(&m_host, nullptr);
     OLCRApplyCourseWidget* page = apply.Page();
-    page->resize(408, 380);
+    page->setFixedSize(408, 380);
     apply.Show();
     QTRY_COMPARE_WITH_TIMEOUT(page->ClassModel()->rowCount(), 3, kWaitMs);
     QListView* list = page->ClassList();
@@ -913,6 +913,8 @@ void TestCoursePages::applyFormTitlesBeside() {
     QCOMPARE(left(list->viewport(), list->visualRect(page->ClassModel()->index(0, 0)).topLeft()), fieldRect.left());
     QCOMPARE(left(page->MessageLabel()), fieldRect.left());
     QCOMPARE(QFontInfo(pre->font()).pixelSize(), QFontInfo(title->font()).pixelSize());
+    // Two class cards still share a row on the page's fixed width.
+    QCOMPARE(list->visualRect(page->ClassModel()->index(1, 0)).top(), list->visualRect(page->ClassModel()->index(0, 0)).top());
 }
 
 void TestCoursePages::noClassSendsEmptyId() {

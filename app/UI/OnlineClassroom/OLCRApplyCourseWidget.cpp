@@ -121,11 +121,17 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     form->addSpacing(14);
 
     // One column of titles, both beside what they name: the course number's field, the class
-    // cards and the message start on one edge.
+    // cards and the message start on one edge. The column is as wide as the titles' longest word,
+    // a title wrapping onto a second line, so that two class cards still stand side by side.
     QLabel* title = CourseNumberInput()->findChild<QLabel*>(QStringLiteral("input-title"));
-    title->ensurePolished();
-    pre->ensurePolished();
-    const int titleWidth = qMax(title->sizeHint().width(), pre->sizeHint().width() + kClassRowSpacing - kTitleGap);
+    title->setWordWrap(true);
+    int titleWidth = 0;
+    for (QLabel* label : {title, pre}) {
+        label->ensurePolished();
+        for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            titleWidth = qMax(titleWidth, label->fontMetrics().horizontalAdvance(word) + 1);
+    }
+    titleWidth = qMax(titleWidth, pre->sizeHint().width() + kClassRowSpacing - kTitleGap);
     CourseNumberInput()->setTitleBeside(titleWidth, kTitleGap);
     pre->setFixedWidth(titleWidth + kTitleGap - kClassRowSpacing);
     messageRow->setContentsMargins(titleWidth + kTitleGap, 0, 0, 0);
