@@ -22,7 +22,7 @@ constexpr ModeEntry kModes[] = {
 constexpr int kColumns = 4;
 constexpr int kButtonWidth = 72;
 constexpr int kButtonHeight = 54;
-constexpr int kGap = 10;  // as the window layouts' grid
+constexpr int kTileGap = 10;  // as the window layouts' grid
 constexpr int kAutoTextId = 90120;
 }  // namespace
 
@@ -30,7 +30,7 @@ SurfaceLayoutWidget::SurfaceLayoutWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("SurfaceLayoutWidget"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(kGap);
+    grid->setSpacing(kTileGap);
     // The tiles keep one gap across and down and stand together in the middle of a wider popup.
     grid->setAlignment(Qt::AlignCenter);
     m_group = new QButtonGroup(this);
