@@ -596,6 +596,44 @@ private slots:
         QVERIFY2(inside >= 10, "no word in the button");
     }
 
+    // With a camera the slot's title stands where it stands in an empty slot, centred on the bar,
+    // and the delete button's outline keeps 3 px or more of the bar above and below it.
+    void slotTitleCentredBesideDelete() {
+        SettingCameraListModel withCamera;
+        Fill(&withCamera, Cam("d"));
+        SettingCameraListModel empty;
+        Fill(&empty, CameraItem());
+        SettingCameraListItemDelegate delegate(3);
+        const QRect option(QPoint(0, 0), delegate.sizeHint({}, withCamera.index(0, 0)));
+        const QRect b = delegate.BarRect(delegate.RowRect(option));
+        const QRect button = delegate.ButtonHitRect(option);
+        // First and last light column of the bar left of x.
+        const auto ink = [&b](const QImage& image, int end) {
+            int first = -1, last = -1;
+            for (int x = b.left(); x < end; ++x)
+                for (int y = b.top(); y <= b.bottom(); ++y)
+                    if (image.pixelColor(x, y).lightness() > 128) {
+                        if (first < 0) first = x;
+                        last = x;
+                        break;
+                    }
+            return qMakePair(first, last);
+        };
+        const QImage camera = Paint(3, &withCamera).image;
+        const auto title = ink(camera, button.left());
+        QVERIFY(title.first >= 0);
+        QCOMPARE(title, ink(Paint(3, &empty).image, b.right() + 1));
+        QVERIFY(qAbs((title.first + title.second) - (b.left() + b.right())) <= 3);
+        int clear = 0;
+        for (int y = b.top(); y <= b.bottom(); ++y) {
+            bool light = false;
+            for (int x = button.left(); x <= button.right(); ++x) light = light || camera.pixelColor(x, y).lightness() > 128;
+            if (light) break;
+            ++clear;
+        }
+        QVERIFY2(clear >= 3, qPrintable(QStringLiteral("outline %1 px inside the bar").arg(clear)));
+    }
+
     // An empty slot: a dark picture area with the add mark and no button text.
     void emptySlot() {
         SettingCameraListModel model;

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QToolTip>
@@ -161,6 +162,7 @@ private slots:
     void applyButtonState();
     void classListOrderAndSelection();
     void classChipsTellClassesApart();
+    void applyFormTitlesBeside();
     void noClassSendsEmptyId();
     void confirmation_data();
     void confirmation();
@@ -885,6 +887,34 @@ void TestCoursePages::classChipsTellClassesApart() {
     }
     QVERIFY(!list->visualRect(byId.value("11")).intersects(list->visualRect(byId.value("12"))));
     QToolTip::hideText();
+}
+
+// Both titles stand beside what they name, in one type; the field, the class cards and the
+// message start on one edge.
+void TestCoursePages::applyFormTitlesBeside() {
+    OLCRApplyCourseWidgetController apply(&m_host, nullptr);
+    OLCRApplyCourseWidget* page = apply.Page();
+    page->setFixedSize(408, 380);
+    apply.Show();
+    QTRY_COMPARE_WITH_TIMEOUT(page->ClassModel()->rowCount(), 3, kWaitMs);
+    QListView* list = page->ClassList();
+    QTRY_VERIFY(list->isVisible() && list->visualRect(page->ClassModel()->index(0, 0)).isValid());
+    QLineEdit* field = page->CourseNumberInput()->lineEdit();
+    auto* title = page->CourseNumberInput()->findChild<QLabel*>(QStringLiteral("input-title"));
+    auto* pre = page->findChild<QLabel*>(QStringLiteral("pre-label"));
+    QVERIFY(title && pre);
+    const auto left = [page](QWidget* w, QPoint at = QPoint()) { return w->mapTo(page, at).x(); };
+    const QRect fieldRect(field->mapTo(page, QPoint()), field->size());
+    const QRect titleRect(title->mapTo(page, QPoint()), title->size());
+    QVERIFY2(titleRect.right() < fieldRect.left() && titleRect.center().y() >= fieldRect.top() &&
+                 titleRect.center().y() <= fieldRect.bottom(),
+             "the course number's title is not beside its field");
+    QCOMPARE(left(title), left(pre));
+    QCOMPARE(left(list->viewport(), list->visualRect(page->ClassModel()->index(0, 0)).topLeft()), fieldRect.left());
+    QCOMPARE(left(page->MessageLabel()), fieldRect.left());
+    QCOMPARE(QFontInfo(pre->font()).pixelSize(), QFontInfo(title->font()).pixelSize());
+    // Two class cards still share a row on the page's fixed width.
+    QCOMPARE(list->visualRect(page->ClassModel()->index(1, 0)).top(), list->visualRect(page->ClassModel()->index(0, 0)).top());
 }
 
 void TestCoursePages::noClassSendsEmptyId() {

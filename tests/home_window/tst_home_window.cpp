@@ -521,6 +521,22 @@ private slots:
         QCOMPARE(windows->ToolBarButton()->objectName(), toolbarName);
     }
 
+    // The screen modes stand on one grid: as far apart across as down.
+    void layoutTilesEvenlySpaced() {
+        m_w->SetMenuButtonChecked(6, true);
+        m_w->ShowLayoutPopup();
+        SurfaceLayoutWidget* page = m_w->LayoutPopup()->ModePage();
+        QTRY_VERIFY(page->isVisible() && page->Button(4)->isVisible());
+        const QRect first = page->Button(0)->geometry();
+        const int across = page->Button(1)->geometry().left() - first.right() - 1;
+        const int down = page->Button(4)->geometry().top() - first.bottom() - 1;
+        QVERIFY2(across > 0 && across == down, qPrintable(QStringLiteral("%1 across, %2 down").arg(across).arg(down)));
+        // Tiles of one size, whatever their text.
+        QCOMPARE(page->Button(1)->size(), first.size());
+        QCOMPARE(page->Button(3)->size(), first.size());
+        m_w->LayoutPopup()->Dismiss();
+    }
+
     void toolbarButtonBeforeFirstCheck() {
         WindowLayoutWidget page;
         WindowLayoutToolBarBtn* bar = page.ToolBarButton();

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "../camera_list/PaintRecorder.h"
 #include "../classroom/ClassroomFixture.h"
 #include "BoxClassroom.h"
 #include "BoxOnlineRoom.h"
@@ -303,6 +305,17 @@ void TestOnlineRoom::roomMicrophone() {
     QVERIFY(m_trip.Run());
     QCOMPARE(Count("OLCRMicControl"), 0);
     QCOMPARE(OLCRInClassItemDelegate::MicPicture(RowInfo(window, 2), 0, false), QString(":/olcr_mic_off_disable.png"));
+    // The offline row says so in words; an online row does not.
+    for (int row : {1, 2}) {
+        TextRecorder device;
+        QPainter painter(&device);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), list->visualRect(window->Model()->index(row, 0)).size());
+        list->itemDelegate()->paint(&painter, option, window->Model()->index(row, 0));
+        painter.end();
+        const QStringList texts = device.Texts();
+        QCOMPARE(texts.contains(QStringLiteral("#1416")), row == 2);
+    }
 
     // A refused switch changes nothing and says why.
     ToastRecorder toasts;

@@ -236,6 +236,13 @@ private slots:
         QCOMPARE(login->title(), Text(285));
         QCOMPARE(login->NameLabel()->text(), QString("School drive"));
         QCOMPARE(login->GetDisk().GetId(), kService);
+        // The centred tip stands clear of the left-aligned field title under it.
+        auto* tip = login->findChild<QLabel*>(QStringLiteral("tip"));
+        auto* accountTitle = login->AccountInput()->findChild<QLabel*>(QStringLiteral("input-title"));
+        QVERIFY(tip && accountTitle);
+        QTRY_VERIFY_WITH_TIMEOUT(login->isVisible() && accountTitle->isVisible(), kWait);
+        const int gap = accountTitle->mapTo(login, QPoint(0, 0)).y() - tip->mapTo(login, QPoint(0, tip->height())).y();
+        QVERIFY2(gap >= 16, qPrintable(QStringLiteral("tip and account title %1 px apart").arg(gap)));
         // At most 200 characters each.
         QTest::keyClicks(login->AccountInput()->lineEdit(), QString(250, 'a'));
         QCOMPARE(login->Account().size(), 200);

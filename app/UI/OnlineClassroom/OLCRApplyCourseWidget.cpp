@@ -28,7 +28,8 @@ namespace {
 constexpr int kCourseNumberMin = 1;
 constexpr int kCourseNumberMax = 100;
 constexpr int kBottomBarHeight = 60;
-constexpr int kMessageIndent = 5;     // the input's title stands above its field: the message lines up with the field
+constexpr int kTitleGap = 5;          // from a title to its field; the message keeps the same indent
+constexpr int kClassRowSpacing = 10;
 constexpr int kMessageExtra = 4;      // room kept under a message
 
 // Only a web page of the cloud may become the notice's link.
@@ -61,7 +62,7 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     auto* classRow = new QWidget(m_form);
     auto* classLayout = new QHBoxLayout(classRow);
     classLayout->setContentsMargins(0, 0, 0, 0);
-    classLayout->setSpacing(10);
+    classLayout->setSpacing(kClassRowSpacing);
     auto* pre = new QLabel(Text(935), classRow);
     pre->setObjectName(QStringLiteral("pre-label"));
     pre->setTextFormat(Qt::PlainText);
@@ -108,7 +109,6 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     form->addWidget(classRow, 1);
 
     auto* messageRow = new QHBoxLayout;
-    messageRow->setContentsMargins(kMessageIndent, 0, 0, 0);
     m_message = new QLabel(m_form);
     m_message->setObjectName(QStringLiteral("msg-label"));
     // The box's and the cloud's messages.
@@ -119,6 +119,22 @@ OLCRApplyCourseWidget::OLCRApplyCourseWidget(QWidget* parent) : KRWidget(parent)
     messageRow->addWidget(m_message, 1, Qt::AlignTop);
     form->addLayout(messageRow);
     form->addSpacing(14);
+
+    // One column of titles, both beside what they name: the course number's field, the class
+    // cards and the message start on one edge. The column is as wide as the titles' longest word,
+    // a title wrapping onto a second line, so that two class cards still stand side by side.
+    QLabel* title = CourseNumberInput()->findChild<QLabel*>(QStringLiteral("input-title"));
+    title->setWordWrap(true);
+    int titleWidth = 0;
+    for (QLabel* label : {title, pre}) {
+        label->ensurePolished();
+        for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            titleWidth = qMax(titleWidth, label->fontMetrics().horizontalAdvance(word) + 1);
+    }
+    titleWidth = qMax(titleWidth, pre->sizeHint().width() + kClassRowSpacing - kTitleGap);
+    CourseNumberInput()->setTitleBeside(titleWidth, kTitleGap);
+    pre->setFixedWidth(titleWidth + kTitleGap - kClassRowSpacing);
+    messageRow->setContentsMargins(titleWidth + kTitleGap, 0, 0, 0);
     main->addWidget(m_form, 1);
 
     // The notice after an application that the cloud's web site goes on with.

@@ -25,6 +25,8 @@ constexpr int kMicSize = 20;
 constexpr int kMicRight = 15;
 constexpr int kPixelSize = 12;
 constexpr int kMasterText = 1407;
+constexpr int kOfflineWord = 1416;
+constexpr int kOfflineGap = 8;  // ours: between the school's name and the word "Offline"
 constexpr int kStateNormal = 0;
 constexpr int kStateHover = 1;
 constexpr int kStatePressed = 2;
@@ -37,6 +39,8 @@ const QColor kBadgeText(0xFF, 0xFF, 0xFF);
 const QColor kOnlineText(0x33, 0x33, 0x33);
 const QColor kOfflineText(0x99, 0x99, 0x99);
 const QColor kSeparator(0xD8, 0xD8, 0xD8);
+// Ours: the state in words, darker than the greyed lines so that it reads on the grey row.
+const QColor kOfflineWordText(KRTheme::Color("text-muted"));
 }  // namespace
 
 OLCRInClassItemDelegate::OLCRInClassItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -116,8 +120,17 @@ void OLCRInClassItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setPen(online ? kOnlineText : kOfflineText);
     const QFontMetrics metrics = painter->fontMetrics();
     const QRect school(badge.right() + kTextGap, row.top() + kLineTop, kLineWidth, kLineHeight);
-    painter->drawText(school, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(info.GetSchoolName(), Qt::ElideRight, school.width()));
+    // An absent classroom says so at the end of its school's line, not only by its grey.
+    const QString offline = online ? QString() : kr::Text(kOfflineWord);
+    const int offlineWidth = offline.isEmpty() ? 0 : metrics.horizontalAdvance(offline);
+    const int nameWidth = offline.isEmpty() ? school.width() : school.width() - offlineWidth - 2 * kOfflineGap;
+    painter->drawText(school.adjusted(0, 0, nameWidth - school.width(), 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(info.GetSchoolName(), Qt::ElideRight, nameWidth));
+    if (!offline.isEmpty()) {
+        painter->setPen(kOfflineWordText);
+        painter->drawText(school.adjusted(0, 0, -kOfflineGap, 0), Qt::AlignRight | Qt::AlignVCenter, offline);
+        painter->setPen(kOfflineText);
+    }
     const QRect classes(school.left(), school.bottom() + kLineGap, kLineWidth, kLineHeight);
     painter->drawText(classes, Qt::AlignLeft | Qt::AlignVCenter,
                       metrics.elidedText(ClassLine(info), Qt::ElideRight, classes.width()));

@@ -16,6 +16,8 @@ constexpr int kTextAccount = 287;
 constexpr int kTextPassword = 289;
 constexpr int kSideMargin = 44;
 constexpr int kTopMargin = 20;
+// Ours: the centred name and tip stand apart from the left-aligned fields below them.
+constexpr int kTipGap = 16;
 // Ours: wide enough for the error under the password on one line.
 constexpr int kContentWidth = 400;
 }  // namespace
@@ -47,6 +49,7 @@ CloudDiskLoginWidget::CloudDiskLoginWidget(QWidget* parent)
     m_group->addInput(m_password);
     layout->addWidget(m_name);
     layout->addWidget(m_tip);
+    layout->addSpacing(kTipGap);
     layout->addWidget(m_group);
     setWidget(m_content);
 }

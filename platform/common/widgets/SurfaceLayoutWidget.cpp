@@ -22,6 +22,7 @@ constexpr ModeEntry kModes[] = {
 constexpr int kColumns = 4;
 constexpr int kButtonWidth = 72;
 constexpr int kButtonHeight = 54;
+constexpr int kTileGap = 10;  // as the window layouts' grid
 constexpr int kAutoTextId = 90120;
 }  // namespace
 
@@ -29,7 +30,9 @@ SurfaceLayoutWidget::SurfaceLayoutWidget(QWidget* parent) : KRWidget(parent) {
     setObjectName(QStringLiteral("SurfaceLayoutWidget"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(10);
+    grid->setSpacing(kTileGap);
+    // The tiles keep one gap across and down and stand together in the middle of a wider popup.
+    grid->setAlignment(Qt::AlignCenter);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(false);
     int index = 0;
