@@ -16,6 +16,7 @@
 #include "HDKTClassroomManager.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "HomeWindowShot.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "LiveDisplayLogin.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     YUVRenderWidget* render = manager->HomeController()->PlayerController()->GetPlayerWidget()->GetRenderWidget();
     if (!WaitFor([&] { return classButton->text() == kr::Text(kInClassText) && render->FramesShown() >= kFrames; }))
         return 6;
+    // The live picture's slide is the teacher laptop's cast, listed in the panel beside it.
+    if (!picture_tool::ShowLaptopCast(&box, *manager->HomeController())) return 6;
     Pump(300);
     HDKTClassroomManager* classroom = manager->ClassroomManager();
     classroom->SetParentWidget(window);

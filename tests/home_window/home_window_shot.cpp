@@ -6,15 +6,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QStandardItemModel>
 
 #include "BottomMenuWidget.h"
 #include "BoxClassroom.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
-#include "BoxSources.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "HomeWindowShot.h"
 #include "KRLocalization.h"
 #include "LayoutPopupWidget.h"
 #include "LiveDisplayLogin.h"
@@ -23,9 +22,6 @@
 #include "PictureTool.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
-#include "SourceCastWidgetController.h"
-#include "SourceMenuController.h"
-#include "SourceRoles.h"
 #include "YUVRenderWidget.h"
 
 namespace {
@@ -78,13 +74,7 @@ int main(int argc, char** argv) {
     home.ShowRightPanel(true);
     HomeWidget* widget = home.GetHomeWidget();
     widget->ShowSubPage(1);
-    SetCastSources(&box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))}, {}, {}, {}, {});
-    QStandardItemModel* model = home.SourceMenu()->ListController(0)->Model();
-    if (!picture_tool::WaitFor([model] {
-            return model->rowCount() == 1 &&
-                   !model->item(0)->data(SourceRole::Thumbnail).value<QPixmap>().isNull();
-        }))
-        return 6;
+    if (!picture_tool::ShowLaptopCast(&box, home)) return 6;
     Pump(400);
 
     const QString prefix = line.Out();

@@ -16,6 +16,7 @@
 #include "DataCenter.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "HomeWindowShot.h"
 #include "KRLocalization.h"
 #include "LocalSettings.h"
 #include "OVManager.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
         manager->HomeController()->SwitchScreenMode(1, 0);
         YUVRenderWidget* render = manager->HomeController()->PlayerController()->GetPlayerWidget()->GetRenderWidget();
         if (!WaitFor([render] { return render->FramesShown() >= kFrames; })) return 6;
+        // The live picture's slide is the teacher laptop's cast, listed in the panel beside it.
+        if (!picture_tool::ShowLaptopCast(session.box.get(), *manager->HomeController())) return 6;
         RecordStatus status;
         status.SetRecording(true);
         status.SetElapsedTime(int(school_day::LessonElapsedMs() / 1000) - 20);
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
         home->SwitchScreenMode(1, 0);
         YUVRenderWidget* render = home->PlayerController()->GetPlayerWidget()->GetRenderWidget();
         if (!WaitFor([render] { return render->FramesShown() >= kFrames; })) return 6;
+        if (!picture_tool::ShowLaptopCast(session.box.get(), *home)) return 6;
         home->OnCallCapture(false);
         if (!WaitFor([home] { return home->Screenshot() && home->Screenshot()->Widget()->isVisible(); })) return 7;
         failures += Shot(home->Widget(), folder + "navigation-screenshot-preview.png") ? 0 : 1;

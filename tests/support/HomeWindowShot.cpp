@@ -1,12 +1,19 @@
 #include "HomeWindowShot.h"
 
+#include <QJsonArray>
+#include <QPixmap>
+#include <QStandardItemModel>
 #include <QWidget>
 
+#include "BoxSources.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "PictureTool.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
+#include "SourceCastWidgetController.h"
+#include "SourceMenuController.h"
+#include "SourceRoles.h"
 #include "YUVRenderWidget.h"
 
 namespace picture_tool {
@@ -20,6 +27,14 @@ bool ShowHome(HomeWidgetController& home, int panelPage) {
     home.ShowRightPanel(true);
     home.GetHomeWidget()->ShowSubPage(panelPage);
     return true;
+}
+
+bool ShowLaptopCast(BoxSimulator* box, HomeWidgetController& home) {
+    SetCastSources(box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))}, {}, {}, {}, {});
+    QStandardItemModel* model = home.SourceMenu()->ListController(0)->Model();
+    return WaitFor([model] {
+        return model->rowCount() == 1 && !model->item(0)->data(SourceRole::Thumbnail).value<QPixmap>().isNull();
+    });
 }
 
 }  // namespace picture_tool

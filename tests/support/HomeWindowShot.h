@@ -2,6 +2,7 @@
 
 // For the picture tools that show a page of the main window's right panel: the main window as the
 // program shows it after a control login, the box's lesson slide on its live picture.
+class BoxSimulator;
 class HomeWidgetController;
 
 namespace picture_tool {
@@ -12,5 +13,9 @@ constexpr int kHomeFrames = 30;
 // Shows the home window with the live picture and the right panel open at the given page; false
 // when the picture did not come. The box must stream (BoxLiveStream) and the program be logged in.
 bool ShowHome(HomeWidgetController& home, int panelPage);
+
+// The live picture's slide is the teacher laptop's cast: the box lists that cast (pinned) and the
+// home window's cast panel shows it with its thumbnail; false when the row did not come.
+bool ShowLaptopCast(BoxSimulator* box, HomeWidgetController& home);
 
 }  // namespace picture_tool
