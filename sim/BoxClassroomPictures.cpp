@@ -74,9 +74,9 @@ Look LookOf(Roll& roll) {
 }
 
 // The one who teaches in a room: the box's own room (0) has Maria Keller, the same in every view
-// of it; a member school's room its own teacher.
+// of it (long hair, which reads at a thumbnail's size too); a member school's room its own teacher.
 Look TeacherOf(int room) {
-    if (room == 0) return Look{Hex(0xF3CDB0), Hex(0x7B4A25), Hex(0x1F8F7E), 2};
+    if (room == 0) return Look{Hex(0xF3CDB0), Hex(0x7B4A25), Hex(0x1F8F7E), 1};
     Roll roll(quint32(room) * 977u + 3u);
     Look look = LookOf(roll);
     // Not dressed like the host room's teacher, so that nobody seems to teach in two rooms.
