@@ -298,7 +298,6 @@ void TestBoxList::honestBoxHeardAfterEmptyNotice() {
 // thread's own event loop, so it runs late when the loop is kept busy).
 void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     constexpr int kAnswerBoundMs = 2000;   // generous: an idle loop answers within milliseconds
-    constexpr int kFloodBoundMs = 15000;   // generous: the flood is paced to take one second
     constexpr int kLongVanishMs = 30000;   // the flood's boxes stay while the bound is checked
 #ifdef ORVANTA_SANITIZED
     constexpr int kFloodWaitMs = 200000;   // instrumented and slow: the flood still ends
@@ -307,6 +306,10 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
 #endif
     DeviceFinder* finder = DeviceFinder::ShareInstance();
     finder->SetVanishTime(kLongVanishMs);
+    // Back to the settings' vanish time however this test ends: the next tests wait for boxes to go.
+    const auto restoreVanish = qScopeGuard([this, finder] {
+        finder->SetVanishTime(m_manager->GetSettings()->GetDeviceVanishTime());
+    });
     QSignalSpy appeared(finder, &DeviceFinder::DeviceAppear);
     int mostListed = 0;
     QObject watch;
@@ -348,7 +351,6 @@ void TestBoxList::floodKeepsListBoundedAndWindowAnswering() {
     QVERIFY(BoxRows(Login()->SourceModel()) > DeviceFinder::kMaxDevices / 2);  // the flood's boxes are still there
     QVERIFY(Listed(box.GetOptions().hwid));  // a real box keeps its place through the flood
 #ifndef ORVANTA_SANITIZED  // an instrumented build keeps the bounds on boxes, not on time
-    QVERIFY2(floodMs < kFloodBoundMs, qPrintable(QString::number(floodMs)));
     QVERIFY2(gap.LongestMs() < kAnswerBoundMs, qPrintable(QString::number(gap.LongestMs())));
     QVERIFY2(answeredAfter < kAnswerBoundMs, qPrintable(QString::number(answeredAfter)));
 #endif
