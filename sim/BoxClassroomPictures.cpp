@@ -243,6 +243,19 @@ void Standing(QPainter& p, const Look& look, qreal x, qreal feet, qreal height, 
     Person(p, look, x, shoulders, r, true, light, 4.6);
 }
 
+// A desk's top seen from before it: its surface going back to the far edge (lighter towards the
+// front), then its front edge lit from the side.
+void DeskTop(QPainter& p, const QPolygonF& surface, qreal top, qreal depth, const QColor& wood, int backLight,
+             int frontLight, const QRectF& edge, const QColor& edgeColour, qreal light) {
+    QLinearGradient g(QPointF(0, top - depth), QPointF(0, top));
+    g.setColorAt(0, wood.lighter(backLight));
+    g.setColorAt(1, wood.lighter(frontLight));
+    p.setBrush(g);
+    p.drawPolygon(surface);
+    p.setBrush(SideLit(edge, edgeColour, light));
+    p.drawRect(edge);
+}
+
 // A desk seen from the front (the class's camera) with its top from the front edge (left, top)
 // to the back, this wide, in a room seen towards (vx, ...).
 void DeskFromFront(QPainter& p, qreal x, qreal top, qreal width, qreal s, qreal h, qreal vx, const QColor& wood,
@@ -261,13 +274,7 @@ void DeskFromFront(QPainter& p, qreal x, qreal top, qreal width, qreal s, qreal 
     QPolygonF surface;
     surface << QPointF(x - width / 2, top) << QPointF(x + width / 2, top)
             << QPointF(x + width / 2 - shrink + toward, top - depth) << QPointF(x - width / 2 + shrink + toward, top - depth);
-    QLinearGradient g(QPointF(0, top - depth), QPointF(0, top));
-    g.setColorAt(0, wood.lighter(108));
-    g.setColorAt(1, wood.lighter(122));
-    p.setBrush(g);
-    p.drawPolygon(surface);
-    p.setBrush(SideLit(QRectF(x - width / 2, top, width, panel), wood.darker(135), light));
-    p.drawRect(QRectF(x - width / 2, top, width, panel));
+    DeskTop(p, surface, top, depth, wood, 108, 122, QRectF(x - width / 2, top, width, panel), wood.darker(135), light);
     // What lies on it: an open book or a tablet.
     if (roll.Next() < 0.75) {
         const bool tablet = roll.Next() < 0.4;
@@ -375,13 +382,7 @@ void TeacherDesk(QPainter& p, qreal x, qreal top, qreal width, qreal h, const QC
     QPolygonF surface;
     surface << QPointF(x - width / 2, top) << QPointF(x + width / 2, top) << QPointF(x + width * 0.47, top - depth)
             << QPointF(x - width * 0.47, top - depth);
-    QLinearGradient grain(QPointF(0, top - depth), QPointF(0, top));
-    grain.setColorAt(0, wood.lighter(104));
-    grain.setColorAt(1, wood.lighter(118));
-    p.setBrush(grain);
-    p.drawPolygon(surface);
-    p.setBrush(SideLit(QRectF(x - width / 2, top, width, edge), wood.darker(105), light));
-    p.drawRect(QRectF(x - width / 2, top, width, edge));
+    DeskTop(p, surface, top, depth, wood, 104, 118, QRectF(x - width / 2, top, width, edge), wood.darker(105), light);
 
     // The laptop, open, its screen towards the room: the base lying on the top, the lid standing
     // up at its back with the slide on it.
