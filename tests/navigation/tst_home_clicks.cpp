@@ -54,6 +54,22 @@ KRToast* ToastWithText(QWidget* window, const QString& text) {
     return nullptr;
 }
 
+// The texts of the toasts shown while it lives, in order.
+class ToastLog : public QObject {
+public:
+    ToastLog() { qApp->installEventFilter(this); }
+    ~ToastLog() override { qApp->removeEventFilter(this); }
+    bool Has(const QString& text) const { return texts.contains(text); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* toast = qobject_cast<KRToast*>(watched)) texts << toast->Text();
+        return false;
+    }
+};
+
 bool SamePicture(const QPixmap& shown, const QPixmap& source) {
     const QPixmap expected = source.height() > 24 ? source.scaledToHeight(24, Qt::SmoothTransformation) : source;
     return !shown.isNull() && shown.toImage() == expected.toImage();
@@ -210,9 +226,12 @@ void TestHomeClicks::screenshotWithoutPictureSaysWhy() {
     QPushButton* capture = MenuButton("capture-btn");
     QVERIFY(capture);
     QTRY_VERIFY_WITH_TIMEOUT(capture->isVisible() && capture->isEnabled(), kWaitMs);
+    // Every toast shown from the click on: one shows for two seconds, which a loaded machine may
+    // spend away from the check.
+    ToastLog shown;
     QTest::mouseClick(capture, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(ToastWithText(Home(), toast), kWaitMs);
-    for (KRToast* shown : Home()->findChildren<KRToast*>()) QVERIFY(!shown->Text().trimmed().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shown.Has(toast), kWaitMs);
+    for (const QString& text : shown.texts) QVERIFY(!text.trimmed().isEmpty());
 }
 
 // What the box carried out is told with the success picture, what it refused with the warning one.
