@@ -73,10 +73,6 @@ render chevron chevron_previous.png "#333333"
 render chevron chevron_previous_disabled.png "#CCCCCC"
 convert images/chevron_previous.png -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next.png
 convert images/chevron_previous_disabled.png -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next_disabled.png
-# The lesson statistics' way to the sign-in list: a smaller accent chevron pointing on.
-sed -e "s/@C@/#0078FF/g" svg/chevron.svg > "$tmp/chevron_accent.svg"
-svg_png "$tmp/chevron_accent.svg" "$tmp/chevron_accent.png" 0.8
-convert "$tmp/chevron_accent.png" -flop -define png:exclude-chunk=date,time PNG32:images/chevron_next_accent.png
 # The camera pad's zoom and save buttons: white, grey while disabled.
 for name in plus minus save_check; do
   render "icon_$name" "icon_${name}_white.png" "#FFFFFF"

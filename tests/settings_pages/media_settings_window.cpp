@@ -74,8 +74,8 @@ int ShootStorage(BoxSimulator* box, const QString& folder) {
     feed.Start();
     BoxDisks* disks = BoxDisks::Of(box);
     disks->SetHardDisk(BoxDisks::kHardDiskReady, 1000LL << 30, 712LL << 30);
-    disks->AddKnownCloudDisk(11, "School drive", school_day::kTeacherAccount, "not-shown");
-    disks->AddKnownCloudDisk(12, "Teacher drive", school_day::kTeacherAccount, "not-shown");
+    disks->AddKnownCloudDisk(11, school_day::kSchool + " cloud disk", school_day::kTeacherAccount, "not-shown");
+    disks->AddKnownCloudDisk(12, "Personal cloud disk", school_day::kTeacherAccount, "not-shown");
     if (!WaitFor([] { return Center()->GetCloudDisks().size() == 2 && Center()->GetHardDisk().IsValid(); })) return 6;
     SettingStorageWidgetController controller;
     auto* page = static_cast<SettingStorageWidget*>(controller.Widget());

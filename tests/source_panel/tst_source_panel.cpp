@@ -1013,13 +1013,13 @@ private slots:
         QCOMPARE(dialog.SecondInputText(), address);
     }
 
-    // The page's side buttons in the theme: adding is the action (the accent), clearing and closing
-    // sit on the panel's dark; all with light text.
+    // The page's side buttons in the theme: adding is the action (the accent), clearing every bookmark
+    // the red of a clear-all, closing sits on the panel's dark; all with light text.
     void bookMarkSideButtons_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fill");
         QTest::newRow("add") << "add-bookmark-btn" << "accent";
-        QTest::newRow("clear") << "clear-bookmark-btn" << "dark-line";
+        QTest::newRow("clear") << "clear-bookmark-btn" << "red";
         QTest::newRow("close") << "close-bookmark-btn" << "dark-line";
     }
     void bookMarkSideButtons() {

@@ -32,6 +32,8 @@ QWidget* RemoteCCMSUpdateWidget::Content() {
     auto* tip = new QLabel(Text(1152), m_content);
     tip->setObjectName(QStringLiteral("updage-tip"));
     tip->setWordWrap(true);
+    // Centred over its centred buttons, as every question box's message.
+    tip->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     auto* tipRow = new QHBoxLayout;
     tipRow->setContentsMargins(0, 0, 0, 0);
     tipRow->setSpacing(0);

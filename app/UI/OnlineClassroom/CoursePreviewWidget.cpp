@@ -74,8 +74,8 @@ QLabel* CoursePreviewWidget::ClassNameLabel() { return Label(m_className, QStrin
 QLabel* CoursePreviewWidget::CountLabel() { return Label(m_count, QStringLiteral("count-label")); }
 QLabel* CoursePreviewWidget::SignInLabel() { return Label(m_signIn, QStringLiteral("count-label")); }
 QLabel* CoursePreviewWidget::ArrowLabel() {
-    // A chevron of the style sheet's, rather than a typed ">".
-    if (!m_arrow) Label(m_arrow, QStringLiteral("arrow-label"));
+    // The same ">" as the question cards' way to their detail.
+    if (!m_arrow) Label(m_arrow, QStringLiteral("arrow-label"))->setText(QStringLiteral(">"));
     return m_arrow;
 }
 QLabel* CoursePreviewWidget::SignInRateLabel() { return Label(m_signInPercent, QStringLiteral("percent-label")); }
