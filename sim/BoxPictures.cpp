@@ -246,7 +246,29 @@ QString AppIconBase64(Glyph glyph, const char* colourToken, int side) {
     return QString::fromLatin1(AppIcon(glyph, colourToken, side).toBase64());
 }
 
-QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken) {
+namespace {
+// A chooser of layouts marks its cards at their top right: no title is written under the mark.
+QRectF PreviewMarkCorner() { return QRectF(kPreviewWidth * 0.8, 0, kPreviewWidth * 0.2, kPreviewHeight * 0.34); }
+
+// The largest title size at which every window title of this layout fits its room.
+int FittedTitlePixels(const QStringList& windowTitles) {
+    const int count = qBound(1, windowTitles.size(), kMaxPreviewWindows);
+    int titlePixels = kLargestTitle;
+    for (int i = 0; i < count && CanDrawText(); ++i) {
+        const QRectF area = WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6);
+        titlePixels = qMin(titlePixels, TitleSize(windowTitles.value(i), TitleRoom(area, PreviewMarkCorner())));
+    }
+    return titlePixels;
+}
+}  // namespace
+
+int LayoutTitlePixels(const QList<QStringList>& layouts) {
+    int titlePixels = kLargestTitle;
+    for (const QStringList& titles : layouts) titlePixels = qMin(titlePixels, FittedTitlePixels(titles));
+    return titlePixels;
+}
+
+QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken, int titlePixels) {
     QImage image(kPreviewWidth, kPreviewHeight, QImage::Format_RGB32);
     image.fill(KRTheme::Color("dark"));
     QPainter p(&image);
@@ -254,17 +276,11 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
     p.setRenderHint(QPainter::TextAntialiasing);
     const int count = qBound(1, windowTitles.size(), kMaxPreviewWindows);
     const QColor accent = KRTheme::Color(accentToken);
-    // A chooser of layouts marks its cards at their top right: no title is written under the mark.
-    const QRectF markCorner(kPreviewWidth * 0.8, 0, kPreviewWidth * 0.2, kPreviewHeight * 0.34);
-    // One title size for every window: the largest at which all of them fit.
-    int titlePixels = kLargestTitle;
-    for (int i = 0; i < count && CanDrawText(); ++i) {
-        const QRectF area = WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6);
-        titlePixels = qMin(titlePixels, TitleSize(windowTitles.value(i), TitleRoom(area, markCorner)));
-    }
+    // One title size for every window: the one given, else the largest at which all of them fit.
+    if (titlePixels <= 0) titlePixels = FittedTitlePixels(windowTitles);
     for (int i = 0; i < count; ++i)
         DrawWindow(p, WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6), windowTitles.value(i), accent,
-                   markCorner, titlePixels);
+                   PreviewMarkCorner(), titlePixels);
     p.end();
     return Png(image);
 }

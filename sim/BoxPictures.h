@@ -25,7 +25,11 @@ QString AppIconBase64(Glyph glyph, const char* colourToken, int side = 96);
 // A 16:9 PNG preview of a layout: the display's dark surface with one framed window per title,
 // arranged side by side (one to four windows), each with its title bar and a page-like body; no
 // title runs into the top right corner, where a chooser of layouts puts its mark.
-QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent");
+// titlePixels > 0 writes every title in that size (see LayoutTitlePixels); 0 fits them to this layout.
+QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent", int titlePixels = 0);
+// One title size for previews shown side by side: the largest at which every title of every
+// layout fits its window.
+int LayoutTitlePixels(const QList<QStringList>& layouts);
 
 // A PNG photo of this size: the sun setting over the sea behind hills (Scene::Sunset).
 QByteArray Landscape(int width, int height);

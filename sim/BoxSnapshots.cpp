@@ -28,6 +28,16 @@ QStringList ShownWindows(int next) {
     return sources.mid(0, 1 + (next - 1) % sources.size());
 }
 
+// The snapshots stand side by side in the program: their titles share one size.
+int ShownTitlePixels() {
+    static const int pixels = [] {
+        QList<QStringList> layouts;
+        for (int next = 1; next <= 4; ++next) layouts.append(ShownWindows(next));
+        return box_pictures::LayoutTitlePixels(layouts);
+    }();
+    return pixels;
+}
+
 int IndexOf(const QJsonArray& list, int id) {
     for (int i = 0; i < list.size(); ++i)
         if (list.at(i).toObject().value("SnapshotId").toInt() == id) return i;
@@ -46,7 +56,7 @@ BoxSimulator::Reply Operate(BoxSimulator* box, const QJsonObject& r) {
         if (list.size() >= kMaxSnapshots) return {kResultNoSnapshot, QStringLiteral("too many snapshots"), {}};
         const int next = store.value("NextId").toInt(1);
         AddSnapshot(box, QStringLiteral("Layout %1").arg(next), QStringLiteral("/snapshots/layout_%1.png").arg(next),
-                    box_pictures::LayoutPreview(ShownWindows(next)));
+                    box_pictures::LayoutPreview(ShownWindows(next), "accent", ShownTitlePixels()));
         break;
     }
     case 2:

@@ -380,8 +380,8 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     AddLargeFile(account, fixed, QStringLiteral("Lesson 6 - Rivers.mp4"), kib(1), kDemoRecordingBytes[0], at(1, 10, 56));
     AddLargeFile(account, fixed, QStringLiteral("Lesson 5 - Clouds.mp4"), kib(1), kDemoRecordingBytes[1], at(6, 10, 57));
     AddLargeFile(account, fixed, QStringLiteral("Lesson 4 - Weather.mp4"), kib(1), kDemoRecordingBytes[2], at(8, 10, 55));
-    AddFile(account, {}, QStringLiteral("Anthem.mp3"), kib(3100), at(12, 8, 15));
-    AddFile(account, unit, QStringLiteral("Reading.wav"), kib(1250), at(9, 13, 30));
+    AddFile(account, {}, QString::fromLatin1(kDemoAudio[0].name), kib(kDemoAudio[0].kib), at(12, 8, 15));
+    AddFile(account, {}, QString::fromLatin1(kDemoAudio[1].name), kib(kDemoAudio[1].kib), at(9, 13, 30));
     AddFile(account, sub, QStringLiteral("Water cycle worksheet.pdf"), kib(180), at(4, 16, 2));
     // Uploaded from this computer a few minutes before the box's clock, as the transfer list has it.
     const QTime uploaded = school_day::Clock().addSecs(-4 * 60);

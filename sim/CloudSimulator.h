@@ -84,6 +84,13 @@ public:
     // The sizes of its two short clips filmed in a lesson: "Evaporation animation.mp4" (about two
     // minutes) and "Cloud in a jar.mp4" (about five).
     static constexpr qint64 kDemoClipBytes[2] = {(12LL << 20) + (620LL << 10), (38LL << 20) + (410LL << 10)};
+    // Its two sound files, at the top of the tree beside the pictures; the program's pictures show
+    // them downloaded to the box.
+    struct DemoFile {
+        const char* name;
+        int kib;
+    };
+    static constexpr DemoFile kDemoAudio[2] = {{"Anthem.mp3", 3100}, {"Reading.wav", 1250}};
 
     static constexpr int kCodeChooseChild = 0x22010109;
     static constexpr int kCodeWrongLogin = 1003;

@@ -482,6 +482,10 @@ private slots:
             QCOMPARE(painted.image.pixelColor(b.left() + 2, b.center().y()), QColor("#FFFFFF"));
             QCOMPARE(painted.image.pixelColor(0, 30), QColor("#0078FF"));
         }
+        if (mode == 1 && choice.isEmpty()) {
+            // A camera not chosen keeps a light frame: a white picture stays apart from the page.
+            QCOMPARE(painted.image.pixelColor(0, 30), QColor("#DDDDDD"));
+        }
     }
 
     // On the settings page the role badge opens the bar and leaves the picture alone; the name

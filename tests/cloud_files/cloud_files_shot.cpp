@@ -33,9 +33,18 @@ int main(int argc, char** argv) {
             files.Page()->SetListMode(false);
             ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-cells.png")) && ok;
             files.Page()->SetListMode(true);
-            files.Page()->GetModel()->setData(files.Page()->GetModel()->index(3, 0), true, CloudStorageModel::kTickedRole);
-            files.Page()->GetModel()->setData(files.Page()->GetModel()->index(4, 0), true, CloudStorageModel::kTickedRole);
-            emit files.Page()->Delegate()->btnClicked(files.Page()->GetModel()->index(5, 0));
+            // Three files in sight ticked, the last by its own tick box.
+            const auto row = [&files](const char* name) {
+                const QList<CloudFileItem> listing = files.Listing();
+                for (int i = 0; i < listing.size(); ++i)
+                    if (listing.at(i).GetName() == QLatin1String(name)) return i;
+                return -1;
+            };
+            files.Page()->GetModel()->setData(files.Page()->GetModel()->index(row("Anthem.mp3"), 0), true,
+                                              CloudStorageModel::kTickedRole);
+            files.Page()->GetModel()->setData(files.Page()->GetModel()->index(row("Blackboard.png"), 0), true,
+                                              CloudStorageModel::kTickedRole);
+            emit files.Page()->Delegate()->btnClicked(files.Page()->GetModel()->index(row("Field trip.jpg"), 0));
             ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-edit.png")) && ok;
             files.Page()->ClearSelection();
             // A video the teacher has not saved in the cloud.

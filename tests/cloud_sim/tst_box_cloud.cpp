@@ -17,7 +17,7 @@ namespace {
 const char kAccount[] = "room101";
 const char kPassword[] = "box cloud secret 7";
 constexpr int kAnswerTimeoutMs = 15000;
-constexpr int kTopLevel = 7;  // the demo tree's top: two folders and five files
+constexpr int kTopLevel = 8;  // the demo tree's top: two folders and six files
 
 // Sends a request and keeps a copy of the answer that reached OnCallApiDidSuccess.
 template <typename Response>
@@ -136,9 +136,8 @@ void TestBoxCloud::listsTheTopLevel() {
     const qint64 cloudMs = qint64(m_cloud->Record(kAccount, png.GetID()).value(QStringLiteral("ModifyTime")).toDouble());
     QCOMPARE(qint64(png.GetModifyTime()), cloudMs / 1000);
     // One level down: the folder's own children.
-    QCOMPARE(Names(Children(unit.GetID())), QStringList({QStringLiteral("Worksheets"),
-                                                          QStringLiteral("Evaporation animation.mp4"),
-                                                          QStringLiteral("Reading.wav")}));
+    QCOMPARE(Names(Children(unit.GetID())),
+             QStringList({QStringLiteral("Worksheets"), QStringLiteral("Evaporation animation.mp4")}));
     QVERIFY(m_box->LoggedApis().contains(QStringLiteral("PageQueryChildren")));
 }
 

@@ -188,6 +188,13 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
         const QByteArray bytes = m_cloud->Contents(kAccount, m_cloud->FindChild(kAccount, {}, name));
         QVERIFY2(!QImage::fromData(bytes).isNull(), qPrintable(name));
     }
+    // The sounds that the program's pictures show downloaded to the box lie at the top of the tree,
+    // where the cloud space lists them, at the sizes the downloads have.
+    for (const CloudSimulator::DemoFile& audio : CloudSimulator::kDemoAudio) {
+        const QString id = m_cloud->FindChild(kAccount, {}, QString::fromLatin1(audio.name));
+        QVERIFY2(!id.isEmpty(), audio.name);
+        QCOMPARE(m_cloud->Contents(kAccount, id).size(), audio.kib * 1024);
+    }
 }
 
 void TestCloudSim::folderCannotMoveIntoItself() {

@@ -64,8 +64,8 @@ bool SaveTransferPage(const QString& folder) {
     model->AppendDownload(Download(QStringLiteral("Evaporation animation.mp4"), 2, CloudSimulator::kDemoClipBytes[0],
                                    CloudSimulator::kDemoClipBytes[0] * 37 / 100, 0, 3));
     model->AppendHeader(Group(1, 2, false));
-    model->AppendDownload(Download(QStringLiteral("Anthem.mp3"), 3, 3100 * 1024, 3100 * 1024, 0, 5));
-    model->AppendDownload(Download(QStringLiteral("Reading.wav"), 3, 1250 * 1024, 1250 * 1024, 0, 5));
+    for (const CloudSimulator::DemoFile& audio : CloudSimulator::kDemoAudio)
+        model->AppendDownload(Download(QString::fromLatin1(audio.name), 3, audio.kib * 1024, audio.kib * 1024, 0, 5));
     page.ShowEmpty(false);
     page.show();
     return Save(&page, folder, QStringLiteral("cloudspace-transfer-list.png"));

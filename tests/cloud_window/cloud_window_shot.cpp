@@ -22,6 +22,12 @@ QJsonObject Download(const QString& id, const QString& name, int type, qint64 si
                        {"Path", status == 5 ? "Hard disk/Cloud files/" + name : QString()}};
 }
 
+// A sound file of the demo tree, downloaded whole.
+QJsonObject DemoAudio(const QString& id, int index, qint64 time) {
+    const CloudSimulator::DemoFile& audio = CloudSimulator::kDemoAudio[index];
+    return Download(id, QString::fromLatin1(audio.name), 3, audio.kib * 1024LL, audio.kib * 1024LL, 5, time);
+}
+
 QJsonObject Upload(const QString& id, const QString& name, int type, qint64 size, qint64 done, int status) {
     return QJsonObject{{"ID", id},           {"Name", name},     {"FileType", type}, {"Size", double(size)},
                        {"Transferred", double(done)}, {"Speed", 128000.0}, {"Status", status}};
@@ -38,8 +44,7 @@ int main(int argc, char** argv) {
                                              CloudSimulator::kDemoClipBytes[1] * 38 / 100, 1),
                                     Download("d2", "Evaporation animation.mp4", 2, CloudSimulator::kDemoClipBytes[0],
                                              CloudSimulator::kDemoClipBytes[0] * 37 / 100, 3)}},
-                        {"DownloadedList", QJsonArray{Download("d3", "Anthem.mp3", 3, 3100 * 1024, 3100 * 1024, 5, 300),
-                                                      Download("d4", "Reading.wav", 3, 1250 * 1024, 1250 * 1024, 5, 200)}}},
+                        {"DownloadedList", QJsonArray{DemoAudio("d3", 0, 300), DemoAudio("d4", 1, 200)}}},
             false);
         world.box->RefuseRequest(
             "CloudUploadsGet", 0, QString(),

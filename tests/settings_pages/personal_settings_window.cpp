@@ -71,14 +71,17 @@ int main(int argc, char** argv) {
 
     // The teacher's saved layouts, each with its preview as the box drew it; those the snapshot
     // page shows too have the same names and pictures there.
-    AddSnapshot(&box, "Two screens", "/snapshots/maths.png",
-                box_pictures::LayoutPreview({"Laptop", "Board"}));
+    const QStringList twoScreens{"Laptop", "Board"};
+    const QStringList slides{"Slides", "Quiz", "Camera"};
+    const QStringList groups{"Table 1", "Table 2", "Table 3", "Table 4"};
+    const QStringList art{"Art room", "Choir", "Laptop"};
+    const int titlePixels = box_pictures::LayoutTitlePixels({twoScreens, slides, groups, art});
+    AddSnapshot(&box, "Two screens", "/snapshots/maths.png", box_pictures::LayoutPreview(twoScreens, "accent", titlePixels));
     AddSnapshot(&box, "Slides, quiz and camera", "/snapshots/slides.png",
-                box_pictures::LayoutPreview({"Slides", "Quiz", "Camera"}));
-    AddSnapshot(&box, "Group work", "/snapshots/groups.png",
-                box_pictures::LayoutPreview({"Table 1", "Table 2", "Table 3", "Table 4"}));
+                box_pictures::LayoutPreview(slides, "accent", titlePixels));
+    AddSnapshot(&box, "Group work", "/snapshots/groups.png", box_pictures::LayoutPreview(groups, "accent", titlePixels));
     AddSnapshot(&box, "Art and music, Year 7", "/snapshots/art.png",
-                box_pictures::LayoutPreview({"Art room", "Choir", "Laptop"}, "green"));
+                box_pictures::LayoutPreview(art, "green", titlePixels));
     QDir udisk(BoxDisks::Of(&box)->Folder(BoxDisks::kUDiskId));
     udisk.mkpath("Holidays");
     udisk.mkpath("School events");

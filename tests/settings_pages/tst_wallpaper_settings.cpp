@@ -20,6 +20,7 @@
 #include "KRContainer.h"
 #include "KRNotificationCenter.h"
 #include "KRSegmentControl.h"
+#include "KRTheme.h"
 #include "LocalSettings.h"
 #include "PersonalSettingsWidget.h"
 #include "PersonalSettingsWidgetController.h"
@@ -211,6 +212,22 @@ private slots:
         QCOMPARE(m_box.Logged("DiskPath").last().value("Path").toString(), QString("/"));
         QCOMPARE(PathButtonCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(Names().size(), 5, kWait);
+    }
+
+    // A folder is a tile of the photo's size: its picture fills the 140 x 80 area edge to edge, so
+    // that folders and photos stand the same gap apart.
+    void folderFillsThePictureArea() {
+        Open();
+        ToDiskTab();
+        QCOMPARE(Names().value(0), QString("Alpha"));
+        QImage cell(140, 100, QImage::Format_ARGB32);
+        const QColor page = KRTheme::Color("surface");
+        cell.fill(page);
+        QPainter painter(&cell);
+        Window()->PaintForItem(&painter, cell.rect(), {0, 0});
+        painter.end();
+        for (const QPoint& corner : {QPoint(0, 0), QPoint(139, 0), QPoint(0, 79), QPoint(139, 79)})
+            QVERIFY2(cell.pixelColor(corner) != page, qPrintable(QString("%1,%2").arg(corner.x()).arg(corner.y())));
     }
 
     void noUsbDiskListsNothing() {

@@ -92,6 +92,34 @@ private slots:
         QVERIFY(Colours(preview).size() > 5);
     }
 
+    // Previews shown side by side write their titles in one size, though one layout alone would
+    // fit larger titles than the other: the first window's "T" stands as high in both.
+    void previewsShareOneTitleSize() {
+        const QStringList lecture{"Teacher laptop"};
+        const QStringList quiz{"Table quiz", "Timer", "Camera"};
+        // The rows that the first title's first letter covers (white over the accent bar).
+        const auto letterRows = [](const QByteArray& png) {
+            const QImage preview = QImage::fromData(png, "PNG");
+            QPair<int, int> rows(-1, -1);
+            for (int y = 9; y < 37; ++y) {
+                for (int x = 14; x < 24; ++x) {
+                    if (qRed(preview.pixel(x, y)) < 160) continue;
+                    if (rows.first < 0) rows.first = y;
+                    rows.second = y;
+                    break;
+                }
+            }
+            return rows;
+        };
+        const auto alone = letterRows(box_pictures::LayoutPreview(lecture));
+        const int shared = box_pictures::LayoutTitlePixels({lecture, quiz});
+        const auto lectureRows = letterRows(box_pictures::LayoutPreview(lecture, "accent", shared));
+        const auto quizRows = letterRows(box_pictures::LayoutPreview(quiz, "accent", shared));
+        QVERIFY(alone.first >= 0 && lectureRows.first >= 0);
+        QVERIFY2(alone.second - alone.first > lectureRows.second - lectureRows.first, "the lecture alone fits larger titles");
+        QCOMPARE(lectureRows, quizRows);
+    }
+
     void previewsOfOtherWindowsDiffer() {
         QVERIFY(box_pictures::LayoutPreview({"Teacher laptop"}) != box_pictures::LayoutPreview({"Whiteboard"}));
         QVERIFY(box_pictures::LayoutPreview({"Whiteboard"}) != box_pictures::LayoutPreview({"Whiteboard", "Whiteboard"}));

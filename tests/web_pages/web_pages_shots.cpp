@@ -67,9 +67,12 @@ int main(int argc, char** argv) {
          {QStringLiteral("Table 1"), QStringLiteral("Table 2"), QStringLiteral("Table 3"), QStringLiteral("Table 4")}},
         {QStringLiteral("Two screens"), {QStringLiteral("Laptop"), QStringLiteral("Board")}},
         {QStringLiteral("Quiz"), {QStringLiteral("Quiz"), QStringLiteral("Timer"), QStringLiteral("Camera")}}};
+    QList<QStringList> windows;
+    for (const auto& layout : layouts) windows.append(layout.second);
+    const int titlePixels = box_pictures::LayoutTitlePixels(windows);
     for (int i = 0; i < layouts.size(); ++i)
         AddSnapshot(&box, layouts.at(i).first, QStringLiteral("/snapshots/%1.png").arg(i),
-                    box_pictures::LayoutPreview(layouts.at(i).second));
+                    box_pictures::LayoutPreview(layouts.at(i).second, "accent", titlePixels));
     int failures = 0;
     {
         PlayerWidgetController player;

@@ -56,6 +56,7 @@ const QColor kPlaceholder("#424242");
 const QColor kPlaceholderText(KRTheme::Color("text-secondary"));
 const QColor kBlue(KRTheme::Color("accent"));
 const QColor kBadgeLine(KRTheme::Color("line"));
+const QColor kFrameLine(KRTheme::Color("line"));
 
 QFont CellFont(int pixelSize) {
     QFont font;
@@ -275,6 +276,10 @@ void SettingCameraListItemDelegate::PaintMode1(QPainter* p, const QStyleOptionVi
         OutlineBox(p, f, kWhite);
         DrawLabel(p, f, number, kWhite, 10);
     } else {
+        // A light frame keeps a pale picture (a slide, a white board) apart from the white page.
+        p->setPen(QPen(kFrameLine, 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(frame);
         p->fillRect(b, kDark);
     }
     const QRect c(b.left() + kChoiceNameLeft, b.top(), r.width() - kChoiceNameLeft, b.height());
