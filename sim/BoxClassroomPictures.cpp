@@ -871,7 +871,8 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
     }
     // Rows of desks, the back row first; each smaller and higher the further it is.
     const int rows = room == 0 ? 3 : (room % 4 == 3 ? 2 : 2 + room % 2);
-    const qreal nearest = h * 0.9;
+    // Two rows stand a little further back, so that the front row's desks stay in the picture.
+    const qreal nearest = rows == 2 ? h * 0.84 : h * 0.9;
     const qreal farthest = h * 0.6;
     for (int row = rows - 1; row >= 0; --row) {
         const qreal top = rows == 1 ? nearest : nearest - (nearest - farthest) * row / (rows - 1);
