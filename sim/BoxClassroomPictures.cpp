@@ -836,15 +836,43 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
     const qreal left = w * 0.16, right = w * 0.84, floorY = h * 0.47;
     const qreal light = look.windowLeft ? 1 : -1;
     const Shell shell = DrawShell(p, w, h, look, v, {left, right, floorY}, {0.15, 0.8, 0.4, 0.9});
-    // The back wall: shelves, a notice board, a clock, a map or a second window.
+    // The back wall: shelves, a notice board and a clock, or a window in it; each of four rooms in
+    // a row hangs them its own way, so that the box's room and the member rooms beside it differ.
     const qreal span = right - left;
-    const bool shelfFirst = room % 3 != 1;
-    Shelf(p, QRectF(left + span * (shelfFirst ? 0.05 : 0.62), h * 0.12, span * 0.3, h * 0.22), roll);
-    NoticeBoard(p, QRectF(left + span * (shelfFirst ? 0.45 : 0.08), h * 0.08, span * 0.34, h * 0.22), roll);
-    Clock(p, QPointF(left + span * (shelfFirst ? 0.88 : 0.5), h * 0.07), h * 0.03);
+    const auto at = [&](qreal from, qreal top, qreal width, qreal height) {
+        return QRectF(left + span * from, h * top, span * width, h * height);
+    };
+    switch (room % 4) {
+    case 0:
+        Shelf(p, at(0.05, 0.12, 0.3, 0.22), roll);
+        NoticeBoard(p, at(0.45, 0.08, 0.34, 0.22), roll);
+        Clock(p, QPointF(left + span * 0.88, h * 0.07), h * 0.03);
+        break;
+    case 1:
+        NoticeBoard(p, at(0.08, 0.08, 0.34, 0.22), roll);
+        Shelf(p, at(0.62, 0.12, 0.3, 0.22), roll);
+        Clock(p, QPointF(left + span * 0.5, h * 0.07), h * 0.03);
+        break;
+    case 2:
+        Clock(p, QPointF(left + span * 0.1, h * 0.08), h * 0.03);
+        Shelf(p, at(0.2, 0.14, 0.44, 0.2), roll);
+        NoticeBoard(p, at(0.7, 0.1, 0.24, 0.2), roll);
+        break;
+    default: {
+        // A window in the back wall, the notice board beside it, the clock at the right.
+        const QRectF glass = at(0.05, 0.06, 0.34, 0.26);
+        QPolygonF pane;
+        pane << glass.topLeft() << glass.topRight() << glass.bottomRight() << glass.bottomLeft();
+        WindowGlass(p, pane, Hex(0xF4F4F2), qMax(1.5, h * 0.01));
+        NoticeBoard(p, at(0.52, 0.1, 0.26, 0.2), roll);
+        Clock(p, QPointF(left + span * 0.9, h * 0.1), h * 0.03);
+        break;
+    }
+    }
     // Rows of desks, the back row first; each smaller and higher the further it is.
-    const int rows = room == 0 ? 3 : 2 + room % 2;
-    const qreal nearest = h * 0.9;
+    const int rows = room == 0 ? 3 : (room % 4 == 3 ? 2 : 2 + room % 2);
+    // Two rows stand a little further back, so that the front row's desks stay in the picture.
+    const qreal nearest = rows == 2 ? h * 0.84 : h * 0.9;
     const qreal farthest = h * 0.6;
     for (int row = rows - 1; row >= 0; --row) {
         const qreal top = rows == 1 ? nearest : nearest - (nearest - farthest) * row / (rows - 1);

@@ -365,6 +365,38 @@ private slots:
             }
     }
 
+    // The students' camera of each member classroom (the m-th room, seen from its m-th place, as the
+    // online room hands it out) shows a back wall of its own, not the box's room in other paint:
+    // compared in grey with each band's own brightness taken away, so that only what hangs where
+    // counts. Two cameras of one room give the scale of "the same wall".
+    void memberRoomsHangTheirBackWallsTheirOwnWay() {
+        auto wall = [](int seed) {
+            const QImage image = box_pictures::ClassroomImage(box_pictures::View::Students, 320, 180, seed);
+            const QImage band = image.copy(0, 0, image.width(), image.height() * 35 / 100)
+                                    .scaled(32, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_Grayscale8);
+            QVector<double> out;
+            double mean = 0;
+            for (int y = 0; y < band.height(); ++y)
+                for (int x = 0; x < band.width(); ++x) out.append(qGray(band.pixel(x, y)));
+            for (double v : out) mean += v / out.size();
+            for (double& v : out) v -= mean;
+            return out;
+        };
+        auto apart = [](const QVector<double>& a, const QVector<double>& b) {
+            double sum = 0;
+            for (int i = 0; i < a.size(); ++i) sum += qAbs(a.at(i) - b.at(i));
+            return sum / a.size();
+        };
+        const QVector<double> host = wall(0);
+        const double sameRoom = apart(host, wall(1));
+        for (int m = 1; m <= 3; ++m) {
+            const double seen = apart(host, wall(m * (box_pictures::kRoomSeeds + 1)));
+            QVERIFY2(seen > 2 * sameRoom + 4,
+                     qPrintable(QStringLiteral("member room %1: %2 apart, one room's cameras %3").arg(m).arg(seen).arg(sameRoom)));
+        }
+    }
+
     // A camera turned to the door or to the windows sees a view of its own, not the board's view
     // with other people in it.
     void positionsDoorAndWindowAreViewsOfTheirOwn() {

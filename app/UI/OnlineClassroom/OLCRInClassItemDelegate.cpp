@@ -26,7 +26,9 @@ constexpr int kMicRight = 15;
 constexpr int kPixelSize = 12;
 constexpr int kMasterText = 1407;
 constexpr int kOfflineWord = 1416;
-constexpr int kOfflineGap = 8;  // ours: between the school's name and the word "Offline"
+// Ours: the word "Offline" keeps this from the school's name before it and from the divider
+// after it, about as far as the microphone keeps from the card's edge.
+constexpr int kOfflineGap = 16;
 constexpr int kStateNormal = 0;
 constexpr int kStateHover = 1;
 constexpr int kStatePressed = 2;
