@@ -641,6 +641,15 @@ void TestCloudAccount::chooserListRefills() {
     chooser.SetAccounts({one});
     QCOMPARE(dialog->ResetCount(), resets + 2);
     QCOMPARE(dialog->SchoolList()->model()->rowCount(), 1);
+    // The button ends where the cards end, not at the body's wider side.
+    QListView* list = dialog->SchoolList();
+    const QModelIndex index = list->model()->index(0, 0);
+    QTRY_VERIFY(dialog->isVisible() && list->visualRect(index).isValid());
+    const QRect card = OLCRSchoolItemDelegate::CardRect(list->visualRect(index));
+    const int cardRight = list->viewport()->mapTo(dialog, card.topRight()).x();
+    QAbstractButton* cancel = dialog->buttons().first();
+    // The row takes its inset when the dialog shows; its layout follows with the next events.
+    QTRY_COMPARE(cancel->mapTo(dialog, QPoint(cancel->width() - 1, 0)).x(), cardRight);
 }
 
 void TestCloudAccount::chooserKeepsLongSchoolNames() {

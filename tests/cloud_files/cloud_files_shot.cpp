@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
             emit files.Page()->Delegate()->btnClicked(files.Page()->GetModel()->index(row("Field trip.jpg"), 0));
             ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-edit.png")) && ok;
             files.Page()->ClearSelection();
-            // A video the teacher has not saved in the cloud.
+            // A video the teacher has not saved in the cloud. She clicks into the field and types,
+            // so the field holds the focus: none moves there from the hidden list, selecting the word.
+            files.Page()->SearchEdit()->setFocus(Qt::MouseFocusReason);
             files.Page()->SearchEdit()->setText(QStringLiteral("glacier"));
             emit files.Page()->SearchEdit()->returnPressed();
             RunUntil([&] { return files.Listing().isEmpty(); }, kWaitMs);

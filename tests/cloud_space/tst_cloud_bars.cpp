@@ -93,6 +93,7 @@ private slots:
     void topBarButtonsByTypeAndMode();
     void backOnlyWhileFlagged();
     void selectAllSwitchesText();
+    void selectAllTextEndsOnTheMargin();
     void painterSizes();
     void checkBoxClickIsARelease_data();
     void checkBoxClickIsARelease();
@@ -272,6 +273,26 @@ void TestCloudBars::selectAllSwitchesText() {
     QVERIFY(bar.SelectAllButton()->isChecked());
     QCOMPARE(bar.SelectAllButton()->text(), QStringLiteral("#409"));
     QCOMPARE(spy.count(), 2);  // setting is not clicking
+}
+
+// The select-all text ends on the page margin, where the grid button and the tick boxes below end.
+void TestCloudBars::selectAllTextEndsOnTheMargin() {
+    CloudTopBarWidget bar(0);
+    bar.resize(600, 50);
+    bar.SetEditMode(true);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    const QImage image = bar.grab().toImage();
+    const QRect button = bar.SelectAllButton()->geometry();
+    QVERIFY(button.isValid());
+    const QColor background = image.pixelColor(button.topLeft());
+    int inkRight = -1;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            if (image.pixelColor(x, y) != background)
+                inkRight = qMax(inkRight, x);
+    const int margin = bar.width() - KRTheme::PageMargin();
+    QVERIFY2(inkRight < margin && inkRight >= margin - 3, qPrintable(QString::number(inkRight)));
 }
 
 void TestCloudBars::painterSizes() {

@@ -96,6 +96,8 @@ private slots:
     void lonePhotoLoadedAtItsSize_data();
     void lonePhotoLoadedAtItsSize();
     void cellsBlackUntilLoaded();
+    void photoRowEndsUnderTheHeaderButton_data();
+    void photoRowEndsUnderTheHeaderButton();
     void shorterListWhileLoading();
     void videoCellShowsPlay();
 
@@ -569,6 +571,49 @@ void TestQRShare::cellsBlackUntilLoaded() {
     QCOMPARE(QColor(cell.pixel(1, 1)), QColor(Qt::white));
     QTRY_VERIFY_WITH_TIMEOUT(!widget.Model()->item(1)->data(Qt::DecorationRole).value<QPixmap>().isNull(), kWaitMs);
     QVERIFY(!widget.IsSinglePageShown());
+}
+
+void TestQRShare::photoRowEndsUnderTheHeaderButton_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("count");
+    QTest::newRow("smallest dialog, a full row") << 892 << 4;
+    QTest::newRow("wider dialog, a full row") << 1180 << 6;
+    QTest::newRow("two rows") << 892 << 6;
+}
+
+// The photos of a full row span the room between the dialog's margins: the last one ends under the
+// header's network button, the first one starts as far from the left side.
+void TestQRShare::photoRowEndsUnderTheHeaderButton() {
+    QFETCH(int, width);
+    QFETCH(int, count);
+    QRShareWidget dialog(nullptr, Qt::WindowCloseButtonHint);
+    dialog.ShowStatus(Status(1, 4));
+    dialog.ResultWidget()->SetPhotoList(LocalPhotos(m_world, QStringLiteral("row"), count, 30));
+    dialog.resize(width, 451);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListView* list = dialog.ResultWidget()->ListView();
+    QPushButton* button = dialog.SettingsButton();
+    const int buttonRight = button->mapTo(&dialog, QPoint(button->width() - 1, 0)).x();
+    const int rightMargin = dialog.width() - 1 - buttonRight;
+    // The first row: the cells that share the first cell's top.
+    auto rowEdges = [&] {
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QRect row;
+        for (int i = 0; i < count; ++i) {
+            const QRect cell = list->visualRect(list->model()->index(i, 0));
+            if (cell.top() == first.top()) row |= QRSharePhotoDelegate().ItemRect(cell);
+        }
+        return QPair<int, int>(list->viewport()->mapTo(&dialog, row.topLeft()).x(),
+                               list->viewport()->mapTo(&dialog, row.topRight()).x());
+    };
+    // Every cell has one width: the pixels that do not share out among the cells stay beside the
+    // row, split between its two sides.
+    constexpr int kSlack = 3;
+    QTRY_VERIFY2(qAbs(rowEdges().second - buttonRight) <= kSlack,
+                 qPrintable(QStringLiteral("row %1..%2, button right %3").arg(rowEdges().first).arg(rowEdges().second)
+                                .arg(buttonRight)));
+    QVERIFY(qAbs(rowEdges().first - rightMargin) <= kSlack);
 }
 
 void TestQRShare::shorterListWhileLoading() {

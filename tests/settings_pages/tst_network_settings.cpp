@@ -5,8 +5,10 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPair>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -17,6 +19,7 @@
 #include "IpAddressSetWidget.h"
 #include "KRFormItem.h"
 #include "KRInput.h"
+#include "KRTheme.h"
 #include "AddWifiWidget.h"
 #include "NetworkKeys.h"
 #include "NetworkSettingsWidget.h"
@@ -56,6 +59,20 @@ QAbstractButton* ButtonText(KRMessageBox* box, const QString& text) {
     for (QAbstractButton* b : box->buttons())
         if (b->text() == text) return b;
     return nullptr;
+}
+
+// The columns of a widget of the row where it paints something other than the row's background.
+QPair<int, int> InkColumns(const QImage& row, const QRect& child) {
+    const QColor background = row.pixelColor(child.topLeft());
+    int left = child.right() + 1;
+    int right = child.left() - 1;
+    for (int y = child.top(); y <= child.bottom(); ++y)
+        for (int x = child.left(); x <= child.right(); ++x)
+            if (row.pixelColor(x, y) != background) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    return {left, right};
 }
 
 WifiListItem* RowOf(WifiListWidget* list, const QString& ssid) {
@@ -196,6 +213,13 @@ private slots:
             ++others;
         }
         QVERIFY(others > 0);
+        // The information button and the arrow are two targets: they stand at least a gap apart.
+        auto* arrow = connected->findChild<QLabel*>(QStringLiteral("arrow"));
+        QVERIFY(arrow);
+        const QImage image = connected->grab().toImage();
+        const int infoRight = InkColumns(image, connected->InfoButton()->geometry()).second;
+        const int arrowLeft = InkColumns(image, arrow->geometry()).first;
+        QVERIFY2(arrowLeft - infoRight - 1 >= KRTheme::Gap(), qPrintable(QString::number(arrowLeft - infoRight - 1)));
     }
 
     void switchingStopsPollingUntilTheAnswer() {

@@ -496,6 +496,20 @@ private slots:
         }
     }
 
+    // The form stands inset in the page; the dialog's buttons end on the form's right edge.
+    void buttonsEndWithTheForm() {
+        auto c = OpenAccessPoint();
+        KRForm* form = PageOf(c.get())->Form();
+        QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), kWait);
+        const auto right = [&](QWidget* w) { return w->mapTo(c->Dialog(), QPoint(w->width(), 0)).x(); };
+        const auto buttonsRight = [&] {
+            int edge = 0;
+            for (QAbstractButton* b : c->Dialog()->buttons()) edge = qMax(edge, right(b));
+            return edge;
+        };
+        QTRY_COMPARE(buttonsRight(), right(form));
+    }
+
     void rowsOfTheBox() {
         auto c = OpenAccessPoint();
         RouterSettingsWidget* page = PageOf(c.get());

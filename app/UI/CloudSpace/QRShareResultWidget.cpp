@@ -2,8 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QListView>
+#include <QScrollBar>
 #include <QScroller>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <memory>
@@ -15,10 +18,14 @@
 
 namespace {
 const QRect kTaskRect(1, 1, 1, 1);
-// Ours: a cell of the grid, a thumbnail of 3:2 with its margin.
+// Ours: the smallest cell of the grid, a thumbnail of 3:2 with its margin; cells grow from it
+// until a row of them fills the width.
 constexpr int kCellWidth = 204;
 constexpr int kCellHeight = 138;
 constexpr int kListSpacing = 2;
+// Ours: the photos keep the side margin of the dialog's header row (its right margin), so the row
+// ends under the header's button.
+constexpr int kRowInset = 10;
 
 // A lone photo is shown large: it is loaded at that size, not as a list's thumbnail.
 std::unique_ptr<ImageLoaderTask> TaskOf(const PhotoModel& photo, int row, bool single) {
@@ -72,6 +79,7 @@ QRShareResultWidget::QRShareResultWidget(QWidget* parent) : KRWidget(parent) {
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setItemDelegate(new QRSharePhotoDelegate(m_list));
     QScroller::grabGesture(m_list, QScroller::TouchGesture);
+    m_list->installEventFilter(this);
     listLayout->addWidget(m_list);
     m_container->AddWidget(m_singlePage);
     m_container->AddWidget(m_listPage);
@@ -86,6 +94,28 @@ QRShareResultWidget::QRShareResultWidget(QWidget* parent) : KRWidget(parent) {
 }
 
 QRShareResultWidget::~QRShareResultWidget() { delete m_loader; }
+
+QSize QRShareResultWidget::CellSize(int listWidth, int barWidth, int thumbnailInset) {
+    // n cells of width w, spacing apart, draw their thumbnails over n * w + (n - 1) * spacing less
+    // the two outer insets; that span is the width less the row's margins.
+    const int span = listWidth - 2 * kRowInset + 2 * thumbnailInset;
+    const int columns = qMax(1, (span + kListSpacing) / (kCellWidth + kListSpacing));
+    int width = qMax(kCellWidth, (span - (columns - 1) * kListSpacing) / columns);
+    // The view wraps its items leaving room for a scroll bar and a pixel over: the row must fit.
+    const int room = listWidth - barWidth - 1 - kListSpacing;
+    while (width > kCellWidth && columns * (width + kListSpacing) > room) --width;
+    return QSize(width, width * kCellHeight / kCellWidth);
+}
+
+bool QRShareResultWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::Resize) {
+        const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list->verticalScrollBar());
+        const int inset = QRSharePhotoDelegate().ItemRect(QRect(0, 0, kCellWidth, kCellHeight)).left();
+        const QSize cell = CellSize(m_list->width(), bar, inset);
+        if (m_list->iconSize() != cell) m_list->setIconSize(cell);
+    }
+    return KRWidget::eventFilter(watched, event);
+}
 
 bool QRShareResultWidget::IsSinglePageShown() const { return m_container->CurrentWidget() == m_singlePage; }
 

@@ -26,6 +26,9 @@ public:
     ~QRShareResultWidget() override;
 
     void SetPhotoList(const QList<PhotoModel>& photos);
+    // The size of a grid cell in a list of listWidth pixels: as many cells as fit side by side,
+    // grown so that their thumbnails fill the row between its margins.
+    static QSize CellSize(int listWidth, int barWidth, int thumbnailInset);
 
     QStandardItemModel* Model() const { return m_model; }
     QListView* ListView() const { return m_list; }
@@ -35,6 +38,9 @@ public:
 
 public slots:
     void OnImageLoaderTaskFinished(ImageLoaderManager* manager, QVariant variant);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPixmap LoadPixmap(const PhotoModel& photo, int row, QString* key = nullptr);

@@ -13,6 +13,7 @@
 namespace {
 constexpr int kBodyWidth = 408;
 constexpr int kBodyHeight = 300;
+constexpr int kListLeft = 29;
 }
 
 OLCRSchoolChooseWidget::OLCRSchoolChooseWidget(QWidget* parent)
@@ -23,7 +24,7 @@ OLCRSchoolChooseWidget::OLCRSchoolChooseWidget(QWidget* parent)
     m_body->setFixedSize(kBodyWidth, kBodyHeight);
     m_body->setContentsMargins(0, 0, 0, 0);
     auto* layout = new QVBoxLayout(m_body);
-    layout->setContentsMargins(29, 18, 0, 0);
+    layout->setContentsMargins(kListLeft, 18, 0, 0);
     layout->setSpacing(0);
 
     m_list = new QListView(m_body);
@@ -58,6 +59,10 @@ OLCRSchoolChooseWidget::OLCRSchoolChooseWidget(QWidget* parent)
     setWidget(m_body);
     setTitle(KRLocalization::ShareInstance()->krString(920));
     addButton(KRLocalization::ShareInstance()->krString(3), QMessageBox::RejectRole);
+    // The cards stop short of the body's right side; the button row ends where they do.
+    const QRect card = OLCRSchoolItemDelegate::CardRect(
+        QRect(kListLeft, 0, OLCRSchoolItemDelegate::kCardWidth, OLCRSchoolItemDelegate::kCardHeight));
+    setButtonRowRightInset(kBodyWidth - 1 - card.right());
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(
         QStringLiteral("online_classroom_school_choose_widget.qss")));
 }

@@ -5,6 +5,7 @@
 #include "CommonApi.h"
 #include "KRLocalization.h"
 #include "KRMessageBox.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "NetworkKeys.h"
 #include "RouterSettingsWidget.h"
@@ -95,6 +96,8 @@ QWidget* RouterSettingsWidgetController::Widget() {
         m_dialog = new KRMessageBox(KRMessageBox::TYPE_WIDGET, QMessageBox::NoButton, m_parent);
         m_dialog->setTitle(Text(kTextTitle));
         m_dialog->setWidget(page);
+        // The page insets its form by the page margin inside a scroll area: the buttons end where the form does.
+        m_dialog->setButtonRowRightInset(KRTheme::PageMargin());
         m_dialog->addButton(Text(2), QMessageBox::ActionRole);
         m_dialog->addButton(Text(3), QMessageBox::RejectRole);
         m_dialog->setStyleSheet(QLatin1String(kNetworkDialogStyle));
