@@ -927,7 +927,12 @@ QImage ClassroomImage(View view, int width, int height, int seed, qreal headroom
         // Close on the teacher at the board: the front wall drawn bigger around the teacher.
         const room_art::FrontScene scene = room_art::MeasureFront(w, h, seed, false);
         p.resetTransform();
-        room_art::FrameOn(p, w, h, scene.teacherHead + QPointF(0, h * 0.12), 2.3 * closer);
+        const qreal zoom = 2.3 * closer;
+        // The teacher a little above the frame's middle, but the frame's top never below the
+        // board's: the heading written along the board's top stays whole.
+        QPointF focus = scene.teacherHead + QPointF(0, h * 0.12);
+        focus.setY(qMin(focus.y(), scene.boardTop - h * 0.02 + h / (2 * zoom)));
+        room_art::FrameOn(p, w, h, focus, zoom);
         DrawFront(p, w, h, seed, false);
     } else {
         DrawFront(p, w, h, seed, true);

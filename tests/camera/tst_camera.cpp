@@ -416,6 +416,21 @@ private slots:
         QCOMPARE(m_ctrl->Widget()->windowTitle(), Text(679));
         QVERIFY(!m_ctrl->View()->PadWidget()->isVisible());
         if (rows >= 3) QCOMPARE(view->currentIndex().data().toString(), QString("3"));
+        if (policy != Qt::ScrollBarAlwaysOff) return;
+        // Every cell whole in the window, which has nothing to scroll; a full row of columns has as
+        // much room on its left as on its right.
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        int leftmost = view->width();
+        int rightmost = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QRect cell = view->visualRect(view->model()->index(row, 0)).translated(view->viewport()->pos());
+            QVERIFY2(view->rect().contains(cell), qPrintable(QStringLiteral("cell %1").arg(row)));
+            leftmost = qMin(leftmost, cell.left());
+            rightmost = qMax(rightmost, cell.right());
+        }
+        if (rows >= 2)
+            QVERIFY2(qAbs(leftmost - (view->width() - 1 - rightmost)) <= 1,
+                     qPrintable(QStringLiteral("left %1, right %2").arg(leftmost).arg(view->width() - 1 - rightmost)));
     }
 
     void listOnlyWithoutPositions() {

@@ -112,8 +112,11 @@ int main(int argc, char** argv) {
         QWidget page;
         page.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
         auto* grid = new SettingCameraListWidget(0, &page);
-        // Three cells of 122 and the view's spacing of 10 before each: 20 px of white on either side.
-        page.resize(426, 20 + grid->HeightForCount(cameras.size()));
+        // Three cells of 122 and the view's spacing of 10 before each: 20 px of white on either side,
+        // and as much above and below the row. The grid's own strip under its cells (the room its
+        // height keeps for a further row's spacing) runs on under the picture's foot.
+        constexpr int kCellHeight = 90;
+        page.resize(426, 20 + kCellHeight + 20);
         grid->setGeometry(10, 10, 416, grid->HeightForCount(cameras.size()));
         grid->SetCameras(cameras);
         page.show();

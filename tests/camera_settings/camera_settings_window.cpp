@@ -93,9 +93,11 @@ int ShootPage(const QString& folder) {
     page->show();
     if (!WaitFor([&] { return page->CameraForm() && page->TrackList() && !KRProgressHUD::HUDForWidget(page); }))
         return 4;
-    // Each camera's first picture.
+    // The first picture of each camera that is on (the lab bench camera is off).
     WaitFor([&] {
-        return OVManager::ShareInstance()->GetDataCenter()->GetCameraThumbnail("cam-2").isNull() == false;
+        DataCenter* data = OVManager::ShareInstance()->GetDataCenter();
+        return !data->GetCameraThumbnail("cam-1").isNull() && !data->GetCameraThumbnail("cam-2").isNull() &&
+               !data->GetCameraThumbnail("trk-1").isNull();
     });
     Save(page, folder, "settings-camera.png");
     return 0;

@@ -429,7 +429,15 @@ private slots:
             shown << r;
         }
         QVERIFY(shown.size() >= 3);
-        QCOMPARE(view->XTitleRect(0).right(), qreal(view->width()));
+        // "now" is centred under the lines' right end, as every title is under its point.
+        QVERIFY2(qAbs(view->XTitleRect(0).center().x() - plot.right()) < 0.5,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(view->XTitleRect(0).center().x()).arg(plot.right())));
+        const double step = plot.width() / (view->GetMaxCount() - 1);
+        for (int i = 1; i < view->XTitles().size(); ++i) {
+            const QRectF r = view->XTitleRect(i);
+            const int ago = -view->XTitles().at(i).section(' ', 0, 0).toInt();  // one point a second
+            if (!r.isEmpty()) QVERIFY2(qAbs(r.center().x() - (plot.right() - ago * step)) < 0.5, qPrintable(view->XTitles().at(i)));
+        }
     }
 
     void scale_data() {

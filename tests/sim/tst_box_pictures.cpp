@@ -397,6 +397,26 @@ private slots:
         }
     }
 
+    // A tracking camera's close-up of the teacher keeps the board's top, and the heading written
+    // along it, in the frame: the middle of its top row is the light wall above the board.
+    void trackingCloseUpKeepsTheBoardsTop_data() {
+        QTest::addColumn<int>("seed");
+        QTest::newRow("room 0") << 0;
+        QTest::newRow("room 0, camera further aside") << 4;
+        QTest::newRow("room 1") << box_pictures::kRoomSeeds + 1;
+        QTest::newRow("room 2") << 2 * box_pictures::kRoomSeeds;
+    }
+    void trackingCloseUpKeepsTheBoardsTop() {
+        QFETCH(int, seed);
+        const QImage image = box_pictures::ClassroomImage(box_pictures::View::Tracking, 640, 360, seed);
+        int dark = 0;
+        const int from = image.width() / 4;
+        const int to = image.width() * 3 / 4;
+        for (int x = from; x < to; ++x)
+            if (image.pixelColor(x, 1).value() < 110) ++dark;
+        QVERIFY2(dark < (to - from) / 10, qPrintable(QStringLiteral("%1 dark pixels of %2").arg(dark).arg(to - from)));
+    }
+
     // A camera turned to the door or to the windows sees a view of its own, not the board's view
     // with other people in it.
     void positionsDoorAndWindowAreViewsOfTheirOwn() {

@@ -43,6 +43,7 @@ PosListRightWidget::PosListRightWidget(QWidget* parent) : PosListWidget(parent) 
     connect(EmptyWidget()->AddButton(), &QPushButton::clicked, this, &PosListRightWidget::OnBtnAddClicked);
     Delegate()->SetTextColor(kTextColor);
     ListView()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetGridCentred(false);
     // Light names on the dark column beside the picture.
     ListView()->setStyleSheet(KRTheme::Sheet(QStringLiteral("QListView{background-color:@dark-raised;border:none;}")));
     connect(ListView(), &QWidget::customContextMenuRequested, this, &PosListRightWidget::OnListRightMenuRequested);

@@ -2,6 +2,7 @@
 
 #include <QListView>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScroller>
 #include <QVBoxLayout>
 
@@ -15,7 +16,47 @@
 
 namespace {
 constexpr int kListSpacing = 6;
+constexpr int kMaxTopInset = 3;  // ours: a balance of the rows' top and foot, never a scroll
 const QColor kTextColor(KRTheme::Color("text"));
+
+// The grid's list view. Centred, it keeps as much room left of the columns as right of them, and
+// moves the rows down by what the height leaves over (up to kMaxTopInset), so that a window sized
+// for its rows shows them balanced and has nothing to scroll.
+class PosGridView : public QListView {
+public:
+    explicit PosGridView(QWidget* parent) : QListView(parent) {}
+    void SetCentred(bool centred) {
+        m_centred = centred;
+        Centre();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        Centre();
+        QListView::resizeEvent(event);
+    }
+
+private:
+    void Centre() {
+        if (!m_centred || !itemDelegate()) {
+            setViewportMargins(0, 0, 0, 0);
+            return;
+        }
+        const QSize cell = itemDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex());
+        const int sp = spacing();
+        const int columns = qMax(1, (width() - sp) / (cell.width() + sp));
+        const int left = qMax(0, (width() - columns * (cell.width() + sp) - sp) / 2);
+        const int rows = qMax(1, (height() - sp) / (cell.height() + sp));
+        const int slack = height() - sp - rows * (cell.height() + sp);
+        const int top = qBound(0, slack, kMaxTopInset);
+        // A row as high as the view but for the grid's spacing under it: that empty spacing runs
+        // on past the view's foot instead of making the view scroll by it.
+        const int bottom = slack < 0 && slack >= -sp ? slack : 0;
+        setViewportMargins(left, top, 0, bottom);
+    }
+
+    bool m_centred = false;
+};
 }  // namespace
 
 PosListWidget::PosListWidget(QWidget* parent) : KRWidget(parent) {
@@ -57,7 +98,7 @@ PosListItemDelegate* PosListWidget::Delegate() {
 
 QListView* PosListWidget::ListView() {
     if (!m_list) {
-        m_list = new QListView(this);
+        m_list = new PosGridView(this);
         m_list->setContentsMargins(0, 0, 0, 0);
         m_list->setViewMode(QListView::IconMode);
         m_list->setResizeMode(QListView::Adjust);
@@ -71,6 +112,7 @@ QListView* PosListWidget::ListView() {
         m_list->setMovement(QListView::Static);
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_list->setItemDelegate(Delegate());
+        static_cast<PosGridView*>(m_list)->SetCentred(true);
         m_list->setContextMenuPolicy(Qt::CustomContextMenu);
         m_list->setMouseTracking(true);
         QScroller::grabGesture(m_list, QScroller::TouchGesture);
@@ -78,6 +120,8 @@ QListView* PosListWidget::ListView() {
     }
     return m_list;
 }
+
+void PosListWidget::SetGridCentred(bool centred) { static_cast<PosGridView*>(ListView())->SetCentred(centred); }
 
 void PosListWidget::SetCallback(PosListWidgetCallback* callback) { m_callback = callback; }
 

@@ -32,6 +32,9 @@ public slots:
 
 protected:
     QVBoxLayout* MainLayout();
+    // The list-only grid is centred in its window (the default); a grid beside the picture starts
+    // at its buttons' edge instead.
+    void SetGridCentred(bool centred);
 
     PosListWidgetCallback* m_callback = nullptr;
 

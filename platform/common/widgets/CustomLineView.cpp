@@ -52,7 +52,13 @@ QRectF CustomLineView::PlotRect() const {
     const double half = m_yLabelHeight / 2.0;
     const double left = m_yLabelWidth > 0 ? m_yLabelWidth + kTitleGap : 0;
     const double xRow = m_xTitles.isEmpty() ? 0 : fontMetrics().height() + kTitleGap - half;
-    return QRectF(left, half, qMax(1.0, width() - left - 1), qMax(1.0, height() - 2 * half - xRow - 1));
+    // The lines end half a title short of the right edge, so that the newest point's title is
+    // centred under it as the others are under theirs.
+    double right = 1;
+    for (int i = 0; i < m_xTitles.size() && i < m_xPointsAgo.size(); ++i)
+        if (m_xPointsAgo.at(i) == 0)
+            right = qMax(right, (fontMetrics().horizontalAdvance(m_xTitles.at(i)) + kXTitlePadding) / 2.0);
+    return QRectF(left, half, qMax(1.0, width() - left - right), qMax(1.0, height() - 2 * half - xRow - 1));
 }
 
 QRectF CustomLineView::XTitleRect(int i) const {
@@ -61,7 +67,7 @@ QRectF CustomLineView::XTitleRect(int i) const {
     QList<QRectF> placed;
     for (int k = 0; k <= i; ++k) {
         const double x = XOf(m_xPointsAgo.at(k), plot);
-        // Titles at the ends stay inside the view: the newest ends at the right edge.
+        // Titles stay inside the view (the plot leaves room for the newest one's half).
         const double w = fontMetrics().horizontalAdvance(m_xTitles.at(k)) + kXTitlePadding;
         const double left = qBound(0.0, x - w / 2, width() - w);
         const QRectF r(left, plot.bottom() + kTitleGap, w, fontMetrics().height());

@@ -32,7 +32,7 @@ public:
     QList<qlonglong> YValues() const { return m_yValues; }
     void SetBackgroudLineVisiable(bool visible);
     // The time axis: titles[i] is drawn under the point pointsAgo[i] places before the newest
-    // (0 is the right edge). Without titles the chart takes the whole height.
+    // (0 is the right end of the lines). Without titles the chart takes the whole height.
     void SetXTitles(const QStringList& titles, const QList<int>& pointsAgo);
     QStringList XTitles() const { return m_xTitles; }
     // Where the lines are drawn and where the X title i sits, in the view's coordinates; the rectangle
