@@ -157,6 +157,7 @@ private slots:
     void accountGoesOutTrimmed();
     void accountListHeight_data();
     void accountListHeight();
+    void latestLoginListedFirst();
     void pickingSavedAccount_data();
     void pickingSavedAccount();
     void removeHidesRowKeepsRecord();
@@ -458,6 +459,18 @@ void TestCloudAccount::accountListHeight() {
     form.InputWithTag(OLCRLoginWidget::kAccountTag)->setText(filter);
     QTRY_COMPARE(form.AccountList()->height(), height);
     for (int i = 0; i < rows; ++i) Sql()->UpdateLoginDeleteFlag(QStringLiteral("teacher%1").arg(i), true);
+}
+
+// Saved accounts list the latest login first, even when logins come within one millisecond.
+void TestCloudAccount::latestLoginListedFirst() {
+    const QStringList names{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
+    for (const QString& name : names) QVERIFY(Sql()->UpdateLoginInfo(Account(name, "p", false)));
+    QVERIFY(Sql()->UpdateLoginInfo(Account(names.first(), "p", false)));  // logs in again
+    QStringList listed;
+    for (const NamePwdInfo& info : Sql()->GetLoginAccount())
+        if (names.contains(info.GetName())) listed << info.GetName();
+    QCOMPARE(listed, QStringList({"first", "third", "second"}));
+    for (const QString& name : names) Sql()->UpdateLoginDeleteFlag(name, true);
 }
 
 void TestCloudAccount::pickingSavedAccount_data() {

@@ -252,7 +252,7 @@ QList<KLLoginAccount> SQLManager::GetKLLoginAccounts() const {
     QList<KLLoginAccount> list;
     if (!IsOpen()) return list;
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    if (!q.exec(QStringLiteral("SELECT name, password, remember FROM kl_accounts ORDER BY saved DESC"))) return list;
+    if (!q.exec(QStringLiteral("SELECT name, password, remember FROM kl_accounts ORDER BY saved DESC, rowid DESC"))) return list;
     while (q.next()) {
         KLLoginAccount account;
         account.SetName(q.value(0).toString());
@@ -366,7 +366,7 @@ QList<NamePwdInfo> SQLManager::GetLoginAccount() const {
     if (!IsOpen()) return list;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     if (!q.exec(QStringLiteral("SELECT name, password, account_id, remember, deleted, login_type FROM cloud_accounts "
-                               "ORDER BY login_time DESC"))) {
+                               "ORDER BY login_time DESC, rowid DESC"))) {
         return list;
     }
     while (q.next()) {
