@@ -90,7 +90,7 @@ BoxNetwork::BoxNetwork(BoxSimulator* box) : QObject(box), m_box(box) {
     m_apSupport = DefaultAPSupport();
     m_stations = QJsonArray{
         QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "Teacher laptop"}, {"IP", "192.168.10.101"}, {"Mac", "a4:83:e7:2c:19:5b"}},
-                                           QJsonObject{{"Name", "Library tablet"}, {"IP", "192.168.10.102"}, {"Mac", "f0:18:98:6d:c2:0e"}}}}},
+                                           QJsonObject{{"Name", "Table 2 tablet"}, {"IP", "192.168.10.102"}, {"Mac", "f0:18:98:6d:c2:0e"}}}}},
         QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "Document camera"}, {"IP", "192.168.10.131"}, {"Mac", "5c:e9:1e:47:a3:d2"}}}}}};
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &BoxNetwork::Settle);

@@ -533,7 +533,9 @@ private slots:
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("RemoteVideoGet"));
         QVERIFY(text.contains("SealedPin"));
-        QVERIFY(!text.contains("4321"));
+        // The PIN as a value of its own: four digits may well stand inside a time stamp or a sealed blob.
+        QVERIFY2(!QString::fromUtf8(text).contains(QRegularExpression(QStringLiteral("(^|[^0-9A-Za-z+/])4321([^0-9A-Za-z+/=]|$)"))),
+                 text.constData());
         QVERIFY(!text.contains(c->GetSessionId().toUtf8()));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(file.fileName()).constData(), &st), 0);
