@@ -287,6 +287,18 @@ private slots:
         data->UpdateUserDetail(EduUserModel());
     }
 
+    // The top row reads as one line: the search field is as tall as the cloud-login button and
+    // both stand on the same middle.
+    void topRowOneHeight() {
+        LoginWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* search = window.SearchEdit();
+        QWidget* cloud = window.CloudLoginButton();
+        QCOMPARE(search->height(), cloud->height());
+        QCOMPARE(search->mapTo(&window, search->rect().center()).y(), cloud->mapTo(&window, cloud->rect().center()).y());
+    }
+
     // The personal menu waits for a check made on the press: an earlier answer does not count.
     void personalMenuAfterFreshCheck() {
         CloudStub cloud;

@@ -28,6 +28,7 @@ namespace {
 using kr::Text;
 constexpr int kSearchPlaceholder = 90365;
 constexpr int kSearchIconRoom = 20;
+constexpr int kTopRowHeight = 30;
 LocalSettings* Settings() { return AppManager::DefaultManager()->GetSettings(); }
 }  // namespace
 
@@ -51,9 +52,11 @@ LoginWidget::LoginWidget(QWidget* parent, Qt::WindowFlags flags) : LoginBaseWidg
     // field's content starts: the text begins after it.
     m_searchEdit->setPlaceholderText(Text(kSearchPlaceholder));
     m_searchEdit->setTextMargins(kSearchIconRoom, 0, 0, 0);
+    // Ours: as tall as the cloud-login button beside it, so the row reads as one line.
+    m_searchEdit->setFixedHeight(kTopRowHeight);
     m_cloudLoginButton = new QPushButton(Text(902));
     m_cloudLoginButton->setObjectName(QStringLiteral("login-edu-cloud-btn"));
-    m_cloudLoginButton->setFixedHeight(30);
+    m_cloudLoginButton->setFixedHeight(kTopRowHeight);
 
     m_personalArea = new QWidget();
     auto* personal = new QHBoxLayout(m_personalArea);
@@ -61,7 +64,7 @@ LoginWidget::LoginWidget(QWidget* parent, Qt::WindowFlags flags) : LoginBaseWidg
     personal->setSpacing(5);
     m_personalName = new QLabel();
     m_personalName->setObjectName(QStringLiteral("personal-name-label"));
-    m_personalName->setFixedHeight(30);
+    m_personalName->setFixedHeight(kTopRowHeight);
     m_personalArrow = new QLabel();
     m_personalArrow->setObjectName(QStringLiteral("personal-arrow-label"));
     m_personalArrow->setPixmap(QPixmap(QStringLiteral(":/arrow_down_white.png")));
