@@ -243,6 +243,9 @@ private slots:
         if (way == "reject") {
             QTest::mouseClick(ListButton(QMessageBox::RejectRole), Qt::LeftButton);
         } else if (way == "clean") {
+            // Housekeeping: no button of the list takes the accent, opening an app is its action.
+            for (QAbstractButton* b : m_c->ListWidget()->buttons())
+                QCOMPARE(b->property("role").toString(), QString("secondary"));
             QTest::mouseClick(ListButton(QMessageBox::AcceptRole), Qt::LeftButton);
             QVERIFY(m_c->ListWidget()->isVisible());  // the accept button keeps the list open
             QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("ThirdAppClean").size(), 1, kWaitMs);
