@@ -21,7 +21,7 @@ AppListWidget::AppListWidget(QAbstractItemModel* model, QWidget* parent)
     setTitle(Text(714));
     // Clearing the background is housekeeping: opening an app from the list is the dialog's main
     // action, so its confirming button takes the plain look rather than the accent.
-    addButton(Text(726), QMessageBox::AcceptRole)->setProperty("role", QStringLiteral("secondary"));
+    setSecondary(addButton(Text(726), QMessageBox::AcceptRole));
     addButton(Text(3), QMessageBox::RejectRole);
 
     auto* content = new KRWidget;
