@@ -14,6 +14,7 @@
 #include "BoxApps.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
+#include "KRQssReader.h"
 
 using namespace settings_test;
 
@@ -243,6 +244,15 @@ private slots:
         if (way == "reject") {
             QTest::mouseClick(ListButton(QMessageBox::RejectRole), Qt::LeftButton);
         } else if (way == "clean") {
+            // Housekeeping: no button of the list takes the accent, opening an app is its action.
+            // Under the theme, clearing then looks as cancelling does.
+            m_c->ListWidget()->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+            for (QAbstractButton* b : m_c->ListWidget()->buttons()) {
+                QCOMPARE(b->property("role").toString(), QString("secondary"));
+                b->ensurePolished();
+            }
+            QCOMPARE(ListButton(QMessageBox::AcceptRole)->palette().color(QPalette::ButtonText),
+                     ListButton(QMessageBox::RejectRole)->palette().color(QPalette::ButtonText));
             QTest::mouseClick(ListButton(QMessageBox::AcceptRole), Qt::LeftButton);
             QVERIFY(m_c->ListWidget()->isVisible());  // the accept button keeps the list open
             QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("ThirdAppClean").size(), 1, kWaitMs);

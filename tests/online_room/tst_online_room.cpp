@@ -315,6 +315,14 @@ void TestOnlineRoom::roomMicrophone() {
         painter.end();
         const QStringList texts = device.Texts();
         QCOMPARE(texts.contains(QStringLiteral("#1416")), row == 2);
+        if (row != 2) continue;
+        // The word stands level with the microphone beside it (the last picture drawn).
+        const QRectF word = device.TextRects().at(texts.indexOf(QStringLiteral("#1416")));
+        const QRectF mic = device.PixmapRects().last();
+        QCOMPARE(mic, QRectF(OLCRInClassItemDelegate::MicRect(option.rect)));
+        QVERIFY2(qAbs(word.center().y() - mic.center().y()) <= 2,
+                 qPrintable(QString("word %1, microphone %2").arg(word.center().y()).arg(mic.center().y())));
+        QVERIFY(word.right() < mic.left());
     }
 
     // A refused switch changes nothing and says why.

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QListView>
 
+#include "../camera_list/PaintRecorder.h"
 #include "BookMarkEditWidget.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
@@ -813,6 +815,25 @@ private slots:
             QApplication::sendEvent(viewport, &help);
             QTRY_COMPARE(QToolTip::text(), QString("B\nhttp://b"));
             QToolTip::hideText();
+        }
+        {
+            // Each globe stands closer to its own name than that name stands to the next globe.
+            QRectF globes[2], names[2];
+            for (int row : {0, 1}) {
+                TextRecorder device;
+                QPainter painter(&device);
+                QStyleOptionViewItem option;
+                option.rect = w->ListView()->visualRect(c->Model()->index(row, 0));
+                w->ListView()->itemDelegate()->paint(&painter, option, c->Model()->index(row, 0));
+                painter.end();
+                QVERIFY(!device.PixmapRects().isEmpty() && !device.TextRects().isEmpty());
+                globes[row] = device.PixmapRects().first();
+                names[row] = device.TextRects().first();
+            }
+            const qreal toOwnName = names[0].top() - globes[0].bottom();
+            const qreal toNextGlobe = globes[1].top() - names[0].bottom();
+            QVERIFY2(toOwnName >= 0 && 2 * toOwnName <= toNextGlobe,
+                     qPrintable(QString("globe to its name %1, name to the next globe %2").arg(toOwnName).arg(toNextGlobe)));
         }
         // add
         emit w->addBookMark("C", "http://c");

@@ -19,7 +19,9 @@ constexpr int kMinListHeight = 210;
 AppListWidget::AppListWidget(QAbstractItemModel* model, QWidget* parent)
     : KRMessageBox(TYPE_WIDGET, QMessageBox::NoButton, parent) {
     setTitle(Text(714));
-    addButton(Text(726), QMessageBox::AcceptRole);
+    // Clearing the background is housekeeping: opening an app from the list is the dialog's main
+    // action, so its confirming button takes the plain look rather than the accent.
+    setSecondary(addButton(Text(726), QMessageBox::AcceptRole));
     addButton(Text(3), QMessageBox::RejectRole);
 
     auto* content = new KRWidget;

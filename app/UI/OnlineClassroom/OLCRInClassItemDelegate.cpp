@@ -26,7 +26,7 @@ constexpr int kMicRight = 15;
 constexpr int kPixelSize = 12;
 constexpr int kMasterText = 1407;
 constexpr int kOfflineWord = 1416;
-// Ours: the word "Offline" keeps this from the school's name before it and from the divider
+// Ours: the word "Offline" keeps this from the lines before it and from the divider
 // after it, about as far as the microphone keeps from the card's edge.
 constexpr int kOfflineGap = 16;
 constexpr int kStateNormal = 0;
@@ -122,20 +122,22 @@ void OLCRInClassItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setPen(online ? kOnlineText : kOfflineText);
     const QFontMetrics metrics = painter->fontMetrics();
     const QRect school(badge.right() + kTextGap, row.top() + kLineTop, kLineWidth, kLineHeight);
-    // An absent classroom says so at the end of its school's line, not only by its grey.
+    // An absent classroom says so at the right of its two lines, centred in the row like the
+    // microphone beside it, not only by its grey; both lines end before the word.
     const QString offline = online ? QString() : kr::Text(kOfflineWord);
     const int offlineWidth = offline.isEmpty() ? 0 : metrics.horizontalAdvance(offline);
-    const int nameWidth = offline.isEmpty() ? school.width() : school.width() - offlineWidth - 2 * kOfflineGap;
-    painter->drawText(school.adjusted(0, 0, nameWidth - school.width(), 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(info.GetSchoolName(), Qt::ElideRight, nameWidth));
+    const int textWidth = offline.isEmpty() ? school.width() : school.width() - offlineWidth - 2 * kOfflineGap;
+    painter->drawText(school.adjusted(0, 0, textWidth - school.width(), 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(info.GetSchoolName(), Qt::ElideRight, textWidth));
+    const QRect classes(school.left(), school.bottom() + kLineGap, kLineWidth, kLineHeight);
+    painter->drawText(classes.adjusted(0, 0, textWidth - classes.width(), 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(ClassLine(info), Qt::ElideRight, textWidth));
     if (!offline.isEmpty()) {
         painter->setPen(kOfflineWordText);
-        painter->drawText(school.adjusted(0, 0, -kOfflineGap, 0), Qt::AlignRight | Qt::AlignVCenter, offline);
+        const QRect word(school.left(), row.center().y() - kLineHeight / 2, school.width() - kOfflineGap, kLineHeight);
+        painter->drawText(word, Qt::AlignRight | Qt::AlignVCenter, offline);
         painter->setPen(kOfflineText);
     }
-    const QRect classes(school.left(), school.bottom() + kLineGap, kLineWidth, kLineHeight);
-    painter->drawText(classes, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(ClassLine(info), Qt::ElideRight, classes.width()));
 
     if (ShowsMic(info)) {
         painter->setPen(kSeparator);

@@ -271,6 +271,12 @@ void KRMessageBox::setPrimary(QPushButton* button)
     m_buttonRow->insertWidget(end, button);
 }
 
+void KRMessageBox::setSecondary(QPushButton* button)
+{
+    if (m_buttons.contains(button))
+        SetLook(button, "secondary");
+}
+
 void KRMessageBox::setButtonsCentred(bool centred)
 {
     m_centreButtons = centred;

@@ -60,6 +60,9 @@ public:
     void disableAcceptButtons(bool disable);
     // Makes one of the box's buttons its one primary button and puts it at the row's end.
     void setPrimary(QPushButton* button);
+    // Gives one of the box's buttons the plain look, e.g. a confirming button whose action is not
+    // the box's main one; the box may then have no primary button.
+    void setSecondary(QPushButton* button);
     // Centres the button row under content that is itself centred (a message box does so for its
     // message from the start); otherwise the row stands on the right.
     void setButtonsCentred(bool centred);
