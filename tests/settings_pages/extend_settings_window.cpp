@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         &box, {Receiver("hw-101", "Front screen", room(41), true),
                Receiver("hw-201", "Staff room", room(142), true),
                Receiver("hw-202", "Reception display", room(169), true),
-               Receiver("hw-203", "Gym", room(203), true)});
+               Receiver("hw-203", "Sports hall display", room(203), true)});
     box.SetState("edreceive", {{"ReceiveType", 2}}, false);
 
     ExtendDisplaySettingsWidgetController controller;

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         auto* manual = new IpAddressSetWidget(IpAddressSetWidget::ModeWired, page);
         IpConfig wired;
         IpAddressDetail detail;
-        detail.SetIp("192.168.1.80");
+        detail.SetIp("192.168.1.57");  // the address the box has now
         detail.SetSubNetmask("255.255.255.0");
         detail.SetGateway("192.168.1.1");
         detail.SetDNSServers({"192.168.1.1", "8.8.8.8"});
