@@ -819,6 +819,15 @@ private slots:
             QLabel* value = volume.VolumeLabel(cell == volume.InputCell() ? DeviceVolumeControlWidget::Input
                                                                            : DeviceVolumeControlWidget::Output);
             QCOMPARE(right(value, value->width()), lastBarEnd);
+            // The rows stand as far in from the divider's left end as from its right end.
+            auto* line = volume.findChild<QFrame*>(QStringLiteral("line-frame"));
+            QVERIFY(line);
+            // The divider is no child of the cell: both are measured in the cell's frame.
+            const int lineLeft = cell->mapFrom(&volume, line->mapTo(&volume, QPoint(0, 0))).x();
+            const int lineRight = lineLeft + line->width();
+            const int rowsLeft = cell->TitleLabel()->mapTo(cell, QPoint(0, 0)).x();
+            QVERIFY2(qAbs((rowsLeft - lineLeft) - (lineRight - lastBarEnd)) <= 1,
+                     qPrintable(QString("left %1, right %2").arg(rowsLeft - lineLeft).arg(lineRight - lastBarEnd)));
         }
     }
 

@@ -222,6 +222,24 @@ private slots:
         QVERIFY(types.at(1)->ItemData().on);
     }
 
+    // The add row's picture ends where the receive type rows' check buttons end.
+    void addPictureEndsWithTheCheckButtons() {
+        Open(Receivers(1, 1));
+        QTRY_VERIFY(!HasHud(Page()));
+        QPushButton* add = Page()->StoredForm()->Items().first()->ImageButton();
+        QRadioButton* check = Page()->ReceiveTypeForm()->Items().first()->CheckButton();
+        QVERIFY(add && check);
+        const QImage picture = add->grab().toImage();
+        int paintedRight = -1;
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (qAlpha(picture.pixel(x, y)) > 0) paintedRight = x;
+        QVERIFY(paintedRight >= 0);
+        const int addRight = add->mapTo(Page(), QPoint(paintedRight + 1, 0)).x();
+        const int checkRight = check->mapTo(Page(), QPoint(check->width(), 0)).x();
+        QVERIFY2(qAbs(addRight - checkRight) <= 1, qPrintable(QString("add %1, check %2").arg(addRight).arg(checkRight)));
+    }
+
     void discoveryListsOnlyUnstored_data() {
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("found");

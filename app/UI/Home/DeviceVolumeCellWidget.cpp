@@ -108,14 +108,19 @@ void DeviceVolumeCellWidget::FitTestButton() {
 void DeviceVolumeCellWidget::resizeEvent(QResizeEvent* event) {
     KRWidget::resizeEvent(event);
     // The meter's bars stand a whole gap apart, so they end short of the meter's width by the
-    // rest of that division: the cell gives that rest up, and every row ends where the last bar does.
+    // rest of that division: the cell gives that rest up, half on each side, so that every row ends
+    // where the last bar does and the rows keep even margins.
     QLayout* column = layout();
     QMargins margins = column->contentsMargins();
+    margins.setLeft(margins.left() - m_leftInset);
     margins.setRight(margins.right() - m_rightInset);
     const int rowSpacing = qMax(0, LevelWidget()->parentWidget()->layout()->spacing());
     const int meter = width() - margins.left() - margins.right() - kPreLabelWidth - rowSpacing;
     const int bars = DeviceVolumeLevelWidget::kBarCount * DeviceVolumeLevelWidget::kBarWidth;
-    m_rightInset = meter > bars ? (meter - bars) % (DeviceVolumeLevelWidget::kBarCount - 1) : 0;
+    const int rest = meter > bars ? (meter - bars) % (DeviceVolumeLevelWidget::kBarCount - 1) : 0;
+    m_leftInset = rest / 2;
+    m_rightInset = rest - m_leftInset;
+    margins.setLeft(margins.left() + m_leftInset);
     margins.setRight(margins.right() + m_rightInset);
     column->setContentsMargins(margins);
 }

@@ -62,7 +62,8 @@ private:
     KRInput* m_input = nullptr;
     QPushButton* m_test = nullptr;
     DeviceVolumeLevelWidget* m_level = nullptr;
-    // Taken off the cell's right so that the meter's last bar ends on the rows' right edge.
+    // Taken off the cell's sides so that the meter's last bar ends on the rows' right edge.
+    int m_leftInset = 0;
     int m_rightInset = 0;
     QPushButton* m_mute = nullptr;
     ClickSlider* m_slider = nullptr;

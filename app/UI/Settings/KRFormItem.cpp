@@ -329,8 +329,10 @@ void KRFormItem::SetButtonImages(const QString& normal, const QString& hover, co
     m_data.normalImage = normal;
     m_data.hoverImage = hover;
     m_data.pressedImage = pressed;
-    // "image" keeps the picture's proportions where "border-image" would stretch it to the button.
-    m_imageButton->setStyleSheet(QStringLiteral("QPushButton {border:none; background:transparent; padding:0; image:url(%1);}"
+    // "image" keeps the picture's proportions where "border-image" would stretch it to the button; the
+    // picture stands at the button's right, where the other rows' switches and check buttons end.
+    m_imageButton->setStyleSheet(QStringLiteral("QPushButton {border:none; background:transparent; padding:0; "
+                                                "image:url(%1); image-position:right;}"
                                                 "QPushButton:hover {image: url(%2);}QPushButton:pressed {image: url(%3);}")
                                      .arg(normal, hover, pressed));
 }
