@@ -55,8 +55,7 @@ const QColor kDark(KRTheme::Color("text"));
 const QColor kPlaceholder("#424242");
 const QColor kPlaceholderText(KRTheme::Color("text-secondary"));
 const QColor kBlue(KRTheme::Color("accent"));
-const QColor kBadgeLine(KRTheme::Color("line"));
-const QColor kFrameLine(KRTheme::Color("line"));
+const QColor kLine(KRTheme::Color("line"));  // badge outlines and a pale picture's frame
 
 QFont CellFont(int pixelSize) {
     QFont font;
@@ -204,7 +203,7 @@ void SettingCameraListItemDelegate::PaintMode0(QPainter* p, const QStyleOptionVi
     if (!role.isEmpty()) {
         const QRect l = BadgeRect(b);
         p->setRenderHint(QPainter::Antialiasing, true);
-        p->setPen(QPen(kBadgeLine, 1));
+        p->setPen(QPen(kLine, 1));
         p->setBrush(Qt::NoBrush);
         p->drawRoundedRect(QRectF(l).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
         const QPixmap person(OwnResource(role));
@@ -277,7 +276,7 @@ void SettingCameraListItemDelegate::PaintMode1(QPainter* p, const QStyleOptionVi
         DrawLabel(p, f, number, kWhite, 10);
     } else {
         // A light frame keeps a pale picture (a slide, a white board) apart from the white page.
-        p->setPen(QPen(kFrameLine, 1));
+        p->setPen(QPen(kLine, 1));
         p->setBrush(Qt::NoBrush);
         p->drawRect(frame);
         p->fillRect(b, kDark);
@@ -334,7 +333,7 @@ void SettingCameraListItemDelegate::PaintMode3(QPainter* p, const QStyleOptionVi
         }
         // A button of its own at the bar's end, outlined so that it does not read on from the slot's
         // title; the pointer over it dims it.
-        const QColor outline = colour == kWhite ? kBadgeLine : colour;
+        const QColor outline = colour == kWhite ? kLine : colour;
         const QRect box = s.adjusted(kDeleteEndGap, kDeleteBoxInset, -kDeleteEndGap, -kDeleteBoxInset);
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setPen(QPen(outline, 1));

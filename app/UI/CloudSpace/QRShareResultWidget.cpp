@@ -110,7 +110,8 @@ QSize QRShareResultWidget::CellSize(int listWidth, int barWidth, int thumbnailIn
 bool QRShareResultWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list && event->type() == QEvent::Resize) {
         const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list->verticalScrollBar());
-        const int inset = QRSharePhotoDelegate().ItemRect(QRect(0, 0, kCellWidth, kCellHeight)).left();
+        const auto* delegate = static_cast<QRSharePhotoDelegate*>(m_list->itemDelegate());
+        const int inset = delegate->ItemRect(QRect(0, 0, kCellWidth, kCellHeight)).left();
         const QSize cell = CellSize(m_list->width(), bar, inset);
         if (m_list->iconSize() != cell) m_list->setIconSize(cell);
     }
