@@ -131,6 +131,16 @@ describe() {
 }
 app_status=0
 while :; do
+  # Two that end in one moment may be reaped together, and "wait -n" then reports only one of them:
+  # a program that is gone already is collected by its own pid.
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    set +e
+    wait "$app_pid"
+    app_status=$?
+    set -e
+    app_pid=""
+    break
+  fi
   ended=""
   set +e
   wait -n -p ended
