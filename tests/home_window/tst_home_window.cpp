@@ -197,6 +197,53 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(classButton->geometry().right()).arg(capture->x())));
     }
 
+    // With the English labels (some wider than the others) the tools' pictures stand at one pitch,
+    // at the window's least width, at its first size and wider, and with a tool hidden; no label
+    // is cut and no two buttons overlap.
+    void toolsStandEvenlyApart_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("hiddenId");
+        QTest::newRow("least width") << 0 << -1;
+        QTest::newRow("first size") << 912 << -1;
+        QTest::newRow("wide") << 1400 << -1;
+        QTest::newRow("activity hidden") << 0 << 7;
+    }
+    void toolsStandEvenlyApart() {
+        QFETCH(int, width);
+        QFETCH(int, hiddenId);
+        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+        qunsetenv("ORVANTA_TEXT_IDS");
+        auto home = std::make_unique<HomeWidget>();
+        qputenv("ORVANTA_TEXT_IDS", ids);
+        home->SetCallback(&m_cb);
+        if (hiddenId >= 0) home->SetMenuButtonVisible(hiddenId, false);
+        home->resize(width > 0 ? width : home->minimumSizeHint().width(), 640);
+        home->show();
+        QVERIFY(QTest::qWaitForWindowExposed(home.get()));
+        VERIFY_NO_CLIPPED_TEXT(home.get());
+        BottomMenuWidget* menu = home->BottomMenu();
+        QList<QPushButton*> tools;
+        bool someWider = false;
+        for (int id : {5, 4, 3, 6, 1, 2, 7, 8}) {
+            if (id == hiddenId) continue;
+            tools.append(menu->MenuButton(id));
+            someWider = someWider || tools.last()->sizeHint().width() > 60;
+        }
+        QTRY_VERIFY(tools.first()->width() > 0 && tools.last()->x() > tools.first()->x());
+        QVERIFY2(someWider, "every label fits 60 px: the case tests nothing");
+        const int pitch = tools[1]->geometry().center().x() - tools[0]->geometry().center().x();
+        for (int i = 1; i < tools.size(); ++i) {
+            const QRect left = tools[i - 1]->geometry();
+            const QRect right = tools[i]->geometry();
+            QVERIFY2(qAbs(right.center().x() - left.center().x() - pitch) <= 1,
+                     qPrintable(QStringLiteral("%1 at %2, %3 at %4")
+                                    .arg(tools[i - 1]->objectName()).arg(left.center().x())
+                                    .arg(tools[i]->objectName()).arg(right.center().x())));
+            QVERIFY2(right.left() > left.right(), qPrintable(tools[i]->objectName()));
+        }
+        QVERIFY(tools.last()->geometry().right() < menu->width());
+    }
+
     // The "more" menu's English captions fit its fixed tiles, in either state of the entries that
     // have two.
     void moreMenuEnglishTextsFit_data() {
