@@ -23,9 +23,11 @@
 #include "CloudStorageWidgetController.h"
 #include "CloudTopBarWidget.h"
 #include "CloudWidgetCallBack.h"
+#include "DataCenter.h"
 #include "EditCloudFileWidget.h"
 #include "KRInput.h"
 #include "KRMessageBox.h"
+#include "OVManager.h"
 
 namespace {
 // Records each call as "<operation>:<arguments joined by |>".
@@ -128,6 +130,8 @@ private slots:
     }
     void tickingSetsTheMask_data();
     void tickingSetsTheMask();
+    void offActionsSayWhy_data();
+    void offActionsSayWhy();
     void folderClickOpensFileClickKeepsTicks();
     void backAndSearch();
     void styleButton();
@@ -178,6 +182,54 @@ void TestCloudFilePage::tickingSetsTheMask() {
     QCOMPARE(Title(page), QStringLiteral("All files"));
     QCOMPARE(edit.last().at(0).toBool(), false);
     QVERIFY(page.GetSelectedItems().isEmpty());
+}
+
+void TestCloudFilePage::offActionsSayWhy_data() {
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<bool>("toScreen");
+    QTest::addColumn<int>("shareState");
+    // The text id of each button's tool tip in bar order (0: no tip), cancel last.
+    QTest::addColumn<QList<int>>("tips");
+    QTest::newRow("one castable file, all allowed") << QStringList{"a"} << true << 0
+                                                    << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("box shows no cloud file") << QStringList{"a"} << false << 0
+                                             << QList<int>{92161, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("sending busy") << QStringList{"a"} << true << int(CloudBottomBarWidget::kShareStateBusy)
+                                  << QList<int>{0, 92163, 92163, 0, 0, 0, 0, 0};
+    QTest::newRow("one folder") << QStringList{"f1"} << true << 0
+                                << QList<int>{92162, 92162, 92162, 92164, 0, 0, 0, 0};
+    QTest::newRow("two castable files") << QStringList{"a", "b"} << false << 0
+                                        << QList<int>{92161, 0, 0, 0, 0, 92165, 0, 0};
+    QTest::newRow("two files not all castable") << QStringList{"a", "c"} << true << 0
+                                                << QList<int>{92162, 92162, 92162, 0, 0, 92165, 0, 0};
+}
+
+void TestCloudFilePage::offActionsSayWhy() {
+    QFETCH(QStringList, ticked);
+    QFETCH(bool, toScreen);
+    QFETCH(int, shareState);
+    QFETCH(QList<int>, tips);
+    DataCenter* center = OVManager::ShareInstance()->GetDataCenter();
+    FeatureSupport features;
+    features.SetCloudFileToScreen(toScreen);
+    center->UpdateFeatureSupport(features);
+    ShareStatus share;
+    share.SetValue(shareState);
+    center->UpdateShareStatus(shareState != 0, share);
+    CloudStorageMainWidget page(CloudMenu::kAllFiles);
+    FakeController fake;
+    page.SetCallback(&fake);
+    Fill(page);
+    for (const QString& id : ticked) Tick(page, id);
+    int bit = 0;
+    for (int tip : tips) {
+        QPushButton* button = page.BottomBar()->Button(1 << bit++);
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), tip ? KRLocalization::ShareInstance()->krString(tip) : QString());
+        QCOMPARE(button->isEnabled(), tip == 0);  // an action that is off always says why
+    }
+    center->UpdateFeatureSupport(FeatureSupport());
+    center->UpdateShareStatus(false, ShareStatus());
 }
 
 void TestCloudFilePage::folderClickOpensFileClickKeepsTicks() {

@@ -29,6 +29,7 @@
 #include "ImageLoaderManager.h"
 #include "SourceMenuController.h"
 #include "KRContainer.h"
+#include "KRLocalization.h"
 #include "KRMessageBox.h"
 #include "KRNotificationCenter.h"
 #include "KRToast.h"
@@ -347,7 +348,19 @@ private slots:
             if (!photo.GetIsHeadTitle()) files.append(photo.GetFilePath());
         }
         m_box->ClearRequestLog();
-        emit c.DiskWidget()->clear();
+        // The icon-only clear button is named, and deletes nothing until its confirmation is accepted.
+        auto* clearButton = c.DiskWidget()->findChild<QPushButton*>("clear-top-btn");
+        QVERIFY(clearButton);
+        QCOMPARE(clearButton->toolTip(), kr::Text(558));
+        QCOMPARE(clearButton->accessibleName(), kr::Text(558));
+        clearButton->click();
+        QVERIFY(c.DiskWidget()->MessageBox());
+        c.DiskWidget()->MessageBox()->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.DiskWidget()->MessageBox(), kWait);
+        clearButton->click();
+        QVERIFY(c.DiskWidget()->MessageBox());
+        QVERIFY(Logged(m_box.get(), "DeleteDiskFile").isEmpty());
+        c.DiskWidget()->MessageBox()->accept();
         QTRY_COMPARE_WITH_TIMEOUT(Logged(m_box.get(), "DeleteDiskFile").size(), 1, kWait);
         const QJsonObject del = Logged(m_box.get(), "DeleteDiskFile").first();
         QCOMPARE(del.value("DiskID").toInt(), disk);

@@ -273,6 +273,9 @@ private slots:
         const QModelIndex index = c->Model()->index(1, 0);
         QCOMPARE(SourceGroupDelegate::ShowsButton(index), !picture.isEmpty());
         if (!picture.isEmpty()) QCOMPARE(SourceGroupDelegate::ButtonPicture(index), picture);
+        // A screen reader hears the room's name, and the button's state where it shows.
+        QCOMPARE(index.data(Qt::AccessibleTextRole).toString(), QString("Group 3"));
+        QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), picture.isEmpty() ? QString() : tip);
         // The pointer resting on the button's place asks the list for a tooltip (none is up before).
         QToolTip::hideText();
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().isEmpty(), kWait);

@@ -16,6 +16,12 @@ constexpr int kButtonHeight = 50;
 constexpr int kButtonMinWidth = 60;
 constexpr int kSpacing = 20;
 constexpr int kMoreText = 1562;
+// Ours: why an action is off, as its tool tip.
+constexpr int kTipNoScreen = 92161;     // the box shows no cloud file on its screen
+constexpr int kTipNotCastable = 92162;  // a folder or a file the box cannot open is ticked
+constexpr int kTipSendBusy = 92163;     // the box's share state forbids sending
+constexpr int kTipNoFolderDownload = 92164;
+constexpr int kTipRenameOne = 92165;
 
 struct ButtonSpec {
     int id;
@@ -55,6 +61,7 @@ CloudBottomBarWidget::CloudBottomBarWidget(QWidget* parent) : KRWidget(parent) {
     m_more->setMinimumWidth(kButtonMinWidth);
     m_moreMenu = new QMenu(m_more);
     m_more->setMenu(m_moreMenu);
+    m_moreMenu->setToolTipsVisible(true);  // an action that is off says why
     connect(m_moreMenu, &QMenu::aboutToShow, this, &CloudBottomBarWidget::FillMoreMenu);
     // "More" sits before "Cancel", which never goes under it: leaving selection stays one click away.
     layout->insertWidget(layout->indexOf(Button(kCancel)), m_more);
@@ -70,12 +77,32 @@ void CloudBottomBarWidget::SetEnabledMask(int mask) {
     const bool toScreen = center->GetFeatureSupport().GetCloudFileToScreen();
     const bool canSend = center->GetShareStatus().GetStatus() != kShareStateBusy;
     for (const ButtonSpec& spec : kButtons) {
-        bool enabled = (mask & spec.id) != 0;
+        const bool inMask = (mask & spec.id) != 0;
+        bool enabled = inMask;
         if (spec.id == kToScreen)
             enabled = enabled && toScreen;
         else if (spec.id == kSendAny || spec.id == kSendAll)
             enabled = enabled && canSend;
-        m_group->button(spec.id)->setEnabled(enabled);
+        QAbstractButton* button = m_group->button(spec.id);
+        button->setEnabled(enabled);
+        const int tip = enabled ? 0 : OffReason(spec.id, inMask, toScreen);
+        button->setToolTip(tip ? KRLocalization::ShareInstance()->krString(tip) : QString());
+    }
+}
+
+int CloudBottomBarWidget::OffReason(int id, bool inMask, bool toScreen) {
+    switch (id) {
+    case kToScreen:
+        return !inMask ? kTipNotCastable : !toScreen ? kTipNoScreen : 0;
+    case kSendAny:
+    case kSendAll:
+        return !inMask ? kTipNotCastable : kTipSendBusy;
+    case kDownload:
+        return inMask ? 0 : kTipNoFolderDownload;
+    case kRename:
+        return inMask ? 0 : kTipRenameOne;
+    default:
+        return 0;
     }
 }
 
@@ -111,6 +138,7 @@ void CloudBottomBarWidget::FillMoreMenu() {
         if (!button->isHidden()) continue;
         QAction* action = m_moreMenu->addAction(button->text());
         action->setEnabled(button->isEnabled());
+        action->setToolTip(button->toolTip());
         action->setObjectName(button->objectName());
         connect(action, &QAction::triggered, button, &QAbstractButton::click);
     }

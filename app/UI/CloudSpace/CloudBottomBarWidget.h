@@ -26,8 +26,11 @@ public:
 
     explicit CloudBottomBarWidget(QWidget* parent = nullptr);
 
-    // Enables the buttons of the mask's bits, as far as the box allows them now (read on every call).
+    // Enables the buttons of the mask's bits, as far as the box allows them now (read on every call);
+    // a button left off says why in its tool tip.
     void SetEnabledMask(int mask);
+    // The text id of the reason why button id is off (0: none to give).
+    static int OffReason(int id, bool inMask, bool toScreen);
     QPushButton* Button(int id) const;
     // The button that holds, as a menu, the actions that do not fit in the bar's width.
     QPushButton* MoreButton() const { return m_more; }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 #include <QVBoxLayout>
 
 #include "AppManager.h"
@@ -60,6 +61,11 @@ QFrame* SourceDiskWidget::Header() {
     m_homeButton = HeaderButton("home-button");
     m_clearButton = HeaderButton("clear-top-btn");
     m_cloudButton = HeaderButton("cloud-button", kr::Text(1517));
+    // The icon-only buttons say what they do to a pointer and to a screen reader.
+    for (const auto& [button, text] : {std::pair{m_backButton, kr::Text(4)}, std::pair{m_clearButton, kr::Text(558)}}) {
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+    }
     layout->addWidget(m_backButton);
     layout->addWidget(m_titleLabel, 1);
     layout->addWidget(m_homeButton);

@@ -22,8 +22,6 @@ constexpr int kHeaderWeight = 75;
 // which the other source pages start their titles.
 constexpr int kHeaderInset = 5;
 constexpr int kStateNoSender = 1;
-constexpr int kTipSharing = 91784;
-constexpr int kTipNotSharing = 91785;
 
 bool IsHeader(const QModelIndex& index) { return index.data(SourceRole::RowKind).toInt() == 0; }
 

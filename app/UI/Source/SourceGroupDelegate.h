@@ -12,6 +12,9 @@ public:
     static constexpr int kButtonHovered = 1;
     static constexpr int kButtonPressed = 2;
     static constexpr int kGroupType = 8;
+    // Ours: what the broadcast button says (tooltip and accessible description), sharing or not.
+    static constexpr int kTipSharing = 91784;
+    static constexpr int kTipNotSharing = 91785;
 
     explicit SourceGroupDelegate(QObject* parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "OVManager.h"
 #include "SourceBaseModel.h"
 #include "SourceGroupControl.h"
+#include "SourceGroupDelegate.h"
 #include "SourceGroupWidget.h"
 #include "SourceRoles.h"
 #include "SourceSections.h"
@@ -23,6 +24,23 @@ constexpr int kEmptyText = 606;
 constexpr int kGroupControlToast = 599;
 constexpr int kStateBroadcast = 10;
 constexpr int kResultRefused = -2;
+
+// The group list's model: a screen reader hears a row's name rather than its id, and the state of a
+// room's share button as the button's tooltip says it.
+class SourceGroupListModel : public SourceBaseModel {
+public:
+    using SourceBaseModel::SourceBaseModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::AccessibleTextRole)
+            return index.data(SourceRole::Surface).value<SurfaceItem>().GetName();
+        if (role == Qt::AccessibleDescriptionRole) {
+            if (!SourceGroupDelegate::ShowsButton(index)) return QVariant();
+            return kr::Text(index.data(SourceRole::Broadcast).toBool() ? SourceGroupDelegate::kTipSharing
+                                                                       : SourceGroupDelegate::kTipNotSharing);
+        }
+        return SourceBaseModel::data(index, role);
+    }
+};
 
 QStandardItem* SourceRow(const SurfaceItem& item) {
     auto* row = new QStandardItem(QString::number(item.GetId()));
@@ -47,7 +65,7 @@ SourceGroupWidgetController::~SourceGroupWidgetController() {
 }
 
 QStandardItemModel* SourceGroupWidgetController::Model() {
-    if (!m_model) m_model = new SourceBaseModel(this);
+    if (!m_model) m_model = new SourceGroupListModel(this);
     return m_model;
 }
 
