@@ -168,33 +168,6 @@ void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QCo
         p.fillRect(QRectF(body.left(), y, body.width() * (int(y) % 3 == 0 ? 0.7 : 0.9), 3), line);
 }
 
-// The laptop's open apps as its task bar shows them, in white: the slides (a board on its stand),
-// a browser (a globe) and the files (a folder).
-void DrawLaptopAppGlyph(QPainter& p, int app, const QRectF& r) {
-    const qreal w = r.width();
-    if (app == 0) {
-        DrawGlyph(p, Glyph::Board, r);
-        return;
-    }
-    p.setPen(QPen(KRTheme::Color("white"), qMax(1.0, w * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    if (app == 1) {
-        p.drawEllipse(r);
-        p.drawEllipse(QRectF(r.center().x() - w * 0.22, r.top(), w * 0.44, w));
-        p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
-        return;
-    }
-    QPainterPath folder(QPointF(r.left(), r.bottom() - w * 0.1));
-    folder.lineTo(r.left(), r.top() + w * 0.12);
-    folder.lineTo(r.left() + w * 0.38, r.top() + w * 0.12);
-    folder.lineTo(r.left() + w * 0.48, r.top() + w * 0.26);
-    folder.lineTo(r.right(), r.top() + w * 0.26);
-    folder.lineTo(r.right(), r.bottom() - w * 0.1);
-    folder.closeSubpath();
-    p.drawPath(folder);
-    p.drawLine(QPointF(r.left(), r.top() + w * 0.4), QPointF(r.right(), r.top() + w * 0.4));
-}
-
 // The display's task bar in this rectangle: dark, its app buttons and its clock no brighter than a
 // mid grey.
 void DrawTaskBar(QPainter& p, const QRectF& bar) {
@@ -521,47 +494,9 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
     return Png(image);
 }
 
-QRectF LaptopSlideArea(int width, int height) {
-    const int w = qMax(1, width);
-    const int h = qMax(1, height);
-    const int bar = qMin(h - 1, qMax(1, qRound(h * 0.06)));
-    return QRectF(0, 0, w, h - bar);
-}
+QRectF LaptopSlideArea(int width, int height) { return QRectF(0, 0, qMax(1, width), qMax(1, height)); }
 
-QImage LaptopScreen(int width, int height) {
-    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    const QRectF slide = LaptopSlideArea(image.width(), image.height());
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.drawImage(slide.topLeft(), LessonSlide(int(slide.width()), int(slide.height()), false));
-    // The laptop's task bar: light, unlike the box's dark one.
-    const QRectF bar(0, slide.bottom(), image.width(), image.height() - slide.height());
-    p.fillRect(bar, KRTheme::Color("surface-alt"));
-    p.fillRect(QRectF(bar.left(), bar.top(), bar.width(), qMax(1.0, bar.height() * 0.04)), KRTheme::Color("line"));
-    const qreal side = bar.height() * 0.64;
-    const qreal top = bar.top() + (bar.height() - side) / 2;
-    p.setPen(Qt::NoPen);
-    // The start button, then the open apps: the slides (in front, underlined), a browser, files.
-    p.setBrush(KRTheme::Color("accent"));
-    const QRectF start(bar.height() * 0.3, top, side, side);
-    p.drawRect(QRectF(start.left(), start.top(), side * 0.45, side * 0.45));
-    p.drawRect(QRectF(start.left() + side * 0.55, start.top(), side * 0.45, side * 0.45));
-    p.drawRect(QRectF(start.left(), start.top() + side * 0.55, side * 0.45, side * 0.45));
-    p.drawRect(QRectF(start.left() + side * 0.55, start.top() + side * 0.55, side * 0.45, side * 0.45));
-    const char* apps[] = {"warning", "accent-pressed", "text-muted"};
-    for (int i = 0; i < 3; ++i) {
-        const QRectF app(start.right() + bar.height() * (0.6 + 1.2 * i), top, side, side);
-        p.setBrush(KRTheme::Color(apps[i]));
-        p.drawRoundedRect(app, side * 0.2, side * 0.2);
-        if (side >= 10) DrawLaptopAppGlyph(p, i, app.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2));
-        p.setPen(Qt::NoPen);
-        if (i == 0)
-            p.fillRect(QRectF(app.left(), bar.bottom() - qMax(1.0, bar.height() * 0.08), app.width(), qMax(1.0, bar.height() * 0.08)),
-                       KRTheme::Color("accent"));
-    }
-    p.end();
-    return image;
-}
+QImage LaptopScreen(int width, int height) { return LessonSlide(qMax(1, width), qMax(1, height), false); }
 
 QRectF LessonSlideRain(int width, int height, bool taskBar) {
     const qreal w = width;

@@ -90,8 +90,8 @@ QRectF LessonSlideRain(int width, int height, bool taskBar = true);
 // The display's task bar alone, at this size: dark, a few app buttons no brighter than a mid grey.
 QImage DisplayTaskBar(int width, int height);
 
-// A laptop's screen as it casts to the box (or sends to its HDMI input): the lesson's slide shown
-// full width above the laptop's own light task bar (a start button and a few open apps; no clock).
+// A laptop's screen as it casts to the box (or sends to its HDMI input): the lesson's slide in its
+// slide show, filling the screen (no task bar), so the cast looks the same wherever it is shown.
 QImage LaptopScreen(int width, int height);
 // Where the slide lies on that screen.
 QRectF LaptopSlideArea(int width, int height);

@@ -160,25 +160,39 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
         const quint32 h = (hash ^ quint32(index * 7919 + salt * 104729)) * 2654435761u;
         return from + (to - from) * ((h >> 8) & 0xFFFF) / 65535.0;
     };
+    // A pupil's hand on the tablet's ruled sheet: capitals and ascenders within one line gap, each
+    // line of the answer written on a ruled line, the lines one under the other.
+    constexpr qreal gap = qreal(kBoardHeight) / kRuledLines;
     box_pictures::Hand hand;
-    hand.size = pick(1, 95, 150);
-    hand.slant = pick(2, -0.08, 0.38);
-    hand.spacing = pick(3, 0.85, 1.25);
-    hand.wobble = pick(4, 0.05, 0.15);
-    hand.tilt = pick(5, -5, 4);
-    hand.width = pick(9, 0.8, 1.3);
-    hand.body = pick(10, 0.8, 1.25);
+    hand.size = pick(1, 0.6 * gap, 0.76 * gap);
+    hand.slant = pick(2, -0.06, 0.3);
+    hand.spacing = pick(3, 0.9, 1.2);
+    hand.wobble = pick(4, 0.11, 0.2);
+    hand.tilt = pick(5, -1.2, 1.2);
+    hand.width = pick(9, 0.85, 1.2);
+    hand.body = pick(10, 0.85, 1.15);
     hand.seed = hash + quint32(index);
-    const QString text = QString::fromLatin1(answer.text);
-    // Never off the board: a long answer is written smaller.
-    const qreal beside = answer.extra == Sun || answer.extra == Cloud ? 420 : 0;  // room for the drawing
+    const QStringList lines = QString::fromLatin1(answer.text).split(QLatin1Char('\n'));
+    // Never off the board: a long line is written smaller.
+    const qreal beside = answer.extra == Sun || answer.extra == Cloud ? 320 : 0;  // room for the drawing
     const qreal room = kBoardWidth - 2 * 120.0 - beside;
-    QSizeF block = box_pictures::HandwritingSize(text, hand);
-    hand.size *= qMin(1.0, qMin(room / block.width(), (kBoardHeight - 2 * 120.0) / block.height()));
-    block = box_pictures::HandwritingSize(text, hand);
-    const qreal top = pick(7, 110, qMax(111.0, kBoardHeight - 110 - block.height()));
-    const QPointF origin(pick(6, 110, qMax(111.0, kBoardWidth - 110 - beside - block.width())), top + hand.size);
-    QList<QPolygonF> strokes = box_pictures::Handwriting(text, origin, hand);
+    qreal widest = 0;
+    for (const QString& text : lines) widest = qMax(widest, box_pictures::HandwritingSize(text, hand).width());
+    hand.size *= qMin(1.0, room / widest);
+    widest = 0;
+    for (const QString& text : lines) widest = qMax(widest, box_pictures::HandwritingSize(text, hand).width());
+    // The first ruled line written on: a line free above it and below the last, for a box or an underline.
+    const int lastFirst = qMax(2, kRuledLines - 1 - int(lines.size()));
+    const int firstLine = qMin(lastFirst, int(pick(7, 2, lastFirst + 0.99)));
+    const qreal left = pick(6, 110, qMax(111.0, kBoardWidth - 110 - beside - widest));
+    QList<QPolygonF> strokes;
+    for (int l = 0; l < lines.size(); ++l) {
+        // Each line starts a little off the margin and sits a little off its ruled line.
+        const QPointF origin(left + pick(20 + l, -18, 18), gap * (firstLine + l) + pick(40 + l, -5, 3));
+        box_pictures::Hand lineHand = hand;
+        lineHand.seed = hand.seed + quint32(l) * 7919u;
+        strokes << box_pictures::Handwriting(lines.at(l), origin, lineHand);
+    }
     QRectF written;
     for (const QPolygonF& stroke : strokes) written |= stroke.boundingRect();
     auto line = [](const QVector<QPointF>& points) { return QPolygonF(points); };
@@ -210,13 +224,13 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
                              written.topLeft() + QPointF(-40, -30)});
         break;
     case Cloud: {
-        // A cloud: three bumps over a flat base, and rain falling from it.
-        const QPointF c(qMin(written.right() + 220, kBoardWidth - 200.0), written.center().y() - 30);
-        strokes << ring(c + QPointF(-90, 0), 60, 55, 90, 270) << ring(c + QPointF(-20, -40), 75, 70, 180, 360)
-                << ring(c + QPointF(85, -5), 60, 55, 270, 450)
-                << line({c + QPointF(-90, 55), c + QPointF(-5, 58), c + QPointF(85, 50)});
-        for (int i = -1; i <= 1; ++i)
-            strokes << line({c + QPointF(i * 60 - 5, 95), c + QPointF(i * 60 - 22, 150)});
+        // A cloud: three bumps over a flat base, and rain falling from it, about two lines high.
+        constexpr qreal k = 0.7;
+        const QPointF c(qMin(written.right() + 160, kBoardWidth - 150.0), written.center().y() - 20);
+        auto at = [&](qreal x, qreal y) { return c + QPointF(x * k, y * k); };
+        strokes << ring(at(-90, 0), 60 * k, 55 * k, 90, 270) << ring(at(-20, -40), 75 * k, 70 * k, 180, 360)
+                << ring(at(85, -5), 60 * k, 55 * k, 270, 450) << line({at(-90, 55), at(-5, 58), at(85, 50)});
+        for (int i = -1; i <= 1; ++i) strokes << line({at(i * 60 - 5, 95), at(i * 60 - 22, 150)});
         break;
     }
     case None: break;
@@ -233,7 +247,7 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
         board.strokes << points;
     }
     board.saved = qMax(0, board.strokes.size() - kUnsavedStrokes);
-    board.weight = pick(8, 0.6, 2.2);
+    board.weight = pick(8, 0.8, 1.3);
     // Each student's own pen: blues, blacks and greens, neighbours never alike; one red pen in a class.
     static const QRgb pens[] = {0xFF1F3F99u, 0xFF222222u, 0xFF1E6B3Au, 0xFF2B2F6Eu, 0xFF3A3A3Au,
                                 0xFF245A9Eu, 0xFF4A2D7Fu, 0xFF17494Du, 0xFF1B2A44u};
@@ -360,7 +374,8 @@ QByteArray BoxWriteBoard::Picture(const QString& studentId, const QSize& size, i
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
     }
     const Board board = m_boards.value(studentId);
-    const qreal weight = qMax(1.5, size.width() / 160.0 * board.weight);
+    // A fine tablet pen: about 2 px on the 800 px sheet, at least 1.6 px on a thumbnail.
+    const qreal weight = qMax(1.6, size.width() / 400.0 * board.weight);
     const double sx = double(size.width()) / kBoardWidth;
     const double sy = double(size.height()) / kBoardHeight;
     const int drawn = strokes < 0 ? board.strokes.size() : qMin(strokes, board.strokes.size());

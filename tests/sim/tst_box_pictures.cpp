@@ -298,6 +298,53 @@ private slots:
             if (other != student) QVERIFY2(board(other) != mine, qPrintable(QStringLiteral("as student %1's").arg(other + 1)));
     }
 
+    // A pupil writes on the tablet's ruled sheet: each line of the answer on a ruled line (most of
+    // its ink in the small letters' band just above a line) and no letter taller than a line gap.
+    void answersSitOnTheRuledLines_data() {
+        QTest::addColumn<int>("student");
+        QTest::addColumn<int>("lines");
+        // The students whose answer is words alone (no drawing beside it).
+        QTest::newRow("two lines") << 1 << 2;
+        QTest::newRow("two lines with dashes") << 4 << 2;
+        QTest::newRow("one line") << 5 << 1;
+        QTest::newRow("short words") << 9 << 2;
+    }
+    void answersSitOnTheRuledLines() {
+        QFETCH(int, student);
+        QFETCH(int, lines);
+        BoxSimulator::Options o;
+        o.address = testnet::Address(2);
+        BoxSimulator box(o);
+        QJsonArray students;
+        for (int i = 0; i < 10; ++i)
+            students.append(BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), QStringLiteral("Student %1").arg(i + 1),
+                                                       "class-a", QStringLiteral("pad-%1").arg(i + 1)));
+        BoxWriteBoard* boards = BoxWriteBoard::Of(&box);
+        boards->SetStudents(students);
+        // One pixel a board unit; the sheet's ten lines a gap of 100 apart.
+        const QImage board = QImage::fromData(
+            boards->BoardPicture(QStringLiteral("s%1").arg(student + 1), QSize(BoxWriteBoard::kBoardWidth, BoxWriteBoard::kBoardHeight)),
+            "PNG");
+        const int gap = BoxWriteBoard::kBoardHeight / 10;
+        int all = 0;
+        int onLines = 0;
+        int top = board.height();
+        int bottom = -1;
+        for (int y = 0; y < board.height(); ++y) {
+            int row = 0;
+            for (int x = 0; x < board.width(); ++x) row += qGray(board.pixel(x, y)) < 160 ? 1 : 0;
+            if (!row) continue;
+            all += row;
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+            const int above = (gap - y % gap) % gap;  // how far above the next ruled line
+            if (above <= gap / 2 || above >= gap - 6) onLines += row;
+        }
+        QVERIFY(all > 0);
+        QVERIFY2(onLines > all * 0.7, qPrintable(QStringLiteral("%1 of %2 on the lines").arg(onLines).arg(all)));
+        QVERIFY2(bottom - top < lines * gap + 40, qPrintable(QStringLiteral("written %1 high").arg(bottom - top)));
+    }
+
     // Handwriting writes what it knows as strokes, leaves a gap for what it does not, and a hand
     // that writes bigger writes wider.
     void handwriting() {
