@@ -1,6 +1,7 @@
 #include "WorkingModeWidgetController.h"
 
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "CommonApi.h"
 #include "KRLocalization.h"
