@@ -285,7 +285,7 @@ QuestionText QuestionOfType(int type) {
                 {"Evaporation", "Condensation", "Precipitation", "Collection"},
                 nullptr};
     case 8: return {"Draw the water cycle and label its four stages.", {}, "Draw on your board"};
-    default: return {"Why does the sea never run out of water? Answer in one sentence.", {}, "Write your answer"};
+    default: return {"What happens to water in the water cycle? Answer in one sentence.", {}, "Write your answer"};
     }
 }
 

@@ -382,8 +382,12 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     AddLargeFile(account, fixed, QStringLiteral("Lesson 4 - Weather.mp4"), kib(1), kDemoRecordingBytes[2], at(8, 10, 55));
     AddFile(account, {}, QString::fromLatin1(kDemoAudio[0].name), kib(kDemoAudio[0].kib), at(12, 8, 15));
     AddFile(account, {}, QString::fromLatin1(kDemoAudio[1].name), kib(kDemoAudio[1].kib), at(9, 13, 30));
-    AddFile(account, sub, QStringLiteral("Water cycle worksheet.pdf"), kib(180), at(4, 16, 2));
-    // Uploaded from this computer a few minutes before the box's clock, as the transfer list has it.
+    AddFile(account, sub, QStringLiteral("Rain gauge worksheet.pdf"), kib(120), at(4, 16, 2));
+    // Uploaded from this computer to the top of the tree a few minutes before the box's clock, as the
+    // transfer list has them.
+    const QTime sheetUploaded = school_day::Clock().addSecs(-6 * 60);
+    AddFile(account, {}, QStringLiteral("Water cycle worksheet.pdf"), kib(180),
+            at(0, sheetUploaded.hour(), sheetUploaded.minute()));
     const QTime uploaded = school_day::Clock().addSecs(-4 * 60);
     AddFile(account, {}, QStringLiteral("Timetable.xlsx"), kib(24), at(0, uploaded.hour(), uploaded.minute()));
 }

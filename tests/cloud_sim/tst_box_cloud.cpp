@@ -17,7 +17,7 @@ namespace {
 const char kAccount[] = "room101";
 const char kPassword[] = "box cloud secret 7";
 constexpr int kAnswerTimeoutMs = 15000;
-constexpr int kTopLevel = 8;  // the demo tree's top: two folders and six files
+constexpr int kTopLevel = 9;  // the demo tree's top: two folders and seven files
 
 // Sends a request and keeps a copy of the answer that reached OnCallApiDidSuccess.
 template <typename Response>
@@ -167,7 +167,7 @@ void TestBoxCloud::kindsSearchAndUsage() {
     Answer<CloudGetDiskUsageResponse> usageAnswer;
     QVERIFY(Send(usage, usageAnswer));
     QCOMPARE(usageAnswer.response.GetData().GetUsedSize(),
-             qlonglong((96 + 180 + 640 + 3100 + 1250 + 180 + 24) * 1024 + 1 + CloudSimulator::kDemoClipBytes[0] +
+             qlonglong((96 + 180 + 640 + 3100 + 1250 + 180 + 120 + 24) * 1024 + 1 + CloudSimulator::kDemoClipBytes[0] +
                        CloudSimulator::kDemoClipBytes[1] + CloudSimulator::kDemoRecordingBytes[0] + CloudSimulator::kDemoRecordingBytes[1] +
                        CloudSimulator::kDemoRecordingBytes[2]));
     QCOMPARE(usageAnswer.response.GetData().GetTotalSize(), qlonglong(CloudSimulator::kDefaultQuotaBytes));

@@ -179,7 +179,7 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
     const qint64 recordings = CloudSimulator::kDemoRecordingBytes[0] + CloudSimulator::kDemoRecordingBytes[1] +
                               CloudSimulator::kDemoRecordingBytes[2];
     QCOMPARE(usage.value(QStringLiteral("used")).toDouble(),
-             double((96 + 180 + 640 + 3100 + 1250 + 180 + 24) * 1024 + CloudSimulator::kDemoClipBytes[0] +
+             double((96 + 180 + 640 + 3100 + 1250 + 180 + 120 + 24) * 1024 + CloudSimulator::kDemoClipBytes[0] +
                     CloudSimulator::kDemoClipBytes[1] + recordings));
     QVERIFY(usage.value(QStringLiteral("total")).toDouble() > usage.value(QStringLiteral("used")).toDouble());
     // The demo pictures are pictures a viewer can show.
@@ -195,6 +195,9 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
         QVERIFY2(!id.isEmpty(), audio.name);
         QCOMPARE(m_cloud->Contents(kAccount, id).size(), audio.kib * 1024);
     }
+    // So do the files that the pictures' transfer list shows uploaded from this computer.
+    for (const QString& name : {QStringLiteral("Water cycle worksheet.pdf"), QStringLiteral("Timetable.xlsx")})
+        QVERIFY2(!m_cloud->FindChild(kAccount, {}, name).isEmpty(), qPrintable(name));
 }
 
 void TestCloudSim::folderCannotMoveIntoItself() {
