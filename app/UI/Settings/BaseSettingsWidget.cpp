@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScroller>
@@ -114,6 +115,16 @@ void BaseSettingsWidget::AlignColumns() {
             if (!combo->property(kOwnMinimumWidth).isValid()) combo->setProperty(kOwnMinimumWidth, combo->minimumWidth());
             comboColumn = qMax(comboColumn, qMax(combo->sizeHint().width(), combo->property(kOwnMinimumWidth).toInt()));
             combos.append(combo);
+        }
+    }
+    if (!titles.isEmpty()) {
+        // The shared titles are measured as this page's titles are: their text plus the label's own room.
+        const LineFirstLabel* probe = titles.first();
+        const QFontMetrics metrics = probe->fontMetrics();
+        const int room = probe->LineSize().width() - metrics.horizontalAdvance(probe->text());
+        for (const QString& shared : m_sharedColumnTitles) {
+            const int width = metrics.horizontalAdvance(shared) + room;
+            if (width <= kWidestTitleColumn) titleColumn = qMax(titleColumn, width);
         }
     }
     // The titles of the column ask for its width, so that their descriptions start together.
