@@ -581,8 +581,8 @@ void TestQRShare::photoRowEndsUnderTheHeaderButton_data() {
     QTest::newRow("two rows") << 892 << 6;
 }
 
-// The photos of a full row span the room between the dialog's margins: the last one ends under the
-// header's network button, the first one starts as far from the left side.
+// The photos of a full row span the room between the dialog's margins: the last one ends under (or
+// just short of) the header's network button, the first one starts as far from the left side.
 void TestQRShare::photoRowEndsUnderTheHeaderButton() {
     QFETCH(int, width);
     QFETCH(int, count);
@@ -614,6 +614,10 @@ void TestQRShare::photoRowEndsUnderTheHeaderButton() {
                  qPrintable(QStringLiteral("row %1..%2, button right %3").arg(rowEdges().first).arg(rowEdges().second)
                                 .arg(buttonRight)));
     QVERIFY(qAbs(rowEdges().first - rightMargin) <= kSlack);
+    // Balanced: as much room left of the row as right of it.
+    const int leftRoom = rowEdges().first;
+    const int rightRoom = dialog.width() - 1 - rowEdges().second;
+    QVERIFY2(qAbs(leftRoom - rightRoom) <= 1, qPrintable(QStringLiteral("room %1 left, %2 right").arg(leftRoom).arg(rightRoom)));
 }
 
 void TestQRShare::shorterListWhileLoading() {
