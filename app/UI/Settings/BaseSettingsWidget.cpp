@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScroller>
@@ -117,13 +116,15 @@ void BaseSettingsWidget::AlignColumns() {
             combos.append(combo);
         }
     }
-    if (!titles.isEmpty()) {
-        // The shared titles are measured as this page's titles are: their text plus the label's own room.
-        const LineFirstLabel* probe = titles.first();
-        const QFontMetrics metrics = probe->fontMetrics();
-        const int room = probe->LineSize().width() - metrics.horizontalAdvance(probe->text());
+    if (!titles.isEmpty() && !m_sharedColumnTitles.isEmpty()) {
+        // The shared titles are measured as this page's titles measure themselves, in their font.
+        LineFirstLabel probe;
+        probe.setWordWrap(true);
+        probe.setFont(titles.first()->font());
+        probe.setContentsMargins(titles.first()->contentsMargins());
         for (const QString& shared : m_sharedColumnTitles) {
-            const int width = metrics.horizontalAdvance(shared) + room;
+            probe.setText(shared);
+            const int width = probe.LineSize().width();
             if (width <= kWidestTitleColumn) titleColumn = qMax(titleColumn, width);
         }
     }
