@@ -184,6 +184,13 @@ private slots:
         const bool block = accessPoint && mode != 2;
         // The rows show themselves once the event loop has laid them out.
         QTRY_COMPARE_WITH_TIMEOUT(Page()->AccessPointBlock()->isVisibleTo(Page()), block, kWait);
+        // The block's text stands centred in it, level with its button.
+        NetworkConfigWidget* modeBlock = Page()->WorkingModeBlock();
+        const int textTop = modeBlock->TitleLabel()->geometry().top();
+        const int textBottom = modeBlock->DescriptionLabel()->geometry().bottom();
+        const int buttonCentre = modeBlock->ConfigButton()->geometry().center().y();
+        QVERIFY2(qAbs((textTop + textBottom) / 2 - buttonCentre) <= 1,
+                 qPrintable(QStringLiteral("text %1..%2, button centre %3").arg(textTop).arg(textBottom).arg(buttonCentre)));
         if (block) {
             QCOMPARE(Page()->AccessPointBlock()->DescriptionLabel()->text(), Text(206) + " Room 101");
             QVERIFY(!Page()->AccessPointBlock()->ManageButton()->isHidden());

@@ -205,6 +205,21 @@ private slots:
     }
 
     // The codes of one item in a row: the last one's colour, text and spinner stay.
+    // The three server pages put their descriptions in one column, whichever titles each shows.
+    void serverPagesShareDescriptionColumn() {
+        OpenCenter();
+        OpenRadio();
+        OpenRecord();
+        auto column = [](BaseSettingsWidget* page, int key) {
+            QLabel* description = page->FindItem(key)->DescriptionLabel();
+            return description->mapTo(page, QPoint(0, 0)).x();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(column(RadioPage(), SettingCampusRadioWidget::kTestKey) > 0, kWait);
+        const int radio = column(RadioPage(), SettingCampusRadioWidget::kTestKey);
+        QTRY_COMPARE_WITH_TIMEOUT(column(CenterPage(), SettingCenterManagerWidget::kTestKey), radio, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(column(RecordPage(), SettingRecordClassWidget::kTestKey), radio, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(column(RadioPage(), SettingCampusRadioWidget::kAddressKey), radio, kWait);
+    }
     void statusCodes_data() {
         QTest::addColumn<QList<int>>("codes");
         QTest::addColumn<QString>("colour");

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "KRContainer.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
 #include "KRLocalization.h"
@@ -28,6 +29,10 @@ constexpr int kTextRenameTitle = 688;
 constexpr int kTextRemoveQuestion = 690;
 constexpr int kTextClearQuestion = 691;
 const QColor kTextColor(KRTheme::Color("white"));
+// Ours: the grid keeps the button row's right and bottom margins, so its scroll bar ends under
+// "Clear" and a cut-off last row stops short of the window's edge.
+constexpr int kGridRightMargin = 10;
+constexpr int kGridBottomMargin = 6;
 }  // namespace
 
 PosListRightWidget::PosListRightWidget(QWidget* parent) : PosListWidget(parent) {
@@ -39,6 +44,7 @@ PosListRightWidget::PosListRightWidget(QWidget* parent) : PosListWidget(parent) 
     buttons->addStretch();
     buttons->addWidget(ClearButton());
     MainLayout()->insertLayout(0, buttons);
+    Container()->setContentsMargins(0, 0, kGridRightMargin, kGridBottomMargin);
     EmptyWidget()->AddButton()->show();
     connect(EmptyWidget()->AddButton(), &QPushButton::clicked, this, &PosListRightWidget::OnBtnAddClicked);
     Delegate()->SetTextColor(kTextColor);

@@ -47,7 +47,7 @@ constexpr int kBadgeFontSize = 10;
 constexpr int kDeleteFontSize = 12;
 constexpr int kDeleteEndGap = 5;   // ours: the delete word's room from the bar's right end
 constexpr int kDeletePadding = 6;  // ours: the delete word's room on each side of it
-constexpr int kDeleteBoxInset = 3;  // ours: the delete button's outline, inside the bar's height
+constexpr int kDeleteBoxInset = 4;  // ours: the delete button's outline keeps 4 px of the bar above and below it
 constexpr int kChoiceNameLeft = 18;
 
 const QColor kWhite(KRTheme::Color("white"));

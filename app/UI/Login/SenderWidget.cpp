@@ -1,6 +1,7 @@
 #include "SenderWidget.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -15,6 +16,7 @@ namespace {
 using kr::Text;
 constexpr int kIconWidth = 204;
 constexpr int kIconHeight = 181;
+constexpr int kButtonIconSize = 24;
 }  // namespace
 
 SenderWidget::SenderWidget(QWidget* parent) : KRWidget(parent) {
@@ -36,6 +38,11 @@ SenderWidget::SenderWidget(QWidget* parent) : KRWidget(parent) {
     KRTheme::SizeButton(m_button, KRTheme::ButtonSize::Large);
     m_button->setCheckable(true);
     m_button->setChecked(false);
+    // A button icon, not a background picture: the style draws icon and text centred as one.
+    QIcon icon(QStringLiteral(":/sender_btn.png"));
+    icon.addFile(QStringLiteral(":/sender_btn_stop.png"), QSize(), QIcon::Normal, QIcon::On);
+    m_button->setIcon(icon);
+    m_button->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 1, 0, 0);

@@ -116,6 +116,18 @@ void BaseSettingsWidget::AlignColumns() {
             combos.append(combo);
         }
     }
+    if (!titles.isEmpty() && !m_sharedColumnTitles.isEmpty()) {
+        // The shared titles are measured as this page's titles measure themselves, in their font.
+        LineFirstLabel probe;
+        probe.setWordWrap(true);
+        probe.setFont(titles.first()->font());
+        probe.setContentsMargins(titles.first()->contentsMargins());
+        for (const QString& shared : m_sharedColumnTitles) {
+            probe.setText(shared);
+            const int width = probe.LineSize().width();
+            if (width <= kWidestTitleColumn) titleColumn = qMax(titleColumn, width);
+        }
+    }
     // The titles of the column ask for its width, so that their descriptions start together.
     for (LineFirstLabel* title : titles) title->SetColumnWidth(titleColumn);
     if (!combos.isEmpty()) comboColumn = qMax(comboColumn, kNarrowestComboColumn);

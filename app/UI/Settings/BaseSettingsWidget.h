@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QVariant>
 
 #include "KRContainer.h"
@@ -75,6 +77,10 @@ public:
     void AlignColumns();
 
 protected:
+    // Titles of sibling pages whose description column this page shares: the column is at least
+    // as wide as the widest of them, so that moving between those pages keeps the column still.
+    void SetSharedColumnTitles(const QStringList& titles) { m_sharedColumnTitles = titles; }
+
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,4 +91,5 @@ private:
     KRWidget* m_content = nullptr;
     QVBoxLayout* m_pageLayout = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;
+    QStringList m_sharedColumnTitles;
 };

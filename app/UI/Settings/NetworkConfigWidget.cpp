@@ -18,8 +18,11 @@ NetworkConfigWidget::NetworkConfigWidget() : KRWidget(nullptr) {
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(0);
+    // Equal stretches above and below: the text sits centred in a block taller than it, as the buttons do.
+    text->addStretch(1);
     text->addWidget(TitleLabel());
-    text->addWidget(DescriptionLabel(), 1);
+    text->addWidget(DescriptionLabel());
+    text->addStretch(1);
     row->addLayout(text, 1);
     row->addWidget(ManageButton());
     row->addSpacing(10);

@@ -46,6 +46,11 @@ KRFormItemData TestRow(int key, int description) {
     return row;
 }
 
+QStringList ColumnTitles() {
+    // Bound account, management server, campus radio server, class recording server, bound room.
+    return {Text(1136), Text(1146), Text(1337), Text(1384), Text(1378), Text(kTestTitle)};
+}
+
 void OpenServerTest(QPointer<ServerTestWidgetController>& member, int mode, QWidget* parent) {
     delete member.data();
     auto* test = new ServerTestWidgetController(mode, parent);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "KRFormItemData.h"
 
@@ -23,6 +24,9 @@ KRMessageBox* AddressDialog(QWidget* parent, int title, int inputTitle, int maxL
 KRFormItemData AddressRow(int key, int title, const QString& address, int emptyText);
 // The trigger row (type 7) that opens the server test.
 KRFormItemData TestRow(int key, int description);
+
+// The row titles of the three server pages: they share one description column.
+QStringList ColumnTitles();
 
 // Replaces the test in member with a new one of mode over parent; a closed test deletes itself.
 void OpenServerTest(QPointer<ServerTestWidgetController>& member, int mode, QWidget* parent);

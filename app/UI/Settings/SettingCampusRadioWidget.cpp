@@ -6,7 +6,9 @@
 
 using settings_text::Text;
 
-SettingCampusRadioWidget::SettingCampusRadioWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {}
+SettingCampusRadioWidget::SettingCampusRadioWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
+    SetSharedColumnTitles(server_page::ColumnTitles());
+}
 
 SettingCampusRadioWidget::~SettingCampusRadioWidget() { delete m_addressBox.data(); }
 

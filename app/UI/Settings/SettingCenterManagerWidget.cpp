@@ -8,7 +8,9 @@
 
 using settings_text::Text;
 
-SettingCenterManagerWidget::SettingCenterManagerWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {}
+SettingCenterManagerWidget::SettingCenterManagerWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
+    SetSharedColumnTitles(server_page::ColumnTitles());
+}
 
 SettingCenterManagerWidget::~SettingCenterManagerWidget() { delete m_dialog.data(); }
 

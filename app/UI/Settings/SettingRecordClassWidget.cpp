@@ -8,7 +8,9 @@
 
 using settings_text::Text;
 
-SettingRecordClassWidget::SettingRecordClassWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {}
+SettingRecordClassWidget::SettingRecordClassWidget(SettingsWidgetCallback* callback) : BaseSettingsWidget(callback) {
+    SetSharedColumnTitles(server_page::ColumnTitles());
+}
 
 SettingRecordClassWidget::~SettingRecordClassWidget() { delete m_dialog.data(); }
 
