@@ -23,29 +23,24 @@ namespace {
 using picture_tool::kWaitMs;
 using picture_tool::WaitFor;
 
-// A small round picture as a student's photo (Base64 PNG): the student's initial on a bright colour
-// of their own (never grey, which reads as someone absent, nor red or green, which read as a wrong or
-// right answer on a results page). The light colours carry a dark initial.
+// A small round picture as a student's photo (Base64 PNG): the student's initial on a light colour
+// (never grey, which reads as someone absent, nor red or green, which read as a wrong or right answer
+// on a results page). Every fill carries the same dark initial at 7:1 or more.
 QString Photo(const QString& name, int index) {
-    struct Look {
-        const char* fill;
-        const char* initial;
-    };
-    static const Look kLooks[] = {
-        {"accent-pressed", "white"}, {"warning", "dark"}, {"accent", "white"}, {"accent-muted", "dark"}};
-    const Look& look = kLooks[index % int(std::size(kLooks))];
+    static const char* const kFills[] = {"accent-muted", "warning"};
+    const char* fill = kFills[index % int(std::size(kFills))];
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(KRTheme::Color(look.fill));
+    painter.setBrush(KRTheme::Color(fill));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(0, 0, 48, 48);
     QFont font = painter.font();
     font.setPixelSize(22);
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(KRTheme::Color(look.initial));
+    painter.setPen(KRTheme::Color("dark"));
     painter.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, name.left(1));
     painter.end();
     QByteArray png;

@@ -36,7 +36,7 @@ void KLRoomItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(card, 2, 2);
-    painter->fillPath(path, KRTheme::Color("surface-side"));
+    painter->fillPath(path, KRTheme::Color("surface-stripe"));
     if (option.state & QStyle::State_Selected) {
         painter->setPen(QPen(KRTheme::Color("accent"), 1));
         painter->drawRoundedRect(card, 2, 2);
