@@ -585,9 +585,11 @@ private slots:
         for (int x = 0; x < b.width(); ++x)
             for (int y = b.top(); y <= b.bottom(); ++y)
                 if (painted.image.pixelColor(b.left() + x, y).lightness() > 128) ++light[x];
+        // A side of the outline runs over half the bar; a letter of 12 px type never does.
+        const int side = b.height() / 2 + 1;
         int rule = -1;
         for (int x = 0; x < b.width() && rule < 0; ++x)
-            if (light[x] >= b.height() * 5 / 8) rule = x;
+            if (light[x] >= side) rule = x;
         QVERIFY2(rule > 0, "no outline in the bar");
         int titleEnd = -1;
         for (int x = 0; x < rule; ++x)
@@ -596,7 +598,7 @@ private slots:
         QVERIFY2(rule - titleEnd >= 6, qPrintable(QStringLiteral("title ends at %1, button at %2").arg(titleEnd).arg(rule)));
         int inside = 0;
         for (int x = rule + 2; x < b.width(); ++x)
-            if (light[x] > 2 && light[x] < b.height() * 5 / 8) ++inside;
+            if (light[x] > 2 && light[x] < side) ++inside;
         QVERIFY2(inside >= 10, "no word in the button");
     }
 
