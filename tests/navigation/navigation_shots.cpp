@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMovie>
 #include <QScreen>
 
 #include "BottomMenuWidget.h"
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
         cast.ShowSender();
         cast.Widget()->move(40, 40);
         cast.Window()->Sender()->UpdateState(true, true);
+        // The sign runs while casting; the picture waits for its last frame, every arc lit.
+        auto* icon = cast.Window()->Sender()->findChild<QLabel*>(QStringLiteral("SenderIcon"));
+        QMovie* movie = icon ? icon->movie() : nullptr;
+        if (!movie || movie->frameCount() < 1) return 4;
+        if (!WaitFor([movie] { return movie->currentFrameNumber() == movie->frameCount() - 1; })) return 4;
         failures += Shot(cast.Widget(), folder + "navigation-sender-screen.png") ? 0 : 1;
     }
     {
