@@ -33,7 +33,9 @@ stop_sim() {
   done
   if [ -n "$cloud_dir" ]; then rm -rf "$cloud_dir"; fi
 }
-trap stop_sim EXIT INT TERM
+trap stop_sim EXIT
+trap 'stop_sim; exit 130' INT
+trap 'stop_sim; exit 143' TERM
 # The simulators end with this script even when it is killed and its trap never runs.
 export ORVANTA_SIM_PARENT_PID=$$
 
@@ -146,7 +148,7 @@ while :; do
   wait -n -p ended
   status=$?
   set -e
-  if [ -z "$ended" ] || [ "$ended" = "$app_pid" ]; then
+  if [ -z "${ended:-}" ] || [ "$ended" = "$app_pid" ]; then
     app_status=$status
     app_pid=""
     break
