@@ -166,6 +166,7 @@ private slots:
     void popupPlacement_data();
     void popupPlacement();
     void popupCornersShowOnlyOpaquePixels();
+    void popupCornersBlendWithTheScreenBeneath();
     void centredListViewMargin_data();
     void centredListViewMargin();
     void centredListViewCentresItsGrid();
@@ -1964,6 +1965,68 @@ void TestCommonWidgets::popupCornersShowOnlyOpaquePixels()
     // The body itself is all there: its edges' middles and its centre.
     for (const QPoint inside : {QPoint(picture.width() / 2, 0), QPoint(0, picture.height() / 2), popup.rect().center()})
         QVERIFY(popup.mask().contains(inside));
+}
+
+void TestCommonWidgets::popupCornersBlendWithTheScreenBeneath()
+{
+    // Over a dark window the rounded body's soft edge is drawn over what was beneath: the window
+    // keeps those pixels, none of them black, and the border follows the curve to the shape's edge.
+    const QColor dark(0x23, 0x23, 0x23);
+    QWidget behind(nullptr, Qt::FramelessWindowHint);
+    behind.setStyleSheet(QStringLiteral("background: #232323;"));
+    behind.setGeometry(100, 50, 600, 500);
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&behind));
+
+    PopupWidget popup;
+    popup.GetContainer()->setStyleSheet(
+        QStringLiteral("QWidget#popup-container { background: white; border: 1px solid #DDDDDD; border-radius: 6px; }"));
+    auto* content = new QLabel(QStringLiteral("Content"));
+    content->setFixedSize(200, 120);
+    popup.GetContainer()->AddWidget(content);
+    popup.Popup(QRect(300, 300, 40, 20), QRect(0, 0, 1000, 800), PopupWidget::Above);
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QVERIFY(behind.geometry().contains(popup.geometry()));
+    const QImage picture = popup.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRegion shape = popup.mask();
+    QVERIFY(!shape.isEmpty());
+
+    const int w = picture.width();
+    const int h = picture.height();
+    const int box = 16;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        QVERIFY(!shape.contains(corner));
+    int blended = 0;
+    for (const QPoint origin : {QPoint(0, 0), QPoint(w - box, 0), QPoint(0, h - box), QPoint(w - box, h - box)}) {
+        for (int y = origin.y(); y < origin.y() + box; ++y) {
+            for (int x = origin.x(); x < origin.x() + box; ++x) {
+                if (!shape.contains(QPoint(x, y)))
+                    continue;
+                const QRgb pixel = picture.pixel(x, y);
+                const QString at = QStringLiteral("%1,%2 #%3").arg(x).arg(y).arg(pixel & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+                QVERIFY2(qAlpha(pixel) == 255, qPrintable(at));
+                QVERIFY2(qGray(pixel) >= dark.lightness() - 2, qPrintable(at));
+                if (qGray(pixel) > dark.lightness() + 8 && qGray(pixel) < 0xDD - 8)
+                    ++blended;
+            }
+        }
+    }
+    QVERIFY2(blended > 0, "the corners' soft edge is cut out");
+    // Row by row through the rounded corners, the first and last shown pixels are never the
+    // white inside: the border runs round the curve.
+    for (int y = 0; y < h; ++y) {
+        if (y >= box && y < h - box)
+            continue;
+        int first = 0;
+        while (first < w && !shape.contains(QPoint(first, y)))
+            ++first;
+        int last = w - 1;
+        while (last >= 0 && !shape.contains(QPoint(last, y)))
+            --last;
+        QVERIFY2(first < last, qPrintable(QString::number(y)));
+        QVERIFY2(qGray(picture.pixel(first, y)) < 0xF0, qPrintable(QStringLiteral("%1,%2").arg(first).arg(y)));
+        QVERIFY2(qGray(picture.pixel(last, y)) < 0xF0, qPrintable(QStringLiteral("%1,%2").arg(last).arg(y)));
+    }
 }
 
 void TestCommonWidgets::baseWidgetHeadFollowsFlags()

@@ -416,7 +416,11 @@ private slots:
         // Newest at the right ("now"), then every fifth second back, each title whole inside the view,
         // under the lines and clear of the others; a title too long for its place is left out, never
         // "now". The test's texts are ids, longer than the English ones.
-        QCOMPARE(view->XTitles(), (QStringList{"#91561", "-5 #1561", "-10 #1561", "-15 #1561", "-20 #1561", "-25 #1561"}));
+        QCOMPARE(view->XTitles(),
+                 (QStringList{"#91561", "-5 #1561", "-10 #1561", "-15 #1561", "-20 #1561", "-25 #1561", "-30 #1561"}));
+        // The axis starts at its last title, a whole number of title steps before "now", with the
+        // oldest of the points just inside it.
+        QCOMPARE(view->XSpan(), 30);
         const QRectF plot = view->PlotRect();
         QList<QRectF> shown;
         for (int i = 0; i < view->XTitles().size(); ++i) {
@@ -432,11 +436,14 @@ private slots:
         // "now" is centred under the lines' right end, as every title is under its point.
         QVERIFY2(qAbs(view->XTitleRect(0).center().x() - plot.right()) < 0.5,
                  qPrintable(QStringLiteral("%1 vs %2").arg(view->XTitleRect(0).center().x()).arg(plot.right())));
-        const double step = plot.width() / (view->GetMaxCount() - 1);
+        const double step = plot.width() / view->XSpan();
         for (int i = 1; i < view->XTitles().size(); ++i) {
             const QRectF r = view->XTitleRect(i);
             const int ago = -view->XTitles().at(i).section(' ', 0, 0).toInt();  // one point a second
-            if (!r.isEmpty()) QVERIFY2(qAbs(r.center().x() - (plot.right() - ago * step)) < 0.5, qPrintable(view->XTitles().at(i)));
+            if (r.isEmpty()) continue;
+            // Centred under its point, or flush with the view's left edge where centring would cross it.
+            const double x = plot.right() - ago * step;
+            QVERIFY2(qAbs(r.center().x() - x) < 0.5 || (r.left() == 0 && r.center().x() > x), qPrintable(view->XTitles().at(i)));
         }
     }
 
@@ -828,6 +835,9 @@ private slots:
             const int rowsLeft = cell->TitleLabel()->mapTo(cell, QPoint(0, 0)).x();
             QVERIFY2(qAbs((rowsLeft - lineLeft) - (lineRight - lastBarEnd)) <= 1,
                      qPrintable(QString("left %1, right %2").arg(rowsLeft - lineLeft).arg(lineRight - lastBarEnd)));
+            // It spans the rows: it starts and ends with them.
+            QVERIFY2(qAbs(rowsLeft - lineLeft) <= 1 && qAbs(lineRight - lastBarEnd) <= 1,
+                     qPrintable(QString("line %1-%2, rows %3-%4").arg(lineLeft).arg(lineRight).arg(rowsLeft).arg(lastBarEnd)));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "DeviceVolumeControlWidget.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,11 +31,13 @@ DeviceVolumeControlWidget::DeviceVolumeControlWidget(QWidget* parent)
     body->setFixedSize(kBodyWidth, kBodyHeight);
     auto* column = new QVBoxLayout(body);
     column->addWidget(OutputCell());
-    auto* line = new QFrame(body);
-    line->setObjectName(QStringLiteral("line-frame"));
-    line->setFixedHeight(1);
-    column->addWidget(line);
+    m_line = new QFrame(body);
+    m_line->setObjectName(QStringLiteral("line-frame"));
+    m_line->setFixedHeight(1);
+    // As wide as the rows above and below it, not the whole body.
+    column->addWidget(m_line, 0, Qt::AlignHCenter);
     column->addWidget(InputCell());
+    OutputCell()->installEventFilter(this);
     setWidget(body);
     setTitle(kr::Text(kTitleText));
     setStyleSheet(
@@ -111,6 +114,22 @@ void DeviceVolumeControlWidget::SetInputVolume(int value) { InputCell()->SetVolu
 void DeviceVolumeControlWidget::SetOutputVolume(int value) { OutputCell()->SetVolume(value); }
 void DeviceVolumeControlWidget::SetInputTesting(bool testing) { InputCell()->SetTesting(testing); }
 void DeviceVolumeControlWidget::SetOutputTesting(bool testing) { OutputCell()->SetTesting(testing); }
+
+bool DeviceVolumeControlWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The cell sets its margins when it is resized, which asks for a new layout.
+    if (watched == m_output && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        FitLineToRows();
+    return KRMessageBox::eventFilter(watched, event);
+}
+
+void DeviceVolumeControlWidget::FitLineToRows() {
+    const QMargins margins = OutputCell()->layout()->contentsMargins();
+    const int width = qMax(1, OutputCell()->width() - margins.left() - margins.right());
+    if (m_line->width() == width) return;
+    m_line->setFixedWidth(width);
+    // Placed at once, not after a round of the event loop with the old width's place.
+    m_line->parentWidget()->layout()->activate();
+}
 
 void DeviceVolumeControlWidget::ApplyLevel(DeviceVolumeCellWidget* cell, double level) {
     // A negative level, or one that is not a number, is no reading.

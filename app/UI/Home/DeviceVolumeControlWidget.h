@@ -8,6 +8,7 @@
 
 class DeviceVolumeCellWidget;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -53,6 +54,9 @@ public:
     void OnCallApiDidSuccess(ApiManager* manager, ApiResponse* response) override;
     void OnCallApiDidFailed(ApiManager* manager, ApiResponse* response) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void changeInputDevice(AudioDeviceInfo device);
     void changeOutputDevice(AudioDeviceInfo device);
@@ -60,9 +64,11 @@ signals:
 private:
     DeviceVolumeCellWidget* MakeCell(int direction);
     void ApplyLevel(DeviceVolumeCellWidget* cell, double level);
+    void FitLineToRows();
 
     DeviceVolumeCellWidget* m_output = nullptr;
     DeviceVolumeCellWidget* m_input = nullptr;
+    QFrame* m_line = nullptr;
     VolumeControlWidgetCallback* m_callback = nullptr;
     RemoteVolumeLevelSubscribeManager* m_subscribe = nullptr;
     RemoteVolumeLevelNotifyManager* m_notify = nullptr;

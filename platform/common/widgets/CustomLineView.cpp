@@ -48,6 +48,11 @@ void CustomLineView::SetXTitles(const QStringList& titles, const QList<int>& poi
     update();
 }
 
+void CustomLineView::SetXSpan(int steps) {
+    m_xSpan = qMax(0, steps);
+    update();
+}
+
 QRectF CustomLineView::PlotRect() const {
     const double half = m_yLabelHeight / 2.0;
     const double left = m_yLabelWidth > 0 ? m_yLabelWidth + kTitleGap : 0;
@@ -80,7 +85,7 @@ QRectF CustomLineView::XTitleRect(int i) const {
 }
 
 double CustomLineView::XOf(int pointsAgo, const QRectF& plot) const {
-    const double step = plot.width() / (m_maxCount - 1);
+    const double step = plot.width() / qMax(1, XSpan());
     return plot.right() - pointsAgo * step;
 }
 

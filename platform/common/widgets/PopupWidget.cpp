@@ -1,7 +1,10 @@
 #include "PopupWidget.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "KRContainer.h"
@@ -109,18 +112,19 @@ void PopupWidget::Popup(QRect anchor, QRect area, int direction)
     raise();
 }
 
-QRegion PopupWidget::OpaqueShape(const QImage& picture)
+QRegion PopupWidget::OpaqueShape(const QImage& picture, bool withBackdrop)
 {
+    const int cutBelow = withBackdrop ? 1 : 255;
     const int w = picture.width();
     const int h = picture.height();
     QRegion shape(0, 0, w, h);
     const int box = qMin(kCornerBox, qMin(w, h) / 2);
     auto cutOut = [&](int y, int x0, int x1) {
         for (int x = x0; x < x1; ++x) {
-            if (qAlpha(picture.pixel(x, y)) == 255)
+            if (qAlpha(picture.pixel(x, y)) >= cutBelow)
                 continue;
             int end = x + 1;
-            while (end < x1 && qAlpha(picture.pixel(end, y)) != 255)
+            while (end < x1 && qAlpha(picture.pixel(end, y)) < cutBelow)
                 ++end;
             shape -= QRegion(x, y, end - x, 1);
             x = end;
@@ -135,23 +139,64 @@ QRegion PopupWidget::OpaqueShape(const QImage& picture)
     return shape;
 }
 
+void PopupWidget::GrabBackdrop()
+{
+    m_backdrop = QPixmap();
+    const QRect frame = geometry();
+    if (frame.isEmpty())
+        return;
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        m_backdrop = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+bool PopupWidget::HasBackdrop() const
+{
+    return !m_backdrop.isNull() && m_backdrop.size() / m_backdrop.devicePixelRatio() == size();
+}
+
 void PopupWidget::UpdateShape()
 {
     if (width() <= 0 || height() <= 0)
         return;
     // Where nothing covers the rounded body's corners, a screen without a compositor would show
-    // black: the window keeps only what its content paints opaque there.
+    // black: the window leaves those pixels out, and the body's soft edge is drawn over the
+    // screen beneath (or, without that picture, left out too).
     clearMask();
     QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
+    m_paintBackdrop = false;
     render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QRegion shape = OpaqueShape(picture);
+    m_paintBackdrop = true;
+    const QRegion shape = OpaqueShape(picture, HasBackdrop());
     if (shape != QRegion(rect()))
         setMask(shape);
 }
 
+void PopupWidget::paintEvent(QPaintEvent* event)
+{
+    if (m_paintBackdrop && HasBackdrop()) {
+        QPainter painter(this);
+        const int box = qMin(kCornerBox, qMin(width(), height()) / 2);
+        const qreal ratio = m_backdrop.devicePixelRatio();
+        for (const QRect& corner : {QRect(0, 0, box, box), QRect(width() - box, 0, box, box),
+                                    QRect(0, height() - box, box, box),
+                                    QRect(width() - box, height() - box, box, box)}) {
+            const QRectF source(corner.x() * ratio, corner.y() * ratio, corner.width() * ratio,
+                                corner.height() * ratio);
+            painter.drawPixmap(QRectF(corner), m_backdrop, source);
+        }
+        painter.end();
+    }
+    KRFrame::paintEvent(event);
+}
+
 void PopupWidget::showEvent(QShowEvent* event)
 {
+    // Before the window is on the screen, so the picture is of what lies beneath it.
+    GrabBackdrop();
     KRFrame::showEvent(event);
     UpdateShape();
 }
