@@ -711,17 +711,15 @@ Shell DrawShell(QPainter& p, qreal w, qreal h, const Room& look, QPointF v, cons
 
 // The teacher's camera, at the back of the room: the front wall with its board and the teacher,
 // a window in a side wall, the teacher's desk and the backs of the class in the nearest rows.
-// students false: the front wall alone, as a camera close on the teacher sees it; teacher false:
-// the room without her, for a camera turned away from the board.
+// students false: the front wall alone, as a camera close on the teacher sees it.
 struct FrontScene {
     QPointF teacherHead;  // where the teacher's head is, to frame a close view on
     QPointF desk;         // the teacher's desk
     QPointF board;        // the board's middle
-    QPointF window;       // the side window's middle
     qreal boardTop = 0;   // the board's upper edge
 };
 
-FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students, bool teacher = true) {
+FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     const int s = qAbs(seed);
     const int room = s / kRoomSeeds;
     const Room look = RoomOf(room);
@@ -730,17 +728,8 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students, boo
     const QPointF v(w * 0.5, h * 0.38);
     const qreal left = w * 0.13, right = w * 0.87, floorY = h * 0.64;
     const qreal light = look.windowLeft ? 1 : -1;
-    const WindowSpan windowSpan{0.2, 0.75, 0.38, 0.85};
-    const Shell shell = DrawShell(p, w, h, look, v, {left, right, floorY}, windowSpan);
+    const Shell shell = DrawShell(p, w, h, look, v, {left, right, floorY}, {0.2, 0.75, 0.38, 0.85});
     FrontScene scene;
-    {
-        // The window's middle on its wall, as SideWindow places it.
-        const QPolygonF& wall = look.windowLeft ? shell.leftWall : shell.rightWall;
-        const qreal t = (windowSpan.from + windowSpan.to) / 2, up = (windowSpan.sill + windowSpan.head) / 2;
-        const QPointF foot = wall.at(2) + (wall.at(3) - wall.at(2)) * t;
-        const QPointF top = wall.at(1) + (wall.at(0) - wall.at(1)) * t;
-        scene.window = foot + (top - foot) * up;
-    }
     // Shelves on the other side wall.
     const QPolygonF& otherWall = look.windowLeft ? shell.rightWall : shell.leftWall;
     {
@@ -793,7 +782,7 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students, boo
     const qreal feet = floorY + h * 0.05;
     const qreal height = h * 0.5;
     const bool pointLeft = tx > board.center().x();
-    if (teacher) Standing(p, TeacherOf(room), tx, feet, height, light, pointLeft ? -1 : 1);
+    Standing(p, TeacherOf(room), tx, feet, height, light, pointLeft ? -1 : 1);
     scene.teacherHead = QPointF(tx, feet - height + height * 0.07);
     const qreal deskX = look.windowLeft ? w * 0.66 : w * 0.34;
     const qreal deskTop = h * 0.7;
@@ -1004,36 +993,56 @@ QImage PositionImage(int position, int width, int height) {
     const qreal h = image.height();
     QPainter p(&image);
     room_art::Smooth(p);
-    if (position != 3) {
+    if (position != 3 && position != 4) {
         // The camera at the back of the room, turned and closer: on the board with the teacher
-        // before it, down on the teacher's desk, or aside on the window in the side wall.
+        // before it, or down on the teacher's desk.
         const room_art::FrontScene scene = room_art::MeasureFront(w, h, position, false);
         if (position == 1) room_art::FrameOn(p, w, h, scene.board + QPointF(0, h * 0.08), 1.6);
-        else if (position == 2) room_art::FrameOn(p, w, h, scene.desk, 2.4);
-        else room_art::FrameOn(p, w, h, scene.window, 2.2);
-        DrawFront(p, w, h, position, false, position != 4);
+        else room_art::FrameOn(p, w, h, scene.desk, 2.4);
+        DrawFront(p, w, h, position, false);
         p.resetTransform();
         room_art::Vignette(p, w, h);
         p.end();
         return image;
     }
-    // The door in the back wall straight on, as the students' view shows it: its frame, a light
-    // switch beside it, the notice board and the coats on their hooks under it.
+    // A wall straight on, lit from the window, its floor and skirting.
     using room_art::Hex;
     const room_art::Room look = room_art::RoomOf(0);
-    room_art::Roll roll(quint32(position) * 71u);
     const qreal floorTop = h * 0.7;
+    const bool window = position == 4;
     QLinearGradient wall(QPointF(0, 0), QPointF(w, 0));
-    wall.setColorAt(0, look.wall.darker(108));
-    wall.setColorAt(1, look.wall.lighter(104));
+    wall.setColorAt(0, window ? look.wall.lighter(103) : look.wall.darker(108));
+    wall.setColorAt(1, window ? look.wall.darker(104) : look.wall.lighter(104));
     p.fillRect(QRectF(0, 0, w, floorTop), wall);
     QLinearGradient floor(QPointF(0, floorTop), QPointF(0, h));
     floor.setColorAt(0, look.floor.lighter(110));
     floor.setColorAt(1, look.floor.darker(112));
     p.fillRect(QRectF(0, floorTop, w, h - floorTop), floor);
     p.fillRect(QRectF(0, floorTop - h * 0.015, w, h * 0.015 + 1), look.wall.darker(150));
-    room_art::BackDoor(p, QRectF(w * 0.22, h * 0.16, w * 0.18, floorTop - h * 0.16), QRectF(w * 0.56, h * 0.14, w * 0.32, h * 0.3),
-                       floorTop, h, roll);
+    if (window) {
+        // The one window of the side wall, as the teacher's view shows it; at the right, the
+        // corner with the front wall and the board's end.
+        const qreal corner = w * 0.86;
+        p.fillRect(QRectF(corner, 0, w - corner, floorTop - h * 0.015), look.wall.darker(112));
+        p.fillRect(QRectF(corner + w * 0.06, h * 0.12, w, h * 0.42), Hex(0x6B4E32));
+        p.fillRect(QRectF(corner + w * 0.07, h * 0.14, w, h * 0.38), Hex(0x2F4139));
+        p.fillRect(QRectF(corner, 0, qMax(1.0, w * 0.003), floorTop), look.wall.darker(135));
+        const QRectF frame(w * 0.16, h * 0.1, w * 0.54, h * 0.34);
+        QPolygonF glass;
+        glass << frame.topLeft() << frame.topRight() << frame.bottomRight() << frame.bottomLeft();
+        room_art::WindowGlass(p, glass, Hex(0xF4F4F2), qMax(2.0, w * 0.012));
+        p.fillRect(QRectF(frame.left() - w * 0.015, frame.bottom(), frame.width() + w * 0.03, h * 0.02), Hex(0xF0EFEA));
+        QPolygonF patch;
+        patch << QPointF(frame.left(), floorTop + h * 0.02) << QPointF(frame.right(), floorTop + h * 0.02)
+              << QPointF(frame.right() + w * 0.12, h) << QPointF(frame.left() + w * 0.12, h);
+        room_art::LightPatch(p, patch, QPointF(0, floorTop), QPointF(0, h));
+    } else {
+        // The door in the back wall, as the students' view shows it: its frame, a light switch
+        // beside it, the notice board and the coats on their hooks under it.
+        room_art::Roll roll(quint32(position) * 71u);
+        room_art::BackDoor(p, QRectF(w * 0.22, h * 0.16, w * 0.18, floorTop - h * 0.16),
+                           QRectF(w * 0.56, h * 0.14, w * 0.32, h * 0.3), floorTop, h, roll);
+    }
     // Nobody in this view: the room's one teacher stands at the board.
     room_art::Vignette(p, w, h);
     p.end();

@@ -37,24 +37,22 @@ const char kPassword[] = "p@ss:w0rd";
 // A 16:9 picture as high as the capture view's least height (451).
 const QSize kWidePreview(802, 451);
 
-// current: the stored position the camera stands at (from 1), -1 for none.
-void Record(BoxSimulator* box, const QString& uuid, const QString& url, const QStringList& positions = {},
-            int current = 1) {
+void Record(BoxSimulator* box, const QString& uuid, const QString& url, const QStringList& positions = {}) {
     SimCamera c;
     c.uuid = uuid;
     c.rtspAddress = url;
     c.account = kAccount;
     c.password = kPassword;
     c.positionNames = positions;
-    c.currentIndex = positions.isEmpty() ? -1 : current;
+    c.currentIndex = positions.isEmpty() ? -1 : 1;
     SetCamera(box, c);
 }
 
-// What the camera sees turned out wide on the whole room (its stored positions are close-ups of
-// parts of it), as a still PNG for the RTSP test server to show.
-QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, int height) {
+// What the camera sees from its position (the box's snapshot of that position is drawn alike), as a
+// still PNG for the RTSP test server to show.
+QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, int height, int position) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    return box_pictures::ClassroomImage(box_pictures::View::Teacher, width, height, 1).save(path) ? path : QString();
+    return box_pictures::PositionImage(position, width, height).save(path) ? path : QString();
 }
 
 // The tracking camera's two streams of the teacher at the board (the view its tile shows): the main
@@ -148,9 +146,9 @@ int main(int argc, char** argv) {
     RtspTestServer rtsp;
     RtspTestServer rtspClose;
     RtspTestServer rtspWide;
-    // The front camera is turned out wide, at none of its stored positions; the tracking camera's
-    // main stream is close on the teacher, its second stream the wide view, both in 16:9.
-    const QString view = ViewPicture(pictures, "view", 640, 360);
+    // The front camera stands at its first position (Record); the tracking camera's main stream
+    // is close on the teacher, its second stream the wide view, both in 16:9.
+    const QString view = ViewPicture(pictures, "view", 640, 360, 1);
     const QString close = TrackingPicture(pictures, "close", true);
     const QString wide = TrackingPicture(pictures, "wide", false);
     if (view.isEmpty() || close.isEmpty() || wide.isEmpty()) return 8;
@@ -170,7 +168,7 @@ int main(int argc, char** argv) {
         box,
         {front, CameraItemJson("cam-2", "Class view", 0, 1, 0, testnet::Loopback(), 0, 2),
          CameraItemJson("cam-3", "Lab bench", 0, 1, 0, testnet::Loopback(), 1), input, tracker, trackerSub});
-    Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door", "Window"}, -1);
+    Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door", "Window"});
     Record(box, "trk-1", rtspClose.Url());
     Record(box, "trk-1_SUB", rtspWide.Url());
     if (const int failed = ShootPage(session.folder)) return failed;
