@@ -715,6 +715,7 @@ Shell DrawShell(QPainter& p, qreal w, qreal h, const Room& look, QPointF v, cons
 struct FrontScene {
     QPointF teacherHead;  // where the teacher's head is, to frame a close view on
     QPointF desk;         // the teacher's desk
+    QPointF board;        // the board's middle
     qreal boardTop = 0;   // the board's upper edge
 };
 
@@ -728,6 +729,7 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     const qreal left = w * 0.13, right = w * 0.87, floorY = h * 0.64;
     const qreal light = look.windowLeft ? 1 : -1;
     const Shell shell = DrawShell(p, w, h, look, v, {left, right, floorY}, {0.2, 0.75, 0.38, 0.85});
+    FrontScene scene;
     // Shelves on the other side wall.
     const QPolygonF& otherWall = look.windowLeft ? shell.rightWall : shell.leftWall;
     {
@@ -773,15 +775,14 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     if (board.right() < notices.left() || board.left() > notices.right()) NoticeBoard(p, notices, roll);
 
     // The teacher at the board, pointing at it, and the teacher's desk before it.
-    FrontScene scene;
     scene.boardTop = board.top();
+    scene.board = board.center();
     Roll people(quint32(room) * 977u + 3u);
-    const Look teacher = TeacherOf(room);
     const qreal tx = board.left() + board.width() * (0.28 + 0.14 * (room % 4));
     const qreal feet = floorY + h * 0.05;
     const qreal height = h * 0.5;
     const bool pointLeft = tx > board.center().x();
-    Standing(p, teacher, tx, feet, height, light, pointLeft ? -1 : 1);
+    Standing(p, TeacherOf(room), tx, feet, height, light, pointLeft ? -1 : 1);
     scene.teacherHead = QPointF(tx, feet - height + height * 0.07);
     const qreal deskX = look.windowLeft ? w * 0.66 : w * 0.34;
     const qreal deskTop = h * 0.7;
@@ -824,12 +825,53 @@ void FrameOn(QPainter& p, qreal w, qreal h, const QPointF& point, qreal zoom) {
     p.translate(-focus);
 }
 
+// The door in the back wall (its leaf in door, its foot on the floor at floorTop), a light switch
+// beside it, the notice board in notices and four coats on hooks under that.
+void BackDoor(QPainter& p, const QRectF& door, const QRectF& notices, qreal floorTop, qreal h, Roll& roll) {
+    const qreal frame = door.width() * 0.066;
+    Shadow(p, QPointF(door.center().x(), floorTop + h * 0.01), door.width() * 0.7, h * 0.02, 70);
+    p.setBrush(Hex(0x6E4526));
+    p.drawRect(door.adjusted(-frame, -frame, frame, 0));
+    QLinearGradient leaf(door.topLeft(), door.topRight());
+    leaf.setColorAt(0, Hex(0xB7814A));
+    leaf.setColorAt(1, Hex(0x936035));
+    p.setBrush(leaf);
+    p.drawRect(door);
+    p.setBrush(Hex(0x7E5030));
+    p.drawRect(QRectF(door.left() + door.width() * 0.15, door.top() + door.height() * 0.08, door.width() * 0.7,
+                      door.height() * 0.35));
+    p.drawRect(QRectF(door.left() + door.width() * 0.15, door.top() + door.height() * 0.52, door.width() * 0.7,
+                      door.height() * 0.38));
+    p.setBrush(Hex(0xD8C27A));
+    const qreal knob = door.width() * 0.05;
+    p.drawEllipse(QPointF(door.right() - door.width() * 0.12, door.top() + door.height() * 0.5), knob, knob);
+    p.setBrush(Hex(0xF7F7F4));
+    p.drawRect(QRectF(door.right() + door.width() * 0.17, door.top() + door.height() * 0.45, door.width() * 0.11,
+                      door.height() * 0.09));
+    NoticeBoard(p, notices, roll);
+    const qreal rail = notices.bottom() + notices.height() * 0.27;
+    p.fillRect(QRectF(notices.left(), rail, notices.width(), qMax(1.0, h * 0.012)), Hex(0x6A6A6A));
+    static const int coats[] = {0xB03A2E, 0x2F5F9F, 0xD9A93A, 0x3B7F47};
+    const qreal coatHeight = qMin(notices.height() * 0.67, floorTop - rail);
+    for (int i = 0; i < 4; ++i) {
+        QLinearGradient coat(QPointF(0, rail), QPointF(0, rail + coatHeight));
+        coat.setColorAt(0, Hex(coats[i]).lighter(110));
+        coat.setColorAt(1, Hex(coats[i]).darker(125));
+        p.setBrush(coat);
+        p.drawRoundedRect(QRectF(notices.left() + notices.width() * (0.06 + 0.234 * i), rail + h * 0.005,
+                                 notices.width() * 0.17, coatHeight), h * 0.02, h * 0.02);
+    }
+}
+
 // The students' camera, at the front: the class in rows of desks, the back wall behind them
-// with its shelves, notices and clock, a window in a side wall.
+// with its door, shelves, notices or clock, the window in the side wall across from the one
+// the teacher's camera sees it in.
 void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
     const int s = qAbs(seed);
     const int room = s / kRoomSeeds;
-    const Room look = RoomOf(room);
+    // Looking from the board to the back, the window's wall is on the other hand.
+    Room look = RoomOf(room);
+    look.windowLeft = !look.windowLeft;
     Roll roll(quint32(room) * 53u + 11u);
     Roll people(quint32(room) * 1009u + 17u);
     const QPointF v(w * 0.5, h * 0.22);
@@ -844,9 +886,10 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
     };
     switch (room % 4) {
     case 0:
-        Shelf(p, at(0.05, 0.12, 0.3, 0.22), roll);
-        NoticeBoard(p, at(0.45, 0.08, 0.34, 0.22), roll);
-        Clock(p, QPointF(left + span * 0.88, h * 0.07), h * 0.03);
+        // The door, and the coats under the notice board, as the box's own camera shows them at
+        // its door position.
+        BackDoor(p, QRectF(left + span * 0.1, h * 0.15, span * 0.13, floorY - h * 0.15), at(0.4, 0.08, 0.3, 0.17),
+                 floorY, h, roll);
         break;
     case 1:
         NoticeBoard(p, at(0.08, 0.08, 0.34, 0.22), roll);
@@ -944,96 +987,63 @@ QImage ClassroomImage(View view, int width, int height, int seed, qreal headroom
 }
 
 QImage PositionImage(int position, int width, int height) {
-    if (position != 2 && position != 3 && position != 4) return ClassroomImage(View::Teacher, width, height, position);
+    if (position < 1 || position > 4) return ClassroomImage(View::Teacher, width, height, position);
     QImage image = room_art::Canvas(width, height);
     const qreal w = image.width();
     const qreal h = image.height();
     QPainter p(&image);
     room_art::Smooth(p);
-    if (position == 2) {
-        // The teacher's desk, the camera turned down and closer on it.
-        // Framed on the desk with its laptop and books, the floor before it.
-        room_art::FrameOn(p, w, h, room_art::MeasureFront(w, h, position, true).desk, 2.4);
+    if (position != 3 && position != 4) {
+        // The camera at the back of the room, turned and closer: on the board with the teacher
+        // before it, or down on the teacher's desk.
+        const room_art::FrontScene scene = room_art::MeasureFront(w, h, position, false);
+        if (position == 1) room_art::FrameOn(p, w, h, scene.board + QPointF(0, h * 0.08), 1.6);
+        else room_art::FrameOn(p, w, h, scene.desk, 2.4);
         DrawFront(p, w, h, position, false);
         p.resetTransform();
         room_art::Vignette(p, w, h);
         p.end();
         return image;
     }
+    // A wall straight on, lit from the window, its floor and skirting.
     using room_art::Hex;
-    room_art::Roll roll(quint32(position) * 71u);
+    const room_art::Room look = room_art::RoomOf(0);
     const qreal floorTop = h * 0.7;
-    const QColor wallColour = Hex(position == 3 ? 0xE6DFD0 : 0xE3E8EC);
+    const bool window = position == 4;
     QLinearGradient wall(QPointF(0, 0), QPointF(w, 0));
-    wall.setColorAt(0, wallColour.lighter(104));
-    wall.setColorAt(1, wallColour.darker(112));
+    wall.setColorAt(0, window ? look.wall.lighter(103) : look.wall.darker(108));
+    wall.setColorAt(1, window ? look.wall.darker(104) : look.wall.lighter(104));
     p.fillRect(QRectF(0, 0, w, floorTop), wall);
     QLinearGradient floor(QPointF(0, floorTop), QPointF(0, h));
-    floor.setColorAt(0, Hex(0xB99066));
-    floor.setColorAt(1, Hex(0x8F6A45));
+    floor.setColorAt(0, look.floor.lighter(110));
+    floor.setColorAt(1, look.floor.darker(112));
     p.fillRect(QRectF(0, floorTop, w, h - floorTop), floor);
-    p.fillRect(QRectF(0, floorTop - h * 0.015, w, h * 0.015 + 1), wallColour.darker(150));
-    if (position == 3) {
-        // The door in its frame, a light switch beside it, the notice board and a coat rack.
-        const QRectF door(w * 0.22, h * 0.16, w * 0.18, floorTop - h * 0.16);
-        room_art::Shadow(p, QPointF(door.center().x(), floorTop + h * 0.01), door.width() * 0.7, h * 0.02, 70);
-        p.setBrush(Hex(0x6E4526));
-        p.drawRect(door.adjusted(-w * 0.012, -w * 0.012, w * 0.012, 0));
-        QLinearGradient leaf(door.topLeft(), door.topRight());
-        leaf.setColorAt(0, Hex(0xB7814A));
-        leaf.setColorAt(1, Hex(0x936035));
-        p.setBrush(leaf);
-        p.drawRect(door);
-        p.setBrush(Hex(0x7E5030));
-        p.drawRect(QRectF(door.left() + door.width() * 0.15, door.top() + door.height() * 0.08, door.width() * 0.7,
-                          door.height() * 0.35));
-        p.drawRect(QRectF(door.left() + door.width() * 0.15, door.top() + door.height() * 0.52, door.width() * 0.7,
-                          door.height() * 0.38));
-        p.setBrush(Hex(0xD8C27A));
-        p.drawEllipse(QPointF(door.right() - door.width() * 0.12, door.top() + door.height() * 0.5), h * 0.015, h * 0.015);
-        p.setBrush(Hex(0xF7F7F4));
-        p.drawRect(QRectF(door.right() + w * 0.03, h * 0.4, w * 0.02, h * 0.05));
-        room_art::NoticeBoard(p, QRectF(w * 0.56, h * 0.14, w * 0.32, h * 0.3), roll);
-        p.fillRect(QRectF(w * 0.56, h * 0.52, w * 0.32, h * 0.012), Hex(0x6A6A6A));
-        static const int coats[] = {0xB03A2E, 0x2F5F9F, 0xD9A93A, 0x3B7F47};
-        for (int i = 0; i < 4; ++i) {
-            QLinearGradient coat(QPointF(0, h * 0.53), QPointF(0, h * 0.72));
-            coat.setColorAt(0, Hex(coats[i]).lighter(110));
-            coat.setColorAt(1, Hex(coats[i]).darker(125));
-            p.setBrush(coat);
-            p.drawRoundedRect(QRectF(w * (0.58 + 0.075 * i), h * 0.53, w * 0.055, h * 0.2), h * 0.02, h * 0.02);
-        }
+    p.fillRect(QRectF(0, floorTop - h * 0.015, w, h * 0.015 + 1), look.wall.darker(150));
+    if (window) {
+        // The one window of the side wall, as the teacher's view shows it; at the right, the
+        // corner with the front wall and the board's end.
+        const qreal corner = w * 0.86;
+        p.fillRect(QRectF(corner, 0, w - corner, floorTop - h * 0.015), look.wall.darker(112));
+        p.fillRect(QRectF(corner + w * 0.06, h * 0.12, w, h * 0.42), Hex(0x6B4E32));
+        p.fillRect(QRectF(corner + w * 0.07, h * 0.14, w, h * 0.38), Hex(0x2F4139));
+        p.fillRect(QRectF(corner, 0, qMax(1.0, w * 0.003), floorTop), look.wall.darker(135));
+        const QRectF frame(w * 0.16, h * 0.1, w * 0.54, h * 0.34);
+        QPolygonF glass;
+        glass << frame.topLeft() << frame.topRight() << frame.bottomRight() << frame.bottomLeft();
+        room_art::WindowGlass(p, glass, Hex(0xF4F4F2), qMax(2.0, w * 0.012));
+        p.fillRect(QRectF(frame.left() - w * 0.015, frame.bottom(), frame.width() + w * 0.03, h * 0.02), Hex(0xF0EFEA));
+        QPolygonF patch;
+        patch << QPointF(frame.left(), floorTop + h * 0.02) << QPointF(frame.right(), floorTop + h * 0.02)
+              << QPointF(frame.right() + w * 0.12, h) << QPointF(frame.left() + w * 0.12, h);
+        room_art::LightPatch(p, patch, QPointF(0, floorTop), QPointF(0, h));
     } else {
-        // Two windows onto the sky and a tree, plants on the sill, a radiator under each, and the
-        // light of the windows on the floor.
-        for (int i = 0; i < 2; ++i) {
-            const QRectF frame(w * (0.1 + 0.46 * i), h * 0.1, w * 0.34, h * 0.42);
-            QPolygonF glass;
-            glass << frame.topLeft() << frame.topRight() << frame.bottomRight() << frame.bottomLeft();
-            room_art::WindowGlass(p, glass, Hex(0xF7F7F5), qMax(2.0, w * 0.012));
-            QPolygonF patch;
-            patch << QPointF(frame.left(), floorTop + h * 0.02) << QPointF(frame.right(), floorTop + h * 0.02)
-                  << QPointF(frame.right() + w * 0.08, h) << QPointF(frame.left() + w * 0.08, h);
-            room_art::LightPatch(p, patch, QPointF(0, floorTop), QPointF(0, h));
-            p.fillRect(QRectF(frame.left() - w * 0.015, frame.bottom(), frame.width() + w * 0.03, h * 0.02), Hex(0xF0EFEA));
-            p.fillRect(QRectF(frame.left() - w * 0.015, frame.bottom() + h * 0.02, frame.width() + w * 0.03, h * 0.008),
-                       Hex(0x000000));
-            // A plant in its pot on the sill.
-            p.setBrush(Hex(0xB5651D));
-            p.drawRect(QRectF(frame.left() + frame.width() * 0.14, frame.bottom() - h * 0.035, frame.width() * 0.1, h * 0.035));
-            p.setBrush(Hex(0x3F8A3A));
-            p.drawEllipse(QPointF(frame.left() + frame.width() * 0.19, frame.bottom() - h * 0.06), w * 0.028, h * 0.04);
-            // The radiator.
-            for (int f = 0; f < 8; ++f) {
-                QLinearGradient fin(QPointF(frame.left() + frame.width() * (0.1 + 0.1 * f), 0),
-                                    QPointF(frame.left() + frame.width() * (0.16 + 0.1 * f), 0));
-                fin.setColorAt(0, Hex(0xF6F6F6));
-                fin.setColorAt(1, Hex(0xC9CBCD));
-                p.fillRect(QRectF(frame.left() + frame.width() * (0.1 + 0.1 * f), h * 0.58, frame.width() * 0.06, h * 0.09), fin);
-            }
-        }
+        // The door in the back wall, as the students' view shows it: its frame, a light switch
+        // beside it, the notice board and the coats on their hooks under it.
+        room_art::Roll roll(quint32(position) * 71u);
+        room_art::BackDoor(p, QRectF(w * 0.22, h * 0.16, w * 0.18, floorTop - h * 0.16),
+                           QRectF(w * 0.56, h * 0.14, w * 0.32, h * 0.3), floorTop, h, roll);
     }
-    // Nobody in these views: the room's one teacher stands at the board.
+    // Nobody in this view: the room's one teacher stands at the board.
     room_art::Vignette(p, w, h);
     p.end();
     return image;

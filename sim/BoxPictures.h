@@ -62,10 +62,11 @@ constexpr int kRoomSeeds = 7;
 // band over their top.
 QImage ClassroomImage(View view, int width, int height, int seed = 0, qreal headroom = 0);
 
-// What a room camera sees at one of its stored positions (numbered from 1): the board (1) as
-// ClassroomImage's teacher view shows it, the teacher's desk (2) closer, the door (3) and the
-// windows (4) each a view of its own, without people (the teacher is at the board); other
-// positions the teacher's view with that seed.
+// What a room camera sees at one of its stored positions (numbered from 1), each a close-up of the
+// room ClassroomImage's first teacher view shows: the board with the teacher before it (1), the
+// teacher's desk (2), the door in the back wall (3) as the students' view shows it, and the
+// window in the side wall (4), without people (the teacher is at the board); other positions the
+// teacher's view with that seed.
 QImage PositionImage(int position, int width, int height);
 
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and

@@ -386,7 +386,7 @@ void CloudSimulator::SeedDemoTree(const QString& account) {
     // Uploaded from this computer to the top of the tree a few minutes before the box's clock, as the
     // transfer list has them.
     const QTime sheetUploaded = school_day::Clock().addSecs(-6 * 60);
-    AddFile(account, {}, QStringLiteral("Water cycle worksheet.pdf"), kib(180),
+    AddFile(account, {}, QStringLiteral("Water cycle.pdf"), kib(180),
             at(0, sheetUploaded.hour(), sheetUploaded.minute()));
     const QTime uploaded = school_day::Clock().addSecs(-4 * 60);
     AddFile(account, {}, QStringLiteral("Timetable.xlsx"), kib(24), at(0, uploaded.hour(), uploaded.minute()));

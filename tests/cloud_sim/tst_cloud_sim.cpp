@@ -196,7 +196,7 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
         QCOMPARE(m_cloud->Contents(kAccount, id).size(), audio.kib * 1024);
     }
     // So do the files that the pictures' transfer list shows uploaded from this computer.
-    for (const QString& name : {QStringLiteral("Water cycle worksheet.pdf"), QStringLiteral("Timetable.xlsx")})
+    for (const QString& name : {QStringLiteral("Water cycle.pdf"), QStringLiteral("Timetable.xlsx")})
         QVERIFY2(!m_cloud->FindChild(kAccount, {}, name).isEmpty(), qPrintable(name));
 }
 

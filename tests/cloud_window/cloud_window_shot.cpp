@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             // A lesson plan on its way; two files of the tree that came from here.
             QJsonObject{{"UploadingList", QJsonArray{Upload("u1", "Lesson plan.docx", 4, 560000, 120000, 2)}},
                         {"UploadedList",
-                         QJsonArray{Upload("u2", "Water cycle worksheet.pdf", 4, 180 * 1024, 180 * 1024, 5),
+                         QJsonArray{Upload("u2", "Water cycle.pdf", 4, 180 * 1024, 180 * 1024, 5),
                                     Upload("u3", "Timetable.xlsx", 4, 24 * 1024, 24 * 1024, 5)}}},
             false);
         bool ok = true;

@@ -464,13 +464,17 @@ private slots:
         QVERIFY2(dark < (to - from) / 10, qPrintable(QStringLiteral("%1 dark pixels of %2").arg(dark).arg(to - from)));
     }
 
-    // A camera turned to the door or to the windows sees a view of its own, not the board's view
-    // with other people in it.
-    void positionsDoorAndWindowAreViewsOfTheirOwn() {
+    // Each stored position is a close-up of its own: none is the room's wide view, and the board,
+    // the desk, the door and the window differ from each other.
+    void positionsAreViewsOfTheirOwn() {
         QList<QImage> views;
         for (int position = 1; position <= 4; ++position) views << box_pictures::PositionImage(position, 320, 180);
-        QCOMPARE(views.at(0), box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, 1));
-        for (int a = 2; a < 4; ++a)
+        const QImage wide = box_pictures::ClassroomImage(box_pictures::View::Teacher, 320, 180, 1);
+        for (int a = 0; a < 4; ++a) {
+            const double apart = Apart(views.at(a), wide);
+            QVERIFY2(apart > 12, qPrintable(QStringLiteral("position %1 looks like the wide view (%2)").arg(a + 1).arg(apart)));
+        }
+        for (int a = 1; a < 4; ++a)
             for (int b = 0; b < a; ++b) {
                 const double apart = Apart(views.at(a), views.at(b));
                 QVERIFY2(apart > 12, qPrintable(QStringLiteral("position %1 looks like %2 (%3)").arg(a + 1).arg(b + 1).arg(apart)));

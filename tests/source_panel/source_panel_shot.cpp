@@ -6,13 +6,17 @@
 #include <QPushButton>
 
 #include "BookMarkEditWidget.h"
+#include "BottomMenuWidget.h"
+#include "BoxClassroom.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "BoxSources.h"
+#include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "HomeWindowShot.h"
 #include "KRInput.h"
 #include "KRLineEdit.h"
+#include "KRLocalization.h"
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
 #include "PictureTool.h"
@@ -21,6 +25,9 @@
 namespace {
 constexpr int kBookmarkPage = 4;  // the right panel's bookmark page
 constexpr int kBookmarks = 3;
+constexpr int kInClass = 2;        // the box's lesson status while a class runs
+constexpr int kClassButton = 0;    // the bottom menu's class button
+constexpr int kInClassText = 926;  // its text while a class runs
 
 using picture_tool::SaveArea;
 using picture_tool::WaitFor;
@@ -42,10 +49,14 @@ int main(int argc, char** argv) {
     OVManager* manager = OVManager::ShareInstance();
     if (!LogInToSimulatedBox(o.address, 1280, 720, picture_tool::kWaitMs)) return 2;
     manager->StartStatusSync();
+    // The box's clock stands in today's lesson: the box is in class.
+    BoxClassroom::Of(&box)->SetHDKTStatus(kInClass);
 
     HomeWidgetController home;
     if (!picture_tool::ShowHome(home, kBookmarkPage)) return 4;
     QWidget* window = home.Widget();
+    QPushButton* classButton = home.GetHomeWidget()->BottomMenu()->MenuButton(kClassButton);
+    if (!WaitFor([&] { return classButton->text() == kr::Text(kInClassText); })) return 8;
     SourceBookMarkWidget* page = window->findChild<SourceBookMarkWidget*>();
     if (!page) return 6;
     QListView* list = page->findChild<QListView*>();
