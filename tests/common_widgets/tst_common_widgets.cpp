@@ -1937,17 +1937,23 @@ void TestCommonWidgets::centredListViewLeavesRoomForABarOnlyWhenOneComes()
     QTRY_VERIFY2(qAbs(gaps()) <= 1, qPrintable(QString::number(gaps())));
 }
 
+// A white popup with a rounded grey border, opened above a point in the middle of the screen.
+static void OpenRoundedPopup(PopupWidget* popup)
+{
+    popup->GetContainer()->setStyleSheet(
+        QStringLiteral("QWidget#popup-container { background: white; border: 1px solid #DDDDDD; border-radius: 6px; }"));
+    auto* content = new QLabel(QStringLiteral("Content"));
+    content->setFixedSize(200, 120);
+    popup->GetContainer()->AddWidget(content);
+    popup->Popup(QRect(300, 300, 40, 20), QRect(0, 0, 1000, 800), PopupWidget::Above);
+}
+
 void TestCommonWidgets::popupCornersShowOnlyOpaquePixels()
 {
     // A popup's rounded body leaves its window's corners transparent; a screen without a
     // compositor shows such pixels black, so the window's shape leaves them out.
     PopupWidget popup;
-    popup.GetContainer()->setStyleSheet(
-        QStringLiteral("QWidget#popup-container { background: white; border: 1px solid #DDDDDD; border-radius: 6px; }"));
-    auto* content = new QLabel(QStringLiteral("Content"));
-    content->setFixedSize(200, 120);
-    popup.GetContainer()->AddWidget(content);
-    popup.Popup(QRect(300, 300, 40, 20), QRect(0, 0, 1000, 800), PopupWidget::Above);
+    OpenRoundedPopup(&popup);
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
     const QImage picture = popup.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!popup.mask().isEmpty());
@@ -1979,12 +1985,7 @@ void TestCommonWidgets::popupCornersBlendWithTheScreenBeneath()
     QVERIFY(QTest::qWaitForWindowExposed(&behind));
 
     PopupWidget popup;
-    popup.GetContainer()->setStyleSheet(
-        QStringLiteral("QWidget#popup-container { background: white; border: 1px solid #DDDDDD; border-radius: 6px; }"));
-    auto* content = new QLabel(QStringLiteral("Content"));
-    content->setFixedSize(200, 120);
-    popup.GetContainer()->AddWidget(content);
-    popup.Popup(QRect(300, 300, 40, 20), QRect(0, 0, 1000, 800), PopupWidget::Above);
+    OpenRoundedPopup(&popup);
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
     QVERIFY(behind.geometry().contains(popup.geometry()));
     const QImage picture = popup.grab().toImage().convertToFormat(QImage::Format_ARGB32);
