@@ -38,17 +38,19 @@ struct Line {
 
 // What each video stream kind carries, at the index the video info lists it: the upload and the
 // download text, empty for a side the box does not send. The camera's pair is what the dialog's
-// video card reads (its 5/4 and 5/5 readings). The charts of 520 to 550 draw a line
-// for each side that carries something, so that the chart and the popup tell one story.
+// video card reads (its 5/4 and 5/5 readings). The box is busy as the other pictures show it: it
+// receives a laptop's screen cast and sends and receives the pictures of an online meeting.
+// The charts of 520 to 550 draw a line for each side that carries something, so that the chart
+// and the popup tell one story.
 struct VideoStream {
     int segment;
     const char* upload;
     const char* download;
 };
 constexpr VideoStream kVideoStreams[] = {{510, "1080p30", "720p30"},
-                                         {520, "720p30", ""},
+                                         {520, "", "720p30"},
                                          {530, "", "720p30"},
-                                         {540, "360p15", ""},
+                                         {540, "360p15", "360p15"},
                                          {550, "720p30", "720p30"}};
 
 // The lines of a segment: 510's are of the types 511 to 513, 550's of 551.

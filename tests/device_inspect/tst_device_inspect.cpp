@@ -662,7 +662,7 @@ private slots:
         for (DeviceVideoInfoCell* row : popup->Rows()) kinds << row->GetKind();
         // Every segment the chart offers has its row, and a side the box does not send reads "None".
         QCOMPARE(kinds, (QList<int>{510, 520, 530, 540, 550}));
-        QCOMPARE(popup->Rows().at(1)->DownloadLabel()->text(), QString("#91563"));
+        QCOMPARE(popup->Rows().at(1)->UploadLabel()->text(), QString("#91563"));
         QCOMPARE(popup->Rows().at(2)->UploadLabel()->text(), QString("#91563"));
         popup->Dismiss();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->findChildren<DeviceVideoInfoPopWidget*>().isEmpty(), kWait);
