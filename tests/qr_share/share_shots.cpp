@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     const QString folder = parser.value(out);
     QTemporaryDir dir;
     // Photos a class's phones take: the field trip, the board's sums, a pupil's worksheet and the
-    // leaf cells under the microscope, each drawn at the size a phone sends.
+    // class's water-cycle drawing, each drawn at the size a phone sends.
     using box_pictures::Scene;
     auto photo = [&dir](const char* name, Scene scene) {
         return Saved(dir, QString::fromLatin1(name), box_pictures::SceneImage(scene, 960, 640));
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     const QString trip = photo("field-trip.png", Scene::FieldTrip);
     const QString board = photo("blackboard.png", Scene::Blackboard);
     const QString worksheet = photo("worksheet.png", Scene::Worksheet);
-    const QString cells = photo("leaf-cells.png", Scene::LeafCells);
+    const QString drawing = photo("water-cycle.png", Scene::WaterCycle);
     bool ok = true;
     {
         QRShareWidget dialog(nullptr, Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         dialog.ResultWidget()->SetPhotoList({Local(trip)});
         ok = Save(&dialog, folder, QStringLiteral("qr_share-result-one.png")) && ok;
         dialog.ShowStatus(Finished(4));
-        dialog.ResultWidget()->SetPhotoList({Local(trip), Local(board), Local(worksheet), Local(cells)});
+        dialog.ResultWidget()->SetPhotoList({Local(trip), Local(board), Local(worksheet), Local(drawing)});
         ok = Save(&dialog, folder, QStringLiteral("qr_share-result-several.png")) && ok;
     }
     {
