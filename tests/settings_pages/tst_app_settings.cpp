@@ -220,6 +220,16 @@ private slots:
         QTRY_VERIFY(!DetailPage()->ClearDataQuestion());
     }
 
+    // "Clear data" and "Clear cache" stand one under the other with one width, that of the wider.
+    void clearButtonsShareWidth() {
+        OpenDetail(kBoard);
+        QPushButton* data = Item(kClearData)->EditButton();
+        QPushButton* cache = Item(kClearCache)->EditButton();
+        QTRY_VERIFY(data->isVisible() && cache->isVisible());
+        QTRY_COMPARE(data->width(), cache->width());
+        QVERIFY(data->width() >= qMax(data->sizeHint().width(), cache->sizeHint().width()));
+    }
+
     void clearCacheAtOnce_data() {
         QTest::addColumn<bool>("record");
         QTest::newRow("answer with the record") << true;

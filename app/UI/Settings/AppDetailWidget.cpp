@@ -6,6 +6,8 @@
 #include "AppSettingsKeys.h"
 #include "AppVerDisplayWidget.h"
 #include "CommonApi.h"
+#include "KRForm.h"
+#include "KRFormItem.h"
 #include "KRLocalization.h"
 #include "KRUnitText.h"
 
@@ -56,6 +58,7 @@ void AppDetailWidget::UpdateItem(int key, QVariant value) {
         m_sizesForm = new KRForm(this);
         m_sizesForm->SetSpacing(0);
         m_sizesForm->SetItems(sizes);
+        if (m_clearingOffered) MatchClearButtons();
 
         KRFormItemData holder;
         holder.type = KRFormItemRowWidget;
@@ -102,6 +105,20 @@ void AppDetailWidget::KRFormShowEditWidget(KRForm*, KRFormItem* item) {
     } else if (key == kClearCache) {
         if (ChangeData(kClearCache, QVariant())) ShowLoading();
     }
+}
+
+void AppDetailWidget::MatchClearButtons() {
+    QList<QPushButton*> buttons;
+    for (KRFormItem* item : m_sizesForm->Items()) {
+        const int key = item->ItemData().key;
+        if ((key == kClearData || key == kClearCache) && item->EditButton()) buttons.append(item->EditButton());
+    }
+    int width = 0;
+    for (QPushButton* button : buttons) {
+        button->ensurePolished();
+        width = qMax(width, qMax(button->sizeHint().width(), button->minimumWidth()));
+    }
+    for (QPushButton* button : buttons) button->setMinimumWidth(width);
 }
 
 void AppDetailWidget::OnQuestionClosed() {

@@ -33,6 +33,8 @@ signals:
 
 private:
     void OnQuestionClosed();
+    // The two clear buttons, one under the other, take the wider one's width.
+    void MatchClearButtons();
 
     bool m_clearingOffered = true;
     QPointer<AppVerDisplayWidget> m_header;
