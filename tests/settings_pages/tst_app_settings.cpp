@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "AppDetailWidget.h"
 #include "AppIcon.h"
@@ -222,6 +223,10 @@ private slots:
 
     // "Clear data" and "Clear cache" stand one under the other with one width, that of the wider.
     void clearButtonsShareWidth() {
+        // The real texts: as ids both would be as wide.
+        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+        qputenv("ORVANTA_TEXT_IDS", "0");
+        auto restore = qScopeGuard([ids] { qputenv("ORVANTA_TEXT_IDS", ids); });
         OpenDetail(kBoard);
         QPushButton* data = Item(kClearData)->EditButton();
         QPushButton* cache = Item(kClearCache)->EditButton();
