@@ -203,6 +203,31 @@ private slots:
         QCOMPARE(list->OpenDialog(), first.data());
     }
 
+    // The right list at its fixed width: with and without a scroll bar every picture is whole and
+    // keeps the grid's spacing from the scroll bar.
+    void rightListCellsClearOfScrollBar_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no scroll bar") << 2;
+        QTest::newRow("scroll bar") << 9;
+    }
+    void rightListCellsClearOfScrollBar() {
+        QFETCH(int, rows);
+        QStringList names;
+        for (int i = 0; i < rows; ++i) names << QStringLiteral("P%1").arg(i + 1);
+        Open(CameraPosWidget::WIDGET_PREVIEW_POS_LIST, Camera(names, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->Widget()->isVisible(), kWait);
+        QListView* view = m_ctrl->View()->ListWidget()->ListView();
+        QScrollBar* bar = view->verticalScrollBar();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->isVisible(), rows > 2, kWait);
+        const int limit = bar->isVisible() ? bar->mapTo(view, QPoint(0, 0)).x() : view->width();
+        for (int row = 0; row < rows; ++row) {
+            const QRect cell = view->visualRect(view->model()->index(row, 0));
+            QVERIFY2(cell.left() >= 0 && view->viewport()->pos().x() + cell.right() + view->spacing() < limit,
+                     qPrintable(QStringLiteral("cell %1 ends at %2, limit %3")
+                                    .arg(row).arg(view->viewport()->pos().x() + cell.right()).arg(limit)));
+        }
+    }
+
     void positionRequests_data() {
         QTest::addColumn<int>("operation");
         QTest::addColumn<QJsonObject>("fields");

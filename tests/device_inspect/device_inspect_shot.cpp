@@ -27,6 +27,7 @@ namespace {
 constexpr int kSettleMs = 1500;
 constexpr int kStill = 3600 * 1000;  // a push interval longer than the tool runs
 constexpr int kUsagePoints = 30;     // what the processor's usage line shows
+constexpr int kPopupSurround = 16;   // of the dialog around the popup in its picture
 
 using picture_tool::Pump;
 
@@ -80,7 +81,12 @@ int main(int argc, char** argv) {
     inspect->VideoCell()->InfoButton()->click();
     Pump(800);
     const QList<DeviceVideoInfoPopWidget*> popups = inspect->findChildren<DeviceVideoInfoPopWidget*>();
-    ok &= !popups.isEmpty() && Shot(popups.last(), prefix + "-video-popup.png");
+    // With a strip of the dialog around it: the popup's rounded corners show the screen beneath
+    // (here the memory cell's text), which reads as such only next to the rest of that screen.
+    ok &= !popups.isEmpty() &&
+          picture_tool::SaveArea(popups.last()->frameGeometry().adjusted(-kPopupSurround, -kPopupSurround,
+                                                                         kPopupSurround, kPopupSurround),
+                                 prefix + "-video-popup.png");
     if (!popups.isEmpty()) popups.last()->close();
     delete inspect;
 

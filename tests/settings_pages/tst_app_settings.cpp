@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "AppDetailWidget.h"
 #include "AppIcon.h"
@@ -218,6 +219,20 @@ private slots:
         QVERIFY(!Item(kClearCache)->isEnabled());
         QVERIFY(!HasHud(DetailPage()->LoadingHost()));
         QTRY_VERIFY(!DetailPage()->ClearDataQuestion());
+    }
+
+    // "Clear data" and "Clear cache" stand one under the other with one width, that of the wider.
+    void clearButtonsShareWidth() {
+        // The real texts: as ids both would be as wide.
+        const QByteArray ids = qgetenv("ORVANTA_TEXT_IDS");
+        qputenv("ORVANTA_TEXT_IDS", "0");
+        auto restore = qScopeGuard([ids] { qputenv("ORVANTA_TEXT_IDS", ids); });
+        OpenDetail(kBoard);
+        QPushButton* data = Item(kClearData)->EditButton();
+        QPushButton* cache = Item(kClearCache)->EditButton();
+        QTRY_VERIFY(data->isVisible() && cache->isVisible());
+        QTRY_COMPARE(data->width(), cache->width());
+        QVERIFY(data->width() >= qMax(data->sizeHint().width(), cache->sizeHint().width()));
     }
 
     void clearCacheAtOnce_data() {

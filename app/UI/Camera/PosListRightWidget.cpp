@@ -29,9 +29,10 @@ constexpr int kTextRenameTitle = 688;
 constexpr int kTextRemoveQuestion = 690;
 constexpr int kTextClearQuestion = 691;
 const QColor kTextColor(KRTheme::Color("white"));
-// Ours: the grid keeps the button row's right and bottom margins, so its scroll bar ends under
-// "Clear" and a cut-off last row stops short of the window's edge.
-constexpr int kGridRightMargin = 10;
+// Ours: the grid keeps the button row's bottom margin, so a cut-off last row stops short of the
+// window's edge. On the right the fixed width leaves no room for a margin: the 3 px left padding,
+// the pictures with the grid's spacing on both sides and the 8 px scroll bar fill it.
+constexpr int kGridRightMargin = 0;
 constexpr int kGridBottomMargin = 6;
 }  // namespace
 

@@ -1,12 +1,16 @@
 #include "AppDetailWidget.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "AppSettingsKeys.h"
 #include "AppVerDisplayWidget.h"
 #include "CommonApi.h"
+#include "KRForm.h"
+#include "KRFormItem.h"
 #include "KRLocalization.h"
+#include "KRTheme.h"
 #include "KRUnitText.h"
 
 using namespace AppSettingsKeys;
@@ -56,6 +60,10 @@ void AppDetailWidget::UpdateItem(int key, QVariant value) {
         m_sizesForm = new KRForm(this);
         m_sizesForm->SetSpacing(0);
         m_sizesForm->SetItems(sizes);
+        if (m_clearingOffered) {
+            for (QPushButton* button : ClearButtons()) button->installEventFilter(this);
+            MatchClearButtons();
+        }
 
         KRFormItemData holder;
         holder.type = KRFormItemRowWidget;
@@ -102,6 +110,40 @@ void AppDetailWidget::KRFormShowEditWidget(KRForm*, KRFormItem* item) {
     } else if (key == kClearCache) {
         if (ChangeData(kClearCache, QVariant())) ShowLoading();
     }
+}
+
+QList<QPushButton*> AppDetailWidget::ClearButtons() const {
+    QList<QPushButton*> buttons;
+    if (!m_sizesForm) return buttons;
+    for (KRFormItem* item : m_sizesForm->Items()) {
+        const int key = item->ItemData().key;
+        if ((key == kClearData || key == kClearCache) && item->EditButton()) buttons.append(item->EditButton());
+    }
+    return buttons;
+}
+
+void AppDetailWidget::MatchClearButtons() {
+    const QList<QPushButton*> buttons = ClearButtons();
+    int width = 0;
+    for (QPushButton* button : buttons) {
+        button->ensurePolished();
+        width = qMax(width, qMax(button->sizeHint().width(), KRTheme::ButtonMinWidth()));
+    }
+    for (QPushButton* button : buttons) button->setMinimumWidth(width);
+}
+
+bool AppDetailWidget::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::Show:
+        if (ClearButtons().contains(qobject_cast<QPushButton*>(watched))) MatchClearButtons();
+        break;
+    default:
+        break;
+    }
+    return BaseSettingsWidget::eventFilter(watched, event);
 }
 
 void AppDetailWidget::OnQuestionClosed() {
