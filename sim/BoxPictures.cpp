@@ -494,8 +494,6 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
     return Png(image);
 }
 
-QRectF LaptopSlideArea(int width, int height) { return QRectF(0, 0, qMax(1, width), qMax(1, height)); }
-
 QImage LaptopScreen(int width, int height) { return LessonSlide(qMax(1, width), qMax(1, height), false); }
 
 QRectF LessonSlideRain(int width, int height, bool taskBar) {

@@ -94,8 +94,6 @@ QImage DisplayTaskBar(int width, int height);
 // A laptop's screen as it casts to the box (or sends to its HDMI input): the lesson's slide in its
 // slide show, filling the screen (no task bar), so the cast looks the same wherever it is shown.
 QImage LaptopScreen(int width, int height);
-// Where the slide lies on that screen.
-QRectF LaptopSlideArea(int width, int height);
 
 
 // Photo-like pictures drawn in code, for wallpapers and for photos in files: each a scene of its

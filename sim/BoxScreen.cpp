@@ -217,10 +217,8 @@ QRect PictureArea(const QRect& area, int width, int height) {
                            window.bottom() < height - 1 ? -1 : 0);
 }
 
-QRect SlideArea(const QSize& size) {
-    const QRect screen = Fit(kWide, size);
-    return box_pictures::LaptopSlideArea(screen.width(), screen.height()).toRect().translated(screen.topLeft());
-}
+// The laptop's slide fills its screen, which the window letterboxes.
+QRect SlideArea(const QSize& size) { return Fit(kWide, size); }
 
 QImage WindowPicture(Content content, int seed, const QSize& size) {
     if (size.isEmpty()) return QImage();
@@ -256,8 +254,7 @@ Screen LaptopCapture(int width, int height) {
     const int w = qMax(1, width);
     const int h = qMax(1, height);
     screen.picture = box_pictures::LaptopScreen(w, h);
-    const QRect slide = box_pictures::LaptopSlideArea(w, h).toRect();
-    const QRect rain = box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
+    const QRect rain = box_pictures::LessonSlideRain(w, h, false).toRect();
     screen.rain.append({rain, {rain}});
     return screen;
 }

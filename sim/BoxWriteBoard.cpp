@@ -176,11 +176,13 @@ BoxWriteBoard::Board BoxWriteBoard::HandwrittenBoard(const QString& studentId, i
     // Never off the board: a long line is written smaller.
     const qreal beside = answer.extra == Sun || answer.extra == Cloud ? 320 : 0;  // room for the drawing
     const qreal room = kBoardWidth - 2 * 120.0 - beside;
-    qreal widest = 0;
-    for (const QString& text : lines) widest = qMax(widest, box_pictures::HandwritingSize(text, hand).width());
-    hand.size *= qMin(1.0, room / widest);
-    widest = 0;
-    for (const QString& text : lines) widest = qMax(widest, box_pictures::HandwritingSize(text, hand).width());
+    auto widestLine = [&lines, &hand] {
+        qreal widest = 0;
+        for (const QString& text : lines) widest = qMax(widest, box_pictures::HandwritingSize(text, hand).width());
+        return widest;
+    };
+    hand.size *= qMin(1.0, room / widestLine());
+    const qreal widest = widestLine();
     // The first ruled line written on: a line free above it and below the last, for a box or an underline.
     const int lastFirst = qMax(2, kRuledLines - 1 - int(lines.size()));
     const int firstLine = qMin(lastFirst, int(pick(7, 2, lastFirst + 0.99)));

@@ -32,6 +32,15 @@ QSet<QRgb> Colours(const QImage& image) {
         for (int x = 0; x < image.width(); ++x) out.insert(image.pixel(x, y));
     return out;
 }
+
+// A class of this many students, s1 "Student 1" on pad-1 and so on.
+QJsonArray ClassOf(int count) {
+    QJsonArray students;
+    for (int i = 0; i < count; ++i)
+        students.append(BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), QStringLiteral("Student %1").arg(i + 1),
+                                                   "class-a", QStringLiteral("pad-%1").arg(i + 1)));
+    return students;
+}
 }  // namespace
 
 // The pictures the simulated box hands out look like a real box's: icons and layout previews
@@ -232,12 +241,8 @@ private slots:
         o.address = testnet::Address(2);
         BoxSimulator box(o);
         constexpr int kClass = 12;
-        QJsonArray students;
-        for (int i = 0; i < kClass; ++i)
-            students.append(BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), QStringLiteral("Student %1").arg(i + 1),
-                                                       "class-a", QStringLiteral("pad-%1").arg(i + 1)));
         BoxWriteBoard* boards = BoxWriteBoard::Of(&box);
-        boards->SetStudents(students);
+        boards->SetStudents(ClassOf(kClass));
         // A board's ink: its darkest pixel, where the pen lay fullest.
         auto ink = [&](int i) {
             const QImage board =
@@ -275,12 +280,8 @@ private slots:
         BoxSimulator::Options o;
         o.address = testnet::Address(2);
         BoxSimulator box(o);
-        QJsonArray students;
-        for (int i = 0; i < 12; ++i)
-            students.append(BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), QStringLiteral("Student %1").arg(i + 1),
-                                                       "class-a", QStringLiteral("pad-%1").arg(i + 1)));
         BoxWriteBoard* boards = BoxWriteBoard::Of(&box);
-        boards->SetStudents(students);
+        boards->SetStudents(ClassOf(12));
         const QSize size(320, 200);
         auto board = [&](int i) { return QImage::fromData(boards->BoardPicture(QStringLiteral("s%1").arg(i + 1), size), "PNG"); };
         const QImage mine = board(student);
@@ -315,12 +316,8 @@ private slots:
         BoxSimulator::Options o;
         o.address = testnet::Address(2);
         BoxSimulator box(o);
-        QJsonArray students;
-        for (int i = 0; i < 10; ++i)
-            students.append(BoxWriteBoard::MakeStudent(QStringLiteral("s%1").arg(i + 1), QStringLiteral("Student %1").arg(i + 1),
-                                                       "class-a", QStringLiteral("pad-%1").arg(i + 1)));
         BoxWriteBoard* boards = BoxWriteBoard::Of(&box);
-        boards->SetStudents(students);
+        boards->SetStudents(ClassOf(10));
         // One pixel a board unit; the sheet's ten lines a gap of 100 apart.
         const QImage board = QImage::fromData(
             boards->BoardPicture(QStringLiteral("s%1").arg(student + 1), QSize(BoxWriteBoard::kBoardWidth, BoxWriteBoard::kBoardHeight)),

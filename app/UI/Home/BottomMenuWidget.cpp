@@ -54,7 +54,8 @@ public:
         const int ends = (Width(shown.first()) + Width(shown.last())) / 2;
         int pitch = 0;
         if (shown.size() > 1) {
-            pitch = qBound(PairWidth(), (area.width() - ends) / (shown.size() - 1), PairWidth() + spacing());
+            const int pair = PairWidth();
+            pitch = qBound(pair, (area.width() - ends) / (shown.size() - 1), pair + spacing());
         }
         const int firstCentre = area.left() + Width(shown.first()) / 2;
         for (int i = 0; i < shown.size(); ++i) {

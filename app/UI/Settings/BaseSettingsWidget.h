@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-
 #include <QVariant>
 
 #include "KRContainer.h"

@@ -47,7 +47,8 @@ KRFormItemData TestRow(int key, int description) {
 }
 
 QStringList ColumnTitles() {
-    // Bound account, management server, campus radio server, class recording server, bound room.
+    // Bound account, management server, campus radio server, class recording server, bound room,
+    // and the test row.
     return {Text(1136), Text(1146), Text(1337), Text(1384), Text(1378), Text(kTestTitle)};
 }
 

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-#include <utility>
 #include <QVBoxLayout>
 
 #include "AppManager.h"
@@ -26,6 +25,12 @@ constexpr int kSubTypeTop = 1;
 DataCenter* Data() {
     AppManager* app = AppManager::DefaultManager();
     return app ? app->GetDataCenter() : nullptr;
+}
+
+// An icon-only button says what it does to a pointer and to a screen reader.
+void Describe(QPushButton* button, const QString& text) {
+    button->setToolTip(text);
+    button->setAccessibleName(text);
 }
 }  // namespace
 
@@ -61,11 +66,8 @@ QFrame* SourceDiskWidget::Header() {
     m_homeButton = HeaderButton("home-button");
     m_clearButton = HeaderButton("clear-top-btn");
     m_cloudButton = HeaderButton("cloud-button", kr::Text(1517));
-    // The icon-only buttons say what they do to a pointer and to a screen reader.
-    for (const auto& [button, text] : {std::pair{m_backButton, kr::Text(4)}, std::pair{m_clearButton, kr::Text(558)}}) {
-        button->setToolTip(text);
-        button->setAccessibleName(text);
-    }
+    Describe(m_backButton, kr::Text(4));
+    Describe(m_clearButton, kr::Text(558));
     layout->addWidget(m_backButton);
     layout->addWidget(m_titleLabel, 1);
     layout->addWidget(m_homeButton);
