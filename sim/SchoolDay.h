@@ -55,6 +55,9 @@ constexpr int kPeriodCount = 3;
 inline const Period kPeriods[kPeriodCount] = {
     {10, 10, "Geography", "Maria Keller"}, {11, 5, "Physics", "Jo Okafor"}, {13, 0, "History", "Ana Duarte"}};
 inline QTime PeriodStart(int i) { return QTime(kPeriods[i].hour, kPeriods[i].minute); }
+// The room's afternoon after those: only the campus page, which lists the whole day, shows them.
+constexpr int kAfternoonCount = 2;
+inline const Period kAfternoon[kAfternoonCount] = {{13, 55, "Music", "Lena Park"}, {14, 50, "Art", "Tomas Reyes"}};
 
 // The teacher's class: grade and class as the school names them ("Year 8 Class B").
 inline const QString kGrade = QStringLiteral("Year 8 ");

@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     }
     {
         CampusLiveWidgetController campus;
-        campus.Widget()->setGeometry(40, 40, 1000, 640);
+        // At its least size, which the room's day of five lessons fills.
+        campus.Widget()->setGeometry(40, 40, WebBaseWidget::kMinimumWidth, WebBaseWidget::kMinimumHeight);
         campus.ShowModal();
         QElapsedTimer clock;
         clock.start();
