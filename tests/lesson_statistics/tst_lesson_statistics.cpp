@@ -1131,7 +1131,7 @@ void TestLessonStatistics::createLists() {
     QCOMPARE(edit->CurrentClassId(), CourseCreateEditWidget::kNoClassId);
 }
 
-// Lists and steppers alike: the title left of its field, titles and fields starting on one edge each.
+// Lists and steppers alike: the title left of its field, titles and fields starting and ending on one edge each.
 void TestLessonStatistics::createTitlesInOneColumn() {
     CourseCreateEditWidget* edit = OpenCreate()->Page()->EditWidget();
     QTRY_VERIFY(edit->isVisible());
@@ -1152,6 +1152,10 @@ void TestLessonStatistics::createTitlesInOneColumn() {
         QCOMPARE(left(input->comboBox()) + input->comboBox()->width(),
                  left(edit->DurationIncrease()) + edit->DurationIncrease()->width());
     }
+    // The two numbers share their edges, the rooms' with an empty unit column where the length has "min".
+    QCOMPARE(left(edit->RoomInput()), left(edit->DurationInput()));
+    QCOMPARE(edit->RoomInput()->width(), edit->DurationInput()->width());
+    QCOMPARE(left(edit->RoomIncrease()), left(edit->DurationIncrease()));
 }
 
 void TestLessonStatistics::createRequests_data() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -112,6 +113,14 @@ void CourseCreateEditWidget::AlignTitles() {
         width = qMax(width, qMax(label->sizeHint().width(), label->minimumWidth()));
     }
     for (QLabel* label : findChildren<QLabel*>(QStringLiteral("pre-label"))) label->setFixedWidth(width);
+    // The unit column as wide in every stepper row.
+    int unitWidth = 0;
+    for (QLabel* unit : findChildren<QLabel*>(QStringLiteral("min-label"))) {
+        unit->ensurePolished();
+        unitWidth = qMax(unitWidth, unit->sizeHint().width());
+    }
+    for (QLabel* unit : findChildren<QLabel*>(QRegularExpression(QStringLiteral("^(min-label|unit-space)$"))))
+        unit->setFixedWidth(unitWidth);
     // Qt puts one spacing around the label's gap, not two.
     for (KRInput* input : {m_courseInput, m_classInput}) input->setTitleBeside(width, kStepRowSpacing + kLabelGap);
 }
@@ -139,12 +148,11 @@ QLayout* CourseCreateEditWidget::StepRow(int textId, KRInput* input, QPushButton
     (*down)->setProperty("step", QStringLiteral("down"));
     row->addWidget(*down);
     row->addWidget(input, 1);
-    // A row without a unit gives its input the unit's room: its "+" still ends the row.
-    if (unitTextId) {
-        auto* unit = new QLabel(Text(unitTextId), this);
-        unit->setObjectName(QStringLiteral("min-label"));
-        row->addWidget(unit);
-    }
+    // A row without a unit keeps the unit's column empty (AlignTitles sizes it), so that both numbers
+    // are as wide and both "+" end the row.
+    auto* unit = new QLabel(unitTextId ? Text(unitTextId) : QString(), this);
+    unit->setObjectName(unitTextId ? QStringLiteral("min-label") : QStringLiteral("unit-space"));
+    row->addWidget(unit);
     row->addSpacing(5);
     *up = new QPushButton(QStringLiteral("+"), this);
     (*up)->setObjectName(QStringLiteral("increase-btn"));
