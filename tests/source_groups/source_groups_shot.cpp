@@ -2,6 +2,7 @@
 // picture, with its broadcast buttons and the group-control popup open over the window.
 // Run under Xvfb:  source_groups_shot [--address ip] --out docs/source-groups
 #include <QApplication>
+#include <QListView>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -17,6 +18,7 @@
 #include "LiveDisplayLogin.h"
 #include "OVManager.h"
 #include "PictureTool.h"
+#include "SourceBaseListView.h"
 #include "SourceGroupWidget.h"
 #include "SourceGroupWidgetController.h"
 #include "SourceMenu.h"
@@ -77,6 +79,14 @@ int main(int argc, char** argv) {
         }))
         return 8;
     groups->UpdateThumbnails();
+    // The list has no scroll bar: the window grows (above its least size) until its last room shows whole.
+    QListView* list = groups->GroupWidget()->ListView();
+    const auto missing = [list, model] {
+        const QRect last = list->visualRect(model->index(model->rowCount() - 1, 0));
+        return last.bottom() + 1 + list->spacing() - list->viewport()->height();
+    };
+    if (missing() > 0) home.Widget()->resize(home.Widget()->width(), home.Widget()->height() + missing());
+    if (!WaitFor([&missing] { return missing() <= 0; })) return 9;
     groups->GroupWidget()->GroupCtrlButton()->click();
     GroupCtrlPopupWidget* popup = groups->GroupWidget()->PopupWidget();
     if (!popup || !WaitFor([popup] { return popup->isVisible(); })) return 7;
