@@ -79,17 +79,32 @@ int main(int argc, char** argv) {
         }))
         return 8;
     groups->UpdateThumbnails();
-    // The list has no scroll bar: the window grows (above its least size) until its last room shows whole.
+    // The list has no scroll bar: the window grows (above its least size) until its last room shows
+    // whole, and then until that room ends above the foot of the popup, which opens above the control
+    // button: a name half under the popup would read as cut.
     QListView* list = groups->GroupWidget()->ListView();
-    const auto missing = [list, model] {
-        const QRect last = list->visualRect(model->index(model->rowCount() - 1, 0));
-        return last.bottom() + 1 + list->spacing() - list->viewport()->height();
+    const auto lastRow = [list, model] { return list->visualRect(model->index(model->rowCount() - 1, 0)); };
+    const auto grow = [&home](int pixels) {
+        if (pixels > 0) home.Widget()->resize(home.Widget()->width(), home.Widget()->height() + pixels);
     };
-    if (missing() > 0) home.Widget()->resize(home.Widget()->width(), home.Widget()->height() + missing());
+    const auto missing = [list, &lastRow] { return lastRow().bottom() + 1 + list->spacing() - list->viewport()->height(); };
+    grow(missing());
     if (!WaitFor([&missing] { return missing() <= 0; })) return 9;
-    groups->GroupWidget()->GroupCtrlButton()->click();
-    GroupCtrlPopupWidget* popup = groups->GroupWidget()->PopupWidget();
-    if (!popup || !WaitFor([popup] { return popup->isVisible(); })) return 7;
+    GroupCtrlPopupWidget* popup = nullptr;
+    const auto openPopup = [groups, &popup] {
+        groups->GroupWidget()->GroupCtrlButton()->click();
+        popup = groups->GroupWidget()->PopupWidget();
+        return popup && WaitFor([popup] { return popup->isVisible(); });
+    };
+    if (!openPopup()) return 7;
+    const int under = list->viewport()->mapToGlobal(lastRow().bottomLeft()).y() - popup->geometry().bottom();
+    if (under > 0) {
+        popup->Dismiss();
+        if (!WaitFor([popup] { return !popup->isVisible(); })) return 7;
+        const int height = home.Widget()->height() + under;
+        grow(under);
+        if (!WaitFor([&home, height] { return home.Widget()->height() == height; }) || !openPopup()) return 7;
+    }
     // The popup opens over the window; the picture is the window with it.
     const bool saved = picture_tool::SaveArea(home.Widget()->frameGeometry().united(popup->frameGeometry()),
                                               line.Out() + ".png");
