@@ -26,6 +26,7 @@
 #include "KRMessageBox.h"
 #include "ModalBaseWidget.h"
 #include "OrientationButton.h"
+#include "PosListItemDelegate.h"
 #include "PosListItemModel.h"
 #include "PosListRightWidget.h"
 #include "RtspTestServer.h"
@@ -204,7 +205,7 @@ private slots:
     }
 
     // The right list at its fixed width: with and without a scroll bar every picture is whole and
-    // keeps the grid's spacing from the scroll bar.
+    // keeps the grid's spacing from the scroll bar, which keeps a margin from the window's edge.
     void rightListCellsClearOfScrollBar_data() {
         QTest::addColumn<int>("rows");
         QTest::newRow("no scroll bar") << 2;
@@ -226,6 +227,45 @@ private slots:
                      qPrintable(QStringLiteral("cell %1 ends at %2, limit %3")
                                     .arg(row).arg(view->viewport()->pos().x() + cell.right()).arg(limit)));
         }
+        if (bar->isVisible()) {
+            QWidget* list = m_ctrl->View()->ListWidget();
+            const int barRight = bar->mapTo(list, QPoint(bar->width(), 0)).x();
+            QVERIFY2(list->width() - barRight >= 3, qPrintable(QString::number(list->width() - barRight)));
+        }
+    }
+
+    // Whatever the window's height, the row the grid's foot cuts shows at most the upper half of
+    // its picture (it plainly goes on), and the grid ends at least its margin above the window's foot
+    // and no further up than hiding the rest of that row needs.
+    void rightListFootCutsNoRowNearItsEnd_data() {
+        QTest::addColumn<int>("taller");
+        for (int taller : {0, 20, 40, 60, 80, 100}) QTest::newRow(qPrintable(QString::number(taller))) << taller;
+    }
+    void rightListFootCutsNoRowNearItsEnd() {
+        QFETCH(int, taller);
+        QStringList names;
+        for (int i = 0; i < 9; ++i) names << QStringLiteral("P%1").arg(i + 1);
+        Open(CameraPosWidget::WIDGET_PREVIEW_POS_LIST, Camera(names, 1));
+        QWidget* window = m_ctrl->Widget();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), kWait);
+        window->resize(window->width(), window->minimumSizeHint().height() + taller);
+        PosListWidget* list = m_ctrl->View()->ListWidget();
+        QListView* view = list->ListView();
+        const auto fault = [&]() -> QString {
+            const int height = view->viewport()->height();
+            const int foot = list->height() - view->mapTo(list, QPoint(0, view->height())).y();
+            const int cellHeight = view->visualRect(view->model()->index(0, 0)).height();
+            if (foot < 6 || foot > 6 + cellHeight / 2 + 10)
+                return QStringLiteral("grid's foot %1 above the window's").arg(foot);
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QRect cell = view->visualRect(view->model()->index(row, 0));
+                const QRect picture = PosListItemDelegate::PictureRect(cell);
+                if (cell.top() < height && cell.bottom() >= height && height > picture.center().y() + 1)
+                    return QStringLiteral("row %1 cut at %2 of %3").arg(row).arg(height - cell.top()).arg(cell.height());
+            }
+            return {};
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(fault(), QString(), kWait);
     }
 
     void positionRequests_data() {

@@ -417,10 +417,10 @@ private slots:
         // under the lines and clear of the others; a title too long for its place is left out, never
         // "now". The test's texts are ids, longer than the English ones.
         QCOMPARE(view->XTitles(),
-                 (QStringList{"#91561", "-5 #1561", "-10 #1561", "-15 #1561", "-20 #1561", "-25 #1561", "-30 #1561"}));
-        // The axis starts at its last title, a whole number of title steps before "now", with the
-        // oldest of the points just inside it.
-        QCOMPARE(view->XSpan(), 30);
+                 (QStringList{"#91561", "-5 #1561", "-10 #1561", "-15 #1561", "-20 #1561", "-25 #1561"}));
+        // The axis spans the 30 points, 29 seconds: no title names a time before the oldest point.
+        QCOMPARE(view->GetMaxCount(), 30);
+        QCOMPARE(view->XSpan(), 29);
         const QRectF plot = view->PlotRect();
         QList<QRectF> shown;
         for (int i = 0; i < view->XTitles().size(); ++i) {

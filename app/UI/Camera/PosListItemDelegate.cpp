@@ -21,7 +21,7 @@ PosListItemDelegate::PosListItemDelegate(QObject* parent) : QStyledItemDelegate(
 PosListItemDelegate::~PosListItemDelegate() = default;
 
 void PosListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QRect picture = option.rect.adjusted(1, 1, -1, -kPictureBottomGap);
+    const QRect picture = PictureRect(option.rect);
     const QRect name(picture.left(), picture.bottom() + kNameGap, picture.width(), kNameHeight);
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -44,6 +44,8 @@ void PosListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->drawText(name, Qt::AlignCenter, position.GetName());
     painter->restore();
 }
+
+QRect PosListItemDelegate::PictureRect(const QRect& item) { return item.adjusted(1, 1, -1, -kPictureBottomGap); }
 
 QSize PosListItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return QSize(kItemWidth, kItemHeight);

@@ -17,6 +17,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // Where the picture is drawn in an item's rectangle; the name goes below it.
+    static QRect PictureRect(const QRect& item);
 
 private:
     QColor m_textColor;

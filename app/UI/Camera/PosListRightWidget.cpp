@@ -1,6 +1,7 @@
 #include "PosListRightWidget.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMenu>
@@ -30,9 +31,9 @@ constexpr int kTextRemoveQuestion = 690;
 constexpr int kTextClearQuestion = 691;
 const QColor kTextColor(KRTheme::Color("white"));
 // Ours: the grid keeps the button row's bottom margin, so a cut-off last row stops short of the
-// window's edge. On the right the fixed width leaves no room for a margin: the 3 px left padding,
-// the pictures with the grid's spacing on both sides and the 8 px scroll bar fill it.
-constexpr int kGridRightMargin = 0;
+// window's edge. At the fixed width the pictures with the grid's spacing on both sides and the
+// 8 px scroll bar leave 4 px: 1 px of left padding (camera_pos_widget.qss) and 3 px right of the bar.
+constexpr int kGridRightMargin = 3;
 constexpr int kGridBottomMargin = 6;
 }  // namespace
 
@@ -54,6 +55,7 @@ PosListRightWidget::PosListRightWidget(QWidget* parent) : PosListWidget(parent) 
     // Light names on the dark column beside the picture.
     ListView()->setStyleSheet(KRTheme::Sheet(QStringLiteral("QListView{background-color:@dark-raised;border:none;}")));
     connect(ListView(), &QWidget::customContextMenuRequested, this, &PosListRightWidget::OnListRightMenuRequested);
+    Container()->installEventFilter(this);
 }
 
 PosListRightWidget::~PosListRightWidget() { delete m_dialog.data(); }
@@ -101,6 +103,26 @@ void PosListRightWidget::ShowEmpty(bool empty) {
 void PosListRightWidget::SetEnabled(bool enabled) {
     AddButton()->setEnabled(enabled);
     EmptyWidget()->AddButton()->setEnabled(enabled);
+}
+
+int PosListRightWidget::HiddenFoot(int height, int spacing, const QSize& cell) {
+    const int pitch = cell.height() + spacing;
+    if (height <= spacing || pitch <= 0) return 0;
+    const int shown = (height - spacing) % pitch;  // of the row the foot cuts
+    const QRect picture = PosListItemDelegate::PictureRect(QRect(QPoint(0, 0), cell));
+    const int half = picture.top() + picture.height() / 2;
+    if (shown <= half || shown >= cell.height()) return 0;
+    return shown - half;
+}
+
+bool PosListRightWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Container() && event->type() == QEvent::Resize) {
+        // The grid has no frame above or below, so its rows get the container's height less its foot.
+        const QSize cell = Delegate()->sizeHint(QStyleOptionViewItem(), QModelIndex());
+        const int hidden = HiddenFoot(Container()->height() - kGridBottomMargin, ListView()->spacing(), cell);
+        Container()->setContentsMargins(0, 0, kGridRightMargin, kGridBottomMargin + hidden);
+    }
+    return PosListWidget::eventFilter(watched, event);
 }
 
 int PosListRightWidget::FirstFreeNumber(const QList<int>& used) {

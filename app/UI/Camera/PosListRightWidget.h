@@ -29,6 +29,9 @@ public:
 
     // The default name the add dialog proposes for these used numbers (the smallest free from 1).
     static int FirstFreeNumber(const QList<int>& used);
+    // How much of the grid's foot to leave empty at this height so that a row the foot cuts shows
+    // no more than the upper half of its picture: a row either shows whole or plainly goes on.
+    static int HiddenFoot(int height, int spacing, const QSize& cell);
     // At most this many characters in a name.
     static constexpr int kMaxNameLength = 200;
 
@@ -38,6 +41,9 @@ public slots:
     void OnRenameActionTriggered();
     void OnBtnAddClicked();
     void OnBtnClearClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     KRMessageBox* OpenBox(int type);

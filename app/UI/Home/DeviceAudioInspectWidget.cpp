@@ -151,13 +151,11 @@ CustomLineView* DeviceAudioInspectWidget::LineView() {
         m_lineView->SetMaxCount(kPoints);
         m_lineView->SetYLabelWidth(kYLabelWidth);
         m_lineView->SetBackgroudLineVisiable(true);
-        // The axis runs from a whole number of title steps ago, so its marks stand evenly from
-        // its left end to "now"; the oldest point lies just inside it.
-        const int span = (kPoints - 1 + kTimeTitleEvery - 1) / kTimeTitleEvery * kTimeTitleEvery;
-        m_lineView->SetXSpan(span);
+        // The axis spans the points themselves: the oldest sits on its left end, which is left
+        // unnamed unless it falls on a fifth second.
         QStringList times;
         QList<int> pointsAgo;
-        for (int ago = 0; ago <= span; ago += kTimeTitleEvery) {
+        for (int ago = 0; ago <= kPoints - 1; ago += kTimeTitleEvery) {
             times << (ago == 0 ? kr::Text(kNowText) : QStringLiteral("%1 %2").arg(-ago * kSecondsPerPoint).arg(kr::Text(kSecondsText)));
             pointsAgo << ago;
         }

@@ -48,11 +48,6 @@ void CustomLineView::SetXTitles(const QStringList& titles, const QList<int>& poi
     update();
 }
 
-void CustomLineView::SetXSpan(int steps) {
-    m_xSpan = qMax(0, steps);
-    update();
-}
-
 QRectF CustomLineView::PlotRect() const {
     const double half = m_yLabelHeight / 2.0;
     const double left = m_yLabelWidth > 0 ? m_yLabelWidth + kTitleGap : 0;

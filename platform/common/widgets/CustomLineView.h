@@ -35,11 +35,8 @@ public:
     // (0 is the right end of the lines). Without titles the chart takes the whole height.
     void SetXTitles(const QStringList& titles, const QList<int>& pointsAgo);
     QStringList XTitles() const { return m_xTitles; }
-    // How many steps between points the plot's width spans; the lines keep to the right end, so a
-    // span longer than the points' own (GetMaxCount() - 1, the default with 0) lets the axis start
-    // at a round time before the oldest point.
-    void SetXSpan(int steps);
-    int XSpan() const { return m_xSpan > 0 ? m_xSpan : m_maxCount - 1; }
+    // How many steps between points the plot's width spans: the oldest point sits on its left edge.
+    int XSpan() const { return m_maxCount - 1; }
     // Where the lines are drawn and where the X title i sits, in the view's coordinates; the rectangle
     // is empty for a title left out because it would run into one given before it.
     QRectF PlotRect() const;
@@ -60,7 +57,6 @@ private:
     double XOf(int pointsAgo, const QRectF& plot) const;
 
     int m_maxCount = 30;
-    int m_xSpan = 0;  // 0: the points' own span
     int m_yLabelWidth = 30;
     int m_yLabelHeight = 16;
     bool m_backgroundLines = true;
