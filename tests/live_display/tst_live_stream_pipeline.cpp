@@ -46,12 +46,14 @@ constexpr int kH264Sps = 7;
 constexpr int kH264Pps = 8;
 
 // The video frames of a stream whose parameter sets come only once, with the first frame: key
-// frames also at the indexes in keys, without sets of their own.
+// frames also at the indexes in keys, without sets of their own. Each frame carries its index as a
+// caption, so that every picture differs from the others whatever the box's screen shows.
 QList<QByteArray> FramesWithSetsOnce(int count, const QList<int>& keys) {
     BoxStreamSource source(kWidth, kHeight, kFps);
     QList<QByteArray> frames;
     for (int i = 0; i < count; ++i) {
         if (keys.contains(i)) source.RequestKeyFrame();
+        source.SetCaption(QString::number(i));
         QByteArray frame;
         for (const QByteArray& m : source.Next()) {
             if (qFromLittleEndian<qint32>(m.constData()) == 1) frame += m.mid(16);
@@ -228,9 +230,11 @@ private slots:
         pipeline.SetVisible(true);
         QVERIFY(pipeline.Start());
         // One stream step at a time, each picture taken by the GUI thread before the next is
-        // decoded (the decoder may hold one frame back).
+        // decoded (the decoder may hold one frame back). Each carries its step's number, so that
+        // consecutive pictures differ whatever the box's screen shows.
         BoxStreamSource source(kWidth, kHeight, kFps);
         for (int step = 0; step < kSteps; ++step) {
+            source.SetCaption(QString::number(step));
             for (const QByteArray& m : source.Next()) pipeline.PushChunk(m.constData(), static_cast<unsigned>(m.size()));
             QTRY_VERIFY_WITH_TIMEOUT(pipeline.GetStats().picturesDelivered >= step, kWaitMs);
         }
@@ -244,7 +248,7 @@ private slots:
             QCOMPARE(held.size(), int(s.picturesDelivered));
             for (int i = 0; i < held.size(); ++i) QVERIFY2(held[i] == asDelivered[i], qPrintable(QString::number(i)));
             // Consecutive pictures differ, so a picture written over would have shown.
-            QVERIFY(held.first() != held.last());
+            for (int i = 1; i < held.size(); ++i) QVERIFY2(held[i - 1] != held[i], qPrintable(QString::number(i)));
         } else {
             QCOMPARE(s.picturesCopied, 0);
         }
@@ -279,6 +283,8 @@ private slots:
         const QList<QByteArray> frames = FramesWithSetsOnce(30, keys);
         const ReferencePictures reference(frames);
         QCOMPARE(reference.pictures.size(), frames.size());
+        // The waits below tell pictures apart by what they show.
+        QCOMPARE(QSet<QByteArray>(reference.pictures.begin(), reference.pictures.end()).size(), frames.size());
         QList<QByteArray> delivered;
         LiveStreamPipeline pipeline({1, 2});
         connect(&pipeline, &LiveStreamPipeline::pictureReady, this,
