@@ -245,6 +245,61 @@ private slots:
         QVERIFY(changed > 0);
     }
 
+    // Every frame shows whole drops: no stub or dot where a drop enters or leaves the rain's area.
+    // Each patch of rain in a frame (pixels off the still slide's brightness) is at least a drop long.
+    void rainDropsAreWholeInEveryFrame() {
+        constexpr int kW = 640;
+        constexpr int kH = 360;
+        constexpr int kOff = 12;  // brightness steps that a drop changes and rounding does not
+        BoxStreamSource source(kW, kH, 25);
+        const QImage still = source.Screen().convertToFormat(QImage::Format_RGB32);
+        const QRect area = box_pictures::LessonSlideRain(kW, kH).toRect();
+        const int dropLength = int(area.height() / 4.5 * 0.8);
+        int patches = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            source.Next();
+            const QImage luma = source.LastPicture();
+            QVector<bool> wet(area.width() * area.height(), false);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QRgb c = still.pixel(x, y);
+                    const double y601 = 16 + 0.257 * qRed(c) + 0.504 * qGreen(c) + 0.098 * qBlue(c);
+                    wet[(y - area.top()) * area.width() + x - area.left()] = std::abs(qGray(luma.pixel(x, y)) - y601) > kOff;
+                }
+            // The vertical reach of each 8-connected patch of wet pixels.
+            QVector<bool> seen(wet.size(), false);
+            for (int start = 0; start < wet.size(); ++start) {
+                if (!wet[start] || seen[start]) continue;
+                ++patches;
+                int top = area.height();
+                int bottom = -1;
+                QVector<int> todo{start};
+                seen[start] = true;
+                while (!todo.isEmpty()) {
+                    const int at = todo.takeLast();
+                    const int x = at % area.width();
+                    const int y = at / area.width();
+                    top = qMin(top, y);
+                    bottom = qMax(bottom, y);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = x + dx;
+                            const int ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= area.width() || ny >= area.height()) continue;
+                            const int next = ny * area.width() + nx;
+                            if (wet[next] && !seen[next]) {
+                                seen[next] = true;
+                                todo.append(next);
+                            }
+                        }
+                }
+                QVERIFY2(bottom - top + 1 >= dropLength,
+                         qPrintable(QString("frame %1: a patch %2 px tall at y %3").arg(frame).arg(bottom - top + 1).arg(top)));
+            }
+        }
+        QVERIFY(patches >= 40);
+    }
+
     // Without a layout the screen is the lesson slide, whole, as the benchmarks and the run script
     // have it; a free window of a layout is no slide.
     void noLayoutIsTheSlide() {
