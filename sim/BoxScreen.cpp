@@ -273,8 +273,10 @@ Screen Compose(const QList<Window>& windows, int width, int height) {
     }
     screen.picture = QImage(w, h, QImage::Format_RGB32);
     screen.picture.fill(KRTheme::Color("dark"));
+    // A screen split between windows hides the task bar; a single window keeps it.
+    const bool taskBar = windows.size() == 1;
     const int bar = TaskBarHeight(h);
-    const QRect barArea(0, h - bar, w, bar);
+    const QRect barArea = taskBar ? QRect(0, h - bar, w, bar) : QRect();
     QPainter p(&screen.picture);
     for (int i = 0; i < windows.size(); ++i) {
         const QRect window = ToPixels(windows.at(i).area, w, h);
@@ -284,7 +286,7 @@ Screen Compose(const QList<Window>& windows, int width, int height) {
         p.fillRect(window, KRTheme::Color("dark"));
         p.drawImage(inner.topLeft(), WindowPicture(windows.at(i).content, windows.at(i).seed, inner.size()));
         if (windows.at(i).content != Content::Slide) continue;
-        // The slide's rain, where no later window nor the task bar covers it.
+        // The slide's rain, where no later window nor a task bar covers it.
         const QRect slide = SlideArea(inner.size()).translated(inner.topLeft());
         const QRect rain =
             box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
@@ -295,9 +297,11 @@ Screen Compose(const QList<Window>& windows, int width, int height) {
         for (const QRect& part : visible) falling.visible.append(part);
         if (!falling.visible.isEmpty()) screen.rain.append(falling);
     }
-    // The display's task bar over the windows' lower edge, their pictures faintly through it.
-    p.setOpacity(0.9);
-    p.drawImage(barArea.topLeft(), box_pictures::DisplayTaskBar(w, bar));
+    // The display's task bar over the window's lower edge, its picture faintly through it.
+    if (taskBar) {
+        p.setOpacity(0.9);
+        p.drawImage(barArea.topLeft(), box_pictures::DisplayTaskBar(w, bar));
+    }
     p.end();
     return screen;
 }

@@ -12,9 +12,10 @@ class BoxSimulator;
 // The simulated box's screen as its layout places its windows: the layout (state "screenmode":
 // Data.SwitchIdList and Data.SwitchRectList, rectangles in the box's space of 0..65535 each way)
 // with what each window shows, found by its surface (state "surfaces": Id, Type, SubType, Name in
-// one of its lists). Each window shows a picture of its kind of source; the display's task bar
-// stays at the bottom of the screen, over the windows. Without windows the screen is the lesson
-// slide (box_pictures::LessonSlide) over the whole of it, its task bar included.
+// one of its lists). Each window shows a picture of its kind of source; with a single window the
+// display's task bar stays at the bottom of the screen, over it, and a screen split between
+// windows has none. Without windows the screen is the lesson slide (box_pictures::LessonSlide)
+// over the whole of it, its task bar included.
 namespace box_screen {
 
 constexpr int kBoxSpace = 65536;
@@ -75,7 +76,7 @@ QImage WindowPicture(Content content, int seed, const QSize& size);
 QRect SlideArea(const QSize& size);
 
 // Where rain falls on the composed screen, and the parts of it that show (not under a window
-// that lies over it, nor under the task bar).
+// that lies over it, nor under a task bar).
 struct Rain {
     QRect area;
     QVector<QRect> visible;
@@ -88,8 +89,8 @@ struct Screen {
 Screen Compose(const QList<Window>& windows, int width, int height);
 // What a laptop on the box's HDMI input sends: its own screen with the lesson slide, never the box's.
 Screen LaptopCapture(int width, int height);
-// The task bar's height on a screen of this height that shows windows: a slim strip (the slide
-// alone keeps its own, a sixth of the screen).
+// The task bar's height on a screen of this height that shows a single window: a slim strip (the
+// slide alone keeps its own, a sixth of the screen).
 int TaskBarHeight(int height);
 
 }  // namespace box_screen

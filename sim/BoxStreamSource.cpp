@@ -31,19 +31,15 @@ qreal StrokeCover(const QPointF& from, const QPointF& to, qreal radius, qreal x,
     return qBound(0.0, radius + 0.5 - distance, 1.0);
 }
 
-// Blends a rain streak into all three planes, only inside `clip`, fading out towards the top and
-// the bottom of `fall` so that a drop leaves its cloud and ends without a cut-off stub.
+// Blends a rain streak into all three planes, only inside `clip`.
 void BlendStreakYuv(AVFrame* f, const QPointF& from, const QPointF& to, qreal radius, const QRect& clip,
-                    const QRect& fall, qreal fade, const int colour[3]) {
+                    const int colour[3]) {
     const QRectF reach = QRectF(from, to).normalized().adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
     const QRect box = reach.toAlignedRect() & clip & QRect(0, 0, f->width & ~1, f->height & ~1);
     if (box.isEmpty()) return;
     auto cover = [&](int x, int y) {
         if (!box.contains(x, y)) return 0.0;
-        const qreal cy = y + 0.5;
-        const qreal edge = qMin(cy - fall.top(), fall.bottom() + 1 - cy) / qMax(1.0, fade);
-        if (edge <= 0) return 0.0;
-        return StrokeCover(from, to, radius, x + 0.5, cy) * qMin(1.0, edge);
+        return StrokeCover(from, to, radius, x + 0.5, y + 0.5);
     };
     // Whole 2x2 blocks, so the colour planes take the mean cover of the four pixels they serve.
     for (int by = box.top() / 2; by <= box.bottom() / 2; ++by) {
@@ -304,23 +300,30 @@ QList<QByteArray> BoxStreamSource::Next() {
                    static_cast<size_t>(widths[plane]));
     }
     // Rain: slanted, round-ended streaks of the slide's blue, blown a little to the left, each at
-    // its own point of the fall.
+    // its own point of the fall. A drop falls inside the rain's area from its top to its bottom and
+    // starts again at the top, so every frame shows whole drops (only a window over the slide
+    // hides part of one).
     static const int kRainColour[3] = {101, 205, 66};
     constexpr int kStreaks = 7;
+    constexpr qreal kSlant = 0.3;  // sideways per pixel of fall
     for (const box_screen::Rain& rain : m_rain) {
         const QRect area = rain.area;
-        const qreal drop = qMax(3.0, area.height() / 4.5);
         const qreal radius = qMax(0.8, area.width() / 72.0);
-        const qreal slant = 0.3;  // sideways per pixel of fall
-        const qreal fall = area.height() + drop;
+        const qreal top = area.top() + radius + 1;
+        const qreal room = area.bottom() - radius - 1 - top;  // where a drop's axis may lie
+        if (room <= 0) continue;
+        // A drop a little over a fifth of the area long; in a tiny area (a small window's slide)
+        // at most half the room, so that it still falls whole.
+        const qreal drop = qMin(qMax(3.0, area.height() / 4.5), room / 2);
+        const qreal travel = room - drop;
         for (int i = 0; i < kStreaks; ++i) {
-            const qreal phase = std::fmod(m_frame * qMax(1.0, drop / 3) + fall * ((i * 3) % kStreaks) / kStreaks, fall);
-            const qreal head = area.top() + phase;
-            const qreal tail = head - drop;
+            const qreal phase = std::fmod(m_frame * qMax(1.0, drop / 3) + travel * ((i * 3) % kStreaks) / kStreaks, travel);
+            const qreal tail = top + phase;
+            const qreal head = tail + drop;
             const qreal x = area.left() + area.width() * (0.12 + 0.82 * (i + 0.5) / kStreaks);
-            const QPointF from(x - slant * (tail - area.top()), tail);
-            const QPointF to(x - slant * (head - area.top()), head);
-            for (const QRect& part : rain.visible) BlendStreakYuv(f, from, to, radius, part, area, drop * 0.6, kRainColour);
+            const QPointF from(x - kSlant * (tail - area.top()), tail);
+            const QPointF to(x - kSlant * (head - area.top()), head);
+            for (const QRect& part : rain.visible) BlendStreakYuv(f, from, to, radius, part, kRainColour);
         }
     }
     if (!m_caption.isNull()) DrawCaption(f, m_caption);

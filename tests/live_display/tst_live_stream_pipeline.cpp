@@ -41,17 +41,19 @@ void Feed(LiveStreamPipeline& pipeline, const QList<QByteArray>& messages) {
 // Steps of a fed stream: a frame index, or one of these.
 constexpr int kRestart = -1;       // the path stops and starts again (a new decoder)
 constexpr int kFakeKeyFrame = -2;  // bytes the parser takes for a key frame, nothing decodable
-constexpr int kDamaged = 1000;     // added to an index: that frame with its second half spoilt
+constexpr int kDamaged = 1000;     // added to an index: that frame spoilt (NoticeablyDamaged)
 constexpr int kH264Sps = 7;
 constexpr int kH264Pps = 8;
 
 // The video frames of a stream whose parameter sets come only once, with the first frame: key
-// frames also at the indexes in keys, without sets of their own.
+// frames also at the indexes in keys, without sets of their own. Each frame carries its index as a
+// caption, so that every picture differs from the others whatever the box's screen shows.
 QList<QByteArray> FramesWithSetsOnce(int count, const QList<int>& keys) {
     BoxStreamSource source(kWidth, kHeight, kFps);
     QList<QByteArray> frames;
     for (int i = 0; i < count; ++i) {
         if (keys.contains(i)) source.RequestKeyFrame();
+        source.SetCaption(QString::number(i));
         QByteArray frame;
         for (const QByteArray& m : source.Next()) {
             if (qFromLittleEndian<qint32>(m.constData()) == 1) frame += m.mid(16);
@@ -66,6 +68,50 @@ QList<QByteArray> FramesWithSetsOnce(int count, const QList<int>& keys) {
         frames.append(frame);
     }
     return frames;
+}
+
+// The frame at index spoilt so that a decoder notices: a fresh decoder given the first frame (with
+// the parameter sets) and then this one hands out no picture for it, or one marked as damaged.
+// Whether a given spoiling shows depends on what the frame codes, so the first of several that
+// shows is taken; empty when none does.
+QByteArray NoticeablyDamaged(const QList<QByteArray>& frames, int index) {
+    auto noticed = [&frames](const QByteArray& damaged) {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        AVCodecContext* context = avcodec_alloc_context3(codec);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* picture = av_frame_alloc();
+        bool seen = false;
+        if (codec && avcodec_open2(context, codec, nullptr) == 0) {
+            int pictures = 0;
+            bool flagged = false;
+            for (const QByteArray& frame : {frames.first(), damaged}) {
+                if (av_new_packet(packet, frame.size()) != 0) break;
+                memcpy(packet->data, frame.constData(), static_cast<size_t>(frame.size()));
+                avcodec_send_packet(context, packet);
+                av_packet_unref(packet);
+            }
+            avcodec_send_packet(context, nullptr);
+            while (avcodec_receive_frame(context, picture) == 0) {
+                ++pictures;
+                flagged = picture->decode_error_flags != 0 || (picture->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+                av_frame_unref(picture);
+            }
+            seen = pictures < 2 || flagged;
+        }
+        av_frame_free(&picture);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+        return seen;
+    };
+    const QByteArray frame = frames.at(index);
+    for (const char mask : {char(0x5A), char(0xA5), char(0xFF), char(0x33)}) {
+        for (int from : {frame.size() / 2, frame.size() / 3, frame.size() * 2 / 3}) {
+            QByteArray damaged = frame;
+            for (int i = from; i < damaged.size(); ++i) damaged[i] = char(damaged[i] ^ mask);
+            if (noticed(damaged)) return damaged;
+        }
+    }
+    return QByteArray();
 }
 
 // Each frame's picture as a decoder that saw the whole stream from its start makes it.
@@ -184,9 +230,11 @@ private slots:
         pipeline.SetVisible(true);
         QVERIFY(pipeline.Start());
         // One stream step at a time, each picture taken by the GUI thread before the next is
-        // decoded (the decoder may hold one frame back).
+        // decoded (the decoder may hold one frame back). Each carries its step's number, so that
+        // consecutive pictures differ whatever the box's screen shows.
         BoxStreamSource source(kWidth, kHeight, kFps);
         for (int step = 0; step < kSteps; ++step) {
+            source.SetCaption(QString::number(step));
             for (const QByteArray& m : source.Next()) pipeline.PushChunk(m.constData(), static_cast<unsigned>(m.size()));
             QTRY_VERIFY_WITH_TIMEOUT(pipeline.GetStats().picturesDelivered >= step, kWaitMs);
         }
@@ -200,7 +248,7 @@ private slots:
             QCOMPARE(held.size(), int(s.picturesDelivered));
             for (int i = 0; i < held.size(); ++i) QVERIFY2(held[i] == asDelivered[i], qPrintable(QString::number(i)));
             // Consecutive pictures differ, so a picture written over would have shown.
-            QVERIFY(held.first() != held.last());
+            for (int i = 1; i < held.size(); ++i) QVERIFY2(held[i - 1] != held[i], qPrintable(QString::number(i)));
         } else {
             QCOMPARE(s.picturesCopied, 0);
         }
@@ -235,6 +283,8 @@ private slots:
         const QList<QByteArray> frames = FramesWithSetsOnce(30, keys);
         const ReferencePictures reference(frames);
         QCOMPARE(reference.pictures.size(), frames.size());
+        // The waits below tell pictures apart by what they show.
+        QCOMPARE(QSet<QByteArray>(reference.pictures.begin(), reference.pictures.end()).size(), frames.size());
         QList<QByteArray> delivered;
         LiveStreamPipeline pipeline({1, 2});
         connect(&pipeline, &LiveStreamPipeline::pictureReady, this,
@@ -256,8 +306,8 @@ private slots:
             if (step == kFakeKeyFrame) {
                 frame = QByteArray("\x00\x00\x00\x01\x65", 5) + QByteArray(1500, char(0x5A));
             } else if (step >= kDamaged) {
-                frame = frames[step - kDamaged];
-                for (int i = frame.size() / 2; i < frame.size(); ++i) frame[i] = char(frame[i] ^ 0x5A);
+                frame = NoticeablyDamaged(frames, step - kDamaged);
+                QVERIFY2(!frame.isEmpty(), "no spoiling of the frame that a decoder notices");
             } else {
                 frame = frames[step];
             }

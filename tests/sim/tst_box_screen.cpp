@@ -119,16 +119,14 @@ double Distance(const QImage& a, const QImage& b) {
 }
 
 // Which source's picture the window at area of the decoded screen is nearest to, of those a window
-// can show; distance: how near. The task bar's strip at the bottom is left out.
+// can show (the whole window, down to the screen's foot); distance: how near.
 Content Nearest(const QImage& screen, const QRect& area, int seed, double* distance) {
     const QRect window = box_screen::PictureArea(area, kWidth, kHeight);
-    const QRect seen = window.intersected(QRect(0, 0, kWidth, kHeight - box_screen::TaskBarHeight(kHeight)));
-    const QRect inside = seen.translated(-window.topLeft());
     Content best = Content::Empty;
     *distance = 256;
     for (Content c : {Content::Slide, Content::TeacherCamera, Content::StudentCamera, Content::Photo, Content::Video,
                       Content::Document, Content::WebPage, Content::Board, Content::DocumentCamera}) {
-        const double d = Distance(screen.copy(seen), box_screen::WindowPicture(c, seed, window.size()).copy(inside));
+        const double d = Distance(screen.copy(window), box_screen::WindowPicture(c, seed, window.size()));
         if (d < *distance) {
             *distance = d;
             best = c;
@@ -245,6 +243,61 @@ private slots:
         QVERIFY(changed > 0);
     }
 
+    // Every frame shows whole drops: no stub or dot where a drop enters or leaves the rain's area.
+    // Each patch of rain in a frame (pixels off the still slide's brightness) is at least a drop long.
+    void rainDropsAreWholeInEveryFrame() {
+        constexpr int kW = 640;
+        constexpr int kH = 360;
+        constexpr int kOff = 12;  // brightness steps that a drop changes and rounding does not
+        BoxStreamSource source(kW, kH, 25);
+        const QImage still = source.Screen().convertToFormat(QImage::Format_RGB32);
+        const QRect area = box_pictures::LessonSlideRain(kW, kH).toRect();
+        const int dropLength = int(area.height() / 4.5 * 0.8);
+        int patches = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            source.Next();
+            const QImage luma = source.LastPicture();
+            QVector<bool> wet(area.width() * area.height(), false);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QRgb c = still.pixel(x, y);
+                    const double y601 = 16 + 0.257 * qRed(c) + 0.504 * qGreen(c) + 0.098 * qBlue(c);
+                    wet[(y - area.top()) * area.width() + x - area.left()] = std::abs(qGray(luma.pixel(x, y)) - y601) > kOff;
+                }
+            // The vertical reach of each 8-connected patch of wet pixels.
+            QVector<bool> seen(wet.size(), false);
+            for (int start = 0; start < wet.size(); ++start) {
+                if (!wet[start] || seen[start]) continue;
+                ++patches;
+                int top = area.height();
+                int bottom = -1;
+                QVector<int> todo{start};
+                seen[start] = true;
+                while (!todo.isEmpty()) {
+                    const int at = todo.takeLast();
+                    const int x = at % area.width();
+                    const int y = at / area.width();
+                    top = qMin(top, y);
+                    bottom = qMax(bottom, y);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = x + dx;
+                            const int ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= area.width() || ny >= area.height()) continue;
+                            const int next = ny * area.width() + nx;
+                            if (wet[next] && !seen[next]) {
+                                seen[next] = true;
+                                todo.append(next);
+                            }
+                        }
+                }
+                QVERIFY2(bottom - top + 1 >= dropLength,
+                         qPrintable(QString("frame %1: a patch %2 px tall at y %3").arg(frame).arg(bottom - top + 1).arg(top)));
+            }
+        }
+        QVERIFY(patches >= 40);
+    }
+
     // Without a layout the screen is the lesson slide, whole, as the benchmarks and the run script
     // have it; a free window of a layout is no slide.
     void noLayoutIsTheSlide() {
@@ -256,6 +309,43 @@ private slots:
         m_box->SetState("screenmode", Layout({0}, {kLeft}));
         QCOMPARE(stream.Source()->Windows().size(), 1);
         QCOMPARE(stream.Source()->Windows().first().content, Content::Empty);
+    }
+
+    // The box hides its task bar when its screen is split: only a single window has it over its
+    // foot; split, every window shows whole, down to the screen's lower edge.
+    void taskBarOnlyOnAnUnsplitScreen_data() {
+        QTest::addColumn<QJsonArray>("ids");
+        QTest::addColumn<QJsonArray>("rects");
+        QTest::addColumn<bool>("taskBar");
+        const int last = box_screen::kBoxSpace - 1;
+        QTest::newRow("one window") << QJsonArray{1} << QJsonArray{Rect(0, 0, last, last)} << true;
+        QTest::newRow("two windows") << QJsonArray{1, 2} << QJsonArray{kLeft, kRight} << false;
+        QTest::newRow("four windows") << QJsonArray{1, 2, 3, 0}
+                                      << QJsonArray{Rect(0, 0, kHalf - 1, kHalf - 1), Rect(kHalf, 0, last, kHalf - 1),
+                                                    Rect(0, kHalf, kHalf - 1, last), Rect(kHalf, kHalf, last, last)}
+                                      << false;
+    }
+    void taskBarOnlyOnAnUnsplitScreen() {
+        QFETCH(QJsonArray, ids);
+        QFETCH(QJsonArray, rects);
+        QFETCH(bool, taskBar);
+        m_box->SetState("screenmode", Layout(ids, rects));
+        BoxLiveStream stream(m_box.get(), kWidth, kHeight, 25);
+        const QList<box_screen::Window> windows = stream.Source()->Windows();
+        QCOMPARE(windows.size(), ids.size());
+        const QImage screen = stream.Source()->Screen().convertToFormat(QImage::Format_RGB32);
+        const int barHeight = box_screen::TaskBarHeight(kHeight);
+        const QRect strip(0, kHeight - barHeight, kWidth, barHeight);
+        const double toBar = Distance(screen.copy(strip), box_pictures::DisplayTaskBar(kWidth, barHeight));
+        QVERIFY2(taskBar ? toBar < kSame : toBar > 3 * kSame, qPrintable(QString::number(toBar)));
+        if (taskBar) return;
+        for (const box_screen::Window& window : windows) {
+            const QRect inner = box_screen::PictureArea(window.area, kWidth, kHeight);
+            const QImage picture =
+                box_screen::WindowPicture(window.content, window.seed, inner.size()).convertToFormat(QImage::Format_RGB32);
+            const double d = Distance(screen.copy(inner), picture);
+            QVERIFY2(d < 1, qPrintable(QString("window %1: %2").arg(window.id).arg(d)));
+        }
     }
 
     // A capture input's picture is no screen of the box: it stays the laptop's screen whatever the
