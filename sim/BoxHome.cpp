@@ -8,6 +8,7 @@
 
 #include "BoxScreen.h"
 #include "BoxSimulator.h"
+#include "ScreenModeAreas.h"
 
 namespace {
 constexpr int kBoxSpace = 65536;
@@ -29,6 +30,21 @@ QJsonArray Rects(int count) {
         const int left = i * kBoxSpace / count;
         const int right = (i + 1) * kBoxSpace / count - 1;
         rects.append(QJsonObject{{"Bottom", kBoxSpace - 1}, {"Left", left}, {"Right", right}, {"Top", 0}});
+    }
+    return rects;
+}
+
+// The windows of a screen mode where the mode places them; side by side, one per window, for the
+// automatic mode.
+QJsonArray ModeRects(int mode, int subMode, int windows) {
+    const QList<QRectF> areas = screen_mode::Areas(mode, subMode);
+    if (areas.isEmpty()) return Rects(windows);
+    QJsonArray rects;
+    for (const QRectF& a : areas) {
+        rects.append(QJsonObject{{"Bottom", qRound(a.bottom() * kBoxSpace) - 1},
+                                 {"Left", qRound(a.left() * kBoxSpace)},
+                                 {"Right", qRound(a.right() * kBoxSpace) - 1},
+                                 {"Top", qRound(a.top() * kBoxSpace)}});
     }
     return rects;
 }
@@ -106,8 +122,8 @@ void InstallHomeBehaviour(BoxSimulator* box) {
         const QJsonArray ids = request.value("SwitchIdList").toArray();
         if (ids.size() > kMaxWindows) return BoxSimulator::Reply{1, QStringLiteral("too many windows"), {}};
         QJsonObject data = request;
-        const int mode = request.value("Mode").toInt();
-        data.insert("SwitchRectList", Rects(mode == 1 ? 1 : ids.size()));
+        data.insert("SwitchRectList",
+                    ModeRects(request.value("Mode").toInt(), request.value("SubMode").toInt(), ids.size()));
         const QJsonObject state{{"Data", data}};
         box->SetState("screenmode", state);
         return BoxSimulator::Reply{0, QString(), state};

@@ -50,6 +50,7 @@
 #include "RTMPServerSelectWidget.h"
 #include "ScreenshotWidget.h"
 #include "ScreenshotWidgetController.h"
+#include "SurfaceLayoutWidget.h"
 #include "TestNet.h"
 
 namespace {
@@ -265,6 +266,62 @@ private slots:
         QCOMPARE(Data()->GetSwitchScreenModeData().GetMode(), 2);
         QVERIFY(rects.count() >= 1);
         QVERIFY2(Toasts().isEmpty(), qPrintable(Toasts().join(',')));
+    }
+
+    // A screen-mode tile draws the windows where the box then puts them: as many areas as the box's
+    // answer has windows, each at the same place (both read relative to the whole screen).
+    void modeTilesDrawTheBoxLayout_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("subMode");
+        QTest::newRow("one") << 1 << 1 << 0;
+        QTest::newRow("two") << 2 << 2 << 0;
+        QTest::newRow("large and small") << 3 << 2 << 1;
+        QTest::newRow("three") << 4 << 3 << 0;
+        QTest::newRow("four") << 5 << 4 << 0;
+        QTest::newRow("six") << 6 << 6 << 0;
+        QTest::newRow("nine") << 7 << 9 << 0;
+    }
+    void modeTilesDrawTheBoxLayout() {
+        QFETCH(int, key);
+        QFETCH(int, mode);
+        QFETCH(int, subMode);
+        Window()->show();
+        Window()->SetMenuButtonChecked(6, true);
+        Window()->ShowLayoutPopup();
+        SurfaceLayoutWidget* page = Window()->LayoutPopup()->ModePage();
+        page->SetMaxMode(9);  // every mode, whatever this box's status said
+        QTRY_VERIFY(page->isVisible() && page->Button(key)->isVisible());
+        const QList<QRectF> drawn = page->TileDrawing(key);
+        QVERIFY(!drawn.isEmpty());
+        QRectF screen;
+        for (const QRectF& r : drawn) {
+            QVERIFY(QRectF(page->Button(key)->rect()).contains(r));
+            screen |= r;
+        }
+        QTest::mouseClick(page->Button(key), Qt::LeftButton);
+        QCOMPARE(WaitFor("RemoteSwitchScreenMode").value("Mode").toInt(), mode);
+        QTRY_VERIFY_WITH_TIMEOUT(m_c->GetMode() == mode && m_c->GetSubMode() == subMode, kWait);
+        const QList<QRect> box = m_c->GetSwitchRectList();
+        QCOMPARE(box.size(), drawn.size());
+        constexpr qreal kSpace = 65536;
+        constexpr qreal kNear = 0.1;  // the gaps between drawn windows and rounding to pixels
+        for (int i = 0; i < box.size(); ++i) {
+            const QRectF d((drawn[i].left() - screen.left()) / screen.width(), (drawn[i].top() - screen.top()) / screen.height(),
+                           drawn[i].width() / screen.width(), drawn[i].height() / screen.height());
+            const QRectF b(box[i].left() / kSpace, box[i].top() / kSpace, box[i].width() / kSpace, box[i].height() / kSpace);
+            const QString where = QStringLiteral("window %1: drawn %2,%3 %4x%5, box %6,%7 %8x%9")
+                                      .arg(i).arg(d.x()).arg(d.y()).arg(d.width()).arg(d.height())
+                                      .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+            QVERIFY2(qAbs(d.left() - b.left()) < kNear && qAbs(d.top() - b.top()) < kNear &&
+                         qAbs(d.right() - b.right()) < kNear && qAbs(d.bottom() - b.bottom()) < kNear,
+                     qPrintable(where));
+        }
+    }
+    // The automatic mode has no windows of its own to draw.
+    void automaticTileDrawsNoWindows() {
+        SurfaceLayoutWidget* page = Window()->LayoutPopup()->ModePage();
+        QVERIFY(page->Button(0) && page->TileDrawing(0).isEmpty());
     }
 
     // "#492" after RestoreScreenMode: on the next answer only; a refusal clears it silently.
