@@ -750,9 +750,11 @@ private slots:
         reply->deleteLater();
         QVERIFY(page.contains("Lab &lt;b&gt;3&lt;/b&gt; &amp; more"));
         QVERIFY(!page.contains("<b>3</b>"));
-        QCOMPARE(page.count("class=\"lesson\""), 3);
+        // The whole day: the three morning lessons and the two of the afternoon.
+        QCOMPARE(page.count("class=\"lesson\""), 5);
         for (const QString& shown : {QStringLiteral("Geography"), QStringLiteral("Physics"), QStringLiteral("History"),
-                                     QStringLiteral("Live now"), QStringLiteral("10:10 \u2013 10:55")})
+                                     QStringLiteral("Music"), QStringLiteral("Art"), QStringLiteral("Live now"),
+                                     QStringLiteral("10:10 \u2013 10:55")})
             QVERIFY2(page.contains(shown), qPrintable(shown));
         QVERIFY(!page.contains("<pre"));
         QVERIFY(!page.contains("location.hash"));
