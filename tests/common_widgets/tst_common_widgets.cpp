@@ -1798,13 +1798,16 @@ void TestCommonWidgets::popupPlacement_data()
     QTest::newRow("below flips above") << QRect(100, 750, 40, 20) << 2 << QRect(19, 643, 200, 100);
     QTest::newRow("above fits") << QRect(500, 700, 60, 50) << 0 << QRect(429, 593, 200, 100);
     QTest::newRow("above flips below") << QRect(500, 20, 60, 20) << 0 << QRect(429, 47, 200, 100);
-    // Centring would cross the area's edge: the popup lines up with its anchor's edge instead,
-    // and keeps 8 pixels from the area's edge where there is room.
-    QTest::newRow("lined up with the anchor's right edge") << QRect(980, 300, 10, 10) << 2 << QRect(790, 317, 200, 100);
-    QTest::newRow("lined up with the anchor's left edge") << QRect(12, 300, 40, 20) << 2 << QRect(12, 327, 200, 100);
+    // Centring would cross the area's edge: the popup moves in only as far as it must, to 8
+    // pixels from that edge, so it stays as near centred on its anchor as the area allows.
+    QTest::newRow("near the right edge") << QRect(980, 300, 10, 10) << 2 << QRect(792, 317, 200, 100);
+    QTest::newRow("a wide button near the right edge") << QRect(880, 700, 70, 50) << 0 << QRect(792, 593, 200, 100);
+    QTest::newRow("near the left edge") << QRect(12, 300, 40, 20) << 2 << QRect(8, 327, 200, 100);
+    QTest::newRow("room to centre near the right") << QRect(852, 700, 40, 50) << 0 << QRect(771, 593, 200, 100);
+    QTest::newRow("a pixel short of room to centre") << QRect(873, 700, 41, 50) << 0 << QRect(792, 593, 200, 100);
     QTest::newRow("anchor at the area's right edge") << QRect(960, 700, 39, 50) << 0 << QRect(792, 593, 200, 100);
     QTest::newRow("anchor at the area's left edge") << QRect(0, 700, 20, 50) << 0 << QRect(8, 593, 200, 100);
-    QTest::newRow("left side, near the bottom") << QRect(900, 760, 20, 30) << 3 << QRect(693, 690, 200, 100);
+    QTest::newRow("left side, near the bottom") << QRect(900, 760, 20, 30) << 3 << QRect(693, 692, 200, 100);
     QTest::newRow("right side") << QRect(100, 300, 20, 20) << 1 << QRect(127, 259, 200, 100);
     QTest::newRow("right flips left") << QRect(900, 300, 20, 20) << 1 << QRect(693, 259, 200, 100);
 }

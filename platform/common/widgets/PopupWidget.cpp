@@ -16,18 +16,15 @@ constexpr int kAreaMargin = 8;  // between the popup and the edge of its area, w
 constexpr int kCornerBox = 16;
 
 // The start of a popup of the given length across its direction (inclusive ends, as QRect's):
-// centred on the anchor; when that crosses the area's edge it lines up with the anchor's edge on
-// that side instead, and it stays inside the area, a margin from its edges where there is room.
+// centred on the anchor, or, where that crosses the area's edge, moved in just as far as it must to
+// stay inside the area, a margin from its edges where there is room. So it stays as near centred
+// on its button as the area allows.
 int PlaceAcross(int length, int anchorLow, int anchorHigh, int areaLow, int areaHigh)
 {
     int low = (anchorLow + anchorHigh) / 2 - length / 2;
     const int margin = areaHigh - areaLow + 1 >= length + 2 * kAreaMargin ? kAreaMargin : 0;
     const int minLow = areaLow + margin;
     const int maxLow = areaHigh - margin - length + 1;
-    if (low > maxLow)
-        low = anchorHigh - length + 1;
-    else if (low < minLow)
-        low = anchorLow;
     if (low > maxLow)
         low = maxLow;
     if (low < minLow)

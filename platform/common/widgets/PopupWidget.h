@@ -27,8 +27,8 @@ public:
     KRContainer* GetContainer() const { return m_container; }
 
     // anchor and area in global coordinates; the popup stays inside area where it fits. Across
-    // the direction it is centred on the anchor, or lined up with the anchor's edge when centring
-    // would cross the area's edge, and it keeps a margin from the area's edges where there is room.
+    // the direction it is centred on the anchor, or as near centred as the area allows, keeping a
+    // margin from the area's edges where there is room.
     void Popup(QRect anchor, QRect area, int direction);
     void Dismiss();
 
