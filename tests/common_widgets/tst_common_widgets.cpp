@@ -2104,11 +2104,11 @@ void TestCommonWidgets::modalBaseLoadingAndToast()
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first()->Text(), QStringLiteral("hello"));
 
-    // With a toast area that shows, the toast stands in its middle, still the window's toast;
-    // with the area hidden, in the middle of the window again.
+    // With a toast area that shows, the toast stands at its top, centred across it, still the
+    // window's toast; with the area hidden, in the middle of the window again.
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* area = new QWidget(window.body());
-    area->setGeometry(0, 0, 120, 80);
+    area->setGeometry(10, 30, 300, 200);
     area->show();
     window.SetToastArea(area);
     auto centreOf = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).center(); };
@@ -2121,8 +2121,8 @@ void TestCommonWidgets::modalBaseLoadingAndToast()
     window.ShowToast(QStringLiteral("over the area"));
     QTRY_VERIFY(shownToast() && shownToast()->Text() == QStringLiteral("over the area"));
     QCOMPARE(shownToast()->Target(), &window);
-    QVERIFY((shownToast()->geometry().center() - centreOf(area)).manhattanLength() <= 2);
-    QVERIFY((shownToast()->geometry().center() - centreOf(&window)).manhattanLength() > 20);
+    QVERIFY(qAbs(shownToast()->geometry().center().x() - centreOf(area).x()) <= 1);
+    QCOMPARE(shownToast()->geometry().top(), area->mapToGlobal(QPoint(0, 0)).y() + KRTheme::PageMargin());
     area->hide();
     window.ShowToast(QStringLiteral("over the window"));
     QTRY_VERIFY(shownToast() && shownToast()->Text() == QStringLiteral("over the window"));

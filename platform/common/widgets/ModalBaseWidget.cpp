@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "KRProgressHUD.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "KRWidgetController.h"
 #include "PageScrim.h"
@@ -68,8 +69,10 @@ void ModalBaseWidget::ShowToast(const QString& text)
         return;
     for (QWidget* area : findChildren<QWidget*>()) {
         if (area->property(kToastArea).toBool() && area->isVisible() && area->window() == this) {
+            // At the top of the area, centred across it, where the live picture's own notice
+            // stands: clear of the middle of the picture it speaks of.
             const QRect place(area->mapToGlobal(QPoint(0, 0)), area->size());
-            toast->move(place.center() - QPoint(toast->width() / 2, toast->height() / 2));
+            toast->move(place.center().x() - toast->width() / 2, place.top() + KRTheme::PageMargin());
             return;
         }
     }

@@ -18,7 +18,8 @@ public:
     // The busy indicator over the body (grace time 500 ms).
     void ShowLoading();
     void DismissLoading();
-    // A toast over the window, centred on its toast area while that shows (else on the window).
+    // A toast over the window: at the top of its toast area, centred across it, while that shows
+    // (else in the middle of the window).
     void ShowToast(const QString& text);
     // The part of the window that a toast belongs over, such as the picture it speaks of.
     static void SetToastArea(QWidget* area);
