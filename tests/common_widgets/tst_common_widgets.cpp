@@ -1180,7 +1180,8 @@ void TestCommonWidgets::leftEdgesWander()
 void TestCommonWidgets::buttonScaleFound_data()
 {
     // A button "OK" of the kind and height at (20, 20), and maybe a second text button "Cancel":
-    // beside it in one parent, in a parent of its own a gap away, or below it.
+    // beside it in one parent, in a parent of its own a gap away (kind "panel": the member list, whose
+    // buttons are a row of their own), or below it.
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("place");
@@ -1211,6 +1212,7 @@ void TestCommonWidgets::buttonScaleFound_data()
     QTest::newRow("one row, bottoms 5 px apart") << "plain" << dialog << "beside" << 12 << dialog << 5 << row;
     QTest::newRow("bar's button beside a page's") << "plain" << dialog << "apart" << 12 << compact << 0 << row;
     QTest::newRow("far apart in two panes") << "plain" << dialog << "apart" << 300 << compact << 0 << QString();
+    QTest::newRow("a panel's rows of its own") << "panel" << dialog << "apart" << 12 << compact << 0 << QString();
     QTest::newRow("stacked") << "plain" << dialog << "below" << 12 << compact << 0 << QString();
     QTest::newRow("beside an allowed one") << "allowed" << 50 << "beside" << 12 << dialog << 0 << row;
     QTest::newRow("menu entry beside a button") << "menu" << 23 << "beside" << 12 << dialog << 0 << QString();
@@ -1269,6 +1271,8 @@ void TestCommonWidgets::buttonScaleFound()
         if (place == QLatin1String("apart")) {
             otherParent = new QWidget(&window);
             otherParent->setGeometry(x, 0, 200, 300);
+            if (kind == QLatin1String("panel"))
+                otherParent->setObjectName(QStringLiteral("RemoteMemberListWidget"));
             x = 0;
         } else if (place == QLatin1String("below")) {
             x = 20;

@@ -802,7 +802,7 @@ void TestOnlineRoom::homePage() {
 }
 
 // Whatever the width of the list, its tile columns sit in the middle: no blank strip lies beside
-// them that reads as an empty column.
+// them that reads as an empty column; the bottom buttons keep their margin.
 void TestOnlineRoom::tilesCentred_data() {
     QTest::addColumn<int>("width");
     QTest::newRow("home panel") << 420;
@@ -837,6 +837,10 @@ void TestOnlineRoom::tilesCentred() {
     // pixel the list keeps at its ends).
     QVERIFY2(edges().first + edges().second <= RemoteMemberDelegate::kWidth + 3 * list->spacing(),
              qPrintable(QString("blank left %1, right %2").arg(edges().first).arg(edges().second)));
+    // The paging buttons and Close end on one line, 14 px above the list's bottom edge.
+    auto bottom = [widget](QWidget* w) { return w->mapTo(widget, QPoint(0, w->height())).y(); };
+    QTRY_COMPARE(bottom(widget->CloseButton()), bottom(widget->PageDownButton()));
+    QCOMPARE(widget->height() - bottom(widget->PageUpButton()), 14);
 }
 
 // Once the member list is closed (or its class has ended), no thumbnail is asked for, not even on a

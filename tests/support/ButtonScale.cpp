@@ -69,7 +69,8 @@ const Allowance kAllowed[] = {
 // buttons of a row that stand nearer each other, than the grid's gap. A name counts within an
 // ancestor of that class or object name ("*": every control within).
 // Which of the checks a place is left out of: the window's edges by name ("left right top
-// bottom"), "gap" for the room to the next button of its row, "*" for all of them.
+// bottom"), "gap" for the room to the next button of its row, "*" for all of them; "row" (named
+// only) makes a panel's buttons a row of their own, never one with the buttons beside the panel.
 struct Place {
     const char* name;
     const char* within;
@@ -91,6 +92,8 @@ const Place kFixedPlaces[] = {
     {"page-up-btn", "", "bottom gap", "paging buttons: 60 x 50 side by side on the bottom of their bar"},
     {"page-down-btn", "", "bottom gap", "paging buttons: 60 x 50 side by side on the bottom of their bar"},
     {"close-btn", "RemoteMemberListWidget", "bottom", "member list: its close button on the paging buttons' line"},
+    {"*", "RemoteMemberListWidget", "row",
+     "member list: its buttons keep 14 px under them, beside the bottom menu whose buttons reach the frame"},
     {"cast-btn", "CameraPreviewWidget", "left", "camera preview: the cast row steps 5 px in from the window's side"},
 };
 
@@ -193,12 +196,28 @@ struct Placed {
     QRect rect;  // in the window's coordinates
 };
 
+// The place that makes the button's panel a row of its own, if any.
+const Place* RowPlace(const QWidget* control)
+{
+    const QString name = control->objectName();
+    for (const Place& place : kFixedPlaces) {
+        if (!QString::fromLatin1(place.checks).split(QLatin1Char(' ')).contains(QStringLiteral("row")))
+            continue;
+        const bool any = qstrcmp(place.name, "*") == 0;
+        if ((any || (!name.isEmpty() && name == QLatin1String(place.name))) && Within(control, place.within))
+            return &place;
+    }
+    return nullptr;
+}
+
 bool OneRow(const Placed& a, const Placed& b)
 {
     if (a.rect.top() > b.rect.bottom() || b.rect.top() > a.rect.bottom())
         return false;
     if (a.button->parentWidget() == b.button->parentWidget())
         return true;
+    if (RowPlace(a.button) != RowPlace(b.button))
+        return false;
     const int gap = qMax(a.rect.left(), b.rect.left()) - qMin(a.rect.right(), b.rect.right());
     return gap <= kRowGap;
 }

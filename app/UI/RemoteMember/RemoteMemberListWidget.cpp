@@ -29,6 +29,9 @@ constexpr int kActingMaster = 3;
 constexpr int kTeacherCamera = 1;
 constexpr int kPageButtonWidth = 60;
 constexpr int kPageButtonHeight = 50;
+// The right column's bottom margin; the paging bar keeps as much below its buttons, so that they
+// and Close end on one line clear of the window's frame.
+constexpr int kBottomMargin = 14;
 constexpr int kAliasMaxLength = 30;
 
 QPushButton* Button(const QString& name, int text, QWidget* parent, const QString& role) {
@@ -78,6 +81,7 @@ RemoteMemberListWidget::RemoteMemberListWidget(QWidget* parent) : KRWidget(paren
     pages->setObjectName(QStringLiteral("page-widget"));
     auto* pageRow = new QHBoxLayout(pages);
     pageRow->setContentsMargins(0, 0, 0, 0);
+    pages->setFixedHeight(kPageButtonHeight + 2 * kBottomMargin);
     m_pageUp = Button(QStringLiteral("page-up-btn"), 1533, pages, QStringLiteral("secondary"));
     m_pageDown = Button(QStringLiteral("page-down-btn"), 1534, pages, QStringLiteral("secondary"));
     for (QPushButton* b : {m_pageUp, m_pageDown}) b->setFixedSize(kPageButtonWidth, kPageButtonHeight);
@@ -94,7 +98,7 @@ RemoteMemberListWidget::RemoteMemberListWidget(QWidget* parent) : KRWidget(paren
     auto* right = new KRWidget(this);
     right->setObjectName(QStringLiteral("right-container"));
     auto* rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(1, 0, 0, 0);
+    rightColumn->setContentsMargins(1, 0, 0, kBottomMargin);
     rightColumn->setSpacing(16);
     m_mute = Button(QStringLiteral("mute-btn"), 1540, right, QStringLiteral("secondary"));
     m_unmute = Button(QStringLiteral("unmute-btn"), 1541, right, QStringLiteral("secondary"));
