@@ -2,6 +2,8 @@
 // working mode and access point, the confirmation, the working-mode, access-point and station
 // dialogs, and their failures.
 #include <QButtonGroup>
+#include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -515,6 +517,28 @@ private slots:
             return edge;
         };
         QTRY_COMPARE(buttonsRight(), right(form));
+    }
+
+    // The password row's chevron, as drawn, ends where the combo boxes of the other rows end.
+    void passwordChevronEndsWithTheCombos() {
+        auto c = OpenAccessPoint();
+        RouterSettingsWidget* page = PageOf(c.get());
+        KRFormItem* password = page->FindItem(R::kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(password->isVisible() && password->TriggerButton(), kWait);
+        QPushButton* chevron = password->TriggerButton();
+        const QImage drawn = chevron->grab().toImage();
+        const qreal ratio = drawn.devicePixelRatio();
+        int last = -1;
+        for (int x = 0; x < drawn.width(); ++x)
+            for (int y = 0; y < drawn.height(); ++y)
+                if (qAlpha(drawn.pixel(x, y)) > 128 && QColor(drawn.pixel(x, y)).lightness() < 128) last = x;
+        QVERIFY(last >= 0);
+        const int chevronRight = chevron->mapTo(c->Dialog(), QPoint(int((last + 1) / ratio), 0)).x();
+        PushComboBox* combo = page->FindItem(R::kBand)->ComboButton();
+        QVERIFY(combo);
+        const int comboRight = combo->mapTo(c->Dialog(), QPoint(combo->width(), 0)).x();
+        QVERIFY2(qAbs(chevronRight - comboRight) <= 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(chevronRight).arg(comboRight)));
     }
 
     void rowsOfTheBox() {
