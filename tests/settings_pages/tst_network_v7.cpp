@@ -524,21 +524,24 @@ private slots:
         auto c = OpenAccessPoint();
         RouterSettingsWidget* page = PageOf(c.get());
         KRFormItem* password = page->FindItem(R::kPassword);
-        QTRY_VERIFY_WITH_TIMEOUT(password->isVisible() && password->TriggerButton(), kWait);
+        KRFormItem* band = page->FindItem(R::kBand);
+        QTRY_VERIFY_WITH_TIMEOUT(password->isVisible() && password->TriggerButton() && band->ComboButton() &&
+                                     band->ComboButton()->isVisible(),
+                                 kWait);
         QPushButton* chevron = password->TriggerButton();
-        const QImage drawn = chevron->grab().toImage();
-        const qreal ratio = drawn.devicePixelRatio();
-        int last = -1;
-        for (int x = 0; x < drawn.width(); ++x)
-            for (int y = 0; y < drawn.height(); ++y)
-                if (qAlpha(drawn.pixel(x, y)) > 128 && QColor(drawn.pixel(x, y)).lightness() < 128) last = x;
-        QVERIFY(last >= 0);
-        const int chevronRight = chevron->mapTo(c->Dialog(), QPoint(int((last + 1) / ratio), 0)).x();
-        PushComboBox* combo = page->FindItem(R::kBand)->ComboButton();
-        QVERIFY(combo);
-        const int comboRight = combo->mapTo(c->Dialog(), QPoint(combo->width(), 0)).x();
-        QVERIFY2(qAbs(chevronRight - comboRight) <= 1,
-                 qPrintable(QStringLiteral("%1 %2").arg(chevronRight).arg(comboRight)));
+        PushComboBox* combo = band->ComboButton();
+        // The rightmost dark column of the drawn chevron, in the dialog's coordinates.
+        const auto chevronRight = [&] {
+            const QImage drawn = chevron->grab().toImage();
+            int last = -1;
+            for (int x = 0; x < drawn.width(); ++x)
+                for (int y = 0; y < drawn.height(); ++y)
+                    if (qAlpha(drawn.pixel(x, y)) > 128 && QColor(drawn.pixel(x, y)).lightness() < 128) last = x;
+            return chevron->mapTo(c->Dialog(), QPoint(int((last + 1) / drawn.devicePixelRatio()), 0)).x();
+        };
+        const auto comboRight = [&] { return combo->mapTo(c->Dialog(), QPoint(combo->width(), 0)).x(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(chevronRight() - comboRight()) <= 1,
+                                  qPrintable(QStringLiteral("%1 %2").arg(chevronRight()).arg(comboRight())), kWait);
     }
 
     void rowsOfTheBox() {
