@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "BoxPictures.h"
 #include "BoxSimulator.h"
@@ -19,31 +18,24 @@ constexpr int kThumbWidth = 480;  // sharp in the settings grid's largest tiles
 constexpr int kThumbHeight = 270;
 const char kDiscovered[] = "cameradiscovered";
 const char kStored[] = "camerastored";
-// A slot without a camera: a crossed-out camera on the grey of an empty picture.
+// A slot without a camera: an empty, dashed frame on the grey of an empty picture, unlike the
+// offline mark of a camera that is gone.
 const char kNoCameraColour[] = "#424242";
 const char kNoCameraMark[] = "#999999";
 
-// The box's picture for a slot without a camera: a camera body with its lens, struck through,
-// drawn so that it still reads at a quarter of its size.
+// The box's picture for recording without a camera: the outline of an empty picture, drawn so
+// that it still reads at a quarter of its size.
 QImage NoCameraPicture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(kNoCameraColour));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const qreal unit = height / 270.0;
-    p.setPen(QPen(QColor(kNoCameraMark), 8 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPen pen(QColor(kNoCameraMark), 8 * unit, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setDashPattern({3, 2});
+    p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    const QPointF c(width / 2.0, height / 2.0);
-    const QRectF body(c.x() - 60 * unit, c.y() - 36 * unit, 88 * unit, 72 * unit);
-    p.drawRoundedRect(body, 10 * unit, 10 * unit);
-    QPainterPath lens;
-    lens.moveTo(body.right() + 8 * unit, c.y() - 10 * unit);
-    lens.lineTo(body.right() + 36 * unit, c.y() - 28 * unit);
-    lens.lineTo(body.right() + 36 * unit, c.y() + 28 * unit);
-    lens.lineTo(body.right() + 8 * unit, c.y() + 10 * unit);
-    lens.closeSubpath();
-    p.drawPath(lens);
-    p.drawLine(QPointF(c.x() - 70 * unit, c.y() - 56 * unit), QPointF(c.x() + 62 * unit, c.y() + 56 * unit));
+    p.drawRect(QRectF(width * 0.3, height * 0.3, width * 0.4, height * 0.4));
     return image;
 }
 
@@ -111,7 +103,7 @@ int CameraSeed(const QString& uuid) { return int(qHash(uuid) % box_pictures::kRo
 
 QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     // A camera the box knows shows the room it films; a slot without one (the "no camera"
-    // choice) shows the box's crossed-out camera.
+    // choice) shows an empty frame.
     const QJsonObject camera = CameraOf(box, uuid);
     QImage image;
     if (camera.value("DeviceName").toString().isEmpty()) {

@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
         std::function<void()> prepare;
     };
     const QList<Shot> shots{
-        {"settings-groups-host.png", 1, [&] { SetGroupHost(&box, "Main building", {"Room 102", "Room 103", "Room 104", "Library"}); }},
+        // Named after its rooms, not after a building of the school's tree, which holds more.
+        {"settings-groups-host.png", 1,
+         [&] { SetGroupHost(&box, "First-floor rooms", {"Room 102", "Room 103", "Room 104", "Library"}); }},
         {"settings-groups-joinable.png", 0, [&] { SetJoinableGroups(&box, {"Science wing", "Arts block", "Gym"}); }},
         {"settings-groups-empty.png", 0, [&] { SetJoinableGroups(&box, {}); }},
     };

@@ -33,6 +33,7 @@
 #include "SettingRecordLiveWidget.h"
 #include "SettingStorageWidget.h"
 #include "SettingStorageWidgetController.h"
+#include "TestNet.h"
 
 using namespace picture_tool;
 
@@ -51,6 +52,16 @@ int ShootRecording(BoxSimulator* box, const QString& folder) {
     f.SetRecord1080P(true);
     Center()->UpdateFeatureSupport(f);
     SetRecordFormat(box, 0, 2, 1, {"cam-1", "cam-2"}, false);
+    // The offline camera of the camera settings' grid is offered here too, before the HDMI input.
+    const QJsonArray before = StoredCameras(box);
+    const QJsonObject offline = CameraItemJson("cam-3", "Lab bench", 0, 1, 0, testnet::Loopback(), 1);
+    QJsonArray withOffline;
+    for (const QJsonValue& c : before) {
+        if (c.toObject().value("Uuid").toString() == "20000") withOffline.append(offline);
+        withOffline.append(c);
+    }
+    if (withOffline.size() == before.size()) withOffline.append(offline);
+    SetStoredCameras(box, withOffline);
     RecordSettingsWidgetController controller;
     auto* page = static_cast<RecordSettingsWidget*>(controller.Widget());
     ShowPage(page, 720);
@@ -63,6 +74,7 @@ int ShootRecording(BoxSimulator* box, const QString& folder) {
     if (!WaitFor([&] { return page->RecordLiveWidget()->Preview()->Sources().value(1).startsWith("thumbnail:"); }))
         return 5;
     Save(page, folder, "settings-recording.png");
+    SetStoredCameras(box, before);
     return 0;
 }
 

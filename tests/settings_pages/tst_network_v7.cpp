@@ -2,6 +2,8 @@
 // working mode and access point, the confirmation, the working-mode, access-point and station
 // dialogs, and their failures.
 #include <QButtonGroup>
+#include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -515,6 +517,31 @@ private slots:
             return edge;
         };
         QTRY_COMPARE(buttonsRight(), right(form));
+    }
+
+    // The password row's chevron, as drawn, ends where the combo boxes of the other rows end.
+    void passwordChevronEndsWithTheCombos() {
+        auto c = OpenAccessPoint();
+        RouterSettingsWidget* page = PageOf(c.get());
+        KRFormItem* password = page->FindItem(R::kPassword);
+        KRFormItem* band = page->FindItem(R::kBand);
+        QTRY_VERIFY_WITH_TIMEOUT(password->isVisible() && password->TriggerButton() && band->ComboButton() &&
+                                     band->ComboButton()->isVisible(),
+                                 kWait);
+        QPushButton* chevron = password->TriggerButton();
+        PushComboBox* combo = band->ComboButton();
+        // The rightmost dark column of the drawn chevron, in the dialog's coordinates.
+        const auto chevronRight = [&] {
+            const QImage drawn = chevron->grab().toImage();
+            int last = -1;
+            for (int x = 0; x < drawn.width(); ++x)
+                for (int y = 0; y < drawn.height(); ++y)
+                    if (qAlpha(drawn.pixel(x, y)) > 128 && QColor(drawn.pixel(x, y)).lightness() < 128) last = x;
+            return chevron->mapTo(c->Dialog(), QPoint(int((last + 1) / drawn.devicePixelRatio()), 0)).x();
+        };
+        const auto comboRight = [&] { return combo->mapTo(c->Dialog(), QPoint(combo->width(), 0)).x(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(chevronRight() - comboRight()) <= 1,
+                                  qPrintable(QStringLiteral("%1 %2").arg(chevronRight()).arg(comboRight())), kWait);
     }
 
     void rowsOfTheBox() {

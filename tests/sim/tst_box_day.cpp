@@ -686,12 +686,17 @@ private slots:
             const QJsonObject thumb = m_client->Request("CameraThumbnailGet", {{"Uuid", uuid}}).value("data").toObject();
             QVERIFY2(!Picture(thumb.value("JpegData").toString()).isNull(), qPrintable(uuid));
         }
-        // The "no camera" choice shows a drawn mark, not an empty fill: its slash crosses the middle.
+        // The "no camera" choice shows a drawn mark, not a plain fill: a frame around an empty middle,
+        // not the offline mark of a camera.
         const QImage none = Picture(
             m_client->Request("CameraThumbnailGet", {{"Uuid", "10000"}}).value("data").toObject().value("JpegData").toString());
         const QColor corner = none.pixelColor(4, 4);
         const QColor middle = none.pixelColor(none.width() / 2, none.height() / 2);
-        QVERIFY2(middle.lightness() > corner.lightness() + 40,
+        int edge = 0;
+        for (int x = none.width() * 3 / 10; x < none.width() * 7 / 10; ++x)
+            edge = qMax(edge, none.pixelColor(x, none.height() * 3 / 10).lightness());
+        QVERIFY2(edge > corner.lightness() + 40, qPrintable(QStringLiteral("%1 %2").arg(corner.name()).arg(edge)));
+        QVERIFY2(qAbs(middle.lightness() - corner.lightness()) < 12,
                  qPrintable(QStringLiteral("%1 %2").arg(corner.name(), middle.name())));
         const QJsonArray found = m_client->Request("CameraDiscoveredDevices").value("data").toObject().value("DeviceList").toArray();
         QCOMPARE(found.size(), 1);
