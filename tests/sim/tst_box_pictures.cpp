@@ -498,6 +498,40 @@ private slots:
             QVERIFY2(seen < atBoard / 20, qPrintable(QStringLiteral("position %1: %2 pixels of her jacket").arg(position).arg(seen)));
         }
     }
+    // The host room's teacher reads as one long-haired woman at every size a tile or a position
+    // shows her: locks of her brown hair lie over her teal top, teal on both sides of them. A
+    // member room's teacher is someone else.
+    void hostTeacherLongHairedAtEverySize_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("locks");
+        using box_pictures::View;
+        QTest::newRow("camera tile") << box_pictures::ClassroomImage(View::Teacher, 122, 70, 0) << true;
+        QTest::newRow("board position thumbnail") << box_pictures::PositionImage(1, 160, 90) << true;
+        QTest::newRow("tracking tile") << box_pictures::ClassroomImage(View::Tracking, 122, 70, 0) << true;
+        QTest::newRow("wide view") << box_pictures::ClassroomImage(View::Teacher, 320, 180, 0) << true;
+        QTest::newRow("member room") << box_pictures::ClassroomImage(View::Teacher, 320, 180, box_pictures::kRoomSeeds) << false;
+    }
+    void hostTeacherLongHairedAtEverySize() {
+        QFETCH(QImage, image);
+        QFETCH(bool, locks);
+        const auto teal = [](const QColor& c) { return c.hsvHue() >= 160 && c.hsvHue() <= 186 && c.hsvSaturation() > 100; };
+        const auto brown = [](const QColor& c) {
+            return c.hsvHue() >= 10 && c.hsvHue() <= 40 && c.hsvSaturation() > 90 && c.value() < 170;
+        };
+        int over = 0;
+        // The upper part: the pupils, some in teal, sit lower.
+        for (int y = 0; y < image.height() * 6 / 10; ++y)
+            for (int x = 3; x < image.width() - 3; ++x) {
+                if (!brown(image.pixelColor(x, y))) continue;
+                bool left = false, right = false;
+                for (int d = 1; d <= 3; ++d) {
+                    left |= teal(image.pixelColor(x - d, y));
+                    right |= teal(image.pixelColor(x + d, y));
+                }
+                if (left && right) ++over;
+            }
+        QVERIFY2(locks ? over >= 3 : over == 0, qPrintable(QStringLiteral("%1 pixels of hair over her top").arg(over)));
+    }
 };
 
 QTEST_MAIN(TestBoxPictures)
