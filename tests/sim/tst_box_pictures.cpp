@@ -409,6 +409,16 @@ private slots:
             }
     }
 
+    // A film fills its frame to the foot: the volcano's slopes run on into the land below the
+    // horizon, no strip of one colour is left under it for the controls.
+    void videoFillsItsFrame() {
+        const QImage frame = box_pictures::VideoFrame(320, 180);
+        for (int y = frame.height() * 82 / 100; y < frame.height(); y += 4) {
+            const QImage row = frame.copy(0, y, frame.width(), 1);
+            QVERIFY2(Colours(row).size() > 3, qPrintable(QStringLiteral("row %1 is one colour").arg(y)));
+        }
+    }
+
     // The students' camera of each member classroom (the m-th room, seen from its m-th place, as the
     // online room hands it out) shows a back wall of its own, not the box's room in other paint:
     // compared in grey with each band's own brightness taken away, so that only what hangs where
