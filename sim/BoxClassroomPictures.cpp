@@ -188,10 +188,10 @@ void Person(QPainter& p, const Look& look, qreal x, qreal shoulders, qreal r, bo
     // Long hair also falls in front of the shoulders, framing the face: against a dark board the
     // hair behind them is lost, and without these locks a small picture shows a short cut.
     if (look.cut == 1) {
-        const qreal lock = qMax(1.2, 0.5 * r);
+        const qreal lock = qMax(1.2, 0.55 * r);
         for (const qreal side : {-1.0, 1.0}) {
             const qreal inner = head.x() + side * 0.68 * r;
-            const QRectF strand(side < 0 ? inner - lock : inner, head.y() - 0.3 * r, lock, shoulders - head.y() + 1.5 * r);
+            const QRectF strand(side < 0 ? inner - lock : inner, head.y() - 0.3 * r, lock, shoulders - head.y() + 1.3 * r);
             p.drawRoundedRect(strand, lock / 2, lock / 2);
         }
     }

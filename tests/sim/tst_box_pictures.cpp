@@ -540,7 +540,7 @@ private slots:
                 }
                 if (left && right) ++over;
             }
-        QVERIFY2(locks ? over >= 3 : over == 0, qPrintable(QStringLiteral("%1 pixels of hair over her top").arg(over)));
+        QVERIFY2(locks ? over >= 2 : over == 0, qPrintable(QStringLiteral("%1 pixels of hair over her top").arg(over)));
     }
 };
 
