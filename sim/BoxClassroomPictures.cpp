@@ -185,6 +185,16 @@ void Person(QPainter& p, const Look& look, qreal x, qreal shoulders, qreal r, bo
         hair.quadTo(head.x(), head.y() - 0.75 * r, head.x() - 0.86 * r, head.y() - 0.15 * r);
     }
     p.drawPath(hair);
+    // Long hair also falls in front of the shoulders, framing the face: against a dark board the
+    // hair behind them is lost, and without these locks a small picture shows a short cut.
+    if (look.cut == 1) {
+        const qreal lock = qMax(1.2, 0.55 * r);
+        for (const qreal side : {-1.0, 1.0}) {
+            const qreal inner = head.x() + side * 0.68 * r;
+            const QRectF strand(side < 0 ? inner - lock : inner, head.y() - 0.3 * r, lock, shoulders - head.y() + 1.3 * r);
+            p.drawRoundedRect(strand, lock / 2, lock / 2);
+        }
+    }
     if (look.cut == 2) p.drawEllipse(head + QPointF(0, -1.05 * r), 0.45 * r, 0.4 * r);
     if (look.cut == 3) {
         for (int i = 0; i < 7; ++i) {
@@ -192,8 +202,9 @@ void Person(QPainter& p, const Look& look, qreal x, qreal shoulders, qreal r, bo
             p.drawEllipse(head + QPointF(qCos(a) * 0.85 * r, qSin(a) * 0.95 * r), 0.32 * r, 0.32 * r);
         }
     }
-    // Eyes and a mouth where the face is big enough to show them.
-    if (r >= 3.5) {
+    // Eyes and a mouth where the face is big enough to show them (smaller, two dark dots read as
+    // glasses).
+    if (r >= 6) {
         p.setBrush(Hex(0x2A211C));
         const qreal eye = qMax(0.6, 0.09 * r);
         p.drawEllipse(head + QPointF(-0.32 * r, 0.08 * r), eye, eye * 1.2);

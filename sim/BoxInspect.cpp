@@ -289,12 +289,13 @@ private:
         const double wobble = 0.04 * std::sin(m_clock * 0.7);
         return qBound(0.0, 0.3 + 0.5 * speaker.value("Value").toInt() / 100.0 + wobble, 1.0);
     }
-    // The microphone hears the quiet room, and speech while its test runs; a muted one hears nothing.
+    // The microphone is measured only while its test runs, then it hears speech; a muted one hears
+    // nothing.
     double InputLevel() const {
         const QJsonObject mic = m_box->State("mic");
         if (mic.value("Status").toInt() == 1) return 0;
+        if (m_box->State("mictest").value("Status").toInt() != 1) return 0;
         const double noise = Noise(1, 1, m_clock);
-        if (m_box->State("mictest").value("Status").toInt() != 1) return 0.08 + 0.06 * noise;
         return qBound(0.0, 0.45 + 0.2 * std::sin(m_clock * 0.5) + 0.15 * (noise - 0.5), 1.0);
     }
 

@@ -659,10 +659,13 @@ QImage VideoFrame(int width, int height, int seed) {
     const qreal top = h * 0.34;
     const qreal crater = w * 0.06;
     QPainterPath cone;
-    cone.moveTo(centre - w * 0.36, ground);
+    // Its slopes run on past the plain to the frame's foot.
+    cone.moveTo(centre - w * 0.46, h);
+    cone.lineTo(centre - w * 0.36, ground);
     cone.quadTo(centre - w * 0.16, ground - h * 0.1, centre - crater, top);
     cone.lineTo(centre + crater, top);
     cone.quadTo(centre + w * 0.18, ground - h * 0.12, centre + w * 0.4, ground);
+    cone.lineTo(centre + w * 0.5, h);
     cone.closeSubpath();
     QLinearGradient rock(0, top, 0, ground);
     rock.setColorAt(0, KRTheme::Color("dark-line"));
@@ -704,8 +707,39 @@ QImage VideoFrame(int width, int height, int seed) {
         p.drawEllipse(QPointF(centre + crater * ((i * 37 + s * 11) % 9 - 4) * 0.45, top - h * (0.03 + 0.02 * ((i * 5 + s) % 4))),
                       dot, dot);
     }
-    // The dark land in front: plain, since a player's controls are laid over this strip.
-    p.fillRect(QRectF(0, ground, w, h - ground), KRTheme::Color("black"));
+    // The plain at the volcano's foot, lit red by the eruption towards it, and the dark hills in
+    // front: the film fills its frame, the player's controls lie over it.
+    QLinearGradient plain(0, ground, 0, h);
+    plain.setColorAt(0, KRTheme::Color("red").darker(420));
+    plain.setColorAt(1, KRTheme::Color("dark"));
+    p.setBrush(plain);
+    QPainterPath land;
+    land.moveTo(0, ground);
+    land.lineTo(centre - w * 0.36, ground);
+    land.lineTo(centre - w * 0.46, h);
+    land.lineTo(0, h);
+    land.closeSubpath();
+    land.moveTo(w, ground);
+    land.lineTo(centre + w * 0.4, ground);
+    land.lineTo(centre + w * 0.5, h);
+    land.lineTo(w, h);
+    land.closeSubpath();
+    p.drawPath(land);
+    QPainterPath hills;
+    hills.moveTo(0, h * 0.9);
+    hills.quadTo(w * 0.18, h * 0.84, w * 0.36, h * 0.92);
+    hills.quadTo(w * 0.6, h * 1.0, w * 0.78, h * 0.9);
+    hills.quadTo(w * 0.9, h * 0.85, w, h * 0.88);
+    hills.lineTo(w, h);
+    hills.lineTo(0, h);
+    hills.closeSubpath();
+    // Their tops nearest the volcano catch a little of its light.
+    QLinearGradient shade(0, 0, w, 0);
+    shade.setColorAt(0, KRTheme::Color("black"));
+    shade.setColorAt(centre / w, KRTheme::Color("dark"));
+    shade.setColorAt(1, KRTheme::Color("black"));
+    p.setBrush(shade);
+    p.drawPath(hills);
     p.end();
     return image;
 }

@@ -57,11 +57,11 @@ QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, in
 
 // The tracking camera's two streams of the teacher at the board (the view its tile shows): the main
 // stream close on the teacher, the second the whole front of the room.
-QString TrackingPicture(const QTemporaryDir& dir, const QString& name, bool closeUp) {
+QString TrackingPicture(const QTemporaryDir& dir, const QString& name, bool closeUp, const QSize& size) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     const int seed = CameraSeed(QStringLiteral("trk-1"));
     const QImage room = box_pictures::ClassroomImage(closeUp ? box_pictures::View::Tracking : box_pictures::View::Teacher,
-                                                     640, 360, seed);
+                                                     size.width(), size.height(), seed);
     return room.save(path) ? path : QString();
 }
 
@@ -149,11 +149,14 @@ int main(int argc, char** argv) {
     // The front camera stands at its first position (Record); the tracking camera's main stream
     // is close on the teacher, its second stream the wide view, both in 16:9.
     const QString view = ViewPicture(pictures, "view", 640, 360, 1);
-    const QString close = TrackingPicture(pictures, "close", true);
-    const QString wide = TrackingPicture(pictures, "wide", false);
+    // The main stream is the higher resolution, as a tracking camera sends it.
+    const QSize mainStream(1280, 720);
+    const QString close = TrackingPicture(pictures, "close", true, mainStream);
+    const QString wide = TrackingPicture(pictures, "wide", false, QSize(640, 360));
     if (view.isEmpty() || close.isEmpty() || wide.isEmpty()) return 8;
     const QList<RtspTestServer::Mount> mount{{"cam", kAccount, kPassword, 640, 360}};
-    if (!rtsp.Start(mount, 15, true, view) || !rtspClose.Start(mount, 15, true, close) ||
+    const QList<RtspTestServer::Mount> mainMount{{"cam", kAccount, kPassword, mainStream.width(), mainStream.height()}};
+    if (!rtsp.Start(mount, 15, true, view) || !rtspClose.Start(mainMount, 15, true, close) ||
         !rtspWide.Start(mount, 15, true, wide))
         return 8;
     BoxSimulator* box = session.box.get();

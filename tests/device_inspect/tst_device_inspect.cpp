@@ -725,7 +725,7 @@ private slots:
     }
 
     // The simulated box's meters tell what sounds: the speaker only its test tone, at its volume;
-    // the microphone the quiet room, more while its test runs, nothing when muted.
+    // the microphone only while its test runs, nothing when muted.
     void simulatedLevelsFollowTheTests_data() {
         QTest::addColumn<bool>("speakerTest");
         QTest::addColumn<bool>("micTest");
@@ -734,8 +734,8 @@ private slots:
         QTest::addColumn<int>("outputHigh");
         QTest::addColumn<int>("inputLow");
         QTest::addColumn<int>("inputHigh");
-        QTest::newRow("no test") << false << false << false << 0 << 0 << 1 << 3;
-        QTest::newRow("speaker test") << true << false << false << 10 << 16 << 1 << 3;
+        QTest::newRow("no test") << false << false << false << 0 << 0 << 0 << 0;
+        QTest::newRow("speaker test") << true << false << false << 10 << 16 << 0 << 0;
         QTest::newRow("mic test") << false << true << false << 0 << 0 << 6 << 24;
         QTest::newRow("muted mic under test") << false << true << true << 0 << 0 << 0 << 0;
     }

@@ -409,6 +409,16 @@ private slots:
             }
     }
 
+    // A film fills its frame to the foot: the volcano's slopes run on into the land below the
+    // horizon, no strip of one colour is left under it for the controls.
+    void videoFillsItsFrame() {
+        const QImage frame = box_pictures::VideoFrame(320, 180);
+        for (int y = frame.height() * 82 / 100; y < frame.height(); y += 4) {
+            const QImage row = frame.copy(0, y, frame.width(), 1);
+            QVERIFY2(Colours(row).size() > 3, qPrintable(QStringLiteral("row %1 is one colour").arg(y)));
+        }
+    }
+
     // The students' camera of each member classroom (the m-th room, seen from its m-th place, as the
     // online room hands it out) shows a back wall of its own, not the box's room in other paint:
     // compared in grey with each band's own brightness taken away, so that only what hangs where
@@ -497,6 +507,40 @@ private slots:
             const int seen = jacket(box_pictures::PositionImage(position, 320, 180));
             QVERIFY2(seen < atBoard / 20, qPrintable(QStringLiteral("position %1: %2 pixels of her jacket").arg(position).arg(seen)));
         }
+    }
+    // The host room's teacher reads as one long-haired woman at every size a tile or a position
+    // shows her: locks of her brown hair lie over her teal top, teal on both sides of them. A
+    // member room's teacher is someone else.
+    void hostTeacherLongHairedAtEverySize_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("locks");
+        using box_pictures::View;
+        QTest::newRow("camera tile") << box_pictures::ClassroomImage(View::Teacher, 122, 70, 0) << true;
+        QTest::newRow("board position thumbnail") << box_pictures::PositionImage(1, 160, 90) << true;
+        QTest::newRow("tracking tile") << box_pictures::ClassroomImage(View::Tracking, 122, 70, 0) << true;
+        QTest::newRow("wide view") << box_pictures::ClassroomImage(View::Teacher, 320, 180, 0) << true;
+        QTest::newRow("member room") << box_pictures::ClassroomImage(View::Teacher, 320, 180, box_pictures::kRoomSeeds) << false;
+    }
+    void hostTeacherLongHairedAtEverySize() {
+        QFETCH(QImage, image);
+        QFETCH(bool, locks);
+        const auto teal = [](const QColor& c) { return c.hsvHue() >= 160 && c.hsvHue() <= 186 && c.hsvSaturation() > 100; };
+        const auto brown = [](const QColor& c) {
+            return c.hsvHue() >= 10 && c.hsvHue() <= 40 && c.hsvSaturation() > 90 && c.value() < 170;
+        };
+        int over = 0;
+        // The upper part: the pupils, some in teal, sit lower.
+        for (int y = 0; y < image.height() * 6 / 10; ++y)
+            for (int x = 3; x < image.width() - 3; ++x) {
+                if (!brown(image.pixelColor(x, y))) continue;
+                bool left = false, right = false;
+                for (int d = 1; d <= 3; ++d) {
+                    left |= teal(image.pixelColor(x - d, y));
+                    right |= teal(image.pixelColor(x + d, y));
+                }
+                if (left && right) ++over;
+            }
+        QVERIFY2(locks ? over >= 2 : over == 0, qPrintable(QStringLiteral("%1 pixels of hair over her top").arg(over)));
     }
 };
 
