@@ -112,6 +112,14 @@ private slots:
             if (b->text() == "Change" || b->text() == "Export") QCOMPARE(left(b), left(change.at(0)));
         }
         QVERIFY(right(Button("Reload")) <= content->width());
+        // One margin all round: the panes end as far from the dialog's bottom and right edges as
+        // they start from its left edge.
+        const QRect editorRect(Tool()->RequestEditor()->mapTo(Tool(), QPoint(0, 0)), Tool()->RequestEditor()->size());
+        const QRect answerRect(Tool()->AnswerPane()->mapTo(Tool(), QPoint(0, 0)), Tool()->AnswerPane()->size());
+        QVERIFY(editorRect.left() > 0);
+        QCOMPARE(Tool()->height() - 1 - editorRect.bottom(), editorRect.left());
+        QCOMPARE(Tool()->height() - 1 - answerRect.bottom(), editorRect.left());
+        QCOMPARE(Tool()->width() - 1 - answerRect.right(), editorRect.left());
         QVERIFY(!Tool()->Interval()->suffix().trimmed().isEmpty());
         QCOMPARE(Tool()->Interval()->value(), 1);
 

@@ -112,8 +112,11 @@ QWidget* TcpTestWidget::Content() {
     for (QLineEdit* path : {m_requestPath, m_exportPath, m_scriptPath}) path->setFixedWidth(pathWidth);
 
     auto* column = new QVBoxLayout(m_content);
-    // The dialog's own margin is the page margin: the rows start on it.
-    column->setContentsMargins(0, 0, 0, 0);
+    // The dialog keeps the page margin at the sides but only a gap above and below a content
+    // without buttons; the rest of the page margin here puts the panes as far from the bottom
+    // edge (and the rows from the title) as from the sides.
+    const int extra = qMax(0, KRTheme::PageMargin() - KRTheme::Gap());
+    column->setContentsMargins(0, extra, 0, extra);
     QHBoxLayout* row = Row();
     row->addWidget(m_requestPath);
     row->addWidget(m_requestChange);
