@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
         std::function<void()> prepare;
     };
     const QList<Shot> shots{
-        // Named after its rooms, not after a building of the school's tree, which holds more.
+        // Named for what its rooms share (the Year 8 classes), not after a place of the school's
+        // tree, which holds other rooms.
         {"settings-groups-host.png", 1,
-         [&] { SetGroupHost(&box, "First-floor rooms", {"Room 102", "Room 103", "Room 104", "Library"}); }},
+         [&] { SetGroupHost(&box, "Year 8 rooms", {"Room 102", "Room 103", "Room 104", "Library"}); }},
         {"settings-groups-joinable.png", 0, [&] { SetJoinableGroups(&box, {"Science wing", "Arts block", "Gym"}); }},
         {"settings-groups-empty.png", 0, [&] { SetJoinableGroups(&box, {}); }},
     };
