@@ -4,9 +4,13 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include "KRPlaceholderTint.h"
+
 KRWidget::KRWidget(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
+    // A page shown without a frameless window (a pane of its own, a tool) still gets grey hints.
+    KRPlaceholderTint::Install();
 }
 
 KRWidget::~KRWidget() = default;

@@ -27,6 +27,8 @@
 #include "EditCloudFileWidget.h"
 #include "KRInput.h"
 #include "KRMessageBox.h"
+#include "KRQssReader.h"
+#include "KRTheme.h"
 #include "OVManager.h"
 
 namespace {
@@ -128,6 +130,9 @@ private slots:
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     }
+    // First: no window of another test has set up the program's looks yet.
+    void searchHintIsGreyInEveryMode_data();
+    void searchHintIsGreyInEveryMode();
     void tickingSetsTheMask_data();
     void tickingSetsTheMask();
     void offActionsSayWhy_data();
@@ -146,6 +151,44 @@ private slots:
     void fileDialogsShowWholeColumns_data();
     void fileDialogsShowWholeColumns();
 };
+
+void TestCloudFilePage::searchHintIsGreyInEveryMode_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("rows") << "rows";
+    QTest::newRow("cells") << "cells";
+    QTest::newRow("edit") << "edit";
+}
+
+// The page on its own under the program's theme, as the cloud window shows it: the field's
+// style sheet colour must not paint the hint as dark as typed text.
+void TestCloudFilePage::searchHintIsGreyInEveryMode() {
+    QFETCH(QString, mode);
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+    {
+        CloudStorageMainWidget page(CloudMenu::kAllFiles);
+        FakeController fake;
+        page.SetCallback(&fake);
+        Fill(page);
+        page.resize(760, 520);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (mode == "cells") page.SetListMode(false);
+        if (mode == "edit") Tick(page, "a");
+        QCOMPARE(page.IsEditMode(), mode == "edit");
+        QLineEdit* field = page.SearchEdit();
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(field->placeholderText(), KRLocalization::ShareInstance()->krString(1621));
+        const QColor hint = KRTheme::Color("text-placeholder");
+        QVERIFY(hint.isValid() && hint != KRTheme::Color("text"));
+        const QList<QPalette::ColorGroup> groups =
+            field->isEnabled() ? QList<QPalette::ColorGroup>{QPalette::Active, QPalette::Inactive}
+                               : QList<QPalette::ColorGroup>{QPalette::Disabled};
+        for (QPalette::ColorGroup group : groups)
+            QTRY_COMPARE(field->palette().color(group, QPalette::PlaceholderText), hint);
+    }
+    qApp->setStyleSheet(before);
+}
 
 void TestCloudFilePage::tickingSetsTheMask_data() {
     QTest::addColumn<QStringList>("ticked");
