@@ -240,9 +240,9 @@ private slots:
         QTest::newRow("net kind 4 ignored") << QJsonArray{InspectInt(4, 1, 4)} << QJsonArray() << "net.title" << "";
         QTest::newRow("net kind -1 ignored") << QJsonArray{InspectInt(4, 1, -1)} << QJsonArray() << "net.title" << "";
         QTest::newRow("net kind text") << QJsonArray() << QJsonArray{InspectStr(4, 1, "5G")} << "net.title" << "#1555: 5G";
-        QTest::newRow("upload rate") << QJsonArray{InspectInt(4, 4, 2048)} << QJsonArray() << "net.up" << "2.0";
+        QTest::newRow("upload rate") << QJsonArray{InspectInt(4, 4, 2048)} << QJsonArray() << "net.up" << "2";
         QTest::newRow("upload unit") << QJsonArray{InspectInt(4, 4, 2048)} << QJsonArray() << "net.upunit" << "KB/#1561";
-        QTest::newRow("download rate") << QJsonArray{InspectInt(4, 5, 3 << 20)} << QJsonArray() << "net.down" << "3.0";
+        QTest::newRow("download rate") << QJsonArray{InspectInt(4, 5, 3 << 20)} << QJsonArray() << "net.down" << "3";
         QTest::newRow("net sub-type 3 ignored") << QJsonArray{InspectInt(4, 3, 2048)} << QJsonArray() << "net.up" << "--";
         QTest::newRow("video upload text") << QJsonArray() << QJsonArray{InspectStr(5, 4, "1080p")} << "video.up" << "1080p";
         QTest::newRow("video empty text") << QJsonArray() << QJsonArray{InspectStr(5, 4, "x"), InspectStr(5, 4, "")}
