@@ -17,12 +17,7 @@ QString FormatByteSize(qint64 bytes) {
 
 QString FormatByteNumber(qint64 bytes) {
     if (bytes < 0) return QStringLiteral("--");
-    const QStringList parts = Parts(bytes);
-    QString number = parts.value(0);
-    // The rates stand in a column: a scaled one always shows its decimal ("718.0" above "789.9").
-    if (parts.value(1) != QLatin1String("B") && !number.contains(QLatin1Char('.')))
-        number += QStringLiteral(".0");
-    return number;
+    return Parts(bytes).value(0);
 }
 
 QString FormatByteRateUnit(qint64 bytes) {
