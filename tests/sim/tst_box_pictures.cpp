@@ -488,6 +488,18 @@ private slots:
             }
     }
 
+    // The board's position frames the board whole with plain wall at both sides: the clock and the
+    // notice board beside it lie wholly outside, none cut in two by the picture's edge.
+    void boardPositionCutsNothingAtItsSides() {
+        const QImage image = box_pictures::PositionImage(1, 320, 180);
+        for (int x : {0, 1, 2, image.width() - 3, image.width() - 2, image.width() - 1}) {
+            int step = 0;
+            for (int y = 1; y < image.height() / 2; ++y)
+                step = qMax(step, qAbs(qGray(image.pixel(x, y)) - qGray(image.pixel(x, y - 1))));
+            QVERIFY2(step < 12, qPrintable(QStringLiteral("column %1 changes by %2 at once").arg(x).arg(step)));
+        }
+    }
+
     // The room has one teacher, at the board: the board's position shows her, the desk, the door
     // and the windows show their spot empty.
     void teacherOnlyAtTheBoard() {
