@@ -400,7 +400,9 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
             p.drawRoundedRect(QRectF(stem.left(), stem.top() + i * line * 2.4, stem.width() * (0.9 - 0.25 * i), line), line / 2,
                               line / 2);
     }
-    const QRectF rest(w * 0.06, stem.bottom() + h * 0.04, w * 0.88, h * 0.94 - stem.bottom() - h * 0.04);
+    // What answers it ends one gap above the page dots, whatever the type: a frame, lines or boxes.
+    const qreal foot = h - dot * 4 - h * 0.04;
+    const QRectF rest(w * 0.06, stem.bottom() + h * 0.04, w * 0.88, foot - stem.bottom() - h * 0.04);
     QFont answerFont = base;
     answerFont.setPixelSize(qMax(7, int(h * 0.062)));
     const qreal radius = qMax(2.0, h * 0.02);
@@ -415,8 +417,11 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
         const qreal gap = w * 0.025;
         const qreal boxW = (answersWidth - gap) / columns;
         const qreal boxH = qMin((rest.height() - gap * (rows - 1)) / rows, h * 0.17);
+        // Two rows stand on the foot, as the other types' frames and lines do.
+        const qreal drop = rows > 1 ? rest.height() - rows * boxH - gap * (rows - 1) : 0;
         for (int i = 0; i < count; ++i) {
-            const QRectF box(rest.left() + (i % columns) * (boxW + gap), rest.top() + (i / columns) * (boxH + gap), boxW, boxH);
+            const QRectF box(rest.left() + (i % columns) * (boxW + gap), rest.top() + drop + (i / columns) * (boxH + gap), boxW,
+                             boxH);
             p.setPen(QPen(KRTheme::Color("line"), qMax(1.0, h * 0.004)));
             p.setBrush(KRTheme::Color("surface-side"));
             p.drawRoundedRect(box, radius, radius);
@@ -451,7 +456,7 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
         }
     } else if (type == 8) {
         // The frame the drawing goes in.
-        const QRectF frame = rest.adjusted(0, 0, 0, -h * 0.01);
+        const QRectF frame = rest;
         p.setPen(QPen(KRTheme::Color("text-secondary"), qMax(1.0, h * 0.005), Qt::DashLine));
         p.setBrush(KRTheme::Color("surface-side"));
         p.drawRoundedRect(frame, radius, radius);
@@ -464,7 +469,8 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
         // Lines to write on, the hint above them.
         p.setPen(QPen(KRTheme::Color("line"), qMax(1.0, h * 0.005)));
         for (int i = 1; i <= 3; ++i) {
-            const qreal y = rest.top() + rest.height() * (0.25 * i + 0.1);
+            // The last line on the foot.
+            const qreal y = rest.top() + rest.height() * (0.3 + 0.35 * (i - 1));
             p.drawLine(QPointF(rest.left(), y), QPointF(rest.right(), y));
         }
         if (text) {
