@@ -728,6 +728,8 @@ struct FrontScene {
     QPointF desk;         // the teacher's desk
     QPointF board;        // the board's middle
     qreal boardTop = 0;   // the board's upper edge
+    QRectF boardFrame;    // the board with its frame and tray
+    QRectF notices;       // the notice board beside it; empty when there is none
 };
 
 FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
@@ -779,11 +781,15 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     BoardWriting(p, board, look.chalk ? Hex(0xF2F2EA) : Hex(0x1F5FBF), room);
     p.setBrush(look.chalk ? Hex(0x6B4E32) : Hex(0x8E9499));
     p.drawRect(QRectF(board.left(), board.bottom() + h * 0.012, board.width(), h * 0.012));
-    // A clock above the door side and a notice board beside the board.
-    Clock(p, QPointF(look.windowLeft ? right - (right - left) * 0.07 : left + (right - left) * 0.07, h * 0.08), h * 0.035);
-    const QRectF notices(look.windowLeft ? right - (right - left) * 0.16 : left + (right - left) * 0.02, h * 0.18,
+    // A clock above the door side and a notice board under it, beside the board.
+    Clock(p, QPointF(look.windowLeft ? right - (right - left) * 0.08 : left + (right - left) * 0.08, h * 0.08), h * 0.035);
+    const QRectF notices(look.windowLeft ? right - (right - left) * 0.15 : left + (right - left) * 0.01, h * 0.18,
                          (right - left) * 0.14, h * 0.2);
-    if (board.right() < notices.left() || board.left() > notices.right()) NoticeBoard(p, notices, roll);
+    if (board.right() < notices.left() || board.left() > notices.right()) {
+        NoticeBoard(p, notices, roll);
+        scene.notices = notices;
+    }
+    scene.boardFrame = board.adjusted(-h * 0.012, -h * 0.012, h * 0.012, h * 0.024);
 
     // The teacher at the board, pointing at it, and the teacher's desk before it.
     scene.boardTop = board.top();
@@ -1008,8 +1014,18 @@ QImage PositionImage(int position, int width, int height) {
         // The camera at the back of the room, turned and closer: on the board with the teacher
         // before it, or down on the teacher's desk.
         const room_art::FrontScene scene = room_art::MeasureFront(w, h, position, false);
-        if (position == 1) room_art::FrameOn(p, w, h, scene.board + QPointF(0, h * 0.08), 1.6);
-        else room_art::FrameOn(p, w, h, scene.desk, 2.4);
+        if (position == 1) {
+            // The board fills the width, its sides in the middle of the wall between it and its
+            // neighbours (the notice board, the clock above it): nothing at the edges cut in two.
+            const QRectF& board = scene.boardFrame;
+            qreal margin = w * 0.03;
+            if (!scene.notices.isEmpty())
+                margin = qMin(margin, qMax(scene.notices.left() - board.right(), board.left() - scene.notices.right()) / 2);
+            const qreal zoom = w / (board.width() + 2 * margin);
+            room_art::FrameOn(p, w, h, QPointF(board.center().x(), board.top() - margin + h / (2 * zoom)), zoom);
+        } else {
+            room_art::FrameOn(p, w, h, scene.desk, 2.4);
+        }
         DrawFront(p, w, h, position, false);
         p.resetTransform();
         room_art::Vignette(p, w, h);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include "KRTheme.h"
 #include "SchoolDay.h"
@@ -399,7 +400,9 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
             p.drawRoundedRect(QRectF(stem.left(), stem.top() + i * line * 2.4, stem.width() * (0.9 - 0.25 * i), line), line / 2,
                               line / 2);
     }
-    const QRectF rest(w * 0.06, stem.bottom() + h * 0.04, w * 0.88, h * 0.94 - stem.bottom() - h * 0.04);
+    // What answers it ends one gap above the page dots, whatever the type: a frame, lines or boxes.
+    const qreal foot = h - dot * 4 - h * 0.04;
+    const QRectF rest(w * 0.06, stem.bottom() + h * 0.04, w * 0.88, foot - stem.bottom() - h * 0.04);
     QFont answerFont = base;
     answerFont.setPixelSize(qMax(7, int(h * 0.062)));
     const qreal radius = qMax(2.0, h * 0.02);
@@ -414,8 +417,11 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
         const qreal gap = w * 0.025;
         const qreal boxW = (answersWidth - gap) / columns;
         const qreal boxH = qMin((rest.height() - gap * (rows - 1)) / rows, h * 0.17);
+        // Two rows stand on the foot, as the other types' frames and lines do.
+        const qreal drop = rows > 1 ? rest.height() - rows * boxH - gap * (rows - 1) : 0;
         for (int i = 0; i < count; ++i) {
-            const QRectF box(rest.left() + (i % columns) * (boxW + gap), rest.top() + (i / columns) * (boxH + gap), boxW, boxH);
+            const QRectF box(rest.left() + (i % columns) * (boxW + gap), rest.top() + drop + (i / columns) * (boxH + gap), boxW,
+                             boxH);
             p.setPen(QPen(KRTheme::Color("line"), qMax(1.0, h * 0.004)));
             p.setBrush(KRTheme::Color("surface-side"));
             p.drawRoundedRect(box, radius, radius);
@@ -450,7 +456,7 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
         }
     } else if (type == 8) {
         // The frame the drawing goes in.
-        const QRectF frame = rest.adjusted(0, 0, 0, -h * 0.01);
+        const QRectF frame = rest;
         p.setPen(QPen(KRTheme::Color("text-secondary"), qMax(1.0, h * 0.005), Qt::DashLine));
         p.setBrush(KRTheme::Color("surface-side"));
         p.drawRoundedRect(frame, radius, radius);
@@ -463,7 +469,8 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
         // Lines to write on, the hint above them.
         p.setPen(QPen(KRTheme::Color("line"), qMax(1.0, h * 0.005)));
         for (int i = 1; i <= 3; ++i) {
-            const qreal y = rest.top() + rest.height() * (0.25 * i + 0.1);
+            // The last line on the foot.
+            const qreal y = rest.top() + rest.height() * (0.3 + 0.35 * (i - 1));
             p.drawLine(QPointF(rest.left(), y), QPointF(rest.right(), y));
         }
         if (text) {
@@ -639,79 +646,245 @@ QImage LessonSlide(int width, int height, bool taskBar) {
     return image;
 }
 
+namespace {
+
+// A colour of the film's own (a documentary's dusk, not the program's theme).
+QColor FilmTone(int rgb, int alpha = 255) {
+    QColor c(QRgb(0xFF000000u | quint32(rgb)));
+    c.setAlpha(alpha);
+    return c;
+}
+
+// Scatter for the rock's grain and the sparks: the same seed draws the same frame.
+class FilmScatter {
+public:
+    explicit FilmScatter(quint32 seed) : m_state(seed * 2654435761u + 12345u) {}
+    qreal Next() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return ((m_state >> 8) & 0xFFFF) / 65535.0;
+    }
+
+private:
+    quint32 m_state;
+};
+
+}  // namespace
+
 QImage VideoFrame(int width, int height, int seed) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     const qreal w = image.width();
     const qreal h = image.height();
     const int s = qAbs(seed);
+    FilmScatter roll(quint32(s) + 7u);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    // The dusk sky, night blue above and the eruption's glow low down.
     const qreal ground = h * 0.8;
-    QLinearGradient sky(0, 0, 0, ground);
-    sky.setColorAt(0, KRTheme::Color("accent-pressed").darker(260));
-    sky.setColorAt(0.55, KRTheme::Color("accent-pressed").darker(140));
-    sky.setColorAt(1, KRTheme::Color("warning").darker(160));
-    p.fillRect(QRectF(0, 0, w, ground), sky);
-    // The volcano: a dark cone with its crater glowing.
     const qreal centre = w * (0.46 + 0.04 * (s % 3));
-    const qreal top = h * 0.34;
-    const qreal crater = w * 0.06;
+    const qreal top = h * 0.4;
+    const qreal crater = w * 0.07;
+
+    // The dusk sky: night blue above, the last light and the eruption's glow low down.
+    QLinearGradient sky(0, 0, 0, ground);
+    sky.setColorAt(0, FilmTone(0x0C1430));
+    sky.setColorAt(0.4, FilmTone(0x26305A));
+    sky.setColorAt(0.72, FilmTone(0x6E3A52));
+    sky.setColorAt(0.9, FilmTone(0xB8583E));
+    sky.setColorAt(1, FilmTone(0xE08A4A));
+    p.fillRect(QRectF(0, 0, w, ground + 1), sky);
+    // A few first stars in the darkest sky, away from the plume.
+    p.setBrush(FilmTone(0xFFFFFF, 150));
+    for (int i = 0; i < 14; ++i) {
+        const QPointF star(w * roll.Next() * 0.4, h * roll.Next() * 0.25);
+        const qreal r = qMax(0.5, h * 0.0025 * (1 + roll.Next()));
+        p.drawEllipse(star, r, r);
+    }
+    // Far ranges in the haze along the horizon.
+    QPainterPath far;
+    far.moveTo(0, ground);
+    far.lineTo(0, h * 0.7);
+    far.quadTo(w * 0.12, h * 0.64, w * 0.24, h * 0.7);
+    far.quadTo(w * 0.34, h * 0.74, w * 0.5, h * 0.72);
+    far.quadTo(w * 0.72, h * 0.66, w * 0.86, h * 0.71);
+    far.quadTo(w * 0.94, h * 0.73, w, h * 0.69);
+    far.lineTo(w, ground);
+    far.closeSubpath();
+    QLinearGradient haze(0, h * 0.64, 0, ground);
+    haze.setColorAt(0, FilmTone(0x4A3148));
+    haze.setColorAt(1, FilmTone(0x7A3E3C));
+    p.setBrush(haze);
+    p.drawPath(far);
+
+    // The eruption's light behind the rim, lighting the sky and the plume's foot.
+    QRadialGradient fire(QPointF(centre, top), h * 0.32);
+    fire.setColorAt(0, FilmTone(0xFFE08A, 240));
+    fire.setColorAt(0.18, FilmTone(0xFF9A2E, 200));
+    fire.setColorAt(0.5, FilmTone(0xD8402A, 90));
+    fire.setColorAt(1, FilmTone(0xD8402A, 0));
+    p.setBrush(fire);
+    p.drawEllipse(QPointF(centre, top), h * 0.32, h * 0.32);
+
+    // The ash plume: billows rising from the crater and leaning with the wind, each round and
+    // shaded, lit from below by the fire and darker where they turn away; its head stays in frame.
+    QImage plume(image.size(), QImage::Format_ARGB32_Premultiplied);
+    plume.fill(Qt::transparent);
+    {
+        QPainter q(&plume);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        // Billows along a column that widens and leans over, each a cluster of rounds, drawn
+        // from the top down so the nearer, lower ones stand in front.
+        const int billows = 14;
+        const QPointF foot(centre, top - h * 0.03);
+        const QPointF head(centre + w * 0.17, h * 0.2);
+        for (int i = billows - 1; i >= 0; --i) {
+            const qreal t = i / qreal(billows - 1);
+            const qreal r = h * (0.05 + 0.1 * t);
+            const QPointF c(foot.x() + (head.x() - foot.x()) * t * t, foot.y() + (head.y() - foot.y()) * t);
+            for (int k = 0; k < 7; ++k) {
+                const qreal kr = r * (0.5 + 0.35 * roll.Next());
+                QPointF at(c.x() + r * 1.5 * (roll.Next() - 0.5), c.y() + r * 1.0 * (roll.Next() - 0.5));
+                at.setY(qMax(at.y(), h * 0.04 + kr));
+                // Lit on top, turning to shadow underneath; a soft edge, no rim.
+                QRadialGradient puff(at, kr, at + QPointF(-kr * 0.3, -kr * 0.45));
+                puff.setColorAt(0, FilmTone(0x8C827E));
+                puff.setColorAt(0.5, FilmTone(0x68605E));
+                puff.setColorAt(0.85, FilmTone(0x4C4546, 235));
+                puff.setColorAt(1, FilmTone(0x4C4546, 0));
+                q.setBrush(puff);
+                q.drawEllipse(at, kr, kr);
+            }
+        }
+        // The fire's light on the plume's underside.
+        q.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        QRadialGradient lit(QPointF(centre, top + h * 0.04), h * 0.36);
+        lit.setColorAt(0, FilmTone(0xFFB050, 230));
+        lit.setColorAt(0.35, FilmTone(0xE0602E, 150));
+        lit.setColorAt(1, FilmTone(0x80303A, 0));
+        q.fillRect(plume.rect(), lit);
+        // The sky's blue on its upper side, away from the fire.
+        QLinearGradient cold(0, 0, 0, top);
+        cold.setColorAt(0, FilmTone(0x2A3458, 110));
+        cold.setColorAt(1, FilmTone(0x2A3458, 0));
+        q.fillRect(plume.rect(), cold);
+    }
+    p.drawImage(0, 0, plume);
+
+    // Spatter thrown up over the rim.
+    for (int i = 0; i < 24; ++i) {
+        const qreal a = roll.Next();
+        const QPointF spark(centre + crater * 1.6 * (roll.Next() - 0.5), top - h * (0.01 + 0.1 * a * a));
+        const qreal r = qMax(0.6, h * 0.004 * (1.5 - a));
+        p.setBrush(FilmTone(a < 0.5 ? 0xFFE6A0 : 0xFF8A30, 230));
+        p.drawEllipse(spark, r, r);
+    }
+
+    // The cone: its slopes run on past the plain to the frame's foot; a ragged rim on top.
     QPainterPath cone;
-    // Its slopes run on past the plain to the frame's foot.
     cone.moveTo(centre - w * 0.46, h);
     cone.lineTo(centre - w * 0.36, ground);
-    cone.quadTo(centre - w * 0.16, ground - h * 0.1, centre - crater, top);
-    cone.lineTo(centre + crater, top);
-    cone.quadTo(centre + w * 0.18, ground - h * 0.12, centre + w * 0.4, ground);
+    QPolygonF rimPoints;
+    rimPoints << QPointF(centre - crater, top + h * 0.01);
+    const int notches = 8;
+    for (int i = 1; i < notches; ++i)
+        rimPoints << QPointF(centre - crater + 2 * crater * (i + 0.4 * (roll.Next() - 0.5)) / notches,
+                             top + h * 0.008 * (roll.Next() - 0.4));
+    rimPoints << QPointF(centre + crater, top + h * 0.004);
+    cone.quadTo(centre - w * 0.17, ground - h * 0.1, rimPoints.first().x(), rimPoints.first().y());
+    for (int i = 1; i < rimPoints.size(); ++i) cone.lineTo(rimPoints.at(i));
+    cone.quadTo(centre + w * 0.19, ground - h * 0.12, centre + w * 0.4, ground);
     cone.lineTo(centre + w * 0.5, h);
     cone.closeSubpath();
-    QLinearGradient rock(0, top, 0, ground);
-    rock.setColorAt(0, KRTheme::Color("dark-line"));
-    rock.setColorAt(1, KRTheme::Color("dark"));
+    // Shaded across: the flank towards the last light is warmer, the other in shadow.
+    QLinearGradient rock(centre - w * 0.36, 0, centre + w * 0.4, 0);
+    rock.setColorAt(0, FilmTone(0x3A2C2C));
+    rock.setColorAt(0.45, FilmTone(0x2C2226));
+    rock.setColorAt(0.55, FilmTone(0x211B20));
+    rock.setColorAt(1, FilmTone(0x120F14));
     p.setBrush(rock);
     p.drawPath(cone);
-    QRadialGradient glow(QPointF(centre, top), crater * 2.2);
-    glow.setColorAt(0, KRTheme::Color("warning"));
-    glow.setColorAt(0.5, KRTheme::Color("red"));
-    glow.setColorAt(1, Qt::transparent);
-    p.setBrush(glow);
-    p.drawEllipse(QPointF(centre, top), crater * 2.2, crater * 1.2);
-    // Lava running down its sides.
-    const qreal stream = qMax(1.0, h * 0.014);
+    p.save();
+    p.setClipPath(cone);
+    // Ridges and gullies down the flanks, of their own lengths and bends, each with a lit edge on
+    // the side towards the light; they fade out towards the foot.
+    for (int i = 0; i < 26; ++i) {
+        const qreal u = roll.Next() - 0.5;  // across the rim, -0.5 to 0.5
+        const qreal from = 0.02 + 0.3 * roll.Next() * roll.Next();
+        const qreal to = from + 0.35 + 0.5 * roll.Next();
+        auto along = [&](qreal f) {
+            const qreal y = top + (ground + h * 0.05 - top) * f;
+            const qreal spread = (2 * crater + w * 0.75 * f) * u;
+            return QPointF(centre + spread + w * 0.012 * qSin(f * 7 + i), y);
+        };
+        QPainterPath gully(along(from));
+        for (int k = 1; k <= 6; ++k) gully.lineTo(along(from + (to - from) * k / 6));
+        const qreal width = qMax(1.0, h * (0.004 + 0.006 * roll.Next()));
+        QLinearGradient fade(0, along(from).y(), 0, along(to).y());
+        fade.setColorAt(0, FilmTone(0x07060A, 210));
+        fade.setColorAt(1, FilmTone(0x07060A, 0));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QBrush(fade), width * 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(gully);
+        QLinearGradient edge(0, along(from).y(), 0, along(to).y());
+        edge.setColorAt(0, FilmTone(u < 0 ? 0x7A5A4C : 0x4A3A3E, 120));
+        edge.setColorAt(1, FilmTone(0x4A3A3E, 0));
+        p.setPen(QPen(QBrush(edge), width * 0.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(gully.translated(-width * 1.3, 0));
+    }
+    // The rock's grain: small stones and cinders in lighter and darker tones.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 700; ++i) {
+        const qreal y = top + (h - top) * roll.Next();
+        const qreal x = centre + (roll.Next() - 0.5) * w * (0.12 + 0.85 * (y - top) / (h - top));
+        const qreal r = qMax(0.5, h * 0.003 * (0.5 + roll.Next()));
+        p.setBrush(roll.Next() < 0.5 ? FilmTone(0x000000, 70) : FilmTone(0x8A7064, 55));
+        p.drawEllipse(QPointF(x, y), r, r * 0.7);
+    }
+    // The fire's light on the upper slopes.
+    QRadialGradient slopeGlow(QPointF(centre, top), h * 0.28);
+    slopeGlow.setColorAt(0, FilmTone(0xFF7A2A, 170));
+    slopeGlow.setColorAt(0.4, FilmTone(0xB83A22, 70));
+    slopeGlow.setColorAt(1, FilmTone(0xB83A22, 0));
+    p.fillRect(QRectF(0, 0, w, h), slopeGlow);
+    p.restore();
+    // The rim lit from the lava inside it.
+    QPainterPath rim;
+    rim.addPolygon(rimPoints);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(FilmTone(0xFF9A3A, 150), qMax(1.5, h * 0.012), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(rim);
+    p.setPen(QPen(FilmTone(0xFFE0A0), qMax(1.0, h * 0.004), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(rim);
+
+    // Lava running down its sides from notches in the rim: a glow around a bright core that cools
+    // to red further down.
     for (int i = 0; i < 3; ++i) {
         const qreal side = i == 1 ? 1 : -1;
-        QPainterPath lava(QPointF(centre + side * crater * (0.3 + 0.3 * i), top + h * 0.01));
-        lava.cubicTo(QPointF(centre + side * w * (0.05 + 0.03 * i), top + h * 0.14),
-                     QPointF(centre + side * w * (0.02 + 0.06 * i), top + h * 0.26),
-                     QPointF(centre + side * w * (0.08 + 0.07 * i), ground - h * 0.04 * i));
-        p.setPen(QPen(KRTheme::Color(i == 1 ? "warning" : "red"), stream * (1.4 - 0.3 * i), Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
+        const QPointF from(centre + side * crater * (0.35 + 0.25 * i), top + h * 0.008);
+        QPainterPath lava(from);
+        lava.cubicTo(QPointF(from.x() + side * w * (0.03 + 0.02 * i), top + h * 0.12),
+                     QPointF(from.x() + side * w * (0.01 + 0.05 * i), top + h * 0.24),
+                     QPointF(from.x() + side * w * (0.07 + 0.06 * i), ground - h * 0.03 * i));
+        const qreal core = qMax(1.0, h * 0.011 * (1.3 - 0.25 * i));
+        QLinearGradient cooling(0, top, 0, ground);
+        cooling.setColorAt(0, FilmTone(0xFFD070, 120));
+        cooling.setColorAt(1, FilmTone(0xC02A1A, 70));
+        p.setPen(QPen(QBrush(cooling), core * 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(lava);
+        QLinearGradient hot(0, top, 0, ground);
+        hot.setColorAt(0, FilmTone(0xFFF0B0));
+        hot.setColorAt(0.35, FilmTone(0xFFA030));
+        hot.setColorAt(1, FilmTone(0xD0301A));
+        p.setPen(QPen(QBrush(hot), core, Qt::SolidLine, Qt::RoundCap));
         p.drawPath(lava);
     }
     p.setPen(Qt::NoPen);
-    // Smoke rising from the crater and drifting with the wind.
-    const char* smoke[] = {"text-muted", "dark-hover", "text-secondary"};
-    for (int i = 0; i < 6 + s % 3; ++i) {
-        const qreal r = h * (0.05 + 0.025 * i);
-        p.setBrush(KRTheme::Color(smoke[i % 3]));
-        p.setOpacity(0.9 - 0.08 * i);
-        p.drawEllipse(QPointF(centre + w * 0.045 * i * (1 + 0.2 * (i % 2)), top - h * 0.05 - h * 0.045 * i), r * 1.3, r);
-    }
-    p.setOpacity(1);
-    // Sparks thrown up.
-    p.setBrush(KRTheme::Color("warning"));
-    for (int i = 0; i < 7; ++i) {
-        const qreal dot = qMax(1.0, h * 0.006);
-        p.drawEllipse(QPointF(centre + crater * ((i * 37 + s * 11) % 9 - 4) * 0.45, top - h * (0.03 + 0.02 * ((i * 5 + s) % 4))),
-                      dot, dot);
-    }
+
     // The plain at the volcano's foot, lit red by the eruption towards it, and the dark hills in
     // front: the film fills its frame, the player's controls lie over it.
     QLinearGradient plain(0, ground, 0, h);
-    plain.setColorAt(0, KRTheme::Color("red").darker(420));
-    plain.setColorAt(1, KRTheme::Color("dark"));
+    plain.setColorAt(0, FilmTone(0x4A1E1A));
+    plain.setColorAt(1, FilmTone(0x140E10));
     p.setBrush(plain);
     QPainterPath land;
     land.moveTo(0, ground);
@@ -735,9 +908,9 @@ QImage VideoFrame(int width, int height, int seed) {
     hills.closeSubpath();
     // Their tops nearest the volcano catch a little of its light.
     QLinearGradient shade(0, 0, w, 0);
-    shade.setColorAt(0, KRTheme::Color("black"));
-    shade.setColorAt(centre / w, KRTheme::Color("dark"));
-    shade.setColorAt(1, KRTheme::Color("black"));
+    shade.setColorAt(0, FilmTone(0x050406));
+    shade.setColorAt(centre / w, FilmTone(0x2A1A1A));
+    shade.setColorAt(1, FilmTone(0x050406));
     p.setBrush(shade);
     p.drawPath(hills);
     p.end();

@@ -56,13 +56,23 @@ QString ViewPicture(const QTemporaryDir& dir, const QString& name, int width, in
 }
 
 // The tracking camera's two streams of the teacher at the board (the view its tile shows): the main
-// stream close on the teacher, the second the whole front of the room.
+// stream close on the teacher, the second the whole front of the room it follows her in (the wall,
+// the board and her desk, the class below the frame), as the teacher's camera sees it.
 QString TrackingPicture(const QTemporaryDir& dir, const QString& name, bool closeUp, const QSize& size) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     const int seed = CameraSeed(QStringLiteral("trk-1"));
-    const QImage room = box_pictures::ClassroomImage(closeUp ? box_pictures::View::Tracking : box_pictures::View::Teacher,
-                                                     size.width(), size.height(), seed);
-    return room.save(path) ? path : QString();
+    if (closeUp)
+        return box_pictures::ClassroomImage(box_pictures::View::Tracking, size.width(), size.height(), seed).save(path)
+                   ? path
+                   : QString();
+    // The teacher's view tilted up a little (the clock whole) and its upper part: down to the
+    // teacher's desk, above the class's heads.
+    constexpr qreal kFrontShare = 0.78;
+    constexpr qreal kTiltUp = 0.05;
+    const QSize whole(qRound(size.width() / kFrontShare), qRound(size.height() / kFrontShare));
+    const QImage room =
+        box_pictures::ClassroomImage(box_pictures::View::Teacher, whole.width(), whole.height(), seed, kTiltUp);
+    return room.copy((whole.width() - size.width()) / 2, 0, size.width(), size.height()).save(path) ? path : QString();
 }
 
 CameraItem Item(const QJsonObject& json) {
@@ -163,7 +173,7 @@ int main(int argc, char** argv) {
     const QJsonObject front = CameraItemJson("cam-1", "Front board", 0, 1, 4, testnet::Loopback(), 0, 1);
     const QJsonObject tracker =
         CameraItemJson("trk-1", "Tracking camera", 0, 2, 0, testnet::Loopback(), 0, 1);
-    // The tracking camera's second stream: the same teacher's view, wider.
+    // The tracking camera's second stream: the front of the room, wider.
     const QJsonObject trackerSub = CameraItemJson("trk-1_SUB", "Tracking camera wide", 0, 2, 0, QString(), 0, 1);
     // The HDMI input stands in the tracking category, as the box keeps it.
     const QJsonObject input = CameraItemJson("20000", "HDMI input", 1, 2);

@@ -234,6 +234,26 @@ private slots:
         QCOMPARE(dots.indexOf(true), number - 1);
     }
 
+    // Whatever answers a question (boxes in two rows, a frame to draw in, lines to write on) ends
+    // one gap above the page dots: the same for every type that reaches down, and a clear one.
+    void questionPagesEndOneGapAboveTheDots() {
+        const int h = 225;
+        const int dotsTop = qFloor(h - h * 0.012 * 4);
+        auto lowestInk = [&](int type) {
+            const QImage page = QImage::fromData(box_pictures::QuestionPage(400, h, type, 3, 9), "PNG");
+            for (int y = dotsTop - 1; y > h / 2; --y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 235) return y;
+            return -1;
+        };
+        const int board = lowestInk(8);
+        QVERIFY2(dotsTop - board >= h * 0.03, qPrintable(QString::number(dotsTop - board)));
+        for (int type : {1, 2, 7, 9}) {
+            const int lowest = lowestInk(type);
+            QVERIFY2(qAbs(lowest - board) <= 2, qPrintable(QStringLiteral("type %1: %2 against %3").arg(type).arg(lowest).arg(board)));
+        }
+    }
+
     // Each student writes with a pen of their own: a class's neighbours never share an ink, and at
     // most one of them writes in red.
     void studentsWriteWithPensOfTheirOwn() {
@@ -486,6 +506,18 @@ private slots:
                 const double apart = Apart(views.at(a), views.at(b));
                 QVERIFY2(apart > 12, qPrintable(QStringLiteral("position %1 looks like %2 (%3)").arg(a + 1).arg(b + 1).arg(apart)));
             }
+    }
+
+    // The board's position frames the board whole with plain wall at both sides: the clock and the
+    // notice board beside it lie wholly outside, none cut in two by the picture's edge.
+    void boardPositionCutsNothingAtItsSides() {
+        const QImage image = box_pictures::PositionImage(1, 320, 180);
+        for (int x : {0, 1, 2, image.width() - 3, image.width() - 2, image.width() - 1}) {
+            int step = 0;
+            for (int y = 1; y < image.height() / 2; ++y)
+                step = qMax(step, qAbs(qGray(image.pixel(x, y)) - qGray(image.pixel(x, y - 1))));
+            QVERIFY2(step < 12, qPrintable(QStringLiteral("column %1 changes by %2 at once").arg(x).arg(step)));
+        }
     }
 
     // The room has one teacher, at the board: the board's position shows her, the desk, the door
