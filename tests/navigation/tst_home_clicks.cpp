@@ -150,12 +150,13 @@ void TestHomeClicks::init() {
 
 bool TestHomeClicks::ClickMoreEntry(const char* name) {
     QPushButton* more = MenuButton("more-btn");
-    if (!more || !more->isVisible()) return false;
+    if (!more || !more->isVisible()) return qWarning("no visible More button"), false;
     QTest::mouseClick(more, Qt::LeftButton);
     MoreSelectWidget* menu = Home()->CurrentMoreMenu();
-    if (!menu || !QTest::qWaitForWindowExposed(menu)) return false;
+    if (!menu) return qWarning("More opened no menu"), false;
+    if (!QTest::qWaitForWindowExposed(menu)) return qWarning("the More menu was not shown"), false;
     QPushButton* entry = menu->findChild<QPushButton*>(QLatin1String(name));
-    if (!entry || !entry->isVisible()) return false;
+    if (!entry || !entry->isVisible()) return qWarning("no visible entry %s", name), false;
     QTest::mouseClick(entry, Qt::LeftButton);
     return true;
 }
