@@ -182,6 +182,8 @@ private slots:
     void yuvRenderShownPart_data();
     void yuvRenderShownPart();
     void yuvRenderGoesWithConversionInHand();
+    void yuvRenderKeepsAspect_data();
+    void yuvRenderKeepsAspect();
     void logoutDialogAnswers_data();
     void logoutDialogAnswers();
     void lineEditFocus();
@@ -2274,6 +2276,48 @@ void TestCommonWidgets::yuvRenderShownPart()
     QTRY_COMPARE(sample(0.1), left);
     QTRY_COMPARE(sample(0.9), right);
     QCOMPARE(render.FramesPainted(), 1);  // the same picture, drawn at another size
+}
+
+void TestCommonWidgets::yuvRenderKeepsAspect_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QSize>("widgetSize");
+    QTest::addColumn<QRect>("picture");
+    // A white 2:1 picture.
+    QTest::newRow("stretched") << false << QSize(200, 200) << QRect(0, 0, 200, 200);
+    QTest::newRow("bars above and below") << true << QSize(200, 200) << QRect(0, 50, 200, 100);
+    QTest::newRow("bars left and right") << true << QSize(400, 100) << QRect(100, 0, 200, 100);
+    QTest::newRow("same aspect") << true << QSize(160, 80) << QRect(0, 0, 160, 80);
+}
+
+// With the aspect kept the picture sits centred at its own aspect and the rest of the widget is black.
+void TestCommonWidgets::yuvRenderKeepsAspect()
+{
+    QFETCH(bool, keep);
+    QFETCH(QSize, widgetSize);
+    QFETCH(QRect, picture);
+    YUVRenderWidget render;
+    render.SetKeepAspect(keep);
+    render.resize(widgetSize);
+    render.show();
+    render.OnRecvYUVFrame(SolidYUV(64, 32, 235, 128, 128), 64, 32);
+    QCOMPARE(render.PictureRect(), picture);
+    auto isWhite = [](const QColor& c) { return c.red() >= 250 && c.green() >= 250 && c.blue() >= 250; };
+    auto isBlack = [](const QColor& c) { return c.red() <= 5 && c.green() <= 5 && c.blue() <= 5; };
+    QTRY_VERIFY(isWhite(render.grab().toImage().pixelColor(picture.center())));
+    const QImage shot = render.grab().toImage();
+    // Just inside each edge of the picture, and just outside where that is still in the widget.
+    const QPoint c = picture.center();
+    const QPoint inside[] = {{c.x(), picture.top() + 2}, {c.x(), picture.bottom() - 2},
+                             {picture.left() + 2, c.y()}, {picture.right() - 2, c.y()}};
+    for (const QPoint& p : inside)
+        QVERIFY2(isWhite(shot.pixelColor(p)), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+    const QPoint outside[] = {{c.x(), picture.top() - 2}, {c.x(), picture.bottom() + 2},
+                              {picture.left() - 2, c.y()}, {picture.right() + 2, c.y()}};
+    for (const QPoint& p : outside) {
+        if (shot.rect().contains(p))
+            QVERIFY2(isBlack(shot.pixelColor(p)), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+    }
 }
 
 // Deleting the widget while its renderer converts a picture leaves nothing behind that runs later.

@@ -62,7 +62,11 @@ CameraTipWidget* CameraPosWidget::TipWidget() {
 }
 
 YUVRenderWidget* CameraPosWidget::PreviewWidget() {
-    if (!m_preview) m_preview = new YUVRenderWidget(this);
+    if (!m_preview) {
+        m_preview = new YUVRenderWidget(this);
+        // Positions are framed on this picture: it is never distorted.
+        m_preview->SetKeepAspect(true);
+    }
     return m_preview;
 }
 

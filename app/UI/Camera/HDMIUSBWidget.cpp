@@ -37,7 +37,10 @@ CameraTipWidget* HDMIUSBWidget::TipWidget() {
 }
 
 YUVRenderWidget* HDMIUSBWidget::RenderWidget() {
-    if (!m_render) m_render = new YUVRenderWidget;
+    if (!m_render) {
+        m_render = new YUVRenderWidget;
+        m_render->SetKeepAspect(true);
+    }
     return m_render;
 }
 

@@ -124,6 +124,11 @@ protected:
         const QRectF t = m_owner->m_transRect;
         const GLfloat s0 = GLfloat(t.left() / 65536.0), s1 = GLfloat((t.left() + t.width()) / 65536.0);
         const GLfloat t0 = GLfloat(t.top() / 65536.0), t1 = GLfloat((t.top() + t.height()) / 65536.0);
+        // The picture's rectangle as the viewport; GL counts rows from the bottom.
+        const QRect pic = m_owner->PictureRect();
+        const qreal dpr = devicePixelRatioF();
+        glViewport(int(pic.left() * dpr), int((height() - pic.bottom() - 1) * dpr), int(pic.width() * dpr),
+                   int(pic.height() * dpr));
         const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
         const GLfloat coords[] = {s0, t1, s1, t1, s0, t0, s1, t0};
         m_program->bind();
@@ -231,6 +236,29 @@ void YUVRenderWidget::SetTransRect(const QRectF& rect)
         RequestImage();
 }
 
+void YUVRenderWidget::SetKeepAspect(bool keep)
+{
+    if (m_keepAspect == keep)
+        return;
+    m_keepAspect = keep;
+    if (m_glView)
+        Repaint();
+    else if (!m_frame.isNull())
+        RequestImage();
+}
+
+QRect YUVRenderWidget::PictureRect() const
+{
+    if (!m_keepAspect || m_frame.isNull())
+        return rect();
+    const QRectF& t = m_transRect;
+    const QSizeF shown(m_width * t.width() / 65536.0, m_height * t.height() / 65536.0);
+    if (shown.isEmpty())
+        return rect();
+    const QSize fit = shown.scaled(QSizeF(size()), Qt::KeepAspectRatio).toSize().boundedTo(size());
+    return QRect(QPoint((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit);
+}
+
 void YUVRenderWidget::Clear()
 {
     m_frame = QByteArray();
@@ -311,7 +339,7 @@ void YUVRenderWidget::RequestImage()
 void YUVRenderWidget::SubmitImage()
 {
     m_submitQueued = false;
-    const QSize out = size() * devicePixelRatioF();
+    const QSize out = PictureRect().size() * devicePixelRatioF();
     if (m_frame.isNull() || !isVisible() || out.isEmpty())
         return;  // shown again or resized: asked for anew
     if (!m_renderer) {
@@ -376,7 +404,13 @@ void YUVRenderWidget::paintEvent(QPaintEvent*)
         return;
     }
     // An image of the size before a resize is stretched until the new one is ready.
-    painter.drawImage(rect(), m_image, QRect(QPoint(0, 0), m_imageOut));
+    const QRect target = PictureRect();
+    if (target != rect()) {
+        const QRegion bars = QRegion(rect()) - QRegion(target);
+        for (const QRect& bar : bars)
+            painter.fillRect(bar, KRTheme::Color("black"));
+    }
+    painter.drawImage(target, m_image, QRect(QPoint(0, 0), m_imageOut));
     if (m_paintedSerial == m_imageSerial)
         return;
     m_paintedSerial = m_imageSerial;

@@ -15,7 +15,8 @@ class YUVGLView;
 class YUVImageRenderer;
 
 // Shows decoded pictures (packed YUV 4:2:0: the Y plane, then U, then V, each row without padding)
-// scaled to the whole widget; black until the first picture. Frames arrive on the GUI thread.
+// scaled to the whole widget, or fitted inside it with black bars when the aspect is kept; black
+// until the first picture. Frames arrive on the GUI thread.
 // Only the newest picture is kept: a frame replaces the one before it whether or not that one
 // was painted. With OpenGL the planes go to three textures and a shader converts them; without it
 // (the offscreen platform) the visible part is converted and scaled to the widget's size on a
@@ -42,6 +43,13 @@ public:
     // The part of the picture shown, in the 65536 x 65536 box space (the whole picture by default).
     void SetTransRect(const QRectF& rect);
     QRectF GetTransRect() const { return m_transRect; }
+
+    // Off by default: the live display maps the box's screen onto the whole widget. On, the shown
+    // part keeps its aspect, centred, the rest black.
+    void SetKeepAspect(bool keep);
+    bool KeepAspect() const { return m_keepAspect; }
+    // Where the picture is drawn, in widget pixels (the whole widget without a picture).
+    QRect PictureRect() const;
 
     // Stamps of one picture drawn by the CPU path (steady clock, ns; see YUVImageRenderer::NowNs).
     struct DrawTimes {
@@ -98,6 +106,7 @@ private:
 
     QSize m_frameSize;
     bool m_isRender = true;
+    bool m_keepAspect = false;
     QByteArray m_frame;
     int m_width = 0;
     int m_height = 0;
