@@ -232,6 +232,41 @@ private slots:
         delete model.mimeData({model.index(1, 0)});
     }
 
+    // A thumbnail is fitted into its tile at its own aspect, centred, never stretched.
+    void castThumbnailKeepsAspect_data() {
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::addColumn<QRect>("shown");
+        // The tile's picture is 242 x 92 (the row less its name strip).
+        QTest::newRow("16:9 between bars left and right") << QSize(320, 180) << QRect(40, 0, 163, 92);
+        QTest::newRow("4:1 between bars above and below") << QSize(400, 100) << QRect(0, 16, 242, 60);
+    }
+    void castThumbnailKeepsAspect() {
+        QFETCH(QSize, thumbnail);
+        QFETCH(QRect, shown);
+        QStandardItemModel model;
+        model.appendRow(Row(Surface(1)));
+        QPixmap picture(thumbnail);
+        picture.fill(Qt::white);
+        model.item(0)->setData(picture, SourceRole::Thumbnail);
+        SourceCastDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 242, 92 + kSourceNameHeight);
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        QRect white;
+        for (int y = 0; y < 92; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 255, 255)) white |= QRect(x, y, 1, 1);
+        QCOMPARE(white, shown);
+        // The rest of the picture is the empty picture's colour, not left unpainted.
+        const QPoint corner = shown.left() > 0 ? QPoint(1, 46) : QPoint(121, 1);
+        QCOMPARE(image.pixelColor(corner), KRTheme::Color("dark"));
+    }
+
     void mouseState_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<Qt::MouseButtons>("buttons");

@@ -39,7 +39,10 @@ void SourceCastDelegate::PaintPicture(QPainter* painter, const QStyleOptionViewI
         const QSize size = none.size().scaled(r.size() * 2 / 3, Qt::KeepAspectRatio).boundedTo(none.size());
         painter->drawPixmap(QRect(r.center() - QPoint(size.width() / 2, size.height() / 2), size), none);
     } else {
-        painter->drawPixmap(r, thumbnail.scaled(r.size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+        // Fitted and centred at its own aspect; the rest of the tile is the empty picture's colour.
+        painter->fillRect(r, kEmptyPicture);
+        const QPixmap scaled = thumbnail.scaled(r.size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+        painter->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, scaled.size(), r), scaled);
     }
     if (item.GetSubType() == 1)
         painter->drawPixmap(QRect(r.right() - 17, r.top() + 2, kPinIcon, kPinIcon), QPixmap(":/icon_normal_top.png"));
