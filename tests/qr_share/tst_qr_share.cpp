@@ -96,6 +96,8 @@ private slots:
     void lonePhotoLoadedAtItsSize_data();
     void lonePhotoLoadedAtItsSize();
     void cellsBlackUntilLoaded();
+    void cellKeepsPhotoAspect_data();
+    void cellKeepsPhotoAspect();
     void photoRowEndsUnderTheHeaderButton_data();
     void photoRowEndsUnderTheHeaderButton();
     void shorterListWhileLoading();
@@ -571,6 +573,51 @@ void TestQRShare::cellsBlackUntilLoaded() {
     QCOMPARE(QColor(cell.pixel(1, 1)), QColor(Qt::white));
     QTRY_VERIFY_WITH_TIMEOUT(!widget.Model()->item(1)->data(Qt::DecorationRole).value<QPixmap>().isNull(), kWaitMs);
     QVERIFY(!widget.IsSinglePageShown());
+}
+
+void TestQRShare::cellKeepsPhotoAspect_data() {
+    QTest::addColumn<QSize>("photo");
+    QTest::newRow("wide photo") << QSize(160, 90);
+    QTest::newRow("tall photo") << QSize(90, 160);
+    QTest::newRow("square photo") << QSize(120, 120);
+}
+
+// A square in the photo stays a square in its 3:2 tile, and the tile is filled edge to edge.
+void TestQRShare::cellKeepsPhotoAspect() {
+    QFETCH(QSize, photo);
+    QPixmap picture(photo);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(QPoint(photo.width() / 2 - 20, photo.height() / 2 - 20), QSize(40, 40)), Qt::white);
+    }
+    QStandardItemModel model;
+    auto* item = new QStandardItem;
+    item->setData(QVariant::fromValue(PhotoModel()), QRShareResultWidget::PhotoRole);
+    item->setData(picture, Qt::DecorationRole);
+    model.appendRow(item);
+    QImage cell(154, 104, QImage::Format_ARGB32);
+    cell.fill(Qt::red);
+    QStyleOptionViewItem option;
+    option.rect = cell.rect();
+    {
+        QPainter painter(&cell);
+        QRSharePhotoDelegate().paint(&painter, option, model.index(0, 0));
+    }
+    const QRect content = QRSharePhotoDelegate().ItemRect(option.rect);
+    QRect white;
+    for (int y = content.top(); y <= content.bottom(); ++y) {
+        for (int x = content.left(); x <= content.right(); ++x) {
+            const QColor c = cell.pixelColor(x, y);
+            QVERIFY2(c.red() == c.green(), "the content rectangle is painted everywhere");
+            if (c.green() > 128) white |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!white.isEmpty());
+    QVERIFY2(qAbs(white.width() - white.height()) <= 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(white.width()).arg(white.height())));
+    QVERIFY(qAbs(white.center().x() - content.center().x()) <= 1);
+    QVERIFY(qAbs(white.center().y() - content.center().y()) <= 1);
 }
 
 void TestQRShare::photoRowEndsUnderTheHeaderButton_data() {

@@ -18,7 +18,10 @@ void QRSharePhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->setBrush(QBrush(KRTheme::Color("black")));
         painter->drawRect(rect.adjusted(1, 1, -1, -1));
     } else {
-        painter->drawPixmap(rect, picture);
+        // The tile is filled at the photo's own aspect: the middle of the photo, cut to the tile's shape.
+        const QSize part = rect.size().scaled(picture.size(), Qt::KeepAspectRatio);
+        const QRect source(QPoint((picture.width() - part.width()) / 2, (picture.height() - part.height()) / 2), part);
+        painter->drawPixmap(rect, picture, source);
     }
     const PhotoModel photo = index.data(QRShareResultWidget::PhotoRole).value<PhotoModel>();
     const int kind = photo.GetFileType();
