@@ -160,6 +160,8 @@ private:
 
 private slots:
     void initTestCase() {
+        // The checks name texts by their ids ("#548"), whoever starts the test.
+        qputenv("ORVANTA_TEXT_IDS", "1");
         QStandardPaths::setTestModeEnabled(true);
         qRegisterMetaType<SurfaceItem>();
         qRegisterMetaType<RemoteSurfaceOperateManager::TYPE>();
