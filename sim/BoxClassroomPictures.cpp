@@ -1,5 +1,6 @@
 // What a classroom's cameras see, drawn as a camera frame: a room in perspective (rows of desks
 // smaller towards the back), lit from its window, with people of their own looks.
+#include <cmath>
 #include <iterator>
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QtMath>
 
 #include "BoxPictures.h"
+#include "SchoolDay.h"
 
 namespace box_pictures {
 namespace room_art {
@@ -548,8 +550,14 @@ void Clock(QPainter& p, const QPointF& at, qreal radius) {
     p.setBrush(Hex(0xFBFBFB));
     p.drawEllipse(at, radius, radius);
     p.setPen(QPen(Hex(0x222222), qMax(1.0, radius * 0.1), Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(at, at + QPointF(radius * 0.45, -radius * 0.3));
-    p.drawLine(at, at + QPointF(-radius * 0.1, -radius * 0.7));
+    // The hands show the box's clock, as the lesson and the program do.
+    const ClockHands hands = ClockHandAngles(school_day::Clock());
+    const auto hand = [&](qreal degrees, qreal length) {
+        const qreal a = qDegreesToRadians(degrees);
+        return at + QPointF(std::sin(a) * length, -std::cos(a) * length);
+    };
+    p.drawLine(at, hand(hands.hour, radius * 0.5));
+    p.drawLine(at, hand(hands.minute, radius * 0.72));
 }
 
 // What is written on the board, in chalk or in marker, as a hand writes it.
@@ -1074,6 +1082,11 @@ QImage PositionImage(int position, int width, int height) {
     room_art::Vignette(p, w, h);
     p.end();
     return image;
+}
+
+ClockHands ClockHandAngles(const QTime& time) {
+    const qreal minutes = time.minute() + time.second() / 60.0;
+    return {(time.hour() % 12) * 30.0 + minutes * 0.5, minutes * 6.0};
 }
 
 }  // namespace box_pictures

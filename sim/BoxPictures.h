@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 // The pictures the simulated box serves as a real box would: app icons (a glyph on a rounded
 // square) and layout previews (a miniature of the display with its windows and their titles),
@@ -68,6 +69,14 @@ QImage ClassroomImage(View view, int width, int height, int seed = 0, qreal head
 // window in the side wall (4), without people (the teacher is at the board); other positions the
 // teacher's view with that seed.
 QImage PositionImage(int position, int width, int height);
+
+// Where a wall clock's hands point at this time, in degrees clockwise from twelve; the classroom
+// pictures' wall clocks show the box's clock.
+struct ClockHands {
+    qreal hour;
+    qreal minute;
+};
+ClockHands ClockHandAngles(const QTime& time);
 
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
 // the question's number in its heading band, the stem in words and what answers it (the boxes A to

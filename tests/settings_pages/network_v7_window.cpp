@@ -47,14 +47,16 @@ int main(int argc, char** argv) {
     if (const int failed = ShootPage(folder, "settings-network-v7-route.png")) return failed;
     network->SetWorkingMode(2);
     if (const int failed = ShootPage(folder, "settings-network-v7-terminal.png")) return failed;
-    network->SetWorkingMode(0);
     {
-        WorkingModeWidgetController modes(true, 0, nullptr);
+        // Opened as the network page opens it, on the box's present mode: the terminal shown above.
+        const int mode = network->WorkingMode();
+        WorkingModeWidgetController modes(true, mode, nullptr);
         modes.Open();
         auto* page = modes.Dialog()->findChild<WorkingModeWidget*>();
-        if (!WaitFor([&] { return page && page->CheckedMode() == 0 && !KRProgressHUD::HUDForWidget(page); })) return 5;
+        if (!WaitFor([&] { return page && page->CheckedMode() == mode && !KRProgressHUD::HUDForWidget(page); })) return 5;
         Save(modes.Dialog(), folder, "settings-network-v7-working-mode.png");
     }
+    network->SetWorkingMode(0);
     {
         APConfig config;
         config.SetPropertyWithJsonObject(network->APConfig());

@@ -7,6 +7,7 @@
 #include "BoxPictures.h"
 #include "BoxWriteBoard.h"
 #include "BoxSimulator.h"
+#include "SchoolDay.h"
 #include "KRTheme.h"
 #include "TestNet.h"
 
@@ -469,6 +470,27 @@ private slots:
             QVERIFY2(seen > 2 * sameRoom + 4,
                      qPrintable(QStringLiteral("member room %1: %2 apart, one room's cameras %3").arg(m).arg(seen).arg(sameRoom)));
         }
+    }
+
+    // The wall clocks' hands follow the time (degrees clockwise from twelve): the hour hand moves
+    // on with the minutes, and the box's clock is the one drawn.
+    void clockHandsFollowTheTime_data() {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<double>("hour");
+        QTest::addColumn<double>("minute");
+        QTest::newRow("noon") << QTime(12, 0) << 0.0 << 0.0;
+        QTest::newRow("three") << QTime(15, 0) << 90.0 << 0.0;
+        QTest::newRow("half past six") << QTime(6, 30) << 195.0 << 180.0;
+        QTest::newRow("the box's clock, 10:25") << school_day::Clock() << 312.5 << 150.0;
+        QTest::newRow("a quarter to midnight") << QTime(23, 45) << 352.5 << 270.0;
+    }
+    void clockHandsFollowTheTime() {
+        QFETCH(QTime, time);
+        QFETCH(double, hour);
+        QFETCH(double, minute);
+        const box_pictures::ClockHands hands = box_pictures::ClockHandAngles(time);
+        QCOMPARE(hands.hour, hour);
+        QCOMPARE(hands.minute, minute);
     }
 
     // A tracking camera's close-up of the teacher keeps the board's top, and the heading written
