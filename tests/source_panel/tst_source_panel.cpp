@@ -242,6 +242,35 @@ private slots:
         QTest::newRow("16:9 between bars left and right") << QSize(320, 180) << QRect(40, 0, 163, 92);
         QTest::newRow("4:1 between bars above and below") << QSize(400, 100) << QRect(0, 16, 242, 60);
     }
+    // A pinned cast's mark stands on its picture's corner, not in the bar beside it.
+    void castPinMarkOnThePicture() {
+        QStandardItemModel model;
+        SurfaceItem pinned = Surface(1);
+        pinned.SetSubType(1);
+        model.appendRow(Row(pinned));
+        QPixmap picture(QSize(320, 180));
+        picture.fill(Qt::white);
+        model.item(0)->setData(picture, SourceRole::Thumbnail);
+        SourceCastDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 242, 92 + kSourceNameHeight);
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        const QRect shown(40, 0, 163, 92);  // the 16:9 picture between its bars
+        const QRect mark(shown.right() - 17, shown.top() + 2, 16, 16);
+        int marked = 0;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                marked += image.pixel(x, y) != qRgb(255, 255, 255);
+        QVERIFY2(marked > 16 * 16 / 4, "no pin mark on the picture's corner");
+        const QColor bar = KRTheme::Color("dark");
+        for (int y = 2; y < 18; ++y)
+            for (int x = shown.right() + 1; x < 242; ++x)
+                QCOMPARE(image.pixelColor(x, y), bar);
+    }
     void castThumbnailKeepsAspect() {
         QFETCH(QSize, thumbnail);
         QFETCH(QRect, shown);

@@ -27,6 +27,7 @@ void SourceCastDelegate::PaintPicture(QPainter* painter, const QStyleOptionViewI
     const SurfaceItem item = index.data(SourceRole::Surface).value<SurfaceItem>();
     const QPixmap thumbnail = index.data(SourceRole::Thumbnail).value<QPixmap>();
     const QRect r = PictureRect(option.rect, index);
+    QRect shown = r;  // where the picture stands; the pin mark goes on its corner
     if (item.isOffLine()) {
         painter->fillRect(r, kEmptyPicture);
         const QPoint c = r.center();
@@ -42,10 +43,11 @@ void SourceCastDelegate::PaintPicture(QPainter* painter, const QStyleOptionViewI
         // Fitted and centred at its own aspect; the rest of the tile is the empty picture's colour.
         painter->fillRect(r, kEmptyPicture);
         const QPixmap scaled = thumbnail.scaled(r.size(), Qt::KeepAspectRatio, Qt::FastTransformation);
-        painter->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, scaled.size(), r), scaled);
+        shown = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, scaled.size(), r);
+        painter->drawPixmap(shown, scaled);
     }
     if (item.GetSubType() == 1)
-        painter->drawPixmap(QRect(r.right() - 17, r.top() + 2, kPinIcon, kPinIcon), QPixmap(":/icon_normal_top.png"));
+        painter->drawPixmap(QRect(shown.right() - 17, shown.top() + 2, kPinIcon, kPinIcon), QPixmap(":/icon_normal_top.png"));
 }
 
 int SourceCastDelegate::NamePixelSize(int fontSizeType) {
