@@ -71,6 +71,25 @@ QStandardItem* Row(const SurfaceItem& s) {
     return row;
 }
 
+// A cast tile 242 x 92 (and its name strip) painted over red, its thumbnail white.
+QImage PaintedCastTile(const SurfaceItem& surface, const QSize& thumbnail) {
+    QStandardItemModel model;
+    model.appendRow(Row(surface));
+    QPixmap picture(thumbnail);
+    picture.fill(Qt::white);
+    model.item(0)->setData(picture, SourceRole::Thumbnail);
+    SourceCastDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 242, 92 + kSourceNameHeight);
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    return image;
+}
+
 // The toasts now shown, by text.
 QStringList Toasts() {
     QStringList texts;
@@ -242,23 +261,24 @@ private slots:
         QTest::newRow("16:9 between bars left and right") << QSize(320, 180) << QRect(40, 0, 163, 92);
         QTest::newRow("4:1 between bars above and below") << QSize(400, 100) << QRect(0, 16, 242, 60);
     }
+    void castThumbnailKeepsAspect() {
+        QFETCH(QSize, thumbnail);
+        QFETCH(QRect, shown);
+        const QImage image = PaintedCastTile(Surface(1), thumbnail);
+        QRect white;
+        for (int y = 0; y < 92; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 255, 255)) white |= QRect(x, y, 1, 1);
+        QCOMPARE(white, shown);
+        // The rest of the picture is the empty picture's colour, not left unpainted.
+        const QPoint corner = shown.left() > 0 ? QPoint(1, 46) : QPoint(121, 1);
+        QCOMPARE(image.pixelColor(corner), KRTheme::Color("dark"));
+    }
     // A pinned cast's mark stands on its picture's corner, not in the bar beside it.
     void castPinMarkOnThePicture() {
-        QStandardItemModel model;
         SurfaceItem pinned = Surface(1);
         pinned.SetSubType(1);
-        model.appendRow(Row(pinned));
-        QPixmap picture(QSize(320, 180));
-        picture.fill(Qt::white);
-        model.item(0)->setData(picture, SourceRole::Thumbnail);
-        SourceCastDelegate delegate;
-        QStyleOptionViewItem option;
-        option.rect = QRect(0, 0, 242, 92 + kSourceNameHeight);
-        QImage image(option.rect.size(), QImage::Format_RGB32);
-        {
-            QPainter painter(&image);
-            delegate.paint(&painter, option, model.index(0, 0));
-        }
+        const QImage image = PaintedCastTile(pinned, QSize(320, 180));
         const QRect shown(40, 0, 163, 92);  // the 16:9 picture between its bars
         const QRect mark(shown.right() - 17, shown.top() + 2, 16, 16);
         int marked = 0;
@@ -270,32 +290,6 @@ private slots:
         for (int y = 2; y < 18; ++y)
             for (int x = shown.right() + 1; x < 242; ++x)
                 QCOMPARE(image.pixelColor(x, y), bar);
-    }
-    void castThumbnailKeepsAspect() {
-        QFETCH(QSize, thumbnail);
-        QFETCH(QRect, shown);
-        QStandardItemModel model;
-        model.appendRow(Row(Surface(1)));
-        QPixmap picture(thumbnail);
-        picture.fill(Qt::white);
-        model.item(0)->setData(picture, SourceRole::Thumbnail);
-        SourceCastDelegate delegate;
-        QStyleOptionViewItem option;
-        option.rect = QRect(0, 0, 242, 92 + kSourceNameHeight);
-        QImage image(option.rect.size(), QImage::Format_RGB32);
-        image.fill(Qt::red);
-        {
-            QPainter painter(&image);
-            delegate.paint(&painter, option, model.index(0, 0));
-        }
-        QRect white;
-        for (int y = 0; y < 92; ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) == qRgb(255, 255, 255)) white |= QRect(x, y, 1, 1);
-        QCOMPARE(white, shown);
-        // The rest of the picture is the empty picture's colour, not left unpainted.
-        const QPoint corner = shown.left() > 0 ? QPoint(1, 46) : QPoint(121, 1);
-        QCOMPARE(image.pixelColor(corner), KRTheme::Color("dark"));
     }
 
     void mouseState_data() {
