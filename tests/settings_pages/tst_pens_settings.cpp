@@ -282,6 +282,21 @@ private slots:
         QCOMPARE(ButtonTexts(ImportWindow(c.get())->PathBar()), QStringList{Text(386)});
     }
 
+    void importButtonsShareOneWidth() {
+        EnglishTexts english;
+        auto c = OpenImport();
+        WaitListed(c.get(), "/");
+        QPushButton* format = ImportWindow(c.get())->FormatButton();
+        QPushButton* cancel = ImportWindow(c.get())->CancelButton();
+        QTRY_VERIFY_WITH_TIMEOUT(format->isVisible() && cancel->isVisible(), 10000);
+        // Texts of different lengths, one width: the wider text's, never cut.
+        QVERIFY(format->fontMetrics().horizontalAdvance(format->text()) !=
+                cancel->fontMetrics().horizontalAdvance(cancel->text()));
+        QTRY_COMPARE_WITH_TIMEOUT(format->width(), cancel->width(), 10000);
+        QVERIFY(format->width() >= format->sizeHint().width());
+        QVERIFY(cancel->width() >= cancel->sizeHint().width());
+    }
+
     void importWithoutDiskAsksNothing() {
         SetUDisk(false);
         m_box.Settle();
