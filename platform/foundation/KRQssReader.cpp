@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QFile>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "KRTheme.h"
@@ -219,6 +220,74 @@ public:
     }
 };
 }  // namespace
+
+namespace {
+const char kWidthKeeperName[] = "_kr_width_keeper";
+
+// Keeps a row of buttons at one width; a child of the row's first button.
+class WidthKeeper : public QObject {
+public:
+    explicit WidthKeeper(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kWidthKeeperName)); }
+
+    void SetButtons(const QList<QObject*>& buttons)
+    {
+        m_buttons.clear();
+        for (QObject* button : buttons) {
+            m_buttons << button;
+            button->removeEventFilter(this);
+            button->installEventFilter(this);
+        }
+        Match();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Show:
+            Match();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Match()
+    {
+        // Reading a size hint polishes a button, which comes back here.
+        if (m_matching)
+            return;
+        m_matching = true;
+        int width = ButtonMinWidth();
+        for (const QPointer<QObject>& button : qAsConst(m_buttons))
+            if (button)
+                width = qMax(width, button->property("sizeHint").toSize().width());
+        for (const QPointer<QObject>& button : qAsConst(m_buttons))
+            if (button)
+                button->setProperty("minimumWidth", width);
+        m_matching = false;
+    }
+
+    QList<QPointer<QObject>> m_buttons;
+    bool m_matching = false;
+};
+}  // namespace
+
+void KeepOneWidth(const QList<QObject*>& buttons)
+{
+    if (buttons.isEmpty())
+        return;
+    // Only this file names a child so.
+    auto* keeper = static_cast<WidthKeeper*>(
+        buttons.first()->findChild<QObject*>(QLatin1String(kWidthKeeperName), Qt::FindDirectChildrenOnly));
+    if (!keeper)
+        keeper = new WidthKeeper(buttons.first());
+    keeper->SetButtons(buttons);
+}
 
 void KeepOnScale(QObject* button, ButtonSize size)
 {

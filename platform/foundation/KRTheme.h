@@ -38,6 +38,19 @@ void SizeButton(Button* button, ButtonSize size = ButtonSize::Dialog)
     KeepOnScale(button, size);
 }
 
+// Gives the buttons of one row one width: the widest text's, never below the minimum width. The
+// width is matched again when a style sheet or font reaches one of them later, or one is shown;
+// call it again when a text changes (the row also narrows when its widest text goes).
+KRFOUNDATION_EXPORT void KeepOneWidth(const QList<QObject*>& buttons);
+template <class Button>
+void ShareWidth(const QList<Button*>& buttons)
+{
+    QList<QObject*> objects;
+    for (Button* button : buttons)
+        objects << button;
+    KeepOneWidth(objects);
+}
+
 // The spacing grid: where a page's content starts (and ends), how far a sub-item under a heading
 // steps in, and the room between rows and controls.
 KRFOUNDATION_EXPORT int PageMargin();

@@ -150,6 +150,7 @@ private slots:
     void messageBoxButtonsEndWithFields();
     void sizeButtonKeepsScale_data();
     void sizeButtonKeepsScale();
+    void sharedWidthFollowsTheWidestText();
     void classSegmentTellsClassesApart_data();
     void classSegmentTellsClassesApart();
     void elidedLines_data();
@@ -1478,6 +1479,32 @@ void TestCommonWidgets::sizeButtonKeepsScale()
              qPrintable(QStringLiteral("%1 < %2").arg(button->width()).arg(button->sizeHint().width())));
     VERIFY_NO_CLIPPED_TEXT(&window);
     VERIFY_BUTTON_SCALE(&window);
+}
+
+// A row's buttons keep one width through a sheet set later, and narrow again with their texts.
+void TestCommonWidgets::sharedWidthFollowsTheWidestText()
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* shortButton = new QPushButton(QStringLiteral("OK"), &window);
+    auto* longButton = new QPushButton(QStringLiteral("Download the class template"), &window);
+    row->addWidget(shortButton);
+    row->addWidget(longButton);
+    row->addStretch();
+    KRTheme::ShareWidth(QList<QPushButton*>{shortButton, longButton});
+    window.setStyleSheet(QStringLiteral("QPushButton { padding: 4px 30px; min-width: 10px; }"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(shortButton->width(), longButton->width());
+    QVERIFY2(longButton->width() >= longButton->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(longButton->width()).arg(longButton->sizeHint().width())));
+
+    const int wide = longButton->width();
+    longButton->setText(QStringLiteral("Close"));
+    KRTheme::ShareWidth(QList<QPushButton*>{shortButton, longButton});
+    QTRY_VERIFY(longButton->width() < wide);
+    QCOMPARE(shortButton->width(), longButton->width());
+    QVERIFY(shortButton->width() >= KRTheme::ButtonMinWidth());
 }
 
 void TestCommonWidgets::classSegmentTellsClassesApart_data()

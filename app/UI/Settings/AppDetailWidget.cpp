@@ -60,10 +60,7 @@ void AppDetailWidget::UpdateItem(int key, QVariant value) {
         m_sizesForm = new KRForm(this);
         m_sizesForm->SetSpacing(0);
         m_sizesForm->SetItems(sizes);
-        if (m_clearingOffered) {
-            for (QPushButton* button : ClearButtons()) button->installEventFilter(this);
-            MatchClearButtons();
-        }
+        if (m_clearingOffered) KRTheme::ShareWidth(ClearButtons());
 
         KRFormItemData holder;
         holder.type = KRFormItemRowWidget;
@@ -120,30 +117,6 @@ QList<QPushButton*> AppDetailWidget::ClearButtons() const {
         if ((key == kClearData || key == kClearCache) && item->EditButton()) buttons.append(item->EditButton());
     }
     return buttons;
-}
-
-void AppDetailWidget::MatchClearButtons() {
-    const QList<QPushButton*> buttons = ClearButtons();
-    int width = 0;
-    for (QPushButton* button : buttons) {
-        button->ensurePolished();
-        width = qMax(width, qMax(button->sizeHint().width(), KRTheme::ButtonMinWidth()));
-    }
-    for (QPushButton* button : buttons) button->setMinimumWidth(width);
-}
-
-bool AppDetailWidget::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Polish:
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-    case QEvent::Show:
-        if (ClearButtons().contains(qobject_cast<QPushButton*>(watched))) MatchClearButtons();
-        break;
-    default:
-        break;
-    }
-    return BaseSettingsWidget::eventFilter(watched, event);
 }
 
 void AppDetailWidget::OnQuestionClosed() {

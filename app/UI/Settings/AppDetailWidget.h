@@ -31,15 +31,9 @@ public:
 signals:
     void returnButtonClicked();
 
-protected:
-    // A style sheet polished onto the clear buttons later resets their widths; they are matched
-    // again then.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void OnQuestionClosed();
     // The two clear buttons, one under the other, take the wider one's width.
-    void MatchClearButtons();
     QList<QPushButton*> ClearButtons() const;
 
     bool m_clearingOffered = true;

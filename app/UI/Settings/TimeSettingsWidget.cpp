@@ -60,10 +60,7 @@ void TimeSettingsWidget::AlignEditButtons() {
     QList<QPushButton*> buttons;
     for (KRFormItem* item : m_dateTimeRows->Items())
         if (item->EditButton()) buttons << item->EditButton();
-    // From the texts alone, so that the pair narrows again when the wider text goes.
-    int width = KRTheme::ButtonMinWidth();
-    for (QPushButton* button : buttons) width = qMax(width, button->sizeHint().width());
-    for (QPushButton* button : buttons) button->setMinimumWidth(width);
+    KRTheme::ShareWidth(buttons);
 }
 
 // The buttons learn their style's width only once they are polished: line them up again then.

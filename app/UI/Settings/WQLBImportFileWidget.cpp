@@ -1,6 +1,5 @@
 #include "WQLBImportFileWidget.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPushButton>
@@ -89,9 +88,7 @@ WQLBImportFileWidget::WQLBImportFileWidget(QWidget* parent, Qt::WindowFlags flag
     buttons->addWidget(m_cancelButton);
     buttons->addStretch();
     layout->addLayout(buttons);
-    // The row's two buttons share one width; a style sheet polished on later resets their minimum.
-    m_formatButton->installEventFilter(this);
-    m_cancelButton->installEventFilter(this);
+    KRTheme::ShareWidth(QList<QPushButton*>{m_formatButton, m_cancelButton});
     connect(m_formatButton, &QPushButton::clicked, this, &WQLBImportFileWidget::OpenFormatDialog);
     connect(m_cancelButton, &QPushButton::clicked, this, [this]() {
         if (m_callback) m_callback->CancelImport();
@@ -102,31 +99,6 @@ WQLBImportFileWidget::WQLBImportFileWidget(QWidget* parent, Qt::WindowFlags flag
 }
 
 WQLBImportFileWidget::~WQLBImportFileWidget() { delete m_dialog.data(); }
-
-void WQLBImportFileWidget::MatchButtonWidths() {
-    int width = KRTheme::ButtonMinWidth();
-    for (QPushButton* button : {m_formatButton, m_cancelButton}) {
-        button->ensurePolished();
-        width = qMax(width, button->sizeHint().width());
-    }
-    for (QPushButton* button : {m_formatButton, m_cancelButton}) button->setMinimumWidth(width);
-}
-
-bool WQLBImportFileWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_formatButton || watched == m_cancelButton) {
-        switch (event->type()) {
-        case QEvent::Polish:
-        case QEvent::StyleChange:
-        case QEvent::FontChange:
-        case QEvent::Show:
-            MatchButtonWidths();
-            break;
-        default:
-            break;
-        }
-    }
-    return ModalBaseWidget::eventFilter(watched, event);
-}
 
 void WQLBImportFileWidget::BindCallback(WQLBImportFileWidgetCallback* callback) { m_callback = callback; }
 

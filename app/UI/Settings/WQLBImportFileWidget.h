@@ -50,13 +50,8 @@ public:
 public slots:
     void OnListViewClicked(const QModelIndex& index);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void OpenFormatDialog();
-    // Gives the template-format and cancel buttons the width of the wider one.
-    void MatchButtonWidths();
     // Keeps dialog as the open one; its end deletes it (queued) and runs then().
     void HoldDialog(KRMessageBox* dialog, std::function<void()> then = {});
 
