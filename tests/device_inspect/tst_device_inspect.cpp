@@ -420,7 +420,7 @@ private slots:
         // The row neither starts over the Y titles nor runs past the plot's right end.
         for (QAbstractButton* button : buttons) {
             QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), kWait);
-            const QRect r(view->mapFrom(button->parentWidget(), button->geometry().topLeft()), button->size());
+            const QRect r(view->mapFromGlobal(button->mapToGlobal(QPoint(0, 0))), button->size());
             QVERIFY2(r.left() >= qFloor(plot.left()) && r.right() <= qCeil(plot.right()),
                      qPrintable(QStringLiteral("%1: %2..%3 outside %4..%5").arg(button->text()).arg(r.left())
                                     .arg(r.right()).arg(plot.left()).arg(plot.right())));
