@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -401,6 +402,29 @@ private slots:
         chart.reset();
         QTRY_COMPARE_WITH_TIMEOUT(Logged("RemoteInspectOperate").last(), Op(520, 4), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(LiveSegment(m_box.get()), 0, kWait);
+    }
+
+    void segmentButtonsStayOverThePlot_data() {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("video") << true;
+        QTest::newRow("audio") << false;
+    }
+    void segmentButtonsStayOverThePlot() {
+        QFETCH(bool, video);
+        auto chart = OpenChart(video);
+        CustomLineView* view = chart->LineView();
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->width() > 100, kWait);
+        const QRectF plot = view->PlotRect();
+        const QList<QAbstractButton*> buttons = chart->SegmentGroup()->buttons();
+        QVERIFY(!buttons.isEmpty());
+        // The row neither starts over the Y titles nor runs past the plot's right end.
+        for (QAbstractButton* button : buttons) {
+            QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), kWait);
+            const QRect r(view->mapFromGlobal(button->mapToGlobal(QPoint(0, 0))), button->size());
+            QVERIFY2(r.left() >= qFloor(plot.left()) && r.right() <= qCeil(plot.right()),
+                     qPrintable(QStringLiteral("%1: %2..%3 outside %4..%5").arg(button->text()).arg(r.left())
+                                    .arg(r.right()).arg(plot.left()).arg(plot.right())));
+        }
     }
 
     void timeAxisNamesTheSeconds_data() {

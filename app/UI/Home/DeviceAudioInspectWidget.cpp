@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include "BitrateLabelWidget.h"
@@ -234,6 +235,10 @@ void DeviceAudioInspectWidget::RequestSegments() {
 
 void DeviceAudioInspectWidget::BuildSegments(const QList<qlonglong>& ids) {
     TopWidget();
+    // The buttons spread over the chart's plot, not over the Y titles left of it nor the room for
+    // the newest time title right of it; both insets are the same at every width of the view.
+    const QRectF plot = LineView()->PlotRect();
+    m_top->setContentsMargins(qCeil(plot.left()), 0, qCeil(LineView()->width() - plot.right()), 0);
     m_segmentRow->addStretch();
     for (qlonglong id : ids) {
         const int text = DeviceVideoInfoCell::KindTextId(int(id));
