@@ -544,11 +544,18 @@ void NoticeBoard(QPainter& p, const QRectF& r, Roll& roll) {
     }
 }
 
-// A wall clock.
-void Clock(QPainter& p, const QPointF& at, qreal radius) {
-    p.setPen(QPen(Hex(0x3A3A3A), qMax(1.0, radius * 0.14)));
+// The log of the ClockLog living on this thread, if any.
+thread_local QList<QRectF>* t_clockLog = nullptr;
+
+// A wall clock; returns where it lies, rim included.
+QRectF Clock(QPainter& p, const QPointF& at, qreal radius) {
+    const qreal rim = qMax(1.0, radius * 0.14);
+    p.setPen(QPen(Hex(0x3A3A3A), rim));
     p.setBrush(Hex(0xFBFBFB));
     p.drawEllipse(at, radius, radius);
+    const qreal outer = radius + rim / 2;
+    const QRectF bounds(at - QPointF(outer, outer), QSizeF(2 * outer, 2 * outer));
+    if (t_clockLog) t_clockLog->append(p.transform().mapRect(bounds));
     p.setPen(QPen(Hex(0x222222), qMax(1.0, radius * 0.1), Qt::SolidLine, Qt::RoundCap));
     // The hands show the box's clock, as the lesson and the program do.
     const ClockHands hands = ClockHandAngles(school_day::Clock());
@@ -558,6 +565,7 @@ void Clock(QPainter& p, const QPointF& at, qreal radius) {
     };
     p.drawLine(at, hand(hands.hour, radius * 0.5));
     p.drawLine(at, hand(hands.minute, radius * 0.72));
+    return bounds;
 }
 
 // What is written on the board, in chalk or in marker, as a hand writes it.
@@ -738,6 +746,7 @@ struct FrontScene {
     qreal boardTop = 0;   // the board's upper edge
     QRectF boardFrame;    // the board with its frame and tray
     QRectF notices;       // the notice board beside it; empty when there is none
+    QRectF clock;         // the wall clock above it
 };
 
 FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
@@ -790,7 +799,8 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
     p.setBrush(look.chalk ? Hex(0x6B4E32) : Hex(0x8E9499));
     p.drawRect(QRectF(board.left(), board.bottom() + h * 0.012, board.width(), h * 0.012));
     // A clock above the door side and a notice board under it, beside the board.
-    Clock(p, QPointF(look.windowLeft ? right - (right - left) * 0.08 : left + (right - left) * 0.08, h * 0.08), h * 0.035);
+    scene.clock = Clock(p, QPointF(look.windowLeft ? right - (right - left) * 0.08 : left + (right - left) * 0.08, h * 0.08),
+                        h * 0.035);
     const QRectF notices(look.windowLeft ? right - (right - left) * 0.15 : left + (right - left) * 0.01, h * 0.18,
                          (right - left) * 0.14, h * 0.2);
     if (board.right() < notices.left() || board.left() > notices.right()) {
@@ -838,7 +848,12 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
 FrontScene MeasureFront(qreal w, qreal h, int seed, bool students) {
     QImage probe(1, 1, QImage::Format_RGB32);
     QPainter dry(&probe);
-    return DrawFront(dry, w, h, seed, students);
+    // Measuring draws nothing that a clock log should note.
+    QList<QRectF>* const log = t_clockLog;
+    t_clockLog = nullptr;
+    const FrontScene scene = DrawFront(dry, w, h, seed, students);
+    t_clockLog = log;
+    return scene;
 }
 
 // Frames the picture zoom times closer on point, kept within the picture.
@@ -983,12 +998,13 @@ QImage ClassroomImage(View view, int width, int height, int seed, qreal headroom
         p.translate(0, up);
     }
     // Cameras of one room stand in their own places: each frames the same moment a little closer
-    // and further aside.
+    // and further aside. The frame's top stays where it is, so that what hangs high on the walls
+    // (a clock, a notice board) stays whole; the closer frame cuts the room's foot instead.
     const int place = qAbs(seed) % kRoomSeeds;
     const qreal closer = 1 + 0.03 * place;
-    p.translate(w / 2, h / 2);
+    p.translate(w / 2, 0);
     p.scale(closer, closer);
-    p.translate(-w / 2 + w * 0.012 * (place % 3 - 1) * place, -h / 2);
+    p.translate(-w / 2 + w * 0.012 * (place % 3 - 1) * place, 0);
     if (view == View::Students) {
         DrawClass(p, w, h, seed);
     } else if (view == View::Tracking) {
@@ -1000,6 +1016,14 @@ QImage ClassroomImage(View view, int width, int height, int seed, qreal headroom
         // board's: the heading written along the board's top stays whole.
         QPointF focus = scene.teacherHead + QPointF(0, h * 0.12);
         focus.setY(qMin(focus.y(), scene.boardTop - h * 0.02 + h / (2 * zoom)));
+        // A clock that a side of the frame would cut is left out: the frame steps away from it.
+        const qreal half = w / (2 * zoom);
+        const qreal frameLeft = qBound(half, focus.x(), w - half) - half;
+        const qreal frameRight = frameLeft + 2 * half;
+        if (scene.clock.left() < frameRight && scene.clock.right() > frameRight)
+            focus.setX(focus.x() - (frameRight - scene.clock.left()) - 1);
+        else if (scene.clock.left() < frameLeft && scene.clock.right() > frameLeft)
+            focus.setX(focus.x() + (scene.clock.right() - frameLeft) + 1);
         room_art::FrameOn(p, w, h, focus, zoom);
         DrawFront(p, w, h, seed, false);
     } else {
@@ -1083,6 +1107,10 @@ QImage PositionImage(int position, int width, int height) {
     p.end();
     return image;
 }
+
+ClockLog::ClockLog() : m_outer(room_art::t_clockLog) { room_art::t_clockLog = &clocks; }
+
+ClockLog::~ClockLog() { room_art::t_clockLog = m_outer; }
 
 ClockHands ClockHandAngles(const QTime& time) {
     const qreal minutes = time.minute() + time.second() / 60.0;

@@ -78,6 +78,20 @@ struct ClockHands {
 };
 ClockHands ClockHandAngles(const QTime& time);
 
+// While one lives, the classroom pictures drawn on its thread note where each wall clock lands,
+// rim included, in the picture's pixels (inside, across an edge or wholly outside the picture).
+class ClockLog {
+public:
+    ClockLog();
+    ~ClockLog();
+    ClockLog(const ClockLog&) = delete;
+    ClockLog& operator=(const ClockLog&) = delete;
+    QList<QRectF> clocks;
+
+private:
+    QList<QRectF>* m_outer;
+};
+
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
 // the question's number in its heading band, the stem in words and what answers it (the boxes A to
 // D of a choice or vote, True and False, a box for a number, a frame to draw in, lines to write

@@ -542,6 +542,47 @@ private slots:
         }
     }
 
+    // A wall clock is in a camera's picture whole or not at all, never cut by its edge: in every
+    // room, from every camera place, tilted up or not, and at every stored position.
+    void clocksWholeOrOutOfFrame_data() {
+        QTest::addColumn<int>("view");  // a View, or -1: the stored positions
+        QTest::addColumn<qreal>("headroom");
+        using box_pictures::View;
+        QTest::newRow("teacher's camera") << int(View::Teacher) << 0.0;
+        QTest::newRow("teacher's camera tilted up") << int(View::Teacher) << 0.05;
+        QTest::newRow("teacher's camera under a name band") << int(View::Teacher) << 0.18;
+        QTest::newRow("students' camera") << int(View::Students) << 0.0;
+        QTest::newRow("students' camera under a name band") << int(View::Students) << 0.18;
+        QTest::newRow("tracking close-up") << int(View::Tracking) << 0.0;
+        QTest::newRow("stored positions") << -1 << 0.0;
+    }
+    void clocksWholeOrOutOfFrame() {
+        QFETCH(int, view);
+        QFETCH(qreal, headroom);
+        const QRectF frame(0, 0, 320, 180);
+        QStringList cut;
+        int seen = 0;
+        const int pictures = view < 0 ? 4 : 4 * box_pictures::kRoomSeeds;
+        for (int n = 0; n < pictures; ++n) {
+            box_pictures::ClockLog log;
+            if (view < 0)
+                box_pictures::PositionImage(n + 1, int(frame.width()), int(frame.height()));
+            else
+                box_pictures::ClassroomImage(box_pictures::View(view), int(frame.width()), int(frame.height()), n, headroom);
+            for (const QRectF& clock : log.clocks) {
+                if (frame.contains(clock)) ++seen;
+                else if (frame.intersects(clock))
+                    cut << QStringLiteral("%1 %2: clock at (%3, %4) to (%5, %6)")
+                               .arg(view < 0 ? "position" : "seed").arg(view < 0 ? n + 1 : n)
+                               .arg(clock.left(), 0, 'f', 1).arg(clock.top(), 0, 'f', 1)
+                               .arg(clock.right(), 0, 'f', 1).arg(clock.bottom(), 0, 'f', 1);
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        // The rooms that hang a clock show it (the check above is not vacuous).
+        if (view == int(box_pictures::View::Teacher)) QVERIFY(seen > 0);
+    }
+
     // The room has one teacher, at the board: the board's position shows her, the desk, the door
     // and the windows show their spot empty.
     void teacherOnlyAtTheBoard() {

@@ -56,8 +56,6 @@ const Allowance kAllowed[] = {
     {"menu-button", "", Kind::NotAction, "a row's menu mark"},
     {"show-more-btn", "", Kind::NotAction, "a link"},
     {"tip-btn", "", Kind::NotAction, "a state's text"},
-    {"BtnAdd", "PosListRightWidget", Kind::NotAction, "links on the picture's dark strip"},
-    {"BtnClear", "PosListRightWidget", Kind::NotAction, "links on the picture's dark strip"},
     {"answer-text-btn", "", Kind::NotAction, "answer marks under the chart's bars"},
     {"answer-number-btn", "", Kind::NotAction, "answer marks under the chart's bars"},
     {"answer-true-btn", "", Kind::NotAction, "answer marks under the chart's bars"},

@@ -35,6 +35,13 @@ const QColor kTextColor(KRTheme::Color("white"));
 // 8 px scroll bar leave 4 px: 1 px of left padding (camera_pos_widget.qss) and 3 px right of the bar.
 constexpr int kGridRightMargin = 3;
 constexpr int kGridBottomMargin = 6;
+
+// A tool row's height; the width follows the text, since both buttons share the narrow column
+// and the scale's minimum width would push them past it.
+void PutOnRowScale(QPushButton* button) {
+    KRTheme::SizeButton(button, KRTheme::ButtonSize::Compact);
+    button->setMinimumWidth(0);
+}
 }  // namespace
 
 PosListRightWidget::PosListRightWidget(QWidget* parent) : PosListWidget(parent) {
@@ -64,6 +71,7 @@ QPushButton* PosListRightWidget::AddButton() {
     if (!m_add) {
         m_add = new QPushButton(kr::Text(kTextAdd), this);
         m_add->setObjectName(QStringLiteral("BtnAdd"));
+        PutOnRowScale(m_add);
         connect(m_add, &QPushButton::clicked, this, &PosListRightWidget::OnBtnAddClicked);
     }
     return m_add;
@@ -73,6 +81,7 @@ QPushButton* PosListRightWidget::ClearButton() {
     if (!m_clear) {
         m_clear = new QPushButton(kr::Text(kTextClear), this);
         m_clear->setObjectName(QStringLiteral("BtnClear"));
+        PutOnRowScale(m_clear);
         connect(m_clear, &QPushButton::clicked, this, &PosListRightWidget::OnBtnClearClicked);
     }
     return m_clear;
