@@ -196,6 +196,9 @@ private slots:
         }
         QCOMPARE(Page()->FindItem(UpdateWidget::kVersionKey)->TextLabel()->text(), QString("4.2.0"));
         QCOMPARE(Page()->InfoForm()->TitleLabel()->text(), Text(122));
+        // The page says that the versions are the box's system's, not the program's.
+        QVERIFY(Page()->SubjectLabel() && Page()->SubjectLabel()->isVisible());
+        QCOMPARE(Page()->SubjectLabel()->text(), Text(92411));
         QCOMPARE(UpgradeRow(Page())->isVisible(), infoShown);
         if (infoShown) {
             auto* info = static_cast<UpdateInfoWidget*>(UpgradeRow(Page())->ItemData().widget);
@@ -381,6 +384,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_box.Logged("ThirdAppDownloadUpdateStatusGet").size(), 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(AppUpdate()->Download() && !AppUpdate()->RefreshPending(), 10000);
         QCOMPARE(page->FindItem(UpdateWidget::kVersionKey)->TextLabel()->text(), QString("2.4.1R"));
+        QCOMPARE(page->SubjectLabel()->text(), QString("Whiteboard"));
         QCOMPARE(m_box.Logged("ThirdAppCheckUpdate").last().value("PkgName").toString(), kBoard);
         QVERIFY(UpgradeRow(page)->isVisible());
         auto* info = static_cast<UpdateInfoWidget*>(UpgradeRow(page)->ItemData().widget);

@@ -19,6 +19,8 @@ const char kWillInstall[] = "box will install upgrade";
 constexpr int kCheckFailed = -1;
 constexpr int kNothingNewer = 0;
 constexpr int kInstallTaken = 1;
+// Names the box's system above its version form, as an app's page names the app.
+constexpr int kSubjectText = 92411;
 }  // namespace
 
 UpdateWidgetController::UpdateWidgetController() = default;
@@ -36,6 +38,7 @@ UpdateWidgetController::~UpdateWidgetController() {
 QWidget* UpdateWidgetController::Widget() {
     if (!Page()) {
         auto* page = new UpdateWidget(this);
+        page->SetSubject(Text(kSubjectText));
         connect(page, &UpdateWidget::returnButtonClicked, this, &UpdateWidgetController::back);
         connect(page, &UpdateWidget::downloadButtonClicked, this, &UpdateWidgetController::OnDownload,
                 Qt::QueuedConnection);
