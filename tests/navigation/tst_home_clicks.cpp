@@ -152,9 +152,16 @@ bool TestHomeClicks::ClickMoreEntry(const char* name) {
     QPushButton* more = MenuButton("more-btn");
     if (!more || !more->isVisible()) return qWarning("no visible More button"), false;
     QTest::mouseClick(more, Qt::LeftButton);
-    MoreSelectWidget* menu = Home()->CurrentMoreMenu();
-    if (!menu) return qWarning("More opened no menu"), false;
-    if (!QTest::qWaitForWindowExposed(menu)) return qWarning("the More menu was not shown"), false;
+    if (!Home()->CurrentMoreMenu()) return qWarning("More opened no menu"), false;
+    // A state the box reports while the menu is open builds the menu anew: wait on the current one.
+    MoreSelectWidget* menu = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            menu = Home()->CurrentMoreMenu();
+            return menu && menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed();
+        },
+        kWaitMs);
+    if (!shown) return qWarning("the More menu was not shown"), false;
     QPushButton* entry = menu->findChild<QPushButton*>(QLatin1String(name));
     if (!entry || !entry->isVisible()) return qWarning("no visible entry %s", name), false;
     QTest::mouseClick(entry, Qt::LeftButton);
