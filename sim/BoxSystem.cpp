@@ -374,9 +374,10 @@ private:
 QJsonObject DefaultSystemTime() {
     const QJsonArray zones = Zones();
     // The box's clock stands on today's date; its hour is fixed, so that a page shows the same time.
+    // As a box leaves the factory, it sets its date and time by itself.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString time = school_day::Clock().toString(QStringLiteral("HH:mm:ss"));
-    return {{"AutoDateTime", 0}, {"AutoZone", 0},         {"UseHour24", 1},      {"Date", today},
+    return {{"AutoDateTime", 1}, {"AutoZone", 0},         {"UseHour24", 1},      {"Date", today},
             {"Time", time},      {"TimeZone", zones.at(1)}, {"TimeZones", zones}};
 }
 

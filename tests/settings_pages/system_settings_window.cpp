@@ -35,11 +35,8 @@ QWidget* Place(Controller& controller, int height) {
     return page;
 }
 
-int ShootTime(BoxSimulator* box, const QString& folder) {
-    // A networked box sets its own clock.
-    QJsonObject time = DefaultSystemTime();
-    time.insert("AutoDateTime", 1);
-    box->SetState("time", time, false);
+int ShootTime(const QString& folder) {
+    // The box's own default: it sets its clock itself.
     TimeSettingsWidgetController controller;
     auto* page = static_cast<TimeSettingsWidget*>(Place(controller, 560));
     if (!WaitFor([&] { return page->ZoneForm() && !KRProgressHUD::HUDForWidget(page); })) return 4;
@@ -90,7 +87,7 @@ int main(int argc, char** argv) {
     QByteArray package(60 * 1024 * 1024, 'p');  // a system update's size; only its start is fetched here
     if (!OfferSystemUpgrade(session.box.get(), "4.3.0", "Casting starts faster and the pen writes smoother.", package))
         return 3;
-    int failed = ShootTime(session.box.get(), session.folder);
+    int failed = ShootTime(session.folder);
     // The box asks for its administrator password, as the settings window's gate shows.
     SetAdminPassword(session.box.get(), QStringLiteral("north-101"), school_day::kAdminPasswordTip);
     if (!failed) failed = ShootSystem(session.folder);

@@ -41,8 +41,10 @@ private:
     W* Page() { return static_cast<W*>(m_c->Widget()); }
     KRFormItem* Row(int key) { return Page()->FindItem(key); }
     QJsonObject BoxTime() { return m_box.box->State("time"); }
+    // The cases start from a clock set by hand, so that every row can be edited.
     void SetBoxTime(const QJsonObject& changes) {
         QJsonObject time = DefaultSystemTime();
+        time.insert("AutoDateTime", 0);
         for (auto it = changes.begin(); it != changes.end(); ++it) time.insert(it.key(), it.value());
         m_box.box->SetState("time", time, false);
     }
