@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,12 @@ private slots:
         // One paragraph per answer, each the box's answer frame.
         QTRY_COMPARE_WITH_TIMEOUT(Answers().size(), 2, kWaitMs);
         QCOMPARE(Tool()->AnswerPane()->document()->blockCount(), 2);
+        // A blank line's height stands between two answers, as between two requests.
+        QTextDocument* doc = Tool()->AnswerPane()->document();
+        const QRectF firstAnswer = doc->documentLayout()->blockBoundingRect(doc->firstBlock());
+        const QRectF secondAnswer = doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+        const qreal gap = secondAnswer.top() - firstAnswer.bottom();
+        QVERIFY2(gap >= QFontMetricsF(doc->defaultFont()).lineSpacing() - 1, qPrintable(QString::number(gap)));
         for (const QString& answer : Answers())
             QCOMPARE(QJsonDocument::fromJson(answer.toUtf8()).object().value("type").toString(), QString("answer"));
 

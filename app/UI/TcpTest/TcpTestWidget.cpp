@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QTextDocumentFragment>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -225,7 +227,13 @@ void TcpTestWidget::AppendAnswer(const QString& text) {
     // The box's answer goes in as it stands: append() would read text that looks like HTML as rich text.
     QTextCursor cursor(m_answerPane->document());
     cursor.movePosition(QTextCursor::End);
-    if (!m_answerPane->document()->isEmpty()) cursor.insertBlock();
+    if (!m_answerPane->document()->isEmpty()) {
+        // A blank line's height stands between answers, as between the requests, while the text
+        // keeps one line per answer for the export and a copy.
+        QTextBlockFormat apart;
+        apart.setTopMargin(QFontMetricsF(m_answerPane->document()->defaultFont()).lineSpacing());
+        cursor.insertBlock(apart);
+    }
     cursor.insertText(ShownAnswer(text));
 }
 
