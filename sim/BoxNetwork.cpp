@@ -26,6 +26,7 @@ constexpr int kNoAccessPoint = 2;
 constexpr int kHasAccessPoint = 1;
 constexpr int kModes = 3;
 constexpr int kSwitchMode = 1;
+constexpr int kTerminalMode = 2;
 constexpr int kMinApPassword = 8;
 constexpr int kMaxApPassword = 64;
 
@@ -236,6 +237,18 @@ QJsonObject BoxNetwork::GetNetwork(const QJsonObject& request) const {
         answer.insert("WifiConnected", n ? WifiRecord(*n) : QJsonObject());
     }
     return answer;
+}
+
+QString BoxNetwork::WiredAddress() const {
+    const QString ip = m_wiredLinked ? InUse(m_wired).value("Ip").toString() : QString();
+    return ip.isEmpty() ? QStringLiteral("0.0.0.0") : ip;
+}
+
+QString BoxNetwork::WirelessAddress() const {
+    if (m_hasAp && m_workingMode != kTerminalMode) return m_localDhcp.value("IpAddress").toString();
+    const QString ip = m_wifiOn && !m_connected.isEmpty() ? InUse(m_saved.value(m_connected).ipConfig).value("Ip").toString()
+                                                          : QString();
+    return ip.isEmpty() ? QStringLiteral("0.0.0.0") : ip;
 }
 
 QString BoxNetwork::StationAddress() const {

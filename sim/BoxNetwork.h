@@ -65,6 +65,11 @@ public:
     // The newer model.
     void SetWorkingMode(int mode) { m_workingMode = mode; }
     int WorkingMode() const { return m_workingMode; }
+    // The box's addresses as devices of the classroom reach it, "0.0.0.0" for none: the wired
+    // port's address; the wireless one is its access point's (the local DHCP server's) in route and
+    // switch mode, and its Wi-Fi connection's in terminal mode or without an access point.
+    QString WiredAddress() const;
+    QString WirelessAddress() const;
     // Port addresses (IpConfig) of the modes 0 to 2.
     void SetPortConfig(int mode, const QJsonObject& ipConfig);
     QJsonObject PortConfig(int mode) const { return m_ports.value(mode); }

@@ -10,6 +10,7 @@
 #include <QTextCodec>
 
 #include "BoxDisks.h"
+#include "BoxNetwork.h"
 #include "FileInfo.h"
 
 namespace {
@@ -74,8 +75,6 @@ BoxSimulator::Reply Refusal(int code, const char* message) { return {code, QStri
 BoxPens::BoxPens(BoxSimulator* box) : QObject(box), m_box(box) {
     setObjectName(QStringLiteral("BoxPens"));
     for (int i = 0; i < 3; ++i) m_configs.append(QJsonObject{{"Type", kTypes[i]}, {"Port", kFirstPort + i}});
-    m_wired = box->GetOptions().address;
-    m_wireless = QStringLiteral("0.0.0.0");
     box->SetState(kTeachersState, {{"TeacherList", QJsonArray()}}, false);
     box->SetHandler("WQLBConfigGet", [this](const QJsonObject&) { return GetConfig(); });
     box->SetHandler("WQLBConfigSet", [this](const QJsonObject& r) { return SetConfig(r); });
@@ -93,6 +92,7 @@ void BoxPens::SetAddresses(const QString& wired, const QString& wireless, int ad
     m_wired = wired;
     m_wireless = wireless;
     m_addressMode = addressMode;
+    m_ownAddresses = true;
 }
 
 QJsonArray BoxPens::Teachers() const { return m_box->State(kTeachersState).value("TeacherList").toArray(); }
@@ -102,10 +102,11 @@ void BoxPens::SetTeachers(const QJsonArray& pens) { PushTeachers(pens); }
 void BoxPens::PushTeachers(const QJsonArray& pens) { m_box->SetState(kTeachersState, {{"TeacherList", pens}}, true); }
 
 BoxSimulator::Reply BoxPens::GetConfig() const {
+    const BoxNetwork* network = m_ownAddresses ? nullptr : BoxNetwork::Of(m_box);
     return {0, QString(),
             {{"ConfigList", m_configs},
-             {"WiredIP", m_wired},
-             {"WirelessIP", m_wireless},
+             {"WiredIP", network ? network->WiredAddress() : m_wired},
+             {"WirelessIP", network ? network->WirelessAddress() : m_wireless},
              {"AQ", m_aq},
              {"AddressMode", m_addressMode}}};
 }

@@ -8,7 +8,7 @@
 #include "BoxSimulator.h"
 
 // The smart pens of the simulated box: three receivers (types 1, 2, 3) with their ports, the
-// wired and wireless addresses with the address-mode flag, an AQ value that each update request
+// wired and wireless addresses (the network's present ones) with the address-mode flag, an AQ value that each update request
 // changes, the teacher pens, and the class import from a template on the U disk of BoxDisks.
 //
 // WQLBConfigGet answers {ConfigList, WiredIP, WirelessIP, AQ, AddressMode}. WQLBConfigSet with
@@ -56,7 +56,13 @@ public:
     // Receivers as {Type, Port} entries, answered as they stand (duplicates and odd types too).
     void SetConfigList(const QJsonArray& list) { m_configs = list; }
     QJsonArray ConfigList() const { return m_configs; }
+    // Addresses answered as given from now on; until then they follow the box's network (BoxNetwork's
+    // wired and wireless addresses) and the address-mode flag is 0.
     void SetAddresses(const QString& wired, const QString& wireless, int addressMode);
+    void FollowNetwork() {
+        m_ownAddresses = false;
+        m_addressMode = 0;
+    }
     int AQ() const { return m_aq; }
     // Replaces the teacher pens ({UUID, Name, State} entries) and pushes them.
     void SetTeachers(const QJsonArray& pens);
@@ -82,6 +88,7 @@ private:
     QString m_wired;
     QString m_wireless;
     int m_addressMode = 0;
+    bool m_ownAddresses = false;
     int m_aq = 4827;
     QJsonArray m_classPens;
 };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "BoxNetwork.h"
 #include "BoxPens.h"
 #include "ClippedText.h"
 #include "KRForm.h"
@@ -69,10 +70,10 @@ int main(int argc, char** argv) {
     OVManager::ShareInstance()->StartStatusSync();
     BoxPens* pens = BoxPens::Of(session.box.get());
     const QString folder = session.folder;
-    // The receivers reach the box at its wired address (the network page's) or at its own address in its
-    // access point's network (its DHCP server's), each on a port of its own. Shown as text only; nothing
+    // The box works as a network terminal, as the network pictures show it: the receivers reach it at its
+    // wired address or at its Wi-Fi connection's, each on a port of its own. Shown as text only; nothing
     // connects to them.
-    pens->SetAddresses(QStringLiteral("192.168.1.57"), QStringLiteral("192.168.10.1"), 1);
+    BoxNetwork::Of(session.box.get())->SetWorkingMode(2);
     const QStringList names{"Ms Keller", "Mr Novak", "Ms Duarte", "Mr Okafor", "Ms Lind"};
     // Pen ids as printed on the pens: eight hex digits with no pattern between them.
     const QStringList penIds{"7F3A90C2", "B41E07D9", "2C8D5A16", "E0917F4B", "5AD3C268"};

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "BoxDisks.h"
+#include "BoxNetwork.h"
 #include "BoxPens.h"
 #include "DataCenter.h"
 #include "KRInput.h"
@@ -193,6 +194,10 @@ private slots:
     }
     void cleanup() {
         m_page.reset();
+        BoxNetwork* network = BoxNetwork::Of(m_box.box.get());
+        network->SetWorkingMode(0);
+        network->ResetWifi();
+        network->SetWiredLinked(true);
         m_box.Settle();
     }
 
@@ -799,6 +804,35 @@ private slots:
         Pens()->SetAddresses(wired, wireless, mode);
         OpenPage();
         QVERIFY(Row(W::kPort1Key)->ItemData().description.startsWith(text + ", Port "));
+    }
+
+    // Left to itself the box reports the addresses of its present network: its access point's
+    // address only while the access point runs, in terminal mode its Wi-Fi connection's.
+    void addressesFollowTheNetwork_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("wifi");
+        QTest::addColumn<bool>("cable");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("route") << 0 << true << true << "Wired: 192.168.1.57, Wireless: 192.168.10.1";
+        QTest::newRow("switch") << 1 << true << true << "Wired: 192.168.1.57, Wireless: 192.168.10.1";
+        QTest::newRow("terminal") << 2 << true << true << "Wired: 192.168.1.57, Wireless: 192.168.50.101";
+        QTest::newRow("terminal, Wi-Fi off") << 2 << false << true << "Address: 192.168.1.57";
+        QTest::newRow("terminal, no cable") << 2 << true << false << "Address: 192.168.50.101";
+    }
+    void addressesFollowTheNetwork() {
+        QFETCH(int, mode);
+        QFETCH(bool, wifi);
+        QFETCH(bool, cable);
+        QFETCH(QString, text);
+        EnglishTexts english;
+        BoxNetwork* network = BoxNetwork::Of(m_box.box.get());
+        network->SetWorkingMode(mode);
+        network->SetWifiEnabled(wifi);
+        network->SetWiredLinked(cable);
+        Pens()->FollowNetwork();
+        OpenPage();
+        for (int key : {W::kPort1Key, W::kPort2Key, W::kPort3Key})
+            QVERIFY2(Row(key)->ItemData().description.startsWith(text + ", Port "), qPrintable(Row(key)->ItemData().description));
     }
 
     // The type input names the receiver as the page titles it; a type the page does not know
