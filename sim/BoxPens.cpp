@@ -75,6 +75,9 @@ BoxSimulator::Reply Refusal(int code, const char* message) { return {code, QStri
 BoxPens::BoxPens(BoxSimulator* box) : QObject(box), m_box(box) {
     setObjectName(QStringLiteral("BoxPens"));
     for (int i = 0; i < 3; ++i) m_configs.append(QJsonObject{{"Type", kTypes[i]}, {"Port", kFirstPort + i}});
+    // Answered when the box has no network to follow.
+    m_wired = box->GetOptions().address;
+    m_wireless = QStringLiteral("0.0.0.0");
     box->SetState(kTeachersState, {{"TeacherList", QJsonArray()}}, false);
     box->SetHandler("WQLBConfigGet", [this](const QJsonObject&) { return GetConfig(); });
     box->SetHandler("WQLBConfigSet", [this](const QJsonObject& r) { return SetConfig(r); });
