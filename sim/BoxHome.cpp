@@ -59,12 +59,16 @@ QString SmallPicture() {
     return QString::fromLatin1(bytes.toBase64());
 }
 
-// The box's screen as a screenshot gives it: its windows as the layout places them, over the
-// stream's size (the live picture's screen without its moving rain), as a JPEG in base64.
+// The box's screen as a screenshot gives it, as a JPEG in base64: the live picture as it is now,
+// rain and all; without a live picture its windows as the layout places them, over the stream's
+// size, with the rain of the first frame.
 QString ScreenPicture(const BoxSimulator* box) {
-    const int width = qMax(16, box->GetOptions().streamWidth);
-    const int height = qMax(16, box->GetOptions().streamHeight);
-    const QImage image = box_screen::Compose(box_screen::Windows(box), width, height).picture;
+    QImage image = box->ShownScreen();
+    if (image.isNull()) {
+        const int width = qMax(16, box->GetOptions().streamWidth);
+        const int height = qMax(16, box->GetOptions().streamHeight);
+        image = box_screen::Shown(box_screen::Compose(box_screen::Windows(box), width, height), 0);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

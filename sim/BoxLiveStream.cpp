@@ -25,17 +25,22 @@ BoxLiveStream::BoxLiveStream(BoxSimulator* box, int width, int height, int fps, 
     // Casts show on the box's own screen, not on a capture input's picture; so do its windows,
     // recomposed whenever its layout or its sources change.
     if (videoType == 1) {
+        m_ownScreen = true;
         connect(box, &BoxSimulator::requestReceived, this, &BoxLiveStream::ShowCast);
         connect(box, &BoxSimulator::stateChanged, this, [this](const QString& key) {
             if (key == QLatin1String("screenmode") || key == QLatin1String("surfaces")) FollowLayout();
         });
         FollowLayout();
+        // A screenshot of the box shows the picture as this stream last sent it.
+        box->SetShownScreen([this] { return m_source->ShownPicture(); });
     }
 }
 
 void BoxLiveStream::FollowLayout() { m_source->SetWindows(box_screen::Windows(m_box)); }
 
-BoxLiveStream::~BoxLiveStream() = default;
+BoxLiveStream::~BoxLiveStream() {
+    if (m_ownScreen && m_box) m_box->SetShownScreen(nullptr);
+}
 
 bool BoxLiveStream::IsValid() const { return m_source->IsValid(); }
 

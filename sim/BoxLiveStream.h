@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -36,7 +37,8 @@ private:
     // The source shows the windows the box's layout shows now.
     void FollowLayout();
 
-    BoxSimulator* m_box;
+    QPointer<BoxSimulator> m_box;
+    bool m_ownScreen = false;  // the stream of the box's own screen, which its screenshots show
     std::unique_ptr<BoxStreamSource> m_source;
     QTimer m_timer;
     QElapsedTimer m_clock;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "BoxCameraList.h"
 #include "BoxPictures.h"
@@ -120,7 +121,13 @@ int SurfaceSeed(const QJsonObject& surface, Content content) {
 
 QImage SourcePicture(const QJsonObject& surface, const QSize& size) {
     const Content content = SurfaceContent(surface);
-    return WindowPicture(content, SurfaceSeed(surface, content), size);
+    const QImage picture = WindowPicture(content, SurfaceSeed(surface, content), size);
+    if (content != Content::Slide || picture.isNull()) return picture;
+    // The slide rains in the live picture; a still of it shows the drops of the first frame.
+    const QRect slide = SlideArea(size);
+    const QRect rain =
+        box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
+    return Shown({picture, {{rain, {rain}}}}, 0);
 }
 
 Content ContentOf(int type, int subType, const QString& name) {
@@ -247,6 +254,49 @@ QImage WindowPicture(Content content, int seed, const QSize& size) {
     case Content::Board: return box_pictures::WriteBoard(size.width(), size.height(), seed);
     }
     return QImage();
+}
+
+QList<Streak> RainStreaks(const QRect& area, int frame) {
+    // Slanted streaks blown a little to the left, each at its own point of the fall.
+    constexpr int kStreaks = 7;
+    constexpr qreal kSlant = 0.3;  // sideways per pixel of fall
+    QList<Streak> streaks;
+    const qreal radius = qMax(0.8, area.width() / 72.0);
+    const qreal top = area.top() + radius + 1;
+    const qreal room = area.bottom() - radius - 1 - top;  // where a drop's axis may lie
+    if (room <= 0) return streaks;
+    // A drop a little over a fifth of the area long; in a tiny area (a small window's slide) at
+    // most half the room, so that it still falls whole.
+    const qreal drop = qMin(qMax(3.0, area.height() / 4.5), room / 2);
+    const qreal travel = room - drop;
+    for (int i = 0; i < kStreaks; ++i) {
+        const qreal phase = std::fmod(frame * qMax(1.0, drop / 3) + travel * ((i * 3) % kStreaks) / kStreaks, travel);
+        const qreal tail = top + phase;
+        const qreal head = tail + drop;
+        const qreal x = area.left() + area.width() * (0.12 + 0.82 * (i + 0.5) / kStreaks);
+        streaks.append({QPointF(x - kSlant * (tail - area.top()), tail), QPointF(x - kSlant * (head - area.top()), head),
+                        radius});
+    }
+    return streaks;
+}
+
+QImage Shown(const Screen& screen, int frame) {
+    QImage picture = screen.picture;
+    if (picture.isNull() || screen.rain.isEmpty()) return picture;
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const Rain& rain : screen.rain) {
+        QRegion visible;
+        for (const QRect& part : rain.visible) visible += part;
+        p.setClipRegion(visible);
+        for (const Streak& s : RainStreaks(rain.area, frame)) {
+            // The slide's blue, as the live picture draws it.
+            p.setPen(QPen(KRTheme::Color("accent"), 2 * s.radius, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(s.from, s.to);
+        }
+    }
+    p.end();
+    return picture;
 }
 
 Screen LaptopCapture(int width, int height) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QVector>
@@ -44,7 +45,8 @@ enum class Content {
 // that room has on its screen, which the room's number tells.
 Content ContentOf(int type, int subType, const QString& name);
 // What the box's screen shows for this surface (a record of the surfaces' state), at this size: the
-// picture of its window, as a source list's thumbnail shows it too.
+// picture of its window, as a source list's thumbnail shows it too (a slide with the rain of the
+// live picture's first frame).
 QImage SourcePicture(const QJsonObject& surface, const QSize& size);
 
 struct Window {
@@ -85,6 +87,18 @@ struct Screen {
     QImage picture;  // RGB32, width x height
     QList<Rain> rain;
 };
+// One drop of rain as a frame of the live picture shows it: a round-ended streak along from-to.
+struct Streak {
+    QPointF from;
+    QPointF to;
+    qreal radius = 1;
+};
+// The drops in this rain's area in frame `frame` of the live picture; each frame moves them a step
+// down, and a drop that reaches the bottom starts again at the top, so every frame shows whole drops.
+QList<Streak> RainStreaks(const QRect& area, int frame);
+// The screen as frame `frame` of the live picture shows it: its picture with the rain of that
+// frame painted where the rain shows.
+QImage Shown(const Screen& screen, int frame);
 // The screen of this size with these windows.
 Screen Compose(const QList<Window>& windows, int width, int height);
 // What a laptop on the box's HDMI input sends: its own screen with the lesson slide, never the box's.

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -205,6 +206,10 @@ public:
     void SendUncheckedStreamMessage(const QByteArray& message);
     // A source is asked for messages every interval ms while stream clients are connected.
     void SetStreamSource(std::function<QList<QByteArray>()> source, int intervalMs);
+    // What the box's screen shows at this moment, as the live picture of its screen draws it; null
+    // while no such picture is drawn.
+    void SetShownScreen(std::function<QImage()> shown) { m_shownScreen = std::move(shown); }
+    QImage ShownScreen() const { return m_shownScreen ? m_shownScreen() : QImage(); }
     // Cuts one frame into stream messages: 16-byte header (type, frame id, offset, frame size, all
     // little-endian int32) and up to 1584 bytes of the frame each.
     static QList<QByteArray> ChunkFrame(int type, int frameId, const QByteArray& frame);
@@ -316,6 +321,7 @@ private:
     bool m_refuseStreams = false;
     quint32 m_lastSeq = 0;
     std::function<QList<QByteArray>()> m_streamSource;
+    std::function<QImage()> m_shownScreen;
     QHash<QTcpSocket*, Client> m_clients;
     QList<QTcpSocket*> m_streamClients;
     QHash<QString, Api> m_apis;

@@ -286,6 +286,16 @@ QImage BoxStreamSource::LastPicture() const {
     return picture;
 }
 
+QImage BoxStreamSource::ShownPicture() const {
+    if (!m_video) return QImage();
+    QImage picture = box_screen::Shown({m_screen, m_rain}, qMax(0, m_frame - 1));
+    if (!m_caption.isNull()) {
+        QPainter p(&picture);
+        p.drawImage(0, picture.height() - m_caption.height(), m_caption);
+    }
+    return picture;
+}
+
 QList<QByteArray> BoxStreamSource::Next() {
     QList<QByteArray> messages;
     if (!m_video) return messages;
@@ -299,32 +309,12 @@ QList<QByteArray> BoxStreamSource::Next() {
             memcpy(f->data[plane] + j * f->linesize[plane], m_planes[plane].constData() + j * widths[plane],
                    static_cast<size_t>(widths[plane]));
     }
-    // Rain: slanted, round-ended streaks of the slide's blue, blown a little to the left, each at
-    // its own point of the fall. A drop falls inside the rain's area from its top to its bottom and
-    // starts again at the top, so every frame shows whole drops (only a window over the slide
-    // hides part of one).
+    // Rain: round-ended streaks of the slide's blue, whole in every frame (only a window over the
+    // slide hides part of one).
     static const int kRainColour[3] = {101, 205, 66};
-    constexpr int kStreaks = 7;
-    constexpr qreal kSlant = 0.3;  // sideways per pixel of fall
     for (const box_screen::Rain& rain : m_rain) {
-        const QRect area = rain.area;
-        const qreal radius = qMax(0.8, area.width() / 72.0);
-        const qreal top = area.top() + radius + 1;
-        const qreal room = area.bottom() - radius - 1 - top;  // where a drop's axis may lie
-        if (room <= 0) continue;
-        // A drop a little over a fifth of the area long; in a tiny area (a small window's slide)
-        // at most half the room, so that it still falls whole.
-        const qreal drop = qMin(qMax(3.0, area.height() / 4.5), room / 2);
-        const qreal travel = room - drop;
-        for (int i = 0; i < kStreaks; ++i) {
-            const qreal phase = std::fmod(m_frame * qMax(1.0, drop / 3) + travel * ((i * 3) % kStreaks) / kStreaks, travel);
-            const qreal tail = top + phase;
-            const qreal head = tail + drop;
-            const qreal x = area.left() + area.width() * (0.12 + 0.82 * (i + 0.5) / kStreaks);
-            const QPointF from(x - kSlant * (tail - area.top()), tail);
-            const QPointF to(x - kSlant * (head - area.top()), head);
-            for (const QRect& part : rain.visible) BlendStreakYuv(f, from, to, radius, part, kRainColour);
-        }
+        for (const box_screen::Streak& s : box_screen::RainStreaks(rain.area, m_frame))
+            for (const QRect& part : rain.visible) BlendStreakYuv(f, s.from, s.to, s.radius, part, kRainColour);
     }
     if (!m_caption.isNull()) DrawCaption(f, m_caption);
     f->pts = m_frame;

@@ -45,6 +45,9 @@ public:
     QList<box_screen::Window> Windows() const { return m_windows; }
     // The composed screen as it is drawn before the rain (null without an encoder).
     QImage Screen() const { return m_screen; }
+    // The picture of the frame last sent, in colour: the screen with that frame's rain and the
+    // caption (before the first frame, as the first one shows it; null without an encoder).
+    QImage ShownPicture() const;
 
 private:
     struct Codec;

@@ -568,14 +568,18 @@ private slots:
         CameraPosWidget* view = m_ctrl->View();
         view->SetStatus(0);
         view->OnRecvYUVFrame(QByteArray(320 * 180 * 3 / 2, char(0x80)), 320, 180);
-        for (const QSize& size : {QSize(1000, 600), QSize(1300, 800)}) {
+        // Wide windows leave bars left and right of the 16:9 picture, tall ones above and below;
+        // the pad is measured from the picture as drawn and lies wholly on it.
+        for (const QSize& size : {QSize(1000, 600), QSize(1300, 800), QSize(1400, 600), QSize(900, 900)}) {
             m_ctrl->Widget()->resize(size);
             QTRY_COMPARE_WITH_TIMEOUT(view->PreviewWidget()->width() > 0, true, kWait);
             QCoreApplication::processEvents();
-            const QRect picture(view->PreviewWidget()->mapTo(view, QPoint()), view->PreviewWidget()->size());
+            const QRect shown = view->PreviewWidget()->PictureRect();
+            const QRect picture(view->PreviewWidget()->mapTo(view, shown.topLeft()), shown.size());
             const QRect pad = view->PadWidget()->geometry();
             QCOMPARE(picture.right() - pad.right(), 22);
             QCOMPARE(picture.bottom() - pad.bottom(), 10);
+            QVERIFY(picture.contains(pad));
         }
     }
 

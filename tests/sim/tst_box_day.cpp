@@ -790,7 +790,7 @@ private slots:
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size(), QSize(kStreamWidth, kStreamHeight));
         // The screen as its layout shows it (the room's camera over the whole of it), not the slide
-        // of a screen without windows: the live picture's own, less its rain.
+        // of a screen without windows.
         auto distance = [&picture](const QImage& other) {
             qint64 sum = 0;
             for (int y = 0; y < picture.height(); ++y)
@@ -807,6 +807,37 @@ private slots:
         const double composed = distance(box_screen::Compose(windows, kStreamWidth, kStreamHeight).picture);
         const double slide = distance(box_pictures::LessonSlide(kStreamWidth, kStreamHeight));
         QVERIFY2(composed < 8 && slide > 3 * composed, qPrintable(QString("%1 %2").arg(composed).arg(slide)));
+    }
+
+    // With a live picture, a screenshot shows what it showed when taken: the slide (no windows)
+    // with the drops of the frame last sent, where the still slide has none.
+    void screenshotShowsTheLiveRain() {
+        constexpr int kW = 640;
+        constexpr int kH = 360;
+        constexpr int kWet = 40;  // brightness steps a drop changes, and JPEG's noise does not
+        QVERIFY(StartBox());
+        m_box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", 0}, {"SwitchIdList", QJsonArray()},
+                                                                         {"SwitchRectList", QJsonArray()}}}});
+        BoxLiveStream stream(m_box.get(), kW, kH, 25);
+        BoxStreamSource* source = stream.Source();
+        for (int i = 0; i < 5; ++i) source->Next();
+        const QImage live = source->LastPicture();
+        const QImage still = source->Screen().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = Picture(m_client->Request("RemoteSnapshot").value("data").toObject().value("JpegData").toString());
+        QCOMPARE(shot.size(), QSize(kW, kH));
+        auto luma = [](QRgb c) { return 16 + 0.257 * qRed(c) + 0.504 * qGreen(c) + 0.098 * qBlue(c); };
+        const QRect area = box_pictures::LessonSlideRain(kW, kH).toRect();
+        int wet = 0;
+        int caught = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const double dry = luma(still.pixel(x, y));
+                if (std::abs(qGray(live.pixel(x, y)) - dry) <= kWet) continue;
+                ++wet;
+                if (std::abs(luma(shot.pixel(x, y)) - dry) > kWet) ++caught;
+            }
+        QVERIFY2(wet > 50, qPrintable(QString::number(wet)));
+        QVERIFY2(caught > wet * 8 / 10, qPrintable(QString("%1 of %2").arg(caught).arg(wet)));
     }
 
     // A decoder started in the middle of the stream asks for a full picture and can decode the

@@ -359,6 +359,21 @@ private slots:
         QVERIFY(Distance(capture.Source()->Screen().copy(bar), box_pictures::DisplayTaskBar(kWidth, bar.height())) > 3 * kSame);
     }
 
+    // A laptop's thumbnail is a still of its raining slide: drops in the rain's area, where the
+    // window's own picture (drawn under the live rain) has none.
+    void laptopThumbnailShowsRain() {
+        const QSize size(320, 180);
+        const QImage thumb = box_screen::SourcePicture(Surface(3, kSurfaceLaptop, 0, "Teacher laptop"), size)
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage dry = box_screen::WindowPicture(Content::Slide, 3, size).convertToFormat(QImage::Format_RGB32);
+        const QRect slide = box_screen::SlideArea(size);
+        const QRect rain =
+            box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
+        QVERIFY(Distance(thumb.copy(rain), dry.copy(rain)) > 3);
+        const QRect outside = QRect(QPoint(0, 0), size).adjusted(0, 0, 0, -(size.height() - rain.top() + 2));
+        QCOMPARE(thumb.copy(outside), dry.copy(outside));
+    }
+
     // What each kind of source shows.
     void contentOfSources_data() {
         QTest::addColumn<int>("type");

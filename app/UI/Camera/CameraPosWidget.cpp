@@ -13,7 +13,7 @@
 #include "YUVRenderWidget.h"
 
 namespace {
-// The pad's distance from the picture's right and bottom edges.
+// The pad's distance from the shown picture's right and bottom edges.
 constexpr int kPadRightMargin = 22;
 constexpr int kPadBottomMargin = 10;
 }  // namespace
@@ -137,7 +137,10 @@ void CameraPosWidget::SetPositionName(const QString& text, bool hasPosition) {
 void CameraPosWidget::PlacePad() {
     if (m_type != WIDGET_PREVIEW && m_type != WIDGET_PREVIEW_POS_LIST) return;
     if (!PadWidget()->isVisibleTo(this)) return;
-    const QRect picture(PreviewWidget()->mapTo(this, QPoint(0, 0)), PreviewWidget()->size());
+    // Measured from the picture as drawn: with its aspect kept it may leave black bars, and the
+    // pad's see-through circle and dark buttons would not read on black.
+    const QRect shown = PreviewWidget()->PictureRect();
+    const QRect picture(PreviewWidget()->mapTo(this, shown.topLeft()), shown.size());
     PadWidget()->move(picture.left() + picture.width() - PadWidget()->width() - kPadRightMargin,
                       picture.top() + picture.height() - PadWidget()->height() - kPadBottomMargin);
 }
