@@ -13,6 +13,7 @@
 #include "AppSettingsKeys.h"
 #include "DataCenter.h"
 #include "KRNotificationCenter.h"
+#include "KRTheme.h"
 #include "KRUnitText.h"
 #include "SettingsFixture.h"
 #include "ThirdAppUpdateWidgetController.h"
@@ -344,8 +345,16 @@ private slots:
         QVERIFY(!Detail()->ChangeData(kUpdate, QVariant()));
         QCOMPARE(Detail()->UpdateController(), update);
         QCOMPARE(DetailPage()->Count(), 2);
+        // Both pages of the one window end with the same return button, 10 px above their bottom.
+        QPushButton* detailReturn = DetailPage()->ReturnButton();
+        QPushButton* updateReturn = static_cast<UpdateWidget*>(update->Widget())->ReturnButton();
+        QTRY_VERIFY(updateReturn->isVisible());
+        QCOMPARE(updateReturn->height(), KRTheme::ButtonHeight(KRTheme::ButtonSize::Dialog));
+        QCOMPARE(detailReturn->size(), updateReturn->size());
+        for (QPushButton* button : {detailReturn, updateReturn})
+            QCOMPARE(button->parentWidget()->height() - button->geometry().bottom() - 1, 10);
         QSignalSpy back(update, &ThirdAppUpdateWidgetController::back);
-        QTest::mouseClick(static_cast<UpdateWidget*>(update->Widget())->ReturnButton(), Qt::LeftButton);
+        QTest::mouseClick(updateReturn, Qt::LeftButton);
         QCOMPARE(back.size(), 1);
         QTRY_VERIFY(!Detail()->UpdateController());
         QCOMPARE(DetailPage()->Count(), 1);

@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,6 +126,10 @@ private slots:
             QTRY_COMPARE(Page()->PinLabel()->text(), Text(455) + " 4821");
             QCOMPARE(Page()->TitleLabel()->text(), QString("Science wing"));
             QCOMPARE(m_c->GetGroupName(), QString("Science wing"));
+            // The group's name is never smaller than the lines under it.
+            const int name = QFontInfo(Page()->TitleLabel()->font()).pixelSize();
+            QVERIFY2(name >= QFontInfo(Page()->PinLabel()->font()).pixelSize(), qPrintable(QString::number(name)));
+            QVERIFY(name >= QFontInfo(Page()->HeaderMessageLabel()->font()).pixelSize());
         }
         if (empty.isEmpty()) {
             QCOMPARE(Page()->Content()->CurrentWidget(), Page()->ContentPage());

@@ -81,6 +81,7 @@ private slots:
     void enterButtonByMode_data();
     void enterButtonByMode();
     void closingEntersOnlyDuringSignIn();
+    void bottomBarIsSymmetric();
     void memberDuringSignInHasNoCloseButton_data();
     void memberDuringSignInHasNoCloseButton();
     void classroomInfo_data();
@@ -167,6 +168,23 @@ void TestSignInWidgets::closingEntersOnlyDuringSignIn() {
         screen.close();
         QCOMPARE(enter.count(), mode == 0 ? 1 : 0);
     }
+}
+
+// The count starts as far in from the left edge as the enter button ends from the right one.
+void TestSignInWidgets::bottomBarIsSymmetric() {
+    SignInWidget screen(nullptr, Qt::Window);
+    screen.SetMode(0);
+    screen.SetSignCount(15, 22);
+    screen.resize(860, 600);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QLabel* count = screen.SignCountLabel();
+    QPushButton* button = screen.EnterButton();
+    QTRY_VERIFY(count->isVisible() && button->isVisible());
+    const int countLeft = count->mapTo(&screen, count->contentsRect().topLeft()).x();
+    const int buttonRight = screen.width() - button->mapTo(&screen, QPoint(button->width(), 0)).x();
+    QCOMPARE(countLeft, buttonRight);
+    QCOMPARE(screen.height() - button->mapTo(&screen, QPoint(0, button->height())).y(), buttonRight);
 }
 
 void TestSignInWidgets::memberDuringSignInHasNoCloseButton_data() {

@@ -83,6 +83,8 @@ void AppDetailWidget::UpdateItem(int key, QVariant value) {
             m_return = new QPushButton(Text(4), this);
             m_return->setObjectName(QStringLiteral("return"));
             m_return->setProperty("role", QStringLiteral("secondary"));
+            // The same button as the upgrade page's return button: one scale and width in the window.
+            KRTheme::SizeButton(m_return, KRTheme::ButtonSize::Dialog);
             connect(m_return, &QPushButton::clicked, this, &AppDetailWidget::returnButtonClicked);
             PageLayout()->addWidget(m_return, 0, Qt::AlignHCenter);
             PageLayout()->addSpacing(kReturnSpacing);

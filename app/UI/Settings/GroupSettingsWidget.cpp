@@ -89,6 +89,7 @@ GroupSettingsWidget::GroupSettingsWidget(GroupSettingsWidgetCallback* callback, 
     m_headerMsg->setWordWrap(true);
     m_headerMsg->setAlignment(Qt::AlignTop);
     m_pin = new QLabel(m_header);
+    m_pin->setObjectName(QStringLiteral("header-pin-label"));
     m_pin->setTextFormat(Qt::PlainText);
     block->addSpacing(9);
     block->addWidget(m_title, 0, Qt::AlignVCenter);
