@@ -40,8 +40,9 @@ render head_close head_close.png "#CCCCCC"
 render head_close head_close_dark.png "#333333"
 render head_menu head_menu.png "#CCCCCC"
 render arrow_down arrow_down_white.png "#FFFFFF"
-# Standard controls of the theme: drop-down arrow, radio buttons, disabled check box.
-render arrow_down arrow_down_grey.png "#999999"
+# Standard controls of the theme: drop-down arrow (@text-muted: it reads 3:1 and more on white),
+# radio buttons, disabled check box.
+render arrow_down arrow_down_grey.png "#666666"
 convert images/arrow_down_grey.png -flip -define png:exclude-chunk=date,time PNG32:images/arrow_up_grey.png
 render radio_0 radio_0.png "#999999"
 render radio_2 radio_2.png "#0078FF"

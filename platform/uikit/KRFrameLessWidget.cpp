@@ -12,8 +12,6 @@
 namespace {
 // The strip along the edges where a press resizes.
 const int kBorder = 5;
-// The visible frame: the body sits inside the window's one-pixel line.
-const int kFrameLine = 1;
 
 Qt::WindowFlags WindowFlagsFor(Qt::WindowFlags flags)
 {
@@ -61,7 +59,7 @@ QLayout* KRFrameLessWidget::layout() const
 void KRFrameLessWidget::setResizeEnable(bool enable)
 {
     m_resizeEnable = enable;
-    UpdateBorder();
+    UpdateEdgeCursor();
 }
 
 void KRFrameLessWidget::setWindowFlags(Qt::WindowFlags flags)
@@ -93,11 +91,11 @@ void KRFrameLessWidget::SetHeadWidget(QWidget* head)
     }
 }
 
-void KRFrameLessWidget::UpdateBorder()
+void KRFrameLessWidget::UpdateEdgeCursor()
 {
-    const int border = (m_resizeEnable && !isMaximized() && !isFullScreen()) ? kFrameLine : 0;
-    m_outer->setContentsMargins(border, border, border, border);
-    if (!m_resizeEnable && m_edgeCursor) {
+    // The body needs no margin: the frame line is the sheet's border, which already insets it.
+    const bool resizable = m_resizeEnable && !isMaximized() && !isFullScreen();
+    if (!resizable && m_edgeCursor) {
         unsetCursor();
         m_edgeCursor = false;
     }
@@ -231,6 +229,6 @@ void KRFrameLessWidget::mouseReleaseEvent(QMouseEvent* event)
 void KRFrameLessWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange)
-        UpdateBorder();
+        UpdateEdgeCursor();
     KRFrame::changeEvent(event);
 }

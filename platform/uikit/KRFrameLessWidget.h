@@ -51,7 +51,8 @@ private:
     // Drags the window's edge while resizing, else shows the resize cursor over the edge; true
     // while a drag goes on.
     bool TrackEdge(QMouseEvent* event);
-    void UpdateBorder();
+    // Drops the resize cursor where the edges no longer resize.
+    void UpdateEdgeCursor();
 
     QVBoxLayout* m_outer = nullptr;
     QFrame* m_body = nullptr;

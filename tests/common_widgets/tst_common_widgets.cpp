@@ -116,6 +116,8 @@ private slots:
     void messageBoxTextInput();
     void messageBoxExec();
     void messageBoxOpenedWithoutActivating();
+    void messageBoxStaysOnScreen_data();
+    void messageBoxStaysOnScreen();
     void toastWithoutWidget();
     void longTextsAreCut_data();
     void longTextsAreCut();
@@ -543,6 +545,41 @@ void TestCommonWidgets::messageBoxExec()
     QTimer::singleShot(0, [doomed]() { delete doomed.data(); });
     QCOMPARE(doomed->exec(), int(KRMessageBox::Rejected));
     QVERIFY(doomed.isNull());
+}
+
+// A box stands centred over its window, but never off the screen: a window smaller than the box
+// at the screen's edge would push it over that edge.
+void TestCommonWidgets::messageBoxStaysOnScreen_data()
+{
+    QTest::addColumn<QString>("corner");  // where the parent window stands on the screen
+    QTest::addColumn<QSize>("parentSize");
+    QTest::newRow("large window in the middle") << "middle" << QSize(600, 400);
+    QTest::newRow("small window at the top left") << "top-left" << QSize(120, 80);
+    QTest::newRow("small window at the bottom right") << "bottom-right" << QSize(120, 80);
+}
+
+void TestCommonWidgets::messageBoxStaysOnScreen()
+{
+    QFETCH(QString, corner);
+    QFETCH(QSize, parentSize);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget parent(nullptr, Qt::FramelessWindowHint);
+    parent.resize(parentSize);
+    if (corner == QLatin1String("top-left")) parent.move(free.topLeft());
+    else if (corner == QLatin1String("bottom-right")) parent.move(free.bottomRight() - QPoint(parentSize.width(), parentSize.height()) + QPoint(1, 1));
+    else parent.move(free.center() - QPoint(parentSize.width() / 2, parentSize.height() / 2));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    KRMessageBox box(KRMessageBox::TYPE_MESSAGE, QMessageBox::Ok, &parent);
+    box.setMessage(QStringLiteral("A message wider than the small window it belongs to."));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.width() > 120);
+    QTRY_VERIFY2(free.contains(box.frameGeometry()),
+                 qPrintable(QStringLiteral("box at %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    // Where it fits it is still centred over its window.
+    if (corner == QLatin1String("middle"))
+        QVERIFY(qAbs(box.frameGeometry().center().x() - parent.frameGeometry().center().x()) <= 1);
 }
 
 // open() makes the box modal over its window; a box shown without activating (shown and hidden at

@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QLabel>
@@ -5,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "BoxCameraList.h"
 #include "BoxCameraSettings.h"
@@ -152,7 +154,12 @@ private slots:
         Open({Cam("cam-1", 0), Cam("cam-2", 2, 1)});
         QWidget* window = Page()->window();
         window->resize(width, 700);
+        // In the middle of the screen: a box centred over a narrower window at the screen's edge
+        // stays on the screen instead (tst_common_widgets).
+        const int left = QGuiApplication::primaryScreen()->availableGeometry().center().x() - width / 2;
+        window->move(left, 0);
         QTRY_COMPARE_WITH_TIMEOUT(window->width(), width, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(window->x(), left, kWait);
         emit Page()->addTeacherCamera();
         QPointer<OCLRCameraSelectWidget> chooser = m_c->Chooser();
         QVERIFY(chooser);

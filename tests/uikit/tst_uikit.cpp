@@ -234,15 +234,17 @@ void TestUIKit::frameLessBodyAndFlags()
     QVERIFY(window.isWindow());
     QVERIFY(window.requestedWindowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 
+    // One frame line, whether the window resizes or not: the body sits just inside the sheet's
+    // border, with no band of its own around it.
+    window.setStyleSheet(QStringLiteral("KRFrameLessWidget { border: 1px solid black; }"));
     window.setResizeEnable(true);
     QVERIFY(window.resizeEnable());
     window.resize(400, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // The body leaves a border for resizing.
-    QVERIFY(window.body()->geometry().left() > 0);
+    QTRY_COMPARE(window.body()->geometry(), QRect(1, 1, 398, 298));
     window.setResizeEnable(false);
-    QTRY_COMPARE(window.body()->geometry().left(), 0);
+    QTRY_COMPARE(window.body()->geometry(), QRect(1, 1, 398, 298));
 }
 
 void TestUIKit::frameLessResizesOverContent_data()

@@ -1014,6 +1014,10 @@ void TestWriteBoard::detailShowFlags() {
     QCOMPARE(shown, picture(m_board->SavedPicture("s1", shown.size())));
     QVERIFY(shown != picture(m_board->BoardPicture("s1", shown.size())));
     QVERIFY(window->CastButton()->isVisibleTo(window));
+    // Dark-titled like the board it opens from, frame line included: no light dialog's frame.
+    const QImage look = window->grab().toImage();
+    QVERIFY2(qGray(look.pixel(0, look.height() / 2)) < 80, "light frame line");
+    QVERIFY2(qGray(look.pixel(look.width() / 2, 10)) < 80, "light title bar");
     window->close();
     QTRY_COMPARE_WITH_TIMEOUT(Logged("HDKTStudentWriteBoardAnswerShow").size(), 2, kWaitMs);
     QCOMPARE(Logged("HDKTStudentWriteBoardAnswerShow").last().value("Data").toObject().value("OperatingFlag").toInt(), 1);

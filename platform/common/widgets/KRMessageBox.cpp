@@ -496,8 +496,19 @@ void KRMessageBox::showEvent(QShowEvent* event)
             area = parentWidget()->window()->frameGeometry();
         else if (QScreen* screen = QGuiApplication::primaryScreen())
             area = screen->availableGeometry();
-        if (area.isValid())
-            move(area.center() - QPoint(width() / 2, height() / 2));
+        if (area.isValid()) {
+            QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
+            // Centred over a window smaller than itself near the screen's edge, a box would run off
+            // the screen; it stays on it where it fits.
+            QScreen* screen = QGuiApplication::screenAt(area.center());
+            if (!screen) screen = QGuiApplication::primaryScreen();
+            if (screen) {
+                const QRect free = screen->availableGeometry();
+                topLeft.setX(qMax(free.left(), qMin(topLeft.x(), free.right() + 1 - width())));
+                topLeft.setY(qMax(free.top(), qMin(topLeft.y(), free.bottom() + 1 - height())));
+            }
+            move(topLeft);
+        }
     }
     BaseWidget::showEvent(event);
 }
