@@ -602,6 +602,50 @@ private slots:
         QVERIFY2(inside >= 10, "no word in the button");
     }
 
+    // The delete word keeps room inside its outline: 3 px above and below, 6 px on each side.
+    void slotDeleteWordHasRoom() {
+        SettingCameraListModel model;
+        Fill(&model, Cam("d"));
+        const QImage image = Paint(3, &model).image;
+        SettingCameraListItemDelegate delegate(3);
+        const QRect option(QPoint(0, 0), delegate.sizeHint({}, model.index(0, 0)));
+        const QRect hit = delegate.ButtonHitRect(option);
+        const auto light = [&image](int x, int y) { return image.pixelColor(x, y).lightness() > 128; };
+        // The outline: its sides are the columns lit over half the bar, its top and bottom the rows lit
+        // between them.
+        int left = -1, right = -1;
+        for (int x = hit.left(); x <= hit.right(); ++x) {
+            int lit = 0;
+            for (int y = hit.top(); y <= hit.bottom(); ++y) lit += light(x, y);
+            if (lit > hit.height() / 2) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        }
+        QVERIFY2(left >= 0 && right - left > 20, "no outline");
+        int top = -1, bottom = -1;
+        for (int y = hit.top(); y <= hit.bottom(); ++y) {
+            int lit = 0;
+            for (int x = left + 1; x < right; ++x) lit += light(x, y);
+            if (lit > (right - left) / 2) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        }
+        QVERIFY2(top >= 0 && bottom - top > 8, "no outline top and bottom");
+        // The word's ink inside the outline, clear of its rounded corners.
+        QRect ink;
+        for (int y = top + 2; y < bottom - 1; ++y)
+            for (int x = left + 2; x < right - 1; ++x)
+                if (light(x, y)) ink |= QRect(x, y, 1, 1);
+        QVERIFY2(!ink.isEmpty(), "no word in the button");
+        const QString room = QStringLiteral("outline %1..%2 x %3..%4, word %5..%6 x %7..%8")
+                                 .arg(left).arg(right).arg(top).arg(bottom)
+                                 .arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom());
+        QVERIFY2(ink.top() - top - 1 >= 3 && bottom - ink.bottom() - 1 >= 3, qPrintable(room));
+        QVERIFY2(ink.left() - left - 1 >= 6 && right - ink.right() - 1 >= 6, qPrintable(room));
+    }
+
     // With a camera the slot's title stands where it stands in an empty slot, centred on the bar,
     // and the delete button's outline keeps 3 px or more of the bar above and below it.
     void slotTitleCentredBesideDelete() {
