@@ -556,6 +556,10 @@ private slots:
         QCOMPARE(page->FindItem(R::kEncryption)->ItemData().options, QStringList({Text(246), Text(247), Text(248)}));
         QVERIFY(page->FindItem(R::kBroadcast));
         QCOMPARE(page->FindItem(R::kBroadcast)->ItemData().options, QStringList({Text(251), Text(252)}));
+        // The broadcast values say what the name does; neither repeats the row's title.
+        for (const QString& option : page->FindItem(R::kBroadcast)->ItemData().options)
+            QVERIFY2(!page->FindItem(R::kBroadcast)->ItemData().title.contains(option, Qt::CaseInsensitive),
+                     qPrintable(option));
         // Choosing the band and channel already set changes nothing.
         QPointer<KRForm> form = page->Form();
         c->ChangeData(R::kBand, 1);
