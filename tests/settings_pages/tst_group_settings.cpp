@@ -15,6 +15,7 @@
 #include "ItemToolTip.h"
 #include "KRContainer.h"
 #include "KRInput.h"
+#include "KRTheme.h"
 #include "PinCodeKeyboard.h"
 #include "SettingsFixture.h"
 
@@ -126,10 +127,15 @@ private slots:
             QTRY_COMPARE(Page()->PinLabel()->text(), Text(455) + " 4821");
             QCOMPARE(Page()->TitleLabel()->text(), QString("Science wing"));
             QCOMPARE(m_c->GetGroupName(), QString("Science wing"));
-            // The group's name is never smaller than the lines under it.
+            // The group's name is never smaller than the PIN line under it (the message line is hidden
+            // while a name shows).
             const int name = QFontInfo(Page()->TitleLabel()->font()).pixelSize();
             QVERIFY2(name >= QFontInfo(Page()->PinLabel()->font()).pixelSize(), qPrintable(QString::number(name)));
-            QVERIFY(name >= QFontInfo(Page()->HeaderMessageLabel()->font()).pixelSize());
+        }
+        if (status == 0) {
+            // Alone in the header, the explanation reads at the page's body size.
+            const int message = QFontInfo(Page()->HeaderMessageLabel()->font()).pixelSize();
+            QVERIFY2(message >= KRTheme::Pixels("fs-body"), qPrintable(QString::number(message)));
         }
         if (empty.isEmpty()) {
             QCOMPARE(Page()->Content()->CurrentWidget(), Page()->ContentPage());
