@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
             CloudStorageWidgetController files(0);
             // The cloud space window names this list by its side menu's entry.
             files.SetTitle(KRLocalization::ShareInstance()->krString(1593));
-            files.Page()->resize(760, 520);
+            // The room the page has in the cloud space window at its smallest, 960 x 660: less the side
+            // column and the title bar.
+            files.Page()->resize(800, 620);
             files.Show();
             RunUntil([&] { return !files.Listing().isEmpty(); }, kWaitMs);
             ok = SaveShot(files.Page(), folder, QStringLiteral("cloudspace-files-rows.png")) && ok;

@@ -6,6 +6,7 @@
 #include "DownloadProgressBar.h"
 #include "EditCloudFileWidget.h"
 #include "KRInput.h"
+#include "KRLocalization.h"
 
 class TestCloudSpace : public QObject {
     Q_OBJECT
@@ -28,14 +29,15 @@ void TestCloudSpace::nameEditorShowsTheName_data() {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<bool>("folder");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("kept");  // the extension the field leaves out, which the line under it names
     const QString longName = QStringLiteral("Chapter twelve revision sheet");  // longer than a new name may be
-    QTest::newRow("file") << "a.pdf" << "pdf" << false << "a";
-    QTest::newRow("only the trailing extension") << "a.pdf.bak.pdf" << "pdf" << false << "a.pdf.bak";
-    QTest::newRow("extension spelt otherwise") << "A.PDF" << "pdf" << false << "A.PDF";
-    QTest::newRow("folder with a dot") << "Unit 3.1" << "" << true << "Unit 3.1";
-    QTest::newRow("folder named like a file") << "notes.pdf" << "pdf" << true << "notes.pdf";
-    QTest::newRow("long name") << longName + QStringLiteral(".x") << "" << false << longName + QStringLiteral(".x");
-    QTest::newRow("long file") << longName + QStringLiteral(".docx") << "docx" << false << longName;
+    QTest::newRow("file") << "a.pdf" << "pdf" << false << "a" << ".pdf";
+    QTest::newRow("only the trailing extension") << "a.pdf.bak.pdf" << "pdf" << false << "a.pdf.bak" << ".pdf";
+    QTest::newRow("extension spelt otherwise") << "A.PDF" << "pdf" << false << "A.PDF" << "";
+    QTest::newRow("folder with a dot") << "Unit 3.1" << "" << true << "Unit 3.1" << "";
+    QTest::newRow("folder named like a file") << "notes.pdf" << "pdf" << true << "notes.pdf" << "";
+    QTest::newRow("long name") << longName + QStringLiteral(".x") << "" << false << longName + QStringLiteral(".x") << "";
+    QTest::newRow("long file") << longName + QStringLiteral(".docx") << "docx" << false << longName << ".docx";
 }
 
 void TestCloudSpace::nameEditorShowsTheName() {
@@ -43,6 +45,10 @@ void TestCloudSpace::nameEditorShowsTheName() {
     QFETCH(QString, extension);
     QFETCH(bool, folder);
     QFETCH(QString, shown);
+    QFETCH(QString, kept);
+    // The real texts, so that the line under the field shows the extension it names.
+    qputenv("ORVANTA_TEXT_IDS", "0");
+    const auto ids = qScopeGuard([] { qputenv("ORVANTA_TEXT_IDS", "1"); });
     CloudFileItem item;
     item.SetID(QStringLiteral("id1"));
     item.SetName(name);
@@ -52,7 +58,9 @@ void TestCloudSpace::nameEditorShowsTheName() {
     editor.SetFileItem(item);
     QCOMPARE(editor.Input()->text(), shown);
     QCOMPARE(editor.GetFileName(), shown);
-    QCOMPARE(editor.title(), QStringLiteral("#1614"));
+    QCOMPARE(editor.Input()->tip().isEmpty(), kept.isEmpty());
+    QVERIFY2(editor.Input()->tip().contains(kept), qPrintable(editor.Input()->tip()));
+    QCOMPARE(editor.title(), kr::Text(1614));
     QVERIFY(editor.button(QMessageBox::Ok)->isEnabled());
     // Ok renames to what is shown, never to a shortened name.
     QVERIFY(editor.Input()->lineEdit()->maxLength() >= shown.size());

@@ -1027,6 +1027,12 @@ private slots:
         QCOMPARE(dialog.PrefixList()->isVisible(), shown);
         if (!shown) return;
         QCOMPARE(dialog.PrefixList()->width(), url->width());
+        // Every prefix shows whole without a scroll bar, with room under the last one.
+        QListView* view = dialog.PrefixList();
+        const QRect lastRow = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
+        QVERIFY(view->viewport()->rect().contains(lastRow));
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        QVERIFY(view->height() - view->viewport()->mapTo(view, lastRow.bottomLeft()).y() > 4);
         // The list lies under the address field and never over the dialog's buttons.
         const QRect list(dialog.PrefixList()->mapTo(&dialog, QPoint(0, 0)), dialog.PrefixList()->size());
         QVERIFY(list.top() >= url->mapTo(&dialog, QPoint(0, url->height())).y());

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr int kIconSize = 48;  // ours
+constexpr int kTextExtensionKept = 92166;  // ours: the grey line under a file's name
 
 using kr::Text;
 
@@ -58,6 +59,9 @@ void EditCloudFileWidget::SetFileItem(const CloudFileItem& item) {
         // A name made elsewhere may be longer than a new one may be; it is shown and kept whole.
         m_input->lineEdit()->setMaxLength(qMax(kMaxNewNameLength, text.size()));
         m_input->setText(text);
+        // The field leaves the extension out, so the line under it says that a rename keeps it.
+        const QString kept = item.GetName().mid(text.size());
+        m_input->setTip(kept.isEmpty() ? QString() : Text(kTextExtensionKept).arg(kept));
     } else {
         setTitle(Text(1612));
         m_input->setPlaceholderText(Text(1613));

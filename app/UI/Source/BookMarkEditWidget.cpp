@@ -1,6 +1,5 @@
 #include "BookMarkEditWidget.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QListView>
 #include <QRegularExpression>
 #include <QScroller>
@@ -12,13 +11,7 @@
 #include "KRLineEdit.h"
 #include "KRLocalization.h"
 #include "KRQssReader.h"
-#include "KRTheme.h"
 #include "WebPreItemDelegate.h"
-
-namespace {
-constexpr int kPrefixLift = 2;
-constexpr int kPrefixShadowBlur = 12;
-}  // namespace
 
 BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     : KRMessageBox(TYPE_WIDGET, QMessageBox::Ok | QMessageBox::Cancel, parent) {
@@ -67,12 +60,8 @@ BookMarkEditWidget::BookMarkEditWidget(QWidget* parent)
     m_prefixView->setFocusPolicy(Qt::NoFocus);
     QScroller::grabGesture(m_prefixView, QScroller::TouchGesture);
     m_prefixView->setFixedHeight(kPrefixListHeight);
-    // It drops down like the program's other popups: one light card, lifted off the dialog.
-    auto* lift = new QGraphicsDropShadowEffect(m_prefixView);
-    lift->setOffset(0, kPrefixLift);
-    lift->setBlurRadius(kPrefixShadowBlur);
-    lift->setColor(KRTheme::Color("shade"));
-    m_prefixView->setGraphicsEffect(lift);
+    // A plain bordered card, without a drop shadow: the dialog clips a shadow at the list's edges,
+    // so only its rounded corners would show it, as grey notches.
     m_prefixView->hide();
     m_prefixDelegate = new WebPreItemDelegate(m_prefixView);
     m_prefixView->setItemDelegate(m_prefixDelegate);

@@ -9,7 +9,7 @@ public:
     static constexpr int kPrefixRole = Qt::UserRole;
 
     explicit WebPreItemDelegate(QObject* parent = nullptr);
-    static constexpr int kRowHeight = 24;  // ours: four prefixes fill the list's 100 pixels
+    static constexpr int kRowHeight = 22;  // ours: four prefixes fit the list's 100 pixels inside its padding
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
