@@ -30,6 +30,7 @@ inline const QString kLesson = QStringLiteral("The water cycle");
 // The lesson's number in the course; the course card and the box's lesson header both show it.
 constexpr int kLessonNumber = 7;
 inline const QString kLessonTitle = QStringLiteral("Lesson %1: %2").arg(kLessonNumber).arg(kLesson);
+// The online lesson's number on the cloud, which the in-class room shows as its ID.
 inline const QString kLessonNo = QStringLiteral("L-2041");
 inline QTime LessonStart() { return QTime(10, 10); }
 constexpr int kLessonMinutes = 45;
