@@ -133,15 +133,11 @@ void InstallCampusLiveBehaviour(BoxSimulator* box) {
 
 BoxWebServer::BoxWebServer(const QString& room)
     : m_room(room) {
-    // The room's whole day from the lesson running at the box's clock on.
+    // The room's whole day, from the lesson running at the box's clock on.
     for (int i = 0; i < school_day::kPeriodCount; ++i) {
         const school_day::Period& period = school_day::kPeriods[i];
         m_lessons.push_back({LessonTime(school_day::PeriodStart(i)), QString::fromLatin1(period.subject),
                              QString::fromLatin1(period.teacher), i == 0});
-    }
-    for (const school_day::Period& period : school_day::kAfternoon) {
-        m_lessons.push_back({LessonTime(QTime(period.hour, period.minute)), QString::fromLatin1(period.subject),
-                             QString::fromLatin1(period.teacher), false});
     }
 }
 

@@ -30,6 +30,7 @@ inline const QString kLesson = QStringLiteral("The water cycle");
 // The lesson's number in the course; the course card and the box's lesson header both show it.
 constexpr int kLessonNumber = 7;
 inline const QString kLessonTitle = QStringLiteral("Lesson %1: %2").arg(kLessonNumber).arg(kLesson);
+// The online lesson's number on the cloud, which the in-class room shows as its ID.
 inline const QString kLessonNo = QStringLiteral("L-2041");
 inline QTime LessonStart() { return QTime(10, 10); }
 constexpr int kLessonMinutes = 45;
@@ -44,20 +45,21 @@ inline qint64 LessonElapsedMs() { return qint64(LessonStart().secsTo(Clock())) *
 // The hint the box gives with its administrator password.
 inline const QString kAdminPasswordTip = QStringLiteral("Ask the school office.");
 
-// The room's timetable today: the lesson running at the box's clock, then two later ones.
+// The room's timetable today: the lesson running at the box's clock, then the later ones. The
+// school platform's lesson list and the campus page both list this whole day.
 struct Period {
     int hour;
     int minute;
     const char* subject;
     const char* teacher;
 };
-constexpr int kPeriodCount = 3;
-inline const Period kPeriods[kPeriodCount] = {
-    {10, 10, "Geography", "Maria Keller"}, {11, 5, "Physics", "Jo Okafor"}, {13, 0, "History", "Ana Duarte"}};
+constexpr int kPeriodCount = 5;
+inline const Period kPeriods[kPeriodCount] = {{10, 10, "Geography", "Maria Keller"},
+                                              {11, 5, "Physics", "Jo Okafor"},
+                                              {13, 0, "History", "Ana Duarte"},
+                                              {13, 55, "Music", "Lena Park"},
+                                              {14, 50, "Art", "Tomas Reyes"}};
 inline QTime PeriodStart(int i) { return QTime(kPeriods[i].hour, kPeriods[i].minute); }
-// The room's afternoon after those: only the campus page, which lists the whole day, shows them.
-constexpr int kAfternoonCount = 2;
-inline const Period kAfternoon[kAfternoonCount] = {{13, 55, "Music", "Lena Park"}, {14, 50, "Art", "Tomas Reyes"}};
 
 // The teacher's class: grade and class as the school names them ("Year 8 Class B").
 inline const QString kGrade = QStringLiteral("Year 8 ");

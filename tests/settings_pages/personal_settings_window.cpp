@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     // The teacher's saved layouts, each with its preview as the box drew it; those the snapshot
     // page shows too have the same names and pictures there.
-    const QStringList twoScreens{"Laptop", "Board"};
+    const QStringList twoScreens{"Teacher laptop", "Board"};
     const QStringList slides{"Slides", "Quiz", "Camera"};
     const QStringList groups{"Table 1", "Table 2", "Table 3", "Table 4"};
     const QStringList art{"Art room", "Choir", "Laptop"};

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("Lecture"), {QStringLiteral("Teacher laptop")}},
         {QStringLiteral("Group work"),
          {QStringLiteral("Table 1"), QStringLiteral("Table 2"), QStringLiteral("Table 3"), QStringLiteral("Table 4")}},
-        {QStringLiteral("Two screens"), {QStringLiteral("Laptop"), QStringLiteral("Board")}},
+        {QStringLiteral("Two screens"), {QStringLiteral("Teacher laptop"), QStringLiteral("Board")}},
         {QStringLiteral("Quiz"), {QStringLiteral("Quiz"), QStringLiteral("Timer"), QStringLiteral("Camera")}}};
     QList<QStringList> windows;
     for (const auto& layout : layouts) windows.append(layout.second);
