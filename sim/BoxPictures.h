@@ -92,6 +92,21 @@ private:
     QList<QRectF>* m_outer;
 };
 
+// While one lives, the students' camera pictures drawn on its thread note, for each pupil seated
+// at a desk, the height in the picture's pixels of that desk's front edge (the pupil's own desk,
+// which stands between the pupil and the camera).
+class SeatLog {
+public:
+    SeatLog();
+    ~SeatLog();
+    SeatLog(const SeatLog&) = delete;
+    SeatLog& operator=(const SeatLog&) = delete;
+    QList<qreal> deskTops;
+
+private:
+    QList<qreal>* m_outer;
+};
+
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and
 // the question's number in its heading band, the stem in words and what answers it (the boxes A to
 // D of a choice or vote, True and False, a box for a number, a frame to draw in, lines to write

@@ -583,6 +583,32 @@ private slots:
         if (view == int(box_pictures::View::Teacher)) QVERIFY(seen > 0);
     }
 
+    // A pupil in the students' camera sits behind a desk that the picture shows: the ceiling above
+    // a tile's name band and a closer camera push the front row's desks out of the frame, and its
+    // pupils then go with them instead of sitting in front of the row behind.
+    void pupilsSitBehindDesksInFrame_data() {
+        QTest::addColumn<qreal>("headroom");
+        QTest::newRow("students' camera") << 0.0;
+        QTest::newRow("tilted up") << 0.05;
+        QTest::newRow("under a name band") << 0.18;
+    }
+    void pupilsSitBehindDesksInFrame() {
+        QFETCH(qreal, headroom);
+        const int height = 180;
+        QStringList cut;
+        int seated = 0;
+        for (int n = 0; n < 4 * box_pictures::kRoomSeeds; ++n) {
+            box_pictures::SeatLog log;
+            box_pictures::ClassroomImage(box_pictures::View::Students, 320, height, n, headroom);
+            for (qreal deskTop : log.deskTops) {
+                if (deskTop < height - 2) ++seated;
+                else cut << QStringLiteral("seed %1: desk front at %2").arg(n).arg(deskTop, 0, 'f', 1);
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QVERIFY(seated > 4 * box_pictures::kRoomSeeds);
+    }
+
     // The room has one teacher, at the board: the board's position shows her, the desk, the door
     // and the windows show their spot empty.
     void teacherOnlyAtTheBoard() {
