@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <functional>
 
 // The pictures the simulated box serves as a real box would: app icons (a glyph on a rounded
 // square) and layout previews (a miniature of the display with its windows and their titles),
@@ -27,7 +28,11 @@ QString AppIconBase64(Glyph glyph, const char* colourToken, int side = 96);
 // arranged side by side (one to four windows), each with its title bar and a page-like body; no
 // title runs into the top right corner, where a chooser of layouts puts its mark.
 // titlePixels > 0 writes every title in that size (see LayoutTitlePixels); 0 fits them to this layout.
-QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent", int titlePixels = 0);
+// With a picture maker, window i shows picture(i, size of its body) under its title bar, as the
+// display showed its source.
+using WindowPictureMaker = std::function<QImage(int index, const QSize& size)>;
+QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent", int titlePixels = 0,
+                         const WindowPictureMaker& picture = {});
 // One title size for previews shown side by side: the largest at which every title of every
 // layout fits its window.
 int LayoutTitlePixels(const QList<QStringList>& layouts);
