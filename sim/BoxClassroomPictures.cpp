@@ -546,6 +546,8 @@ void NoticeBoard(QPainter& p, const QRectF& r, Roll& roll) {
 
 // The log of the ClockLog living on this thread, if any.
 thread_local QList<QRectF>* t_clockLog = nullptr;
+// The log of the SeatLog living on this thread, if any.
+thread_local QList<qreal>* t_seatLog = nullptr;
 
 // A wall clock; returns where it lies, rim included.
 QRectF Clock(QPainter& p, const QPointF& at, qreal radius) {
@@ -957,18 +959,23 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
     // Two rows stand a little further back, so that the front row's desks stay in the picture.
     const qreal nearest = rows == 2 ? h * 0.84 : h * 0.9;
     const qreal farthest = h * 0.6;
+    // A ceiling above the room pushes it down, and a closer camera cuts its foot: a pupil whose desk
+    // falls below the frame would sit in front of the row behind, so that seat is left out.
+    const qreal frameBottom = p.device() ? p.device()->height() - h * 0.02 : h;
     for (int row = rows - 1; row >= 0; --row) {
         const qreal top = rows == 1 ? nearest : nearest - (nearest - farthest) * row / (rows - 1);
         const qreal sc = (top - v.y()) / (floorY - v.y());
+        const bool deskInFrame = p.transform().map(QPointF(v.x(), top)).y() < frameBottom;
         const int seats = 4;
         for (int i = 0; i < seats; ++i) {
             const qreal lateral = (i - (seats - 1) / 2.0) * 0.48;
             const qreal x = v.x() + lateral * (right - left) * 0.5 * sc;
             const bool empty = (i + row + room) % 7 == 6;
-            if (!empty) {
+            if (!empty && deskInFrame) {
                 const Look pupil = LookOf(people);
                 const qreal r = h * 0.021 * sc;
                 Person(p, pupil, x + r * 0.2 * ((i + row) % 3 - 1), top - h * 0.06 * sc, r, true, light, 3.2);
+                if (t_seatLog) t_seatLog->append(p.transform().map(QPointF(x, top)).y());
             }
             DeskFromFront(p, x, top, (right - left) * 0.5 * 0.34 * sc, sc, h, v.x(), look.wood, light, roll);
         }
@@ -1111,6 +1118,10 @@ QImage PositionImage(int position, int width, int height) {
 ClockLog::ClockLog() : m_outer(room_art::t_clockLog) { room_art::t_clockLog = &clocks; }
 
 ClockLog::~ClockLog() { room_art::t_clockLog = m_outer; }
+
+SeatLog::SeatLog() : m_outer(room_art::t_seatLog) { room_art::t_seatLog = &deskTops; }
+
+SeatLog::~SeatLog() { room_art::t_seatLog = m_outer; }
 
 ClockHands ClockHandAngles(const QTime& time) {
     const qreal minutes = time.minute() + time.second() / 60.0;

@@ -145,7 +145,7 @@ int TitleSize(const QString& title, const QRectF& room) {
 
 // A window with its title at titlePixels (past its room it is elided).
 void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QColor& accent, const QRectF& keepClear,
-                int titlePixels) {
+                int titlePixels, const QImage& picture = QImage()) {
     const qreal bar = kTitleBar;
     p.setPen(QPen(KRTheme::Color("dark-line"), 1));
     p.setBrush(KRTheme::Color("surface"));
@@ -160,6 +160,10 @@ void DrawWindow(QPainter& p, const QRectF& area, const QString& title, const QCo
         p.setFont(font);
         p.setPen(KRTheme::Color("white"));
         p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(title, Qt::ElideRight, int(room.width())));
+    }
+    if (!picture.isNull()) {
+        p.drawImage(QRectF(area.left() + 0.5, area.top() + bar, area.width() - 1, area.height() - bar - 0.5), picture);
+        return;
     }
     // The page: a heading line and a few lines of text.
     const QRectF body = area.adjusted(6, bar + 6, -6, -6);
@@ -242,7 +246,8 @@ int LayoutTitlePixels(const QList<QStringList>& layouts) {
     return titlePixels;
 }
 
-QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken, int titlePixels) {
+QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken, int titlePixels,
+                         const WindowPictureMaker& picture) {
     QImage image(kPreviewWidth, kPreviewHeight, QImage::Format_RGB32);
     image.fill(KRTheme::Color("dark"));
     QPainter p(&image);
@@ -252,9 +257,12 @@ QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToke
     const QColor accent = KRTheme::Color(accentToken);
     // One title size for every window: the one given, else the largest at which all of them fit.
     if (titlePixels <= 0) titlePixels = FittedTitlePixels(windowTitles);
-    for (int i = 0; i < count; ++i)
-        DrawWindow(p, WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6), windowTitles.value(i), accent,
-                   PreviewMarkCorner(), titlePixels);
+    for (int i = 0; i < count; ++i) {
+        const QRectF area = WindowArea(i, count, QSizeF(kPreviewWidth, kPreviewHeight), 6);
+        const QSize body(qRound(area.width() - 1), qRound(area.height() - kTitleBar - 0.5));
+        DrawWindow(p, area, windowTitles.value(i), accent, PreviewMarkCorner(), titlePixels,
+                   picture && !body.isEmpty() ? picture(i, body) : QImage());
+    }
     p.end();
     return Png(image);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <functional>
 
 // The pictures the simulated box serves as a real box would: app icons (a glyph on a rounded
 // square) and layout previews (a miniature of the display with its windows and their titles),
@@ -27,7 +28,11 @@ QString AppIconBase64(Glyph glyph, const char* colourToken, int side = 96);
 // arranged side by side (one to four windows), each with its title bar and a page-like body; no
 // title runs into the top right corner, where a chooser of layouts puts its mark.
 // titlePixels > 0 writes every title in that size (see LayoutTitlePixels); 0 fits them to this layout.
-QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent", int titlePixels = 0);
+// With a picture maker, window i shows picture(i, size of its body) under its title bar, as the
+// display showed its source.
+using WindowPictureMaker = std::function<QImage(int index, const QSize& size)>;
+QByteArray LayoutPreview(const QStringList& windowTitles, const char* accentToken = "accent", int titlePixels = 0,
+                         const WindowPictureMaker& picture = {});
 // One title size for previews shown side by side: the largest at which every title of every
 // layout fits its window.
 int LayoutTitlePixels(const QList<QStringList>& layouts);
@@ -90,6 +95,21 @@ public:
 
 private:
     QList<QRectF>* m_outer;
+};
+
+// While one lives, the students' camera pictures drawn on its thread note, for each pupil seated
+// at a desk, the height in the picture's pixels of that desk's front edge (the pupil's own desk,
+// which stands between the pupil and the camera).
+class SeatLog {
+public:
+    SeatLog();
+    ~SeatLog();
+    SeatLog(const SeatLog&) = delete;
+    SeatLog& operator=(const SeatLog&) = delete;
+    QList<qreal> deskTops;
+
+private:
+    QList<qreal>* m_outer;
 };
 
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and

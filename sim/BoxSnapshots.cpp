@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "BoxPictures.h"
+#include "BoxScreen.h"
 #include "BoxSimulator.h"
 
 namespace {
@@ -26,6 +27,13 @@ QStringList ShownWindows(int next) {
     static const QStringList sources{QStringLiteral("Teacher laptop"), QStringLiteral("Class view"),
                                      QStringLiteral("Whiteboard"), QStringLiteral("Mia's tablet")};
     return sources.mid(0, 1 + (next - 1) % sources.size());
+}
+
+// What each of those sources shows in its window, in the same order.
+QImage ShownPicture(int index, const QSize& size) {
+    using box_screen::Content;
+    static const Content contents[] = {Content::Slide, Content::StudentCamera, Content::Board, Content::Document};
+    return box_screen::WindowPicture(contents[index % 4], 0, size);
 }
 
 // The snapshots stand side by side in the program: their titles share one size.
@@ -56,7 +64,7 @@ BoxSimulator::Reply Operate(BoxSimulator* box, const QJsonObject& r) {
         if (list.size() >= kMaxSnapshots) return {kResultNoSnapshot, QStringLiteral("too many snapshots"), {}};
         const int next = store.value("NextId").toInt(1);
         AddSnapshot(box, QStringLiteral("Layout %1").arg(next), QStringLiteral("/snapshots/layout_%1.png").arg(next),
-                    box_pictures::LayoutPreview(ShownWindows(next), "accent", ShownTitlePixels()));
+                    box_pictures::LayoutPreview(ShownWindows(next), "accent", ShownTitlePixels(), ShownPicture));
         break;
     }
     case 2:

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
-#include <iterator>
 
 #include "BoxClassroom.h"
 #include "BoxSimulator.h"
@@ -23,17 +22,16 @@ namespace {
 using picture_tool::kWaitMs;
 using picture_tool::WaitFor;
 
-// A small round picture as a student's photo (Base64 PNG): the student's initial on a light colour
-// (never grey, which reads as someone absent, nor red or green, which read as a wrong or right answer
-// on a results page). Every fill carries the same dark initial at 7:1 or more.
-QString Photo(const QString& name, int index) {
-    static const char* const kFills[] = {"accent-muted", "warning"};
-    const char* fill = kFills[index % int(std::size(kFills))];
+// A small round picture as a student's photo (Base64 PNG): the student's initial on one light colour
+// for the whole class, so that no colour reads as a group (neither grey, which reads as someone
+// absent, nor red or green, which read as a wrong or right answer). The dark initial stands at 7:1
+// or more on it.
+QString Photo(const QString& name) {
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(KRTheme::Color(fill));
+    painter.setBrush(KRTheme::Color("accent-muted"));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(0, 0, 48, 48);
     QFont font = painter.font();
@@ -56,7 +54,7 @@ QJsonObject WithStudents(QJsonObject question, const QStringList& names) {
     for (int i = 0; i < answers.size(); ++i) {
         QJsonObject a = answers.at(i).toObject();
         a.insert("StudentName", names.value(i));
-        a.insert("StudentPhoto", Photo(names.value(i), i));
+        a.insert("StudentPhoto", Photo(names.value(i)));
         answers.replace(i, a);
     }
     records.replace(records.size() - 1, QJsonObject{{"StudentAnswers", answers}});

@@ -130,6 +130,47 @@ private slots:
         QCOMPARE(lectureRows, quizRows);
     }
 
+    // With a picture maker each window shows its own source's picture under its title bar, made at
+    // the size of the window's body: one flat colour per window, found at the window's middle.
+    void previewWindowsShowTheirPictures_data() {
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("one") << QStringList{"Teacher laptop"};
+        QTest::newRow("three") << QStringList{"Quiz", "Timer", "Camera"};
+        QTest::newRow("four") << QStringList{"Table 1", "Table 2", "Table 3", "Table 4"};
+    }
+    void previewWindowsShowTheirPictures() {
+        QFETCH(QStringList, titles);
+        const QList<QColor> fills{QColor(200, 30, 30), QColor(30, 200, 30), QColor(30, 30, 200), QColor(200, 200, 30)};
+        QList<QSize> asked;
+        const auto maker = [&](int index, const QSize& size) {
+            asked.append(size);
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(fills.at(index));
+            return picture;
+        };
+        const QImage preview = QImage::fromData(box_pictures::LayoutPreview(titles, "accent", 0, maker), "PNG");
+        QCOMPARE(asked.size(), titles.size());
+        QSet<QRgb> seen;
+        for (int i = 0; i < titles.size(); ++i) {
+            // Under its title bar, a window is nearly all its picture.
+            QVERIFY2(asked.at(i).height() > 20 && asked.at(i).width() > 40,
+                     qPrintable(QStringLiteral("window %1 asked %2 x %3").arg(i).arg(asked.at(i).width()).arg(asked.at(i).height())));
+            int count = 0;
+            for (int y = 0; y < preview.height(); ++y)
+                for (int x = 0; x < preview.width(); ++x)
+                    if (preview.pixel(x, y) == fills.at(i).rgb()) ++count;
+            QVERIFY2(count >= asked.at(i).width() * asked.at(i).height() * 8 / 10,
+                     qPrintable(QStringLiteral("window %1 shows %2 pixels of its picture").arg(i).arg(count)));
+            seen.insert(fills.at(i).rgb());
+        }
+        // Without a maker the windows show no such colour (the check above is not vacuous).
+        const QImage plain = QImage::fromData(box_pictures::LayoutPreview(titles), "PNG");
+        int strays = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) strays += seen.contains(plain.pixel(x, y)) ? 1 : 0;
+        QCOMPARE(strays, 0);
+    }
+
     void previewsOfOtherWindowsDiffer() {
         QVERIFY(box_pictures::LayoutPreview({"Teacher laptop"}) != box_pictures::LayoutPreview({"Whiteboard"}));
         QVERIFY(box_pictures::LayoutPreview({"Whiteboard"}) != box_pictures::LayoutPreview({"Whiteboard", "Whiteboard"}));
@@ -581,6 +622,32 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         // The rooms that hang a clock show it (the check above is not vacuous).
         if (view == int(box_pictures::View::Teacher)) QVERIFY(seen > 0);
+    }
+
+    // A pupil in the students' camera sits behind a desk that the picture shows: the ceiling above
+    // a tile's name band and a closer camera push the front row's desks out of the frame, and its
+    // pupils then go with them instead of sitting in front of the row behind.
+    void pupilsSitBehindDesksInFrame_data() {
+        QTest::addColumn<qreal>("headroom");
+        QTest::newRow("students' camera") << 0.0;
+        QTest::newRow("tilted up") << 0.05;
+        QTest::newRow("under a name band") << 0.18;
+    }
+    void pupilsSitBehindDesksInFrame() {
+        QFETCH(qreal, headroom);
+        const int height = 180;
+        QStringList cut;
+        int seated = 0;
+        for (int n = 0; n < 4 * box_pictures::kRoomSeeds; ++n) {
+            box_pictures::SeatLog log;
+            box_pictures::ClassroomImage(box_pictures::View::Students, 320, height, n, headroom);
+            for (qreal deskTop : log.deskTops) {
+                if (deskTop < height - 2) ++seated;
+                else cut << QStringLiteral("seed %1: desk front at %2").arg(n).arg(deskTop, 0, 'f', 1);
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QVERIFY(seated > 4 * box_pictures::kRoomSeeds);
     }
 
     // The room has one teacher, at the board: the board's position shows her, the desk, the door

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <functional>
 
 #include "ClippedText.h"
 #include "AppManager.h"
@@ -16,6 +17,7 @@
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "BoxPictures.h"
+#include "BoxScreen.h"
 #include "BoxSnapshots.h"
 #include "CampusLiveWidgetController.h"
 #include "DataCenter.h"
@@ -60,19 +62,43 @@ int main(int argc, char** argv) {
     device.SetIpv4(o.address);
     manager.GetDataCenter()->UpdateDevice(device);
     manager.GetDataCenter()->UpdateLayoutMode(1);
-    // Each layout as the box drew it: its windows with their titles.
-    const QList<QPair<QString, QStringList>> layouts{
-        {QStringLiteral("Lecture"), {QStringLiteral("Teacher laptop")}},
+    // Each layout as the box drew it: its windows with their titles and what their sources showed.
+    using box_screen::Content;
+    using Maker = std::function<QImage(const QSize&)>;
+    const auto source = [](Content content, int seed) -> Maker {
+        return [content, seed](const QSize& size) { return box_screen::WindowPicture(content, seed, size); };
+    };
+    // The quiz window shows the running question's page, as the board hands it to the display.
+    const Maker question = [](const QSize& size) {
+        return QImage::fromData(box_pictures::QuestionPage(size.width(), size.height(), 1, 1, 5), "PNG");
+    };
+    struct Shown {
+        QString title;
+        Maker picture;
+    };
+    const QList<QPair<QString, QList<Shown>>> layouts{
+        {QStringLiteral("Lecture"), {{QStringLiteral("Teacher laptop"), source(Content::Slide, 0)}}},
         {QStringLiteral("Group work"),
-         {QStringLiteral("Table 1"), QStringLiteral("Table 2"), QStringLiteral("Table 3"), QStringLiteral("Table 4")}},
-        {QStringLiteral("Two screens"), {QStringLiteral("Teacher laptop"), QStringLiteral("Board")}},
-        {QStringLiteral("Quiz"), {QStringLiteral("Quiz"), QStringLiteral("Timer"), QStringLiteral("Camera")}}};
+         {{QStringLiteral("Table 1"), source(Content::Board, 0)}, {QStringLiteral("Table 2"), source(Content::Board, 1)},
+          {QStringLiteral("Table 3"), source(Content::Board, 2)}, {QStringLiteral("Table 4"), source(Content::Board, 3)}}},
+        {QStringLiteral("Two screens"),
+         {{QStringLiteral("Teacher laptop"), source(Content::Slide, 0)}, {QStringLiteral("Board"), source(Content::Board, 0)}}},
+        {QStringLiteral("Quiz"),
+         {{QStringLiteral("Quiz"), question}, {QStringLiteral("Desk"), source(Content::DocumentCamera, 0)},
+          {QStringLiteral("Camera"), source(Content::StudentCamera, 0)}}}};
     QList<QStringList> windows;
-    for (const auto& layout : layouts) windows.append(layout.second);
+    for (const auto& layout : layouts) {
+        QStringList titles;
+        for (const Shown& shown : layout.second) titles << shown.title;
+        windows.append(titles);
+    }
     const int titlePixels = box_pictures::LayoutTitlePixels(windows);
-    for (int i = 0; i < layouts.size(); ++i)
+    for (int i = 0; i < layouts.size(); ++i) {
+        const QList<Shown> shown = layouts.at(i).second;
+        const auto picture = [shown](int index, const QSize& size) { return shown.at(index).picture(size); };
         AddSnapshot(&box, layouts.at(i).first, QStringLiteral("/snapshots/%1.png").arg(i),
-                    box_pictures::LayoutPreview(layouts.at(i).second, "accent", titlePixels));
+                    box_pictures::LayoutPreview(windows.at(i), "accent", titlePixels, picture));
+    }
     int failures = 0;
     {
         PlayerWidgetController player;
