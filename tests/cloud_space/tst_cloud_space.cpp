@@ -64,6 +64,8 @@ void TestCloudSpace::nameEditorShowsTheName() {
     QVERIFY(editor.button(QMessageBox::Ok)->isEnabled());
     // Ok renames to what is shown, never to a shortened name.
     QVERIFY(editor.Input()->lineEdit()->maxLength() >= shown.size());
+    // Ok without a change gives the name back, extension and all.
+    QCOMPARE(EditCloudFileWidget::RenamedName(item, editor.GetFileName()), name);
 }
 
 void TestCloudSpace::nameEditorOkNeedsAName() {

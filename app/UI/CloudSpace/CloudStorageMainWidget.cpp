@@ -539,7 +539,7 @@ void CloudStorageMainWidget::Rename() {
     const CloudFileItem item = ticked.last();
     OpenEditor(item, [this, item](const QString& name) {
         if (m_callback)
-            m_callback->RenameFile(item.GetID(), item.GetIsDir() ? name : name + QLatin1Char('.') + item.GetExtension());
+            m_callback->RenameFile(item.GetID(), EditCloudFileWidget::RenamedName(item, name));
         ClearSelection();
     });
 }

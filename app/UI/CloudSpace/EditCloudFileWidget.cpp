@@ -50,6 +50,10 @@ QString EditCloudFileWidget::EditableName(const CloudFileItem& item) {
     return name;
 }
 
+QString EditCloudFileWidget::RenamedName(const CloudFileItem& item, const QString& typed) {
+    return typed + item.GetName().mid(EditableName(item).size());
+}
+
 void EditCloudFileWidget::SetFileItem(const CloudFileItem& item) {
     if (!item.GetID().isEmpty()) {
         setTitle(Text(1614));

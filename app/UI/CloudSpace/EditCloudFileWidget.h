@@ -24,6 +24,8 @@ public:
     // The text a rename starts from: a file's name without its trailing "." + extension; a folder's
     // name whole.
     static QString EditableName(const CloudFileItem& item);
+    // The name a rename gives: what was typed and the extension the field left out, if it left one out.
+    static QString RenamedName(const CloudFileItem& item, const QString& typed);
 
 public slots:
     void UpdateAcceptButtonsStatus();
