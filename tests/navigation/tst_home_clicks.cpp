@@ -110,7 +110,7 @@ private:
     HomeWidget* Home() const { return m_manager->HomeController()->GetHomeWidget(); }
     QPushButton* MenuButton(const char* name) const { return Home()->findChild<QPushButton*>(QLatin1String(name)); }
     // Opens the "more" menu with the button and presses one of its entries.
-    bool ClickMoreEntry(const char* name);
+    QString ClickMoreEntry(const char* name);
     // The shown windows other than the main window, its popups and toasts.
     QList<QWidget*> OtherWindows() const;
 
@@ -148,11 +148,13 @@ void TestHomeClicks::init() {
     m_box->ClearRequestLog();
 }
 
-bool TestHomeClicks::ClickMoreEntry(const char* name) {
+// Opens the More menu and clicks one entry; says what went wrong, empty when clicked. (The
+// fixture captures qWarning, so the fault is returned for the check to print.)
+QString TestHomeClicks::ClickMoreEntry(const char* name) {
     QPushButton* more = MenuButton("more-btn");
-    if (!more || !more->isVisible()) return qWarning("no visible More button"), false;
+    if (!more || !more->isVisible()) return QStringLiteral("no visible More button");
     QTest::mouseClick(more, Qt::LeftButton);
-    if (!Home()->CurrentMoreMenu()) return qWarning("More opened no menu"), false;
+    if (!Home()->CurrentMoreMenu()) return QStringLiteral("More opened no menu");
     // A state the box reports while the menu is open builds the menu anew: wait on the current one.
     MoreSelectWidget* menu = nullptr;
     const bool shown = QTest::qWaitFor(
@@ -161,11 +163,15 @@ bool TestHomeClicks::ClickMoreEntry(const char* name) {
             return menu && menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed();
         },
         kWaitMs);
-    if (!shown) return qWarning("the More menu was not shown"), false;
+    if (!shown)
+        return QStringLiteral("the More menu was not shown (menu %1, visible %2, More checked %3)")
+            .arg(menu ? "held" : "gone")
+            .arg(menu && menu->isVisible())
+            .arg(more->isChecked());
     QPushButton* entry = menu->findChild<QPushButton*>(QLatin1String(name));
-    if (!entry || !entry->isVisible()) return qWarning("no visible entry %s", name), false;
+    if (!entry || !entry->isVisible()) return QStringLiteral("no visible entry %1").arg(QLatin1String(name));
     QTest::mouseClick(entry, Qt::LeftButton);
-    return true;
+    return QString();
 }
 
 QList<QWidget*> TestHomeClicks::OtherWindows() const {
@@ -305,7 +311,8 @@ void TestHomeClicks::logoutDialogAnswers() {
 void TestHomeClicks::moreRecordClassOpensThePlatformLogin() {
     QTRY_COMPARE_WITH_TIMEOUT(m_manager->GetDataCenter()->GetKLStatus().GetStatus(), kPlatformLogin, kWaitMs);
     Home()->SetMoreItemState(kClassRecordingItem, 0);
-    QVERIFY(ClickMoreEntry("recordclass-btn"));
+    const QString fault = ClickMoreEntry("recordclass-btn");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->KLManager()->LoginWidget() && m_manager->KLManager()->LoginWidget()->isVisible(),
                              kWaitMs);
     m_manager->KLManager()->LoginWidget()->reject();
@@ -326,7 +333,8 @@ void TestHomeClicks::moreWindowsOpenCentredWithTitleBar() {
     Home()->move(200, 100);
     Home()->SetMoreItemState(5, 0);
     const QList<QWidget*> before = OtherWindows();
-    QVERIFY(ClickMoreEntry(qPrintable(entry)));
+    const QString clickFault = ClickMoreEntry(qPrintable(entry));
+    QVERIFY2(clickFault.isEmpty(), qPrintable(clickFault));
     QWidget* window = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
