@@ -153,16 +153,21 @@ void TestHomeClicks::init() {
 QString TestHomeClicks::ClickMoreEntry(const char* name) {
     QPushButton* more = MenuButton("more-btn");
     if (!more || !more->isVisible()) return QStringLiteral("no visible More button");
-    QTest::mouseClick(more, Qt::LeftButton);
-    if (!Home()->CurrentMoreMenu()) return QStringLiteral("More opened no menu");
     // A state the box reports while the menu is open builds the menu anew: wait on the current one.
+    // A popup opened while the window still settles from a move may close at once; More is
+    // clicked once more then, as a user would.
     MoreSelectWidget* menu = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            menu = Home()->CurrentMoreMenu();
-            return menu && menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed();
-        },
-        kWaitMs);
+    bool shown = false;
+    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+        QTest::mouseClick(more, Qt::LeftButton);
+        if (!Home()->CurrentMoreMenu()) return QStringLiteral("More opened no menu");
+        shown = QTest::qWaitFor(
+            [&] {
+                menu = Home()->CurrentMoreMenu();
+                return menu && menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed();
+            },
+            kWaitMs / 3);
+    }
     if (!shown)
         return QStringLiteral("the More menu was not shown (menu %1, visible %2, More checked %3)")
             .arg(menu ? "held" : "gone")
