@@ -544,10 +544,8 @@ void NoticeBoard(QPainter& p, const QRectF& r, Roll& roll) {
     }
 }
 
-// The log of the ClockLog living on this thread, if any.
-thread_local QList<QRectF>* t_clockLog = nullptr;
-// The log of the SeatLog living on this thread, if any.
-thread_local QList<qreal>* t_seatLog = nullptr;
+// The picture log living on this thread, if any.
+thread_local box_pictures::PictureLog* t_log = nullptr;
 
 // A wall clock; returns where it lies, rim included.
 QRectF Clock(QPainter& p, const QPointF& at, qreal radius) {
@@ -557,7 +555,7 @@ QRectF Clock(QPainter& p, const QPointF& at, qreal radius) {
     p.drawEllipse(at, radius, radius);
     const qreal outer = radius + rim / 2;
     const QRectF bounds(at - QPointF(outer, outer), QSizeF(2 * outer, 2 * outer));
-    if (t_clockLog) t_clockLog->append(p.transform().mapRect(bounds));
+    if (t_log) t_log->clocks.append(p.transform().mapRect(bounds));
     p.setPen(QPen(Hex(0x222222), qMax(1.0, radius * 0.1), Qt::SolidLine, Qt::RoundCap));
     // The hands show the box's clock, as the lesson and the program do.
     const ClockHands hands = ClockHandAngles(school_day::Clock());
@@ -850,11 +848,11 @@ FrontScene DrawFront(QPainter& p, qreal w, qreal h, int seed, bool students) {
 FrontScene MeasureFront(qreal w, qreal h, int seed, bool students) {
     QImage probe(1, 1, QImage::Format_RGB32);
     QPainter dry(&probe);
-    // Measuring draws nothing that a clock log should note.
-    QList<QRectF>* const log = t_clockLog;
-    t_clockLog = nullptr;
+    // Measuring draws nothing that a picture log should note.
+    box_pictures::PictureLog* const log = t_log;
+    t_log = nullptr;
     const FrontScene scene = DrawFront(dry, w, h, seed, students);
-    t_clockLog = log;
+    t_log = log;
     return scene;
 }
 
@@ -975,7 +973,7 @@ void DrawClass(QPainter& p, qreal w, qreal h, int seed) {
                 const Look pupil = LookOf(people);
                 const qreal r = h * 0.021 * sc;
                 Person(p, pupil, x + r * 0.2 * ((i + row) % 3 - 1), top - h * 0.06 * sc, r, true, light, 3.2);
-                if (t_seatLog) t_seatLog->append(p.transform().map(QPointF(x, top)).y());
+                if (t_log) t_log->deskTops.append(p.transform().map(QPointF(x, top)).y());
             }
             DeskFromFront(p, x, top, (right - left) * 0.5 * 0.34 * sc, sc, h, v.x(), look.wood, light, roll);
         }
@@ -1115,13 +1113,9 @@ QImage PositionImage(int position, int width, int height) {
     return image;
 }
 
-ClockLog::ClockLog() : m_outer(room_art::t_clockLog) { room_art::t_clockLog = &clocks; }
+PictureLog::PictureLog() : m_outer(room_art::t_log) { room_art::t_log = this; }
 
-ClockLog::~ClockLog() { room_art::t_clockLog = m_outer; }
-
-SeatLog::SeatLog() : m_outer(room_art::t_seatLog) { room_art::t_seatLog = &deskTops; }
-
-SeatLog::~SeatLog() { room_art::t_seatLog = m_outer; }
+PictureLog::~PictureLog() { room_art::t_log = m_outer; }
 
 ClockHands ClockHandAngles(const QTime& time) {
     const qreal minutes = time.minute() + time.second() / 60.0;

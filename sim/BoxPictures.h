@@ -83,33 +83,22 @@ struct ClockHands {
 };
 ClockHands ClockHandAngles(const QTime& time);
 
-// While one lives, the classroom pictures drawn on its thread note where each wall clock lands,
-// rim included, in the picture's pixels (inside, across an edge or wholly outside the picture).
-class ClockLog {
+// While one lives, the classroom pictures drawn on its thread note where things land, in the
+// picture's pixels (for tests).
+class PictureLog {
 public:
-    ClockLog();
-    ~ClockLog();
-    ClockLog(const ClockLog&) = delete;
-    ClockLog& operator=(const ClockLog&) = delete;
+    PictureLog();
+    ~PictureLog();
+    PictureLog(const PictureLog&) = delete;
+    PictureLog& operator=(const PictureLog&) = delete;
+    // Each wall clock, rim included (inside, across an edge or wholly outside the picture).
     QList<QRectF> clocks;
-
-private:
-    QList<QRectF>* m_outer;
-};
-
-// While one lives, the students' camera pictures drawn on its thread note, for each pupil seated
-// at a desk, the height in the picture's pixels of that desk's front edge (the pupil's own desk,
-// which stands between the pupil and the camera).
-class SeatLog {
-public:
-    SeatLog();
-    ~SeatLog();
-    SeatLog(const SeatLog&) = delete;
-    SeatLog& operator=(const SeatLog&) = delete;
+    // For each pupil seated at a desk in the students' view, the height of that desk's front edge
+    // (the pupil's own desk, which stands between the pupil and the camera).
     QList<qreal> deskTops;
 
 private:
-    QList<qreal>* m_outer;
+    PictureLog* m_outer;
 };
 
 // A PNG of a question of the water-cycle lesson as the board showed it: a page with the lesson and

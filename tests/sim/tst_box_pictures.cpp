@@ -605,7 +605,7 @@ private slots:
         int seen = 0;
         const int pictures = view < 0 ? 4 : 4 * box_pictures::kRoomSeeds;
         for (int n = 0; n < pictures; ++n) {
-            box_pictures::ClockLog log;
+            box_pictures::PictureLog log;
             if (view < 0)
                 box_pictures::PositionImage(n + 1, int(frame.width()), int(frame.height()));
             else
@@ -639,7 +639,7 @@ private slots:
         QStringList cut;
         int seated = 0;
         for (int n = 0; n < 4 * box_pictures::kRoomSeeds; ++n) {
-            box_pictures::SeatLog log;
+            box_pictures::PictureLog log;
             box_pictures::ClassroomImage(box_pictures::View::Students, 320, height, n, headroom);
             for (qreal deskTop : log.deskTops) {
                 if (deskTop < height - 2) ++seated;
