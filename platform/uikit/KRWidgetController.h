@@ -26,8 +26,9 @@ public:
     void Show();
     // Centres a window on the window it opens over (WindowBelow), else on its screen.
     static void CentreWindow(QWidget* window);
-    // Centres a window on that window (its screen when there is none).
-    static void CentreWindowOver(QWidget* window, QWidget* below);
+    // Centres a window on that window (its screen when there is none); with keepOnScreen, kept on
+    // the screen where it fits.
+    static void CentreWindowOver(QWidget* window, QWidget* below, bool keepOnScreen = false);
     // The window a window opens over: its parent's window while that shows, else the window the
     // user works in (never the window itself or one of its own); null when there is none.
     static QWidget* WindowBelow(QWidget* window);

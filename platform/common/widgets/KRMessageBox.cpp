@@ -7,18 +7,17 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMargins>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "KRInput.h"
 #include "KRLocalization.h"
+#include "KRWidgetController.h"
 #include "PageScrim.h"
 
 namespace {
@@ -491,24 +490,8 @@ void KRMessageBox::showEvent(QShowEvent* event)
         // adjustSize keeps a window within a share of a small screen; a box is never narrower
         // than what its content cannot do without (a list of a fixed size).
         resize(size().expandedTo(minimumSizeHint()));
-        QRect area;
-        if (parentWidget() && parentWidget()->window()->isVisible())
-            area = parentWidget()->window()->frameGeometry();
-        else if (QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->availableGeometry();
-        if (area.isValid()) {
-            QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
-            // Centred over a window smaller than itself near the screen's edge, a box would run off
-            // the screen; it stays on it where it fits.
-            QScreen* screen = QGuiApplication::screenAt(area.center());
-            if (!screen) screen = QGuiApplication::primaryScreen();
-            if (screen) {
-                const QRect free = screen->availableGeometry();
-                topLeft.setX(qMax(free.left(), qMin(topLeft.x(), free.right() + 1 - width())));
-                topLeft.setY(qMax(free.top(), qMin(topLeft.y(), free.bottom() + 1 - height())));
-            }
-            move(topLeft);
-        }
+        // A box centred over a small window at the screen's edge stays on the screen.
+        KRWidgetController::CentreWindowOver(this, parentWidget() ? parentWidget()->window() : nullptr, true);
     }
     BaseWidget::showEvent(event);
 }
