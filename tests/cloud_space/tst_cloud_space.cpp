@@ -32,10 +32,10 @@ void TestCloudSpace::nameEditorShowsTheName_data() {
     QTest::addColumn<QString>("kept");  // the extension the field leaves out, which the line under it names
     const QString longName = QStringLiteral("Chapter twelve revision sheet");  // longer than a new name may be
     QTest::newRow("file") << "a.pdf" << "pdf" << false << "a" << ".pdf";
-    QTest::newRow("only the trailing extension") << "a.pdf.bak.pdf" << "pdf" << false << "a.pdf.bak" << ".pdf";
+    QTest::newRow("extension twice") << "a.pdf.bak.pdf" << "pdf" << false << "a" << ".pdf.bak.pdf";
     QTest::newRow("extension spelt otherwise") << "A.PDF" << "pdf" << false << "A.PDF" << "";
     QTest::newRow("folder with a dot") << "Unit 3.1" << "" << true << "Unit 3.1" << "";
-    QTest::newRow("folder named like a file") << "notes.pdf" << "pdf" << true << "notes.pdf" << "";
+    QTest::newRow("folder with an extension") << "notes.pdf" << "pdf" << true << "notes" << ".pdf";
     QTest::newRow("long name") << longName + QStringLiteral(".x") << "" << false << longName + QStringLiteral(".x") << "";
     QTest::newRow("long file") << longName + QStringLiteral(".docx") << "docx" << false << longName << ".docx";
 }

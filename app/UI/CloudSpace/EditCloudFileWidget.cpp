@@ -41,13 +41,11 @@ EditCloudFileWidget::EditCloudFileWidget(QWidget* parent)
 
 QString EditCloudFileWidget::EditableName(const CloudFileItem& item) {
     const QString name = item.GetName();
-    if (item.GetIsDir() || item.GetExtension().isEmpty())
+    if (item.GetExtension().isEmpty())
         return name;
-    // Only a trailing extension goes, matched as the record spells it: "a.pdf.bak.pdf" keeps "a.pdf.bak".
-    const QString suffix = QLatin1Char('.') + item.GetExtension();
-    if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseSensitive))
-        return name.left(name.size() - suffix.size());
-    return name;
+    // Cut at the first "." + extension, spelt as the record spells it: "a.pdf.bak.pdf" shows "a".
+    const int at = name.indexOf(QLatin1Char('.') + item.GetExtension(), 0, Qt::CaseSensitive);
+    return at < 0 ? name : name.left(at);
 }
 
 QString EditCloudFileWidget::RenamedName(const CloudFileItem& item, const QString& typed) {
