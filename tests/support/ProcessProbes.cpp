@@ -51,11 +51,14 @@ EventLoopGap::EventLoopGap() {
     m_clock.start();
     m_lastQueuedNs = QueuedNs();
     connect(&m_ticker, &QTimer::timeout, this, [this] {
+        // A wait for a processor between reading the clock and the queue time would count against the
+        // gap: it counts only where it certainly fell between the two turns (read before the clock now,
+        // after it last time).
+        const qint64 queuedBefore = QueuedNs();
         const qint64 now = m_clock.elapsed();
-        const qint64 queuedNs = QueuedNs();
-        m_longest = qMax(m_longest, now - m_last - (queuedNs - m_lastQueuedNs) / kNsPerMs);
+        m_longest = qMax(m_longest, now - m_last - (queuedBefore - m_lastQueuedNs) / kNsPerMs);
         m_last = now;
-        m_lastQueuedNs = queuedNs;
+        m_lastQueuedNs = QueuedNs();
     });
     m_ticker.start(kTickMs);
 }
