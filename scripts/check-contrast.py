@@ -2,8 +2,9 @@
 """Fails when a text colour of ours does not read on the background it is drawn on.
 
 The contrast is the WCAG ratio of relative luminances, (L1 + 0.05) / (L2 + 0.05). Text needs
-4.5:1, large text (24 px, or 18.66 px and bold) 3:1. Disabled states are exempt: they are meant
-to look faint.
+4.5:1, large text (24 px, or 18.66 px and bold) 3:1. Disabled states may look faint and are
+exempt, except a filled button's (white text on a fill when enabled): its disabled text keeps 3:1 on
+its disabled fill, so that a dialog's main action still reads while it waits.
 
 Pairs come from three places:
 - every rule of a style sheet (resources/qss/*.qss, theme.qss's rules included) that gives a text
@@ -27,6 +28,7 @@ import sys
 
 TEXT_RATIO = 4.5
 LARGE_RATIO = 3.0
+DISABLED_FILLED_RATIO = 3.0
 LARGE_PX = 24.0
 LARGE_BOLD_PX = 18.66
 
@@ -150,11 +152,14 @@ def sheet_rules(text):
 
 
 class Pair:
-    def __init__(self, where, what, text, background, large, fixed=None):
+    def __init__(self, where, what, text, background, large, fixed=None, disabled=False):
         self.where, self.what = where, what
         self.text, self.background, self.large, self.part = text, background, large, fixed
+        self.disabled = disabled
 
     def needed(self):
+        if self.disabled:
+            return DISABLED_FILLED_RATIO
         return LARGE_RATIO if self.large else TEXT_RATIO
 
     def value(self):
@@ -169,7 +174,8 @@ def rule_pairs(path, text, names, shown):
         if not STATE.search(selector):
             base.setdefault(selector, {}).update(decl)
     for selector, decl, offset in rules:
-        if "disabled" in selector:
+        disabled = "disabled" in selector
+        if disabled and not filled_button(base.get(STATE.sub("", selector), {}), names):
             continue
         state = STATE.search(selector)
         merged = dict(base.get(STATE.sub("", selector), {})) if state else {}
@@ -184,7 +190,14 @@ def rule_pairs(path, text, names, shown):
         if fg_c is None or bg_c is None or bg_c[3] < 1.0:
             continue
         line = text.count("\n", 0, offset) + 1
-        yield Pair("%s:%d" % (shown, line), selector, fg_c, bg_c, is_large(merged, names))
+        yield Pair("%s:%d" % (shown, line), selector, fg_c, bg_c, is_large(merged, names), disabled=disabled)
+
+
+def filled_button(decl, names):
+    """Whether an enabled rule draws white text on a solid fill: a button whose fill carries it."""
+    fg = colour(decl.get("color", ""), names)
+    bg = colour(background_of(decl) or "", names)
+    return fg is not None and fg[:3] == (255, 255, 255) and bg is not None and bg[3] == 1.0 and bg[:3] != fg[:3]
 
 
 def code_sheets(path, names, shown):
@@ -280,7 +293,7 @@ def main():
         value = pair.value()
         line = "%s: %s: %s on %s is %.2f:1 (needs %.1f:1%s)" % (
             pair.where, pair.what, hex_of(pair.text), hex_of(pair.background), value, pair.needed(),
-            ", large text" if pair.large else "")
+            ", disabled" if pair.disabled else ", large text" if pair.large else "")
         if pair.part:
             kept += 1
             if args.list or value < pair.needed():

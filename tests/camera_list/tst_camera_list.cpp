@@ -535,7 +535,8 @@ private slots:
         QTest::newRow("front board, student") << QStringLiteral("Front board") << 2;
         QTest::newRow("lab bench, no role") << QStringLiteral("Lab bench") << 0;
     }
-    // A camera's usual name reads whole beside its badge, starting where every cell's name starts.
+    // A camera's usual name reads whole beside its badge, centred between the badge and the button
+    // as the other camera grids centre their captions.
     void settingsNamesWhole() {
         QFETCH(QString, name);
         QFETCH(int, label);
@@ -548,15 +549,22 @@ private slots:
         SettingCameraListItemDelegate delegate(0);
         const QRect bar = delegate.BarRect(delegate.RowRect(QRect(0, 0, 122, 90)));
         const QRect n = delegate.NameRect(bar);
-        // The first column of the name's letters: one left edge for all cells.
+        // The first and last columns of the name's letters stand as far from the name's room's ends.
         int first = -1;
-        for (int x = bar.left(); x < n.right() && first < 0; ++x) {
-            for (int y = bar.top(); y <= bar.bottom() && first < 0; ++y) {
-                const QColor c = painted.image.pixelColor(x, y);
-                if (x > delegate.BadgeRect(bar).right() && c.lightness() > 128) first = x;
+        int last = -1;
+        for (int x = delegate.BadgeRect(bar).right() + 1; x <= n.right(); ++x) {
+            for (int y = bar.top(); y <= bar.bottom(); ++y) {
+                if (painted.image.pixelColor(x, y).lightness() > 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
             }
         }
-        QVERIFY2(first >= n.left() && first <= n.left() + 2, qPrintable(QString::number(first)));
+        QVERIFY(first >= n.left());
+        const int slack = (first - n.left()) - (n.right() - last);
+        QVERIFY2(qAbs(slack) <= 2, qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(first).arg(last)
+                                                    .arg(n.left()).arg(n.right())));
         QVERIFY(delegate.TipAt(camera, QRect(0, 0, 122, 90), n.center()).isEmpty());
     }
 

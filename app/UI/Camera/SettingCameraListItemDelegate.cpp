@@ -215,7 +215,8 @@ void SettingCameraListItemDelegate::PaintMode0(QPainter* p, const QStyleOptionVi
     const QRect n = NameRect(b);
     p->setFont(CellFont(kBadgeFontSize));
     p->setPen(kWhite);
-    p->drawText(n, Qt::AlignLeft | Qt::AlignVCenter,
+    // Centred between the badge and the button, as every camera grid centres its captions.
+    p->drawText(n, Qt::AlignCenter,
                 QFontMetrics(p->font()).elidedText(camera.GetDeviceName(), Qt::ElideRight, n.width()));
 }
 
@@ -224,7 +225,7 @@ QRect SettingCameraListItemDelegate::BadgeRect(const QRect& bar) {
 }
 
 QRect SettingCameraListItemDelegate::NameRect(const QRect& bar) {
-    // One left edge for every cell's name, badge or not; it ends where the button starts.
+    // The room between the badge, drawn or not, and the button.
     const int left = bar.left() + kBadgeLeft + kBadgeWidth + kBadgeGap;
     // The button's dots stand centred in its square: the name may run up to the square.
     return QRect(left, bar.top(), bar.right() - bar.height() - left, bar.height());
