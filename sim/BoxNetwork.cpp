@@ -114,7 +114,9 @@ BoxNetwork::BoxNetwork(BoxSimulator* box) : QObject(box), m_box(box) {
     });
     box->SetHandler(QStringLiteral("GetAssociateList"), [this](const QJsonObject&) {
         BoxSimulator::Reply r;
-        r.data = {{"AssociateList", m_stations}};
+        // The access point is off in terminal mode, so nothing is joined to it then.
+        const bool apOn = m_hasAp && m_workingMode != kTerminalMode;
+        r.data = {{"AssociateList", apOn ? m_stations : QJsonArray()}};
         return r;
     });
     box->SetHandler(QStringLiteral("SetNetwork"), [this](const QJsonObject& request) {

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         if (!WaitFor([&] { return page && page->CheckedMode() == mode && !KRProgressHUD::HUDForWidget(page); })) return 5;
         Save(modes.Dialog(), folder, "settings-network-v7-working-mode.png");
     }
+    // Back in route mode: the access point is on, and only then does the page offer these two dialogs.
     network->SetWorkingMode(0);
     {
         APConfig config;

@@ -810,18 +810,28 @@ private slots:
 
     void stations_data() {
         QTest::addColumn<QJsonArray>("groups");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("hasAp");
         QTest::addColumn<QStringList>("names");
+        const QJsonArray one{QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "A"}, {"IP", "10.0.0.2"}, {"Mac", "m1"}}}}}};
         QTest::newRow("two groups") << QJsonArray{QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", "A"}, {"IP", "10.0.0.2"}, {"Mac", "m1"}},
                                                                                      QJsonObject{{"Name", "B"}, {"IP", ""}, {"Mac", "m2"}}}}},
                                                  QJsonObject{{"StaList", QJsonArray{QJsonObject{{"Name", ""}, {"IP", "10.0.0.4"}, {"Mac", "m3"}},
                                                                                      QJsonObject{{"Name", "D"}, {"IP", "10.0.0.5"}, {"Mac", ""}}}}}}
-                                    << QStringList{"A", "B", "--", "D"};
-        QTest::newRow("none") << QJsonArray{} << QStringList{};
+                                    << 0 << true << QStringList{"A", "B", "--", "D"};
+        QTest::newRow("none") << QJsonArray{} << 0 << true << QStringList{};
+        // The box's access point is off in terminal mode and absent without one: nobody is joined.
+        QTest::newRow("terminal mode") << one << 2 << true << QStringList{};
+        QTest::newRow("no access point") << one << 0 << false << QStringList{};
     }
     void stations() {
         QFETCH(QJsonArray, groups);
+        QFETCH(int, mode);
+        QFETCH(bool, hasAp);
         QFETCH(QStringList, names);
         Net()->SetStationGroups(groups);
+        Net()->SetWorkingMode(mode);
+        Net()->SetHasAccessPoint(hasAp);
         StaListWidgetController c(nullptr);
         c.Open();
         QCOMPARE(c.Dialog()->title(), Text(1672));

@@ -196,9 +196,19 @@ private slots:
         }
         QCOMPARE(Page()->FindItem(UpdateWidget::kVersionKey)->TextLabel()->text(), QString("4.2.0"));
         QCOMPARE(Page()->InfoForm()->TitleLabel()->text(), Text(122));
-        // The page says that the versions are the box's system's, not the program's.
-        QVERIFY(Page()->SubjectLabel() && Page()->SubjectLabel()->isVisible());
-        QCOMPARE(Page()->SubjectLabel()->text(), Text(92411));
+        // The page says that the versions are the box's system's, not the program's: a subtitle right
+        // under the form's title and above its rows, lighter than the title, so one heading.
+        QLabel* subject = Page()->SubjectLabel();
+        QLabel* title = Page()->InfoForm()->TitleLabel();
+        QVERIFY(subject && subject->isVisible());
+        QCOMPARE(subject->text(), Text(92411));
+        QVERIFY(Page()->InfoForm()->isAncestorOf(subject));
+        const int gap = subject->geometry().top() - title->geometry().bottom();
+        QVERIFY2(gap >= 0 && gap <= 12, qPrintable(QString::number(gap)));
+        QWidget* firstRow = Page()->FindItem(UpdateWidget::kVersionKey);
+        QVERIFY(subject->geometry().bottom() < firstRow->mapTo(Page()->InfoForm(), QPoint(0, 0)).y());
+        QVERIFY(!subject->font().bold() && title->font().bold());
+        QVERIFY(subject->fontInfo().pixelSize() < title->fontInfo().pixelSize());
         QCOMPARE(UpgradeRow(Page())->isVisible(), infoShown);
         if (infoShown) {
             auto* info = static_cast<UpdateInfoWidget*>(UpgradeRow(Page())->ItemData().widget);

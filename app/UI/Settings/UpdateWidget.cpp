@@ -28,18 +28,11 @@ UpdateDownloadWidget* UpdateWidget::DownloadWidget() {
 }
 
 void UpdateWidget::SetSubject(const QString& name) {
-    if (!m_subject) {
-        m_subject = new QLabel(this);
-        m_subject->setObjectName(QStringLiteral("app-name-label"));
-        m_subject->setTextFormat(Qt::PlainText);  // the box's app name
-        m_subject->setAlignment(Qt::AlignCenter);
-        m_subject->setWordWrap(true);
-        // Above every form of the page: the forms are added after it.
-        ContentLayout()->insertWidget(0, m_subject);
-        ShowWithPage(m_subject);
+    m_subjectText = name;
+    if (m_subject) {
+        m_subject->setText(name);
+        m_subject->setVisible(!name.isEmpty());
     }
-    m_subject->setText(name);
-    m_subject->setVisible(!name.isEmpty());
 }
 
 KRForm* UpdateWidget::BuildInfoForm() {
@@ -63,6 +56,15 @@ KRForm* UpdateWidget::BuildInfoForm() {
     upgradeRow.hidden = !upgrade || !upgrade->HasUpgrade();
     auto* form = new KRForm(this);
     form->SetTitle(Text(122));
+    if (!m_subjectText.isEmpty()) {
+        // The subject reads as the heading's subtitle, right under it: one heading, not two.
+        m_subject = new QLabel(m_subjectText, form);
+        m_subject->setObjectName(QStringLiteral("update-subject"));
+        m_subject->setTextFormat(Qt::PlainText);  // an app's name comes from the box
+        m_subject->setAlignment(Qt::AlignCenter);
+        m_subject->setWordWrap(true);
+        static_cast<QVBoxLayout*>(form->layout())->insertWidget(1, m_subject);
+    }
     form->SetItems({version, upgradeRow});
     return form;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 
 #include "BaseSettingsWidget.h"
 
-class QLabel;
 class QPushButton;
 class QSpacerItem;
 #include "UpdateDownloadWidget.h"
@@ -24,8 +24,9 @@ public:
     void UpdateItem(int key, QVariant value) override;
     KRForm* BuildInfoForm();
     UpdateDownloadWidget* DownloadWidget();
-    // Names what the page upgrades (an app's name) above the version form; the box's own page has none.
+    // Names what the page upgrades (the box's system or an app) as a subtitle under the version form's title.
     void SetSubject(const QString& name);
+    // The subtitle of the last build (null before the first, or without a subject).
     QLabel* SubjectLabel() const { return m_subject; }
 
     KRForm* InfoForm() const { return m_infoForm; }
@@ -43,6 +44,7 @@ private:
     QPointer<KRForm> m_infoForm;
     QPointer<UpdateDownloadWidget> m_downloadWidget;
     QPushButton* m_returnButton = nullptr;
-    QLabel* m_subject = nullptr;
+    QPointer<QLabel> m_subject;
+    QString m_subjectText;
     QSpacerItem* m_bottomSpacing = nullptr;
 };
