@@ -4,6 +4,12 @@
 
 namespace shell {
 
+namespace {
+// A first login pairs by PIN and exchanges keys on both sides: on a machine running many tests at
+// once that takes well beyond a plain answer's wait.
+constexpr int kLoginWaitMs = 30000;
+}  // namespace
+
 Device FoundDevice(const BoxSimulator* box) {
     for (const Device& d : DeviceFinder::ShareInstance()->GetDevices()) {
         if (d.GetHWId() == box->GetOptions().hwid)
@@ -20,10 +26,10 @@ void LoginThroughWindow(OVManager* manager, const BoxSimulator* box, bool castOn
     QTRY_VERIFY_WITH_TIMEOUT(!FoundDevice(box).GetHWId().isEmpty(), 15000);
     if (castOnly) {
         window->SelectForCast(FoundDevice(box));
-        QTRY_VERIFY_WITH_TIMEOUT(manager->CastController() != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->CastController() != nullptr, kLoginWaitMs);
     } else {
         window->SelectForControl(FoundDevice(box));
-        QTRY_VERIFY_WITH_TIMEOUT(manager->HomeController() != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->HomeController() != nullptr, kLoginWaitMs);
     }
     QVERIFY(!manager->LoginController());
     QCOMPARE(manager->GetDataCenter()->GetLoginInfo().IsOnlyCast(), castOnly);
