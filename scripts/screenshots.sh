@@ -41,7 +41,8 @@ cmake --build "$build" -j3 --target "${targets[@]}"
 
 # The web pages need the engine without its sandbox when run as root (as the tests do).
 export QTWEBENGINE_DISABLE_SANDBOX=1
-xvfb() { xvfb-run -a -s "-screen 0 1600x1000x24" "$@"; }
+# Under Xvfb whatever platform the caller's shell names (tests run offscreen, with other fonts and sizes).
+xvfb() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" "$@"; }
 
 # The login window of the program itself, listing two simulated boxes that announce themselves:
 # Room 101, logged in to yesterday (a recent box), and Room 102, never logged in to.
