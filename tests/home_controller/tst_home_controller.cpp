@@ -167,6 +167,7 @@ private slots:
         m_box = std::make_unique<BoxSimulator>(o);
         QVERIFY(m_box->Start());
         m_app = OVManager::ShareInstance();
+        m_app->GetSettings()->SetScreenshotDirectory(m_dir.filePath(QStringLiteral("shots")));  // not the user's pictures
         QVERIFY(LogInToSimulatedBox(kAddress, 320, 180));
         FeatureSupport feature;
         feature.SetMaxScreenMode(4);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QStandardPaths>
 #include <cstdio>
@@ -80,10 +82,12 @@ void PrepareEnvironment(const QString& name, quint16 discoveryPort) {
     const QString settingsPath = QDir(root).filePath(QStringLiteral("LocalSettings.json"));
     QFile settings(settingsPath);
     settings.open(QIODevice::WriteOnly);
-    settings.write(
-        QStringLiteral("{\"DiscoveryPort\": %1, \"DeviceVanishTime\": 1500, \"SingleInstance\": false}")
-            .arg(discoveryPort)
-            .toUtf8());
+    // Screenshots go to this run's folder, not the user's pictures.
+    settings.write(QJsonDocument(QJsonObject{{QStringLiteral("DiscoveryPort"), discoveryPort},
+                                             {QStringLiteral("DeviceVanishTime"), 1500},
+                                             {QStringLiteral("SingleInstance"), false},
+                                             {QStringLiteral("ScreenshotDirectory"), root + QStringLiteral("/Pictures")}})
+                       .toJson());
     settings.close();
     qputenv("ORVANTA_SETTINGS_FILE", QFile::encodeName(settingsPath));
     qputenv("ORVANTA_OPENGL_VERSION", "4.5 (Core Profile) test");
