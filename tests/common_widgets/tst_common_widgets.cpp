@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -1964,16 +1965,23 @@ void TestCommonWidgets::centredListViewCentresItsGrid()
 void TestCommonWidgets::centredListViewLeavesRoomForABarOnlyWhenOneComes_data()
 {
     QTest::addColumn<int>("count");
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<bool>("bar");
-    QTest::newRow("one row that fits") << 3 << 300 << false;
-    QTest::newRow("two rows that fit") << 5 << 300 << false;
-    QTest::newRow("rows taller than the view") << 12 << 150 << true;
+    QTest::newRow("one row that fits") << 3 << 400 << 300 << false;
+    QTest::newRow("two rows that fit") << 5 << 400 << 300 << false;
+    QTest::newRow("rows taller than the view") << 12 << 400 << 150 << true;
+    // Three columns with a bar's room and 4 px over (and the view's frame): the row leaves less
+    // room beside it than a bar takes, so it centres only by reaching into the bar's room.
+    const int barRoom = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int frame = 2 * QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    QTest::newRow("one row narrower than a bar's room") << 3 << 8 + 3 * 108 + 1 + barRoom + 4 + frame << 300 << false;
 }
 
 void TestCommonWidgets::centredListViewLeavesRoomForABarOnlyWhenOneComes()
 {
     QFETCH(int, count);
+    QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(bool, bar);
     CentredListView view;
@@ -1989,7 +1997,7 @@ void TestCommonWidgets::centredListViewLeavesRoomForABarOnlyWhenOneComes()
         model.appendRow(item);
     }
     view.setModel(&model);
-    view.resize(400, height);
+    view.resize(width, height);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTRY_COMPARE(view.verticalScrollBar()->isVisible(), bar);

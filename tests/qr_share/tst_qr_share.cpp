@@ -628,8 +628,8 @@ void TestQRShare::photoRowEndsUnderTheHeaderButton_data() {
     QTest::newRow("two rows") << 892 << 6;
 }
 
-// The photos of a full row span the room between the dialog's margins: the last one ends under (or
-// just short of) the header's network button, the first one starts as far from the left side.
+// The photos of a full row span the room between the dialog's margins: the last one ends under the
+// header's network button, the first one starts as far from the left side.
 void TestQRShare::photoRowEndsUnderTheHeaderButton() {
     QFETCH(int, width);
     QFETCH(int, count);
@@ -654,10 +654,9 @@ void TestQRShare::photoRowEndsUnderTheHeaderButton() {
         return QPair<int, int>(list->viewport()->mapTo(&dialog, row.topLeft()).x(),
                                list->viewport()->mapTo(&dialog, row.topRight()).x());
     };
-    // The row never runs past the button. It may stop short of it: the view keeps a scroll bar's
-    // room free right of its cells (3 px more than the header's margin), and the pixels that do not
-    // share out among cells of one width stay beside the row, split between its two sides.
-    constexpr int kSlack = 6;
+    // The row never runs past the button. It may stop short of it only by the pixels that do not
+    // share out among cells of one width: they stay beside the row, split between its two sides.
+    constexpr int kSlack = 2;
     QTRY_VERIFY2(rowEdges().second <= buttonRight && buttonRight - rowEdges().second <= kSlack,
                  qPrintable(QStringLiteral("row %1..%2, button right %3").arg(rowEdges().first).arg(rowEdges().second)
                                 .arg(buttonRight)));

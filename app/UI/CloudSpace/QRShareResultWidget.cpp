@@ -23,8 +23,8 @@ const QRect kTaskRect(1, 1, 1, 1);
 constexpr int kCellWidth = 204;
 constexpr int kCellHeight = 138;
 constexpr int kListSpacing = 2;
-// Ours: the photos keep at least the side margin of the dialog's header row (its right margin), so
-// the row ends at (or just short of) the header's button.
+// Ours: the photos keep the side margin of the dialog's header row (its right margin) on both
+// sides, so the row ends under the right edge of the header's button.
 constexpr int kRowInset = 10;
 
 // A lone photo is shown large: it is loaded at that size, not as a list's thumbnail.
@@ -96,13 +96,10 @@ QRShareResultWidget::QRShareResultWidget(QWidget* parent) : KRWidget(parent) {
 QRShareResultWidget::~QRShareResultWidget() { delete m_loader; }
 
 QSize QRShareResultWidget::CellSize(int listWidth, int barWidth, int thumbnailInset) {
-    // A wrapping view keeps a scroll bar's room and a pixel free right of its last cell, so the row
-    // can stand no nearer its right side than that; it keeps as much room on the left, to stay
-    // balanced.
-    const int inset = qMax(kRowInset, kListSpacing + barWidth + 1 + thumbnailInset);
     // n cells of width w, spacing apart, draw their thumbnails over n * w + (n - 1) * spacing less
-    // the two outer insets; that span is the width less the row's margins.
-    const int span = listWidth - 2 * inset + 2 * thumbnailInset;
+    // the two outer insets; that span is the width less the row's margins. The view centres the
+    // row, also into the room a scroll bar would take while none shows.
+    const int span = listWidth - 2 * kRowInset + 2 * thumbnailInset;
     const int columns = qMax(1, (span + kListSpacing) / (kCellWidth + kListSpacing));
     int width = qMax(kCellWidth, (span - (columns - 1) * kListSpacing) / columns);
     // The view wraps its items leaving room for a scroll bar and a pixel over: the row must fit.

@@ -51,9 +51,10 @@ void CentredListView::updateGeometries()
         margins = SideMargins(width - bar, item.width(), spacing(), count, isWrapping());
         if (bar > 0 && RowsHeight(width - bar, item, spacing(), count) <= room.height()) {
             // No bar comes: its room stays empty on the right inside the viewport, so the items
-            // centre in the whole width.
+            // centre in the whole width. When the row leaves less room than a bar, the viewport
+            // reaches past the view's right side (a negative margin): only that empty room is cut.
             const int spare = margins.left() + margins.right();
-            const int right = qMax(0, (spare - bar - 1) / 2);
+            const int right = (spare - bar - 1) / 2;
             margins = QMargins(spare - right, 0, right, 0);
         }
     }
