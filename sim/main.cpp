@@ -30,8 +30,9 @@ void OnPeriodicSignal(int) { g_periodicKeyFrames = 1; }
 int main(int argc, char** argv) {
     if (!simlife::EndWithParent()) return 3;  // the test that started it has gone
     // Camera and screen pictures are drawn with fonts, which need a GUI application; the box has
-    // no screen of its own.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // no screen of its own, whatever platform the caller's shell names. A windowing platform would
+    // also take options of ours for its own (xcb reads --name as its window class).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvanta-boxsim"));
     QCommandLineParser parser;

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     int failures = 0;
 
     for (const KLLoginAccount& a : manager->GetSQLManager()->GetKLLoginAccounts()) manager->GetSQLManager()->DelKLLoginAccount(a);
-    for (const QString name : {"maria.keller", "jo.okafor", "ana.duarte"})
+    // Saved oldest first; the list shows the latest first, as the cloud login's list does.
+    for (const QString name : {"ana.duarte", "jo.okafor", "maria.keller"})
         manager->GetSQLManager()->SaveKLLoginAccount(Account(name));
     {
         kl->ShowLoginWidget(false);

@@ -109,6 +109,7 @@ private slots:
 
     void loginDialogInput();
     void loginDialogSavedAccounts();
+    void savedAccountsLatestFirst();
     void removeButtonDeletesAccount();
     void passwordNeverInClear();
     void unrememberedLoginKeepsNoPassword();
@@ -657,6 +658,17 @@ void TestSchoolPlatform::loginDialogSavedAccounts() {
     QCOMPARE(w.PasswordInput()->text(), QString());
     QVERIFY(!remember->isChecked());
     QVERIFY(w.AccountList()->isHidden());
+}
+
+// The dialog lists the latest saved account first, as the cloud login's list does; saving an
+// account again, even within one millisecond, brings it to the top.
+void TestSchoolPlatform::savedAccountsLatestFirst() {
+    for (const QString name : {"first", "second", "third", "first"}) Store()->SaveKLLoginAccount(Account(name, kSecret, true));
+    KLLoginWidget w;
+    QStringList listed;
+    for (int r = 0; r < w.AccountList()->model()->rowCount(); ++r)
+        listed << w.AccountList()->model()->index(r, 0).data().toString();
+    QCOMPARE(listed, QStringList({"first", "third", "second"}));
 }
 
 void TestSchoolPlatform::removeButtonDeletesAccount() {

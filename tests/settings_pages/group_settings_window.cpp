@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
     };
     const QList<Shot> shots{
         // Named for what its rooms share (the Year 8 classes), not after a place of the school's
-        // tree, which holds other rooms.
+        // tree, which holds other rooms; every member is one of those classrooms.
         {"settings-groups-host.png", 1,
-         [&] { SetGroupHost(&box, "Year 8 rooms", {"Room 102", "Room 103", "Room 104", "Library"}); }},
+         [&] { SetGroupHost(&box, "Year 8 rooms", {"Room 102", "Room 103", "Room 104", "Room 105"}); }},
         {"settings-groups-joinable.png", 0, [&] { SetJoinableGroups(&box, {"Science wing", "Arts block", "Gym"}); }},
         {"settings-groups-empty.png", 0, [&] { SetJoinableGroups(&box, {}); }},
     };

@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     OVManager::ShareInstance()->StartStatusSync();
     BoxPens* pens = BoxPens::Of(session.box.get());
     const QString folder = session.folder;
-    // The box works as a network terminal, as the network pictures show it: the receivers reach it at its
-    // wired address or at its Wi-Fi connection's, each on a port of its own. Shown as text only; nothing
-    // connects to them.
-    BoxNetwork::Of(session.box.get())->SetWorkingMode(2);
+    // The box as it starts, in route mode with its own access point (the route and access-point
+    // pictures): the receivers reach it at its wired address or at the access point's, each on a port
+    // of its own. Shown as text only; nothing connects to them.
+    BoxNetwork::Of(session.box.get())->SetWorkingMode(0);
     const QStringList names{"Ms Keller", "Mr Novak", "Ms Duarte", "Mr Okafor", "Ms Lind"};
     // Pen ids as printed on the pens: eight hex digits with no pattern between them.
     const QStringList penIds{"7F3A90C2", "B41E07D9", "2C8D5A16", "E0917F4B", "5AD3C268"};

@@ -772,25 +772,45 @@ private slots:
         }
     }
 
-    // Started by hand: announces itself to a loopback port and serves login.
+    // Started by hand: announces itself, under the name it was given, to a loopback port and
+    // serves login; also when the caller's shell names a windowing platform (as the picture
+    // script does), which must not take the box's options.
+    void programAnnouncesAndServes_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("platform left to the box") << QString();
+        QTest::newRow("windowing platform named") << QStringLiteral("xcb");
+    }
     void programAnnouncesAndServes() {
+        QFETCH(QString, platform);
+        // A folder of its own: the box of init() keeps its name in its folder.
+        QTemporaryDir sandbox;
         QUdpSocket listen;
         const quint16 port = testnet::Port(1);
         QVERIFY(listen.bind(QHostAddress::LocalHost, port));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         simlife::EndWithThisProcess(&env);
+        if (platform.isEmpty()) {
+            env.remove("QT_QPA_PLATFORM");
+        } else {
+            env.insert("QT_QPA_PLATFORM", platform);
+        }
         p.setProcessEnvironment(env);
+        const auto ended = qScopeGuard([&] {
+            if (p.state() == QProcess::NotRunning) return;
+            p.kill();
+            p.waitForFinished(5000);
+        });
         p.start(QString(ORVANTA_BIN_DIR) + "/orvanta-boxsim",
-                {"--address", kProgramAddress, "--name", "Room 101", "--pin", "1234", "--announce",
+                {"--address", kProgramAddress, "--name", "Room 102", "--pin", "1234", "--announce",
                  QStringLiteral("%1:%2").arg(testnet::Loopback()).arg(port), "--size", "160x120", "--sandbox",
-                 m_sandbox.path(), "--status", "2", "--menu", "--lesson-time", "00:10"});
+                 sandbox.path(), "--status", "2", "--menu", "--lesson-time", "00:10"});
         QVERIFY(p.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(listen.hasPendingDatagrams(), 15000);
         QByteArray datagram(listen.pendingDatagramSize(), 0);
         listen.readDatagram(datagram.data(), datagram.size());
         const QJsonObject device = QJsonDocument::fromJson(datagram).object();
-        QCOMPARE(device.value("FriendName").toString(), QString("Room 101"));
+        QCOMPARE(device.value("FriendName").toString(), QString("Room 102"));  // not the default name
         QCOMPARE(device.value("Ipv4").toString(), kProgramAddress);
         QCOMPARE(device.value("Status").toInt(), 2);
         QCOMPARE(device.value("Menu").toInt(), 1);
