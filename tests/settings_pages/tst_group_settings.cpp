@@ -146,7 +146,15 @@ private slots:
             QCOMPARE(Page()->Content()->CurrentWidget(), Page()->EmptyPage());
             QCOMPARE(Page()->EmptyButton()->property("Status").toString(), empty);
             QCOMPARE(Page()->EmptyButton()->text(), Text(empty == "NO_GROUP" ? 459 : 460));
+            // A compact message in the middle of the free area, the container drawing no card around it.
+            QVERIFY(Page()->Content()->property("empty").toBool());
+            QPushButton* message = Page()->EmptyButton();
+            QVERIFY2(message->height() < Page()->Content()->height() / 3, qPrintable(QString::number(message->height())));
+            const QPoint centre = message->mapTo(Page()->Content(), message->rect().center());
+            QVERIFY(qAbs(centre.y() - Page()->Content()->height() / 2) <= 2);
+            QVERIFY(qAbs(centre.x() - Page()->Content()->width() / 2) <= 2);
         }
+        if (empty.isEmpty()) QVERIFY(!Page()->Content()->property("empty").toBool());
     }
 
     void statusChangeMovesSubscription() {

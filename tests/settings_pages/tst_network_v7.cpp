@@ -544,6 +544,38 @@ private slots:
                                   qPrintable(QStringLiteral("%1 %2").arg(chevronRight()).arg(comboRight())), kWait);
     }
 
+    // A row's title and the value in its drop-down stand on one baseline (rows whose words have no
+    // descenders, so that the lowest ink of each text is its baseline).
+    void titleAndValueOnOneBaseline_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("band") << int(R::kBand);
+        QTest::newRow("channel") << int(R::kChannel);
+        QTest::newRow("bandwidth") << int(R::kBandwidth);
+    }
+    void titleAndValueOnOneBaseline() {
+        QFETCH(int, key);
+        auto c = OpenAccessPoint();
+        KRFormItem* row = PageOf(c.get())->FindItem(key);
+        QTRY_VERIFY_WITH_TIMEOUT(row && row->isVisible() && row->ComboButton() && row->TitleLabel(), kWait);
+        // The lowest row of dark pixels inside rect of w, in the row's coordinates.
+        const auto inkBottom = [&](QWidget* w, const QRect& rect) {
+            const QImage drawn = w->grab().toImage();
+            const qreal ratio = drawn.devicePixelRatio();
+            int last = -1;
+            for (int y = int(rect.top() * ratio); y < int((rect.bottom() + 1) * ratio) && y < drawn.height(); ++y)
+                for (int x = int(rect.left() * ratio); x < int((rect.right() + 1) * ratio) && x < drawn.width(); ++x)
+                    if (QColor(drawn.pixel(x, y)).lightness() < 128) last = y;
+            return last < 0 ? -1000 : w->mapTo(row, QPoint(0, int((last + 1) / ratio))).y();
+        };
+        QLabel* title = row->TitleLabel();
+        PushComboBox* combo = row->ComboButton();
+        // Inside the combo's frame and left of its chevron: only the value's text.
+        const QRect value = combo->rect().adjusted(4, 4, -28, -4);
+        QTRY_VERIFY2_WITH_TIMEOUT(inkBottom(title, title->rect()) == inkBottom(combo, value),
+                                  qPrintable(QStringLiteral("%1 %2").arg(inkBottom(title, title->rect()))
+                                                 .arg(inkBottom(combo, value))), kWait);
+    }
+
     void rowsOfTheBox() {
         auto c = OpenAccessPoint();
         RouterSettingsWidget* page = PageOf(c.get());

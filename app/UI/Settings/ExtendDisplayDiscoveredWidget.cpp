@@ -17,7 +17,7 @@ namespace {
 constexpr int kAnimationSize = 220;
 constexpr int kSearchingSpacing = 10;
 constexpr int kSearchingText = 976;
-constexpr int kTitleText = 1317;  // "Add a receiver", the row that opens this window
+constexpr int kTitleText = 1317;  // "Add a display", the row that opens this window
 }  // namespace
 
 ExtendDisplayDiscoveredWidget::ExtendDisplayDiscoveredWidget()

@@ -261,7 +261,15 @@ void GroupSettingsWidget::SetGroupList(const QList<Group>& list) {
 
 void GroupSettingsWidget::UpdateContent() {
     const int status = m_model->Status();
-    if (m_model->rowCount() > 0) {
+    // Without tiles the container draws no card of its own: the empty message is a small card alone.
+    const bool empty = m_model->rowCount() == 0;
+    if (m_content->property("empty").toBool() != empty) {
+        m_content->setProperty("empty", empty);
+        m_content->style()->unpolish(m_content);
+        m_content->style()->polish(m_content);
+        m_content->update();
+    }
+    if (!empty) {
         m_content->ShowWidget(m_contentPage);
         if (InGroup(status)) {
             m_msg->setText(Filled(458, QString::number(m_model->rowCount())));
