@@ -30,6 +30,7 @@
 #include "HomeWidget.h"
 #include "KRContainer.h"
 #include "KRMessageBox.h"
+#include "KRTheme.h"
 #include "KRToast.h"
 #include "LayoutPopupWidget.h"
 #include "LocalSettings.h"
@@ -334,6 +335,32 @@ private slots:
         QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("text %1 on bar %2: contrast %3")
                                                  .arg(ink.name(), bar.name()).arg(contrast)));
         QVERIFY(bar != QColor(0, 200, 0));
+    }
+
+    // The bands beside the 16:9 picture are black in the window itself, as in the other picture
+    // windows, so a dark bar at the foot of the box's screen still shows where the screen ends.
+    void letterboxBandsBlack_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("bands above and below") << QSize(900, 900);
+        QTest::newRow("bands left and right") << QSize(1500, 500);
+    }
+    void letterboxBandsBlack() {
+        QFETCH(QSize, window);
+        m_w->resize(window);
+        PlayerContainer* area = m_w->PlayerArea();
+        auto bands = [area] { return QSize(area->width() - area->height() * 16 / 9, area->height() - area->width() * 9 / 16); };
+        QTRY_VERIFY(area->size() != QSize() && qMax(bands().width(), bands().height()) >= 8);
+        const QSize band = bands();
+        const QPoint c = area->rect().center();
+        const QList<QPoint> points = band.height() > 0
+                                         ? QList<QPoint>{{c.x(), band.height() / 4}, {c.x(), area->height() - 1 - band.height() / 4}}
+                                         : QList<QPoint>{{band.width() / 4, c.y()}, {area->width() - 1 - band.width() / 4, c.y()}};
+        const QImage shot = m_w->grab().toImage();
+        for (const QPoint& p : points) {
+            const QColor colour = shot.pixelColor(area->mapTo(m_w.get(), p));
+            QVERIFY2(colour == KRTheme::Color("black"),
+                     qPrintable(QStringLiteral("band at %1,%2: %3").arg(p.x()).arg(p.y()).arg(colour.name())));
+        }
     }
 
     // ---- bottom menu ----

@@ -267,6 +267,19 @@ void TestOnlineRoom::roomLoadsAndShows() {
              QDate::currentDate().toString("yyyy-MM-dd") + QStringLiteral(" 10:10"));
     QCOMPARE(window->LengthLabel()->text(), QString("#396"));
     QCOMPARE(window->FinishButton()->text(), QString(kind == 2 ? "#952" : "#951"));
+    // The last link's text ends on the cards' right edge (within a glyph's side bearing).
+    const QRect card = OLCRInClassItemDelegate::RowRect(window->ClassList()->visualRect(window->Model()->index(0, 0)));
+    const int cardRight = window->ClassList()->viewport()->mapTo(window, card.topRight()).x();
+    QPushButton* lastLink = window->StudentButton() ? window->StudentButton() : window->CourseDetailButton();
+    const QImage link = lastLink->grab().toImage();
+    int inkRight = -1;
+    for (int x = link.width() - 1; x >= 0 && inkRight < 0; --x)
+        for (int y = 0; y < link.height() && inkRight < 0; ++y)
+            if (link.pixel(x, y) != link.pixel(0, y)) inkRight = x;
+    QVERIFY(inkRight >= 0);
+    const int linkRight = lastLink->mapTo(window, QPoint(qRound(inkRight / link.devicePixelRatio()), 0)).x();
+    QVERIFY2(qAbs(linkRight - cardRight) <= 2, qPrintable(QStringLiteral("link ends at %1, cards at %2")
+                                                               .arg(linkRight).arg(cardRight)));
 
     // Shown again: the old rows at once, refreshed by the answer.
     window->hide();
