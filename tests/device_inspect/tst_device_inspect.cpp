@@ -965,6 +965,26 @@ private slots:
         QCOMPARE(cb.calls, QStringList{QStringLiteral("%1(%2)").arg(name, testing ? "false" : "true")});
     }
 
+    // A running test keeps the button's outlined look (only its caption changes), so the speaker's
+    // and the microphone's buttons look alike whichever test runs.
+    void runningTestKeepsTheButtonsLook() {
+        const QString before = qApp->styleSheet();
+        qApp->setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(before); });
+        DeviceVolumeControlWidget volume;
+        volume.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&volume));
+        for (int cell : {int(DeviceVolumeControlWidget::Output), int(DeviceVolumeControlWidget::Input)}) {
+            QPushButton* button = volume.TestButton(cell);
+            QTRY_VERIFY(button->width() > 0);
+            const QString caption = button->text();
+            const QImage idle = button->grab().toImage();
+            button->setChecked(true);
+            button->setText(caption);
+            QCOMPARE(button->grab().toImage(), idle);
+        }
+    }
+
     // Each cell's mute icon starts on the left edge of the device combo above it, under the
     // application's theme as the program runs it.
     void muteIconsStartOnTheCombosEdge() {

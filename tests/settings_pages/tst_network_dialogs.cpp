@@ -509,10 +509,13 @@ private slots:
         QComboBox* security = dialog.Input(AddWifiWidget::TagSecurity)->comboBox();
         QVERIFY(!OkButton(&dialog)->isEnabled());
         QVERIFY(!dialog.Input(AddWifiWidget::TagPassword)->isEnabled());
+        // The disabled field of an open network asks for no password.
+        QCOMPARE(password->placeholderText(), QString());
         Type(ssid, "Lab");
         QVERIFY(OkButton(&dialog)->isEnabled());
         security->setCurrentIndex(1);
         QVERIFY(dialog.Input(AddWifiWidget::TagPassword)->isEnabled());
+        QCOMPARE(password->placeholderText(), Text(50));
         Type(password, "abcd");
         QVERIFY(!OkButton(&dialog)->isEnabled());
         Type(password, "abcde");
@@ -524,6 +527,7 @@ private slots:
         // Back to an open network: the typed password goes.
         security->setCurrentIndex(0);
         QCOMPARE(dialog.GetPassword(), QString());
+        QCOMPARE(password->placeholderText(), QString());
         QVERIFY(OkButton(&dialog)->isEnabled());
         Type(ssid, "");
         QVERIFY(!OkButton(&dialog)->isEnabled());

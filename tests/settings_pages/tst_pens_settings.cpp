@@ -227,7 +227,14 @@ private slots:
         QCOMPARE(ButtonTexts(&bar), texts);
         QCOMPARE(bar.Buttons().last()->GetPath(), last);
         QCOMPARE(ShownSeparators(&bar), separators);
-        for (int i = 0; i < bar.Buttons().size(); ++i) QCOMPARE(bar.Buttons().at(i)->objectName(), QString("path-button"));
+        for (int i = 0; i < bar.Buttons().size(); ++i) {
+            PathButton* button = bar.Buttons().at(i);
+            QCOMPARE(button->objectName(), QString("path-button"));
+            // Only the folder shown reads as plain text; its parents are links.
+            const bool current = i == bar.Buttons().size() - 1;
+            QCOMPARE(button->property("current").toBool(), current);
+            QCOMPARE(button->cursor().shape(), current ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        }
     }
 
     void pathBarElidesLongNames() {

@@ -170,6 +170,28 @@ private slots:
         QCOMPARE(Center()->GetWQLBInfo().GetShowNameFlag(), 1);
     }
 
+    // A chevron row's arrow ends on the same right edge as the switches, the drop-down and the name
+    // button of the other rows; the arrow's picture reaches its button's right edge.
+    void chevronsEndWithTheOtherControls() {
+        Open();
+        QWidget* w = m_c->Widget();
+        auto rightEdge = [w](QWidget* control) { return control->mapTo(w, QPoint(control->width(), 0)).x(); };
+        QTRY_VERIFY_WITH_TIMEOUT(Row(W::kHelpControlKey)->SwitchButton()->isVisible(), kWait);
+        const int edge = rightEdge(Row(W::kHelpControlKey)->SwitchButton());
+        QCOMPARE(rightEdge(Row(W::kFontSizeKey)->ComboButton()), edge);
+        QCOMPARE(rightEdge(Row(W::kNameKey)->EditButton()), edge);
+        for (int key : {W::kWallpaperKey, W::kHomeLayoutKey}) {
+            QPushButton* arrow = Row(key)->TriggerButton();
+            QVERIFY(arrow);
+            QCOMPARE(rightEdge(arrow), edge);
+            const QImage picture = arrow->icon().pixmap(arrow->iconSize()).toImage();
+            QCOMPARE(picture.width(), arrow->width());
+            bool reaches = false;
+            for (int y = 0; y < picture.height(); ++y) reaches = reaches || qAlpha(picture.pixel(picture.width() - 1, y)) > 0;
+            QVERIFY(reaches);
+        }
+    }
+
     // A row with its description under the title leaves the text as much room to the card's
     // bottom line as above it, also when the description wraps onto a second line.
     void descriptionRowsKeepRoomBelow_data() {

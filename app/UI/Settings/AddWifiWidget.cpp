@@ -37,6 +37,8 @@ AddWifiWidget::AddWifiWidget(QWidget* parent) : KRMessageBox(TYPE_WIDGET, QMessa
     password->setUserData(int(TagPassword));
     password->lineEdit()->setValidator(new WifiPasswordValidator(password));
     password->setEnabled(false);
+    // An open network needs no password: the disabled field asks for none.
+    password->lineEdit()->setPlaceholderText(QString());
     m_group->addInput(password);
 
     setWidget(body);
@@ -65,6 +67,7 @@ QString AddWifiWidget::GetPassword() const { return Input(TagPassword)->text(); 
 void AddWifiWidget::OnSecurity(int index) {
     KRInput* password = Input(TagPassword);
     password->setEnabled(index != 0);
+    password->lineEdit()->setPlaceholderText(index != 0 ? Text(50) : QString());
     auto* validator = const_cast<WifiPasswordValidator*>(
         qobject_cast<const WifiPasswordValidator*>(password->lineEdit()->validator()));
     if (index == 1 && validator) validator->setMin(kWepMin);

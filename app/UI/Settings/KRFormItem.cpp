@@ -3,7 +3,9 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -36,6 +38,20 @@ void SetRadio(QRadioButton* button, bool on) {
     button->setChecked(on);
     if (exclusive && !on) group->setExclusive(true);
     button->blockSignals(blocked);
+}
+
+// The chevron without the transparent columns on its right, so that the arrow ends on the row's
+// right edge as a switch or a drop-down does.
+QPixmap TrimmedChevron() {
+    const QImage image = QImage(QStringLiteral(":/chevron_next.png")).convertToFormat(QImage::Format_ARGB32);
+    int right = image.width() - 1;
+    auto clear = [&image](int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) != 0) return false;
+        return true;
+    };
+    while (right > 0 && clear(right)) --right;
+    return QPixmap::fromImage(image.copy(0, 0, right + 1, image.height()));
 }
 }  // namespace
 
@@ -198,7 +214,12 @@ void KRFormItem::Build() {
             }
             m_rightLayout->addWidget(Button(m_triggerButton, QStringLiteral("trigger-icon")));
             // The theme's own chevron: the style's arrow is a picture of the toolkit's colours.
-            m_triggerButton->setIcon(QIcon(QStringLiteral(":/chevron_next.png")));
+            {
+                const QPixmap chevron = TrimmedChevron();
+                m_triggerButton->setIcon(QIcon(chevron));
+                m_triggerButton->setIconSize(chevron.size());
+                m_triggerButton->setFixedWidth(chevron.width());
+            }
             connect(m_triggerButton, &QPushButton::clicked, this, [this] {
                 if (isEnabled() && m_callback) m_callback->KRFormItemToggled(this);
             });
@@ -224,8 +245,7 @@ void KRFormItem::Build() {
         m_badgeLabel->setVisible(m_data.badge != 2);
     }
 
-    setContentsMargins(KRTheme::RowIndent(), kRowVerticalMargin, m_data.type == KRFormItemTrigger ? 0 : KRTheme::RowIndent(),
-                       kRowVerticalMargin);
+    setContentsMargins(KRTheme::RowIndent(), kRowVerticalMargin, KRTheme::RowIndent(), kRowVerticalMargin);
     installEventFilter(this);
 }
 

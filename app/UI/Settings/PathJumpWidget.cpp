@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 
 #include "KRLocalization.h"
 
@@ -75,6 +76,7 @@ void PathJumpWidget::SetCurrentPath(const QString& path) {
         Group()->addButton(root, n);
         if (n > 0) m_inner->addWidget(new QLabel(QString::fromLatin1(kSeparator), this));
         m_inner->addWidget(root);
+        MarkCurrent();
         return;
     }
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -82,6 +84,18 @@ void PathJumpWidget::SetCurrentPath(const QString& path) {
     m_inner->addWidget(new QLabel(QString::fromLatin1(kSeparator), this));
     Group()->addButton(button, n);
     m_inner->addWidget(button);
+    MarkCurrent();
+}
+
+void PathJumpWidget::MarkCurrent() {
+    const QList<PathButton*> buttons = Buttons();
+    for (PathButton* button : buttons) {
+        const bool current = button == buttons.last();
+        button->setProperty("current", current);
+        button->setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
 }
 
 void PathJumpWidget::TruncateFrom(int id) {
@@ -101,6 +115,7 @@ void PathJumpWidget::TruncateFrom(int id) {
         }
         delete item;
     }
+    MarkCurrent();
 }
 
 void PathJumpWidget::onGroupBtnClicked(QAbstractButton* pButton) {

@@ -54,6 +54,8 @@ public slots:
 private:
     QButtonGroup* Group();
     PathButton* NewButton(const QString& text, const QString& path);
+    // The last button is the folder shown: plain text, not a link.
+    void MarkCurrent();
 
     QHBoxLayout* m_layout = nullptr;
     QHBoxLayout* m_inner = nullptr;
