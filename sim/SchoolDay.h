@@ -58,7 +58,7 @@ inline const Period kPeriods[kPeriodCount] = {{10, 10, "Geography", "Maria Kelle
                                               {11, 5, "Physics", "Jo Okafor"},
                                               {13, 0, "History", "Ana Duarte"},
                                               {13, 55, "Music", "Lena Park"},
-                                              {14, 50, "Art", "Tomas Reyes"}};
+                                              {14, 50, "Art", "Nadia Reyes"}};
 inline QTime PeriodStart(int i) { return QTime(kPeriods[i].hour, kPeriods[i].minute); }
 
 // The teacher's class: grade and class as the school names them ("Year 8 Class B").

@@ -25,6 +25,7 @@
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
+#include "SchoolDay.h"
 #include "VoteOptionWidget.h"
 #include "YUVRenderWidget.h"
 
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
     {
         classroom->RenewSubscriptions();
         if (!WaitFor([&] { return box.SubscriberCount(QStringLiteral("OLCRRemainingTimeNotify")) > 0; })) return 4;
-        // The box warns near the lesson's end: at 10:50, five minutes before it ends at 10:55.
-        BoxClassroom::Of(&box)->PushRemainingTime(5 * 60);
+        // The box tells the time left of today's lesson at its clock, as the in-class panel counts it.
+        const QTime end = school_day::LessonStart().addSecs(school_day::kLessonMinutes * 60);
+        BoxClassroom::Of(&box)->PushRemainingTime(school_day::Clock().secsTo(end));
         if (!WaitFor([&] { return classroom->NoticeBox() && classroom->NoticeBox()->isVisible(); })) return 5;
         failures += Shot(classroom->NoticeBox(), folder + "classroom-remaining-time.png") ? 0 : 1;
     }

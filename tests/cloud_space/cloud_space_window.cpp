@@ -117,9 +117,10 @@ int main(int argc, char** argv) {
     EditCloudFileWidget editor;
     CloudFileItem file;
     file.SetID(QStringLiteral("picture"));
-    file.SetName(QStringLiteral("Cloud in a jar.mp4"));
-    file.SetExtension(QStringLiteral("mp4"));
-    file.SetFileType(2);
+    // A file of the cloud's top folder, as the cloud space window lists it.
+    file.SetName(QStringLiteral("Field trip.jpg"));
+    file.SetExtension(QStringLiteral("jpg"));
+    file.SetFileType(CloudSimulator::KindPicture);
     editor.SetFileItem(file);
     editor.open();
     if (!Save(&editor, folder, QStringLiteral("cloudspace-name-editor.png")))

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         SendGroupSelectWidget chooser(nullptr);
         QStandardItemModel model;
         for (const SurfaceItem& group : {Group(QStringLiteral("Room 102"), 0), Group(QStringLiteral("Room 103"), 0),
-                                         Group(QStringLiteral("Room 104"), 1), Group(QStringLiteral("Library"), 0)}) {
+                                         Group(QStringLiteral("Room 104"), 1), Group(QStringLiteral("Room 105"), 0)}) {
             auto* row = new QStandardItem(group.GetName());
             row->setData(QVariant::fromValue(group), SendGroupSelectWidgetController::SurfaceRole);
             if (group.GetState() == 1) row->setFlags(row->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         const QList<QPair<QString, SendFileMemberInfo>> rows = {
             {QStringLiteral("Room 102"), Member(1, 0, {100, 100, 40})},
             {QStringLiteral("Room 103"), Member(2, 0, {100, 100, 100})},
-            {QStringLiteral("Library"), Member(2, 110, {100, 100, 100})}};
+            {QStringLiteral("Room 105"), Member(2, 110, {100, 100, 100})}};
         for (const auto& row : rows) {
             auto* item = new QStandardItem(row.first);
             item->setData(row.first, SendGroupFileModel::NameRole);
