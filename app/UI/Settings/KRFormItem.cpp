@@ -42,7 +42,7 @@ void SetRadio(QRadioButton* button, bool on) {
 
 // The chevron without the transparent columns on its right, so that the arrow ends on the row's
 // right edge as a switch or a drop-down does.
-QPixmap TrimmedChevron() {
+QImage TrimmedChevron() {
     const QImage image = QImage(QStringLiteral(":/chevron_next.png")).convertToFormat(QImage::Format_ARGB32);
     int right = image.width() - 1;
     auto clear = [&image](int x) {
@@ -51,7 +51,7 @@ QPixmap TrimmedChevron() {
         return true;
     };
     while (right > 0 && clear(right)) --right;
-    return QPixmap::fromImage(image.copy(0, 0, right + 1, image.height()));
+    return image.copy(0, 0, right + 1, image.height());
 }
 }  // namespace
 
@@ -215,8 +215,8 @@ void KRFormItem::Build() {
             m_rightLayout->addWidget(Button(m_triggerButton, QStringLiteral("trigger-icon")));
             // The theme's own chevron: the style's arrow is a picture of the toolkit's colours.
             {
-                const QPixmap chevron = TrimmedChevron();
-                m_triggerButton->setIcon(QIcon(chevron));
+                const QImage chevron = TrimmedChevron();
+                m_triggerButton->setIcon(QIcon(QPixmap::fromImage(chevron)));
                 m_triggerButton->setIconSize(chevron.size());
                 m_triggerButton->setFixedWidth(chevron.width());
             }
