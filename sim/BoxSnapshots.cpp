@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
+#include <iterator>
 
 #include "BoxPictures.h"
 #include "BoxScreen.h"
@@ -33,7 +34,7 @@ QStringList ShownWindows(int next) {
 QImage ShownPicture(int index, const QSize& size) {
     using box_screen::Content;
     static const Content contents[] = {Content::Slide, Content::StudentCamera, Content::Board, Content::Document};
-    return box_screen::WindowPicture(contents[index % 4], 0, size);
+    return box_screen::WindowPicture(contents[index % std::size(contents)], 0, size);
 }
 
 // The snapshots stand side by side in the program: their titles share one size.

@@ -60,13 +60,15 @@ void KRWidgetController::CentreWindowOver(QWidget* window, QWidget* below, bool 
     QPoint topLeft = area.center() - QPoint(window->width() / 2, window->height() / 2);
     // Centred over a window smaller than itself near the screen's edge, a window would run off the
     // screen; asked to, it stays on it where it fits.
-    QScreen* screen = keepOnScreen ? QGuiApplication::screenAt(area.center()) : nullptr;
-    if (keepOnScreen && !screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen && window->isWindow()) {
-        const QRect free = screen->availableGeometry();
-        topLeft.setX(qMax(free.left(), qMin(topLeft.x(), free.right() + 1 - window->width())));
-        topLeft.setY(qMax(free.top(), qMin(topLeft.y(), free.bottom() + 1 - window->height())));
+    if (keepOnScreen && window->isWindow()) {
+        QScreen* screen = QGuiApplication::screenAt(area.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect free = screen->availableGeometry();
+            topLeft.setX(qMax(free.left(), qMin(topLeft.x(), free.right() + 1 - window->width())));
+            topLeft.setY(qMax(free.top(), qMin(topLeft.y(), free.bottom() + 1 - window->height())));
+        }
     }
     // A child window is placed in its parent's coordinates.
     window->move(window->isWindow() ? topLeft : window->parentWidget()->mapFromGlobal(topLeft));

@@ -41,17 +41,20 @@ void SetRadio(QRadioButton* button, bool on) {
 }
 
 // The chevron without the transparent columns on its right, so that the arrow ends on the row's
-// right edge as a switch or a drop-down does.
+// right edge as a switch or a drop-down does. Trimmed once, for every row.
 QImage TrimmedChevron() {
-    const QImage image = QImage(QStringLiteral(":/chevron_next.png")).convertToFormat(QImage::Format_ARGB32);
-    int right = image.width() - 1;
-    auto clear = [&image](int x) {
-        for (int y = 0; y < image.height(); ++y)
-            if (qAlpha(image.pixel(x, y)) != 0) return false;
-        return true;
-    };
-    while (right > 0 && clear(right)) --right;
-    return image.copy(0, 0, right + 1, image.height());
+    static const QImage trimmed = [] {
+        const QImage image = QImage(QStringLiteral(":/chevron_next.png")).convertToFormat(QImage::Format_ARGB32);
+        int right = image.width() - 1;
+        auto clear = [&image](int x) {
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) != 0) return false;
+            return true;
+        };
+        while (right > 0 && clear(right)) --right;
+        return image.copy(0, 0, right + 1, image.height());
+    }();
+    return trimmed;
 }
 }  // namespace
 
