@@ -258,6 +258,28 @@ private slots:
         QVERIFY(gap(choice) <= kMostGap);
     }
 
+    // The address dialogs open their first row the same distance under the title line.
+    void addressDialogsShareTheTopGap() {
+        DHCPSetWidget server(nullptr);
+        server.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&server));
+        KRInput* serverFirst = server.Input(DHCPSetWidget::TagIp);
+        const int expected = serverFirst->mapTo(&server, QPoint(0, 0)).y();
+        IpAddressSetWidget manual(IpAddressSetWidget::ModeWired, nullptr);
+        manual.SetIpConfig(Config(false, Detail("192.168.1.57", "255.255.255.0", "192.168.1.1", {})));
+        manual.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&manual));
+        KRInput* manualFirst = manual.Input(IpAddressSetWidget::TagIp);
+        QTRY_COMPARE(manualFirst->mapTo(&manual, QPoint(0, 0)).y(), expected);
+        IpAddressSetWidget secured(IpAddressSetWidget::ModeWifiConnect, nullptr);
+        secured.SetWifi(MakeWifi("Staff", 0, 2, 2, Config(true, Detail("", "", "", {}))));
+        secured.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&secured));
+        auto* name = secured.findChild<QLabel*>(QStringLiteral("password-info"));
+        QVERIFY(name);
+        QTRY_COMPARE(name->mapTo(&secured, QPoint(0, 0)).y(), expected);
+    }
+
     void detailHasTwoDnsEntries() {
         IpAddressSetWidget dialog(IpAddressSetWidget::ModeWired, nullptr);
         dialog.SetIpConfig(Config(false, Detail("10.0.0.5", "255.0.0.0", "10.0.0.1", {})));
