@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
                               Receiver("hw-104", "Library wall", room(117), true)});
     SetDiscoveredReceivers(
         &box, {Receiver("hw-101", "Front screen", room(41), true),
-               Receiver("hw-201", "Staff room", room(142), true),
+               Receiver("hw-201", "Stage screen", room(142), true),
                Receiver("hw-202", "Reception display", room(169), true),
                Receiver("hw-203", "Sports hall display", room(203), true)});
     box.SetState("edreceive", {{"ReceiveType", 2}}, false);
