@@ -19,11 +19,11 @@ BoxCourses::BoxCourses(BoxSimulator* box) : QObject(box), m_box(box) {
     // Out of order and with one class twice, as a teacher's account may list them.
     m_classes = QJsonArray{OwnClass("12", "8", "Year 8 ", "Class B"), OwnClass("3", "9", "Year 9 ", "Class A"),
                            OwnClass("12", "8", "Year 8 ", "Class B"), OwnClass("5", "8", "Year 8 ", "Class D")};
-    // The course a number applies for: an online course of the teacher's own school, which her
+    // The course a number applies for: today's online course of the teacher's own school, which her
     // class joins (the confirmation names the course's school above the class).
     m_course = QJsonObject{{"CourseId", "course-88"},
                            {"OnlineCourseId", "online-88"},
-                           {"Name", "Weather and climate, Year 8"},
+                           {"Name", school_day::kCourse},
                            {"School", QJsonObject{{"SchoolId", "school-1"}, {"SchoolName", school_day::kSchool}}}};
     box->SetHandler(QStringLiteral("OLCRGetTodayCourse"), [this](const QJsonObject&) {
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"Lessones", QJsonArray(m_lessons)}}};

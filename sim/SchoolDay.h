@@ -34,6 +34,8 @@ inline const QString kLessonTitle = QStringLiteral("Lesson %1: %2").arg(kLessonN
 inline const QString kLessonNo = QStringLiteral("L-2041");
 inline QTime LessonStart() { return QTime(10, 10); }
 constexpr int kLessonMinutes = 45;
+// How long before the end of an online lesson the box tells the time left (as its five-minute toast).
+constexpr int kEndNoticeMinutes = 5;
 // Start and end of the lesson today, in ms since the epoch.
 inline qint64 LessonStartMs() {
     return QDateTime(QDate::currentDate(), LessonStart()).toMSecsSinceEpoch();

@@ -102,9 +102,10 @@ int main(int argc, char** argv) {
     {
         classroom->RenewSubscriptions();
         if (!WaitFor([&] { return box.SubscriberCount(QStringLiteral("OLCRRemainingTimeNotify")) > 0; })) return 4;
-        // The box tells the time left of today's lesson at its clock, as the in-class panel counts it.
+        // Later in today's lesson: the box tells the time left when the lesson nears its end.
         const QTime end = school_day::LessonStart().addSecs(school_day::kLessonMinutes * 60);
-        BoxClassroom::Of(&box)->PushRemainingTime(school_day::Clock().secsTo(end));
+        const QTime notice = end.addSecs(-school_day::kEndNoticeMinutes * 60);
+        BoxClassroom::Of(&box)->PushRemainingTime(notice.secsTo(end));
         if (!WaitFor([&] { return classroom->NoticeBox() && classroom->NoticeBox()->isVisible(); })) return 5;
         failures += Shot(classroom->NoticeBox(), folder + "classroom-remaining-time.png") ? 0 : 1;
     }

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         // own, named by its own scheme.
         chooser.SetAccounts({School("c-1", school_day::kSchool, school_day::kTeacherAccount),
                              School("c-2", "Riverside School", "mkeller"),
-                             School("c-3", "Westbrook Evening College", "keller.m")});
+                             School("c-3", "Westbrook School", "keller.m")});
         chooser.Show();
         chooser.Dialog()->move(80, 60);
         if (!WaitFor([&] { return chooser.Dialog()->isVisible(); })) return 5;
