@@ -21,6 +21,9 @@ BoxSimulator::Reply AddFoundCamera(BoxSimulator* box, const QJsonObject& request
 // A CameraItem record as the box sends it.
 QJsonObject CameraItemJson(const QString& uuid, const QString& name, int sourceType = 0, int category = 0,
                            int property = 0, const QString& ip = QString(), int status = 0, int label = 0);
+// The box's reserved capture input ("20000") and its name: the first of the box's two HDMI inputs.
+constexpr char kHdmiInputUuid[] = "20000";
+constexpr char kHdmiInputName[] = "HDMI input 1";
 // The found list, in answer order (repeated uuids allowed).
 void SetDiscoveredCameras(BoxSimulator* box, const QJsonArray& list);
 QJsonArray StoredCameras(BoxSimulator* box);

@@ -19,7 +19,6 @@ constexpr int kCategoryCommon = 1;
 constexpr int kCategoryTracking = 2;
 constexpr int kLabelTeacher = 1;
 constexpr int kModeOneWindow = 1;
-const char kHdmiUuid[] = "20000";
 const char kScreenModePush[] = "RemoteSwitchScreenModeNotify";
 
 QJsonArray Without(const QJsonArray& list, const QString& uuid) {
@@ -80,5 +79,5 @@ QImage RoomCameraPicture(const QString& uuid, int width, int height) {
 }
 
 void AddHdmiInput(BoxSimulator* box) {
-    Keep(box, CameraItemJson(QLatin1String(kHdmiUuid), QStringLiteral("HDMI input"), kCaptureInput, kCategoryTracking));
+    Keep(box, CameraItemJson(QLatin1String(kHdmiInputUuid), QLatin1String(kHdmiInputName), kCaptureInput, kCategoryTracking));
 }

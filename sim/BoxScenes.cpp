@@ -931,7 +931,11 @@ void DrawWaterCycle(QPainter& p, qreal h, Dice& dice) {
     p.setFont(font);
     auto label = [&](const QString& text, const QPointF& at) {
         const QRectF r = QFontMetricsF(font).boundingRect(text).adjusted(-10, -4, 10, 4);
-        const QRectF box(at, r.size());
+        // Kept a margin inside the canvas, whatever its height does to the font.
+        const qreal margin = h * 0.04;
+        const QPointF topLeft(qBound(margin, at.x(), kW - margin - r.width()),
+                              qBound(margin, at.y(), h - margin - r.height()));
+        const QRectF box(topLeft, r.size());
         p.setPen(Qt::NoPen);
         p.setBrush(Rgb(0xFFFFFF, 220));
         p.drawRoundedRect(box, 8, 8);

@@ -354,7 +354,29 @@ QByteArray DemoPicture(box_pictures::Scene scene, const char* format, int size) 
     return bytes;
 }
 
+// The demo tree's photos by name, with the scene each shows.
+struct DemoPhoto {
+    const char* name;
+    box_pictures::Scene scene;
+};
+constexpr DemoPhoto kDemoPhotos[] = {{"Blackboard.png", box_pictures::Scene::Blackboard},
+                                     {"Field trip.jpg", box_pictures::Scene::FieldTrip},
+                                     {"Sunset.png", box_pictures::Scene::Sunset}};
+
 }  // namespace
+
+QByteArray CloudSimulator::DemoDownloadBytes(const DemoDownload& download) {
+    const QString name = QString::fromLatin1(download.name);
+    for (const DemoPhoto& photo : kDemoPhotos)
+        if (name == QLatin1String(photo.name))
+            return DemoPicture(photo.scene, name.endsWith(QLatin1String(".jpg")) ? "JPG" : "PNG", download.kib * 1024);
+    return QByteArray(1024, 'x').repeated(download.kib);
+}
+
+qint64 CloudSimulator::DemoDownloadMs(const DemoDownload& download) {
+    return QDateTime(QDate::currentDate().addDays(-download.daysAgo), QTime(download.hour, download.minute))
+        .toMSecsSinceEpoch();
+}
 
 void CloudSimulator::SeedDemoTree(const QString& account) {
     // Saved over the last weeks at the hours a teacher works, each of the size its kind has; a

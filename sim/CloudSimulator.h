@@ -91,6 +91,25 @@ public:
         int kib;
     };
     static constexpr DemoFile kDemoAudio[2] = {{"Anthem.mp3", 3100}, {"Reading.wav", 1250}};
+    // The files of that tree that the box has downloaded and still lists as finished (until the
+    // records are cleared), newest first: the two sounds a minute or two before the box's clock,
+    // pictures on earlier days. The box's cloud-downloads folder holds the same files, so that its
+    // page and the transfer list agree.
+    struct DemoDownload {
+        const char* name;
+        int kib;
+        int fileType;  // 1 picture, 3 audio
+        int daysAgo;
+        int hour;
+        int minute;
+    };
+    static constexpr DemoDownload kDemoDownloads[5] = {
+        {kDemoAudio[0].name, kDemoAudio[0].kib, 3, 0, 10, 24}, {kDemoAudio[1].name, kDemoAudio[1].kib, 3, 0, 10, 23},
+        {"Field trip.jpg", 180, 1, 1, 15, 20}, {"Blackboard.png", 96, 1, 1, 15, 10}, {"Sunset.png", 640, 1, 6, 9, 40}};
+    // When it was downloaded, in ms since the epoch.
+    static qint64 DemoDownloadMs(const DemoDownload& download);
+    // Its bytes as the tree holds them (a photo is drawn and padded to its size).
+    static QByteArray DemoDownloadBytes(const DemoDownload& download);
 
     static constexpr int kCodeChooseChild = 0x22010109;
     static constexpr int kCodeWrongLogin = 1003;

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     // addresses read as a classroom's network.
     const auto room = [](int host) { return QStringLiteral("192.168.1.%1").arg(host); };
     SetDiscoveredCameras(&box,
-                         {CameraItemJson("20000", "HDMI input", 1), CameraItemJson("usb-1", "USB camera", 2),
+                         {CameraItemJson(kHdmiInputUuid, kHdmiInputName, 1), CameraItemJson("usb-1", "USB camera", 2),
                           CameraItemJson("cam-1", "Front board", 0, 1, 1, room(64)),
                           CameraItemJson("cam-2", "Class view", 0, 1, 2, room(72)),
                           CameraItemJson("cam-4", "Reading corner", 0, 0, 1, room(91)),

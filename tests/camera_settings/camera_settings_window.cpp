@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     // The tracking camera's second stream: the front of the room, wider.
     const QJsonObject trackerSub = CameraItemJson("trk-1_SUB", "Tracking camera wide", 0, 2, 0, QString(), 0, 1);
     // The HDMI input stands in the tracking category, as the box keeps it.
-    const QJsonObject input = CameraItemJson("20000", "HDMI input", 1, 2);
+    const QJsonObject input = CameraItemJson(kHdmiInputUuid, kHdmiInputName, 1, 2);
     SetStoredCameras(
         box,
         {front, CameraItemJson("cam-2", "Class view", 0, 1, 0, testnet::Loopback(), 0, 2),

@@ -9,6 +9,7 @@
 
 #include "CloudLink.h"
 #include "CloudSimulator.h"
+#include "SchoolDay.h"
 #include "TestNet.h"
 
 namespace {
@@ -194,6 +195,18 @@ void TestCloudSim::listsPagesKindsSearchAndUsage() {
         const QString id = m_cloud->FindChild(kAccount, {}, QString::fromLatin1(audio.name));
         QVERIFY2(!id.isEmpty(), audio.name);
         QCOMPARE(m_cloud->Contents(kAccount, id).size(), audio.kib * 1024);
+    }
+    // The box's finished downloads are files of the tree, byte for byte, each fetched after its last
+    // change, newest first, today's before the box's clock.
+    qint64 newer = QDateTime(QDate::currentDate(), school_day::Clock()).toMSecsSinceEpoch();
+    for (const CloudSimulator::DemoDownload& download : CloudSimulator::kDemoDownloads) {
+        const QString id = m_cloud->FindChild(kAccount, {}, QString::fromLatin1(download.name));
+        QVERIFY2(!id.isEmpty(), download.name);
+        QCOMPARE(m_cloud->Contents(kAccount, id), CloudSimulator::DemoDownloadBytes(download));
+        const qint64 at = CloudSimulator::DemoDownloadMs(download);
+        QVERIFY2(at > qint64(m_cloud->Record(kAccount, id).value(QStringLiteral("ModifyTime")).toDouble()), download.name);
+        QVERIFY2(at < newer, download.name);
+        newer = at;
     }
     // So do the files that the pictures' transfer list shows uploaded from this computer.
     for (const QString& name : {QStringLiteral("Water cycle.pdf"), QStringLiteral("Timetable.xlsx")})

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <iterator>
 
 #include "ClippedText.h"
 #include "BoxWithCloud.h"
@@ -54,7 +55,7 @@ CloudTransmitDataModel Group(int status, int count, bool transmitting) {
 // The transfer page with a running and a finished group of downloads, filled here as its controller would.
 bool SaveTransferPage(const QString& folder) {
     CloudTransmitMainWidget page;
-    page.resize(760, 520);
+    page.resize(760, 640);  // room for every finished download
     CloudTransmitModel* model = page.Model();
     // The downloads of the cloud space window's transfer page, files of the cloud's demo tree.
     model->AppendHeader(Group(0, 2, true));
@@ -63,9 +64,10 @@ bool SaveTransferPage(const QString& folder) {
                                    CloudSimulator::kDemoClipBytes[1] * 38 / 100, 356000, 1));
     model->AppendDownload(Download(QStringLiteral("Evaporation animation.mp4"), 2, CloudSimulator::kDemoClipBytes[0],
                                    CloudSimulator::kDemoClipBytes[0] * 37 / 100, 0, 3));
-    model->AppendHeader(Group(1, 2, false));
-    for (const CloudSimulator::DemoFile& audio : CloudSimulator::kDemoAudio)
-        model->AppendDownload(Download(QString::fromLatin1(audio.name), 3, audio.kib * 1024, audio.kib * 1024, 0, 5));
+    // The finished ones as the box lists them.
+    model->AppendHeader(Group(1, int(std::size(CloudSimulator::kDemoDownloads)), false));
+    for (const CloudSimulator::DemoDownload& d : CloudSimulator::kDemoDownloads)
+        model->AppendDownload(Download(QString::fromLatin1(d.name), d.fileType, d.kib * 1024, d.kib * 1024, 0, 5));
     page.ShowEmpty(false);
     page.show();
     return Save(&page, folder, QStringLiteral("cloudspace-transfer-list.png"));

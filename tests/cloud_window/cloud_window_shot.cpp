@@ -1,6 +1,7 @@
 // Pictures of the cloud space window against an in-process simulated box and cloud:
 //   cloud_window_shot --out docs
 #include <QPushButton>
+#include <iterator>
 
 #include "../cloud_files/CloudFilesFixture.h"
 #include "CloudSimulator.h"
@@ -22,10 +23,13 @@ QJsonObject Download(const QString& id, const QString& name, int type, qint64 si
                        {"Path", status == 5 ? "Hard disk/Cloud files/" + name : QString()}};
 }
 
-// A sound file of the demo tree, downloaded whole.
-QJsonObject DemoAudio(const QString& id, int index, qint64 time) {
-    const CloudSimulator::DemoFile& audio = CloudSimulator::kDemoAudio[index];
-    return Download(id, QString::fromLatin1(audio.name), 3, audio.kib * 1024LL, audio.kib * 1024LL, 5, time);
+// The box's finished downloads of the demo tree, each downloaded whole.
+QJsonArray DemoDownloads() {
+    QJsonArray list;
+    for (const CloudSimulator::DemoDownload& d : CloudSimulator::kDemoDownloads)
+        list.append(Download(QStringLiteral("f%1").arg(list.size() + 1), QString::fromLatin1(d.name), d.fileType,
+                             d.kib * 1024LL, d.kib * 1024LL, 5, CloudSimulator::DemoDownloadMs(d) / 1000));
+    return list;
 }
 
 QJsonObject Upload(const QString& id, const QString& name, int type, qint64 size, qint64 done, int status) {
@@ -44,7 +48,7 @@ int main(int argc, char** argv) {
                                              CloudSimulator::kDemoClipBytes[1] * 38 / 100, 1),
                                     Download("d2", "Evaporation animation.mp4", 2, CloudSimulator::kDemoClipBytes[0],
                                              CloudSimulator::kDemoClipBytes[0] * 37 / 100, 3)}},
-                        {"DownloadedList", QJsonArray{DemoAudio("d3", 0, 300), DemoAudio("d4", 1, 200)}}},
+                        {"DownloadedList", DemoDownloads()}},
             false);
         world.box->RefuseRequest(
             "CloudUploadsGet", 0, QString(),
@@ -65,7 +69,7 @@ int main(int argc, char** argv) {
             cloud.StorageController()->Page()->StyleButton()->click();
             ok = SaveShot(cloud.Window(), folder, QStringLiteral("cloudspace-window-cells.png")) && ok;
             cloud.Window()->SelectMenu(CloudMenu::kTransferList);
-            RunUntil([&] { return cloud.TransmitController()->FinishedDownloads().size() == 2; }, kWaitMs);
+            RunUntil([&] { return cloud.TransmitController()->FinishedDownloads().size() == int(std::size(CloudSimulator::kDemoDownloads)); }, kWaitMs);
             ok = SaveShot(cloud.Window(), folder, QStringLiteral("cloudspace-transfers-downloads.png")) && ok;
             cloud.TransmitController()->Page()->UploadButton()->click();
             ok = SaveShot(cloud.Window(), folder, QStringLiteral("cloudspace-transfers-uploads.png")) && ok;

@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
     fflush(stdout);
     if (line.IsSet("out")) {
         const bool fits = ClippedText::CheckShownWindows();
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1080, 642);
+        // Just the window, taken from the screen so that the OpenGL picture is in it.
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, container.x(), container.y(),
+                                                                            container.width(), container.height());
         if (!screen.save(line.Out())) return 4;
         if (!fits) return 9;
     }

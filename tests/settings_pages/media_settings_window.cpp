@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     BoxSimulator* box = session.box.get();
     SetStoredCameras(box, {CameraItemJson("cam-1", "Front board", 0, 1, 1),
                            CameraItemJson("cam-2", "Class view", 0, 1, 2),
-                           CameraItemJson("20000", "HDMI input", 1, 1)});
+                           CameraItemJson(kHdmiInputUuid, kHdmiInputName, 1, 1)});
     if (const int failed = ShootRecording(box, session.folder)) return failed;
     if (const int failed = ShootStorage(box, session.folder)) return failed;
     if (const int failed = ShootOnlineClassroom(session.folder)) return failed;

@@ -6,16 +6,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "ClippedText.h"
 #include "BoxDisks.h"
-#include "BoxPictures.h"
 #include "CloudSimulator.h"
-#include "SchoolDay.h"
 #include "PictureTool.h"
 #include "SourceDiskButton.h"
 #include "SourceFileWidget.h"
@@ -25,29 +22,13 @@
 namespace {
 using picture_tool::Pump;
 
-// A photo of the cloud's tree as the cloud holds it: drawn at its size there and padded with zeros
-// to its bytes there (readers stop at the picture's end), dated msecs.
-void Picture(const QString& folder, const QString& name, box_pictures::Scene scene, int kib, qint64 msecs) {
-    const char* format = name.endsWith(QLatin1String(".jpg")) ? "JPG" : "PNG";
-    QByteArray bytes = box_pictures::ScenePicture(scene, 800, 450, format);
-    if (bytes.size() < kib * 1024) bytes.append(QByteArray(kib * 1024 - bytes.size(), '\0'));
-    QFile file(QDir(folder).filePath(name));
+// A file the box downloaded from the cloud's tree, as the tree holds it, dated when it came.
+void Downloaded(const QString& folder, const CloudSimulator::DemoDownload& download) {
+    QFile file(QDir(folder).filePath(QString::fromLatin1(download.name)));
     if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(bytes);
-    file.setFileTime(QDateTime::fromMSecsSinceEpoch(msecs), QFileDevice::FileModificationTime);
-}
-
-// daysAgo at this time of the day, in ms since the epoch.
-qint64 At(int daysAgo, const QTime& time) {
-    return QDateTime(QDate::currentDate().addDays(-daysAgo), time).toMSecsSinceEpoch();
-}
-
-// A file of the cloud's tree of this size (its bytes do not matter), dated msecs.
-void Download(const QString& folder, const QString& name, int kib, qint64 msecs) {
-    QFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QByteArray(1024, 'x').repeated(kib));
-    file.setFileTime(QDateTime::fromMSecsSinceEpoch(msecs), QFileDevice::FileModificationTime);
+    file.write(CloudSimulator::DemoDownloadBytes(download));
+    file.setFileTime(QDateTime::fromMSecsSinceEpoch(CloudSimulator::DemoDownloadMs(download)),
+                     QFileDevice::FileModificationTime);
 }
 
 bool Grab(QWidget* w, const QString& path) {
@@ -81,17 +62,8 @@ int main(int argc, char** argv) {
     disks->SetDiskPresent(BoxDisks::kHardDiskId, true);
     disks->SetDiskPresent(BoxDisks::kCloudDiskId, false);
     const QString downloads = disks->Folder(BoxDisks::kCloudDownloadsId);
-    // Files of the cloud's demo tree at their sizes there, each downloaded after its last change:
-    // the two sounds that the cloud space's transfer list shows finished today, and pictures
-    // fetched on earlier days.
-    const QTime clock = school_day::Clock();
-    for (int i = 0; i < 2; ++i) {
-        const CloudSimulator::DemoFile& audio = CloudSimulator::kDemoAudio[i];
-        Download(downloads, QString::fromLatin1(audio.name), audio.kib, At(0, clock.addSecs(-(i + 1) * 60)));
-    }
-    Picture(downloads, "Field trip.jpg", box_pictures::Scene::FieldTrip, 180, At(1, QTime(15, 20)));
-    Picture(downloads, "Blackboard.png", box_pictures::Scene::Blackboard, 96, At(1, QTime(15, 10)));
-    Picture(downloads, "Sunset.png", box_pictures::Scene::Sunset, 640, At(6, QTime(9, 40)));
+    // The box's finished cloud downloads, the ones its transfer list shows.
+    for (const CloudSimulator::DemoDownload& download : CloudSimulator::kDemoDownloads) Downloaded(downloads, download);
     Pump(600);
 
     PanelHolder holder;
