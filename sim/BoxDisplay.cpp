@@ -18,8 +18,9 @@ QJsonObject DefaultDisplay() {
             {"Resolution2List", outputs2},
             {"PowerPolicy", 1800},
             {"PowerPolicies", QJsonArray{-1, 0, 900, 1800, 3600}},
-            {"Input1Status", 0},
-            {"Input2Status", 1},
+            // Input 1 carries the laptop whose picture the capture preview shows; input 2 has none.
+            {"Input1Status", 1},
+            {"Input2Status", 2},
             {"HDMI2OutputEnable", 1},
             {"HDMI2OutputType", 0}};
 }
