@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTcpServer>
 #include <QtTest>
 #include <memory>
@@ -266,6 +267,36 @@ private slots:
             return {};
         };
         QTRY_COMPARE_WITH_TIMEOUT(fault(), QString(), kWait);
+    }
+
+    // A selected tile's picture stays inside the frame's rounded corners; an unselected one fills its square.
+    void tilePictureCorners_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("selected") << true;
+        QTest::newRow("not selected") << false;
+    }
+    void tilePictureCorners() {
+        QFETCH(bool, selected);
+        const QColor background(Qt::white), picture(Qt::red);
+        QStandardItemModel model(1, 1);
+        QPixmap pixmap(160, 90);
+        pixmap.fill(picture);
+        model.setData(model.index(0, 0), pixmap, Qt::DecorationRole);
+        PosListItemDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), delegate.sizeHint(option, model.index(0, 0)));
+        option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+        QImage tile(option.rect.size(), QImage::Format_ARGB32);
+        tile.fill(background);
+        {
+            QPainter painter(&tile);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        const QRect r = PosListItemDelegate::PictureRect(option.rect);
+        for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+            QCOMPARE(tile.pixelColor(corner), selected ? background : picture);
+        // Inside the frame the picture is drawn either way.
+        QCOMPARE(tile.pixelColor(r.center()), picture);
     }
 
     void positionRequests_data() {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 #include "CameraPosition.h"
@@ -14,6 +15,21 @@ constexpr int kPictureBottomGap = 21;
 constexpr int kNameGap = 5;
 constexpr int kNameHeight = 15;
 constexpr int kNamePixelSize = 11;
+// Outer corner radius of the selection frame picture, so that a selected picture ends where the frame does.
+constexpr qreal kFrameCornerRadius = 6;
+
+// Fills the picture rectangle with the picture, its corners rounded like the selection frame's.
+void DrawRoundedPicture(QPainter* painter, const QRectF& target, const QPixmap& picture) {
+    if (picture.isNull()) return;
+    QBrush brush(picture);
+    QTransform scale;
+    scale.translate(target.left(), target.top());
+    scale.scale(target.width() / picture.width(), target.height() / picture.height());
+    brush.setTransform(scale);
+    QPainterPath shape;
+    shape.addRoundedRect(target, kFrameCornerRadius, kFrameCornerRadius);
+    painter->fillPath(shape, brush);
+}
 }  // namespace
 
 PosListItemDelegate::PosListItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -25,7 +41,10 @@ void PosListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRect name(picture.left(), picture.bottom() + kNameGap, picture.width(), kNameHeight);
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(picture, index.data(Qt::DecorationRole).value<QPixmap>());
+    const QPixmap pixmap = index.data(Qt::DecorationRole).value<QPixmap>();
+    // The frame's rounded corners would leave the picture's square corners showing outside it.
+    if (option.state & QStyle::State_Selected) DrawRoundedPicture(painter, picture, pixmap);
+    else painter->drawPixmap(picture, pixmap);
     if (option.state & QStyle::State_MouseOver) {
         const int mouse = index.data(PosListItemModel::MouseStateRole).toInt();
         if (mouse & PosListItemModel::MOUSE_HOVER)
