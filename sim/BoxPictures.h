@@ -123,7 +123,7 @@ QRectF LessonSlideRain(int width, int height, bool taskBar = true);
 // The display's task bar alone, at this size: dark, a few app buttons no brighter than a mid grey.
 QImage DisplayTaskBar(int width, int height);
 
-// A laptop's screen as it casts to the box (or sends to its HDMI input): the lesson's slide in its
+// A laptop's screen as it casts to the box: the lesson's slide in its
 // slide show, filling the screen (no task bar), so the cast looks the same wherever it is shown.
 QImage LaptopScreen(int width, int height);
 

@@ -299,13 +299,9 @@ QImage Shown(const Screen& screen, int frame) {
     return picture;
 }
 
-Screen LaptopCapture(int width, int height) {
+Screen InputCapture(int width, int height) {
     Screen screen;
-    const int w = qMax(1, width);
-    const int h = qMax(1, height);
-    screen.picture = box_pictures::LaptopScreen(w, h);
-    const QRect rain = box_pictures::LessonSlideRain(w, h, false).toRect();
-    screen.rain.append({rain, {rain}});
+    screen.picture = box_pictures::SceneImage(box_pictures::Scene::Worksheet, qMax(1, width), qMax(1, height));
     return screen;
 }
 

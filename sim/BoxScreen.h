@@ -101,8 +101,9 @@ QList<Streak> RainStreaks(const QRect& area, int frame);
 QImage Shown(const Screen& screen, int frame);
 // The screen of this size with these windows.
 Screen Compose(const QList<Window>& windows, int width, int height);
-// What a laptop on the box's HDMI input sends: its own screen with the lesson slide, never the box's.
-Screen LaptopCapture(int width, int height);
+// What the document camera on the box's HDMI input sends: a pupil's worksheet on the desk, seen
+// from above; never the box's screen, nor the teacher laptop's slide that is cast to it.
+Screen InputCapture(int width, int height);
 // The task bar's height on a screen of this height that shows a single window: a slim strip (the
 // slide alone keeps its own, a sixth of the screen).
 int TaskBarHeight(int height);

@@ -241,9 +241,9 @@ QByteArray BoxStreamSource::WithParameterSets(const QByteArray& packet) {
 bool BoxStreamSource::IsValid() const { return m_video != nullptr; }
 
 void BoxStreamSource::Compose() {
-    // A capture input shows what the laptop on it sends; the box's own screen its windows.
+    // A capture input shows what the document camera on it sends; the box's own screen its windows.
     const box_screen::Screen screen = m_videoType == kScreenVideo ? box_screen::Compose(m_windows, m_width, m_height)
-                                                                  : box_screen::LaptopCapture(m_width, m_height);
+                                                                  : box_screen::InputCapture(m_width, m_height);
     m_screen = screen.picture;
     m_rain = screen.rain;
     ToYuv(m_screen, m_width, m_height, m_planes);

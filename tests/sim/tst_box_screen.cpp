@@ -348,13 +348,14 @@ private slots:
         }
     }
 
-    // A capture input's picture is no screen of the box: it stays the laptop's screen whatever the
-    // layout, without the box's task bar.
+    // A capture input's picture is no screen of the box: it stays the document camera's picture
+    // whatever the layout, without the box's task bar, and is not the laptop's cast slide.
     void captureInputKeepsItsPicture() {
         m_box->SetState("screenmode", Layout({1, 2}, {kLeft, kRight}));
         BoxLiveStream capture(m_box.get(), kWidth, kHeight, 25, nullptr, 3, 4);
         QVERIFY(capture.Source()->Windows().isEmpty());
-        QCOMPARE(capture.Source()->Screen(), box_pictures::LaptopScreen(kWidth, kHeight));
+        QCOMPARE(capture.Source()->Screen(), box_pictures::SceneImage(box_pictures::Scene::Worksheet, kWidth, kHeight));
+        QVERIFY(Distance(capture.Source()->Screen(), box_pictures::LaptopScreen(kWidth, kHeight)) > 3 * kSame);
         const QRect bar(0, kHeight - box_screen::TaskBarHeight(kHeight), kWidth, box_screen::TaskBarHeight(kHeight));
         QVERIFY(Distance(capture.Source()->Screen().copy(bar), box_pictures::DisplayTaskBar(kWidth, bar.height())) > 3 * kSame);
     }
