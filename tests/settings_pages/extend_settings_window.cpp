@@ -32,11 +32,11 @@ int main(int argc, char** argv) {
     const auto room = [](int host) { return QStringLiteral("192.168.1.%1").arg(host); };
     SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", room(41), true),
                               Receiver("hw-102", "Back screen", room(63), true),
-                              Receiver("hw-103", "Left wall screen", room(88), false),
-                              Receiver("hw-104", "Right wall screen", room(117), true)});
+                              Receiver("hw-103", "Left screen", room(88), false),
+                              Receiver("hw-104", "Right screen", room(117), true)});
     SetDiscoveredReceivers(
         &box, {Receiver("hw-101", "Front screen", room(41), true),
-               Receiver("hw-201", "Side screen", room(142), true),
+               Receiver("hw-201", "Desk screen", room(142), true),
                Receiver("hw-202", "Window screen", room(169), true),
                Receiver("hw-203", "Corner display", room(203), true)});
     box.SetState("edreceive", {{"ReceiveType", 2}}, false);
