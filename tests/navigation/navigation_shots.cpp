@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
     int failures = 0;
 
     {
+        // The box's name comes with a cast-only login's answer; this session logged in by address.
+        Device device = data->GetDevice();
+        device.SetFriendName(session.box->GetOptions().name);
+        data->UpdateDevice(device);
         CastWidgetController cast;
         cast.ShowSender();
         cast.Widget()->move(40, 40);

@@ -93,6 +93,8 @@ private slots:
 
     void senderClickKeepsButton();
     void senderFollowsCastState();
+    void senderTitleNamesBox_data();
+    void senderTitleNamesBox();
     void senderUnreachableThenReachable();
     void senderCloseWhileCasting();
     void senderCloseWhileNotCasting();
@@ -371,13 +373,51 @@ void TestNavigation::senderFollowsCastState() {
     QTRY_VERIFY(sender->SenderButton()->isChecked());
     QCOMPARE(sender->SenderButton()->text(), QString("#638"));
     QCOMPARE(sender->Animation()->state(), QMovie::Running);
-    QCOMPARE(sender->TitleLabel()->text(), QString("#635"));
+    // The line names the box logged in to.
+    QCOMPARE(sender->TitleLabel()->text(), "#90783 " + m_box->GetOptions().name);
     m_manager->StopOrvanta();
     QTRY_VERIFY_WITH_TIMEOUT(!sender->SenderButton()->isChecked(), 15000);
     QCOMPARE(sender->SenderButton()->text(), QString("#637"));
     QVERIFY(sender->Animation()->state() != QMovie::Running);
     QVERIFY(sender->SenderButton()->isEnabled());
     QCOMPARE(sender->TitleLabel()->text(), QString());
+}
+
+void TestNavigation::senderTitleNamesBox_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");  // the whole casting line (the tool tip when it is cut)
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("unnamed") << QString() << QString("#635") << false;
+    QTest::newRow("named") << QString("Room 101") << QString("#90783 Room 101") << false;
+    QTest::newRow("markup") << QString("<b>Lab</b>") << QString("#90783 <b>Lab</b>") << false;
+    const QString longName = QString("Room ").repeated(100);
+    QTest::newRow("long") << longName << "#90783 " + longName.left(256 - 1) + QChar(0x2026) << true;
+}
+
+void TestNavigation::senderTitleNamesBox() {
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(bool, cut);
+    CastWidgetController controller;
+    controller.ShowSender();
+    SenderWidget* sender = controller.Window()->Sender();
+    sender->SetBoxName(QStringLiteral("Earlier box"));
+    sender->UpdateState(true, true);
+    // A new name reaches the line while it is shown.
+    sender->SetBoxName(name);
+    QLabel* label = sender->TitleLabel();
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    if (cut) {
+        QCOMPARE(label->toolTip(), title);
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+    } else {
+        QCOMPARE(label->text(), title);
+        QCOMPARE(label->toolTip(), QString());
+    }
+    // Not casting: the line is empty, whatever the name.
+    sender->UpdateState(false, true);
+    QCOMPARE(label->text(), QString());
 }
 
 void TestNavigation::senderUnreachableThenReachable() {
@@ -394,7 +434,7 @@ void TestNavigation::senderUnreachableThenReachable() {
     QVERIFY(LoginTo(true));
     QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetDataCenter()->IsCasting(), 15000);
     QVERIFY(sender->SenderButton()->isEnabled());
-    QCOMPARE(sender->TitleLabel()->text(), QString("#635"));
+    QCOMPARE(sender->TitleLabel()->text(), "#90783 " + m_box->GetOptions().name);
 }
 
 void TestNavigation::senderCloseWhileCasting() {

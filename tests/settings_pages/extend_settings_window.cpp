@@ -27,17 +27,18 @@ int main(int argc, char** argv) {
     const QString folder = session.folder;
 
     // The receivers' addresses are only shown: the program adds, renames and removes a receiver by
-    // its hardware id and never connects to it, so they can read as a classroom's network.
+    // its hardware id and never connects to it, so they can read as a classroom's network. The
+    // displays all stand in the box's room: an extended picture runs on across them.
     const auto room = [](int host) { return QStringLiteral("192.168.1.%1").arg(host); };
     SetStoredReceivers(&box, {Receiver("hw-101", "Front screen", room(41), true),
                               Receiver("hw-102", "Back screen", room(63), true),
-                              Receiver("hw-103", "Corridor", room(88), false),
-                              Receiver("hw-104", "Library wall", room(117), true)});
+                              Receiver("hw-103", "Left screen", room(88), false),
+                              Receiver("hw-104", "Right screen", room(117), true)});
     SetDiscoveredReceivers(
         &box, {Receiver("hw-101", "Front screen", room(41), true),
-               Receiver("hw-201", "Stage screen", room(142), true),
-               Receiver("hw-202", "Reception display", room(169), true),
-               Receiver("hw-203", "Sports hall display", room(203), true)});
+               Receiver("hw-201", "Desk screen", room(142), true),
+               Receiver("hw-202", "Window screen", room(169), true),
+               Receiver("hw-203", "Corner display", room(203), true)});
     box.SetState("edreceive", {{"ReceiveType", 2}}, false);
 
     ExtendDisplaySettingsWidgetController controller;

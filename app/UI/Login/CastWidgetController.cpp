@@ -11,6 +11,7 @@
 namespace {
 const char kCastStatusChanged[] = "cast status changed";
 bool Casting() { return AppManager::DefaultManager()->GetDataCenter()->IsCasting(); }
+QString BoxName() { return AppManager::DefaultManager()->GetDataCenter()->GetDevice().GetFriendName(); }
 }  // namespace
 
 CastWidgetController::CastWidgetController(QObject* parent) : KRWidgetController(parent) {
@@ -41,6 +42,7 @@ QWidget* CastWidgetController::Widget() {
 void CastWidgetController::ShowSender() {
     qDebug() << "[CastWidgetController::ShowSender]";
     Show();
+    m_widget->Sender()->SetBoxName(BoxName());
     m_widget->Sender()->UpdateState(Casting(), true);
 }
 
@@ -53,5 +55,6 @@ void CastWidgetController::OnCastStop() { emit castStop(); }
 
 void CastWidgetController::OnReceiveNotification(const KRNotification& notification) {
     if (notification.GetName() != kCastStatusChanged || !m_widget) return;
+    m_widget->Sender()->SetBoxName(BoxName());
     m_widget->Sender()->UpdateState(Casting(), ApiManager::IsNetworkReachable());
 }

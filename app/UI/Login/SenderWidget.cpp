@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -11,12 +12,15 @@
 #include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "KRTheme.h"
+#include "TextBound.h"
 
 namespace {
 using kr::Text;
 constexpr int kIconWidth = 204;
 constexpr int kIconHeight = 181;
 constexpr int kButtonIconSize = 24;
+constexpr int kCastingOnBox = 90783;  // ours: the casting line naming the box
+constexpr int kTitleSideRoom = 40;    // ours: room kept free on each side of a long title
 }  // namespace
 
 SenderWidget::SenderWidget(QWidget* parent) : KRWidget(parent) {
@@ -27,6 +31,7 @@ SenderWidget::SenderWidget(QWidget* parent) : KRWidget(parent) {
 
     m_title = new QLabel(Text(635));
     m_title->setObjectName(QStringLiteral("Title"));
+    m_title->setTextFormat(Qt::PlainText);  // the box's name is the box's own text
     m_icon = new QLabel();
     m_icon->setObjectName(QStringLiteral("SenderIcon"));
     m_icon->setFixedSize(kIconWidth, kIconHeight);
@@ -76,6 +81,28 @@ void SenderWidget::OnOrvantaClicked(bool checked) {
     m_button->setChecked(!checked);
 }
 
+void SenderWidget::SetBoxName(const QString& name) {
+    const bool shown = m_title->text() == CastingTitle() || m_title->toolTip() == CastingTitle();
+    m_boxName = text_bound::Name(name);
+    if (shown) SetTitle(CastingTitle());
+}
+
+void SenderWidget::SetTitle(const QString& text) {
+    // A long box name is cut at the end of the line; the whole line stays in the tool tip.
+    m_title->ensurePolished();
+    const QString shown =
+        QFontMetrics(m_title->font()).elidedText(text, Qt::ElideRight, kWidth - 2 * kTitleSideRoom);
+    m_title->setText(shown);
+    m_title->setToolTip(shown == text ? QString() : text);
+}
+
+QString SenderWidget::CastingTitle() const {
+    if (m_boxName.isEmpty()) return Text(635);
+    // A text without a place for the name (the ids of a test run) takes it at its end.
+    const QString text = Text(kCastingOnBox);
+    return text.contains(QLatin1String("%1")) ? text.arg(m_boxName) : text + QLatin1Char(' ') + m_boxName;
+}
+
 void SenderWidget::UpdateState(bool casting, bool reachable) {
     m_button->setChecked(casting);
     if (casting) {
@@ -87,8 +114,8 @@ void SenderWidget::UpdateState(bool casting, bool reachable) {
     }
     m_button->setEnabled(reachable);
     if (reachable) {
-        m_title->setText(casting ? Text(635) : QString());
+        SetTitle(casting ? CastingTitle() : QString());
     } else {
-        m_title->setText(Text(491));
+        SetTitle(Text(491));
     }
 }

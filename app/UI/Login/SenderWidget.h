@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "KRWidget.h"
 
 class CastWidgetCallback;
@@ -15,6 +17,8 @@ public:
     explicit SenderWidget(QWidget* parent = nullptr);
 
     void SetCallback(CastWidgetCallback* callback) { m_callback = callback; }
+    // The box the screen goes to, named in the casting line; empty: "the box".
+    void SetBoxName(const QString& name);
     void UpdateState(bool casting, bool reachable);
 
     QLabel* TitleLabel() const { return m_title; }
@@ -29,7 +33,11 @@ public slots:
     void OnOrvantaClicked(bool checked);
 
 private:
+    QString CastingTitle() const;
+    void SetTitle(const QString& text);
+
     CastWidgetCallback* m_callback = nullptr;
+    QString m_boxName;
     QLabel* m_title = nullptr;
     QLabel* m_icon = nullptr;
     QMovie* m_movie = nullptr;
