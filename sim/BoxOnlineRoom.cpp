@@ -45,8 +45,7 @@ const QStringList kTeachers{school_day::kTeacher,             QStringLiteral("Pr
                             QStringLiteral("Daniel Kim"),     QStringLiteral("Grace Mensah"),
                             QStringLiteral("Noah Petrov"),    QStringLiteral("Helen Park"),
                             QStringLiteral("Samuel Adeyemi"), QStringLiteral("Rosa Lindgren")};
-// Their classes: the master's is the teacher's class, today's members' Year 8 classes named in the
-// same form; further schools name theirs their own way.
+// Their classes: the master's is the teacher's class; every other school names its classes its own way.
 const QStringList kClasses{school_day::kClassName,
                            QString::fromLatin1(school_day::kMembers[0].className),
                            QString::fromLatin1(school_day::kMembers[1].className),

@@ -82,9 +82,9 @@ inline QList<int> Present() {
     return out;
 }
 
-// A member classroom of the online lesson: its school, teacher, room and class (a Year 8 class
-// named as the teacher's own is, with letters of its own), its students and how many of them
-// signed in; an offline one keeps its roster, none of it signed in.
+// A member classroom of the online lesson: its school, teacher, room and class (a Year 8 class,
+// named the way its own school names classes), its students and how many of them signed in; an
+// offline one keeps its roster, none of it signed in.
 struct Member {
     const char* school;
     const char* teacher;
@@ -96,8 +96,8 @@ struct Member {
 };
 constexpr int kMemberCount = 3;
 inline const Member kMembers[kMemberCount] = {
-    {"Riverside School", "Priya Nair", "Room 8A", "Class C", 12, 8, true},
-    {"Hillview School", "Daniel Kim", "Room 14", "Class E", 10, 0, false},
-    {"Lakeside Academy", "Grace Mensah", "Room 12", "Class F", 8, 6, true}};
+    {"Riverside School", "Priya Nair", "Room 8A", "Kestrel", 12, 8, true},
+    {"Hillview School", "Daniel Kim", "Room 14", "Blue", 10, 0, false},
+    {"Lakeside Academy", "Grace Mensah", "Room 12", "Class 3", 8, 6, true}};
 
 }  // namespace school_day
