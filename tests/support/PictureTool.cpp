@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <cstdio>
 
 #include "AppManager.h"
 #include "ClippedText.h"
@@ -12,6 +14,22 @@
 #include "TestNet.h"
 
 namespace picture_tool {
+
+namespace {
+bool Flat(const QImage& image) {
+    if (image.isNull())
+        return true;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = rgb.pixel(0, 0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (line[x] != first)
+                return false;
+    }
+    return true;
+}
+}  // namespace
 
 bool WaitFor(const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -36,7 +54,21 @@ void Save(QWidget* window, const QString& folder, const QString& name) {
         return;
     ClippedText::CheckShownWindows();
     QDir().mkpath(folder);
-    window->screen()->grabWindow(window->winId()).save(QDir(folder).filePath(name));
+    // A window just moved or shown may not be painted on the screen yet: it grabs as one flat
+    // colour. Wait for it to be exposed and painted, and say so if it never is.
+    WaitFor([window] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+    QImage picture;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        picture = window->screen()->grabWindow(window->winId()).toImage();
+        if (!Flat(picture))
+            break;
+        Pump(100);
+    } while (clock.elapsed() < kWaitMs);
+    if (Flat(picture))
+        std::fprintf(stderr, "failed: %s is one flat colour\n", qPrintable(name));
+    picture.save(QDir(folder).filePath(name));
 }
 
 bool SaveArea(const QRect& area, const QString& file) {
