@@ -11,6 +11,10 @@
 // switched to Qt::PlainText when it is polished, before it is first laid out or shown; a label
 // that asked for Qt::RichText itself keeps it. The rule is installed on the application by this
 // library as soon as the application object exists.
+//
+// Qt's tool tip label is polished before it takes its first text, so every tool tip (a widget's,
+// a model row's, QToolTip::showText) is plain too: give tool tips the raw text, never escaped
+// HTML, which would show its "&lt;" as it stands.
 namespace KRPlainText {
 // True once the application-wide rule is installed.
 KRUIKIT_EXPORT bool IsInstalled();

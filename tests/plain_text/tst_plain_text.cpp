@@ -1,7 +1,11 @@
 // Text from a box shown as it stands: the toast, the message box, the TCP tool's answer pane and
 // the group page, each given a box text that looks like HTML, show the literal text and never
-// read it as rich text (an image of /dev/zero would stall the program and end out of memory).
+// read it as rich text (an image of /dev/zero would stall the program and end out of memory); so do
+// the tool tips of widgets and of list rows.
 #include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QTextBrowser>
 
 #include "../settings_pages/SettingsFixture.h"
@@ -9,6 +13,8 @@
 #include "GroupListItemModel.h"
 #include "GroupSettingsWidget.h"
 #include "GroupSettingsWidgetController.h"
+#include "ItemToolTip.h"
+#include "ItemToolTips.h"
 #include "KRMessageBox.h"
 #include "KRPlainText.h"
 #include "TcpTestWidget.h"
@@ -105,6 +111,56 @@ private slots:
         window.show();
         QCOMPARE(plain->textFormat(), Qt::PlainText);
         QCOMPARE(rich->textFormat(), Qt::RichText);
+    }
+
+    // Tool tips carry names from the box, the cloud and files: a widget's own tip and a row's tip
+    // over a list are shown as written, line breaks kept, never read as rich text.
+    void toolTipsShowOutsideTextAsItStands_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        const QStringList texts{QStringLiteral("<b>Room</b> <img src=x>"), QStringLiteral("<img src=\"/dev/zero\">"),
+                                QStringLiteral("Room 1\n<i>second line</i>")};
+        for (const char* where : {"widget", "child of a widget", "list row", "model's row tip"}) {
+            for (int i = 0; i < texts.size(); ++i)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(where).arg(i))) << where << texts[i];
+        }
+    }
+    void toolTipsShowOutsideTextAsItStands() {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        QWidget window;
+        window.resize(300, 200);
+        ShownToolTip tip;
+        if (where == "list row" || where == "model's row tip") {
+            auto* view = new QListView(&window);
+            view->resize(window.size());
+            auto* model = new QStandardItemModel(view);
+            auto* item = new QStandardItem(QStringLiteral("row"));
+            model->appendRow(item);
+            view->setModel(model);
+            // Our rows' filter, or Qt's own way through the delegate.
+            if (where == "list row") {
+                ShowFullTextAsToolTip(view, [text](const QModelIndex&) { return text; });
+            } else {
+                item->setToolTip(text);
+            }
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            tip = ToolTipOver(view, model->index(0, 0));
+        } else {
+            auto* button = new QPushButton(QStringLiteral("Room"), &window);
+            if (where == "widget") {
+                button->setToolTip(text);
+            } else {
+                window.setToolTip(text);
+            }
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            tip = ToolTipAt(button, button->rect().center());
+        }
+        QVERIFY(tip.shown);
+        QCOMPARE(tip.format, Qt::PlainText);
+        QCOMPARE(tip.text, text);
     }
 };
 

@@ -8,14 +8,18 @@
 #include <QtTest>
 
 ShownToolTip ToolTipOver(QAbstractItemView* view, const QModelIndex& index) {
+    if (!view || !index.isValid()) return {};
+    return ToolTipAt(view->viewport(), view->visualRect(index).center());
+}
+
+ShownToolTip ToolTipAt(QWidget* widget, const QPoint& at) {
     ShownToolTip tip;
-    if (!view || !index.isValid()) return tip;
-    // A tip still fading out from an earlier row would read as this row's.
+    if (!widget) return tip;
+    // A tip still fading out from an earlier ask would read as this one's.
     QToolTip::hideText();
     (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
-    const QPoint at = view->visualRect(index).center();
-    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view->viewport(), &help);
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
     // Qt's tip window is a label of its own name; it shows the text at the format it takes.
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* label = qobject_cast<QLabel*>(top);
