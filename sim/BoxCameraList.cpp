@@ -110,7 +110,7 @@ QString CameraThumbnailBase64(BoxSimulator* box, const QString& uuid) {
     if (camera.value("DeviceName").toString().isEmpty()) {
         image = NoCameraPicture(kThumbWidth, kThumbHeight);
     } else if (camera.value("CameraSourceType").toInt() == kCaptureInput) {
-        // A capture input shows what the document camera on it sends, as its live picture does.
+        // A capture input shows what the microscope on it sends, as its live picture does.
         image = box_screen::Shown(box_screen::InputCapture(kThumbWidth, kThumbHeight), 0);
     } else {
         image = box_pictures::ClassroomImage(ViewOf(camera, qHash(uuid)), kThumbWidth, kThumbHeight, CameraSeed(uuid));

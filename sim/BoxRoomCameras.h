@@ -13,7 +13,7 @@ class BoxSimulator;
 //   picture, the camera list with its thumbnails (pushed after each list of the kept cameras), the
 //   adding of a camera and the camera window all find it;
 // - the HDMI input is the reserved camera "20000", a capture input whose preview stream is the
-//   document camera on it: a worksheet on the desk.
+//   digital microscope on it: leaf cells under its lens.
 // The camera carries the teacher's role: it films the board and the teacher.
 void ShowRoomCamera(BoxSimulator* box, const SimCamera& camera, const QString& name);
 // What that camera films, drawn at this size, for its RTSP server to show.

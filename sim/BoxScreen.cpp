@@ -301,7 +301,7 @@ QImage Shown(const Screen& screen, int frame) {
 
 Screen InputCapture(int width, int height) {
     Screen screen;
-    screen.picture = box_pictures::SceneImage(box_pictures::Scene::Worksheet, qMax(1, width), qMax(1, height));
+    screen.picture = box_pictures::SceneImage(box_pictures::Scene::LeafCells, qMax(1, width), qMax(1, height));
     return screen;
 }
 

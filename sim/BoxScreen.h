@@ -101,8 +101,8 @@ QList<Streak> RainStreaks(const QRect& area, int frame);
 QImage Shown(const Screen& screen, int frame);
 // The screen of this size with these windows.
 Screen Compose(const QList<Window>& windows, int width, int height);
-// What the document camera on the box's HDMI input sends: a pupil's worksheet on the desk, seen
-// from above; never the box's screen, nor the teacher laptop's slide that is cast to it.
+// What the digital microscope on the box's HDMI input sends: leaf cells under its lens; never the
+// box's screen, nor a picture that a cast source shows (the laptop's slide, the document camera's worksheet).
 Screen InputCapture(int width, int height);
 // The task bar's height on a screen of this height that shows a single window: a slim strip (the
 // slide alone keeps its own, a sixth of the screen).

@@ -241,7 +241,7 @@ QByteArray BoxStreamSource::WithParameterSets(const QByteArray& packet) {
 bool BoxStreamSource::IsValid() const { return m_video != nullptr; }
 
 void BoxStreamSource::Compose() {
-    // A capture input shows what the document camera on it sends; the box's own screen its windows.
+    // A capture input shows what the microscope on it sends; the box's own screen its windows.
     const box_screen::Screen screen = m_videoType == kScreenVideo ? box_screen::Compose(m_windows, m_width, m_height)
                                                                   : box_screen::InputCapture(m_width, m_height);
     m_screen = screen.picture;

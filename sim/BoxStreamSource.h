@@ -12,7 +12,7 @@
 // Stream source of the simulated box: the display's picture, encoded as H.264 (stream type 1), and
 // a tone encoded as AAC (stream type 2), cut into stream messages. The picture is the box's screen
 // with its windows (box_screen::Compose): without windows a lesson slide over the whole screen,
-// with rain falling wherever the slide shows. A capture input of the box sends the document camera's
+// with rain falling wherever the slide shows. A capture input of the box sends the microscope's
 // picture on it (box_screen::InputCapture) under its own stream types (3 to 6).
 class BoxStreamSource {
 public:

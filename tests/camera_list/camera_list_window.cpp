@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         input.Start();
         HDMIUSBWidgetController preview(true);
         preview.ShowPreview();
-        // The document camera's 16:9 picture, as high as the view's least height (451).
+        // The microscope's 16:9 picture, as high as the view's least height (451).
         preview.View()->setFixedSize(802, 451);
         preview.Widget()->adjustSize();
         if (!RunUntil([&] { return preview.View()->RenderWidget()->HasPicture(); }, kWaitMs)) return 11;

@@ -55,7 +55,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_box.Start(kBox));
         CapturedLog::Install(&g_log);
-        // The capture input: the document camera's picture under the stream types of an HDMI input.
+        // The capture input: the microscope's picture under the stream types of an HDMI input.
         m_stream = std::make_unique<BoxLiveStream>(Box(), 320, 240, kFps, nullptr, 3, 4);
         QVERIFY(m_stream->IsValid());
         m_stream->Start();

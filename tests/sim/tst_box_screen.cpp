@@ -348,16 +348,23 @@ private slots:
         }
     }
 
-    // A capture input's picture is no screen of the box: it stays the document camera's picture
-    // whatever the layout, without the box's task bar, and is not the laptop's cast slide.
+    // A capture input's picture is no screen of the box: it stays the microscope's picture whatever
+    // the layout, and is neither cast source's picture (the laptop's slide, the document camera's
+    // worksheet).
     void captureInputKeepsItsPicture() {
         m_box->SetState("screenmode", Layout({1, 2}, {kLeft, kRight}));
         BoxLiveStream capture(m_box.get(), kWidth, kHeight, 25, nullptr, 3, 4);
         QVERIFY(capture.Source()->Windows().isEmpty());
-        QCOMPARE(capture.Source()->Screen(), box_pictures::SceneImage(box_pictures::Scene::Worksheet, kWidth, kHeight));
-        QVERIFY(Distance(capture.Source()->Screen(), box_pictures::LaptopScreen(kWidth, kHeight)) > 3 * kSame);
-        const QRect bar(0, kHeight - box_screen::TaskBarHeight(kHeight), kWidth, box_screen::TaskBarHeight(kHeight));
-        QVERIFY(Distance(capture.Source()->Screen().copy(bar), box_pictures::DisplayTaskBar(kWidth, bar.height())) > 3 * kSame);
+        QCOMPARE(capture.Source()->Screen(), box_pictures::SceneImage(box_pictures::Scene::LeafCells, kWidth, kHeight));
+        const QSize size(kWidth, kHeight);
+        for (const Content cast : {Content::Slide, Content::DocumentCamera}) {
+            const QImage picture = box_screen::WindowPicture(cast, 0, size);
+            QVERIFY2(Distance(capture.Source()->Screen(), picture) > 3 * kSame, qPrintable(QString::number(int(cast))));
+        }
+        // The box's own screen under the same layout is another picture.
+        BoxLiveStream screen(m_box.get(), kWidth, kHeight, 25);
+        QCOMPARE(screen.Source()->Windows().size(), 2);
+        QVERIFY(Distance(capture.Source()->Screen(), screen.Source()->Screen()) > 3 * kSame);
     }
 
     // A laptop's thumbnail is a still of its raining slide: drops in the rain's area, where the
