@@ -75,6 +75,8 @@ private slots:
     void hitArea();
     void noticesAndLabels_data();
     void noticesAndLabels();
+    void pictureKeepsItsShape_data();
+    void pictureKeepsItsShape();
     void rowsByExactUuid();
     void remoteIcons_data();
     void remoteIcons();
@@ -209,6 +211,50 @@ void TestMemberTiles::noticesAndLabels() {
     option.rect = kTileRect;
     option.state |= QStyle::State_MouseOver;
     RemoteMemberDelegate().paint(&painter, option, model.index(0, 0));
+}
+
+void TestMemberTiles::pictureKeepsItsShape_data() {
+    QTest::addColumn<QSize>("tile");
+    QTest::newRow("own size") << QSize(180, 102);
+    QTest::newRow("widened by the list") << QSize(188, 100);
+    QTest::newRow("taller than the picture") << QSize(160, 120);
+    QTest::newRow("flatter than the picture") << QSize(240, 90);
+}
+
+// A 16:9 picture with a red square in its middle: in a tile of any shape the square stays square
+// and centred (the picture is cut, not stretched) and the tile is covered to its edges.
+void TestMemberTiles::pictureKeepsItsShape() {
+    QFETCH(QSize, tile);
+    QPixmap picture(320, 180);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.fillRect(QRect(130, 60, 60, 60), Qt::red);
+    }
+    MemberBaseModel model;
+    model.appendRow(Tile(Member("a"), picture));
+    QImage image(tile, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    {
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), tile);
+        MemberBaseDelegate().paint(&painter, option, model.index(0, 0));
+    }
+    QRect red;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) red |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(!red.isEmpty());
+    QVERIFY2(qAbs(red.width() - red.height()) <= 2, qPrintable(QString("%1x%2").arg(red.width()).arg(red.height())));
+    const QPoint middle = QRect(QPoint(0, 0), tile - QSize(1, 1)).center();
+    QVERIFY(qAbs(red.center().x() - middle.x()) <= 2 && qAbs(red.center().y() - middle.y()) <= 2);
+    // The picture reaches the tile's picture edges on every side: no band of the tile's black.
+    const int lastRow = tile.height() - 2;
+    for (const QPoint at : {QPoint(0, lastRow), QPoint(tile.width() - 2, lastRow), QPoint(tile.width() / 2, lastRow)})
+        QCOMPARE(image.pixelColor(at), QColor(Qt::white));
 }
 
 void TestMemberTiles::rowsByExactUuid() {

@@ -87,6 +87,12 @@ QString MemberBaseDelegate::Notice(int status, bool hasPicture, QString* icon) {
 
 bool MemberBaseDelegate::Absent(int status) { return status == kStatusOffline || status == kStatusLeft; }
 
+QRect MemberBaseDelegate::CentredCrop(const QSize& picture, const QSize& tile) {
+    if (picture.isEmpty() || tile.isEmpty()) return QRect(QPoint(0, 0), picture);
+    const QSize part = tile.scaled(picture, Qt::KeepAspectRatio);
+    return QRect(QPoint((picture.width() - part.width()) / 2, (picture.height() - part.height()) / 2), part);
+}
+
 QString MemberBaseDelegate::NumberLabel(const OLCRAttendClass& member) {
     if (member.GetNumber() < 1) return kr::Text(kSpeakerText);
     return QString::asprintf("%02d", member.GetNumber());
@@ -110,7 +116,9 @@ void MemberBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QString iconPath;
     const QString notice = Notice(index, &iconPath);
     if (notice.isEmpty()) {
-        painter->drawPixmap(inner, index.data(Qt::DecorationRole).value<QPixmap>());
+        // Filled as the grid's cell is: scaled to cover the tile and cut centred, never stretched.
+        const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
+        painter->drawPixmap(inner, picture, CentredCrop(picture.size(), inner.size()));
     } else {
         QFont font = painter->font();
         font.setPixelSize(kNoticePixelSize);

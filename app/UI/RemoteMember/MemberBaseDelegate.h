@@ -26,6 +26,8 @@ public:
     static QString Notice(int status, bool hasPicture, QString* icon = nullptr);
     // Whether a classroom with this status is away (offline or left the lesson).
     static bool Absent(int status);
+    // The part of a picture of this size that, scaled, covers a tile of that size: centred, of the tile's shape.
+    static QRect CentredCrop(const QSize& picture, const QSize& tile);
     // The number label: two digits, or the speaker's label for 0 or less.
     static QString NumberLabel(const OLCRAttendClass& member);
 
