@@ -1,13 +1,12 @@
-// Pictures for docs/: the layout snapshot page beside the live picture, and the campus live window
+// Pictures for docs/: the main window with the layout snapshot page beside the live picture, and the campus live window
 // showing the simulated box's test page. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1600x900x24" build/bin/web_pages_shots --out docs
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
 
@@ -21,21 +20,20 @@
 #include "BoxSnapshots.h"
 #include "CampusLiveWidgetController.h"
 #include "DataCenter.h"
+#include "HomeWidgetController.h"
+#include "HomeWindowShot.h"
 #include "KRQssReader.h"
-#include "KRTheme.h"
+#include "LayoutSnapshotWidget.h"
 #include "LayoutSnapshotWidgetController.h"
 #include "LiveDisplayLogin.h"
 #include "PictureTool.h"
-#include "PlayerContainer.h"
-#include "PlayerWidget.h"
-#include "PlayerWidgetController.h"
 #include "WebBaseWidget.h"
-#include "YUVRenderWidget.h"
 
 namespace {
 using picture_tool::Pump;
 
 constexpr auto& Shot = picture_tool::SaveArea;
+constexpr int kSnapshotPage = 2;  // the right panel's snapshot page
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,7 +41,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const picture_tool::CommandLine line(app, "Folder for the pictures.", "folder", {}, "docs");
     const QString folder = line.Out() + '/';
-    // The program's theme, as its first window brings it: the snapshot page is shown in no window of its own.
+    // The program's theme, as its first window brings it.
     app.setStyleSheet(KRQssReader::ShareInstance()->GetThemeStyleSheet());
     QTemporaryDir sandbox;
 
@@ -101,36 +99,24 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
     {
-        PlayerWidgetController player;
-        PlayerContainer container;
-        container.setStyleSheet(KRTheme::Sheet(QStringLiteral("PlayerContainer{background-color:@dark;}")));
-        container.AddPlayerWidget(player.Widget());
-        container.setGeometry(0, 0, 960, 540);
-        container.show();
-        player.StartHomeDecode();
-        LayoutSnapshotWidgetController snapshots;
-        // The home window's dark ground under the page.
-        QWidget ground;
-        QPalette palette = ground.palette();
-        palette.setColor(QPalette::Window, KRTheme::Color("dark"));
-        ground.setPalette(palette);
-        ground.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&ground);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(snapshots.Widget());
-        ground.setGeometry(960, 0, 560, 540);
-        ground.show();
-        Pump(300);
-        snapshots.OpenSnapshots();
-        QElapsedTimer clock;
-        clock.start();
-        while ((player.GetPlayerWidget()->GetRenderWidget()->FramesShown() < 30 ||
-                snapshots.ThumbnailCache().value("4").isNull()) && clock.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        fprintf(stderr, "snapshots shown: %d, box requests: %s\n", snapshots.Model()->rowCount(),
+        // The page in the main window's right panel beside the live picture, as the program shows it.
+        HomeWidgetController home;
+        if (!picture_tool::ShowHome(home, kSnapshotPage)) return 4;
+        auto* page = home.Widget()->findChild<LayoutSnapshotWidget*>();
+        if (!page) return 5;
+        QAbstractItemModel* model = page->ListView()->model();
+        const bool shown = picture_tool::WaitFor([model, &layouts] {
+            if (!model || model->rowCount() != layouts.size()) return false;
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().isNull()) return false;
+            return true;
+        });
+        fprintf(stderr, "snapshots shown: %d, box requests: %s\n", model ? model->rowCount() : -1,
                 qPrintable(box.LoggedApis().join(' ')));
-        failures += Shot(QRect(0, 0, 1520, 540), folder + "snapshots-page.png") ? 0 : 1;
-        player.StopHomeDecode();
+        if (!shown) return 6;
+        Pump(300);
+        failures += Shot(home.Widget()->frameGeometry(), folder + "snapshots-page.png") ? 0 : 1;
+        home.HideHome();
     }
     {
         CampusLiveWidgetController campus;
