@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QListView>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "ClippedText.h"
 #include "AppManager.h"
 #include "BoxCampusLive.h"
+#include "BottomMenuWidget.h"
+#include "BoxClassroom.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "BoxPictures.h"
@@ -20,12 +23,15 @@
 #include "BoxSnapshots.h"
 #include "CampusLiveWidgetController.h"
 #include "DataCenter.h"
+#include "HomeWidget.h"
 #include "HomeWidgetController.h"
 #include "HomeWindowShot.h"
+#include "KRLocalization.h"
 #include "KRQssReader.h"
 #include "LayoutSnapshotWidget.h"
 #include "LayoutSnapshotWidgetController.h"
 #include "LiveDisplayLogin.h"
+#include "OVManager.h"
 #include "PictureTool.h"
 #include "WebBaseWidget.h"
 
@@ -33,7 +39,10 @@ namespace {
 using picture_tool::Pump;
 
 constexpr auto& Shot = picture_tool::SaveArea;
-constexpr int kSnapshotPage = 2;  // the right panel's snapshot page
+constexpr int kSnapshotPage = 2;   // the right panel's snapshot page
+constexpr int kInClass = 2;        // the box's lesson status while a class runs
+constexpr int kClassButton = 0;    // the bottom menu's class button
+constexpr int kInClassText = 926;  // its text while a class runs
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,12 +63,17 @@ int main(int argc, char** argv) {
     if (!box.Start()) return 2;
     BoxLiveStream stream(&box, 1280, 720, 30);
     stream.Start();
-    AppManager manager;
+    // The program's managers, as the main window finds them.
+    OVManager* manager = OVManager::ShareInstance();
     if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
-    Device device;
+    manager->StartStatusSync();
+    // The box's clock stands in today's lesson: the box is in class, as in the other panel pictures.
+    BoxClassroom::Of(&box)->SetHDKTStatus(kInClass);
+    DataCenter* data = AppManager::DefaultManager()->GetDataCenter();
+    Device device = data->GetDevice();
     device.SetIpv4(o.address);
-    manager.GetDataCenter()->UpdateDevice(device);
-    manager.GetDataCenter()->UpdateLayoutMode(1);
+    data->UpdateDevice(device);
+    data->UpdateLayoutMode(1);
     // Each layout as the box drew it: its windows with their titles and what their sources showed.
     using box_screen::Content;
     using Maker = std::function<QImage(const QSize&)>;
@@ -102,6 +116,8 @@ int main(int argc, char** argv) {
         // The page in the main window's right panel beside the live picture, as the program shows it.
         HomeWidgetController home;
         if (!picture_tool::ShowHome(home, kSnapshotPage)) return 4;
+        QPushButton* classButton = home.GetHomeWidget()->BottomMenu()->MenuButton(kClassButton);
+        if (!picture_tool::WaitFor([&] { return classButton->text() == kr::Text(kInClassText); })) return 7;
         auto* page = home.Widget()->findChild<LayoutSnapshotWidget*>();
         if (!page) return 5;
         QAbstractItemModel* model = page->ListView()->model();
