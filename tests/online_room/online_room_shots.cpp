@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
         failures += picture_tool::SaveFrame(*dialog, folder + "online_room-in-class.png") ? 0 : 1;
     }
 
-    // The member list beside the live picture, the third member classroom on the remote display.
-    room->SetRemoteDisplay(QJsonArray{QJsonObject{{"ParticipantToken", "member-3"}, {"VideoSource", 2}}});
+    // The member list beside the live picture; the remote display shows what its editor opens with.
+    room->SetRemoteDisplay(BoxOnlineRoom::TodayRemoteDisplay());
     manager->HomeController()->ShowMemberList();
     auto* page = qobject_cast<RemoteMemberListWidget*>(manager->HomeController()->GetHomeWidget()->RightPanel()->CurrentWidget());
     if (!page) return 5;
@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
     if (!WaitFor([&] {
             return model->rowCount() == 1 + school_day::kMemberCount &&
                    !model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull() &&
+                   model->index(0, 0).data(MemberBaseModel::SelectedRole).toBool() &&
+                   !model->index(1, 0).data(MemberBaseModel::SelectedRole).toBool() &&
+                   model->index(2, 0).data(MemberBaseModel::SelectedRole).toBool() &&
                    model->index(3, 0).data(MemberBaseModel::SelectedRole).toBool();
         }))
         return 6;

@@ -71,11 +71,8 @@ int main(int argc, char** argv) {
     room->SetRoom(Room(room));
 
     for (const bool placed : {true, false}) {
-        QJsonArray display;
-        if (placed) {
-            for (const char* uuid : {"member-3", "master", "member-2"})
-                display.append(QJsonObject{{"ParticipantToken", QString::fromLatin1(uuid)}, {"VideoSource", 1}});
-        }
+        // The same remote display as the member list's picture frames.
+        const QJsonArray display = placed ? BoxOnlineRoom::TodayRemoteDisplay() : QJsonArray();
         room->SetRemoteDisplay(display);
         RemoteEditWidgetController editor;
         RemoteEditWidget* window = editor.GetWidget();
