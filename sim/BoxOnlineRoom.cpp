@@ -220,9 +220,7 @@ void BoxOnlineRoom::SetMemberStatus(const QString& uuid, int status) {
 }
 
 QJsonArray BoxOnlineRoom::TodayRemoteDisplay() {
-    return QJsonArray{QJsonObject{{"ParticipantToken", "member-3"}, {"VideoSource", kStudentCamera}},
-                      QJsonObject{{"ParticipantToken", "master"}, {"VideoSource", kTeacherCamera}},
-                      QJsonObject{{"ParticipantToken", "member-2"}, {"VideoSource", kTeacherCamera}}};
+    return QJsonArray{QJsonObject{{"ParticipantToken", "member-3"}, {"VideoSource", kStudentCamera}}};
 }
 
 void BoxOnlineRoom::PushRemoteDisplay(const QJsonArray& list, int flag) {

@@ -50,7 +50,7 @@ public:
     QJsonArray RemoteDisplay() const { return m_remoteDisplay; }
     void PushRemoteDisplay(const QJsonArray& list, int flag);
     // The remote display of today's lesson in a room of three members: the third member's students
-    // (its camera 2), the master's classroom and the second member.
+    // (its camera 2).
     static QJsonArray TodayRemoteDisplay();
     void PushCameraPosition(const QString& uuid, int source);
     // The box's screen layout holds the remote display surface (1000) or not; pushed.

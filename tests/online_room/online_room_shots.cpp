@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
         failures += picture_tool::SaveFrame(*dialog, folder + "online_room-in-class.png") ? 0 : 1;
     }
 
-    // The member list beside the live picture; the remote display shows what its editor opens with.
+    // The member list beside the live picture, the third member classroom on the remote display (as
+    // the remote editor's picture opens with it).
     room->SetRemoteDisplay(BoxOnlineRoom::TodayRemoteDisplay());
     manager->HomeController()->ShowMemberList();
     auto* page = qobject_cast<RemoteMemberListWidget*>(manager->HomeController()->GetHomeWidget()->RightPanel()->CurrentWidget());
@@ -116,9 +117,6 @@ int main(int argc, char** argv) {
     if (!WaitFor([&] {
             return model->rowCount() == 1 + school_day::kMemberCount &&
                    !model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull() &&
-                   model->index(0, 0).data(MemberBaseModel::SelectedRole).toBool() &&
-                   !model->index(1, 0).data(MemberBaseModel::SelectedRole).toBool() &&
-                   model->index(2, 0).data(MemberBaseModel::SelectedRole).toBool() &&
                    model->index(3, 0).data(MemberBaseModel::SelectedRole).toBool();
         }))
         return 6;
