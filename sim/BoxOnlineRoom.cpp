@@ -219,6 +219,10 @@ void BoxOnlineRoom::SetMemberStatus(const QString& uuid, int status) {
     PushAttend(push);
 }
 
+QJsonArray BoxOnlineRoom::TodayRemoteDisplay() {
+    return QJsonArray{QJsonObject{{"ParticipantToken", "member-3"}, {"VideoSource", kStudentCamera}}};
+}
+
 void BoxOnlineRoom::PushRemoteDisplay(const QJsonArray& list, int flag) {
     m_box->Push(QStringLiteral("OLCRSetRemoteDisplayNotify"), Pushed(QJsonObject{{"Flag", flag}, {"Data", list}}));
 }

@@ -49,6 +49,9 @@ public:
     void SetRemoteDisplay(const QJsonArray& list) { m_remoteDisplay = list; }
     QJsonArray RemoteDisplay() const { return m_remoteDisplay; }
     void PushRemoteDisplay(const QJsonArray& list, int flag);
+    // The remote display of today's lesson in a room of three members: the third member's students
+    // (its camera 2).
+    static QJsonArray TodayRemoteDisplay();
     void PushCameraPosition(const QString& uuid, int source);
     // The box's screen layout holds the remote display surface (1000) or not; pushed.
     void SetRemoteSurface(bool shown);

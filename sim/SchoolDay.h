@@ -98,6 +98,7 @@ constexpr int kMemberCount = 3;
 inline const Member kMembers[kMemberCount] = {
     {"Riverside School", "Priya Nair", "Room 8A", "Kestrel", 12, 8, true},
     {"Hillview School", "Daniel Kim", "Room 14", "Blue", 10, 0, false},
-    {"Lakeside Academy", "Grace Mensah", "Room 12", "Class 3", 8, 6, true}};
+    // A small class: its students' camera shows the one row of four desks, three of them taken.
+    {"Lakeside Academy", "Grace Mensah", "Room 12", "Class 3", 4, 3, true}};
 
 }  // namespace school_day

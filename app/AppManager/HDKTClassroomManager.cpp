@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 #include "AppManager.h"
@@ -17,6 +18,7 @@
 #include "HttpNetworkManager.h"
 #include "KRFrame.h"
 #include "KRProgressHUD.h"
+#include "KRTheme.h"
 #include "LocalSettings.h"
 #include "SQLManager.h"
 #include "KRLocalization.h"
@@ -1031,8 +1033,10 @@ void HDKTClassroomManager::ShowRemainingTimeDialog(int seconds) {
     auto* box = new KRMessageBox(KRMessageBox::TYPE_MESSAGE, QMessageBox::NoButton, m_parent);
     m_notice = box;
     box->setTitle(kr::Text(kRemainingTimeTitle));
-    box->addButton(kr::Text(1410), QMessageBox::AcceptRole);
-    box->addButton(kr::Text(1409), QMessageBox::RejectRole);
+    QPushButton* extend = box->addButton(kr::Text(1410), QMessageBox::AcceptRole);
+    QPushButton* endOnTime = box->addButton(kr::Text(1409), QMessageBox::RejectRole);
+    // The two answers weigh alike: one width, as the end-class pair has.
+    KRTheme::ShareWidth(QList<QPushButton*>{endOnTime, extend});
     box->setProperty(kRemainingTimeBox, true);
     box->setMessage(text);
     // Every end of the box also reports closed: only the first reaction of this box counts.

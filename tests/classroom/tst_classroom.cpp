@@ -579,6 +579,12 @@ void TestClassroom::remainingTimeBoxAndDelay() {
     KRMessageBox* box = Classroom()->NoticeBox();
     QVERIFY(box->isVisible());
     QVERIFY(Requests(m_box, "OLCRDelayCourse").isEmpty());
+    // The two answers share one width, the wider text's.
+    const QList<QAbstractButton*> answers = box->buttons();
+    QCOMPARE(answers.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.at(0)->width(), answers.at(1)->width(), kWaitMs);
+    for (QAbstractButton* b : answers)
+        QVERIFY(b->width() >= b->fontMetrics().horizontalAdvance(b->text()));
 
     if (accept) box->accept();
     else box->close();

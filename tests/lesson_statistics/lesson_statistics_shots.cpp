@@ -74,15 +74,16 @@ void SetLessonFigures(BoxLessonStatistics* stats, const QStringList& classIds) {
     const int sami = school_day::kStudents.indexOf(QStringLiteral("Sami"));
     pick.insert("StudentName", school_day::kStudents.at(sami));
     pick.insert("StudentNumber", school_day::RollNumber(sami));
-    const QList<QJsonObject> counted{Counted(questions.at(0).toObject(), 0, all, 17, QString()),
-                                     Counted(questions.at(1).toObject(), 0, all, 26, QString()),
-                                     Counted(questions.at(2).toObject(), 0, all, 25, QString()),
-                                     Counted(rush, 1, all, 23, "1"),
+    // Handed in by all but a few of those who signed in, whatever the classrooms' sizes.
+    const QList<QJsonObject> counted{Counted(questions.at(0).toObject(), 0, all, all - 12, QString()),
+                                     Counted(questions.at(1).toObject(), 0, all, all - 3, QString()),
+                                     Counted(questions.at(2).toObject(), 0, all, all - 4, QString()),
+                                     Counted(rush, 1, all, all - 6, "1"),
                                      Counted(pick, 0, all, 1, "0"),
-                                     Counted(questions.at(5).toObject(), 19, all, 27, "4"),
-                                     Counted(questions.at(6).toObject(), 24, all, 28, "1"),
-                                     Counted(questions.at(7).toObject(), 15, all, 26, "AC"),
-                                     Counted(questions.at(8).toObject(), 21, all, 28, "A")};
+                                     Counted(questions.at(5).toObject(), 19, all, all - 2, "4"),
+                                     Counted(questions.at(6).toObject(), 24, all, all - 1, "1"),
+                                     Counted(questions.at(7).toObject(), 15, all, all - 3, "AC"),
+                                     Counted(questions.at(8).toObject(), 21, all, all - 1, "A")};
     QJsonArray out;
     for (const QJsonObject& q : counted) out.append(q);
     stats->SetQuestions(QString(), out);

@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
         failures += picture_tool::SaveFrame(*dialog, folder + "online_room-in-class.png") ? 0 : 1;
     }
 
-    // The member list beside the live picture, the third member classroom on the remote display.
-    room->SetRemoteDisplay(QJsonArray{QJsonObject{{"ParticipantToken", "member-3"}, {"VideoSource", 2}}});
+    // The member list beside the live picture, the third member classroom on the remote display (as
+    // the remote editor's picture opens with it).
+    room->SetRemoteDisplay(BoxOnlineRoom::TodayRemoteDisplay());
     manager->HomeController()->ShowMemberList();
     auto* page = qobject_cast<RemoteMemberListWidget*>(manager->HomeController()->GetHomeWidget()->RightPanel()->CurrentWidget());
     if (!page) return 5;

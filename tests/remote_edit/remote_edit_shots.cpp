@@ -1,5 +1,5 @@
-// Pictures of the remote display editor: three classrooms on the grid beside one page of tiles,
-// and the empty grid. Run under Xvfb:
+// Pictures of the remote display editor: the box's remote display with two classrooms added beside
+// it (three on the grid) next to one page of tiles, and the empty grid. Run under Xvfb:
 //   remote_edit_shots [--address ip] [--out docs]
 #include <QApplication>
 #include <QTemporaryDir>
@@ -71,11 +71,8 @@ int main(int argc, char** argv) {
     room->SetRoom(Room(room));
 
     for (const bool placed : {true, false}) {
-        QJsonArray display;
-        if (placed) {
-            for (const char* uuid : {"member-3", "master", "member-2"})
-                display.append(QJsonObject{{"ParticipantToken", QString::fromLatin1(uuid)}, {"VideoSource", 1}});
-        }
+        // The remote display the member list's picture frames.
+        const QJsonArray display = placed ? BoxOnlineRoom::TodayRemoteDisplay() : QJsonArray();
         room->SetRemoteDisplay(display);
         RemoteEditWidgetController editor;
         RemoteEditWidget* window = editor.GetWidget();
@@ -88,6 +85,11 @@ int main(int argc, char** argv) {
         const int rows = 1 + school_day::kMemberCount;
         if (!WaitFor([&] { return model->rowCount() == rows && grid->GetMembers().size() == display.size(); }))
             return 4;
+        if (placed) {
+            // The teacher adds the box's own classroom and the offline one; not saved yet.
+            for (const int row : {0, 2}) editor.OnMemberClicked(MemberBaseModel::Member(model->index(row, 0)), false);
+            if (!WaitFor([&] { return grid->GetMembers().size() == display.size() + 2; })) return 6;
+        }
         editor.OnThumbnailTimeout();
         if (!WaitFor([&] {
                 for (MemberOperateCell* cell : grid->Cells()) {
