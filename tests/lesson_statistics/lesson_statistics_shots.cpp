@@ -74,8 +74,12 @@ void SetLessonFigures(BoxLessonStatistics* stats, const QStringList& classIds) {
     const int sami = school_day::kStudents.indexOf(QStringLiteral("Sami"));
     pick.insert("StudentName", school_day::kStudents.at(sami));
     pick.insert("StudentNumber", school_day::RollNumber(sami));
-    // Handed in by all but a few of those who signed in, whatever the classrooms' sizes.
-    const QList<QJsonObject> counted{Counted(questions.at(0).toObject(), 0, all, all - 12, QString()),
+    // The short answer still runs: every student of the class who signed in has answered it (as
+    // its own window shows), the member classrooms' students only partly.
+    const int here = school_day::Present().size();
+    const int shortAnswered = here + (all - here) / 2;
+    // The others were handed in by all but a few of those who signed in, whatever the sizes.
+    const QList<QJsonObject> counted{Counted(questions.at(0).toObject(), 0, all, shortAnswered, QString()),
                                      Counted(questions.at(1).toObject(), 0, all, all - 3, QString()),
                                      Counted(questions.at(2).toObject(), 0, all, all - 4, QString()),
                                      Counted(rush, 1, all, all - 6, "1"),
