@@ -156,3 +156,12 @@ void InstallHomeBehaviour(BoxSimulator* box) {
         return BoxSimulator::Reply{0, QString(), QJsonObject{{"State", on ? 1 : 0}}};
     });
 }
+
+void ShowAloneOnScreen(BoxSimulator* box, int surfaceId) {
+    constexpr int kOneWindow = 1;
+    box->SetState("screenmode", QJsonObject{{"Data", QJsonObject{{"Mode", kOneWindow},
+                                                                 {"SubMode", 0},
+                                                                 {"FullScreenPos", 0},
+                                                                 {"SwitchIdList", QJsonArray{surfaceId}},
+                                                                 {"SwitchRectList", ModeRects(kOneWindow, 0, 1)}}}});
+}

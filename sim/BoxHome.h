@@ -13,3 +13,7 @@ class BoxSimulator;
 // "thumbnail" {SurfaceId, JpegData}; "volume" {SurfaceId, Mute, Volume 1 sound on}: the sound of
 // the source last turned on or off.
 void InstallHomeBehaviour(BoxSimulator* box);
+
+// Puts one source alone on the box's screen (one-window mode, the whole screen) and pushes the
+// layout, as the box does when the teacher shows a single cast.
+void ShowAloneOnScreen(BoxSimulator* box, int surfaceId);

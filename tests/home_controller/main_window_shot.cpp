@@ -16,6 +16,7 @@
 #include "BoxSources.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
+#include "HomeWindowShot.h"
 #include "KRLocalization.h"
 #include "OVManager.h"
 #include "PictureTool.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     home.GetHomeWidget()->ShowSubPage(1);
     // The live picture is the teacher laptop's cast, pinned; the cast list adds the fixed, the pen
     // and the ordinary casts. Each row waits for its thumbnail.
-    const QJsonArray laptop{SurfaceJson(21, QStringLiteral("Teacher laptop"))};
+    const QJsonArray laptop{SurfaceJson(picture_tool::kLaptopSurface, QStringLiteral("Teacher laptop"))};
     const bool castList = line.IsSet("cast-list");
     if (castList) {
         SetCastSources(&box, laptop, {SurfaceJson(22, QStringLiteral("Document camera"), 2)}, {}, {},
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
         while (!ready() && clock.elapsed() < kFrameWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (!ready()) return 6;
     }
+    if (!picture_tool::ShowLaptopAlone(&box, home)) return 6;
     Pump(kSettleMs);
     const QRect r = home.Widget()->frameGeometry();
     const QString file = line.Out();

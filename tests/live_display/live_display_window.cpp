@@ -1,4 +1,5 @@
-// The live display in a real window: a simulated box streams its picture, the controller shows it.
+// The live display in a real window: a simulated box streams its picture (the teacher laptop's cast
+// alone in its one window, named as the box's device names are shown), the controller shows it.
 // Prints "renderer <OpenGL|CPU> frames <n> luma <mean>" once pictures show, and saves a picture of
 // the screen when --out is given. With --moved the decoder then stops and the picture moves into a
 // second window (a new OpenGL context), and "moved green <percent>" follows: how much of it shows
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -15,18 +18,39 @@
 
 #include "ClippedText.h"
 #include "AppManager.h"
+#include "BoxHome.h"
 #include "BoxLiveStream.h"
 #include "BoxSimulator.h"
 #include "CommonApi.h"
 #include "ConnectManager.h"
 #include "DataCenter.h"
+#include "HomeDataCallback.h"
 #include "KRTheme.h"
 #include "LiveDisplayLogin.h"
+#include "OperateWidget.h"
 #include "PictureTool.h"
 #include "PlayerContainer.h"
 #include "PlayerWidget.h"
 #include "PlayerWidgetController.h"
 #include "YUVRenderWidget.h"
+
+namespace {
+// The teacher laptop's cast, as the box numbers its surface.
+constexpr int kLaptop = 21;
+const QString kLaptopName = QStringLiteral("Teacher laptop");
+
+// The box's one window over its whole screen, as the program keeps it.
+struct OneWindow : HomeDataCallback {
+    QVariant GetData(int role) override {
+        switch (role) {
+        case RoleMode: return 1;
+        case RoleSwitchIdList: return QVariant::fromValue(QList<int>{kLaptop});
+        case RoleSwitchRectList: return QVariant::fromValue(QList<QRect>{QRect(0, 0, 65536, 65536)});
+        default: return 0;
+        }
+    }
+};
+}  // namespace
 
 // Keeps every library loaded so far mapped until the process ends: the GL driver is unloaded with the
 // display, and what it still holds would then look leaked to the leak check at exit.
@@ -56,7 +80,25 @@ int main(int argc, char** argv) {
     AppManager manager;
     if (!LogInToSimulatedBox(o.address, 1280, 720, 15000)) return 3;
 
+    // The laptop alone on the box's screen; the program knows it and shows the devices' names.
+    box.SetSurfaces(QJsonArray{QJsonObject{{"Id", kLaptop}, {"UUID", QString()}, {"Name", kLaptopName}, {"Type", 1},
+                                           {"SubType", 0}, {"State", 0}}});
+    ShowAloneOnScreen(&box, kLaptop);
+    DataCenter* data = manager.GetDataCenter();
+    SurfaceItem laptop;
+    laptop.SetId(kLaptop);
+    laptop.SetType(1);
+    laptop.SetName(kLaptopName);
+    SurfaceItemData surfaces;
+    surfaces.SetNormalList({laptop});
+    data->UpdateSurfaceItemData(surfaces);
+    BoxStatus status;
+    status.SetShowDeviceName(true);
+    data->ApplyBoxStatus(status);
+
+    OneWindow layout;
     PlayerWidgetController controller;
+    controller.SetHomeDataCallback(&layout);
     PlayerContainer container;
     container.setWindowTitle("Orvanta live display");
     container.setStyleSheet(KRTheme::Sheet(QStringLiteral("PlayerContainer{background-color:@dark;}")));
@@ -70,6 +112,7 @@ int main(int argc, char** argv) {
     clock.start();
     while (render->FramesShown() < wanted && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    controller.GetPlayerWidget()->GetOperateWidget()->RefreshLayout();
     // Let the last picture reach the screen.
     clock.restart();
     while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

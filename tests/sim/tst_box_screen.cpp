@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "BoxHome.h"
 #include "BoxLiveStream.h"
 #include "BoxPictures.h"
 #include "BoxScreen.h"
@@ -309,6 +310,21 @@ private slots:
         m_box->SetState("screenmode", Layout({0}, {kLeft}));
         QCOMPARE(stream.Source()->Windows().size(), 1);
         QCOMPARE(stream.Source()->Windows().first().content, Content::Empty);
+    }
+
+    // A source shown alone fills the whole screen in one window, showing that source; the layout
+    // changes once, in one state change that the stream and the program follow.
+    void sourceShownAloneFillsTheScreen() {
+        BoxLiveStream stream(m_box.get(), kWidth, kHeight, 25);
+        QSignalSpy changed(m_box.get(), &BoxSimulator::stateChanged);
+        ShowAloneOnScreen(m_box.get(), 3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toString(), QStringLiteral("screenmode"));
+        const QList<box_screen::Window> windows = stream.Source()->Windows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first().id, 3);
+        QCOMPARE(windows.first().area, QRect(0, 0, box_screen::kBoxSpace, box_screen::kBoxSpace));
+        QCOMPARE(windows.first().content, Content::Slide);
     }
 
     // The box hides its task bar when its screen is split: only a single window has it over its

@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <QWidget>
 
+#include "BoxHome.h"
 #include "BoxSources.h"
 #include "HomeWidget.h"
 #include "HomeWidgetController.h"
@@ -30,11 +31,18 @@ bool ShowHome(HomeWidgetController& home, int panelPage) {
 }
 
 bool ShowLaptopCast(BoxSimulator* box, HomeWidgetController& home) {
-    SetCastSources(box, {SurfaceJson(21, QStringLiteral("Teacher laptop"))}, {}, {}, {}, {});
+    SetCastSources(box, {SurfaceJson(kLaptopSurface, QStringLiteral("Teacher laptop"))}, {}, {}, {}, {});
     QStandardItemModel* model = home.SourceMenu()->ListController(0)->Model();
-    return WaitFor([model] {
-        return model->rowCount() == 1 && !model->item(0)->data(SourceRole::Thumbnail).value<QPixmap>().isNull();
-    });
+    if (!WaitFor([model] {
+            return model->rowCount() == 1 && !model->item(0)->data(SourceRole::Thumbnail).value<QPixmap>().isNull();
+        }))
+        return false;
+    return ShowLaptopAlone(box, home);
+}
+
+bool ShowLaptopAlone(BoxSimulator* box, HomeWidgetController& home) {
+    ShowAloneOnScreen(box, kLaptopSurface);
+    return WaitFor([&home] { return home.GetSwitchIdList() == QList<int>{kLaptopSurface}; });
 }
 
 }  // namespace picture_tool

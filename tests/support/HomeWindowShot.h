@@ -9,13 +9,19 @@ namespace picture_tool {
 
 // Ours: enough frames for the live picture to have settled.
 constexpr int kHomeFrames = 30;
+// The teacher laptop's cast as the box numbers its surface.
+constexpr int kLaptopSurface = 21;
 
 // Shows the home window with the live picture and the right panel open at the given page; false
 // when the picture did not come. The box must stream (BoxLiveStream) and the program be logged in.
 bool ShowHome(HomeWidgetController& home, int panelPage);
 
-// The live picture's slide is the teacher laptop's cast: the box lists that cast (pinned) and the
-// home window's cast panel shows it with its thumbnail; false when the row did not come.
+// The live picture's slide is the teacher laptop's cast: the box lists that cast (pinned), the
+// home window's cast panel shows it with its thumbnail and it fills the box's one window (see
+// ShowLaptopAlone); false when the row or the layout did not come.
 bool ShowLaptopCast(BoxSimulator* box, HomeWidgetController& home);
+// The teacher laptop's cast (surface kLaptopSurface, listed already) alone in the box's one window,
+// so that the live picture's window carries its name; false when the layout did not come.
+bool ShowLaptopAlone(BoxSimulator* box, HomeWidgetController& home);
 
 }  // namespace picture_tool

@@ -21,6 +21,7 @@
 #include "BoxPictures.h"
 #include "BoxScreen.h"
 #include "BoxSnapshots.h"
+#include "BoxSources.h"
 #include "CampusLiveWidgetController.h"
 #include "DataCenter.h"
 #include "HomeWidget.h"
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "snapshots shown: %d, box requests: %s\n", model ? model->rowCount() : -1,
                 qPrintable(box.LoggedApis().join(' ')));
         if (!shown) return 6;
+        // The live picture beside them is the teacher laptop's cast alone, as in the first snapshot.
+        SetCastSources(&box, {SurfaceJson(picture_tool::kLaptopSurface, QStringLiteral("Teacher laptop"))}, {}, {}, {}, {});
+        if (!picture_tool::ShowLaptopAlone(&box, home)) return 8;
         Pump(300);
         failures += Shot(home.Widget()->frameGeometry(), folder + "snapshots-page.png") ? 0 : 1;
         home.HideHome();
