@@ -174,6 +174,9 @@ private slots:
     void centredListViewMargin_data();
     void centredListViewMargin();
     void centredListViewCentresItsGrid();
+    void centredListViewOverhang_data();
+    void centredListViewOverhang();
+    void centredListViewCentresAWideItem();
     void centredListViewLeavesRoomForABarOnlyWhenOneComes_data();
     void centredListViewLeavesRoomForABarOnlyWhenOneComes();
     void baseWidgetHeadFollowsFlags();
@@ -1921,6 +1924,64 @@ void TestCommonWidgets::centredListViewMargin()
     QFETCH(int, left);
     QFETCH(int, right);
     QCOMPARE(CentredListView::SideMargins(width, 100, 8, count, wrap), QMargins(left, 0, right, 0));
+}
+
+void TestCommonWidgets::centredListViewOverhang_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    // An item 100 wide, 8 apart: the viewport needs 8 + 100 + 8 (and a pixel over when wrapping);
+    // the item's own left edge stands (width - 100) / 2 into the view.
+    QTest::newRow("wider than the view") << 80 << true << -18 << -19;
+    QTest::newRow("odd overhang") << 81 << true << -17 << -19;
+    QTest::newRow("as wide as the view") << 100 << true << -8 << -9;
+    QTest::newRow("a strip") << 80 << false << -18 << -18;
+    QTest::newRow("fits with its spacing") << 117 << true << 0 << 0;
+    QTest::newRow("fits, a strip") << 116 << false << 0 << 0;
+}
+
+void TestCommonWidgets::centredListViewOverhang()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wrap);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QCOMPARE(CentredListView::OverhangMargins(width, 100, 8, wrap), QMargins(left, 0, right, 0));
+}
+
+void TestCommonWidgets::centredListViewCentresAWideItem()
+{
+    CentredListView view;
+    view.setViewMode(QListView::IconMode);
+    view.setResizeMode(QListView::Adjust);
+    view.setWrapping(true);
+    view.setSpacing(5);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QStandardItemModel model;
+    for (int i = 0; i < 2; ++i) {
+        auto* item = new QStandardItem(QStringLiteral("item"));
+        item->setSizeHint(QSize(168, 60));
+        model.appendRow(item);
+    }
+    view.setModel(&model);
+    view.resize(150, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto left = [&](int row) {
+        return view.viewport()->mapTo(&view, view.visualRect(model.index(row, 0)).topLeft()).x();
+    };
+    // Off, the item starts at the left and is cut on the right only.
+    QTRY_COMPARE(left(0), 5);
+    view.SetCentreWideItems(true);
+    // On, it overhangs both sides by the same amount, and the next item still wraps under it.
+    QTRY_COMPARE(left(0), -9);
+    QCOMPARE(left(1), -9);
+    QVERIFY(view.visualRect(model.index(1, 0)).top() > view.visualRect(model.index(0, 0)).bottom());
+    QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
 }
 
 void TestCommonWidgets::centredListViewCentresItsGrid()

@@ -38,10 +38,10 @@ DataCenter* Center() { return OVManager::ShareInstance()->GetDataCenter(); }
 // A photo on the USB disk, drawn as the box's own pictures are.
 void Picture(const QString& file, box_pictures::Scene scene) { box_pictures::SceneImage(scene, 960, 540).save(file); }
 
-// The sea photo is taken lower, its clouds near its top: the crop window's frame, which starts in
-// the middle, then begins in clear sky rather than through a cloud.
+// The sea photo is taken lower, its clouds above its top: the crop window's frame, which starts in
+// the middle, then begins in clear sky, and no stray piece of a cloud sits in the photo's corner.
 void SeaPicture(const QString& file) {
-    box_pictures::SceneImage(box_pictures::Scene::SeaByDay, 960, 720).copy(0, 180, 960, 540).save(file);
+    box_pictures::SceneImage(box_pictures::Scene::SeaByDay, 960, 810).copy(0, 270, 960, 540).save(file);
 }
 
 void TakeDisks(BoxSimulator* box) {

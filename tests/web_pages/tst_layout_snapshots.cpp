@@ -30,6 +30,8 @@
 #include "ProcessProbes.h"
 #include "ShellFixture.h"
 #include "ShellLogin.h"
+#include "BookMarkEditWidget.h"
+#include "SourceBookMarkWidget.h"
 #include "TestNet.h"
 
 namespace {
@@ -102,6 +104,7 @@ private slots:
     void rightClickOnEmptySpaceOpensNothing();
     void reconnectionSubscribesAgain();
     void closeButtonClosesPage();
+    void narrowPageCentresCellsBesideTheBookmarksColumn();
     void pageHeldByHomeWindowMayGoFirst();
     void namesShowWholeAsToolTips_data();
     void namesShowWholeAsToolTips();
@@ -523,6 +526,41 @@ void TestLayoutSnapshots::reconnectionSubscribesAgain() {
     AddSnapshot(m_box, "Two", "/snapshots/2.png", SnapshotPicture(0x222222));
     PushSnapshots(m_box);
     QTRY_COMPARE_WITH_TIMEOUT(Names(m_controller->Model()), QStringList({"One", "Two"}), kWait);
+}
+
+// In the right panel's width the page is narrower than a cell: the cell's picture stands in the
+// middle of the list, and the button column has the place and width of the bookmark page's, so
+// the panel does not jump between the two pages.
+void TestLayoutSnapshots::narrowPageCentresCellsBesideTheBookmarksColumn() {
+    AddSnapshot(m_box, "Morning", "/snapshots/a.png", SnapshotPicture(0xff0000));
+    Open();
+    constexpr int kPanelWidth = 302;  // the home window's right panel, as the pictures show it
+    m_widget->resize(kPanelWidth, 500);
+    QTRY_COMPARE_WITH_TIMEOUT(Names(m_controller->Model()), QStringList({"Morning"}), kWait);
+    QListView* list = m_widget->ListView();
+    const QModelIndex first = m_controller->Model()->index(0, 0);
+    auto pictureGaps = [&]() {
+        const QRect cell = list->visualRect(first);
+        const QRect picture = LayoutSnapshotDelegate::PictureRect(cell);
+        const int left = list->viewport()->mapTo(list, picture.topLeft()).x();
+        const int right = list->width() - 1 - list->viewport()->mapTo(list, picture.topRight()).x();
+        return qMakePair(left, right);
+    };
+    QTRY_VERIFY(qAbs(pictureGaps().first - pictureGaps().second) <= 1);
+    QVERIFY(pictureGaps().first > 0);
+
+    SourceBookMarkWidget bookmarks;
+    bookmarks.resize(kPanelWidth, 500);
+    bookmarks.show();
+    auto* ours = m_widget->findChild<QWidget*>(QStringLiteral("right-container"));
+    auto* theirs = bookmarks.findChild<QWidget*>(QStringLiteral("right-container"));
+    QVERIFY(ours && theirs);
+    QTRY_COMPARE(ours->x(), theirs->x());
+    QCOMPARE(ours->width(), theirs->width());
+    const QRect add = m_widget->findChild<QPushButton*>(QStringLiteral("add-btn"))->geometry();
+    const QRect addBookmark = bookmarks.findChild<QPushButton*>(QStringLiteral("add-bookmark-btn"))->geometry();
+    QCOMPARE(add.x(), addBookmark.x());
+    QCOMPARE(add.width(), addBookmark.width());
 }
 
 void TestLayoutSnapshots::closeButtonClosesPage() {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -160,6 +161,14 @@ void SettingCameraListItemDelegate::PaintPicture(QPainter* p, const QRect& t, co
         text = kTextNoPicture;
     }
     if (!picture.isNull()) {
+        // Averaged down first: the painter's own scaling would turn a large picture's detail into speckle.
+        // It keeps the screen's pixel density.
+        const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const QSize pixels = (QSizeF(t.size()) * ratio).toSize();
+        if (picture.size() != pixels) {
+            picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            picture.setDevicePixelRatio(ratio);
+        }
         p->drawPixmap(t, picture);
         return;
     }

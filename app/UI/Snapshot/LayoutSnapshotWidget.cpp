@@ -28,7 +28,7 @@ namespace {
 using kr::Text;
 constexpr int kListSpacing = 5;
 constexpr int kButtonSpacing = 16;
-constexpr int kButtonMargin = 12;
+constexpr int kButtonsBottom = 14;
 }  // namespace
 
 LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
@@ -43,8 +43,11 @@ LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
     layout->addWidget(m_right);
     setStyleSheet(KRQssReader::ShareInstance()->GetStyleSheetStringWithFileName(QStringLiteral("layout_snapshot_widget.qss")));
 
-    // The thumbnails stand in the middle of the page, the room beside them split on both sides.
-    m_list = new CentredListView;
+    // The thumbnails stand in the middle of the page, the room beside them split on both sides; a
+    // cell wider than the page loses its empty edges evenly.
+    auto* list = new CentredListView;
+    list->SetCentreWideItems(true);
+    m_list = list;
     m_list->setObjectName(QStringLiteral("surface-listview"));
     m_list->setViewMode(QListView::IconMode);
     m_list->setResizeMode(QListView::Adjust);
@@ -70,9 +73,11 @@ LayoutSnapshotWidget::LayoutSnapshotWidget(QWidget* parent) : KRWidget(parent) {
     m_left->AddWidget(m_empty);
     m_left->ShowWidget(m_empty);
 
+    // The right panel's pages share the column's width, so the panel does not jump between them.
+    m_right->setMinimumWidth(KRTheme::Pixels("panel-button-column"));
     auto* right = new QVBoxLayout(m_right);
-    // The buttons keep a spacing unit from the column's edges (and clear of its left border line).
-    right->setContentsMargins(kButtonMargin, kButtonMargin, kButtonMargin, kButtonMargin);
+    // Clear of the column's left border line; the style sheet keeps the buttons off its sides.
+    right->setContentsMargins(1, 0, 0, kButtonsBottom);
     right->setSpacing(kButtonSpacing);
     m_add = new QPushButton(Text(621), m_right);
     m_add->setObjectName(QStringLiteral("add-btn"));

@@ -37,6 +37,8 @@ SourceBookMarkWidget::SourceBookMarkWidget(QWidget* parent) : SourceBaseWidget(p
     layout->addWidget(m_left, 1);
     layout->addWidget(m_right);
 
+    // The right panel's pages share the column's width, so the panel does not jump between them.
+    m_right->setMinimumWidth(KRTheme::Pixels("panel-button-column"));
     auto* buttons = new QVBoxLayout(m_right);
     buttons->setContentsMargins(1, 0, 0, kButtonsBottom);
     buttons->setSpacing(kButtonSpacing);

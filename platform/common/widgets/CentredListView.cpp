@@ -34,6 +34,28 @@ int CentredListView::RowsHeight(int width, QSize item, int spacing, int count)
     return spacing + rows * (item.height() + spacing);
 }
 
+QMargins CentredListView::OverhangMargins(int width, int itemWidth, int spacing, bool wrap)
+{
+    if (itemWidth <= 0)
+        return QMargins();
+    // The viewport must hold the item with its spacing on both sides (and, wrapping, a pixel over).
+    const int over = wrap ? 1 : 0;
+    const int room = width - spacing - itemWidth - spacing - over;
+    if (room >= 0)
+        return QMargins();
+    // The item sits spacing into the viewport; what the viewport holds after it goes on the right.
+    const int left = (width - itemWidth) / 2 - spacing;
+    return QMargins(left, 0, room - left, 0);
+}
+
+void CentredListView::SetCentreWideItems(bool centre)
+{
+    if (m_centreWide == centre)
+        return;
+    m_centreWide = centre;
+    updateGeometries();
+}
+
 void CentredListView::updateGeometries()
 {
     QMargins margins;
@@ -57,6 +79,8 @@ void CentredListView::updateGeometries()
             const int right = (spare - bar - 1) / 2;
             margins = QMargins(spare - right, 0, right, 0);
         }
+        if (m_centreWide && count > 0 && margins.isNull())
+            margins = OverhangMargins(width - bar, item.width(), spacing(), isWrapping());
     }
     // New margins lay the items out again in the new width, which comes back here with the same
     // margins.

@@ -18,7 +18,16 @@ public:
     static QMargins SideMargins(int width, int itemWidth, int spacing, int count, bool wrap);
     // The height that count items of size item take when they wrap into rows in width pixels.
     static int RowsHeight(int width, QSize item, int spacing, int count);
+    // The negative margins that centre one item wider than width pixels: the viewport reaches
+    // past both sides by the same amount, so the item's edges are cut evenly.
+    static QMargins OverhangMargins(int width, int itemWidth, int spacing, bool wrap);
+
+    // An item wider than the view stands in its middle instead of at its left (off by default).
+    void SetCentreWideItems(bool centre);
 
 protected:
     void updateGeometries() override;
+
+private:
+    bool m_centreWide = false;
 };
