@@ -163,6 +163,7 @@ private slots:
     void classTitle_data();
     void classTitle();
     void roundAvatar();
+    void smoothlyScaled();
     void inputRows();
     void widgetInputRow();
     void validators_data();
@@ -1734,6 +1735,26 @@ void TestCommonWidgets::roundAvatar()
     QCOMPARE(image.pixelColor(20, 20), QColor(Qt::red));
     QCOMPARE(CommonTool::roundAvatar(square, 24).size(), QSize(24, 24));
     QVERIFY(CommonTool::roundAvatar(QPixmap(), 0).isNull());
+}
+
+void TestCommonWidgets::smoothlyScaled()
+{
+    // Fine stripes averaged down to one grey, not sampled into stripes of their own.
+    QImage stripes(480, 270, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QPixmap picture = QPixmap::fromImage(stripes);
+    const QPixmap small = CommonTool::smoothlyScaled(picture, QSize(120, 68), 2.0);
+    QCOMPARE(small.size(), QSize(240, 136));
+    QCOMPARE(small.devicePixelRatio(), 2.0);
+    const QImage shown = small.toImage();
+    for (int x = 10; x < 20; ++x)
+        QVERIFY2(qAbs(qGray(shown.pixel(x, 60)) - 128) < 40, qPrintable(QString::number(qGray(shown.pixel(x, 60)))));
+    // A repaint takes the scaled picture from the cache; one of the right size is left alone.
+    QCOMPARE(CommonTool::smoothlyScaled(picture, QSize(120, 68), 2.0).cacheKey(), small.cacheKey());
+    QCOMPARE(CommonTool::smoothlyScaled(picture, QSize(480, 270), 1.0).cacheKey(), picture.cacheKey());
+    QVERIFY(CommonTool::smoothlyScaled(QPixmap(), QSize(10, 10), 1.0).isNull());
 }
 
 void TestCommonWidgets::inputRows()

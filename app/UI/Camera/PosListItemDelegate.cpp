@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "CameraPosition.h"
+#include "CommonTool.h"
 #include "PosListItemModel.h"
 
 namespace {
@@ -42,15 +43,8 @@ void PosListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRect name(picture.left(), picture.bottom() + kNameGap, picture.width(), kNameHeight);
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    QPixmap pixmap = index.data(Qt::DecorationRole).value<QPixmap>();
-    // Averaged down first: the painter's own scaling would turn a large picture's detail into speckle.
-    // It keeps the screen's pixel density.
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QSize pixels = (QSizeF(picture.size()) * ratio).toSize();
-    if (!pixmap.isNull() && pixmap.size() != pixels) {
-        pixmap = pixmap.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        pixmap.setDevicePixelRatio(ratio);
-    }
+    const QPixmap pixmap = CommonTool::smoothlyScaled(index.data(Qt::DecorationRole).value<QPixmap>(), picture.size(),
+                                                      painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
     // The frame's rounded corners would leave the picture's square corners showing outside it.
     if (option.state & QStyle::State_Selected) DrawRoundedPicture(painter, picture, pixmap);
     else painter->drawPixmap(picture, pixmap);

@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "CameraItem.h"
+#include "CommonTool.h"
 #include "DataCenter.h"
 #include "KRLocalization.h"
 #include "OVManager.h"
@@ -161,14 +162,7 @@ void SettingCameraListItemDelegate::PaintPicture(QPainter* p, const QRect& t, co
         text = kTextNoPicture;
     }
     if (!picture.isNull()) {
-        // Averaged down first: the painter's own scaling would turn a large picture's detail into speckle.
-        // It keeps the screen's pixel density.
-        const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        const QSize pixels = (QSizeF(t.size()) * ratio).toSize();
-        if (picture.size() != pixels) {
-            picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            picture.setDevicePixelRatio(ratio);
-        }
+        picture = CommonTool::smoothlyScaled(picture, t.size(), p->device() ? p->device()->devicePixelRatioF() : 1.0);
         p->drawPixmap(t, picture);
         return;
     }

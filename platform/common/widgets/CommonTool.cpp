@@ -9,10 +9,30 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 QString CommonTool::readableText(const QString& text)
 {
     return text_bound::Cut(text, kMaxShownTextLength);
+}
+
+QPixmap CommonTool::smoothlyScaled(const QPixmap& picture, const QSize& size, qreal ratio)
+{
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    if (picture.isNull() || pixels.isEmpty() || picture.size() == pixels)
+        return picture;
+    const QString key = QStringLiteral("smooth:%1:%2x%3:%4")
+                            .arg(picture.cacheKey())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ratio);
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, scaled);
+    }
+    return scaled;
 }
 
 QPixmap CommonTool::roundAvatar(const QPixmap& picture, int diameter)

@@ -19,6 +19,10 @@ public:
     // The picture cut to a circle (transparent outside) of the given diameter; 0 takes the
     // picture's shorter side. The picture is scaled to fill the circle and centred.
     static QPixmap roundAvatar(const QPixmap& picture, int diameter);
+    // The picture averaged down (or up) to size at the screen's pixel ratio, ready to paint without
+    // the painter's own sampling, which turns a large picture's detail into speckle. Kept in the
+    // pixmap cache, so a repaint does not scale it again.
+    static QPixmap smoothlyScaled(const QPixmap& picture, const QSize& size, qreal ratio);
     // A picture sent as Base64 text (an optional "data:image/...;base64," head is skipped); a null
     // picture when it is empty, too long or not a picture.
     static QPixmap base64Image(const QByteArray& base64);
