@@ -239,6 +239,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(pipeline.GetStats().picturesDelivered >= step, kWaitMs);
         }
         QTRY_VERIFY_WITH_TIMEOUT(pipeline.GetStats().picturesDelivered >= kSteps - 1, kWaitMs);
+        // Stopped first: a picture the decoder is handing over counts as decoded before it counts
+        // as copied, so counts read while it runs may be a picture apart.
+        pipeline.Stop();
         const LiveStreamPipeline::Stats s = pipeline.GetStats();
         QVERIFY(s.picturesDelivered >= kSteps - 1);
         QVERIFY(s.pictureBuffersAllocated <= LiveStreamPipeline::kPicturePoolSize);
@@ -252,7 +255,6 @@ private slots:
         } else {
             QCOMPARE(s.picturesCopied, 0);
         }
-        pipeline.Stop();
     }
 
     // A box may send the stream's parameter sets only once. A path that starts again (the home
