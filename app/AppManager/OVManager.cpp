@@ -35,6 +35,7 @@
 #include "LoginWidgetController.h"
 #include "PhotosWidgetController.h"
 #include "PipeSupport.h"
+#include "ModalBaseWidget.h"
 #include "QRShareWidgetController.h"
 #include "RecordWidgetController.h"
 #include "RemoteCCMSUpdateWidgetController.h"
@@ -482,11 +483,13 @@ void OVManager::ShowAbout() {
     m_aboutDlg->activateWindow();
 }
 
-void OVManager::ShowQRShare(int type, bool statusOnly) {
+void OVManager::ShowQRShare(int type, bool statusOnly, QWidget* over) {
     if (!m_qrShareController) {
         m_qrShareController = new QRShareWidgetController(nullptr, nullptr);
         DropOnClose(m_qrShareController, &KRWidgetController::widgetClosed);
     }
+    auto* window = qobject_cast<ModalBaseWidget*>(m_qrShareController->Widget());
+    if (over && window) window->SetWindowBelow(over);
     // A share the box reports ended closes the controller at once (it goes later, queued); the
     // start still goes out through it, and the box's next report opens a new one.
     const QPointer<QRShareWidgetController> controller = m_qrShareController;
@@ -555,7 +558,7 @@ void OVManager::OnShowQRShare() {
     if (info.IsLoggedIn() && info.IsOnlyCast()) {
         ShowWarningToast(HomeWindow(), Text(52));
     } else {
-        ShowQRShare(1, false);
+        ShowQRShare(1, false, HomeWindow());
     }
 }
 

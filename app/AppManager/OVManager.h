@@ -123,7 +123,7 @@ public slots:
     void ShowSettings(QString page);
     void ShowPhotos(int mode);
     void ShowAbout();
-    void ShowQRShare(int type, bool statusOnly);
+    void ShowQRShare(int type, bool statusOnly, QWidget* over = nullptr);
     RecordWidgetController* RecordController(QWidget* parent);
     void StartControlLogin();
     void ResetToLogin();

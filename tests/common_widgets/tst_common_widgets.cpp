@@ -184,6 +184,8 @@ private slots:
     void titleBarFamilies_data();
     void titleBarFamilies();
     void modalBaseLoadingAndToast();
+    void modalBaseOpensOverTheWindowItIsGiven_data();
+    void modalBaseOpensOverTheWindowItIsGiven();
     void yuvColours_data();
     void yuvColours();
     void yuvRenderFrames();
@@ -2246,6 +2248,39 @@ void TestCommonWidgets::titleBarFamilies()
     QCOMPARE(background < 80, dark);
     const int title = qGray(head->findChild<QLabel*>(QStringLiteral("head-title"))->palette().color(QPalette::WindowText).rgb());
     QVERIFY2(qAbs(title - background) > 100, qPrintable(QStringLiteral("title %1 on %2").arg(title).arg(background)));
+}
+
+// A window opened from another one stands centred over it even when the window the user works in
+// is another at that moment (a popup closing, or none): the caller names the window below.
+void TestCommonWidgets::modalBaseOpensOverTheWindowItIsGiven_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::newRow("given: over it") << true;
+    QTest::newRow("not given: over the active window") << false;
+}
+
+void TestCommonWidgets::modalBaseOpensOverTheWindowItIsGiven()
+{
+    QFETCH(bool, given);
+    QWidget main;
+    main.setGeometry(40, 40, 500, 380);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QWidget other;
+    other.setGeometry(420, 300, 300, 200);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(&other);
+    QTRY_COMPARE(QApplication::activeWindow(), &other);
+
+    ModalBaseWidget window;
+    window.resize(200, 120);
+    if (given) window.SetWindowBelow(&main);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QWidget& below = given ? main : other;
+    const QPoint offset = window.frameGeometry().center() - below.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestCommonWidgets::modalBaseLoadingAndToast()

@@ -30,7 +30,7 @@ void ModalBaseWidget::show()
         m_placed = true;
         // Over the window it belongs to: its parent's, else the one the user works in (taken when
         // it first showed, also when a controller showed it before).
-        QWidget* below = isVisible() ? m_below.data() : KRWidgetController::WindowBelow(this);
+        QWidget* below = isVisible() || m_below ? m_below.data() : KRWidgetController::WindowBelow(this);
         resize(size().expandedTo(sizeHint()));
         KRWidgetController::CentreWindowOver(this, below);
     }

@@ -14,6 +14,9 @@ public:
 
     // Shows the window centred on its parent (or the screen) the first time, raised and active.
     void show();
+    // The window it opens over, when the caller knows it: the active window may be none or a
+    // closing popup at the moment it first shows.
+    void SetWindowBelow(QWidget* below) { m_below = below; }
 
     // The busy indicator over the body (grace time 500 ms).
     void ShowLoading();
