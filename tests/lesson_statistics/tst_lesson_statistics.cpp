@@ -35,6 +35,7 @@
 #include "HavingClassWidgetController.h"
 #include "KRContainer.h"
 #include "KRInput.h"
+#include "KRTheme.h"
 #include "LiveDisplayLogin.h"
 #include "LocalSettings.h"
 #include "OVManager.h"
@@ -213,6 +214,8 @@ private slots:
     void createConfirmAble();
     void createLists();
     void createTitlesInOneColumn();
+    void createButtonsOnScale_data();
+    void createButtonsOnScale();
     void createRequests_data();
     void createRequests();
     void createResults_data();
@@ -1156,6 +1159,23 @@ void TestLessonStatistics::createTitlesInOneColumn() {
     QCOMPARE(left(edit->RoomInput()), left(edit->DurationInput()));
     QCOMPARE(edit->RoomInput()->width(), edit->DurationInput()->width());
     QCOMPARE(left(edit->RoomIncrease()), left(edit->DurationIncrease()));
+}
+
+void TestLessonStatistics::createButtonsOnScale_data() {
+    QTest::addColumn<bool>("create");
+    QTest::newRow("create") << true;
+    QTest::newRow("close") << false;
+}
+
+// The bottom bar's buttons on the theme's one scale, as wide as the other course pages' buttons.
+void TestLessonStatistics::createButtonsOnScale() {
+    QFETCH(bool, create);
+    CourseCreateContainerWidget* page = OpenCreate()->Page();
+    QPushButton* button = create ? page->CreateButton() : page->CloseButton();
+    QTRY_VERIFY(button->isVisible());
+    QCOMPARE(button->height(), KRTheme::ButtonHeight());
+    QCOMPARE(button->width(), qMax(KRTheme::ButtonMinWidth(), button->sizeHint().width()));
+    QCOMPARE(button->width(), KRTheme::ButtonMinWidth());  // short texts
 }
 
 void TestLessonStatistics::createRequests_data() {
