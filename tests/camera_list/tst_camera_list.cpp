@@ -692,6 +692,64 @@ private slots:
         QVERIFY2(clear >= 3, qPrintable(QStringLiteral("outline %1 px inside the bar").arg(clear)));
     }
 
+    // The delete button sits in the bar's end with the same room of the bar above, below and at the
+    // end, and well apart from the centred title on its left.
+    void slotDeleteFramedInBar_data() {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::newRow("above") << "above" << 3 << 3;
+        QTest::newRow("below") << "below" << 3 << 3;
+        QTest::newRow("bar's end") << "end" << 3 << 3;
+        QTest::newRow("title") << "title" << 16 << 180;
+    }
+    void slotDeleteFramedInBar() {
+        QFETCH(QString, side);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        SettingCameraListModel model;
+        Fill(&model, Cam("d"));
+        const QImage image = Paint(3, &model).image;
+        SettingCameraListItemDelegate delegate(3);
+        const QRect b = delegate.BarRect(delegate.RowRect(QRect(QPoint(0, 0), delegate.sizeHint({}, model.index(0, 0)))));
+        const auto light = [&image](int x, int y) { return image.pixelColor(x, y).lightness() > 128; };
+        // The outline's sides are the columns lit over half the bar, its top and bottom the rows lit
+        // over half the way between them.
+        int left = -1, right = -1;
+        for (int x = b.left(); x <= b.right(); ++x) {
+            int lit = 0;
+            for (int y = b.top(); y <= b.bottom(); ++y) lit += light(x, y);
+            if (lit > b.height() / 2) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        }
+        QVERIFY2(left >= 0 && right - left > 20, "no outline");
+        int top = -1, bottom = -1;
+        for (int y = b.top(); y <= b.bottom(); ++y) {
+            int lit = 0;
+            for (int x = left + 1; x < right; ++x) lit += light(x, y);
+            if (lit > (right - left) / 2) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        }
+        QVERIFY2(top >= 0, "no outline top and bottom");
+        int titleEnd = -1;
+        for (int x = b.left(); x < left; ++x)
+            for (int y = b.top(); y <= b.bottom(); ++y)
+                if (light(x, y)) titleEnd = x;
+        QVERIFY2(titleEnd >= 0, "no title");
+        const QHash<QString, int> room{{"above", top - b.top()},
+                                       {"below", b.bottom() - bottom},
+                                       {"end", b.right() - right},
+                                       {"title", left - titleEnd - 1}};
+        const int measured = room.value(side);
+        QVERIFY2(measured >= least && measured <= most,
+                 qPrintable(QStringLiteral("%1 px %2 (outline %3..%4 x %5..%6, title to %7)")
+                                .arg(measured).arg(side).arg(left).arg(right).arg(top).arg(bottom).arg(titleEnd)));
+    }
+
     // An empty slot: a dark picture area with the add mark and no button text.
     void emptySlot() {
         SettingCameraListModel model;

@@ -95,7 +95,8 @@ bool Pictured(Source* source) {
     return WaitFor([&] { return got; });
 }
 
-int ShootPage(const QString& folder) {
+// Also hands back the name under which the page lists the box's HDMI input.
+int ShootPage(const QString& folder, QString* inputName) {
     CameraSettingsWidgetController controller;
     auto* page = static_cast<CameraSettingsWidget*>(controller.Widget());
     page->resize(720, 700);
@@ -110,7 +111,9 @@ int ShootPage(const QString& folder) {
                !data->GetCameraThumbnail("trk-1").isNull();
     });
     Save(page, folder, "settings-camera.png");
-    return 0;
+    for (const CameraItem& camera : controller.AllCameras())
+        if (camera.GetUuid() == QLatin1String(kHdmiInputUuid)) *inputName = camera.GetDeviceName();
+    return inputName->isEmpty() ? 10 : 0;
 }
 
 int ShootPreview(int mode, const QJsonObject& json, const QString& tip, const QString& folder, const QString& name) {
@@ -184,10 +187,13 @@ int main(int argc, char** argv) {
     Record(box, "cam-1", rtsp.Url(), {"Board", "Desk", "Door", "Window"});
     Record(box, "trk-1", rtspClose.Url());
     Record(box, "trk-1_SUB", rtspWide.Url());
-    if (const int failed = ShootPage(session.folder)) return failed;
+    QString inputName;
+    if (const int failed = ShootPage(session.folder, &inputName)) return failed;
     if (const int failed = ShootPreview(0, front, QString(), session.folder, "camera-preview.png")) return failed;
     QJsonObject inputCopy = input;
     inputCopy.insert("CameraSourceType", 1);
+    // The page opens the input's preview with its own copy, under the name it lists it by.
+    inputCopy.insert("DeviceName", inputName);
     // The tracking camera has the teacher's role, so the preview shows no tip.
     if (const int failed = ShootPreview(1, inputCopy, QString(), session.folder, "camera-preview-hdmi.png"))
         return failed;

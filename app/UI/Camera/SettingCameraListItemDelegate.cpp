@@ -47,10 +47,12 @@ constexpr int kBadgeWidth = 14;
 constexpr int kBadgeGap = 3;
 constexpr int kBadgeFontSize = 10;
 constexpr int kDeleteFontSize = 12;
-constexpr int kDeleteEndGap = 5;   // ours: the delete word's room from the bar's right end
-// Ours: the delete button's outline keeps 3 px of the bar above and below it, which leaves the word
-// as much room inside as the 24 px bar allows; on its sides the word keeps one spacing step.
+// Ours: the delete button's outline keeps 3 px of the bar above, below and at the bar's end, which
+// leaves the word as much room inside as the 24 px bar allows; on its sides the word keeps 6 px, so
+// that the button stays clear of the centred title.
 constexpr int kDeleteBoxInset = 3;
+constexpr int kDeleteEndGap = kDeleteBoxInset;
+constexpr int kDeletePadding = 6;
 constexpr int kChoiceNameLeft = 18;
 
 const QColor kWhite(KRTheme::Color("white"));
@@ -84,7 +86,7 @@ void DrawLabel(QPainter* p, const QRect& r, const QString& text, const QColor& c
 // The delete word at the right end of a slot's bar.
 QRect DeleteRect(const QRect& bar) {
     const int word = QFontMetrics(CellFont(kDeleteFontSize)).horizontalAdvance(Text(kTextDelete));
-    const int w = qMax(bar.height(), word + 2 * KRTheme::Pixels("sp-2")) + 2 * kDeleteEndGap;
+    const int w = qMax(bar.height(), word + 2 * kDeletePadding) + 2 * kDeleteEndGap;
     return QRect(bar.right() + 1 - w, bar.top(), w, bar.height());
 }
 
