@@ -473,6 +473,47 @@ private slots:
         QCOMPARE(index.data(GroupListItemModel::kRenameStateRole).toInt(), 2);
     }
 
+    // A member's painted rename button wears the header rename button's blue line and caption.
+    void memberRenameMatchesHeaderRename_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("normal") << 0;
+        QTest::newRow("hover") << 1;
+        QTest::newRow("pressed") << 2;
+    }
+    void memberRenameMatchesHeaderRename() {
+        QFETCH(int, state);
+        GroupListItemModel model;
+        model.SetStatus(1);
+        Group g;
+        g.SetName("Member");
+        g.SetUUID("m-1");
+        model.SetGroups({g});
+        const QModelIndex index = model.index(0, 0);
+        model.setData(index, state, GroupListItemModel::kRenameStateRole);
+        GroupListItemDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(10, 20, 200, 116);
+        QImage image(220, 140, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, index);
+        }
+        const QRect ren = GroupListItemDelegate::RenameButtonRect(GroupListItemDelegate::CellRect(option.rect));
+        const QColor accent = KRTheme::Color("accent");
+        QCOMPARE(image.pixelColor(ren.left(), ren.center().y()), accent);
+        int blueInk = 0;
+        int greyInk = 0;
+        for (int y = ren.top() + 3; y < ren.bottom() - 2; ++y)
+            for (int x = ren.left() + 3; x < ren.right() - 2; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() > 80) ++blueInk;
+                if (c.red() < 200 && qAbs(c.red() - c.blue()) < 20) ++greyInk;
+            }
+        QVERIFY2(blueInk > 20, qPrintable(QString::number(blueInk)));
+        QCOMPARE(greyInk, 0);
+    }
+
     void longGroupNameIsElided() {
         const QString name = QString("Very long group name ").repeated(10);
         SetGroupHost(Sim(), name, {"A"});

@@ -13,6 +13,8 @@
 #include "KLClassroomManager.h"
 #include "KRInput.h"
 #include "KRMessageBox.h"
+#include "OLCRSettingsWidget.h"
+#include "OLCRSettingsWidgetController.h"
 #include "OVManager.h"
 #include "ServerTestCellWidget.h"
 #include "ServerTestPopWidget.h"
@@ -205,11 +207,16 @@ private slots:
     }
 
     // The codes of one item in a row: the last one's colour, text and spinner stay.
-    // The three server pages put their descriptions in one column, whichever titles each shows.
+    // The three server pages, and the online classroom's server test, put their descriptions in one
+    // column, whichever titles each shows.
     void serverPagesShareDescriptionColumn() {
         OpenCenter();
         OpenRadio();
         OpenRecord();
+        OLCRSettingsWidgetController olcr(false);
+        auto* olcrPage = static_cast<OLCRSettingsWidget*>(olcr.Widget());
+        Show(olcrPage);
+        QTRY_VERIFY_WITH_TIMEOUT(olcrPage->ServerForm(), kWait);
         auto column = [](BaseSettingsWidget* page, int key) {
             QLabel* description = page->FindItem(key)->DescriptionLabel();
             return description->mapTo(page, QPoint(0, 0)).x();
@@ -219,6 +226,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(column(CenterPage(), SettingCenterManagerWidget::kTestKey), radio, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(column(RecordPage(), SettingRecordClassWidget::kTestKey), radio, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(column(RadioPage(), SettingCampusRadioWidget::kAddressKey), radio, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(column(olcrPage, OLCRSettingsWidget::kServerTestKey), radio, kWait);
     }
     void statusCodes_data() {
         QTest::addColumn<QList<int>>("codes");

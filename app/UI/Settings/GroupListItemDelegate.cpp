@@ -86,13 +86,12 @@ void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->drawLine(centre + QPointF(-kCrossArm, kCrossArm), centre + QPointF(kCrossArm, -kCrossArm));
         const QRect ren = RenameButtonRect(tile);
         const int renState = index.data(GroupListItemModel::kRenameStateRole).toInt();
-        // Drawn as the theme's secondary button: white with a line, blue once under the mouse.
-        painter->setPen(KRTheme::Color(renState == 0 ? "line" : "accent"));
+        // Drawn like the header's own rename button: blue line and caption, tinted while pressed.
+        painter->setPen(KRTheme::Color("accent"));
         painter->setBrush(KRTheme::Color(renState == 2 ? "accent-soft" : "surface"));
         painter->drawRoundedRect(QRectF(ren).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        font.setPixelSize(12);
+        font.setPixelSize(14);
         painter->setFont(font);
-        painter->setPen(KRTheme::Color(renState == 0 ? "text" : "accent"));
         painter->drawText(ren, Qt::AlignCenter, kr::Text(kRenameTextId));
     } else if (status == 0) {
         // The whole tile joins; its caption says so where a member tile has its button.

@@ -6,6 +6,7 @@
 
 #include "KRLocalization.h"
 #include "LineFirstLabel.h"
+#include "ServerPageTools.h"
 #include "SettingCameraListWidget.h"
 
 using kr::Text;
@@ -27,7 +28,10 @@ constexpr int kAudioTexts[3][2] = {{264, 265}, {266, 267}, {268, 269}};
 }  // namespace
 
 OLCRSettingsWidget::OLCRSettingsWidget(SettingsWidgetCallback* callback, bool camerasOnly)
-    : BaseSettingsWidget(callback), m_camerasOnly(camerasOnly) {}
+    : BaseSettingsWidget(callback), m_camerasOnly(camerasOnly) {
+    // The server test row reads like the one of the server pages.
+    SetSharedColumnTitles(server_page::ColumnTitles());
+}
 
 void OLCRSettingsWidget::UpdateItem(int key, QVariant value) {
     if (key == kAllKey) {
