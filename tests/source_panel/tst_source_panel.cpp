@@ -297,6 +297,26 @@ private slots:
         QVERIFY2(framed.width() > shown.width() * 9 / 10 && framed.height() > shown.height() * 9 / 10,
                  "the frame does not go round the picture");
     }
+    // A pinned source on screen shows both marks: the pin beside the frame's check, not under it.
+    void castPinMarkBesideTheCheck() {
+        SurfaceItem pinned = Surface(1);
+        pinned.SetSubType(1);
+        const QImage image = PaintedCastTile(pinned, QSize(320, 180), true);
+        const QRect shown(40, 0, 163, 92);
+        const QColor accent = KRTheme::Color("accent");
+        const QColor pin = KRTheme::Color("warning");
+        QRect check;  // the check mark's round, in the picture's top right quarter
+        QRect mark;
+        for (int y = 0; y < 30; ++y)
+            for (int x = shown.center().x(); x < shown.right() - 6; ++x) {
+                if (y > 5 && image.pixelColor(x, y) == accent) check |= QRect(x, y, 1, 1);
+                if (image.pixelColor(x, y) == pin) mark |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(check.width() >= 10);
+        QVERIFY(mark.width() >= 10);
+        QVERIFY2(!mark.intersects(check), qPrintable(QString("pin %1..%2, check %3..%4")
+                                                         .arg(mark.left()).arg(mark.right()).arg(check.left()).arg(check.right())));
+    }
     // A pinned cast's mark stands on its picture's corner, not in the bar beside it.
     void castPinMarkOnThePicture() {
         SurfaceItem pinned = Surface(1);

@@ -12,6 +12,9 @@ namespace {
 const QColor kEmptyPicture(KRTheme::Color("dark"));
 constexpr int kOfflineIcon = 48;
 constexpr int kPinIcon = 16;
+// Where the check mark of the on-screen frame begins, as a share of the frame's width.
+constexpr double kCheckMarkLeft = 134.0 / 160.0;
+constexpr int kPinGap = 3;
 constexpr int kNameGap = 2;
 constexpr int kNameHeight = 20;
 }  // namespace
@@ -44,8 +47,13 @@ void SourceCastDelegate::PaintPicture(QPainter* painter, const QStyleOptionViewI
         painter->fillRect(r, kEmptyPicture);
         painter->drawPixmap(shown, thumbnail.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
     }
-    if (item.GetSubType() == 1)
-        painter->drawPixmap(QRect(shown.right() - 17, shown.top() + 2, kPinIcon, kPinIcon), QPixmap(":/icon_normal_top.png"));
+    if (item.GetSubType() == 1) {
+        // On screen, the frame's check mark takes the corner: the pin mark stands left of it.
+        const int right = index.data(SourceRole::OnScreen).toBool()
+                              ? shown.left() + int(shown.width() * kCheckMarkLeft) - kPinGap
+                              : shown.right();
+        painter->drawPixmap(QRect(right - 17, shown.top() + 2, kPinIcon, kPinIcon), QPixmap(":/icon_normal_top.png"));
+    }
 }
 
 QRect SourceCastDelegate::ShownRect(const QRect& r, const QModelIndex& index) const {
