@@ -509,11 +509,13 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
     return Png(image);
 }
 
+qreal SlideContentHeight(int height) { return height * (1 - kTaskBarShare); }
+
 QImage LaptopScreen(int width, int height) { return LessonSlide(qMax(1, width), qMax(1, height), false); }
 
-QRectF LessonSlideRain(int width, int height, bool taskBar) {
+QRectF LessonSlideRain(int width, int height) {
     const qreal w = width;
-    const qreal slide = taskBar ? height * 5.0 / 6.0 : height;
+    const qreal slide = SlideContentHeight(height);
     // Under the cloud and clear of the hill's top below it.
     return QRectF(w * 0.5, slide * 0.41, w * 0.14, slide * 0.145);
 }
@@ -532,8 +534,9 @@ QImage LessonSlide(int width, int height, bool taskBar) {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     const qreal w = image.width();
     const qreal h = image.height();
-    const qreal bar = taskBar ? h / 6.0 : 0;
-    const qreal slide = h - bar;
+    // One layout with or without the bar: the slide's content keeps clear of the bar's strip.
+    const qreal bar = h * kTaskBarShare;
+    const qreal slide = SlideContentHeight(image.height());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(image.rect(), KRTheme::Color("white"));
@@ -626,7 +629,7 @@ QImage LessonSlide(int width, int height, bool taskBar) {
     p.setPen(Qt::NoPen);
     p.restore();
     // The cloud: three overlapping rounds, all above where its rain falls.
-    const QRectF rain = LessonSlideRain(width, height, taskBar);
+    const QRectF rain = LessonSlideRain(width, height);
     p.setBrush(KRTheme::Color("line"));
     const qreal r = rain.width() * 0.24;
     for (int i = 0; i < 3; ++i)
@@ -649,7 +652,7 @@ QImage LessonSlide(int width, int height, bool taskBar) {
     QPolygonF arrowHead;
     arrowHead << tip << base + normal * head * 0.6 << base - normal * head * 0.6;
     p.drawPolygon(arrowHead);
-    if (taskBar) DrawTaskBar(p, QRectF(0, slide, w, bar));
+    if (taskBar) DrawTaskBar(p, QRectF(0, h - bar, w, bar));
     p.end();
     return image;
 }

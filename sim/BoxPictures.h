@@ -111,17 +111,22 @@ QByteArray QuestionPage(int width, int height, int type, int number, int questio
 QByteArray Classroom(View view, int width, int height, int seed = 0);
 
 // What the box's display shows while a lesson runs: a slide of a science lesson (the water cycle:
-// sun, sea, hills and a cloud, with its points at the side) above the display's dark task bar,
-// which takes the lower sixth and holds the installed apps' icons. No green in it but the quiz
+// sun, sea, hills and a cloud, with its points at the side) and the display's dark task bar over
+// its foot, which holds the installed apps' icons and the clock. No green in it but the quiz
 // app's small icon (well under a hundredth of the picture). The
 // title is centred in its band, clear of a window's name that a program writes at its top left.
-// Without the task bar (taskBar false) the slide fills the picture: a computer's screen that
-// shows it.
+// Without the task bar (taskBar false) the picture is a computer's screen that shows the slide;
+// either way the slide's content keeps clear of the bar's strip, so a screen that lays the bar
+// over it hides none of it.
 QImage LessonSlide(int width, int height, bool taskBar = true);
 // Where the slide's rain falls, for a picture that moves.
-QRectF LessonSlideRain(int width, int height, bool taskBar = true);
+QRectF LessonSlideRain(int width, int height);
 // The display's task bar alone, at this size: dark, a few app buttons no brighter than a mid grey.
 QImage DisplayTaskBar(int width, int height);
+// Ours: the task bar's share of the screen's height, one for every screen that shows it.
+constexpr qreal kTaskBarShare = 1.0 / 12.0;
+// How far down a slide of this height its content reaches: all but the task bar's strip.
+qreal SlideContentHeight(int height);
 
 // A laptop's screen as it casts to the box: the lesson's slide in its
 // slide show, filling the screen (no task bar), so the cast looks the same wherever it is shown.

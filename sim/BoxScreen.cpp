@@ -126,7 +126,7 @@ QImage SourcePicture(const QJsonObject& surface, const QSize& size) {
     // The slide rains in the live picture; a still of it shows the drops of the first frame.
     const QRect slide = SlideArea(size);
     const QRect rain =
-        box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
+        box_pictures::LessonSlideRain(slide.width(), slide.height()).toRect().translated(slide.topLeft());
     return Shown({picture, {{rain, {rain}}}}, 0);
 }
 
@@ -305,7 +305,7 @@ Screen InputCapture(int width, int height) {
     return screen;
 }
 
-int TaskBarHeight(int height) { return qMax(1, qRound(height / 16.0)); }
+int TaskBarHeight(int height) { return qMax(1, qRound(height * box_pictures::kTaskBarShare)); }
 
 Screen Compose(const QList<Window>& windows, int width, int height) {
     Screen screen;
@@ -335,7 +335,7 @@ Screen Compose(const QList<Window>& windows, int width, int height) {
         // The slide's rain, where no later window nor a task bar covers it.
         const QRect slide = SlideArea(inner.size()).translated(inner.topLeft());
         const QRect rain =
-            box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
+            box_pictures::LessonSlideRain(slide.width(), slide.height()).toRect().translated(slide.topLeft());
         QRegion visible = QRegion(rain) & inner;
         for (int j = i + 1; j < windows.size(); ++j) visible -= ToPixels(windows.at(j).area, w, h);
         visible -= barArea;
@@ -343,11 +343,8 @@ Screen Compose(const QList<Window>& windows, int width, int height) {
         for (const QRect& part : visible) falling.visible.append(part);
         if (!falling.visible.isEmpty()) screen.rain.append(falling);
     }
-    // The display's task bar over the window's lower edge, its picture faintly through it.
-    if (taskBar) {
-        p.setOpacity(0.9);
-        p.drawImage(barArea.topLeft(), box_pictures::DisplayTaskBar(w, bar));
-    }
+    // The display's task bar over the window's lower edge, as it is on the screen without windows.
+    if (taskBar) p.drawImage(barArea.topLeft(), box_pictures::DisplayTaskBar(w, bar));
     p.end();
     return screen;
 }

@@ -14,9 +14,9 @@ class BoxSimulator;
 // Data.SwitchIdList and Data.SwitchRectList, rectangles in the box's space of 0..65535 each way)
 // with what each window shows, found by its surface (state "surfaces": Id, Type, SubType, Name in
 // one of its lists). Each window shows a picture of its kind of source; with a single window the
-// display's task bar stays at the bottom of the screen, over it, and a screen split between
-// windows has none. Without windows the screen is the lesson slide (box_pictures::LessonSlide)
-// over the whole of it, its task bar included.
+// display's task bar stays at the bottom of the screen, over it, as it is without windows, and a
+// screen split between windows has none. Without windows the screen is the lesson slide
+// (box_pictures::LessonSlide) over the whole of it, its task bar included.
 namespace box_screen {
 
 constexpr int kBoxSpace = 65536;
@@ -104,8 +104,7 @@ Screen Compose(const QList<Window>& windows, int width, int height);
 // What the digital microscope on the box's HDMI input sends: leaf cells under its lens; never the
 // box's screen, nor a picture that a cast source shows (the laptop's slide, the document camera's worksheet).
 Screen InputCapture(int width, int height);
-// The task bar's height on a screen of this height that shows a single window: a slim strip (the
-// slide alone keeps its own, a sixth of the screen).
+// The task bar's height on a screen of this height, with a single window or none.
 int TaskBarHeight(int height);
 
 }  // namespace box_screen

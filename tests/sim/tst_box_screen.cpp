@@ -364,6 +364,44 @@ private slots:
         }
     }
 
+    // One screen at every size: the laptop's slide in a single window looks as the slide does
+    // without windows, under the same task bar, a fixed share of the screen's height, and the bar
+    // hides nothing of the slide.
+    void oneScreenLayoutAtEverySize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("stream of the tests") << QSize(kWidth, kHeight);
+        QTest::newRow("narrow main window") << QSize(608, 342);
+        QTest::newRow("wide main window") << QSize(976, 549);
+        QTest::newRow("full HD") << QSize(1920, 1080);
+    }
+    void oneScreenLayoutAtEverySize() {
+        QFETCH(QSize, size);
+        const int w = size.width();
+        const int h = size.height();
+        box_screen::Window laptop;
+        laptop.id = 3;
+        laptop.area = QRect(0, 0, box_screen::kBoxSpace, box_screen::kBoxSpace);
+        const QImage alone = box_screen::Compose({laptop}, w, h).picture.convertToFormat(QImage::Format_RGB32);
+        const QImage home = box_screen::Compose({}, w, h).picture.convertToFormat(QImage::Format_RGB32);
+        const int bar = box_screen::TaskBarHeight(h);
+        QCOMPARE(bar, qRound(h / 12.0));
+        const QRect strip(0, h - bar, w, bar);
+        const QImage taskBar = box_pictures::DisplayTaskBar(w, bar).convertToFormat(QImage::Format_RGB32);
+        for (const QImage* screen : {&alone, &home}) {
+            const double toBar = Distance(screen->copy(strip), taskBar);
+            QVERIFY2(toBar < kSame, qPrintable(QString::number(toBar)));
+        }
+        const QRect above(0, 0, w, h - bar);
+        const double apart = Distance(alone.copy(above), home.copy(above));
+        QVERIFY2(apart < 1, qPrintable(QString::number(apart)));
+        // Under the bar the laptop's slide is its plain margin.
+        const QImage covered = box_screen::WindowPicture(Content::Slide, 3, size).copy(strip).convertToFormat(QImage::Format_RGB32);
+        const QRgb margin = covered.pixel(0, 0);
+        for (int y = 0; y < covered.height(); ++y)
+            for (int x = 0; x < covered.width(); ++x)
+                QVERIFY2(covered.pixel(x, y) == margin, qPrintable(QString("%1,%2").arg(x).arg(y)));
+    }
+
     // A capture input's picture is no screen of the box: it stays the microscope's picture whatever
     // the layout, and is neither cast source's picture (the laptop's slide, the document camera's
     // worksheet).
@@ -392,7 +430,7 @@ private slots:
         const QImage dry = box_screen::WindowPicture(Content::Slide, 3, size).convertToFormat(QImage::Format_RGB32);
         const QRect slide = box_screen::SlideArea(size);
         const QRect rain =
-            box_pictures::LessonSlideRain(slide.width(), slide.height(), false).toRect().translated(slide.topLeft());
+            box_pictures::LessonSlideRain(slide.width(), slide.height()).toRect().translated(slide.topLeft());
         QVERIFY(Distance(thumb.copy(rain), dry.copy(rain)) > 3);
         const QRect outside = QRect(QPoint(0, 0), size).adjusted(0, 0, 0, -(size.height() - rain.top() + 2));
         QCOMPARE(thumb.copy(outside), dry.copy(outside));

@@ -72,9 +72,10 @@ QStandardItem* Row(const SurfaceItem& s) {
 }
 
 // A cast tile 242 x 92 (and its name strip) painted over red, its thumbnail white.
-QImage PaintedCastTile(const SurfaceItem& surface, const QSize& thumbnail) {
+QImage PaintedCastTile(const SurfaceItem& surface, const QSize& thumbnail, bool onScreen = false) {
     QStandardItemModel model;
     model.appendRow(Row(surface));
+    model.item(0)->setData(onScreen, SourceRole::OnScreen);
     QPixmap picture(thumbnail);
     picture.fill(Qt::white);
     model.item(0)->setData(picture, SourceRole::Thumbnail);
@@ -273,6 +274,48 @@ private slots:
         // The rest of the picture is the empty picture's colour, not left unpainted.
         const QPoint corner = shown.left() > 0 ? QPoint(1, 46) : QPoint(121, 1);
         QCOMPARE(image.pixelColor(corner), KRTheme::Color("dark"));
+    }
+    // The frame of a source on screen goes round its picture, not round the bars beside it.
+    void castOnScreenFrameRoundThePicture_data() {
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::addColumn<QRect>("shown");
+        QTest::newRow("16:9 between bars left and right") << QSize(320, 180) << QRect(40, 0, 163, 92);
+        QTest::newRow("4:1 between bars above and below") << QSize(400, 100) << QRect(0, 16, 242, 60);
+    }
+    void castOnScreenFrameRoundThePicture() {
+        QFETCH(QSize, thumbnail);
+        QFETCH(QRect, shown);
+        const QImage image = PaintedCastTile(Surface(1), thumbnail, true);
+        const QColor accent = KRTheme::Color("accent");
+        QRect framed;
+        for (int y = 0; y < 92; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == accent) framed |= QRect(x, y, 1, 1);
+        QVERIFY(!framed.isEmpty());
+        QVERIFY2(shown.contains(framed), qPrintable(QString("frame %1,%2 %3x%4").arg(framed.x()).arg(framed.y())
+                                                        .arg(framed.width()).arg(framed.height())));
+        QVERIFY2(framed.width() > shown.width() * 9 / 10 && framed.height() > shown.height() * 9 / 10,
+                 "the frame does not go round the picture");
+    }
+    // A pinned source on screen shows both marks: the pin beside the frame's check, not under it.
+    void castPinMarkBesideTheCheck() {
+        SurfaceItem pinned = Surface(1);
+        pinned.SetSubType(1);
+        const QImage image = PaintedCastTile(pinned, QSize(320, 180), true);
+        const QRect shown(40, 0, 163, 92);
+        const QColor accent = KRTheme::Color("accent");
+        const QColor pin = KRTheme::Color("warning");
+        QRect check;  // the check mark's round, in the picture's top right quarter
+        QRect mark;
+        for (int y = 0; y < 30; ++y)
+            for (int x = shown.center().x(); x < shown.right() - 6; ++x) {
+                if (y > 5 && image.pixelColor(x, y) == accent) check |= QRect(x, y, 1, 1);
+                if (image.pixelColor(x, y) == pin) mark |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(check.width() >= 10);
+        QVERIFY(mark.width() >= 10);
+        QVERIFY2(!mark.intersects(check), qPrintable(QString("pin %1..%2, check %3..%4")
+                                                         .arg(mark.left()).arg(mark.right()).arg(check.left()).arg(check.right())));
     }
     // A pinned cast's mark stands on its picture's corner, not in the bar beside it.
     void castPinMarkOnThePicture() {

@@ -8,4 +8,6 @@ class SourceBookMarkDelegate : public SourceCastDelegate {
 public:
     explicit SourceBookMarkDelegate(QObject* parent = nullptr);
     void PaintPicture(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The globe is no screen: its frames take the whole tile.
+    QRect ShownRect(const QRect& r, const QModelIndex&) const override { return r; }
 };
