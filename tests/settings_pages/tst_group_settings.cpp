@@ -24,6 +24,15 @@ using namespace settings_test;
 class TestGroupSettings : public QObject {
     Q_OBJECT
 private:
+    // A joined group's list with one member.
+    static void SetOneMember(GroupListItemModel& model) {
+        model.SetStatus(1);
+        Group g;
+        g.SetName("Member");
+        g.SetUUID("m-1");
+        model.SetGroups({g});
+    }
+
     Box m_box;
     std::unique_ptr<GroupSettingsWidgetController> m_c;
 
@@ -425,11 +434,7 @@ private slots:
 
     void delegateGeometry() {
         GroupListItemModel model;
-        model.SetStatus(1);
-        Group g;
-        g.SetName("Member");
-        g.SetUUID("m-1");
-        model.SetGroups({g});
+        SetOneMember(model);
         GroupListItemDelegate delegate;
         QStyleOptionViewItem option;
         option.rect = QRect(10, 20, 200, 116);
@@ -483,11 +488,7 @@ private slots:
     void memberRenameMatchesHeaderRename() {
         QFETCH(int, state);
         GroupListItemModel model;
-        model.SetStatus(1);
-        Group g;
-        g.SetName("Member");
-        g.SetUUID("m-1");
-        model.SetGroups({g});
+        SetOneMember(model);
         const QModelIndex index = model.index(0, 0);
         model.setData(index, state, GroupListItemModel::kRenameStateRole);
         GroupListItemDelegate delegate;
