@@ -27,6 +27,8 @@ constexpr qreal kCardNameTop = 16;
 constexpr qreal kCardNameHeight = 24;
 constexpr int kRenameTextId = 451;
 constexpr int kJoinTextId = 91883;  // ours: what a click on a joinable group does
+// Captions of the tiles' buttons (Rename, Join), at the header rename button's size.
+constexpr int kButtonCaptionPx = 14;
 
 QColor StateColor(int state, const char* normal, const char* hover, const char* pressed) {
     return KRTheme::Color(state == 2 ? pressed : state == 1 ? hover : normal);
@@ -90,7 +92,7 @@ void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->setPen(KRTheme::Color("accent"));
         painter->setBrush(KRTheme::Color(renState == 2 ? "accent-soft" : "surface"));
         painter->drawRoundedRect(QRectF(ren).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        font.setPixelSize(14);
+        font.setPixelSize(kButtonCaptionPx);
         painter->setFont(font);
         painter->drawText(ren, Qt::AlignCenter, kr::Text(kRenameTextId));
     } else if (status == 0) {
@@ -99,7 +101,7 @@ void GroupListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->setPen(KRTheme::Color("accent"));
         painter->setBrush(KRTheme::Color(tileState == 2 ? "accent-soft" : "surface"));
         painter->drawRoundedRect(QRectF(join).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        font.setPixelSize(12);
+        font.setPixelSize(kButtonCaptionPx);
         painter->setFont(font);
         painter->drawText(join, Qt::AlignCenter, kr::Text(kJoinTextId));
     }
