@@ -148,8 +148,9 @@ private slots:
         grid->ThumbnailTimer()->stop();
         const QList<QJsonObject> asked = m_box.Logged("CameraThumbnailGet");
         for (int i = 0; i < 6; ++i) QCOMPARE(asked.at(i).value("Uuid").toString(), QString(QChar('a' + i % 3)));
-        m_box.RoundTrip();
-        QVERIFY(updates.size() >= 6);
+        // Pictures are decoded off the GUI thread, so a round trip can end before the last one is
+        // in: wait for the updates themselves.
+        QTRY_VERIFY_WITH_TIMEOUT(updates.size() >= 6, kWait);
         for (int row = 0; row < 3; ++row) {
             const QString uuid = QString(QChar('a' + row));
             QVERIFY(!grid->Model()->item(row)->data(Qt::DecorationRole).value<QPixmap>().isNull());
