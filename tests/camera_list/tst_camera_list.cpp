@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -148,9 +149,14 @@ private slots:
         grid->ThumbnailTimer()->stop();
         const QList<QJsonObject> asked = m_box.Logged("CameraThumbnailGet");
         for (int i = 0; i < 6; ++i) QCOMPARE(asked.at(i).value("Uuid").toString(), QString(QChar('a' + i % 3)));
-        // Pictures are decoded off the GUI thread, so a round trip can end before the last one is
-        // in: wait for the updates themselves.
-        QTRY_VERIFY_WITH_TIMEOUT(updates.size() >= 6, kWait);
+        // Pictures are decoded off the GUI thread; a camera's newer picture that arrives while its
+        // last one decodes is reported once: every camera is reported, whatever the machine's load.
+        const auto reported = [&updates] {
+            QSet<QString> uuids;
+            for (const QList<QVariant>& update : updates) uuids.insert(update.at(0).toString());
+            return uuids;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(reported(), (QSet<QString>{"a", "b", "c"}), kWait);
         for (int row = 0; row < 3; ++row) {
             const QString uuid = QString(QChar('a' + row));
             QVERIFY(!grid->Model()->item(row)->data(Qt::DecorationRole).value<QPixmap>().isNull());
