@@ -1,7 +1,6 @@
 #include "PosListItemDelegate.h"
 
 #include <QEvent>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -43,8 +42,7 @@ void PosListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRect name(picture.left(), picture.bottom() + kNameGap, picture.width(), kNameHeight);
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QPixmap pixmap = CommonTool::smoothlyScaled(index.data(Qt::DecorationRole).value<QPixmap>(), picture.size(),
-                                                      painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+    const QPixmap pixmap = CommonTool::smoothlyScaled(index.data(Qt::DecorationRole).value<QPixmap>(), picture.size(), painter);
     // The frame's rounded corners would leave the picture's square corners showing outside it.
     if (option.state & QStyle::State_Selected) DrawRoundedPicture(painter, picture, pixmap);
     else painter->drawPixmap(picture, pixmap);

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -164,7 +163,7 @@ void SettingCameraListItemDelegate::PaintPicture(QPainter* p, const QRect& t, co
         text = kTextNoPicture;
     }
     if (!picture.isNull()) {
-        picture = CommonTool::smoothlyScaled(picture, t.size(), p->device() ? p->device()->devicePixelRatioF() : 1.0);
+        picture = CommonTool::smoothlyScaled(picture, t.size(), p);
         p->drawPixmap(t, picture);
         return;
     }

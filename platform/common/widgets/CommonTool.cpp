@@ -35,6 +35,12 @@ QPixmap CommonTool::smoothlyScaled(const QPixmap& picture, const QSize& size, qr
     return scaled;
 }
 
+QPixmap CommonTool::smoothlyScaled(const QPixmap& picture, const QSize& size, const QPainter* painter)
+{
+    const QPaintDevice* device = painter ? painter->device() : nullptr;
+    return smoothlyScaled(picture, size, device ? device->devicePixelRatioF() : 1.0);
+}
+
 QPixmap CommonTool::roundAvatar(const QPixmap& picture, int diameter)
 {
     if (picture.isNull())

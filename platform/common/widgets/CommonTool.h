@@ -8,6 +8,8 @@
 
 #include "common_export.h"
 
+class QPainter;
+
 class COMMON_EXPORT CommonTool {
 public:
     // The longest text a toast or a message box shows. A box's message can be megabytes long; laid
@@ -23,6 +25,8 @@ public:
     // the painter's own sampling, which turns a large picture's detail into speckle. Kept in the
     // pixmap cache, so a repaint does not scale it again.
     static QPixmap smoothlyScaled(const QPixmap& picture, const QSize& size, qreal ratio);
+    // The same at the pixel ratio of the device the painter paints on.
+    static QPixmap smoothlyScaled(const QPixmap& picture, const QSize& size, const QPainter* painter);
     // A picture sent as Base64 text (an optional "data:image/...;base64," head is skipped); a null
     // picture when it is empty, too long or not a picture.
     static QPixmap base64Image(const QByteArray& base64);
